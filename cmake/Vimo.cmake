@@ -1,0 +1,56 @@
+# Shared build settings and the helpers every subsystem uses.
+
+add_library(vimo_options INTERFACE)
+target_compile_options(vimo_options INTERFACE -Wall -Wextra)
+target_include_directories(vimo_options INTERFACE ${VIMO_ROOT}/src)
+
+if(VIMO_ASAN AND VIMO_TSAN)
+  message(FATAL_ERROR "VIMO_ASAN and VIMO_TSAN cannot be combined; pick one.")
+endif()
+if(VIMO_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(VIMO_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()
+
+# vimo_add_library(<name> [DEPS <targets>...])
+# A subsystem: every .cpp below src/<name>/ (sub-folders with their own CMakeLists excluded by
+# listing them in EXCLUDE) becomes the static library vimo_<name>.
+function(vimo_add_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(ex ${ARG_EXCLUDE})
+    list(FILTER sources EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${ex}/.*")
+  endforeach()
+  add_library(vimo_${name} STATIC ${sources})
+  target_link_libraries(vimo_${name} PUBLIC vimo_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# vimo_add_test(<name> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...])
+# One GoogleTest program, registered with ctest under the given labels. Without SOURCES every
+# .cpp of the calling folder is taken. Tests run from the folder they are declared in.
+function(vimo_add_test name)
+  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE VIMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${ARG_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# vimo_add_bench(<name> SOURCES <files>... DEPS <targets>...)
+function(vimo_add_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,37 @@
+# Shared by the play and test commands: installs what is missing and builds.
+# Sourced, not run.
+
+VIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VIMO_PACKAGES=(
+  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  libfmt-dev rapidjson-dev nlohmann-json3-dev
+  libsdl2-dev libepoxy-dev libimgui-dev libshaderc-dev libspirv-cross-c-shared-dev
+  libbullet-dev libopenal-dev libsndfile1-dev
+  libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+
+vimo_log() { printf '\033[1m[vimo]\033[0m %s\n' "$*" >&2; }
+
+# Installs only the Debian packages that are not there yet, so a second run costs nothing.
+vimo_install_packages() {
+  local missing=()
+  for p in "${VIMO_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  vimo_log "installing Debian packages: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+}
+
+vimo_jobs() { nproc 2>/dev/null || echo 2; }
+
+# vimo_build <build-dir> [extra cmake args...]
+vimo_build() {
+  local dir="$1"; shift
+  cmake -S "$VIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$(vimo_jobs)"
+}
