@@ -1,0 +1,35 @@
+#pragma once
+// The sample-content tool is a list of steps, each writing one kind of file. A step registers
+// itself with VIMO_CONTENT_STEP in its own source file; steps run in ascending order.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace Content
+{
+struct ContentContext
+{
+    std::filesystem::path myAssetsDir;    // <repo>/Assets: hand-written sources live here
+    std::filesystem::path myGeneratedDir; // <repo>/Assets/Generated: everything a step writes
+    std::filesystem::path myRunDir;       // build/bin: the game's working directory
+};
+
+using ContentStepFunction = std::function<bool(const ContentContext&)>;
+
+struct ContentStepRegistrar
+{
+    ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction);
+};
+
+// Writes a file only when its bytes differ, so an unchanged build touches nothing.
+bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& someBytes);
+} // namespace Content
+
+#define VIMO_CONTENT_CONCAT2(a, b) a##b
+#define VIMO_CONTENT_CONCAT(a, b) VIMO_CONTENT_CONCAT2(a, b)
+#define VIMO_CONTENT_STEP(name, order)                                                                  \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                \
+    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(#name, order, \
+                                                                                 &VIMO_CONTENT_CONCAT(ContentStep_, name)); \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)
