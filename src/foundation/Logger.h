@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fmt/core.h>
+#include <stdexcept>
 
 namespace Logger
 {
@@ -45,7 +46,7 @@ struct LogCategoryBase
     {
         if (!Passes(aLevel))
             return;
-        Queue(aLevel, fmt::vformat(aFormat.get(), fmt::make_format_args(someArgs...)));
+        Queue(aLevel, fmt::vformat(static_cast<fmt::string_view>(aFormat), fmt::make_format_args(someArgs...)));
     }
 
     // For a format that is only known at run time (read from data). A format that does not match
@@ -60,7 +61,7 @@ struct LogCategoryBase
         {
             text = fmt::vformat(aFormat, fmt::make_format_args(someArgs...));
         }
-        catch (const fmt::format_error&)
+        catch (const std::runtime_error&) // fmt::format_error
         {
             text.assign(aFormat);
         }

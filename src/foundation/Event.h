@@ -1,0 +1,244 @@
+#pragma once
+// Deferred publish-subscribe: posting appends to a manager's pending list; the manager's owner
+// dispatches, copying each event into the queue of every subscribed listener; each listener's
+// owner drains its own queue. Lock order: a listener's mutex before its manager's.
+
+#include "foundation/Reference.h"
+#include "foundation/StringHash.h"
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace CommonUtilities
+{
+template <typename IdType, typename PayloadType>
+struct TEvent
+{
+    IdType myId{};
+    PayloadType myPayload{};
+};
+
+template <typename IdType, typename PayloadType, typename Hash>
+class TEventListenerBase;
+
+template <typename IdType, typename PayloadType, typename Hash>
+class TEventManagerBase : public Referable
+{
+public:
+    using Event = TEvent<IdType, PayloadType>;
+    using Listener = TEventListenerBase<IdType, PayloadType, Hash>;
+
+    TEventManagerBase() = default;
+    TEventManagerBase(const TEventManagerBase&) = delete;
+    TEventManagerBase& operator=(const TEventManagerBase&) = delete;
+
+    ~TEventManagerBase() override
+    {
+        {
+            std::lock_guard lock(myMutex);
+            myListeners.clear();
+            myQueuedEvents.clear();
+        }
+        // The listeners' links to this manager are nulled under the lock too, since listeners
+        // bind and unbind themselves from several threads.
+        std::lock_guard lock(myMutex);
+        ReleaseReferences();
+    }
+
+    void QueueEvent(IdType aId)
+    {
+        std::lock_guard lock(myMutex);
+        myQueuedEvents.push_back(Event{aId, PayloadType{}});
+    }
+
+    void QueueEvent(IdType aId, const PayloadType& aPayload)
+    {
+        std::lock_guard lock(myMutex);
+        myQueuedEvents.push_back(Event{aId, aPayload});
+    }
+
+    // Must run on the thread that polls the listeners of this manager.
+    void DispatchQueuedEvents();
+
+private:
+    friend Listener;
+    using ListenerSet = std::set<Reference<Listener>, std::less<>>;
+
+    std::vector<Event> myQueuedEvents;
+    std::unordered_map<IdType, ListenerSet, Hash> myListeners;
+    std::mutex myMutex;
+};
+
+template <typename IdType, typename PayloadType, typename Hash>
+class TGlobalEventManagerBase : public TEventManagerBase<IdType, PayloadType, Hash>
+{
+public:
+    // Made on first use, on the main thread during start-up; never destroyed.
+    static TGlobalEventManagerBase* Get()
+    {
+        if (!ourInstance)
+            ourInstance = new TGlobalEventManagerBase();
+        return ourInstance;
+    }
+
+    ~TGlobalEventManagerBase() override
+    {
+        if (ourInstance == this)
+            ourInstance = nullptr;
+    }
+
+private:
+    TGlobalEventManagerBase() = default;
+    static inline TGlobalEventManagerBase* ourInstance = nullptr;
+};
+
+template <typename IdType, typename PayloadType, typename Hash>
+class TEventListenerBase : public Referable
+{
+public:
+    using Event = TEvent<IdType, PayloadType>;
+    using Manager = TEventManagerBase<IdType, PayloadType, Hash>;
+
+    TEventListenerBase() = default;
+    TEventListenerBase(const TEventListenerBase&) = delete;
+    TEventListenerBase& operator=(const TEventListenerBase&) = delete;
+
+    ~TEventListenerBase() override
+    {
+        std::lock_guard lock(myMutex);
+        RemoveFromManager();
+        mySubscriptions.clear();
+        myEvents.clear();
+        if (Manager* manager = myEventManager.Get())
+        {
+            std::lock_guard managerLock(manager->myMutex);
+            myEventManager.Reset();
+        }
+        // Links that still point here (none after the removal above) are nulled by ~Referable.
+    }
+
+    bool Subscribe(IdType aId)
+    {
+        std::lock_guard lock(myMutex);
+        if (!myEventManager)
+        {
+            mySubscriptions.clear();
+            myEvents.clear();
+            Manager* global = TGlobalEventManagerBase<IdType, PayloadType, Hash>::Get();
+            std::lock_guard managerLock(global->myMutex);
+            myEventManager.Bind(global);
+        }
+        Manager* manager = myEventManager.Get();
+        {
+            std::lock_guard managerLock(manager->myMutex);
+            auto& set = manager->myListeners[aId];
+            if (set.find(this) == set.end())
+                set.emplace(this);
+        }
+        mySubscriptions.insert(aId);
+        return true;
+    }
+
+    bool UnsubscribeAll()
+    {
+        std::lock_guard lock(myMutex);
+        if (!myEventManager)
+            return false;
+        RemoveFromManager();
+        mySubscriptions.clear();
+        return true;
+    }
+
+    // Moves the subscriptions to another manager (or none). Queued events are dropped.
+    void SetEventManager(const Reference<Manager>& aEventManager)
+    {
+        std::lock_guard lock(myMutex);
+        myEvents.clear();
+        RemoveFromManager();
+        if (Manager* old = myEventManager.Get())
+        {
+            std::lock_guard managerLock(old->myMutex);
+            myEventManager.Reset();
+        }
+        Manager* target = aEventManager.Get();
+        if (!target)
+            return;
+        std::lock_guard managerLock(target->myMutex);
+        myEventManager.Bind(target);
+        for (const IdType& id : mySubscriptions)
+        {
+            auto& set = target->myListeners[id];
+            if (set.find(this) == set.end())
+                set.emplace(this);
+        }
+    }
+
+    bool PollEvent(Event& aOutEvent)
+    {
+        // Only the owner's thread removes events, so the unlocked test cannot lose one.
+        if (myEvents.empty())
+            return false;
+        std::lock_guard lock(myMutex);
+        aOutEvent = std::move(myEvents.front());
+        myEvents.pop_front();
+        return true;
+    }
+
+    bool IsBound() const { return static_cast<bool>(myEventManager); }
+    const std::set<IdType>& GetSubscriptions() const { return mySubscriptions; }
+    std::size_t GetQueuedCount() const { return myEvents.size(); }
+
+private:
+    friend Manager;
+
+    // Caller holds myMutex.
+    void RemoveFromManager()
+    {
+        Manager* manager = myEventManager.Get();
+        if (!manager)
+            return;
+        std::lock_guard managerLock(manager->myMutex);
+        for (const IdType& id : mySubscriptions)
+        {
+            auto it = manager->myListeners.find(id);
+            if (it == manager->myListeners.end())
+                continue;
+            if (auto link = it->second.find(this); link != it->second.end())
+                it->second.erase(link);
+        }
+    }
+
+    Reference<Manager> myEventManager;
+    std::set<IdType> mySubscriptions;
+    std::deque<Event> myEvents;
+    std::mutex myMutex;
+};
+
+template <typename IdType, typename PayloadType, typename Hash>
+void TEventManagerBase<IdType, PayloadType, Hash>::DispatchQueuedEvents()
+{
+    std::lock_guard lock(myMutex);
+    if (myQueuedEvents.empty())
+        return;
+    for (const Event& event : myQueuedEvents)
+    {
+        auto it = myListeners.find(event.myId);
+        if (it == myListeners.end())
+            continue;
+        for (const Reference<Listener>& link : it->second)
+            if (Listener* listener = link.Get())
+                listener->myEvents.push_back(event);
+    }
+    myQueuedEvents.clear();
+}
+
+using TEventManager = TEventManagerBase<TStringHash<char>, std::any, std::hash<TStringHash<char>>>;
+using TGlobalEventManager = TGlobalEventManagerBase<TStringHash<char>, std::any, std::hash<TStringHash<char>>>;
+using TEventListener = TEventListenerBase<TStringHash<char>, std::any, std::hash<TStringHash<char>>>;
+using Event = TEvent<TStringHash<char>, std::any>;
+} // namespace CommonUtilities

@@ -1,0 +1,53 @@
+#include "foundation/Logger.h"
+
+#include "foundation/LogManager.h"
+
+#include <atomic>
+
+namespace Logger
+{
+namespace
+{
+// The program's fixed categories take ids 0..35; any other category counts on from there.
+std::uint32_t globalNextCategoryId = 36;
+} // namespace
+
+LogCategoryBase::LogCategoryBase(std::string aName, std::uint8_t aVerbosity)
+    : myName(std::move(aName)), myVerbosity(aVerbosity), myId(globalNextCategoryId++)
+{
+}
+
+LogCategoryBase::LogCategoryBase(std::string aName, std::uint8_t aVerbosity, std::uint32_t aFixedId)
+    : myName(std::move(aName)), myVerbosity(aVerbosity), myId(aFixedId)
+{
+}
+
+void LogCategoryBase::Log(LogLevel aLevel, const char* aMessage) const
+{
+    if (!Passes(aLevel))
+        return;
+    Queue(aLevel, std::string(aMessage ? aMessage : ""));
+}
+
+void LogCategoryBase::Queue(LogLevel aLevel, std::string aText) const
+{
+    LogManager& manager = LogManager::Get();
+    if (!manager.PassesFilter(*this))
+        return;
+    manager.Enqueue(*this, aLevel, std::move(aText));
+}
+
+std::string SanitizeForTerminal(std::string_view aText)
+{
+    std::string out;
+    out.reserve(aText.size());
+    for (char c : aText)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7F)
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+} // namespace Logger

@@ -1,0 +1,206 @@
+#include "foundation/LogCategories.h"
+#include "foundation/LogManager.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Logger::LogLevel;
+using Logger::LogManager;
+
+std::string ReadLogFile()
+{
+    LogManager::Get().Flush();
+    std::ifstream in(LogManager::Get().GetLogFilePath());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string UniqueMarker(const char* aWhat)
+{
+    static std::atomic<int> counter{0};
+    return std::string(aWhat) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+}
+
+std::size_t CountOccurrences(const std::string& aText, const std::string& aNeedle)
+{
+    std::size_t count = 0;
+    for (auto pos = aText.find(aNeedle); pos != std::string::npos; pos = aText.find(aNeedle, pos + 1))
+        ++count;
+    return count;
+}
+
+int globalFormatCount = 0;
+struct CountsFormatting
+{
+};
+
+struct TestCategory : Logger::LogCategory<3>
+{
+    TestCategory() : LogCategory("TestCategory") {}
+};
+} // namespace
+
+template <>
+struct fmt::formatter<CountsFormatting> : fmt::formatter<std::string_view>
+{
+    auto format(const CountsFormatting&, fmt::format_context& aContext) const
+    {
+        ++globalFormatCount;
+        return fmt::formatter<std::string_view>::format("counted", aContext);
+    }
+};
+
+TEST(LoggerTest, LineShapeHasTimeTagCategoryAndText)
+{
+    const struct
+    {
+        LogLevel level;
+        const char* expected;
+    } cases[] = {
+        {LogLevel::Fatal, "[14:03:07] [  FATAL  ] [Engine] Skipping render! No camera in scene."},
+        {LogLevel::Error, "[14:03:07] [  ERROR  ] [Engine] Skipping render! No camera in scene."},
+        {LogLevel::Warning, "[14:03:07] [ WARNING ] [Engine] Skipping render! No camera in scene."},
+        {LogLevel::Log, "[14:03:07] [   LOG   ] [Engine] Skipping render! No camera in scene."},
+        {LogLevel::Verbose, "[14:03:07] [ VERBOSE ] [Engine] Skipping render! No camera in scene."},
+        // A level outside 1..5 has no tag: two spaces between the time and the category.
+        {static_cast<LogLevel>(9), "[14:03:07]  [Engine] Skipping render! No camera in scene."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LogManager::FormatLine("14:03:07", LogEngine, c.level, "Skipping render! No camera in scene."),
+                  c.expected);
+    EXPECT_EQ(LogManager::FormatLine("00:00:00", LogEngine, LogLevel::Log, ""), "[00:00:00] [   LOG   ] [Engine] ");
+}
+
+TEST(LoggerTest, TimeStringsHaveTheirFormats)
+{
+    EXPECT_TRUE(std::regex_match(LogManager::GetTimeString(false), std::regex(R"(\d\d:\d\d:\d\d)")));
+    EXPECT_TRUE(std::regex_match(LogManager::GetTimeString(true), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));
+}
+
+TEST(LoggerTest, LogFileIsNamedAfterTheExecutableInTheWorkingDirectory)
+{
+    EXPECT_EQ(LogManager::LogFilePathForExecutable("/opt/game/bin/Vimo"), std::filesystem::path("Vimo.log"));
+    EXPECT_EQ(LogManager::LogFilePathForExecutable("/x/tool.v2.exe"), std::filesystem::path("tool.v2.log"));
+}
+
+TEST(LoggerTest, VerbosityDecidesWhichLevelsAreWrittenAndFormatted)
+{
+    TestCategory category; // verbosity 3
+    const std::string marker = UniqueMarker("verbosity");
+    globalFormatCount = 0;
+    for (int level = 1; level <= 5; ++level)
+        category.Log(static_cast<LogLevel>(level), "{} level {} {}", marker, level, CountsFormatting{});
+    EXPECT_EQ(globalFormatCount, 3) << "dropped levels must not be formatted";
+
+    const std::string log = ReadLogFile();
+    EXPECT_NE(log.find("[  FATAL  ] [TestCategory] " + marker + " level 1 counted"), std::string::npos);
+    EXPECT_NE(log.find("[  ERROR  ] [TestCategory] " + marker + " level 2 counted"), std::string::npos);
+    EXPECT_NE(log.find("[ WARNING ] [TestCategory] " + marker + " level 3 counted"), std::string::npos);
+    EXPECT_EQ(log.find(marker + " level 4"), std::string::npos);
+    EXPECT_EQ(log.find(marker + " level 5"), std::string::npos);
+}
+
+TEST(LoggerTest, VerbosityZeroDropsEverything)
+{
+    Logger::LogCategory<0> silent("Silent");
+    const std::string marker = UniqueMarker("silent");
+    silent.Log(LogLevel::Fatal, marker.c_str());
+    EXPECT_EQ(ReadLogFile().find(marker), std::string::npos);
+}
+
+TEST(LoggerTest, FileStartsWithTheBannerBeforeAnyLine)
+{
+    LogMain.Log(LogLevel::Warning, "banner check");
+    const std::string log = ReadLogFile();
+    const std::string stars(100, '*');
+    const auto banner = log.find(stars + "\nLogging has started at ");
+    ASSERT_NE(banner, std::string::npos);
+    EXPECT_TRUE(std::regex_search(log.substr(banner),
+                                  std::regex(R"(^\*{100}\nLogging has started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\n\*{100}\n)")));
+    EXPECT_GT(log.rfind("banner check"), banner);
+}
+
+TEST(LoggerTest, RuntimeFormatThatDoesNotMatchLogsTheRawText)
+{
+    const std::string marker = UniqueMarker("runtime");
+    const std::string format = marker + " {} and {}";
+    EXPECT_NO_THROW(LogMain.LogRuntime(LogLevel::Error, format, 1)); // one argument short
+    LogMain.LogRuntime(LogLevel::Error, marker + " value {}", 42);
+    const std::string log = ReadLogFile();
+    EXPECT_NE(log.find(format), std::string::npos);
+    EXPECT_NE(log.find(marker + " value 42"), std::string::npos);
+}
+
+TEST(LoggerTest, ControlCharactersFromOutsideAreRemoved)
+{
+    EXPECT_EQ(Logger::SanitizeForTerminal("bad\x1b[31mname\x07\r\x7f.json\tok\n"), "bad[31mname.json\tok\n");
+    const std::string marker = UniqueMarker("sanitize");
+    LogMain.Log(LogLevel::Error, "{} file \x1b]0;title\x07", marker);
+    const std::string log = ReadLogFile();
+    EXPECT_NE(log.find(marker + " file ]0;title\n"), std::string::npos);
+}
+
+TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
+{
+    const std::string marker = UniqueMarker("burst");
+    constexpr int threads = 8;
+    constexpr int perThread = 500;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i)
+                LogMain.Log(LogLevel::Warning, "{} t{} i{} end", marker, t, i);
+        });
+    for (auto& w : workers)
+        w.join();
+
+    const std::string log = ReadLogFile();
+    std::istringstream lines(log);
+    std::string line;
+    std::vector<int> next(threads, 0);
+    int seen = 0;
+    const std::regex shape("^\\[\\d\\d:\\d\\d:\\d\\d\\] \\[ WARNING \\] \\[Main\\] " + marker + " t(\\d+) i(\\d+) end$");
+    while (std::getline(lines, line))
+    {
+        if (line.find(marker) == std::string::npos)
+            continue;
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, shape)) << "mixed or malformed line: " << line;
+        const int t = std::stoi(match[1]);
+        EXPECT_EQ(std::stoi(match[2]), next[t]) << "thread " << t << " out of order";
+        next[t] = std::stoi(match[2]) + 1;
+        ++seen;
+    }
+    EXPECT_EQ(seen, threads * perThread);
+}
+
+TEST(LoggerDeathTest, ExitWritesEveryQueuedLine)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child re-runs this test from the start, so the marker must not depend on the process.
+    const std::string marker = "exit-drain-check";
+    constexpr int count = 2000;
+    const std::size_t before = CountOccurrences(ReadLogFile(), marker + " line ");
+    EXPECT_EXIT(
+        {
+            for (int i = 0; i < count; ++i)
+                LogMain.Log(LogLevel::Warning, "{} line {}", marker, i);
+            std::exit(0); // static destruction stops the logger
+        },
+        ::testing::ExitedWithCode(0), "");
+    const std::string log = ReadLogFile();
+    EXPECT_EQ(CountOccurrences(log, marker + " line ") - before, static_cast<std::size_t>(count));
+    EXPECT_NE(log.find(marker + " line " + std::to_string(count - 1) + "\n"), std::string::npos);
+}
