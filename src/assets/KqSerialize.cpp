@@ -1,0 +1,20 @@
+#include "assets/KqSerialize.h"
+
+namespace kqserialize::Detail
+{
+// Kept out of line so the per-value fast path stays small.
+void ThrowNotReadable()
+{
+    throw std::runtime_error("Reader was not readable!");
+}
+
+void ThrowShortRead()
+{
+    throw ReadException("Reader failed to read!");
+}
+
+void ThrowStringOverBudget()
+{
+    throw ReadException("Failed to read string! Size of string whould exceed constraints!");
+}
+} // namespace kqserialize::Detail
