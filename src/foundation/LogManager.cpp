@@ -78,12 +78,16 @@ bool LogManager::PassesFilter(const LogCategoryBase& aCategory)
 
 void LogManager::Enqueue(const LogCategoryBase& aCategory, LogLevel aLevel, std::string aText)
 {
+    bool wasEmpty = false;
     {
         std::lock_guard lock(myMutex);
+        wasEmpty = myQueue.empty();
         myQueue.push_back({&aCategory, std::move(aText), aLevel});
         ++myQueuedCount;
     }
-    myCondition.notify_one();
+    // The worker only sleeps on an empty queue, so only the first line of a burst must wake it.
+    if (wasEmpty)
+        myCondition.notify_one();
 }
 
 void LogManager::Flush()

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace CommonUtilities
 {
@@ -27,12 +28,42 @@ constexpr std::array<std::uint32_t, 256> MakeCrcTable()
 }
 inline constexpr std::array<std::uint32_t, 256> CrcTable = MakeCrcTable();
 
-constexpr std::uint32_t Crc(const char* aData, std::size_t aSize)
+// Tables for eight bytes a step: table k advances a byte through k further zero bytes.
+constexpr std::array<std::array<std::uint32_t, 256>, 8> MakeSlicingTables()
 {
-    std::uint32_t h = 0;
+    std::array<std::array<std::uint32_t, 256>, 8> tables{};
+    tables[0] = MakeCrcTable();
+    for (std::size_t k = 1; k < 8; ++k)
+        for (std::size_t i = 0; i < 256; ++i)
+            tables[k][i] = (tables[k - 1][i] >> 8) ^ tables[0][tables[k - 1][i] & 0xFFu];
+    return tables;
+}
+inline constexpr std::array<std::array<std::uint32_t, 256>, 8> SlicingTables = MakeSlicingTables();
+
+constexpr std::uint32_t CrcBytewise(std::uint32_t h, const char* aData, std::size_t aSize)
+{
     for (std::size_t i = 0; i < aSize; ++i)
         h = (h >> 8) ^ CrcTable[(h ^ static_cast<std::uint8_t>(aData[i])) & 0xFFu];
     return h;
+}
+
+constexpr std::uint32_t Crc(const char* aData, std::size_t aSize)
+{
+    if (std::is_constant_evaluated() || aSize < 16)
+        return CrcBytewise(0, aData, aSize);
+    // Long names (text assets, file contents) at run time: eight bytes per step.
+    std::uint32_t h = 0;
+    std::size_t i = 0;
+    const auto byte = [aData](std::size_t aIndex) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(aData[aIndex])); };
+    for (; i + 8 <= aSize; i += 8)
+    {
+        const std::uint32_t low = h ^ (byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24);
+        const std::uint32_t high = byte(i + 4) | byte(i + 5) << 8 | byte(i + 6) << 16 | byte(i + 7) << 24;
+        h = SlicingTables[7][low & 0xFF] ^ SlicingTables[6][(low >> 8) & 0xFF] ^ SlicingTables[5][(low >> 16) & 0xFF] ^
+            SlicingTables[4][low >> 24] ^ SlicingTables[3][high & 0xFF] ^ SlicingTables[2][(high >> 8) & 0xFF] ^
+            SlicingTables[1][(high >> 16) & 0xFF] ^ SlicingTables[0][high >> 24];
+    }
+    return CrcBytewise(h, aData + i, aSize - i);
 }
 } // namespace Detail
 

@@ -46,3 +46,17 @@ TEST(StringHashTest, Fnv1aMatchesTheStandard64BitValues)
     EXPECT_EQ(CommonUtilities::Fnv1a64("a"), 0xaf63dc4c8601ec8cull);
     EXPECT_EQ(CommonUtilities::Fnv1a64("foobar"), 0x85944171f73967e8ull);
 }
+
+TEST(StringHashTest, LongTextsHashAsByteByByte)
+{
+    // Run-time hashing takes eight bytes a step; every length and alignment must agree with the
+    // plain byte loop.
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text.push_back(static_cast<char>((i * 37 + 11) & 0xFF));
+    for (std::size_t offset = 0; offset < 8; ++offset)
+        for (std::size_t length = 0; length + offset <= text.size(); length += 7)
+            EXPECT_EQ(CommonUtilities::Detail::Crc(text.data() + offset, length),
+                      CommonUtilities::Detail::CrcBytewise(0, text.data() + offset, length))
+                << offset << " " << length;
+}

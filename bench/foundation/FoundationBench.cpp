@@ -1,0 +1,78 @@
+// Hashing, event delivery and the caller's side of logging.
+
+#include "foundation/Event.h"
+#include "foundation/LogCategories.h"
+#include "foundation/LogManager.h"
+#include "foundation/StringHash.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+void BM_StringHash(benchmark::State& aState)
+{
+    std::string text(static_cast<std::size_t>(aState.range(0)), 'x');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + (i * 7) % 26);
+    for (auto _ : aState)
+    {
+        benchmark::DoNotOptimize(text.data());
+        benchmark::DoNotOptimize(CommonUtilities::TStringHash<char>(text).myHash);
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations()) * aState.range(0));
+}
+BENCHMARK(BM_StringHash)->Arg(16)->Arg(4096);
+
+// One frame's worth: post a batch, dispatch, every listener drains. Time per delivered event.
+void BM_EventDelivery(benchmark::State& aState)
+{
+    using namespace CommonUtilities;
+    constexpr TStringHash<char> id("BENCH_EVENT");
+    constexpr int eventsPerFrame = 64;
+    TEventManager manager;
+    std::vector<std::unique_ptr<TEventListener>> listeners;
+    for (int i = 0; i < aState.range(0); ++i)
+    {
+        listeners.push_back(std::make_unique<TEventListener>());
+        listeners.back()->SetEventManager(Reference<TEventManager>(&manager));
+        listeners.back()->Subscribe(id);
+    }
+    Event event;
+    for (auto _ : aState)
+    {
+        for (int e = 0; e < eventsPerFrame; ++e)
+            manager.QueueEvent(id, e);
+        manager.DispatchQueuedEvents();
+        for (auto& listener : listeners)
+            while (listener->PollEvent(event))
+                benchmark::DoNotOptimize(event.myId);
+    }
+    aState.SetItemsProcessed(static_cast<std::int64_t>(aState.iterations()) * eventsPerFrame * aState.range(0));
+    aState.counters["ns_per_delivery"] = benchmark::Counter(
+        static_cast<double>(aState.iterations()) * eventsPerFrame * static_cast<double>(aState.range(0)),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EventDelivery)->Arg(1)->Arg(100);
+
+// What a passing log call costs the caller while the worker writes (run with 2>/dev/null).
+void BM_LogCall(benchmark::State& aState)
+{
+    int i = 0;
+    for (auto _ : aState)
+        LogMain.Log(Logger::LogLevel::Warning, "Benchmark line {} of {}", ++i, "the logger");
+    Logger::LogManager::Get().Flush(); // after the timed loop: not counted
+}
+BENCHMARK(BM_LogCall)->Iterations(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_LogCallDropped(benchmark::State& aState)
+{
+    int i = 0;
+    for (auto _ : aState)
+        LogScene.Log(Logger::LogLevel::Verbose, "Dropped line {} of {}", ++i, "the logger");
+}
+BENCHMARK(BM_LogCallDropped);
+} // namespace
