@@ -1,0 +1,320 @@
+#include "assets/AssetRegistry.h"
+
+#include "assets/FbxContext.h"
+#include "assets/JsonReader.h"
+#include "foundation/LogCategories.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+using Logger::LogLevel;
+
+AssetRegistry* AssetRegistry::Create()
+{
+    if (ourInstance)
+    {
+        LogAssetManager.Log(LogLevel::Error, "AssetRegistry::Create() called twice! That's bad.");
+        return ourInstance;
+    }
+    FbxContext::Create();
+    ourInstance = new AssetRegistry();
+    LogAssetManager.Log(LogLevel::Log, "AssetRegistry created.");
+    return ourInstance;
+}
+
+void AssetRegistry::Destroy()
+{
+    if (!ourInstance)
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "AssetRegistry::Destroy() called but no instance exists! Was it called twice or was "
+                            "AssetRegistry never created?");
+        return;
+    }
+    FbxContext::Destroy();
+    delete ourInstance;
+    ourInstance = nullptr;
+    LogAssetManager.Log(LogLevel::Log, "AssetRegistry destroyed.");
+}
+
+std::string AssetRegistry::ToLower(std::string_view aText)
+{
+    std::string lower(aText);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string AssetRegistry::NormalizeExtension(const char* aExtension)
+{
+    std::string extension = aExtension ? aExtension : "";
+    if (extension.empty() || extension.front() != '.')
+        extension.insert(extension.begin(), '.');
+    return extension;
+}
+
+void AssetRegistry::AddIgnoredExtension(const char* aExtension)
+{
+    const std::string extension = NormalizeExtension(aExtension);
+    LogAssetManager.Log(LogLevel::Verbose, "This file type was added to exceptions from registration error messages: {}.",
+                        extension);
+    std::lock_guard lock(myMutex);
+    myIgnoredExtensions.insert(extension);
+}
+
+void AssetRegistry::RegisterExtension(std::type_index aType, const char* aExtension)
+{
+    std::string extension = NormalizeExtension(aExtension);
+    std::lock_guard lock(myMutex);
+    myAllowedExtensions.insert(extension);
+    myDefaultExtensions[aType] = std::move(extension);
+}
+
+bool AssetRegistry::ReadRootPathSetting()
+{
+    const std::filesystem::path workingDirectory = std::filesystem::current_path();
+    const std::filesystem::path settingsPath = workingDirectory / "Settings.json";
+
+    JsonWrapper::Reader reader;
+    if (!reader.OpenFile(settingsPath))
+    {
+        LogAssetManager.Log(LogLevel::Fatal, "Unable to set viable asset path! Failed to find file '{}'.",
+                            settingsPath.string());
+        return false;
+    }
+    std::string rootSetting;
+    if (!reader.TryGetValue("Assets/RootPath", rootSetting))
+    {
+        LogAssetManager.Log(LogLevel::Fatal,
+                            "Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'.",
+                            settingsPath.string());
+        return false;
+    }
+    // Settings written on Windows may use backslashes.
+    std::replace(rootSetting.begin(), rootSetting.end(), '\\', '/');
+
+    // Resolve "." and ".." so folder names derived from the root stay readable, and drop a
+    // trailing separator so that appending "/CameraSequences" gives one separator.
+    std::filesystem::path root = std::filesystem::absolute(workingDirectory / rootSetting).lexically_normal();
+    if (!root.has_filename() && root.has_parent_path() && root != root.root_path())
+        root = root.parent_path();
+
+    std::lock_guard lock(myMutex);
+    myRootPath = std::move(root);
+    return true;
+}
+
+void AssetRegistry::ScanAssetFolder()
+{
+    LogAssetManager.Log(LogLevel::Verbose, "Asset Handler starting");
+    {
+        std::lock_guard lock(myMutex);
+        if (myAllowedExtensions.empty())
+        {
+            LogAssetManager.Log(LogLevel::Fatal, "No file types allowed. You've forgotten to add allowed file types");
+            throw std::runtime_error("No file types allowed. You've forgotten to add allowed file types");
+        }
+    }
+
+    if (!ReadRootPathSetting())
+        return;
+
+    if (char* basePath = SDL_GetBasePath())
+    {
+        myBasePath = basePath;
+        SDL_free(basePath);
+    }
+
+    {
+        std::lock_guard lock(myMutex);
+        for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(myRootPath))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            const std::filesystem::path& path = entry.path();
+            const std::filesystem::path extensionPath = path.extension();
+            if (extensionPath.empty())
+                continue;
+            const std::string extension = ToLower(extensionPath.string());
+
+            if (myAllowedExtensions.contains(extension))
+            {
+                AssetEntry& assetEntry = myAssets[ToLower(path.filename().string())];
+                if (!assetEntry.myPath.empty())
+                {
+                    LogAssetManager.Log(
+                        LogLevel::Warning,
+                        "Duplicate Asset filenames found! Second file will be unavailable! First '{}', Second '{}'.",
+                        assetEntry.myPath.lexically_relative(myRootPath).string(),
+                        path.lexically_relative(myRootPath).string());
+                    continue;
+                }
+                assetEntry.myPath = path;
+            }
+            else if (!myIgnoredExtensions.contains(extension))
+            {
+                LogAssetManager.Log(LogLevel::Warning,
+                                    "Unable to use asset at file path {} due to unregistered file extension: {}.",
+                                    path.string(), extension);
+            }
+        }
+    }
+    LogAssetManager.Log(LogLevel::Verbose, "All valid assets finished loading");
+}
+
+std::filesystem::path AssetRegistry::GetRootPath() const
+{
+    std::lock_guard lock(myMutex);
+    return myRootPath;
+}
+
+std::set<std::string> AssetRegistry::GetAllowedExtensions() const
+{
+    std::lock_guard lock(myMutex);
+    return myAllowedExtensions;
+}
+
+std::set<std::string> AssetRegistry::GetIgnoredExtensions() const
+{
+    std::lock_guard lock(myMutex);
+    return myIgnoredExtensions;
+}
+
+std::string AssetRegistry::GetDefaultExtension(std::type_index aType) const
+{
+    std::lock_guard lock(myMutex);
+    const auto found = myDefaultExtensions.find(aType);
+    return found == myDefaultExtensions.end() ? std::string() : found->second;
+}
+
+std::size_t AssetRegistry::GetAssetCount() const
+{
+    std::lock_guard lock(myMutex);
+    return myAssets.size();
+}
+
+std::filesystem::path AssetRegistry::FindAssetPath(std::string_view aFileName) const
+{
+    const std::string key = ToLower(aFileName);
+    std::lock_guard lock(myMutex);
+    const auto found = myAssets.find(key);
+    return found == myAssets.end() ? std::filesystem::path() : found->second.myPath;
+}
+
+std::shared_ptr<Asset> AssetRegistry::FindOrLoad(std::string_view aName, std::type_index aType, bool aValidate,
+                                                 bool aForceReload, CreateFunction aCreate, TypeCheckFunction anIsType)
+{
+    std::string key(aName);
+    std::unique_lock lock(myMutex);
+    if (key.find('.') == std::string::npos)
+        key += myDefaultExtensions[aType];
+    for (char& c : key)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+
+    const auto found = myAssets.find(key);
+    if (found == myAssets.end())
+    {
+        lock.unlock();
+        LogAssetManager.Log(LogLevel::Error,
+                            "Could not load Asset '{}'! Verify that asset name adheres to name standard and that it "
+                            "exists.",
+                            aName);
+        return {};
+    }
+    AssetEntry& entry = found->second;
+
+    // The weak reference is read and written only under the lock; the load itself runs unlocked so
+    // that loaders may request the assets they depend on.
+    for (;;)
+    {
+        if (!aForceReload)
+        {
+            if (std::shared_ptr<Asset> cached = entry.myAsset.lock(); cached && anIsType(*cached))
+                return cached;
+        }
+        if (!entry.myIsLoading)
+            break;
+        if (entry.myLoadingThread == std::this_thread::get_id())
+        {
+            const std::string path = entry.myPath.string();
+            lock.unlock();
+            LogAssetManager.Log(LogLevel::Error,
+                                "Could not load Asset '{}'! It was requested again while its own file '{}' was loading; "
+                                "an asset cannot depend on itself.",
+                                aName, path);
+            return {};
+        }
+        myLoadFinished.wait(lock);
+        // A forced reload waits for the load in progress and then reads the file once more.
+    }
+
+    entry.myIsLoading = true;
+    entry.myLoadingThread = std::this_thread::get_id();
+    const std::filesystem::path path = entry.myPath;
+    lock.unlock();
+
+    std::shared_ptr<Asset> loaded = LoadNew(aName, path, aValidate, aCreate);
+
+    lock.lock();
+    if (loaded)
+        entry.myAsset = loaded;
+    entry.myIsLoading = false;
+    entry.myLoadingThread = {};
+    lock.unlock();
+    myLoadFinished.notify_all();
+    return loaded;
+}
+
+std::shared_ptr<Asset> AssetRegistry::LoadNew(std::string_view aName, const std::filesystem::path& aPath,
+                                              bool aValidate, CreateFunction aCreate)
+{
+    LogAssetManager.Log(LogLevel::Verbose, "Asset '{}{}' had expired. Trying to reload...", aPath.stem().string(),
+                        aPath.extension().string());
+    // A malformed file may make a loader throw; it costs that asset, never the program.
+    try
+    {
+        std::shared_ptr<Asset> asset = aCreate();
+        asset->myName = aPath.stem().string();
+        asset->myPath = aPath.string();
+
+        if (aValidate && !asset->ValidatePath(aPath))
+        {
+            LogAssetManager.Log(LogLevel::Error,
+                                "Could not load Asset '{}'! Associated path '{}' failed validation. Does the file name "
+                                "'{}' follow naming standards?",
+                                aName, aPath.string(), aPath.filename().string());
+            return {};
+        }
+        if (!asset->Load(aPath))
+        {
+            LogAssetManager.Log(LogLevel::Error,
+                                "Could not load Asset '{}'! Asset could not load file at path '{}'. Is it the correct "
+                                "file? Does it contain the right type of data? If file and path are correct, contact a "
+                                "programmer.",
+                                aName, aPath.string());
+            return {};
+        }
+        return asset;
+    }
+    catch (const std::exception& anException)
+    {
+        LogAssetManager.Log(LogLevel::Error, "Could not load Asset '{}'! Loading the file at path '{}' failed: '{}'.",
+                            aName, aPath.string(), anException.what());
+    }
+    catch (...)
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Could not load Asset '{}'! Loading the file at path '{}' failed with an unknown error.",
+                            aName, aPath.string());
+    }
+    return {};
+}

@@ -1,0 +1,28 @@
+#include "assets/AssetTypeRegistration.h"
+
+#include "assets/AssetRegistry.h"
+#include "assets/TextAsset.h"
+
+namespace AssetTypeRegistration
+{
+void AddIgnoredExtensions(AssetRegistry& aRegistry)
+{
+    for (const char* extension : {".hlsli", ".bank", ".vcxproj", ".user", ".filters", ".bat", ".py", ".fbx"})
+        aRegistry.AddIgnoredExtension(extension);
+}
+
+// One line per registration, in this order (a type's default extension is its last line, so
+// the input map, ".json" then ".jsonc", defaults to ".jsonc"):
+//   StaticModelAsset .bm, AnimatedModelAsset .bm, NavMeshAsset .bnm, AnimationAsset .ba,
+//   TextureAsset .dds, ShaderAsset .hlsl, LevelAsset .bl, MaterialAsset .json, FontAsset .json,
+//   AnimationEventsAsset .json, ParticleEmitterAsset .json, UILayoutAsset .json,
+//   ButtonSFXAsset .json, PlayerSettingsAsset .json, EnemySettingsAsset .json,
+//   CameraSettingsAsset .json, HealthBarSettingsAsset .json, VideoAsset .mp4, CursorAsset .bmp,
+//   TextAsset .txt, InputMapAsset .json, InputMapAsset .jsonc, ScriptGraphAsset .graph,
+//   CameraSequenceAsset .json.
+// A type joins the list, at its place, when its loader exists.
+void RegisterAssetTypes(AssetRegistry& aRegistry)
+{
+    aRegistry.RegisterAssetType<TextAsset>(".txt");
+}
+} // namespace AssetTypeRegistration

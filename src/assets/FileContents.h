@@ -1,0 +1,19 @@
+#pragma once
+// Reads a whole file into memory and tells an open failure from a read failure, so a loader never
+// takes a file cut short by an I/O error for a complete one.
+
+#include <filesystem>
+#include <string>
+
+namespace FileContents
+{
+enum class ReadResult
+{
+    Ok,
+    OpenFailed,
+    ReadFailed,
+};
+
+// Replaces aOutBytes with the file's bytes; on failure aOutBytes is empty.
+ReadResult ReadAll(const std::filesystem::path& aPath, std::string& aOutBytes);
+} // namespace FileContents

@@ -1,0 +1,77 @@
+#pragma once
+// The engine's json reader: parses one file (comments allowed) and finds values by
+// slash-separated member paths such as "General/WalkSpeed". A value of the wrong kind counts as
+// missing: TryGetValue returns false for it.
+
+#include <rapidjson/document.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace JsonWrapper
+{
+class Reader
+{
+public:
+    // Paths of this many characters or more are refused.
+    static constexpr std::size_t PathBufferSize = 160;
+
+    Reader();
+    ~Reader();
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+
+    // Reads and parses the whole file; false (logged) when it cannot be opened, read or parsed,
+    // and the document then holds no values.
+    bool OpenFile(const std::filesystem::path& aPath);
+
+    // The path's components as terminated strings inside the reader's path buffer, valid until
+    // the next lookup. Empty (logged) when the path is empty or too long.
+    std::vector<const char*> SplitValueChain(std::string_view aValuePath) const;
+
+    // True with aOutValue set when every component names a member of an object; aOutValue is
+    // untouched otherwise.
+    bool FindValue(std::string_view aValuePath, const rapidjson::Value*& aOutValue) const;
+    bool HasValue(std::string_view aValuePath) const;
+    bool IsArray(std::string_view aValuePath) const;
+
+    // Throw std::out_of_range when the path is missing; GetArray throws std::runtime_error when
+    // the value is not an array.
+    const rapidjson::Value& GetValue(std::string_view aValuePath) const;
+    rapidjson::Value::ConstArray GetArray(std::string_view aValuePath) const;
+
+    // True and aOut set when the value exists and is of the wanted kind; aOut untouched
+    // otherwise. float and double take any number; int, unsigned, int64_t and uint64_t only an
+    // integer that fits; bool only true or false; std::string only a string.
+    template <typename T>
+    bool TryGetValue(std::string_view aValuePath, T& aOut) const;
+
+    const rapidjson::Document& GetDocument() const { return myDocument; }
+
+private:
+    rapidjson::Document myDocument;
+    // Holds the split copy of the path being looked up; mutable because lookups are logically
+    // read-only but reuse it (which is also why a reader must not be shared between threads).
+    mutable char myPathBuffer[PathBufferSize];
+};
+
+template <>
+bool Reader::TryGetValue<float>(std::string_view aValuePath, float& aOut) const;
+template <>
+bool Reader::TryGetValue<double>(std::string_view aValuePath, double& aOut) const;
+template <>
+bool Reader::TryGetValue<int>(std::string_view aValuePath, int& aOut) const;
+template <>
+bool Reader::TryGetValue<unsigned>(std::string_view aValuePath, unsigned& aOut) const;
+template <>
+bool Reader::TryGetValue<std::int64_t>(std::string_view aValuePath, std::int64_t& aOut) const;
+template <>
+bool Reader::TryGetValue<std::uint64_t>(std::string_view aValuePath, std::uint64_t& aOut) const;
+template <>
+bool Reader::TryGetValue<bool>(std::string_view aValuePath, bool& aOut) const;
+template <>
+bool Reader::TryGetValue<std::string>(std::string_view aValuePath, std::string& aOut) const;
+} // namespace JsonWrapper

@@ -1,0 +1,187 @@
+// The folder scan: which files become assets, under which names, and what is refused.
+
+#include "AssetTestSupport.h"
+
+#include "assets/AssetTypeRegistration.h"
+#include "assets/FbxContext.h"
+#include "assets/TextAsset.h"
+
+#include <stdexcept>
+
+using namespace AssetTests;
+
+namespace
+{
+class AssetScan : public RegistryFixture
+{
+};
+} // namespace
+
+TEST_F(AssetScan, RecordsRegisteredFilesInNestedFoldersUnderLowerCaseNames)
+{
+    RegisterTestTypes();
+    myRegistry->RegisterAssetType<TextAsset>(".txt");
+    myTree.WriteAsset("Top.TXT");
+    myTree.WriteAsset("Textures/Deep/Deeper/CT_Rock.JSON");
+    myTree.WriteAsset("Level.bl/CT_Inside.json"); // a folder that looks like a file is walked into
+
+    myRegistry->ScanAssetFolder();
+
+    EXPECT_EQ(myRegistry->GetAssetCount(), 3u);
+    EXPECT_EQ(myRegistry->FindAssetPath("top.txt"), myTree.AssetRoot() / "Top.TXT");
+    EXPECT_EQ(myRegistry->FindAssetPath("ct_rock.json"), myTree.AssetRoot() / "Textures/Deep/Deeper/CT_Rock.JSON");
+    EXPECT_EQ(myRegistry->FindAssetPath("CT_INSIDE.json"), myTree.AssetRoot() / "Level.bl/CT_Inside.json");
+    EXPECT_TRUE(myRegistry->FindAssetPath("level.bl").empty());
+}
+
+TEST_F(AssetScan, SkipsIgnoredUnknownAndExtensionlessFiles)
+{
+    RegisterTestTypes();
+    AssetTypeRegistration::AddIgnoredExtensions(*myRegistry);
+    for (const char* name : {"README", ".gitignore", "notes.md", "Common.hlsli", "Master.bank", "Model.FBX", "tool.py"})
+        myTree.WriteAsset(name);
+    myTree.WriteAsset("CT_Kept.json");
+
+    myRegistry->ScanAssetFolder();
+
+    EXPECT_EQ(myRegistry->GetAssetCount(), 1u);
+    EXPECT_FALSE(myRegistry->FindAssetPath("ct_kept.json").empty());
+    EXPECT_TRUE(myRegistry->FindAssetPath("notes.md").empty());
+    EXPECT_TRUE(myRegistry->FindAssetPath("readme").empty());
+}
+
+TEST_F(AssetScan, FirstOfTwoSameNamedFilesKeepsTheName)
+{
+    RegisterTestTypes();
+    // One folder level each, so whichever the walk meets first is the only candidate we know.
+    myTree.WriteAsset("Textures/CT_Rock.json", "first");
+    myTree.WriteAsset("Old/ct_rock.JSON", "second");
+
+    myRegistry->ScanAssetFolder();
+
+    ASSERT_EQ(myRegistry->GetAssetCount(), 1u);
+    const std::filesystem::path kept = myRegistry->FindAssetPath("CT_Rock.json");
+    ASSERT_TRUE(kept == myTree.AssetRoot() / "Textures/CT_Rock.json" || kept == myTree.AssetRoot() / "Old/ct_rock.JSON");
+    const auto asset = myRegistry->GetAsset<CountedAsset>("CT_Rock");
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->myContent, ReadBytes(kept));
+}
+
+TEST_F(AssetScan, RootPathIsResolvedAgainstTheWorkingDirectory)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    myTree.WriteSettings("\"./../Assets/\"");
+
+    myRegistry->ScanAssetFolder();
+
+    EXPECT_EQ(myRegistry->GetRootPath(), myTree.AssetRoot());
+    EXPECT_EQ(myRegistry->GetAssetCount(), 1u);
+}
+
+TEST_F(AssetScan, AbsoluteRootPathIgnoresTheWorkingDirectory)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    myTree.Write("Elsewhere/CT_B.json", "ok");
+    myTree.WriteSettings("\"" + (myTree.Dir() / "Elsewhere").string() + "\"");
+
+    myRegistry->ScanAssetFolder();
+
+    EXPECT_EQ(myRegistry->GetRootPath(), myTree.Dir() / "Elsewhere");
+    EXPECT_FALSE(myRegistry->FindAssetPath("ct_b.json").empty());
+    EXPECT_TRUE(myRegistry->FindAssetPath("ct_a.json").empty());
+}
+
+TEST_F(AssetScan, UnusableSettingsLeaveTheRegistryEmptyWithoutThrowing)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    struct Case
+    {
+        const char* myLabel;
+        const char* mySettings; // null: no file at all
+    };
+    const Case cases[] = {
+        {"no Settings.json", nullptr},
+        {"not json", "{ \"Assets\": "},
+        {"no Assets section", "{ \"Window\": {} }"},
+        {"RootPath is a number", "{ \"Assets\": { \"RootPath\": 3 } }"},
+        {"RootPath is an array", "{ \"Assets\": { \"RootPath\": [\"../Assets\"] } }"},
+        {"Assets is a string", "{ \"Assets\": \"../Assets\" }"},
+        {"root is an array", "[ { \"Assets\": { \"RootPath\": \"../Assets\" } } ]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.myLabel);
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        std::filesystem::remove(myTree.Dir() / "run/Settings.json");
+        if (c.mySettings)
+            myTree.Write("run/Settings.json", c.mySettings);
+
+        EXPECT_NO_THROW(myRegistry->ScanAssetFolder());
+        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+        EXPECT_TRUE(myRegistry->GetRootPath().empty());
+        EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_A"), nullptr);
+    }
+}
+
+TEST_F(AssetScan, MissingRootFolderIsAFileSystemError)
+{
+    RegisterTestTypes();
+    myTree.WriteSettings("\"../NoSuchFolder\"");
+    EXPECT_THROW(myRegistry->ScanAssetFolder(), std::filesystem::filesystem_error);
+}
+
+TEST_F(AssetScan, RefusesToRunWithoutRegisteredTypes)
+{
+    myTree.WriteAsset("CT_A.json");
+    try
+    {
+        myRegistry->ScanAssetFolder();
+        FAIL() << "the scan ran without any registered type";
+    }
+    catch (const std::exception& e)
+    {
+        EXPECT_STREQ(e.what(), "No file types allowed. You've forgotten to add allowed file types");
+    }
+    EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+}
+
+TEST(AssetRegistryLifetime, CreateTwiceKeepsTheFirstAndDestroyTwiceIsHarmless)
+{
+    ASSERT_EQ(AssetRegistry::Get(), nullptr);
+    EXPECT_EQ(FbxContext::Get(), nullptr);
+
+    AssetRegistry* first = AssetRegistry::Create();
+    EXPECT_NE(FbxContext::Get(), nullptr);
+    EXPECT_EQ(AssetRegistry::Create(), first);
+    EXPECT_EQ(AssetRegistry::Get(), first);
+
+    AssetRegistry::Destroy();
+    EXPECT_EQ(AssetRegistry::Get(), nullptr);
+    EXPECT_EQ(FbxContext::Get(), nullptr);
+    AssetRegistry::Destroy();
+    EXPECT_EQ(AssetRegistry::Get(), nullptr);
+
+    // A new registry after a destroy starts empty.
+    AssetRegistry* second = AssetRegistry::Create();
+    EXPECT_TRUE(second->GetAllowedExtensions().empty());
+    AssetRegistry::Destroy();
+}
+
+TEST(AssetRegistryLifetime, AssetsOutliveTheRegistry)
+{
+    TempTree tree;
+    tree.WriteSettings("\"../Assets\"");
+    tree.WriteAsset("gamecontrollerdb.txt", "mapping line\r\n");
+    AssetRegistry* registry = AssetRegistry::Create();
+    registry->RegisterAssetType<TextAsset>("txt");
+    registry->ScanAssetFolder();
+    std::shared_ptr<TextAsset> text = registry->GetAsset<TextAsset>("gamecontrollerdb");
+    AssetRegistry::Destroy();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetText(), "mapping line\n");
+}
