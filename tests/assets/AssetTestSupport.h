@@ -4,6 +4,9 @@
 
 #include "assets/Asset.h"
 #include "assets/AssetRegistry.h"
+#include "assets/FileContents.h"
+#include "foundation/LogCategories.h"
+#include "foundation/LogManager.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +27,59 @@ inline std::string ReadBytes(const std::filesystem::path& aPath)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// What the logger wrote since the capture began. The logger opens its file relative to the
+// working directory it starts in, so a capture starts it (and learns the file's absolute path)
+// before a test moves the working directory.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        LogAssetManager.Log(Logger::LogLevel::Error, "--- log capture starts ---");
+        Logger::LogManager::Get().Flush();
+        myPath = std::filesystem::absolute(Logger::LogManager::Get().GetLogFilePath());
+        std::error_code error;
+        myOffset = std::filesystem::file_size(myPath, error);
+        if (error)
+            myOffset = 0;
+    }
+    std::string Text() const
+    {
+        Logger::LogManager::Get().Flush();
+        const std::string all = ReadBytes(myPath);
+        return myOffset <= all.size() ? all.substr(myOffset) : all;
+    }
+    bool Contains(const std::string& aNeedle) const { return Text().find(aNeedle) != std::string::npos; }
+    std::size_t Count(const std::string& aNeedle) const
+    {
+        const std::string text = Text();
+        std::size_t count = 0;
+        for (std::size_t at = text.find(aNeedle); at != std::string::npos; at = text.find(aNeedle, at + 1))
+            ++count;
+        return count;
+    }
+
+private:
+    std::filesystem::path myPath;
+    std::uintmax_t myOffset = 0;
+};
+
+// Raises a category's verbosity for one test.
+class ScopedVerbosity
+{
+public:
+    ScopedVerbosity(Logger::LogCategoryBase& aCategory, std::uint8_t aVerbosity)
+        : myCategory(aCategory), myOld(aCategory.myVerbosity)
+    {
+        myCategory.myVerbosity = aVerbosity;
+    }
+    ~ScopedVerbosity() { myCategory.myVerbosity = myOld; }
+
+private:
+    Logger::LogCategoryBase& myCategory;
+    std::uint8_t myOld;
+};
+
 // Content-driven behaviour: "fail" makes Load return false, "throw" throws, "slow" takes a while.
 class ScriptedAsset : public Asset
 {
@@ -31,7 +87,8 @@ public:
     bool Load(const std::filesystem::path& aPath) override
     {
         ++ourLoadCount;
-        myContent = ReadBytes(aPath);
+        if (FileContents::ReadAll(aPath, myContent) != FileContents::ReadResult::Ok)
+            return false;
         if (myContent.starts_with("slow"))
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (myContent.starts_with("throw"))
@@ -70,6 +127,8 @@ class TempTree
 public:
     TempTree()
     {
+        static LogCapture startLoggerHere; // before the working directory changes
+
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "vimo_assets_" + std::to_string(::getpid()) + "_";
         if (info)
@@ -143,6 +202,7 @@ protected:
         myRegistry->RegisterAssetType<OtherAsset>("json");
     }
 
+    LogCapture myLog;
     TempTree myTree;
     AssetRegistry* myRegistry = nullptr;
 };
