@@ -1,0 +1,28 @@
+#pragma once
+// The joints of a skinned model in file order, parents before their children.
+
+#include "foundation/Matrix4x4.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct SkeletonJoint
+{
+    CommonUtilities::Matrix4x4<float> myBindPoseInverse;
+    std::int32_t myParent = -1; // -1 for a root
+    std::vector<std::uint32_t> myChildren; // left empty by the loaders
+    std::string myName;
+};
+
+struct Skeleton
+{
+    // Animations name joints; this finds a joint's position in myJoints.
+    using JointNameMap = std::unordered_map<std::string, std::uint64_t>;
+
+    std::vector<SkeletonJoint> myJoints;
+    JointNameMap myJointNameToIndex;
+
+    bool IsEmpty() const { return myJoints.empty(); }
+};

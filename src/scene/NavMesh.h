@@ -1,0 +1,153 @@
+#pragma once
+// The walkable surface of a level as a graph of triangles, with the path and ground queries the
+// enemies move by. Positions are world space in centimetres; "XZ" is the ground plane (y is up).
+
+#include "foundation/Vector.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct NavMeshTriangle
+{
+    static constexpr std::uint32_t InvalidIndex = 0xFFFFFFFFu;
+
+    CommonUtilities::Vector3<float> Centroid;
+    std::array<std::uint32_t, 3> VertexIndices{};
+    // Used entries come first; InvalidIndex marks "no neighbour across this edge".
+    std::array<std::uint32_t, 3> Neighbours{InvalidIndex, InvalidIndex, InvalidIndex};
+    std::int32_t Island = 0;
+    // Bounding radius around the centroid (centimetres).
+    float Radius = 0.0f;
+};
+
+class NavMesh
+{
+public:
+    static constexpr std::uint32_t InvalidIndex = NavMeshTriangle::InvalidIndex;
+
+    // Per island, its boundary loops; consecutive indices of a loop are one edge, and the last
+    // index is not joined back to the first.
+    using BoundaryLoops = std::vector<std::vector<std::uint32_t>>;
+    using IslandBoundaryMap = std::unordered_map<std::uint32_t, BoundaryLoops>;
+
+    NavMesh() = default;
+
+    // Inline so that the asset library can build a nav mesh without linking the scene library.
+    // The data must be consistent (indices inside their lists); the nav-mesh asset checks files
+    // before they get here.
+    void Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<CommonUtilities::Vector3<float>>&& aVertices,
+                    IslandBoundaryMap&& aBoundaries)
+    {
+        myTriangles = std::move(aTriangles);
+        myVertices = std::move(aVertices);
+        myIslandBoundaries = std::move(aBoundaries);
+        myBoundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
+        myBoundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+        for (const CommonUtilities::Vector3<float>& vertex : myVertices)
+        {
+            myBoundsMin = {vertex.x < myBoundsMin.x ? vertex.x : myBoundsMin.x,
+                           vertex.y < myBoundsMin.y ? vertex.y : myBoundsMin.y,
+                           vertex.z < myBoundsMin.z ? vertex.z : myBoundsMin.z};
+            myBoundsMax = {vertex.x > myBoundsMax.x ? vertex.x : myBoundsMax.x,
+                           vertex.y > myBoundsMax.y ? vertex.y : myBoundsMax.y,
+                           vertex.z > myBoundsMax.z ? vertex.z : myBoundsMax.z};
+        }
+        // Pruning bound for the nearest-triangle scans, from the corners themselves (the file's
+        // radius is not trusted for that); a corner outside the vertex list disables pruning.
+        myCornerRadii.assign(myTriangles.size(), FLT_MAX);
+        for (std::size_t i = 0; i < myTriangles.size(); ++i)
+        {
+            const NavMeshTriangle& triangle = myTriangles[i];
+            float radiusSquared = 0.0f;
+            bool valid = true;
+            for (std::uint32_t index : triangle.VertexIndices)
+            {
+                if (index >= myVertices.size())
+                {
+                    valid = false;
+                    break;
+                }
+                const CommonUtilities::Vector3<float>& corner = myVertices[index];
+                const float dx = corner.x - triangle.Centroid.x;
+                const float dy = corner.y - triangle.Centroid.y;
+                const float dz = corner.z - triangle.Centroid.z;
+                const float distanceSquared = dx * dx + dy * dy + dz * dz;
+                radiusSquared = distanceSquared > radiusSquared ? distanceSquared : radiusSquared;
+            }
+            if (valid)
+                myCornerRadii[i] = std::sqrt(radiusSquared);
+        }
+    }
+
+    // A* over the triangles from the one closest to aStart to the one closest to aGoal; appends
+    // the corridor (start triangle first) to aOutTriangles. False when there is no mesh, the two
+    // lie on different islands, or no corridor costs at most aMaxCost.
+    bool FindPath(std::vector<std::uint32_t>& aOutTriangles, const CommonUtilities::Vector3<float>& aStart,
+                  const CommonUtilities::Vector3<float>& aGoal, float aMaxCost) const;
+
+    // Funnel pass over a corridor: appends the corners of the shortest polyline from aStart to
+    // aGoal (clamped into the last triangle). False for an empty corridor or an index outside the
+    // mesh.
+    bool StringPullPath(const std::uint32_t* aTriangles, std::size_t aCount, const CommonUtilities::Vector3<float>& aStart,
+                        const CommonUtilities::Vector3<float>& aGoal,
+                        std::vector<CommonUtilities::Vector3<float>>& aOutPoints) const;
+
+    // The ground point under aXZ: clamped into the closest triangle in XZ, height from its plane.
+    // A vertical triangle has no height at a point; the closest point of the triangle at the
+    // centroid's height stands in. On an empty mesh the bool form returns false; the other form
+    // then answers (x, 0, z).
+    bool ProjectPointXZ(const CommonUtilities::Vector2<float>& aXZ, CommonUtilities::Vector3<float>& aOutPoint) const;
+    CommonUtilities::Vector3<float> ProjectPointXZ(const CommonUtilities::Vector2<float>& aXZ) const;
+
+    // InvalidIndex on an empty mesh. Ties go to the lowest index.
+    std::uint32_t FindClosestTriangleIndex(const CommonUtilities::Vector3<float>& aPoint) const;
+    std::uint32_t FindClosestTriangleIndexXZ(const CommonUtilities::Vector2<float>& aXZ) const;
+
+    // Null on an empty mesh.
+    const NavMeshTriangle* FindClosestTriangleXZ(const CommonUtilities::Vector2<float>& aXZ) const;
+    // Only triangles within their radius plus 10 cm (squared slack 100) are candidates.
+    const NavMeshTriangle* FindTriangleAt(const CommonUtilities::Vector3<float>& aPoint) const;
+    const NavMeshTriangle* FindTriangleAtInIsland(const CommonUtilities::Vector3<float>& aPoint, int aIsland) const;
+    const NavMeshTriangle* FindClosestTriangleInIsland(const CommonUtilities::Vector3<float>& aPoint, int aIsland) const;
+
+    std::array<CommonUtilities::Vector3<float>, 3> GetTriangleCorners(const NavMeshTriangle& aTriangle) const;
+    std::array<CommonUtilities::Vector2<float>, 3> GetTriangleCornersXZ(const NavMeshTriangle& aTriangle) const;
+
+    // The edge shared by two neighbours as (left, right) seen from aFrom towards aTo. Triangles
+    // that share fewer than two corners get a one-point portal (the shared corner, or midway
+    // between the centroids).
+    std::pair<CommonUtilities::Vector3<float>, CommonUtilities::Vector3<float>> GetPortal(const NavMeshTriangle& aFrom,
+                                                                                      const NavMeshTriangle& aTo) const;
+
+    // On the ground plane, for a walker facing a (x right, z forward, y up): 0 when b points to
+    // their left, 1 to their right, 2 when parallel, zero or not a number.
+    static int SideXZ(const CommonUtilities::Vector3<float>& a, const CommonUtilities::Vector3<float>& b);
+
+    // 2-D ray casts against boundary edges; each hit is (x, z, normal x, normal z), every hit in
+    // loop and edge order. An island without boundaries has no hits.
+    bool RaycastIslandBoundary(const CommonUtilities::Vector2<float>& aOrigin, const CommonUtilities::Vector2<float>& aDirection,
+                               std::uint32_t aIsland, std::vector<CommonUtilities::Vector4<float>>& aHits) const;
+    bool RaycastBoundaryEdges(const CommonUtilities::Vector2<float>& aOrigin, const CommonUtilities::Vector2<float>& aDirection,
+                              const BoundaryLoops& aLoops, std::vector<CommonUtilities::Vector4<float>>& aHits) const;
+
+    const std::vector<NavMeshTriangle>& GetTriangles() const { return myTriangles; }
+    const std::vector<CommonUtilities::Vector3<float>>& GetVertices() const { return myVertices; }
+    const IslandBoundaryMap& GetIslandBoundaries() const { return myIslandBoundaries; }
+    const CommonUtilities::Vector3<float>& GetBoundsMin() const { return myBoundsMin; }
+    const CommonUtilities::Vector3<float>& GetBoundsMax() const { return myBoundsMax; }
+
+private:
+    std::vector<NavMeshTriangle> myTriangles;
+    IslandBoundaryMap myIslandBoundaries;
+    std::vector<CommonUtilities::Vector3<float>> myVertices;
+    CommonUtilities::Vector3<float> myBoundsMin;
+    CommonUtilities::Vector3<float> myBoundsMax;
+    // Distance from each centroid to its farthest corner (centimetres), FLT_MAX when unknown.
+    std::vector<float> myCornerRadii;
+};
