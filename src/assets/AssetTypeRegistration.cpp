@@ -1,6 +1,10 @@
 #include "assets/AssetTypeRegistration.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CameraSettingsAsset.h"
+#include "assets/EnemySettingsAsset.h"
+#include "assets/PlayerSettingsAsset.h"
+#include "assets/ScriptGraphAsset.h"
 #include "assets/TextAsset.h"
 
 namespace AssetTypeRegistration
@@ -23,6 +27,10 @@ void AddIgnoredExtensions(AssetRegistry& aRegistry)
 // A type joins the list, at its place, when its loader exists.
 void RegisterAssetTypes(AssetRegistry& aRegistry)
 {
+    aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
+    aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
+    aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
     aRegistry.RegisterAssetType<TextAsset>(".txt");
+    aRegistry.RegisterAssetType<ScriptGraphAsset>(".graph");
 }
 } // namespace AssetTypeRegistration
