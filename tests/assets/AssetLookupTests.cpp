@@ -122,22 +122,24 @@ TEST_F(AssetLookup, AnotherTypesFileIsRefusedAndTheCachedObjectKept)
 TEST_F(AssetLookup, ReleasedAssetIsLoadedAgainAsANewObject)
 {
     ScopedVerbosity verbose(LogAssetManager, 5);
-    myTree.WriteAsset("CT_Rock.json", "version 1");
+    myTree.WriteAsset("CT_Expiring.json", "version 1");
     Scan();
 
-    auto rock = myRegistry->GetAsset<CountedAsset>("CT_Rock");
-    ASSERT_NE(rock, nullptr);
-    EXPECT_EQ(myLog.Count("Asset 'CT_Rock.json' had expired. Trying to reload..."), 1u);
-    std::weak_ptr<CountedAsset> watch = rock;
-    rock.reset();
+    auto expiring = myRegistry->GetAsset<CountedAsset>("CT_Expiring");
+    ASSERT_NE(expiring, nullptr);
+    EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_Expiring"), expiring);
+    EXPECT_EQ(myLog.Count("Asset 'CT_Expiring.json' had expired. Trying to reload..."), 1u)
+        << "the first load logs the line, a cached hit logs nothing";
+    std::weak_ptr<CountedAsset> watch = expiring;
+    expiring.reset();
     EXPECT_TRUE(watch.expired()) << "the registry must not keep assets alive";
 
-    myTree.WriteAsset("CT_Rock.json", "version 2");
-    rock = myRegistry->GetAsset<CountedAsset>("CT_Rock");
-    ASSERT_NE(rock, nullptr);
-    EXPECT_EQ(rock->myContent, "version 2");
+    myTree.WriteAsset("CT_Expiring.json", "version 2");
+    expiring = myRegistry->GetAsset<CountedAsset>("CT_Expiring");
+    ASSERT_NE(expiring, nullptr);
+    EXPECT_EQ(expiring->myContent, "version 2");
     EXPECT_EQ(ScriptedAsset::ourLoadCount, 2);
-    EXPECT_EQ(myLog.Count("Asset 'CT_Rock.json' had expired. Trying to reload..."), 2u);
+    EXPECT_EQ(myLog.Count("Asset 'CT_Expiring.json' had expired. Trying to reload..."), 2u);
 }
 
 TEST_F(AssetLookup, ForcedReloadReplacesTheCacheWhileOldHoldersKeepTheirs)
