@@ -11,7 +11,9 @@ VIMO_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 
-vimo_log() { printf '\033[1m[vimo]\033[0m %s\n' "$*" >&2; }
+vimo_log() {
+  if [ -t 2 ]; then printf '\033[1m[vimo]\033[0m %s\n' "$*" >&2; else printf '[vimo] %s\n' "$*" >&2; fi
+}
 
 # Installs only the Debian packages that are not there yet, so a second run costs nothing.
 vimo_install_packages() {
