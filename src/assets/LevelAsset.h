@@ -1,0 +1,44 @@
+#pragma once
+// A level (".bl", named "UE_<Name>_Level") read into the LevelData that scene population uses.
+
+#include "assets/Asset.h"
+#include "assets/LevelData.h"
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class LevelAsset : public Asset
+{
+public:
+    LevelAsset() = default;
+    ~LevelAsset() override;
+
+    // The file name begins with "UE_".
+    bool ValidatePath(const std::filesystem::path& aPath) override;
+    bool Load(const std::filesystem::path& aPath) override;
+
+    // The same load from a stream that is already open; aPath names the file in messages and
+    // gives the level its short name.
+    bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
+
+    // Checks every index, count and text of the contents against what the file holds and builds
+    // the level from it. On a value that points outside, logs which field and returns false.
+    static bool BuildLevelData(BinaryLevelFileContents& aContents, const std::filesystem::path& aPath, LevelData& outData);
+
+    // The text between the stem's first '_' and its last "_Level": UE_Level1_Level gives Level1.
+    static std::string MakeShortName(const std::filesystem::path& aPath);
+
+    // The id of the first actor tag of the form "Factory: <id>" (any case); empty when none.
+    static std::string FindFactoryId(const std::vector<std::string>& someActorTags);
+    // Whether one tag names a factory, and which. Same answer as globalFactoryTagRegex for any
+    // length of tag.
+    static std::optional<std::string> MatchFactoryTag(std::string_view aTag);
+
+    // Null until a load succeeds.
+    std::unique_ptr<LevelData> myResource;
+};
