@@ -1,6 +1,7 @@
 #include "assets/AssetTypeRegistration.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
 #include "assets/EnemySettingsAsset.h"
 #include "assets/PlayerSettingsAsset.h"
@@ -32,5 +33,6 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
     aRegistry.RegisterAssetType<TextAsset>(".txt");
     aRegistry.RegisterAssetType<ScriptGraphAsset>(".graph");
+    aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");
 }
 } // namespace AssetTypeRegistration
