@@ -3,10 +3,15 @@
 
 #include "foundation/Matrix4x4.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+// The animation buffer of a skinned mesh holds this many joint matrices; vertex joint indices
+// select among them.
+inline constexpr std::size_t MaxSkeletonJoints = 128;
 
 struct SkeletonJoint
 {
