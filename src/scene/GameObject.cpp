@@ -1,0 +1,137 @@
+#include "scene/GameObject.h"
+
+#include <algorithm>
+
+#include "foundation/LogCategories.h"
+#include "scene/GameObjectManager.h"
+
+GameObject::GameObject(const char* aName, GameObjectManager* aManager)
+    : myName(aName != nullptr ? aName : ""), myManager(aManager)
+{
+}
+
+GameObject::~GameObject()
+{
+    myPendingStart.clear();
+    myTransform.DetachChildren();
+    // Each component leaves the list before it is deleted, so a destructor that looks at its
+    // owner's components never meets a freed sibling.
+    while (!myComponents.empty())
+    {
+        Component* component = myComponents.front();
+        myComponents.erase(myComponents.begin());
+        delete component;
+    }
+}
+
+void GameObject::SetName(const char* aName)
+{
+    myName = aName != nullptr ? aName : "";
+}
+
+Scene* GameObject::GetScene() const
+{
+    return myManager != nullptr ? myManager->GetScene() : nullptr;
+}
+
+void GameObject::AddTag(const char* aTag)
+{
+    if (myManager != nullptr)
+        myManager->AddTag(this, aTag);
+    else
+        InsertTag(aTag);
+}
+
+void GameObject::InsertTag(const char* aTag)
+{
+    if (aTag == nullptr || aTag[0] == '\0')
+        return;
+    myTags.emplace(aTag);
+}
+
+bool GameObject::HasTag(const char* aTag) const
+{
+    if (aTag == nullptr)
+        return false;
+    return myTags.find(aTag) != myTags.end();
+}
+
+void GameObject::Destroy()
+{
+    if (myIsDestroyed)
+        return;
+    myIsDestroyed = true;
+
+    // Walked by index and re-read each step: an OnDestroy may re-parent children or add
+    // components, and those are destroyed too.
+    const std::vector<Transform*>& children = myTransform.GetChildren();
+    for (std::size_t i = 0; i < children.size(); ++i)
+    {
+        if (GameObject* child = children[i]->GetGameObject())
+            child->Destroy();
+    }
+    for (std::size_t i = 0; i < myComponents.size(); ++i)
+        myComponents[i]->Destroy();
+}
+
+bool GameObject::AttachComponent(Component* aComponent)
+{
+    if (aComponent == nullptr)
+        return false;
+    if (aComponent->GetOwner() != nullptr)
+    {
+        LogScene.Log(Logger::LogLevel::Error,
+                     "Failed to add Component to GameObject '{}'! It already belongs to GameObject '{}'.", myName,
+                     aComponent->GetOwner()->GetName());
+        return false;
+    }
+    myComponents.push_back(aComponent);
+    myPendingStart.push_back(aComponent);
+    aComponent->Attach(this);
+    return true;
+}
+
+void GameObject::Update(float aDeltaTime)
+{
+    // Every pass walks by index and reads the length again: components added during a call are
+    // visited by the same pass, and a reallocation does not disturb the walk.
+    for (std::size_t i = 0; i < myPendingStart.size(); ++i)
+        myPendingStart[i]->OnStart();
+    myPendingStart.clear();
+
+    for (std::size_t i = 0; i < myComponents.size(); ++i)
+        myComponents[i]->Update(aDeltaTime);
+}
+
+void GameObject::LateUpdate(float aDeltaTime)
+{
+    for (std::size_t i = 0; i < myComponents.size(); ++i)
+        myComponents[i]->LateUpdate(aDeltaTime);
+
+    for (std::size_t i = 0; i < myComponents.size();)
+    {
+        Component* component = myComponents[i];
+        if (!component->IsDestroyed())
+        {
+            ++i;
+            continue;
+        }
+        std::erase(myPendingStart, component);
+        // Out of the list before the destructor runs, so a destructor that adds or destroys
+        // components cannot invalidate this walk or reach the freed component.
+        myComponents.erase(myComponents.begin() + static_cast<std::ptrdiff_t>(i));
+        delete component;
+    }
+}
+
+void GameObject::FixedUpdate()
+{
+    for (std::size_t i = 0; i < myComponents.size(); ++i)
+        myComponents[i]->FixedUpdate();
+}
+
+void GameObject::PostPhysicsUpdate()
+{
+    for (std::size_t i = 0; i < myComponents.size(); ++i)
+        myComponents[i]->PostPhysicsUpdate();
+}

@@ -1,0 +1,109 @@
+#pragma once
+// The entity of a scene: a named node of the transform hierarchy with tags and components. Only
+// its scene's GameObjectManager creates and deletes one.
+
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "scene/Component.h"
+#include "scene/Transform.h"
+
+class GameObjectManager;
+class Scene;
+
+class GameObject
+{
+public:
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+
+    Transform& GetTransform() { return myTransform; }
+    const Transform& GetTransform() const { return myTransform; }
+
+    const std::string& GetName() const { return myName; }
+    void SetName(const char* aName);
+
+    GameObjectManager* GetManager() const { return myManager; }
+    Scene* GetScene() const;
+
+    // Lists the object under the tag in the scene's tag index as well as in its own set.
+    void AddTag(const char* aTag);
+    // The object's own set only; the manager calls it after indexing.
+    void InsertTag(const char* aTag);
+    bool HasTag(const char* aTag) const;
+    const std::set<std::string>& GetTags() const { return myTags; }
+
+    bool IsDestroyed() const { return myIsDestroyed; }
+    // Flags this object, its descendants and its components; nothing is freed until the manager's
+    // next update.
+    void Destroy();
+
+    // A new T made with the given constructor arguments (none: value-initialised), owned by
+    // this object and started in its next update.
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... someArgs)
+    {
+        static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component subclass.");
+        T* component = new T(std::forward<Args>(someArgs)...);
+        AttachComponent(component);
+        return component;
+    }
+
+    // For components built elsewhere: takes ownership and does what AddComponent does.
+    template <typename T>
+    T* AdoptComponent(std::unique_ptr<T> aComponent)
+    {
+        static_assert(std::is_base_of_v<Component, T>, "AdoptComponent needs a Component subclass.");
+        T* component = aComponent.get();
+        if (component == nullptr || !AttachComponent(component))
+            return nullptr;
+        aComponent.release();
+        return component;
+    }
+
+    // The first component, in order of addition, that is a T or derives from T.
+    template <typename T>
+    T* GetComponent() const
+    {
+        static_assert(std::is_base_of_v<Component, T>, "GetComponent needs a Component subclass.");
+        for (Component* component : myComponents)
+        {
+            if (T* match = dynamic_cast<T*>(component))
+                return match;
+        }
+        return nullptr;
+    }
+
+    const std::vector<Component*>& GetComponents() const { return myComponents; }
+    const std::vector<Component*>& GetPendingStart() const { return myPendingStart; }
+
+    // Start pass, then update pass.
+    void Update(float aDeltaTime);
+    // Late-update pass, then deletion of the components destroyed so far.
+    void LateUpdate(float aDeltaTime);
+    void FixedUpdate();
+    void PostPhysicsUpdate();
+
+private:
+    friend class GameObjectManager;
+
+    GameObject(const char* aName, GameObjectManager* aManager);
+    ~GameObject();
+
+    // Appends to the component and pending-start lists, then attaches. Refuses a null
+    // component or one that already has an owner (it would be deleted twice).
+    bool AttachComponent(Component* aComponent);
+
+    // Must stay the first member: a GameObject* and its Transform* are the same address.
+    Transform myTransform;
+    std::vector<Component*> myComponents;
+    std::vector<Component*> myPendingStart;
+    std::string myName;
+    GameObjectManager* myManager = nullptr;
+    std::set<std::string> myTags;
+    bool myIsDestroyed = false;
+};
