@@ -48,6 +48,13 @@ TEST_F(AssetScan, SkipsIgnoredUnknownAndExtensionlessFiles)
     EXPECT_FALSE(myRegistry->FindAssetPath("ct_kept.json").empty());
     EXPECT_TRUE(myRegistry->FindAssetPath("notes.md").empty());
     EXPECT_TRUE(myRegistry->FindAssetPath("readme").empty());
+
+    const std::string log = myLog.Text();
+    EXPECT_NE(log.find("Unable to use asset at file path " + (myTree.AssetRoot() / "notes.md").string() +
+                       " due to unregistered file extension: .md."),
+              std::string::npos);
+    for (const char* silent : {"README", ".gitignore", "Common.hlsli", "Master.bank", "Model.FBX", "tool.py"})
+        EXPECT_EQ(log.find((myTree.AssetRoot() / silent).string()), std::string::npos) << silent;
 }
 
 TEST_F(AssetScan, FirstOfTwoSameNamedFilesKeepsTheName)
@@ -65,6 +72,12 @@ TEST_F(AssetScan, FirstOfTwoSameNamedFilesKeepsTheName)
     const auto asset = myRegistry->GetAsset<CountedAsset>("CT_Rock");
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->myContent, ReadBytes(kept));
+
+    const bool texturesFirst = kept.parent_path().filename() == "Textures";
+    const std::string first = texturesFirst ? "Textures/CT_Rock.json" : "Old/ct_rock.JSON";
+    const std::string second = texturesFirst ? "Old/ct_rock.JSON" : "Textures/CT_Rock.json";
+    EXPECT_TRUE(myLog.Contains("Duplicate Asset filenames found! Second file will be unavailable! First '" + first +
+                               "', Second '" + second + "'."));
 }
 
 TEST_F(AssetScan, RootPathIsResolvedAgainstTheWorkingDirectory)
@@ -77,6 +90,10 @@ TEST_F(AssetScan, RootPathIsResolvedAgainstTheWorkingDirectory)
 
     EXPECT_EQ(myRegistry->GetRootPath(), myTree.AssetRoot());
     EXPECT_EQ(myRegistry->GetAssetCount(), 1u);
+    // The base path is the executable's folder, whatever the working directory.
+    const std::filesystem::path executableFolder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ((myRegistry->GetBasePath() / "ShaderCache_Retail").lexically_normal(),
+              executableFolder / "ShaderCache_Retail");
 }
 
 TEST_F(AssetScan, AbsoluteRootPathIgnoresTheWorkingDirectory)
@@ -126,6 +143,12 @@ TEST_F(AssetScan, UnusableSettingsLeaveTheRegistryEmptyWithoutThrowing)
         EXPECT_TRUE(myRegistry->GetRootPath().empty());
         EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_A"), nullptr);
     }
+    // One fatal line per attempt, naming this test's settings file.
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
+    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 2u);
+    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
+                          settingsPath + "'."),
+              std::size(cases) - 2);
 }
 
 TEST_F(AssetScan, MissingRootFolderIsAFileSystemError)
