@@ -1,6 +1,7 @@
 #include "assets/AssetTypeRegistration.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
 #include "assets/EnemySettingsAsset.h"
@@ -28,6 +29,7 @@ void AddIgnoredExtensions(AssetRegistry& aRegistry)
 // A type joins the list, at its place, when its loader exists.
 void RegisterAssetTypes(AssetRegistry& aRegistry)
 {
+    aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
     aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
     aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");

@@ -1,0 +1,95 @@
+#include "assets/ButtonSFXAsset.h"
+
+#include "assets/JsonReader.h"
+#include "foundation/LogCategories.h"
+
+using Logger::LogLevel;
+
+namespace
+{
+// Lower-case state names as the warnings spell them, indexed by state value.
+constexpr std::array<std::string_view, ButtonStateCount> StateWords = {"neutral", "hovered", "pressed", "held",
+                                                                       "released"};
+
+const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aName);
+    return member == anObject.MemberEnd() ? nullptr : &member->value;
+}
+} // namespace
+
+bool ButtonSFXAsset::ValidatePath(const std::filesystem::path& aPath)
+{
+    return FileNameStartsWith(aPath, "BNSFX_");
+}
+
+bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)
+{
+    const std::string file = aPath.string();
+    JsonWrapper::Reader reader;
+    if (!reader.OpenFile(aPath))
+    {
+        LogAssetManager.Log(LogLevel::Warning, "Could not read json file {}. No button SFX map created.", file);
+        return false;
+    }
+
+    auto map = std::make_unique<ButtonSFXMap>();
+    std::string sceneName;
+    reader.TryGetValue<std::string>("SceneName", sceneName);
+
+    const rapidjson::Value* buttons = nullptr;
+    if (!reader.FindValue("Buttons", buttons))
+    {
+        LogAssetManager.Log(LogLevel::Warning, "There are no Buttons in json file {}. No asset created", file);
+        return false;
+    }
+    if (!buttons->IsArray())
+    {
+        LogAssetManager.Log(LogLevel::Warning, "Failed to read Buttons in json file {}! Reason: Not an array. No asset created",
+                            file);
+        return false;
+    }
+
+    for (const rapidjson::Value& button : buttons->GetArray())
+    {
+        const rapidjson::Value* name = FindMember(button, "Name");
+        if (!name || !name->IsString())
+        {
+            LogAssetManager.Log(LogLevel::Warning, "Failed to create button SFX in map for {} due to missing name.", sceneName);
+            return false;
+        }
+        const std::string buttonName(name->GetString(), name->GetStringLength());
+
+        const rapidjson::Value* sounds = FindMember(button, "SFX");
+        if (!sounds || !sounds->IsObject())
+        {
+            LogAssetManager.Log(LogLevel::Warning, "No sound effects defined for button {}. Button ignored.", buttonName);
+            continue;
+        }
+
+        std::vector<std::pair<eButtonState, std::string>> states;
+        for (std::size_t state = 0; state < ButtonStateCount; ++state)
+        {
+            const rapidjson::Value* sound = FindMember(*sounds, ButtonStateNames[state].data());
+            if (!sound)
+                continue;
+            if (!sound->IsString())
+            {
+                LogAssetManager.Log(LogLevel::Warning,
+                                    "SFX {} state for button {} in scene {} was incorrectly defined. Button will lack this "
+                                    "SFX.",
+                                    StateWords[state], buttonName, sceneName);
+                continue;
+            }
+            states.emplace_back(static_cast<eButtonState>(state), std::string(sound->GetString(), sound->GetStringLength()));
+        }
+        // The first definition of a button wins.
+        if (!states.empty())
+            map->try_emplace(buttonName, std::move(states));
+    }
+
+    myResource = std::move(map);
+    return true;
+}
