@@ -1,0 +1,279 @@
+#include "assets/InputMapAsset.h"
+
+#include "assets/JsonReader.h"
+#include "engine/InputNameTables.h"
+#include "foundation/LogCategories.h"
+
+#include <string>
+#include <string_view>
+
+using Logger::LogLevel;
+
+namespace
+{
+constexpr std::uint32_t MouseButtonCodeBase = 512;
+
+std::string_view StringOf(const rapidjson::Value& aValue)
+{
+    return {aValue.GetString(), aValue.GetStringLength()};
+}
+
+std::uint32_t HashOf(std::string_view aText)
+{
+    return CommonUtilities::TStringHash<char>(aText).myHash;
+}
+
+const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aName);
+    return member == anObject.MemberEnd() ? nullptr : &member->value;
+}
+
+const rapidjson::Value* FindArray(const rapidjson::Value& anObject, const char* aName)
+{
+    const rapidjson::Value* value = FindMember(anObject, aName);
+    return value && value->IsArray() ? value : nullptr;
+}
+
+const rapidjson::Value* FindString(const rapidjson::Value& anObject, const char* aName)
+{
+    const rapidjson::Value* value = FindMember(anObject, aName);
+    return value && value->IsString() ? value : nullptr;
+}
+
+template <typename Table>
+const typename Table::mapped_type* Lookup(const Table& aTable, std::string_view aName)
+{
+    const auto found = aTable.find(std::string(aName));
+    return found == aTable.end() ? nullptr : &found->second;
+}
+
+class InputMapParser
+{
+public:
+    explicit InputMapParser(const std::string& anAssetName) : myAssetName(anAssetName) {}
+
+    void ParseButton(std::string_view aName, const rapidjson::Value& anObject, InputButtonBinding& aBinding) const
+    {
+        if (const rapidjson::Value* keys = FindArray(anObject, "KeyboardKey"))
+            for (const rapidjson::Value& element : keys->GetArray())
+                ParseButtonElement(aName, element, globalKeyboardInputMap, "globalKeyboardInputMap", 0,
+                                   aBinding.myKeyboardMouseCodes);
+        if (const rapidjson::Value* keys = FindArray(anObject, "MouseKey"))
+            for (const rapidjson::Value& element : keys->GetArray())
+                ParseButtonElement(aName, element, globalMouseInputMap, "globalMouseInputMap", MouseButtonCodeBase,
+                                   aBinding.myKeyboardMouseCodes);
+        if (const rapidjson::Value* keys = FindArray(anObject, "GamepadKey"))
+            for (const rapidjson::Value& element : keys->GetArray())
+                ParseButtonElement(aName, element, globalGamepadInputMap, "globalGamepadInputMap", 0,
+                                   aBinding.myGamepadButtons);
+        if (const rapidjson::Value* axes = FindArray(anObject, "GamepadAxis"))
+            for (const rapidjson::Value& element : axes->GetArray())
+                ParseGamepadAxisElement(aName, element, aBinding.myGamepadAxes);
+    }
+
+    void ParseAxis(std::string_view aName, const rapidjson::Value& anObject, InputAxisBinding& aBinding) const
+    {
+        if (const rapidjson::Value* keyboard = FindMember(anObject, "Keyboard"); keyboard && keyboard->IsObject())
+        {
+            if (const rapidjson::Value* keys = FindArray(*keyboard, "PositiveKey"))
+                for (const rapidjson::Value& element : keys->GetArray())
+                    ParseAxisKeyElement(aName, element, aBinding.myPositiveKeys);
+            if (const rapidjson::Value* keys = FindArray(*keyboard, "NegativeKey"))
+                for (const rapidjson::Value& element : keys->GetArray())
+                    ParseAxisKeyElement(aName, element, aBinding.myNegativeKeys);
+        }
+        ParseAxisNames(aName, anObject, "Mouse", aBinding.myMouseAxisNames);
+        ParseAxisNames(aName, anObject, "Gamepad", aBinding.myGamepadAxisNames);
+    }
+
+    static void ParsePlanar(const rapidjson::Value& anObject, InputPlanarBinding& aBinding)
+    {
+        if (const rapidjson::Value* axis = FindString(anObject, "AxisX"))
+            aBinding.myAxisX = HashOf(StringOf(*axis));
+        if (const rapidjson::Value* axis = FindString(anObject, "AxisY"))
+            aBinding.myAxisY = HashOf(StringOf(*axis));
+    }
+
+    static void ParseSpatial(const rapidjson::Value& anObject, InputSpatialBinding& aBinding)
+    {
+        if (const rapidjson::Value* sensor = FindString(anObject, "Internal"))
+            aBinding.mySensor = HashOf(StringOf(*sensor));
+        const std::pair<const char*, std::uint32_t InputSpatialBinding::*> axes[] = {
+            {"AxisX", &InputSpatialBinding::myAxisX},
+            {"AxisY", &InputSpatialBinding::myAxisY},
+            {"AxisZ", &InputSpatialBinding::myAxisZ},
+        };
+        for (const auto& [member, field] : axes)
+            if (const rapidjson::Value* axis = FindString(anObject, member); axis && axis->GetStringLength() > 0)
+                aBinding.*field = HashOf(StringOf(*axis));
+    }
+
+private:
+    template <typename Table>
+    void ParseButtonElement(std::string_view aName, const rapidjson::Value& anElement, const Table& aTable,
+                            std::string_view aTableName, std::uint32_t anOffset,
+                            std::vector<std::uint32_t>& someCodes) const
+    {
+        if (anElement.IsString())
+        {
+            const std::string_view text = StringOf(anElement);
+            if (const auto* value = Lookup(aTable, text))
+                someCodes.push_back(static_cast<std::uint32_t>(*value) + anOffset);
+            else
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Failed to parse a Button json-object with Name '{}' in Input Scheme Map '{}'. It "
+                                    "had a string value '{}' but it was missing from {}!",
+                                    aName, myAssetName, text, aTableName);
+        }
+        else if (anElement.IsUint())
+        {
+            someCodes.push_back(anElement.GetUint() + anOffset);
+        }
+        else
+        {
+            ReportNeitherStringNorUint("a Button", aName);
+        }
+    }
+
+    void ParseGamepadAxisElement(std::string_view aName, const rapidjson::Value& anElement,
+                                 std::vector<std::uint32_t>& someAxes) const
+    {
+        if (anElement.IsString())
+        {
+            const std::string_view text = StringOf(anElement);
+            const int axis = text.empty() ? -1 : GamepadAxisNames::ToAxis(HashOf(text));
+            if (axis >= 0)
+                someAxes.push_back(static_cast<std::uint32_t>(axis));
+            else
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Failed to parse a Button json - object with Name '{}' in Input Scheme Map '{}'. "
+                                    "Unsupported Gamepad Axis name: {}!",
+                                    aName, myAssetName, text);
+        }
+        else if (anElement.IsUint())
+        {
+            someAxes.push_back(anElement.GetUint());
+        }
+        else
+        {
+            ReportNeitherStringNorUint("a Button", aName);
+        }
+    }
+
+    void ParseAxisKeyElement(std::string_view aName, const rapidjson::Value& anElement,
+                             std::vector<std::uint32_t>& someKeys) const
+    {
+        if (anElement.IsString())
+        {
+            const std::string_view text = StringOf(anElement);
+            if (const auto* value = Lookup(globalKeyboardInputMap, text))
+                someKeys.push_back(static_cast<std::uint32_t>(*value));
+            else
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Failed to parse an Axis json-object with Name '{}' in Input Scheme Map '{}'. It "
+                                    "had a string value '{}' but it was missing from globalKeyboardInputMap!",
+                                    aName, myAssetName, text);
+        }
+        else if (anElement.IsUint())
+        {
+            someKeys.push_back(anElement.GetUint());
+        }
+        else
+        {
+            ReportNeitherStringNorUint("an Axis", aName);
+        }
+    }
+
+    void ParseAxisNames(std::string_view aName, const rapidjson::Value& anObject, const char* aDevice,
+                        std::vector<std::uint32_t>& someNames) const
+    {
+        const rapidjson::Value* device = FindMember(anObject, aDevice);
+        if (!device || !device->IsObject())
+            return;
+        const rapidjson::Value* axes = FindArray(*device, "Axis");
+        if (!axes)
+            return;
+        for (const rapidjson::Value& element : axes->GetArray())
+        {
+            if (element.IsString())
+                someNames.push_back(HashOf(StringOf(element)));
+            else
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Failed to parse an Axis json-object with Name '{}' in Input Scheme Map '{}'. It "
+                                    "had a value but it was not a string!",
+                                    aName, myAssetName);
+        }
+    }
+
+    void ReportNeitherStringNorUint(std::string_view aKind, std::string_view aName) const
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Failed to parse {} json-object with Name '{}' in Input Scheme Map '{}'. It had a value "
+                            "but it was neither string or uint!",
+                            aKind, aName, myAssetName);
+    }
+
+    const std::string& myAssetName;
+};
+
+// Walks one kind's array: each element that is an object with a string "Name" is parsed into the
+// entry of its name (two objects of one name merge); anything else is reported and skipped.
+template <typename Table, typename ParseFunction>
+void ParseKind(const JsonWrapper::Reader& aReader, const char* aMember, const char* aKindText,
+               const std::string& anAssetName, Table& aTable, ParseFunction aParse)
+{
+    if (!aReader.IsArray(aMember))
+        return;
+    for (const rapidjson::Value& element : aReader.GetArray(aMember))
+    {
+        const rapidjson::Value* name = FindString(element, "Name");
+        if (!name)
+        {
+            LogAssetManager.Log(LogLevel::Error,
+                                "Failed to parse a {} json-object in Input Scheme Map '{}'. 'Name' field was missing "
+                                "or invalid!",
+                                aKindText, anAssetName);
+            continue;
+        }
+        const std::string_view nameText = StringOf(*name);
+        aParse(nameText, element, aTable[HashOf(nameText)]);
+    }
+}
+} // namespace
+
+bool InputMapAsset::ValidatePath(const std::filesystem::path& aPath)
+{
+    const std::string fileName = aPath.filename().string();
+    return fileName.size() > 5 && fileName.starts_with("INPUT_");
+}
+
+bool InputMapAsset::Load(const std::filesystem::path& aPath)
+{
+    JsonWrapper::Reader reader;
+    if (!reader.OpenFile(aPath))
+    {
+        LogAssetManager.Log(LogLevel::Error, "Failed to read Input Map-json '{}'", myName);
+        return false;
+    }
+
+    myResource = std::make_unique<InputSchemeMap>();
+    InputSchemeMap& map = *myResource;
+    const InputMapParser parser(myName);
+
+    ParseKind(reader, "Buttons", "Button", myName, map.myButtons,
+              [&](std::string_view aName, const rapidjson::Value& anObject, InputButtonBinding& aBinding)
+              { parser.ParseButton(aName, anObject, aBinding); });
+    ParseKind(reader, "Axes", "Axis", myName, map.myAxes,
+              [&](std::string_view aName, const rapidjson::Value& anObject, InputAxisBinding& aBinding)
+              { parser.ParseAxis(aName, anObject, aBinding); });
+    ParseKind(reader, "Planars", "Planars", myName, map.myPlanars,
+              [](std::string_view, const rapidjson::Value& anObject, InputPlanarBinding& aBinding)
+              { InputMapParser::ParsePlanar(anObject, aBinding); });
+    ParseKind(reader, "Spatials", "Spatial", myName, map.mySpatials,
+              [](std::string_view, const rapidjson::Value& anObject, InputSpatialBinding& aBinding)
+              { InputMapParser::ParseSpatial(anObject, aBinding); });
+    return true;
+}
