@@ -28,7 +28,10 @@ BENCHMARK(PoolRoundTripOfOneEmptyJob)->Arg(1)->Arg(4)->UseRealTime();
 void PoolThroughputAllWorkersBusy(benchmark::State& aState)
 {
     constexpr int kBatch = 1000;
-    ThreadPool pool(ThreadPool::GetDefaultThreadCount());
+    // 0 stands for one worker per hardware thread.
+    const unsigned int workers = aState.range(0) == 0 ? ThreadPool::GetDefaultThreadCount()
+                                                      : static_cast<unsigned int>(aState.range(0));
+    ThreadPool pool(workers);
     std::vector<Task<int>> tasks(kBatch);
     for (auto _ : aState)
     {
@@ -41,5 +44,5 @@ void PoolThroughputAllWorkersBusy(benchmark::State& aState)
     aState.counters["workers"] = static_cast<double>(pool.GetThreadCount());
     pool.Stop();
 }
-BENCHMARK(PoolThroughputAllWorkersBusy)->UseRealTime();
+BENCHMARK(PoolThroughputAllWorkersBusy)->Arg(2)->Arg(0)->UseRealTime();
 } // namespace
