@@ -356,7 +356,9 @@ TEST(LevelAsset, FactoryTagsAgreeWithTheRegexAtEveryLength)
         const auto scanned = LevelAsset::MatchFactoryTag(tag);
         ASSERT_EQ(scanned.has_value(), regexMatches) << "tag '" << tag << "'";
         if (regexMatches)
+        {
             ASSERT_EQ(*scanned, match[1].str()) << "tag '" << tag << "'";
+        }
     }
 }
 

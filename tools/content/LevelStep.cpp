@@ -1,0 +1,143 @@
+// Levels (".bl"): the record-kind test level and the main menu's level. Later content adds the
+// game's levels and test scenes beside them.
+
+#include "ContentStep.h"
+
+#include "assets/LevelFileBuilder.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+using namespace LevelFileBuilder;
+using Matrix = CommonUtilities::Matrix4x4<float>;
+using Vector2f = CommonUtilities::Vector2<float>;
+using Vector3f = CommonUtilities::Vector3<float>;
+
+// Positions in centimetres. The object faces aYawDegrees about the up axis, tilted down by
+// aPitchDegrees; rows hold right, up and forward.
+Matrix Place(float aX, float aY, float aZ, float aYawDegrees = 0.0f, float aPitchDegrees = 0.0f)
+{
+    Matrix matrix;
+    if (aYawDegrees != 0.0f || aPitchDegrees != 0.0f)
+    {
+        constexpr float toRadians = 3.14159265f / 180.0f;
+        const float yaw = aYawDegrees * toRadians;
+        const float pitch = aPitchDegrees * toRadians;
+        const Vector3f forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        const Vector3f right{std::cos(yaw), 0.0f, -std::sin(yaw)};
+        const Vector3f up = forward.Cross(right);
+        const Vector3f rows[3] = {right, up, forward};
+        for (std::size_t row = 0; row < 3; ++row)
+        {
+            matrix(row, 0) = rows[row].x;
+            matrix(row, 1) = rows[row].y;
+            matrix(row, 2) = rows[row].z;
+        }
+    }
+    matrix(3, 0) = aX;
+    matrix(3, 1) = aY;
+    matrix(3, 2) = aZ;
+    return matrix;
+}
+
+// A level that uses every record the format has: entities with and without factories, tags and
+// body types, script graphs with every property type as a single value and as an array, both
+// mesh lists, the three lights, the three colliders and material instances (one fully set, one
+// leaving every parameter to its master).
+BinaryLevelFileContents AllRecordsLevel()
+{
+    BinaryLevelFileContents c;
+    c.Log = {{1, "Exported by vimo_content"}};
+
+    AddEntity(c, "PlayerStart", Place(0, 0, 0), {"Spawn:0"}, {"Factory: Spawnpoint", "Index_0"});
+    AddEntity(c, "ReviewCamera", Place(0, 250, -800), {}, {"Factory: FreeCamera"});
+    const std::uint32_t lever = AddEntity(c, "Lever_01", Place(300, 0, 200, 90), {"Group:Doors"},
+                                          {"Factory: Lever", "Index_1"}, 2);
+    const std::uint32_t floor = AddEntity(c, "Floor", Place(0, -10, 0), {}, {}, 1);
+    const std::uint32_t crate = AddEntity(c, "Crate", Place(-200, 50, 100, 30), {"Pushable:Yes"}, {}, 3);
+    const std::uint32_t statue = AddEntity(c, "Statue", Place(0, 0, 600), {}, {"Decor"}, 0);
+    const std::uint32_t lights = AddEntity(c, "Lights", Place(0, 0, 0));
+    const std::uint32_t logic = AddEntity(c, "LevelLogic", Place(0, 0, 0), {"Logic:Main"});
+
+    BinaryLevelPropertyGroup& scalars = c.PropertyGroups.emplace_back();
+    scalars.Entity = logic;
+    scalars.GraphName = "SG_AllRecords";
+    scalars.Properties = {
+        MakeProperty("Exec_Start", true),
+        MakeProperty("Enabled", false),
+        MakeProperty("Lives", 3),
+        MakeProperty("Delay", 0.75f),
+        MakeProperty("Message", "Every record kind"),
+        MakeProperty("Anchor2D", Vector2f{0.5f, 0.25f}),
+        MakeProperty("Offset", Vector3f{0.0f, 100.0f, -50.0f}),
+    };
+    BinaryLevelPropertyGroup& arrays = c.PropertyGroups.emplace_back();
+    arrays.Entity = logic;
+    arrays.GraphName = "SG_AllRecordArrays";
+    arrays.Properties = {
+        MakeProperty("Switches", std::vector<bool>{true, false, true, true}),
+        MakeProperty("Scores", std::vector<int>{10, 20, -30}),
+        MakeProperty("Timings", std::vector<float>{0.1f, 0.2f, 0.4f}),
+        MakeProperty("Names", std::vector<std::string>{"Alpha", "Beta", "Gamma"}),
+        MakeProperty("Corners", std::vector<Vector2f>{{0, 0}, {1, 0}, {1, 1}}),
+        MakeProperty("Path", std::vector<Vector3f>{{0, 0, 0}, {100, 0, 0}, {100, 0, 100}, {0, 0, 100}}),
+        MakeProperty("Empty", std::vector<int>{}),
+    };
+    BinaryLevelPropertyGroup& leverGraph = c.PropertyGroups.emplace_back();
+    leverGraph.Entity = lever;
+    leverGraph.GraphName = "SG_Lever";
+    leverGraph.Properties = {MakeProperty("Exec_Pull", true), MakeProperty("Target", "Door_A")};
+
+    c.StaticMeshes.push_back({floor, Matrix(), "SM_Floor", {"MI_Floor"}});
+    c.StaticMeshes.push_back({crate, Matrix(), "SM_Crate", {"M_Wood", "MI_Metal"}});
+    c.StaticMeshes.push_back({statue, Place(0, 0, 0, 180), "SM_Statue", {"M_Stone"}});
+    c.AnimatedMeshes.push_back({statue, Place(0, 200, 0), "SK_Banner", {"MI_Metal"}});
+
+    c.DirectionalLights.push_back({lights, Place(0, 1000, 0, 45, 50), {1.0f, 0.95f, 0.85f}, 2.5f, 1});
+    c.PointLights.push_back({lights, Place(200, 150, 200), {1.0f, 0.6f, 0.2f}, 1500.0f, 0.0f, 800.0f, 0});
+    c.SpotLights.push_back({lights, Place(-200, 400, 0, 0, 90), {0.6f, 0.7f, 1.0f}, 3000.0f, 0.0f, 1200.0f, 15.0f, 35.0f, 1});
+
+    c.Boxes.push_back({floor, Matrix(), {2000.0f, 10.0f, 2000.0f}});
+    c.Boxes.push_back({lever, Place(0, 50, 0), {20.0f, 50.0f, 20.0f}});
+    c.Spheres.push_back({crate, Matrix(), 60.0f});
+    c.Capsules.push_back({statue, Place(0, 150, 0), 60.0f, 90.0f});
+
+    BinaryLevelMaterial floorMaterial;
+    floorMaterial.MasterMaterial = "M_Floor";
+    floorMaterial.AlbedoTexture = "T_Floor_C";
+    floorMaterial.NormalTexture = "T_Floor_N";
+    floorMaterial.MaterialTexture = "T_Floor_M";
+    floorMaterial.EffectsTexture = "T_Floor_FX";
+    floorMaterial.Tint = {0.8f, 0.8f, 0.8f, 1.0f};
+    floorMaterial.EmissionTint = {0.0f, 0.0f, 0.0f};
+    floorMaterial.EmissionStrength = 0.0f;
+    c.Materials["MI_Floor"] = floorMaterial;
+    BinaryLevelMaterial metal;
+    metal.MasterMaterial = "M_Metal";
+    c.Materials["MI_Metal"] = metal; // every parameter left to the master
+    return c;
+}
+
+// The main menu's backdrop. The menu scene makes its own render camera; this one marks the
+// framing for whoever builds the backdrop around it.
+BinaryLevelFileContents MainMenuLevel()
+{
+    BinaryLevelFileContents c;
+    AddEntity(c, "MenuCamera", Place(0, 180, -600), {}, {"Factory: FreeCamera"});
+    const std::uint32_t sun = AddEntity(c, "Sun", Place(0, 1000, 0, 30, 55));
+    const std::uint32_t floor = AddEntity(c, "Backdrop", Place(0, -10, 0), {}, {}, 1);
+    c.DirectionalLights.push_back({sun, Matrix(), {1.0f, 0.95f, 0.9f}, 2.0f, 1});
+    c.Boxes.push_back({floor, Matrix(), {3000.0f, 10.0f, 3000.0f}});
+    return c;
+}
+} // namespace
+
+VIMO_CONTENT_STEP(Levels, 20)
+{
+    const std::filesystem::path folder = aContext.myGeneratedDir / "Levels";
+    bool ok = Content::WriteFileIfChanged(folder / "UE_AllRecords_Level.bl", WriteLevelFile(AllRecordsLevel()));
+    ok = Content::WriteFileIfChanged(folder / "UE_MainMenu_Level.bl", WriteLevelFile(MainMenuLevel())) && ok;
+    return ok;
+}

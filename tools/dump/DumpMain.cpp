@@ -1,0 +1,492 @@
+// vimo_dump [--all] <file>...: prints what a binary asset file holds, for debugging content.
+// A level is shown as the game sees it (objects with factory ids, tags, script properties and
+// components, material instances); a nav mesh as its records; any other kind by its header.
+// Exit code 0 when every file could be read, 1 otherwise.
+
+#include "assets/BinaryAssetFile.h"
+#include "assets/KqMathTypes.h"
+#include "assets/LevelAsset.h"
+#include "assets/LevelFile.h"
+#include "assets/NavMeshFile.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace
+{
+// Long sequences are cut to this many elements unless --all is given.
+std::size_t globalElementLimit = 8;
+
+std::string Quoted(std::string_view aText)
+{
+    std::string out = "\"";
+    for (char c : aText)
+    {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+        {
+            out += '\\';
+            out += c;
+        }
+        else if (u < 0x20 || u == 0x7F)
+        {
+            char buffer[8];
+            std::snprintf(buffer, sizeof(buffer), "\\x%02X", u);
+            out += buffer;
+        }
+        else
+        {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Number(float aValue)
+{
+    std::ostringstream out;
+    out << aValue;
+    return out.str();
+}
+
+std::string Text(const CommonUtilities::Vector2<float>& aValue)
+{
+    return "(" + Number(aValue.x) + ", " + Number(aValue.y) + ")";
+}
+
+std::string Text(const CommonUtilities::Vector3<float>& aValue)
+{
+    return "(" + Number(aValue.x) + ", " + Number(aValue.y) + ", " + Number(aValue.z) + ")";
+}
+
+std::string Text(const CommonUtilities::Vector4<float>& aValue)
+{
+    return "(" + Number(aValue.x) + ", " + Number(aValue.y) + ", " + Number(aValue.z) + ", " + Number(aValue.w) + ")";
+}
+
+bool IsIdentity(const CommonUtilities::Matrix4x4<float>& aMatrix)
+{
+    return aMatrix == CommonUtilities::Matrix4x4<float>();
+}
+
+std::string Text(const CommonUtilities::Matrix4x4<float>& aMatrix)
+{
+    if (IsIdentity(aMatrix))
+        return "identity";
+    std::string out = "[";
+    for (std::size_t row = 0; row < 4; ++row)
+    {
+        out += row ? " | " : "";
+        for (std::size_t column = 0; column < 4; ++column)
+            out += (column ? " " : "") + Number(aMatrix(row, column));
+    }
+    return out + "]";
+}
+
+std::string Join(const std::vector<std::string>& someTexts)
+{
+    std::string out;
+    for (std::size_t i = 0; i < someTexts.size(); ++i)
+        out += (i ? ", " : "") + Quoted(someTexts[i]);
+    return out;
+}
+
+const char* SeverityName(std::uint8_t aSeverity)
+{
+    switch (aSeverity)
+    {
+    case 1:
+        return "log";
+    case 2:
+        return "warning";
+    case 3:
+        return "error";
+    default:
+        return "untagged";
+    }
+}
+
+void PrintBuildLog(const std::vector<BinaryFileLogEntry>& someEntries)
+{
+    std::cout << "Build log: " << someEntries.size() << " entries\n";
+    for (const BinaryFileLogEntry& entry : someEntries)
+        std::cout << "  [" << SeverityName(entry.Severity) << " " << int(entry.Severity) << "] " << Quoted(entry.Text)
+                  << "\n";
+}
+
+// ---- Any record, field by field -----------------------------------------------------------------
+
+template <typename T>
+struct IsVector : std::false_type
+{
+};
+template <typename T, typename A>
+struct IsVector<std::vector<T, A>> : std::true_type
+{
+};
+template <typename T>
+concept MapLike = requires { typename T::key_type; typename T::mapped_type; };
+template <typename T>
+struct IsStdArray : std::false_type
+{
+};
+template <typename T, std::size_t N>
+struct IsStdArray<std::array<T, N>> : std::true_type
+{
+};
+
+template <typename T>
+void PrintValue(const T& aValue, int anIndent);
+
+template <typename T>
+std::string Inline(const T& aValue)
+{
+    using V = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<V, bool>)
+        return aValue ? "true" : "false";
+    else if constexpr (std::is_same_v<V, char>)
+        return std::to_string(static_cast<int>(aValue));
+    else if constexpr (std::is_arithmetic_v<V>)
+        return std::is_floating_point_v<V> ? Number(static_cast<float>(aValue)) : std::to_string(+aValue);
+    else if constexpr (std::is_enum_v<V>)
+        return std::to_string(static_cast<std::underlying_type_t<V>>(aValue));
+    else if constexpr (std::is_same_v<V, std::string>)
+        return Quoted(aValue);
+    else if constexpr (std::is_same_v<V, CommonUtilities::Vector2<float>> ||
+                       std::is_same_v<V, CommonUtilities::Vector3<float>> ||
+                       std::is_same_v<V, CommonUtilities::Vector4<float>> ||
+                       std::is_same_v<V, CommonUtilities::Matrix4x4<float>>)
+        return Text(aValue);
+    else if constexpr (IsStdArray<V>::value && kqserialize::IsRawV<V>)
+    {
+        std::string out = "[";
+        const std::size_t shown = std::min(aValue.size(), std::size_t{16});
+        for (std::size_t i = 0; i < shown; ++i)
+            out += (i ? " " : "") + Inline(aValue[i]);
+        return out + (shown < aValue.size() ? " ...]" : "]");
+    }
+    else if constexpr (kqserialize::IsRawV<V>)
+    {
+        std::string out = "0x";
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&aValue);
+        char buffer[4];
+        for (std::size_t i = 0; i < sizeof(V); ++i)
+        {
+            std::snprintf(buffer, sizeof(buffer), "%02X", bytes[i]);
+            out += buffer;
+        }
+        return out;
+    }
+    else
+        return {};
+}
+
+template <typename T>
+constexpr bool PrintsInline = !kqserialize::Record<T> && !IsVector<T>::value && !MapLike<T>;
+
+void Indent(int anIndent)
+{
+    std::cout << std::string(static_cast<std::size_t>(anIndent) * 2, ' ');
+}
+
+template <typename T>
+void PrintNamed(const std::string& aName, const T& aValue, int anIndent)
+{
+    Indent(anIndent);
+    if constexpr (PrintsInline<T>)
+    {
+        std::cout << aName << ": " << Inline(aValue) << "\n";
+    }
+    else if constexpr (IsVector<T>::value || MapLike<T>)
+    {
+        std::cout << aName << ": " << aValue.size() << (MapLike<T> ? " entries" : " elements") << "\n";
+        PrintValue(aValue, anIndent + 1);
+    }
+    else
+    {
+        std::cout << aName << ":\n";
+        PrintValue(aValue, anIndent + 1);
+    }
+}
+
+template <typename T>
+void PrintValue(const T& aValue, int anIndent)
+{
+    if constexpr (kqserialize::Record<T>)
+    {
+        kqserialize::ForEachField(aValue, [&](const char* aName, const auto& aField) { PrintNamed(aName, aField, anIndent); });
+    }
+    else if constexpr (IsVector<T>::value)
+    {
+        std::size_t i = 0;
+        for (const auto& element : aValue)
+        {
+            if (i == globalElementLimit)
+            {
+                Indent(anIndent);
+                std::cout << "... " << aValue.size() - i << " more (--all shows them)\n";
+                break;
+            }
+            PrintNamed("[" + std::to_string(i++) + "]", element, anIndent);
+        }
+    }
+    else if constexpr (MapLike<T>)
+    {
+        std::size_t i = 0;
+        for (const auto& [key, value] : aValue)
+        {
+            if (i++ == globalElementLimit)
+            {
+                Indent(anIndent);
+                std::cout << "... " << aValue.size() - globalElementLimit << " more (--all shows them)\n";
+                break;
+            }
+            PrintNamed("[" + Inline(key) + "]", value, anIndent);
+        }
+    }
+    else
+    {
+        Indent(anIndent);
+        std::cout << Inline(aValue) << "\n";
+    }
+}
+
+// ---- Levels -------------------------------------------------------------------------------------
+
+const char* ComponentName(std::int32_t aType)
+{
+    switch (aType)
+    {
+    case ComponentDescType::StaticMesh:
+        return "StaticMesh";
+    case ComponentDescType::AnimatedMesh:
+        return "AnimatedMesh";
+    case ComponentDescType::PointLight:
+        return "PointLight";
+    case ComponentDescType::SpotLight:
+        return "SpotLight";
+    case ComponentDescType::DirectionalLight:
+        return "DirectionalLight";
+    case ComponentDescType::Box:
+        return "Box";
+    case ComponentDescType::Sphere:
+        return "Sphere";
+    case ComponentDescType::Capsule:
+        return "Capsule";
+    }
+    return "Unknown";
+}
+
+std::string ComponentText(const ComponentDesc& aComponent)
+{
+    if (const auto* mesh = std::any_cast<StaticMeshComponentDesc>(&aComponent.Desc))
+        return "model " + Quoted(mesh->ModelName) + ", materials [" + Join(mesh->Materials) + "]";
+    if (const auto* mesh = std::any_cast<AnimatedMeshComponentDesc>(&aComponent.Desc))
+        return "model " + Quoted(mesh->ModelName) + ", materials [" + Join(mesh->Materials) + "]";
+    if (const auto* light = std::any_cast<PointLightComponentDesc>(&aComponent.Desc))
+        return "color " + Text(light->Color) + ", intensity " + Number(light->Intensity) + ", range " +
+               Number(light->Range) + " cm, spare " + Number(light->Spare) + ", shadows " + Number(light->CastShadows);
+    if (const auto* light = std::any_cast<SpotLightComponentDesc>(&aComponent.Desc))
+        return "color " + Text(light->Color) + ", intensity " + Number(light->Intensity) + ", range " +
+               Number(light->Range) + " cm, angles " + Number(light->InnerAngle) + "/" + Number(light->OuterAngle) +
+               " deg, spare " + Number(light->Spare) + ", shadows " + Number(light->CastShadows);
+    if (const auto* light = std::any_cast<DirectionalLightComponentDesc>(&aComponent.Desc))
+        return "color " + Text(light->Color) + ", intensity " + Number(light->Intensity) + ", shadows " +
+               Number(light->CastShadows);
+    if (const auto* box = std::any_cast<BoxComponentDesc>(&aComponent.Desc))
+        return "half extents " + Text(box->HalfExtents) + " cm";
+    if (const auto* sphere = std::any_cast<SphereComponentDesc>(&aComponent.Desc))
+        return "radius " + Number(sphere->Radius) + " cm";
+    if (const auto* capsule = std::any_cast<CapsuleComponentDesc>(&aComponent.Desc))
+        return "radius " + Number(capsule->Radius) + " cm, half height " + Number(capsule->HalfHeight) + " cm";
+    return "?";
+}
+
+std::string PropertyText(const LevelPropertyValue& aValue)
+{
+    return std::visit(
+        [](const auto& aAlternative) -> std::string {
+            using V = std::remove_cvref_t<decltype(aAlternative)>;
+            if constexpr (IsVector<V>::value)
+            {
+                std::string out = "[";
+                for (std::size_t i = 0; i < aAlternative.size(); ++i)
+                    out += (i ? ", " : "") + Inline(aAlternative[i]);
+                return out + "]";
+            }
+            else
+                return Inline(aAlternative);
+        },
+        aValue);
+}
+
+const char* PropertyTypeName(std::size_t anIndex)
+{
+    static const char* names[] = {"bool",   "bool[]",  "int",     "int[]",     "float",   "float[]",
+                                  "string", "string[]", "vector3", "vector3[]", "vector2", "vector2[]"};
+    return anIndex < std::size(names) ? names[anIndex] : "?";
+}
+
+std::string MaterialParameter(float aFirst, const std::string& aText)
+{
+    return aFirst == BinaryLevelMaterial::Unset ? "unset" : aText;
+}
+
+void PrintLevel(const LevelData& aLevel)
+{
+    std::cout << "Level " << Quoted(aLevel.Name) << ": " << aLevel.Objects.size() << " objects, "
+              << aLevel.Materials.size() << " material instances\n";
+    for (std::size_t i = 0; i < aLevel.Objects.size(); ++i)
+    {
+        const LevelObject& object = aLevel.Objects[i];
+        std::cout << "Object " << i << " " << Quoted(object.Name) << "\n";
+        std::cout << "  FactoryId: " << (object.FactoryId.empty() ? "(none)" : Quoted(object.FactoryId)) << "\n";
+        std::cout << "  BodyType: " << object.BodyType << "\n";
+        std::cout << "  WorldMatrix: " << Text(object.WorldMatrix) << "\n";
+        std::cout << "  Tags: [" << Join(object.Tags) << "]\n";
+        std::cout << "  ActorTags: [" << Join(object.ActorTags) << "]\n";
+        for (const LevelPropertyGroup& group : object.PropertyGroups)
+        {
+            std::cout << "  Graph " << Quoted(group.GraphName) << ": " << group.Properties.size() << " properties\n";
+            for (const LevelProperty& property : group.Properties)
+            {
+                std::cout << "    " << Quoted(property.Name) << " type " << property.Type << " ("
+                          << PropertyTypeName(property.Value.index()) << (property.IsExec ? ", exec" : "")
+                          << ") = " << PropertyText(property.Value) << "\n";
+            }
+        }
+        for (const ComponentDesc& component : object.Components)
+        {
+            std::cout << "  Component " << ComponentName(component.Type) << " (" << component.Type
+                      << "): " << ComponentText(component);
+            if (!IsIdentity(component.LocalMatrix))
+                std::cout << ", local " << Text(component.LocalMatrix);
+            std::cout << "\n";
+        }
+    }
+    // Sorted, so two dumps of one file compare line by line.
+    std::map<std::string, const BinaryLevelMaterial*> sorted;
+    for (const auto& [name, material] : aLevel.Materials)
+        sorted.emplace(name, &material);
+    for (const auto& [name, material] : sorted)
+    {
+        std::cout << "Material " << Quoted(name) << ": master " << Quoted(material->MasterMaterial) << ", albedo "
+                  << Quoted(material->AlbedoTexture) << ", normal " << Quoted(material->NormalTexture)
+                  << ", material " << Quoted(material->MaterialTexture) << ", effects "
+                  << Quoted(material->EffectsTexture) << ", tint "
+                  << MaterialParameter(material->Tint.x, Text(material->Tint)) << ", emission tint "
+                  << MaterialParameter(material->EmissionTint.x, Text(material->EmissionTint))
+                  << ", emission strength "
+                  << MaterialParameter(material->EmissionStrength, Number(material->EmissionStrength)) << "\n";
+    }
+}
+
+// ---- Files --------------------------------------------------------------------------------------
+
+template <typename Contents>
+bool ReadContents(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, Contents& outContents)
+{
+    std::unique_ptr<std::exception> error = std::make_unique<std::exception>();
+    if (kqserialize::TryDeserialize(error, outContents, aReader))
+        return true;
+    std::cerr << "vimo_dump: " << aPath << ": cannot read " << aRecordName << ": " << (error ? error->what() : "")
+              << "\n";
+    return false;
+}
+
+bool DumpFile(const std::filesystem::path& aPath)
+{
+    const std::string path = aPath.string();
+    std::ifstream stream(aPath, std::ios::binary);
+    if (!stream.is_open())
+    {
+        std::cerr << "vimo_dump: cannot open " << path << "\n";
+        return false;
+    }
+    kqserialize::StreamReader reader(stream);
+    reader.MaxSize = BinaryAssetFileMaxSize;
+
+    std::cout << "File: " << path << "\n";
+    FileHeader header;
+    if (!ReadContents(reader, path, "FileHeader", header))
+        return false;
+    std::cout << "Header: type " << Quoted(header.Type) << ", version " << Quoted(header.Version) << "\n";
+
+    auto versionMatches = [&](const ExpectedFileHeader& aExpected) {
+        if (header.Version == aExpected.myVersion)
+            return true;
+        std::cerr << "vimo_dump: " << path << ": version " << Quoted(header.Version) << " is not the "
+                  << aExpected.myVersion << " this program reads\n";
+        return false;
+    };
+
+    if (header.Type == BinaryLevelFileHeader.myType)
+    {
+        BinaryLevelFileContents contents;
+        if (!versionMatches(BinaryLevelFileHeader) || !ReadContents(reader, path, "BinaryLevelFileContents", contents))
+            return false;
+        PrintBuildLog(contents.Log);
+        LevelData level;
+        // Logs why on failure.
+        if (!LevelAsset::BuildLevelData(contents, aPath, level))
+            return false;
+        PrintLevel(level);
+    }
+    else if (header.Type == BinaryNavMeshFileHeader.myType)
+    {
+        BinaryNavMeshFileContents contents;
+        if (!versionMatches(BinaryNavMeshFileHeader) ||
+            !ReadContents(reader, path, "BinaryNavMeshFileContents", contents))
+            return false;
+        PrintBuildLog(contents.Log);
+        PrintValue(contents, 0);
+    }
+    else
+    {
+        std::cout << "(this tool does not decode the contents of this kind of file)\n";
+    }
+    std::cout << "Bytes read: " << reader.GetPosition() << "\n";
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::filesystem::path> files;
+    bool help = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--all") == 0)
+            globalElementLimit = static_cast<std::size_t>(-1);
+        else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+            help = true;
+        else
+            files.emplace_back(argv[i]);
+    }
+    if (help || files.empty())
+    {
+        std::cerr << "usage: vimo_dump [--all] <file.bl|file.bnm|...>...\n"
+                     "Prints what a binary asset file holds. --all prints long lists whole.\n";
+        return 2;
+    }
+    bool ok = true;
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        if (i)
+            std::cout << "\n";
+        ok = DumpFile(files[i]) && ok;
+    }
+    std::cout.flush();
+    return ok ? 0 : 1;
+}
