@@ -169,7 +169,7 @@ private:
             LogAssetManager.Log(LogLevel::Warning,
                                 "Invalid easing '{}' in file {}! Frame {} of cam sequence {} uses Linear. Reason: "
                                 "Unknown easing name.",
-                                Logger::SanitizeForTerminal(name), myPath.string(), myFrames.size(), mySequenceName);
+                                name, myPath.string(), myFrames.size(), mySequenceName);
             return 0;
         }
         return static_cast<std::uint8_t>(found->second);
