@@ -1,12 +1,14 @@
 // vimo_dump [--all] <file>...: prints what a binary asset file holds, for debugging content.
 // A level is shown as the game sees it (objects with factory ids, tags, script properties and
-// components, material instances); a nav mesh as its records; any other kind by its header.
+// components, material instances); nav meshes, meshes and animations record by record.
 // Exit code 0 when every file could be read, 1 otherwise.
 
 #include "assets/BinaryAssetFile.h"
 #include "assets/KqMathTypes.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelFile.h"
+#include "assets/AnimationFile.h"
+#include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
 
 #include <algorithm>
@@ -405,6 +407,17 @@ bool ReadContents(kqserialize::Reader& aReader, const std::string& aPath, const 
     return false;
 }
 
+// Field by field, as the file lays it out.
+template <typename Contents>
+bool DumpRecords(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, bool aVersionMatches)
+{
+    Contents contents;
+    if (!aVersionMatches || !ReadContents(aReader, aPath, aRecordName, contents))
+        return false;
+    PrintValue(contents, 0);
+    return true;
+}
+
 bool DumpFile(const std::filesystem::path& aPath)
 {
     const std::string path = aPath.string();
@@ -445,16 +458,23 @@ bool DumpFile(const std::filesystem::path& aPath)
     }
     else if (header.Type == BinaryNavMeshFileHeader.myType)
     {
-        BinaryNavMeshFileContents contents;
-        if (!versionMatches(BinaryNavMeshFileHeader) ||
-            !ReadContents(reader, path, "BinaryNavMeshFileContents", contents))
+        if (!DumpRecords<BinaryNavMeshFileContents>(reader, path, "BinaryNavMeshFileContents", versionMatches(BinaryNavMeshFileHeader)))
             return false;
-        PrintBuildLog(contents.Log);
-        PrintValue(contents, 0);
+    }
+    else if (header.Type == BinaryMeshFileHeader.myType)
+    {
+        if (!DumpRecords<BinaryMeshFileContents>(reader, path, "BinaryMeshFileContents", versionMatches(BinaryMeshFileHeader)))
+            return false;
+    }
+    else if (header.Type == BinaryAnimationFileHeader.myType)
+    {
+        if (!DumpRecords<BinaryAnimationFileContents>(reader, path, "BinaryAnimationFileContents",
+                                                      versionMatches(BinaryAnimationFileHeader)))
+            return false;
     }
     else
     {
-        std::cout << "(this tool does not decode the contents of this kind of file)\n";
+        std::cout << "(not a kind of file this tool knows)\n";
     }
     std::cout << "Bytes read: " << reader.GetPosition() << "\n";
     return true;
