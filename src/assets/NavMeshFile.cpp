@@ -2,13 +2,26 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 std::string FindNavMeshFileError(const BinaryNavMeshFileContents& aContents)
 {
+    const auto isFinite = [](const std::array<float, 3>& aValue) {
+        return std::isfinite(aValue[0]) && std::isfinite(aValue[1]) && std::isfinite(aValue[2]);
+    };
     const std::size_t vertexCount = aContents.Vertices.size();
+    // Path costs and distances are sums of these; one NaN would spoil every search.
+    for (std::size_t v = 0; v < vertexCount; ++v)
+    {
+        if (!isFinite(aContents.Vertices[v]))
+            return fmt::format("Vertex {} is not a finite position.", v);
+    }
     const std::size_t triangleCount = aContents.Triangles.size();
     for (std::size_t t = 0; t < triangleCount; ++t)
     {
         const BinaryNavMeshTriangle& triangle = aContents.Triangles[t];
+        if (!isFinite(triangle.Centroid) || !std::isfinite(triangle.Radius))
+            return fmt::format("Triangle {} has a centroid or radius that is not finite.", t);
         for (std::uint32_t corner : triangle.VertexIndices)
         {
             if (corner >= vertexCount)

@@ -44,5 +44,6 @@ struct BinaryNavMeshFileContents
                        KQ_FIELD(SecondVector), KQ_FIELD(Triangles), KQ_FIELD(Vertices), KQ_FIELD(IslandBoundaries))
 };
 
-// Empty when every index lies inside its list; otherwise what is wrong, for an error line.
+// Empty when every index lies inside its list and every position is finite; otherwise what is
+// wrong, for an error line.
 std::string FindNavMeshFileError(const BinaryNavMeshFileContents& aContents);

@@ -3,6 +3,7 @@
 #include "foundation/TriangleGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -12,14 +13,70 @@ using Vector4f = CommonUtilities::Vector4<float>;
 
 namespace
 {
-// Rounding in the closest-point computation must never let pruning drop the true nearest
-// triangle, so the bound is loosened a little.
-bool CannotBeat(float aLowerBound, float aBestDistanceSquared)
+// The nearest triangle by anExactDistanceSquared, the lowest index winning a tie, exactly as a
+// scan over every triangle in index order finds it. The grid is walked in rings of cells around
+// the point; a cell farther than the best distance so far cannot hold a closer triangle (a
+// triangle is listed in the cell of its point nearest to the query), and the walk ends when a
+// whole ring lies beyond it.
+template <typename ExactDistanceSquared>
+std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, float aX, float aZ,
+                          ExactDistanceSquared&& anExactDistanceSquared)
 {
-    if (aLowerBound <= 0.0f)
-        return false;
-    const float loosened = aLowerBound * 0.999f;
-    return loosened * loosened > aBestDistanceSquared;
+    std::uint32_t best = NavMesh::InvalidIndex;
+    float bestDistanceSquared = std::numeric_limits<float>::infinity();
+    // Loosened so that rounding never skips a cell that holds a contender.
+    float reach = std::numeric_limits<float>::infinity();
+    const auto consider = [&](std::uint32_t anIndex) {
+        const float distanceSquared = anExactDistanceSquared(anIndex);
+        if (best == NavMesh::InvalidIndex || distanceSquared < bestDistanceSquared ||
+            (distanceSquared == bestDistanceSquared && anIndex < best))
+        {
+            best = anIndex;
+            bestDistanceSquared = distanceSquared;
+            reach = std::sqrt(bestDistanceSquared) * 1.0001f + 1e-3f;
+        }
+    };
+
+    if (aGrid.IsEmpty())
+    {
+        for (std::uint32_t i = 0; i < aCount; ++i)
+            consider(i);
+        return best;
+    }
+    for (std::uint32_t index : aGrid.GetUnbounded())
+        consider(index);
+
+    const int centerColumn = aGrid.ColumnOf(aX);
+    const int centerRow = aGrid.RowOf(aZ);
+    const int lastRing = std::max(aGrid.GetColumns(), aGrid.GetRows());
+    for (int ring = 0; ring <= lastRing; ++ring)
+    {
+        const int row0 = std::max(centerRow - ring, 0);
+        const int row1 = std::min(centerRow + ring, aGrid.GetRows() - 1);
+        const int column0 = std::max(centerColumn - ring, 0);
+        const int column1 = std::min(centerColumn + ring, aGrid.GetColumns() - 1);
+        for (int row = row0; row <= row1; ++row)
+        {
+            const bool isEdgeRow = row == centerRow - ring || row == centerRow + ring;
+            // Inside the ring only its first and last column belong to it.
+            const int step = isEdgeRow ? 1 : std::max(1, 2 * ring);
+            for (int column = isEdgeRow ? column0 : centerColumn - ring; column <= (isEdgeRow ? column1 : centerColumn + ring);
+                 column += step)
+            {
+                if (column < 0 || column >= aGrid.GetColumns())
+                    continue;
+                if (best != NavMesh::InvalidIndex && aGrid.DistanceToCell(aX, aZ, column, row) > reach)
+                    continue;
+                const auto [first, last] = aGrid.GetCell(column, row);
+                for (const std::uint32_t* triangle = first; triangle != last; ++triangle)
+                    consider(*triangle);
+            }
+        }
+        // Every cell of the next ring is at least this far away on the ground.
+        if (best != NavMesh::InvalidIndex && static_cast<float>(ring) * aGrid.GetCellSize() > reach)
+            break;
+    }
+    return best;
 }
 } // namespace
 
@@ -38,52 +95,18 @@ std::array<Vector2f, 3> NavMesh::GetTriangleCornersXZ(const NavMeshTriangle& aTr
 
 std::uint32_t NavMesh::FindClosestTriangleIndex(const Vector3f& aPoint) const
 {
-    // A linear scan in index order; the corner radius only skips triangles that cannot be
-    // strictly closer, so the lowest index still wins a tie.
-    std::uint32_t best = InvalidIndex;
-    float bestDistanceSquared = std::numeric_limits<float>::infinity();
-    for (std::uint32_t i = 0; i < myTriangles.size(); ++i)
-    {
-        const NavMeshTriangle& triangle = myTriangles[i];
-        if (best != InvalidIndex && CannotBeat(CommonUtilities::Distance(aPoint, triangle.Centroid) - myCornerRadii[i], bestDistanceSquared))
-            continue;
-        const Vector3f closest = ClosestPointOnTriangle(aPoint, GetTriangleCorners(triangle));
-        const float distanceSquared = CommonUtilities::DistanceSqr(aPoint, closest);
-        if (best == InvalidIndex || distanceSquared < bestDistanceSquared)
-        {
-            best = i;
-            bestDistanceSquared = distanceSquared;
-        }
-    }
-    return best;
+    return FindClosest(
+        myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, [&](std::uint32_t anIndex) {
+            return CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
+        });
 }
 
 std::uint32_t NavMesh::FindClosestTriangleIndexXZ(const Vector2f& aXZ) const
 {
-    std::uint32_t best = InvalidIndex;
-    float bestDistanceSquared = std::numeric_limits<float>::infinity();
-    for (std::uint32_t i = 0; i < myTriangles.size(); ++i)
-    {
-        const NavMeshTriangle& triangle = myTriangles[i];
-        if (best != InvalidIndex)
-        {
-            // The corner radius in 3-D bounds the radius on the ground plane too.
-            const float dx = aXZ.x - triangle.Centroid.x;
-            const float dz = aXZ.y - triangle.Centroid.z;
-            if (CannotBeat(std::sqrt(dx * dx + dz * dz) - myCornerRadii[i], bestDistanceSquared))
-                continue;
-        }
-        const Vector2f closest = ClosestPointOnTriangle2D(aXZ, GetTriangleCornersXZ(triangle));
-        const float dx = aXZ.x - closest.x;
-        const float dz = aXZ.y - closest.y;
-        const float distanceSquared = dx * dx + dz * dz;
-        if (best == InvalidIndex || distanceSquared < bestDistanceSquared)
-        {
-            best = i;
-            bestDistanceSquared = distanceSquared;
-        }
-    }
-    return best;
+    return FindClosest(
+        myTriangleGrid, myTriangles.size(), aXZ.x, aXZ.y, [&](std::uint32_t anIndex) {
+            return CommonUtilities::DistanceSqr(aXZ, ClosestPointOnTriangle2D(aXZ, GetTriangleCornersXZ(myTriangles[anIndex])));
+        });
 }
 
 const NavMeshTriangle* NavMesh::FindClosestTriangleXZ(const Vector2f& aXZ) const
@@ -196,29 +219,51 @@ bool NavMesh::FindPath(std::vector<std::uint32_t>& aOutTriangles, const Vector3f
     if (myTriangles[start].Island != myTriangles[goal].Island)
         return false;
 
+    // Scratch nodes are kept per thread between searches; a node belongs to this search only when
+    // it carries this search's stamp, so nothing has to be cleared.
     struct Node
     {
-        std::uint32_t myParent = InvalidIndex;
-        float myCost = 0.0f;
-        float myTotal = 0.0f;
-        bool myIsVisited = false;
+        std::uint32_t myParent;
+        float myCost;
+        float myTotal;
+        std::uint32_t myStamp;
     };
-    std::vector<Node> nodes(myTriangles.size());
+    thread_local std::vector<Node> nodes;
+    thread_local std::uint32_t stamp = 0;
+    if (nodes.size() < myTriangles.size())
+        nodes.resize(myTriangles.size(), Node{InvalidIndex, 0.0f, 0.0f, 0});
+    if (++stamp == 0)
+    {
+        for (Node& node : nodes)
+            node.myStamp = 0;
+        stamp = 1;
+    }
+
     const Vector3f& goalCentroid = myTriangles[goal].Centroid;
-
     Node& startNode = nodes[start];
-    startNode.myCost = 0.0f;
-    startNode.myTotal = CommonUtilities::Distance(myTriangles[start].Centroid, goalCentroid);
-    startNode.myIsVisited = true;
+    startNode = {InvalidIndex, 0.0f, (myTriangles[start].Centroid - goalCentroid).Length(), stamp};
 
-    // Sorted by total, highest first: the cheapest node is popped from the back, and among
-    // equal totals the one discovered last.
-    std::vector<std::uint32_t> open;
-    open.push_back(start);
+    // The cheapest node is expanded next and, among equal totals, the one discovered last. Nodes
+    // are never reopened, so a heap ordered by (total, discovery order) expands exactly what a
+    // list kept sorted by total would, without shifting the list on every insertion. Totals are
+    // sums of lengths, never negative, so their bit patterns order like their values.
+    struct OpenEntry
+    {
+        std::uint64_t myKey; // the total above, the discovery count inverted below
+        std::uint32_t myIndex;
+    };
+    const auto expandsLater = [](const OpenEntry& a, const OpenEntry& b) { return a.myKey > b.myKey; };
+    std::uint32_t discoveries = 0;
+    const auto keyOf = [&](float aTotal) {
+        return (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(aTotal)) << 32) | (0xFFFFFFFFu - discoveries++);
+    };
+    std::vector<OpenEntry> open;
+    open.push_back({keyOf(startNode.myTotal), start});
 
     while (!open.empty())
     {
-        const std::uint32_t current = open.back();
+        std::pop_heap(open.begin(), open.end(), expandsLater);
+        const std::uint32_t current = open.back().myIndex;
         open.pop_back();
         const Node currentNode = nodes[current];
         if (currentNode.myTotal > aMaxCost)
@@ -234,23 +279,19 @@ bool NavMesh::FindPath(std::vector<std::uint32_t>& aOutTriangles, const Vector3f
         }
 
         const NavMeshTriangle& triangle = myTriangles[current];
-        for (std::uint32_t neighbour : triangle.Neighbours)
+        for (int slot = 0; slot < 3; ++slot)
         {
+            const std::uint32_t neighbour = triangle.Neighbours[slot];
             // Past the used entries; an index outside the mesh counts as the end as well.
             if (neighbour >= myTriangles.size())
                 break;
             Node& node = nodes[neighbour];
-            if (node.myIsVisited)
+            if (node.myStamp == stamp)
                 continue;
-            const Vector3f& centroid = myTriangles[neighbour].Centroid;
-            node.myParent = current;
-            node.myCost = currentNode.myCost + CommonUtilities::Distance(centroid, triangle.Centroid);
-            node.myTotal = node.myCost + CommonUtilities::Distance(centroid, goalCentroid);
-            node.myIsVisited = true;
-            const float total = node.myTotal;
-            const auto position = std::partition_point(open.begin(), open.end(),
-                                                       [&](std::uint32_t anIndex) { return nodes[anIndex].myTotal >= total; });
-            open.insert(position, neighbour);
+            const float cost = currentNode.myCost + myNeighbourDistances[current][slot];
+            node = {current, cost, cost + (myTriangles[neighbour].Centroid - goalCentroid).Length(), stamp};
+            open.push_back({keyOf(node.myTotal), neighbour});
+            std::push_heap(open.begin(), open.end(), expandsLater);
         }
     }
     return false;

@@ -3,6 +3,7 @@
 // enemies move by. Positions are world space in centimetres; "XZ" is the ground plane (y is up).
 
 #include "foundation/Vector.h"
+#include "scene/NavMeshTriangleGrid.h"
 
 #include <array>
 #include <cfloat>
@@ -58,30 +59,18 @@ public:
                            vertex.y > myBoundsMax.y ? vertex.y : myBoundsMax.y,
                            vertex.z > myBoundsMax.z ? vertex.z : myBoundsMax.z};
         }
-        // Pruning bound for the nearest-triangle scans, from the corners themselves (the file's
-        // radius is not trusted for that); a corner outside the vertex list disables pruning.
-        myCornerRadii.assign(myTriangles.size(), FLT_MAX);
+        myTriangleGrid.Build(myTriangles, myVertices);
+
+        // Path costs run from centroid to centroid; each step's length is measured once here.
+        myNeighbourDistances.assign(myTriangles.size(), {0.0f, 0.0f, 0.0f});
         for (std::size_t i = 0; i < myTriangles.size(); ++i)
         {
-            const NavMeshTriangle& triangle = myTriangles[i];
-            float radiusSquared = 0.0f;
-            bool valid = true;
-            for (std::uint32_t index : triangle.VertexIndices)
+            for (int slot = 0; slot < 3; ++slot)
             {
-                if (index >= myVertices.size())
-                {
-                    valid = false;
-                    break;
-                }
-                const CommonUtilities::Vector3<float>& corner = myVertices[index];
-                const float dx = corner.x - triangle.Centroid.x;
-                const float dy = corner.y - triangle.Centroid.y;
-                const float dz = corner.z - triangle.Centroid.z;
-                const float distanceSquared = dx * dx + dy * dy + dz * dz;
-                radiusSquared = distanceSquared > radiusSquared ? distanceSquared : radiusSquared;
+                const std::uint32_t neighbour = myTriangles[i].Neighbours[slot];
+                if (neighbour < myTriangles.size())
+                    myNeighbourDistances[i][slot] = (myTriangles[neighbour].Centroid - myTriangles[i].Centroid).Length();
             }
-            if (valid)
-                myCornerRadii[i] = std::sqrt(radiusSquared);
         }
     }
 
@@ -148,6 +137,8 @@ private:
     std::vector<CommonUtilities::Vector3<float>> myVertices;
     CommonUtilities::Vector3<float> myBoundsMin;
     CommonUtilities::Vector3<float> myBoundsMax;
-    // Distance from each centroid to its farthest corner (centimetres), FLT_MAX when unknown.
-    std::vector<float> myCornerRadii;
+    // Derived from the triangles and vertices; speeds up the nearest-triangle searches.
+    NavMeshTriangleGrid myTriangleGrid;
+    // Per triangle and neighbour slot, the distance between the two centroids (centimetres).
+    std::vector<std::array<float, 3>> myNeighbourDistances;
 };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 
 namespace
 {
@@ -122,6 +123,10 @@ TEST_F(NavMeshAssetTest, IndicesOutsideTheFileAreRefused)
          "Triangle 0 names neighbour 4 but the file holds 4 triangles."},
         {"boundary index", [](BinaryNavMeshFileContents& c) { c.IslandBoundaries[1].push_back({7, 99}); },
          "Boundary of island 1 uses vertex 99 but the file holds 8 vertices."},
+        {"vertex not a number", [](BinaryNavMeshFileContents& c) { c.Vertices[5][1] = std::nanf(""); },
+         "Vertex 5 is not a finite position."},
+        {"infinite centroid", [](BinaryNavMeshFileContents& c) { c.Triangles[3].Centroid[0] = INFINITY; },
+         "Triangle 3 has a centroid or radius that is not finite."},
     };
     for (const Case& c : cases)
     {

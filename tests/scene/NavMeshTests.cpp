@@ -267,6 +267,97 @@ TEST(NavMeshPathTests, PathsOnARandomLevelStayOnTheWalkableArea)
     EXPECT_GT(found, 100);
 }
 
+// The search as the design states it: a list kept sorted by total (highest first), the cheapest
+// popped from the back, a new node inserted after every node of equal or higher total.
+bool ReferenceFindPath(const NavMesh& aMesh, std::vector<std::uint32_t>& aOut, const Vector3f& aStart, const Vector3f& aGoal)
+{
+    const auto& triangles = aMesh.GetTriangles();
+    const std::uint32_t start = aMesh.FindClosestTriangleIndex(aStart);
+    const std::uint32_t goal = aMesh.FindClosestTriangleIndex(aGoal);
+    if (triangles[start].Island != triangles[goal].Island)
+        return false;
+    std::vector<std::uint32_t> parent(triangles.size(), NavMesh::InvalidIndex);
+    std::vector<float> cost(triangles.size(), 0.0f), total(triangles.size(), 0.0f);
+    std::vector<bool> visited(triangles.size(), false);
+    const Vector3f goalCentroid = triangles[goal].Centroid;
+    total[start] = (triangles[start].Centroid - goalCentroid).Length();
+    visited[start] = true;
+    std::vector<std::uint32_t> open{start};
+    while (!open.empty())
+    {
+        const std::uint32_t n = open.back();
+        open.pop_back();
+        if (n == goal)
+        {
+            for (std::uint32_t i = n; i != NavMesh::InvalidIndex; i = parent[i])
+                aOut.insert(aOut.begin(), i);
+            return true;
+        }
+        for (std::uint32_t neighbour : triangles[n].Neighbours)
+        {
+            if (neighbour == NavMesh::InvalidIndex)
+                break;
+            if (visited[neighbour])
+                continue;
+            parent[neighbour] = n;
+            cost[neighbour] = cost[n] + (triangles[neighbour].Centroid - triangles[n].Centroid).Length();
+            total[neighbour] = cost[neighbour] + (triangles[neighbour].Centroid - goalCentroid).Length();
+            visited[neighbour] = true;
+            auto at = open.begin();
+            while (at != open.end() && total[*at] >= total[neighbour])
+                ++at;
+            open.insert(at, neighbour);
+        }
+    }
+    return false;
+}
+
+TEST(NavMeshPathTests, SearchExpandsInTheDesignedOrder)
+{
+    // On a regular grid many totals tie exactly; the corridor found must be the one the sorted
+    // list finds, tie for tie.
+    std::mt19937 random(4321);
+    GridSpec spec{24, 18, {}};
+    std::uniform_int_distribution<int> column(0, 23), row(0, 17);
+    for (int i = 0; i < 60; ++i)
+        spec.myHoles.insert({column(random), row(random)});
+    const auto mesh = BuildGrid(spec);
+    std::uniform_real_distribution<float> x(0.0f, 2400.0f), z(0.0f, 1800.0f);
+    int compared = 0;
+    for (int query = 0; query < 300; ++query)
+    {
+        const Vector3f start{x(random), 0.0f, z(random)};
+        const Vector3f goal{x(random), 0.0f, z(random)};
+        std::vector<std::uint32_t> expected, actual;
+        const bool found = ReferenceFindPath(*mesh, expected, start, goal);
+        ASSERT_EQ(mesh->FindPath(actual, start, goal, FLT_MAX), found) << "query " << query;
+        ASSERT_EQ(actual, expected) << "query " << query;
+        compared += found ? 1 : 0;
+    }
+    EXPECT_GT(compared, 150);
+}
+
+TEST(NavMeshQueryTests, StackedFloorsAnswerByHeight)
+{
+    // Two identical floors, 3 m apart: the nearest triangle in space is on the floor nearer in
+    // height, while on the ground plane the lower index wins the tie.
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    for (float height : {0.0f, 300.0f})
+    {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        for (auto corner : {std::array<float, 3>{0, height, 0}, {400, height, 0}, {400, height, 400}, {0, height, 400}})
+            vertices.push_back(corner);
+        triangles.push_back({base, base + 1, base + 2});
+        triangles.push_back({base, base + 2, base + 3});
+    }
+    const auto mesh = NavMeshAsset::BuildNavMesh(BuildNavMeshFileContents(vertices, triangles));
+    EXPECT_EQ(mesh->FindClosestTriangleIndex({300, 20, 100}), 0u);
+    EXPECT_EQ(mesh->FindClosestTriangleIndex({300, 280, 100}), 2u);
+    EXPECT_EQ(mesh->FindClosestTriangleIndex({100, 2000, 300}), 3u);
+    EXPECT_EQ(mesh->FindClosestTriangleIndexXZ({100, 300}), 1u);
+}
+
 TEST(NavMeshQueryTests, SideXZ)
 {
     struct Case
