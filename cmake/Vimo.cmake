@@ -8,7 +8,9 @@ if(VIMO_ASAN AND VIMO_TSAN)
   message(FATAL_ERROR "VIMO_ASAN and VIMO_TSAN cannot be combined; pick one.")
 endif()
 if(VIMO_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # g++ 12 reports false maybe-uninitialized warnings inside <regex> and <functional> under ASan.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+                      -Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()
 if(VIMO_TSAN)
