@@ -59,6 +59,23 @@ private:
     bool myIsDone = false;
 };
 
+// The log file opens in the working directory current when the first line is written; tests
+// that change the working directory call this first, so the file stays with the test program.
+inline void StartLogFileHere()
+{
+    struct LoggerCategoryEngineTests : Logger::LogCategory<5>
+    {
+        LoggerCategoryEngineTests() : LogCategory("EngineTests") {}
+    };
+    static LoggerCategoryEngineTests category;
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    category.Log(Logger::LogLevel::Log, "engine tests: log file opened before changing folders");
+    Logger::LogManager::Get().Flush();
+}
+
 // Raises a category's verbosity for one scope, so Log and Verbose lines are written.
 class ScopedVerbosity
 {

@@ -13,11 +13,6 @@ using EngineTest::LogCapture;
 
 namespace
 {
-struct LoggerStartCategory : Logger::LogCategory<5>
-{
-    LoggerStartCategory() : LogCategory("EngineTests") {}
-};
-
 // An asset tree with Settings.json in its own working directory, a registry that knows text
 // assets, and SDL's gamepad subsystem.
 class GamepadMappingTest : public testing::Test
@@ -25,10 +20,7 @@ class GamepadMappingTest : public testing::Test
 protected:
     void SetUp() override
     {
-        // The log file opens in the working directory of the first line; keep it out of the tree.
-        static LoggerStartCategory category;
-        category.Log(Logger::LogLevel::Log, "gamepad mapping tests start");
-        Logger::LogManager::Get().Flush();
+        EngineTest::StartLogFileHere();
 
         ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
         myDir.Write("run/Settings.json", R"({ "Assets": { "RootPath": "../Assets" } })");
