@@ -4,6 +4,14 @@
 
 #include <cmath>
 
+std::string WriteAnimationFile(const BinaryAnimationFileContents& aContents)
+{
+    kqserialize::StringWriter writer;
+    kqserialize::Write(MakeFileHeader(BinaryAnimationFileHeader), writer);
+    kqserialize::Write(aContents, writer);
+    return writer.TakeBytes();
+}
+
 std::string FindAnimationFileError(const BinaryAnimationFileContents& aContents)
 {
     if (aContents.Frames.empty())

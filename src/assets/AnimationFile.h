@@ -32,6 +32,9 @@ struct BinaryAnimationFileContents
                        KQ_FIELD(FramesPerSecond))
 };
 
+// Header and contents, as a ".ba" file holds them (for the content tools).
+std::string WriteAnimationFile(const BinaryAnimationFileContents& aContents);
+
 // Empty when a clip can be played as it stands: at least one frame, a finite frame rate above 0
 // and a finite duration of at least 0. Otherwise what is wrong, for an error line.
 std::string FindAnimationFileError(const BinaryAnimationFileContents& aContents);

@@ -14,6 +14,14 @@ bool Read(const std::filesystem::path& aPath, BinaryMeshFileContents& outContent
     });
 }
 
+std::string Write(const BinaryMeshFileContents& aContents)
+{
+    kqserialize::StringWriter writer;
+    kqserialize::Write(MakeFileHeader(BinaryMeshFileHeader), writer);
+    kqserialize::Write(aContents, writer);
+    return writer.TakeBytes();
+}
+
 std::string FindGeometryError(const BinaryMeshFileContents& aContents)
 {
     if (aContents.Submeshes.empty())

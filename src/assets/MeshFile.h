@@ -78,6 +78,9 @@ namespace MeshFile
 // Header, contents and build-log replay; every failure is logged, naming the file.
 bool Read(const std::filesystem::path& aPath, BinaryMeshFileContents& outContents);
 
+// Header and contents, as a ".bm" file holds them (for the content tools).
+std::string Write(const BinaryMeshFileContents& aContents);
+
 // Empty when the geometry can be drawn as it stands: at least one submesh and one vertex, every
 // index inside the vertex array and every submesh inside the index array. Otherwise what is
 // wrong, for an error line.

@@ -52,6 +52,14 @@ BinaryNavMeshFileContents::BoundaryLoops ChainLoops(const std::vector<BoundaryEd
 }
 } // namespace
 
+std::string WriteNavMeshFile(const BinaryNavMeshFileContents& aContents)
+{
+    kqserialize::StringWriter writer;
+    kqserialize::Write(MakeFileHeader(BinaryNavMeshFileHeader), writer);
+    kqserialize::Write(aContents, writer);
+    return writer.TakeBytes();
+}
+
 BinaryNavMeshFileContents BuildNavMeshFileContents(const std::vector<std::array<float, 3>>& someVertices,
                                                    const std::vector<std::array<std::uint32_t, 3>>& someTriangles)
 {

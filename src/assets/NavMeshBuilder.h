@@ -7,7 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+// Header and contents, as a ".bnm" file holds them.
+std::string WriteNavMeshFile(const BinaryNavMeshFileContents& aContents);
 
 BinaryNavMeshFileContents BuildNavMeshFileContents(const std::vector<std::array<float, 3>>& someVertices,
                                                    const std::vector<std::array<std::uint32_t, 3>>& someTriangles);

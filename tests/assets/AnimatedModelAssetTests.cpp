@@ -10,7 +10,7 @@ namespace
 {
 std::string MeshFileBytes(const BinaryMeshFileContents& aContents)
 {
-    return BinaryTest::Bytes(MakeFileHeader(BinaryMeshFileHeader), aContents);
+    return MeshFile::Write(aContents);
 }
 
 std::array<float, 16> Translation(float x, float y, float z)

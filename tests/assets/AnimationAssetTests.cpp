@@ -13,7 +13,7 @@ namespace
 {
 std::string AnimationFileBytes(const BinaryAnimationFileContents& aContents)
 {
-    return BinaryTest::Bytes(MakeFileHeader(BinaryAnimationFileHeader), aContents);
+    return WriteAnimationFile(aContents);
 }
 
 // Two frames of a two-joint wave at 30 frames per second.

@@ -14,7 +14,7 @@ namespace
 {
 std::string NavMeshFileBytes(const BinaryNavMeshFileContents& aContents)
 {
-    return BinaryTest::Bytes(MakeFileHeader(BinaryNavMeshFileHeader), aContents);
+    return WriteNavMeshFile(aContents);
 }
 
 // Two floors side by side with a gap: two islands of two triangles each.

@@ -1,0 +1,67 @@
+// The skinned model, its clip and the animation-events files the content tool writes.
+
+#include "assets/AnimatedModelAsset.h"
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationClip.h"
+#include "assets/AnimationEventsAsset.h"
+#include "graphics/AnimatedModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace
+{
+const std::filesystem::path GeneratedDir = std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / "Assets" / "Generated";
+
+std::filesystem::path Generated(const std::filesystem::path& aRelative)
+{
+    const auto path = GeneratedDir / aRelative;
+    EXPECT_TRUE(std::filesystem::exists(path)) << path << " is written by the content target; build it first.";
+    return path;
+}
+} // namespace
+
+TEST(CharacterContent, TestDummyStandsOnAStaticRootAndItsClipMatchesTheSkeleton)
+{
+    AnimatedModelAsset model;
+    ASSERT_TRUE(model.Load(Generated("Characters/SK_TestDummy.bm")));
+    const Skeleton& skeleton = model.myResource->GetSkeleton();
+    ASSERT_GE(skeleton.myJoints.size(), 3u);
+    EXPECT_EQ(skeleton.myJoints[0].myParent, -1);
+    for (std::size_t i = 1; i < skeleton.myJoints.size(); ++i)
+        EXPECT_LT(skeleton.myJoints[i].myParent, static_cast<std::int32_t>(i));
+    // Every vertex's weights sum to one.
+    for (const MeshVertex& vertex : model.myResource->GetMeshData().GetVertices())
+        EXPECT_FLOAT_EQ(vertex.mySkinWeights.x + vertex.mySkinWeights.y + vertex.mySkinWeights.z + vertex.mySkinWeights.w, 1.0f);
+
+    AnimationAsset clip;
+    ASSERT_TRUE(clip.Load(Generated("Characters/A_TestDummy_Sway.ba")));
+    ASSERT_FALSE(clip.myResource->myFrames.empty());
+    EXPECT_GT(clip.myResource->myFramesPerSecond, 0.0f);
+    const std::string& rootName = skeleton.myJoints[0].myName;
+    for (const AnimationClip::Frame& frame : clip.myResource->myFrames)
+    {
+        for (const auto& [joint, transform] : frame)
+            EXPECT_TRUE(skeleton.myJointNameToIndex.count(joint)) << joint;
+        // The root does not move.
+        const JointTransform& root = frame.at(rootName);
+        EXPECT_EQ(root.myTranslation, (CommonUtilities::Vector3<float>{0, 0, 0}));
+        EXPECT_EQ(root.myRotation, Quaternion());
+    }
+}
+
+TEST(CharacterContent, AnimationEventsForThePlayerAndTheWatcher)
+{
+    AnimationEventsAsset run;
+    ASSERT_TRUE(run.Load(Generated("Animations/AE_Player_RunCycle.json")));
+    ASSERT_EQ(run.GetEvents().size(), 4u);
+    EXPECT_EQ(run.GetEvents()[0].ID, "P_STEP_SOURCE");
+    EXPECT_EQ(run.GetEvents()[1].ID, "A_STEP_SOURCE");
+
+    AnimationEventsAsset shoot;
+    ASSERT_TRUE(shoot.Load(Generated("Animations/AE_Watcher_ShootingLoop.json")));
+    ASSERT_EQ(shoot.GetEvents().size(), 1u);
+    EXPECT_EQ(shoot.GetEvents()[0].ID, "FIRE_SOURCE");
+    EXPECT_GT(shoot.GetEvents()[0].Time, 0.0f);
+}

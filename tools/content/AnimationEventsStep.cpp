@@ -1,0 +1,46 @@
+// Animation events ("AE_" json): the player's run-cycle footsteps and the watcher's shot in its
+// shooting loop, the two files the game's animators ask for.
+
+#include "ContentStep.h"
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+struct EventSpec
+{
+    const char* myId;
+    float myTime; // seconds from the start of the clip
+    const char* myValue;
+};
+
+// Strict json; times keep a fraction so they read as floats.
+std::string EventsJson(const std::vector<EventSpec>& someEvents)
+{
+    std::string json = "{\n  \"Events\": [\n";
+    for (std::size_t i = 0; i < someEvents.size(); ++i)
+    {
+        json += fmt::format("    {{ \"ID\": \"{}\", \"Time\": {:.3f}, \"Value\": \"{}\" }}{}\n", someEvents[i].myId, someEvents[i].myTime,
+                            someEvents[i].myValue, i + 1 < someEvents.size() ? "," : "");
+    }
+    json += "  ]\n}\n";
+    return json;
+}
+} // namespace
+
+VIMO_CONTENT_STEP(AnimationEvents, 24)
+{
+    const std::filesystem::path folder = aContext.myGeneratedDir / "Animations";
+    // A foot lands twice per run cycle; each landing raises a sound source and a dust puff.
+    bool ok = Content::WriteFileIfChanged(folder / "AE_Player_RunCycle.json", EventsJson({
+                                                                                  {"P_STEP_SOURCE", 0.200f, "Left"},
+                                                                                  {"A_STEP_SOURCE", 0.200f, "Left"},
+                                                                                  {"P_STEP_SOURCE", 0.533f, "Right"},
+                                                                                  {"A_STEP_SOURCE", 0.533f, "Right"},
+                                                                              }));
+    ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json", EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) && ok;
+    return ok;
+}
