@@ -1,10 +1,14 @@
 #include "assets/AssetTypeRegistration.h"
 
+#include "assets/AnimatedModelAsset.h"
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationEventsAsset.h"
 #include "assets/AssetRegistry.h"
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
 #include "assets/EnemySettingsAsset.h"
+#include "assets/NavMeshAsset.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "assets/ScriptGraphAsset.h"
 #include "assets/TextAsset.h"
@@ -29,6 +33,10 @@ void AddIgnoredExtensions(AssetRegistry& aRegistry)
 // A type joins the list, at its place, when its loader exists.
 void RegisterAssetTypes(AssetRegistry& aRegistry)
 {
+    aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
+    aRegistry.RegisterAssetType<NavMeshAsset>(".bnm");
+    aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+    aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
     aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
     aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
