@@ -178,6 +178,13 @@ std::string Inline(const T& aValue)
             out += (i ? " " : "") + Inline(aValue[i]);
         return out + (shown < aValue.size() ? " ...]" : "]");
     }
+    else if constexpr (std::is_same_v<V, BinaryMeshVertex>)
+        return "position " + Inline(aValue.Position) + ", color " + Inline(aValue.Color) + ", joints " +
+               Inline(aValue.JointIndices) + ", weights " + Inline(aValue.SkinWeights) + ", uv " + Inline(aValue.UV) +
+               ", normal " + Inline(aValue.Normal) + ", tangent " + Inline(aValue.Tangent);
+    else if constexpr (std::is_same_v<V, BinaryAnimationJointKey>)
+        return "translation " + Inline(aValue.Translation) + ", rotation " + Inline(aValue.Rotation) + ", scale " +
+               Inline(aValue.Scale);
     else if constexpr (kqserialize::IsRawV<V>)
     {
         std::string out = "0x";
@@ -407,14 +414,18 @@ bool ReadContents(kqserialize::Reader& aReader, const std::string& aPath, const 
     return false;
 }
 
-// Field by field, as the file lays it out.
-template <typename Contents>
-bool DumpRecords(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, bool aVersionMatches)
+// Field by field, as the file lays it out, then what the game's loader would say of it:
+// aCheck(contents) is empty when the loader takes the file, else why it refuses it.
+template <typename Contents, typename Check>
+bool DumpRecords(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, bool aVersionMatches,
+                 Check&& aCheck)
 {
     Contents contents;
     if (!aVersionMatches || !ReadContents(aReader, aPath, aRecordName, contents))
         return false;
     PrintValue(contents, 0);
+    const std::string refusal = aCheck(contents);
+    std::cout << "Load check: " << (refusal.empty() ? std::string("passes") : "refused: " + refusal) << "\n";
     return true;
 }
 
@@ -458,18 +469,27 @@ bool DumpFile(const std::filesystem::path& aPath)
     }
     else if (header.Type == BinaryNavMeshFileHeader.myType)
     {
-        if (!DumpRecords<BinaryNavMeshFileContents>(reader, path, "BinaryNavMeshFileContents", versionMatches(BinaryNavMeshFileHeader)))
+        if (!DumpRecords<BinaryNavMeshFileContents>(reader, path, "BinaryNavMeshFileContents", versionMatches(BinaryNavMeshFileHeader),
+                                                    &FindNavMeshFileError))
             return false;
     }
     else if (header.Type == BinaryMeshFileHeader.myType)
     {
-        if (!DumpRecords<BinaryMeshFileContents>(reader, path, "BinaryMeshFileContents", versionMatches(BinaryMeshFileHeader)))
+        // Static models need the geometry only; skinned ones ("SK_") their skeleton as well.
+        const bool isSkinned = aPath.filename().string().starts_with("SK_");
+        if (!DumpRecords<BinaryMeshFileContents>(reader, path, "BinaryMeshFileContents", versionMatches(BinaryMeshFileHeader),
+                                                 [&](const BinaryMeshFileContents& aContents) {
+                                                     std::string refusal = MeshFile::FindGeometryError(aContents);
+                                                     if (refusal.empty() && isSkinned)
+                                                         refusal = MeshFile::FindSkeletonError(aContents);
+                                                     return refusal;
+                                                 }))
             return false;
     }
     else if (header.Type == BinaryAnimationFileHeader.myType)
     {
         if (!DumpRecords<BinaryAnimationFileContents>(reader, path, "BinaryAnimationFileContents",
-                                                      versionMatches(BinaryAnimationFileHeader)))
+                                                      versionMatches(BinaryAnimationFileHeader), &FindAnimationFileError))
             return false;
     }
     else
