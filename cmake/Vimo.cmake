@@ -37,11 +37,13 @@ function(vimo_add_library name)
   target_link_libraries(vimo_${name} PUBLIC vimo_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vimo_add_test(<name> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...])
+# vimo_add_test(<name> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...] [NO_LEAK_CHECK])
+# NO_LEAK_CHECK: for programs that load the GL driver, whose allocations LeakSanitizer reports
+# from an already unloaded module that no suppression can name.
 # One GoogleTest program, registered with ctest under the given labels. Without SOURCES every
 # .cpp of the calling folder is taken. Tests run from the folder they are declared in.
 function(vimo_add_test name)
-  cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_LEAK_CHECK" "" "LABELS;SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
@@ -55,8 +57,13 @@ function(vimo_add_test name)
   # Labels go on the folder: gtest_discover_tests splits a list handed to PROPERTIES, so a
   # second label would reach set_tests_properties as a property name.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  set(environment "")
+  if(VIMO_ASAN AND ARG_NO_LEAK_CHECK)
+    set(environment "ASAN_OPTIONS=detect_leaks=0")
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ENVIRONMENT "${environment}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
