@@ -7,7 +7,11 @@
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
+#include "assets/CursorAsset.h"
 #include "assets/EnemySettingsAsset.h"
+#include "assets/HealthBarSettingsAsset.h"
+#include "assets/InputMapAsset.h"
+#include "assets/LevelAsset.h"
 #include "assets/NavMeshAsset.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "assets/ScriptGraphAsset.h"
@@ -36,12 +40,17 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
     aRegistry.RegisterAssetType<NavMeshAsset>(".bnm");
     aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+    aRegistry.RegisterAssetType<LevelAsset>(".bl");
     aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
     aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
     aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
     aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
+    aRegistry.RegisterAssetType<HealthBarSettingsAsset>(".json");
+    aRegistry.RegisterAssetType<CursorAsset>(".bmp");
     aRegistry.RegisterAssetType<TextAsset>(".txt");
+    aRegistry.RegisterAssetType<InputMapAsset>(".json");
+    aRegistry.RegisterAssetType<InputMapAsset>(".jsonc");
     aRegistry.RegisterAssetType<ScriptGraphAsset>(".graph");
     aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");
 }

@@ -3,6 +3,12 @@
 #include "AssetTestSupport.h"
 
 #include "assets/AssetTypeRegistration.h"
+#include "assets/CameraSequenceAsset.h"
+#include "assets/CursorAsset.h"
+#include "assets/HealthBarSettingsAsset.h"
+#include "assets/InputMapAsset.h"
+#include "assets/LevelAsset.h"
+#include "assets/NavMeshAsset.h"
 #include "assets/TextAsset.h"
 
 using namespace AssetTests;
@@ -65,4 +71,27 @@ TEST_F(AssetTypeRegistrationTest, StartUpListsRegisterTheirTypesAndIgnoredExtens
     const auto db = myRegistry->GetAsset<TextAsset>("gamecontrollerdb");
     ASSERT_NE(db, nullptr);
     EXPECT_EQ(db->GetText(), "db");
+}
+
+TEST_F(AssetTypeRegistrationTest, StartUpDefaultsFollowTheLastRegistrationOfEachType)
+{
+    AssetTypeRegistration::RegisterAssetTypes(*myRegistry);
+    const struct
+    {
+        std::type_index type;
+        const char* extension;
+    } cases[] = {
+        {typeid(InputMapAsset), ".jsonc"}, // ".json" first, then ".jsonc"
+        {typeid(CameraSequenceAsset), ".json"},
+        {typeid(LevelAsset), ".bl"},
+        {typeid(CursorAsset), ".bmp"},
+        {typeid(HealthBarSettingsAsset), ".json"},
+        {typeid(NavMeshAsset), ".bnm"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(myRegistry->GetDefaultExtension(c.type), c.extension) << c.type.name();
+    // One entry per extension however many types share it.
+    const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
+    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".json", ".jsonc", ".txt"})
+        EXPECT_TRUE(allowed.contains(extension)) << extension;
 }
