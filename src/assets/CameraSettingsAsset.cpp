@@ -1,9 +1,8 @@
 #include "assets/CameraSettingsAsset.h"
 
 #include "assets/JsonReader.h"
+#include "assets/SettingsFields.h"
 #include "foundation/LogCategories.h"
-
-using Logger::LogLevel;
 
 bool CameraSettingsAsset::ValidatePath(const std::filesystem::path& aPath)
 {
@@ -18,20 +17,7 @@ bool CameraSettingsAsset::Load(const std::filesystem::path& aPath)
         return false;
 
     auto settings = std::make_unique<CameraSettings>();
-    for (const CameraSettings::Field& field : CameraSettings::Fields)
-    {
-        const rapidjson::Value* value = nullptr;
-        if (!reader.FindValue(field.myPath, value))
-            continue;
-        if (!value->IsNumber())
-        {
-            // A typo'd value would otherwise turn into a silent 0.
-            LogAssetManager.Log(LogLevel::Warning, "Failed to read '{}' in file {}! Reason: Not a number, so it stays 0.",
-                                field.myPath, aPath.string());
-            continue;
-        }
-        (*settings).*field.myMember = static_cast<float>(value->GetDouble());
-    }
+    ReadSettingsFields(reader, aPath, LogAssetManager, *settings);
     myResource = std::move(settings);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "assets/EnemySettingsAsset.h"
 
 #include "assets/JsonReader.h"
+#include "assets/SettingsFields.h"
 #include "foundation/LogCategories.h"
 
 using Logger::LogLevel;
@@ -21,20 +22,7 @@ bool EnemySettingsAsset::Load(const std::filesystem::path& aPath)
     }
 
     auto data = std::make_unique<EnemySettingsData>();
-    for (const EnemySettingsData::Field& field : EnemySettingsData::Fields)
-    {
-        const rapidjson::Value* value = nullptr;
-        if (!reader.FindValue(field.myPath, value))
-            continue;
-        if (!value->IsNumber())
-        {
-            // A typo'd value would otherwise turn into a silent 0.
-            LogEnemySettingsAsset.Log(LogLevel::Warning, "Failed to read '{}' in file {}! Reason: Not a number, so it stays 0.",
-                                      field.myPath, aPath.string());
-            continue;
-        }
-        (*data).*field.myMember = static_cast<float>(value->GetDouble());
-    }
+    ReadSettingsFields(reader, aPath, LogEnemySettingsAsset, *data);
     myResource = std::move(data);
     return true;
 }
