@@ -29,3 +29,22 @@ level_corpus="$VIMO_ROOT/build/fuzz/level-corpus"
 mkdir -p "$level_corpus"
 cp "$VIMO_ROOT"/Assets/Generated/Levels/*.bl "$level_corpus"/
 (cd "$VIMO_ROOT/build/fuzz" && ./fuzz/level_fuzzer -runs=20000 -max_total_time=120 -print_final_stats=1 "$level_corpus")
+
+# The nav-mesh, skinned-model, animation and animation-events loaders the same way, each seeded
+# with the files the content tool generates for it.
+cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target navmesh_fuzzer animated_model_fuzzer animation_fuzzer \
+  animation_events_fuzzer
+vimo_fuzz() { # <target> <seed files...>
+  local target="$1"
+  shift
+  local corpus="$VIMO_ROOT/build/fuzz/${target}-corpus"
+  mkdir -p "$corpus"
+  cp "$@" "$corpus"/
+  vimo_log "fuzzing: $target"
+  (cd "$VIMO_ROOT/build/fuzz" && "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus")
+}
+generated="$VIMO_ROOT/Assets/Generated"
+vimo_fuzz navmesh_fuzzer "$generated"/NavMeshes/*.bnm
+vimo_fuzz animated_model_fuzzer "$generated"/Characters/SK_*.bm
+vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba
+vimo_fuzz animation_events_fuzzer "$generated"/Animations/AE_*.json

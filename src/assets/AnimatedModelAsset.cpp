@@ -2,6 +2,8 @@
 
 #include "assets/MeshFile.h"
 #include "foundation/LogCategories.h"
+
+#include <fstream>
 #include "graphics/AnimatedModel.h"
 
 AnimatedModelAsset::AnimatedModelAsset() = default;
@@ -15,8 +17,16 @@ bool AnimatedModelAsset::ValidatePath(const std::filesystem::path& aPath)
 
 bool AnimatedModelAsset::Load(const std::filesystem::path& aPath)
 {
+    std::ifstream stream;
+    if (!OpenBinaryAssetFile(stream, aPath))
+        return false;
+    return LoadFromStream(stream, aPath);
+}
+
+bool AnimatedModelAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
+{
     BinaryMeshFileContents contents;
-    if (!MeshFile::Read(aPath, contents))
+    if (!MeshFile::Read(aStream, aPath, contents))
         return false;
 
     // The renderer and the animated mesh component index with these values every frame.

@@ -4,6 +4,7 @@
 #include "assets/Asset.h"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 class AnimatedModel;
@@ -16,6 +17,8 @@ public:
 
     bool ValidatePath(const std::filesystem::path& aPath) override;
     bool Load(const std::filesystem::path& aPath) override;
+    // Load on bytes that are already open; aPath names the file in messages.
+    bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
 
     // Null until a load succeeds.
     std::unique_ptr<AnimatedModel> myResource;

@@ -4,6 +4,8 @@
 #include "assets/AnimationFile.h"
 #include "foundation/LogCategories.h"
 
+#include <fstream>
+
 AnimationAsset::AnimationAsset() = default;
 
 AnimationAsset::~AnimationAsset() = default;
@@ -15,8 +17,16 @@ bool AnimationAsset::ValidatePath(const std::filesystem::path& aPath)
 
 bool AnimationAsset::Load(const std::filesystem::path& aPath)
 {
+    std::ifstream stream;
+    if (!OpenBinaryAssetFile(stream, aPath))
+        return false;
+    return LoadFromStream(stream, aPath);
+}
+
+bool AnimationAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
+{
     BinaryAnimationFileContents contents;
-    const bool read = LoadBinaryAssetFile(aPath, BinaryAnimationFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
+    const bool read = ReadBinaryAssetFile(aStream, aPath, BinaryAnimationFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
         LogAssetManager.Log(Logger::LogLevel::Error,
                             "Failed to deserialize BinaryAnimationFileContents from file '{}'! Exception: '{}'.", aPathText, aWhat);
     });

@@ -29,10 +29,17 @@ bool AnimationEventsAsset::Load(const std::filesystem::path& aPath)
         LogAssetManager.Log(Logger::LogLevel::Error, "Failed to open file '{}'!", pathText);
         return false;
     }
+    return LoadFromStream(stream, aPath);
+}
+
+bool AnimationEventsAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
+{
+    myEvents.clear();
+    const std::string pathText = aPath.string();
 
     // Strict json: default flags, so a comment is a parse error.
     rapidjson::Document document;
-    rapidjson::IStreamWrapper input(stream);
+    rapidjson::IStreamWrapper input(aStream);
     document.ParseStream(input);
     if (document.HasParseError())
     {

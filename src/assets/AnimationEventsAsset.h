@@ -5,6 +5,7 @@
 #include "assets/Asset.h"
 
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
 
     bool ValidatePath(const std::filesystem::path& aPath) override;
     bool Load(const std::filesystem::path& aPath) override;
+    // Load on bytes that are already open; aPath names the file in messages.
+    bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
 
     const std::vector<AnimationEvent>& GetEvents() const { return myEvents; }
 

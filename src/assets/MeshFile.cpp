@@ -2,13 +2,23 @@
 
 #include "foundation/LogCategories.h"
 
+#include <fstream>
+
 #include <fmt/format.h>
 
 namespace MeshFile
 {
 bool Read(const std::filesystem::path& aPath, BinaryMeshFileContents& outContents)
 {
-    return LoadBinaryAssetFile(aPath, BinaryMeshFileHeader, outContents, [](const std::string& aPathText, const char* aWhat) {
+    std::ifstream stream;
+    if (!OpenBinaryAssetFile(stream, aPath))
+        return false;
+    return Read(stream, aPath, outContents);
+}
+
+bool Read(std::istream& aStream, const std::filesystem::path& aPath, BinaryMeshFileContents& outContents)
+{
+    return ReadBinaryAssetFile(aStream, aPath, BinaryMeshFileHeader, outContents, [](const std::string& aPathText, const char* aWhat) {
         LogAssetManager.Log(Logger::LogLevel::Error, "Failed to deserialize BinaryMeshFileContents from file '{}'! Exception: '{}'.",
                             aPathText, aWhat);
     });

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,6 +78,8 @@ namespace MeshFile
 {
 // Header, contents and build-log replay; every failure is logged, naming the file.
 bool Read(const std::filesystem::path& aPath, BinaryMeshFileContents& outContents);
+// The same on bytes that are already open; aPath names the file in messages.
+bool Read(std::istream& aStream, const std::filesystem::path& aPath, BinaryMeshFileContents& outContents);
 
 // Header and contents, as a ".bm" file holds them (for the content tools).
 std::string Write(const BinaryMeshFileContents& aContents);

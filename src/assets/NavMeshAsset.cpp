@@ -3,6 +3,8 @@
 #include "assets/BinaryAssetFile.h"
 #include "assets/NavMeshFile.h"
 #include "foundation/LogCategories.h"
+
+#include <fstream>
 #include "scene/NavMesh.h"
 
 #include <unordered_map>
@@ -19,8 +21,16 @@ bool NavMeshAsset::ValidatePath(const std::filesystem::path& aPath)
 
 bool NavMeshAsset::Load(const std::filesystem::path& aPath)
 {
+    std::ifstream stream;
+    if (!OpenBinaryAssetFile(stream, aPath))
+        return false;
+    return LoadFromStream(stream, aPath);
+}
+
+bool NavMeshAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
+{
     BinaryNavMeshFileContents contents;
-    const bool read = LoadBinaryAssetFile(aPath, BinaryNavMeshFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
+    const bool read = ReadBinaryAssetFile(aStream, aPath, BinaryNavMeshFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
         LogAssetManager.Log(Logger::LogLevel::Error, "Failed to deserialize BinaryNavMeshFileContents from file '{}'! Exception '{}'.",
                             aPathText, aWhat);
     });

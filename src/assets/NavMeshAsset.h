@@ -4,6 +4,7 @@
 #include "assets/Asset.h"
 
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 
 class NavMesh;
@@ -17,6 +18,8 @@ public:
 
     bool ValidatePath(const std::filesystem::path& aPath) override;
     bool Load(const std::filesystem::path& aPath) override;
+    // Load on bytes that are already open; aPath names the file in messages.
+    bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
 
     // The triangles, vertices and island boundaries of checked file contents, moved into a new
     // nav mesh.

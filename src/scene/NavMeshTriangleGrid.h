@@ -58,17 +58,22 @@ public:
             maxX = std::max(maxX, box.myMaxX);
             maxZ = std::max(maxZ, box.myMaxZ);
         }
+        // Nothing bounded, or a mesh too wide for float cell arithmetic (over 10,000 km): no grid,
+        // so every triangle is measured.
+        constexpr double largestExtent = 1e9; // centimetres
         if (!(minX <= maxX && minZ <= maxZ))
-            return; // nothing bounded: every triangle is measured
+            return;
+        const double width = std::max(static_cast<double>(maxX) - minX, 1e-3);
+        const double depth = std::max(static_cast<double>(maxZ) - minZ, 1e-3);
+        if (!(width <= largestExtent && depth <= largestExtent))
+            return;
 
         // About two triangles per cell.
-        const float width = std::max(maxX - minX, 1e-3f);
-        const float depth = std::max(maxZ - minZ, 1e-3f);
-        const float cellCount = std::max(1.0f, static_cast<float>(someTriangles.size()) * 0.5f);
-        myCellSize = std::max(std::sqrt(width * depth / cellCount), 1e-3f);
-        myColumns = std::clamp(static_cast<int>(width / myCellSize) + 1, 1, 4096);
-        myRows = std::clamp(static_cast<int>(depth / myCellSize) + 1, 1, 4096);
-        myCellSize = std::max(width / static_cast<float>(myColumns), depth / static_cast<float>(myRows)) * 1.0001f;
+        const double cellCount = std::max(1.0, static_cast<double>(someTriangles.size()) * 0.5);
+        const double cellSize = std::max(std::sqrt(width * depth / cellCount), 1e-3);
+        myColumns = static_cast<int>(std::min(width / cellSize, 4095.0)) + 1;
+        myRows = static_cast<int>(std::min(depth / cellSize, 4095.0)) + 1;
+        myCellSize = static_cast<float>(std::max(width / myColumns, depth / myRows) * 1.0001);
         myMinX = minX;
         myMinZ = minZ;
 
@@ -104,6 +109,7 @@ public:
         }
     }
 
+    // Without cells every search measures every triangle.
     bool IsEmpty() const { return myColumns == 0; }
     int GetColumns() const { return myColumns; }
     int GetRows() const { return myRows; }

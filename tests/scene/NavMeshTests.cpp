@@ -586,6 +586,22 @@ TEST(NavMeshQueryTests, AnEmptyMeshAnswersNothing)
     EXPECT_TRUE(points.empty());
 }
 
+TEST(NavMeshQueryTests, HugeCoordinatesStillFindTheirTriangle)
+{
+    // Finite positions whose spans overflow a float: the searches fall back to measuring every
+    // triangle instead of bucketing them.
+    std::vector<Vector3f> vertices{{-3e38f, 0, -3e38f}, {3e38f, 0, -3e38f}, {0, 0, 3e38f}, {10, 0, 10}, {20, 0, 10}, {10, 0, 20}};
+    std::vector<NavMeshTriangle> triangles(2);
+    triangles[0].VertexIndices = {0, 1, 2};
+    triangles[1].VertexIndices = {3, 4, 5};
+    triangles[1].Centroid = {13, 0, 13};
+    NavMesh mesh;
+    mesh.Initialize(std::move(triangles), std::move(vertices), {});
+    EXPECT_EQ(mesh.FindClosestTriangleIndex({1e38f, 5, 0}), 0u);
+    EXPECT_EQ(mesh.FindClosestTriangleIndexXZ({1e37f, -1e37f}), 0u);
+    EXPECT_LT(mesh.FindClosestTriangleIndex({12, 0, 12}), 2u);
+}
+
 TEST(NavMeshQueryTests, BoundsCoverEveryVertex)
 {
     NavMesh mesh;

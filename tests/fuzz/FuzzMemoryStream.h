@@ -1,0 +1,36 @@
+#pragma once
+// The fuzzer's input as a std::istream, read in place, for the loaders' stream entry points.
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <streambuf>
+
+#include "foundation/LogCategories.h"
+
+namespace Fuzz
+{
+class MemoryBuffer : public std::streambuf
+{
+public:
+    MemoryBuffer(const std::uint8_t* aData, std::size_t aSize)
+    {
+        char* begin = const_cast<char*>(reinterpret_cast<const char*>(aData));
+        setg(begin, begin, begin + aSize);
+    }
+};
+
+// Refusals are the normal outcome of fuzzed input; writing each would only slow the search down.
+inline void SilenceAssetLogs()
+{
+    LogAssetManager.myVerbosity = 0;
+    LogAssets.myVerbosity = 0;
+}
+
+// Keeps the compiler from dropping reads whose only purpose is to touch memory.
+inline void Consume(std::size_t aValue)
+{
+    volatile std::size_t sink = aValue;
+    (void)sink;
+}
+} // namespace Fuzz
