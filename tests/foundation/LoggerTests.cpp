@@ -191,16 +191,27 @@ TEST(LoggerDeathTest, ExitWritesEveryQueuedLine)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // The child re-runs this test from the start, so the marker must not depend on the process.
     const std::string marker = "exit-drain-check";
-    constexpr int count = 2000;
-    const std::size_t before = CountOccurrences(ReadLogFile(), marker + " line ");
+    constexpr int threads = 4;
+    constexpr int perThread = 500;
+    const std::size_t before = CountOccurrences(ReadLogFile(), marker + " t");
     EXPECT_EXIT(
         {
-            for (int i = 0; i < count; ++i)
-                LogMain.Log(LogLevel::Warning, "{} line {}", marker, i);
+            // A burst from several threads, then exit with most of it still queued.
+            std::vector<std::thread> posters;
+            for (int t = 0; t < threads; ++t)
+                posters.emplace_back([&, t] {
+                    for (int i = 0; i < perThread; ++i)
+                        LogMain.Log(LogLevel::Warning, "{} t{} line {}", marker, t, i);
+                });
+            for (auto& poster : posters)
+                poster.join();
             std::exit(0); // static destruction stops the logger
         },
         ::testing::ExitedWithCode(0), "");
     const std::string log = ReadLogFile();
-    EXPECT_EQ(CountOccurrences(log, marker + " line ") - before, static_cast<std::size_t>(count));
-    EXPECT_NE(log.find(marker + " line " + std::to_string(count - 1) + "\n"), std::string::npos);
+    EXPECT_EQ(CountOccurrences(log, marker + " t") - before, static_cast<std::size_t>(threads * perThread));
+    for (int t = 0; t < threads; ++t)
+        EXPECT_NE(log.find(marker + " t" + std::to_string(t) + " line " + std::to_string(perThread - 1) + "\n"),
+                  std::string::npos)
+            << "thread " << t;
 }
