@@ -12,12 +12,15 @@ vimo_build "$VIMO_ROOT/build"
 vimo_log "running every test suite"
 ctest --test-dir "$VIMO_ROOT/build" --output-on-failure -j "$(vimo_jobs)"
 
-# The threaded foundation code is also run under ThreadSanitizer.
-vimo_log "building the foundation suite with ThreadSanitizer (build/tsan)"
+# The threaded code (logger, events, thread pool, asset registry) also runs under ThreadSanitizer.
+vimo_log "building the foundation and asset suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
-cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests
-TSAN_OPTIONS="halt_on_error=1" ctest --test-dir "$VIMO_ROOT/build/tsan" --output-on-failure -L foundation -j "$(vimo_jobs)"
+cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests
+for suite in foundation assets; do
+  vimo_log "ThreadSanitizer: ${suite}_tests"
+  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1" "../${suite}_tests" --gtest_brief=1)
+done
 
 # The level loader under libFuzzer (clang, AddressSanitizer and UBSan), seeded with the generated
 # levels, for a bounded number of inputs; any crash, leak or sanitizer report fails the run.

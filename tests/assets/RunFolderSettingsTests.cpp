@@ -46,7 +46,9 @@ TEST(RunFolderSettings, IsStrictJsonWithEveryKeyTheGameReads)
     ASSERT_TRUE(reader.OpenFile(std::filesystem::path(VIMO_RUN_DIR) / "Settings.json"));
     std::string root;
     ASSERT_TRUE(reader.TryGetValue("Assets/RootPath", root));
-    EXPECT_EQ(root, "../../Assets");
+    // "../../Assets" for the game's build/bin; relative so that any build folder works.
+    EXPECT_EQ(root, std::filesystem::relative(VIMO_ASSETS_DIR, VIMO_RUN_DIR).generic_string());
+    EXPECT_TRUE(std::filesystem::path(root).is_relative());
 }
 
 TEST(RunFolderSettings, RegistryStartedInTheRunFolderFindsTheRepositoryAssets)
