@@ -24,9 +24,11 @@ void Component::Attach(GameObject* aOwner)
 
 void Component::Destroy()
 {
-    if (myIsDestroyed)
+    if (myIsDestroyed || myIsDestroying)
         return;
     // OnDestroy still sees the component as alive.
+    myIsDestroying = true;
     OnDestroy();
+    myIsDestroying = false;
     myIsDestroyed = true;
 }

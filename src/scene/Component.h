@@ -32,4 +32,6 @@ public:
 private:
     GameObject* myOwner = nullptr;
     bool myIsDestroyed = false;
+    // Set while OnDestroy runs: an OnDestroy that destroys its owner reaches this component again.
+    bool myIsDestroying = false;
 };

@@ -110,6 +110,20 @@ TEST_F(ComponentTest, DestroyRunsOnDestroyOnceWhileTheComponentStillReadsAlive)
     EXPECT_EQ(Take(), (Journal{"a.destroy"}));
 }
 
+TEST_F(ComponentTest, OnDestroyThatDestroysItsOwnerRunsOnce)
+{
+    GameObject* object = Make("Object");
+    Recorder* a = Record(object, "a");
+    Recorder* b = Record(object, "b");
+    a->myOnDestroy = [object] { object->Destroy(); };
+    Take();
+    a->Destroy();
+    EXPECT_TRUE(a->IsDestroyed());
+    EXPECT_TRUE(b->IsDestroyed());
+    EXPECT_TRUE(object->IsDestroyed());
+    EXPECT_EQ(Take(), (Journal{"a.destroy", "b.destroy"}));
+}
+
 TEST_F(ComponentTest, DestroyedDuringUpdateGetsItsLateUpdateAndIsDeletedRightAfter)
 {
     GameObject* object = Make("Object");
