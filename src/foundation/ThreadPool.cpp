@@ -23,8 +23,13 @@ ThreadPool::~ThreadPool()
 
 unsigned int ThreadPool::GetDefaultThreadCount()
 {
+    return ThreadCountForHardware(std::thread::hardware_concurrency());
+}
+
+unsigned int ThreadPool::ThreadCountForHardware(unsigned int aHardwareThreads)
+{
     // hardware_concurrency may answer 0 when it cannot tell; a pool without workers never runs.
-    return std::max(1u, std::thread::hardware_concurrency());
+    return std::max(1u, aHardwareThreads);
 }
 
 void ThreadPool::Start(unsigned int aThreadCount)

@@ -151,6 +151,8 @@ public:
     ThreadPool& operator=(const ThreadPool&) = delete;
 
     static unsigned int GetDefaultThreadCount();
+    // One worker per hardware thread, and one where the count is unknown (reported as 0).
+    static unsigned int ThreadCountForHardware(unsigned int aHardwareThreads);
 
     // Stops and joins any workers first, so it also changes the worker count.
     void Start(unsigned int aThreadCount);

@@ -317,6 +317,10 @@ TEST(ThreadPool, DroppingTheOnlyTaskBeforeTheJobEndsIsSafe)
 
 TEST(ThreadPool, DefaultPoolHasAtLeastOneWorker)
 {
+    // A machine that cannot tell its hardware-thread count still gets a worker.
+    EXPECT_EQ(ThreadPool::ThreadCountForHardware(0), 1u);
+    EXPECT_EQ(ThreadPool::ThreadCountForHardware(1), 1u);
+    EXPECT_EQ(ThreadPool::ThreadCountForHardware(12), 12u);
     EXPECT_GE(ThreadPool::GetDefaultThreadCount(), 1u);
     ThreadPool pool;
     EXPECT_GE(pool.GetThreadCount(), 1u);
