@@ -63,12 +63,16 @@ void GameObject::Destroy()
     myIsDestroyed = true;
 
     // Walked by index and re-read each step: an OnDestroy may re-parent children or add
-    // components, and those are destroyed too.
+    // components, and those are destroyed too. A child that left the list during its own destroy
+    // (re-parented away) must not make the walk skip the sibling that moved into its place.
     const std::vector<Transform*>& children = myTransform.GetChildren();
-    for (std::size_t i = 0; i < children.size(); ++i)
+    for (std::size_t i = 0; i < children.size();)
     {
-        if (GameObject* child = children[i]->GetGameObject())
-            child->Destroy();
+        Transform* child = children[i];
+        if (GameObject* object = child->GetGameObject())
+            object->Destroy();
+        if (i < children.size() && children[i] == child)
+            ++i;
     }
     for (std::size_t i = 0; i < myComponents.size(); ++i)
         myComponents[i]->Destroy();

@@ -199,6 +199,26 @@ TEST_F(GameObjectManagerTest, DestroyingAParentDestroysTheWholeSubtreeOnce)
     EXPECT_EQ(myManager.GetGameObjects(), (std::vector<GameObject*>{bystander}));
 }
 
+TEST_F(GameObjectManagerTest, AChildThatLeavesItsParentWhileDestroyedSkipsNoSibling)
+{
+    GameObject* parent = Make("Parent");
+    GameObject* leaver = Make("Leaver");
+    GameObject* sibling = Make("Sibling");
+    leaver->GetTransform().SetParent(&parent->GetTransform());
+    sibling->GetTransform().SetParent(&parent->GetTransform());
+    Record(leaver, "l")->myOnDestroy = [leaver] { leaver->GetTransform().SetParent(nullptr); };
+    Record(sibling, "s");
+    Take();
+
+    parent->Destroy();
+    EXPECT_TRUE(leaver->IsDestroyed());
+    EXPECT_TRUE(sibling->IsDestroyed());
+    EXPECT_EQ(Take(), (Journal{"l.destroy", "s.destroy"}));
+
+    myManager.Update(0.016f);
+    EXPECT_TRUE(myManager.GetGameObjects().empty());
+}
+
 TEST_F(GameObjectManagerTest, LiveChildOfADeletedParentBecomesARoot)
 {
     GameObject* parent = Make("Parent");
