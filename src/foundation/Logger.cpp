@@ -44,9 +44,12 @@ std::string SanitizeForTerminal(std::string_view aText)
     for (char c : aText)
     {
         const auto u = static_cast<unsigned char>(c);
-        if ((u < 0x20 && c != '\t' && c != '\n') || u == 0x7F)
+        if (c == '\n')
+            out.push_back(' '); // a newline from a file must not start a line that looks like ours
+        else if ((u < 0x20 && c != '\t') || u == 0x7F)
             continue;
-        out.push_back(c);
+        else
+            out.push_back(c);
     }
     return out;
 }

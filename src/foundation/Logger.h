@@ -83,7 +83,7 @@ struct LogCategory : LogCategoryBase
     LogCategory(std::string aName, std::uint32_t aFixedId) : LogCategoryBase(std::move(aName), N, aFixedId) {}
 };
 
-// Removes control characters (escape sequences included) from text that came from outside, so a
-// file's content cannot drive the terminal. Tabs are kept.
+// Removes control characters (escape sequences included) from a line's text, so a file's content
+// can neither drive the terminal nor forge a log line. Tabs are kept; a newline becomes a space.
 std::string SanitizeForTerminal(std::string_view aText);
 } // namespace Logger

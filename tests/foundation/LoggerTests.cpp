@@ -145,7 +145,9 @@ TEST(LoggerTest, RuntimeFormatThatDoesNotMatchLogsTheRawText)
 
 TEST(LoggerTest, ControlCharactersFromOutsideAreRemoved)
 {
-    EXPECT_EQ(Logger::SanitizeForTerminal("bad\x1b[31mname\x07\r\x7f.json\tok\n"), "bad[31mname.json\tok\n");
+    EXPECT_EQ(Logger::SanitizeForTerminal("bad\x1b[31mname\x07\r\x7f.json\tok\n"), "bad[31mname.json\tok ");
+    EXPECT_EQ(Logger::SanitizeForTerminal("a.json\n[12:00:00] [  FATAL  ] [Main] forged"),
+              "a.json [12:00:00] [  FATAL  ] [Main] forged");
     const std::string marker = UniqueMarker("sanitize");
     LogMain.Log(LogLevel::Error, "{} file \x1b]0;title\x07", marker);
     const std::string log = ReadLogFile();
