@@ -12,6 +12,17 @@ vimo_build "$VIMO_ROOT/build"
 vimo_log "running every test suite"
 ctest --test-dir "$VIMO_ROOT/build" --output-on-failure -j "$(vimo_jobs)"
 
+# The offscreen driver has no cursors and no pointer, so the window suite runs once more on a
+# virtual X display, where nothing may be skipped.
+vimo_log "window tests on a virtual X display (Xvfb)"
+window_log="$VIMO_ROOT/build/window-x11.log"
+(cd "$VIMO_ROOT/build/tests/engine" && xvfb-run -a env SDL_VIDEODRIVER=x11 \
+  ../engine_tests --gtest_filter='VimoWindowTest.*' > "$window_log" 2>&1) || { cat "$window_log"; exit 1; }
+grep -E '^\[  (PASSED|SKIPPED) ' "$window_log"
+if grep -q '^\[  SKIPPED \]' "$window_log"; then
+  vimo_log "window tests were skipped on the X display"; exit 1
+fi
+
 # The threaded code (logger, events, thread pool, asset registry) also runs under ThreadSanitizer.
 vimo_log "building the foundation and asset suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
