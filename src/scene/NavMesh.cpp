@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using Vector2f = CommonUtilities::Vector2<float>;
 using Vector3f = CommonUtilities::Vector3<float>;
@@ -115,13 +116,17 @@ const NavMeshTriangle* NavMesh::FindClosestTriangleXZ(const Vector2f& aXZ) const
     return index == InvalidIndex ? nullptr : &myTriangles[index];
 }
 
-const NavMeshTriangle* NavMesh::FindTriangleAt(const Vector3f& aPoint) const
+const NavMeshTriangle* NavMesh::FindNearestTriangle(const Vector3f& aPoint, std::optional<int> anIsland, bool aWithinReach) const
 {
     const NavMeshTriangle* best = nullptr;
     float bestDistanceSquared = std::numeric_limits<float>::infinity();
     for (const NavMeshTriangle& triangle : myTriangles)
     {
-        if (CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f)
+        if (anIsland && triangle.Island != *anIsland)
+            continue;
+        // Reach: the triangle's bounding sphere grown by 10 cm.
+        if (aWithinReach &&
+            CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f)
             continue;
         const float distanceSquared = CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(triangle)));
         if (best == nullptr || distanceSquared < bestDistanceSquared)
@@ -131,44 +136,21 @@ const NavMeshTriangle* NavMesh::FindTriangleAt(const Vector3f& aPoint) const
         }
     }
     return best;
+}
+
+const NavMeshTriangle* NavMesh::FindTriangleAt(const Vector3f& aPoint) const
+{
+    return FindNearestTriangle(aPoint, std::nullopt, true);
 }
 
 const NavMeshTriangle* NavMesh::FindTriangleAtInIsland(const Vector3f& aPoint, int aIsland) const
 {
-    const NavMeshTriangle* best = nullptr;
-    float bestDistanceSquared = std::numeric_limits<float>::infinity();
-    for (const NavMeshTriangle& triangle : myTriangles)
-    {
-        if (triangle.Island != aIsland)
-            continue;
-        if (CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f)
-            continue;
-        const float distanceSquared = CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(triangle)));
-        if (best == nullptr || distanceSquared < bestDistanceSquared)
-        {
-            best = &triangle;
-            bestDistanceSquared = distanceSquared;
-        }
-    }
-    return best;
+    return FindNearestTriangle(aPoint, aIsland, true);
 }
 
 const NavMeshTriangle* NavMesh::FindClosestTriangleInIsland(const Vector3f& aPoint, int aIsland) const
 {
-    const NavMeshTriangle* best = nullptr;
-    float bestDistanceSquared = std::numeric_limits<float>::infinity();
-    for (const NavMeshTriangle& triangle : myTriangles)
-    {
-        if (triangle.Island != aIsland)
-            continue;
-        const float distanceSquared = CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(triangle)));
-        if (best == nullptr || distanceSquared < bestDistanceSquared)
-        {
-            best = &triangle;
-            bestDistanceSquared = distanceSquared;
-        }
-    }
-    return best;
+    return FindNearestTriangle(aPoint, aIsland, false);
 }
 
 int NavMesh::SideXZ(const Vector3f& a, const Vector3f& b)

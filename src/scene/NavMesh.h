@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -132,6 +133,11 @@ public:
     const CommonUtilities::Vector3<float>& GetBoundsMax() const { return myBoundsMax; }
 
 private:
+    // The triangle whose surface lies nearest the point, in one island or any; with aWithinReach,
+    // only triangles whose bounding sphere (grown by 10 cm) holds the point count.
+    const NavMeshTriangle* FindNearestTriangle(const CommonUtilities::Vector3<float>& aPoint, std::optional<int> anIsland,
+                                               bool aWithinReach) const;
+
     std::vector<NavMeshTriangle> myTriangles;
     IslandBoundaryMap myIslandBoundaries;
     std::vector<CommonUtilities::Vector3<float>> myVertices;
