@@ -33,21 +33,14 @@ for suite in foundation assets; do
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1" "../${suite}_tests" --gtest_brief=1)
 done
 
-# The level loader under libFuzzer (clang, AddressSanitizer and UBSan), seeded with the generated
-# levels, for a bounded number of inputs; any crash, leak or sanitizer report fails the run.
-vimo_log "fuzzing the level loader (build/fuzz)"
+# The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
+# the files the content tool generates for it, for a bounded number of inputs; any crash, leak or
+# sanitizer report fails the run.
+vimo_log "building the loader fuzz targets (build/fuzz)"
 CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF >/dev/null
-cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target level_fuzzer
-level_corpus="$VIMO_ROOT/build/fuzz/level-corpus"
-mkdir -p "$level_corpus"
-cp "$VIMO_ROOT"/Assets/Generated/Levels/*.bl "$level_corpus"/
-(cd "$VIMO_ROOT/build/fuzz" && ./fuzz/level_fuzzer -runs=20000 -max_total_time=120 -print_final_stats=1 "$level_corpus")
-
-# The nav-mesh, skinned-model, animation and animation-events loaders the same way, each seeded
-# with the files the content tool generates for it.
-cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target navmesh_fuzzer animated_model_fuzzer animation_fuzzer \
-  animation_events_fuzzer
+cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target level_fuzzer navmesh_fuzzer animated_model_fuzzer \
+  animation_fuzzer animation_events_fuzzer
 vimo_fuzz() { # <target> <seed files...>
   local target="$1"
   shift
@@ -58,6 +51,7 @@ vimo_fuzz() { # <target> <seed files...>
   (cd "$VIMO_ROOT/build/fuzz" && "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus")
 }
 generated="$VIMO_ROOT/Assets/Generated"
+vimo_fuzz level_fuzzer "$generated"/Levels/*.bl
 vimo_fuzz navmesh_fuzzer "$generated"/NavMeshes/*.bnm
 vimo_fuzz animated_model_fuzzer "$generated"/Characters/SK_*.bm
 vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba

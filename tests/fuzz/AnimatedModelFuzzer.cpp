@@ -16,13 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
-    Fuzz::MemoryBuffer buffer(aData, aSize);
-    std::istream stream(&buffer);
     AnimatedModelAsset asset;
-    const bool loaded = asset.LoadFromStream(stream, "Fuzz/SK_Fuzz.bm");
-    if (loaded != (asset.myResource != nullptr))
-        __builtin_trap();
-    if (!loaded)
+    if (!Fuzz::LoadFromBytes(asset, aData, aSize, "Fuzz/SK_Fuzz.bm"))
         return 0;
 
     // What a draw reads: every submesh's index range and the vertices those indices name.

@@ -16,13 +16,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
-    Fuzz::MemoryBuffer buffer(aData, aSize);
-    std::istream stream(&buffer);
     AnimationAsset asset;
-    const bool loaded = asset.LoadFromStream(stream, "Fuzz/A_Fuzz.ba");
-    if (loaded != (asset.myResource != nullptr))
-        __builtin_trap();
-    if (!loaded)
+    if (!Fuzz::LoadFromBytes(asset, aData, aSize, "Fuzz/A_Fuzz.ba"))
         return 0;
 
     // The player places frame j at j / rate and clamps the playhead to the duration.

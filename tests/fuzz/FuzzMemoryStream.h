@@ -27,6 +27,19 @@ inline void SilenceAssetLogs()
     LogAssets.myVerbosity = 0;
 }
 
+// Feeds the bytes to an asset's stream loader. A load that reports success must have built its
+// resource, and a refusal must not have.
+template <typename AssetType>
+bool LoadFromBytes(AssetType& anAsset, const std::uint8_t* aData, std::size_t aSize, const char* aPath)
+{
+    MemoryBuffer buffer(aData, aSize);
+    std::istream stream(&buffer);
+    const bool loaded = anAsset.LoadFromStream(stream, aPath);
+    if (loaded != (anAsset.myResource != nullptr))
+        __builtin_trap();
+    return loaded;
+}
+
 // Keeps the compiler from dropping reads whose only purpose is to touch memory.
 inline void Consume(std::size_t aValue)
 {

@@ -17,13 +17,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
-    Fuzz::MemoryBuffer buffer(aData, aSize);
-    std::istream stream(&buffer);
     NavMeshAsset asset;
-    const bool loaded = asset.LoadFromStream(stream, "Fuzz/NM_Fuzz.bnm");
-    if (loaded != (asset.myResource != nullptr))
-        __builtin_trap();
-    if (!loaded)
+    if (!Fuzz::LoadFromBytes(asset, aData, aSize, "Fuzz/NM_Fuzz.bnm"))
         return 0;
 
     // Queries between points the file itself suggests: its first and last vertex, and a point
