@@ -35,7 +35,7 @@ class LogCapture
 public:
     LogCapture()
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "--- log capture starts ---");
+        // Flush waits until the worker has opened the file, so the offset below is past the banner.
         Logger::LogManager::Get().Flush();
         myPath = std::filesystem::absolute(Logger::LogManager::Get().GetLogFilePath());
         std::error_code error;
