@@ -39,14 +39,11 @@ public:
 
     ~TEventManagerBase() override
     {
-        {
-            std::lock_guard lock(myMutex);
-            myListeners.clear();
-            myQueuedEvents.clear();
-        }
         // The listeners' links to this manager are nulled under the lock too, since listeners
         // bind and unbind themselves from several threads.
         std::lock_guard lock(myMutex);
+        myListeners.clear();
+        myQueuedEvents.clear();
         ReleaseReferences();
     }
 
