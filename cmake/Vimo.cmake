@@ -53,6 +53,7 @@ function(vimo_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${VIMO_ROOT}/tests)
   target_compile_definitions(${name} PRIVATE VIMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
   # Labels go on the folder: gtest_discover_tests splits a list handed to PROPERTIES, so a
   # second label would reach set_tests_properties as a property name.

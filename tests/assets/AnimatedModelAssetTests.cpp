@@ -57,7 +57,7 @@ struct AnimatedModelAssetTest : ::testing::Test
         myPath = WriteFile("SK_Test.bm", someBytes);
         BinaryTest::LogCapture capture;
         const bool loaded = anAsset.Load(myPath);
-        myLog = capture.Stop();
+        myLog = capture.Text();
         return loaded;
     }
 
@@ -227,7 +227,7 @@ TEST_F(AnimatedModelAssetTest, TruncatedFilesAreCleanErrors)
         EXPECT_EQ(asset.myResource, nullptr);
         contentsFailures += length >= headerSize ? 1 : 0;
     }
-    const std::string text = log.Stop();
+    const std::string text = log.Text();
     std::size_t found = 0;
     const std::string needle = "Failed to deserialize BinaryMeshFileContents from file '";
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))

@@ -37,7 +37,7 @@ struct AnimationAssetTest : ::testing::Test
         myPath = myFolder.Write("A_Test" + std::to_string(myCount++) + ".ba", someBytes);
         BinaryTest::LogCapture capture;
         const bool loaded = anAsset.Load(myPath);
-        myLog = capture.Stop();
+        myLog = capture.Text();
         return loaded;
     }
 
@@ -142,7 +142,7 @@ TEST_F(AnimationAssetTest, TruncatedFilesAreCleanErrors)
         AnimationAsset asset;
         ASSERT_FALSE(asset.Load(path)) << "cut at " << length;
     }
-    const std::string text = log.Stop();
+    const std::string text = log.Text();
     std::size_t found = 0;
     const std::string needle = "Failed to deserialize BinaryAnimationFileContents from file '";
     for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))

@@ -13,7 +13,7 @@ struct AnimationEventsAssetTest : ::testing::Test
         myPath = myFolder.Write("AE_Test" + std::to_string(myCount++) + ".json", aJson);
         BinaryTest::LogCapture capture;
         const bool loaded = anAsset.Load(myPath);
-        myLog = capture.Stop();
+        myLog = capture.Text();
         return loaded;
     }
     bool Logged(const std::string& aText) const { return myLog.find(aText) != std::string::npos; }

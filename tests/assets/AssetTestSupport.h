@@ -7,6 +7,7 @@
 #include "assets/FileContents.h"
 #include "foundation/LogCategories.h"
 #include "foundation/LogManager.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -64,21 +65,7 @@ private:
     std::uintmax_t myOffset = 0;
 };
 
-// Raises a category's verbosity for one test.
-class ScopedVerbosity
-{
-public:
-    ScopedVerbosity(Logger::LogCategoryBase& aCategory, std::uint8_t aVerbosity)
-        : myCategory(aCategory), myOld(aCategory.myVerbosity)
-    {
-        myCategory.myVerbosity = aVerbosity;
-    }
-    ~ScopedVerbosity() { myCategory.myVerbosity = myOld; }
-
-private:
-    Logger::LogCategoryBase& myCategory;
-    std::uint8_t myOld;
-};
+using TestSupport::ScopedVerbosity;
 
 // Content-driven behaviour: "fail" makes Load return false, "throw" throws, "slow" takes a while.
 class ScriptedAsset : public Asset

@@ -44,7 +44,7 @@ LoadResult ReadFrom(const std::string& someBytes, const char* aPath = "Levels/UE
                                               LogAssetManager.Log(Logger::LogLevel::Error, "contents of '{}': '{}'",
                                                                   aPath, aWhat);
                                           });
-    result.myLog = capture.Stop();
+    result.myLog = capture.Text();
     return result;
 }
 
@@ -84,7 +84,7 @@ TEST(BinaryAssetFile, BuildLogSeveritiesMapToLevels)
         SCOPED_TRACE(static_cast<int>(c.mySeverity));
         LogCapture capture;
         ReplayBuildLog({c.mySeverity, "text " + std::to_string(c.mySeverity)}, "p.bl");
-        const std::string& log = capture.Stop();
+        const std::string& log = capture.Text();
         if (c.myExpected)
             EXPECT_NE(log.find(c.myExpected), std::string::npos) << log;
         else
@@ -179,7 +179,7 @@ TEST(BinaryAssetFile, AMissingFileIsAnOpenError)
     TinyContents contents;
     LogCapture capture;
     EXPECT_FALSE(LoadBinaryAssetFile(path, BinaryLevelFileHeader, contents, [](const std::string&, const char*) {}));
-    const std::string& log = capture.Stop();
+    const std::string& log = capture.Text();
     EXPECT_NE(log.find("[  ERROR  ] [Asset] Failed to open file '" + path.string() + "'!"), std::string::npos) << log;
 }
 

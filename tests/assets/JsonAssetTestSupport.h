@@ -1,8 +1,8 @@
 #pragma once
-// Helpers for the json asset tests: a private temp folder for fixture files, json text built from
-// slash paths, and a capture of what the logger writes while a load runs.
+// Helpers for the json asset tests: json text built from slash paths, and the shared temp folder
+// and log capture.
 
-#include "foundation/LogManager.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
@@ -10,53 +10,14 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace JsonAssetTests
 {
-// <temp>/vimo_<pid>_<suite>_<test>, removed with the object. The working directory is left alone.
-class TempFolder
-{
-public:
-    TempFolder()
-    {
-        std::string name = "vimo_" + std::to_string(::getpid());
-        if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-            name += std::string("_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-        {
-            if (c == '/')
-                c = '_';
-        }
-        myDir = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(myDir);
-        std::filesystem::create_directories(myDir);
-    }
-    ~TempFolder()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(myDir, error);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::filesystem::path Write(const std::string& aFileName, const std::string& someBytes) const
-    {
-        const std::filesystem::path path = myDir / aFileName;
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << someBytes;
-        return path;
-    }
-    const std::filesystem::path& Dir() const { return myDir; }
-
-private:
-    std::filesystem::path myDir;
-};
+using TempFolder = TestSupport::TempFolder;
+using CapturedLog = TestSupport::LogCapture;
 
 // A json object holding each value (json text) at its slash path; intermediate objects are made.
 inline std::string JsonFromPaths(const std::vector<std::pair<std::string, std::string>>& someValues)
@@ -75,33 +36,4 @@ inline std::string JsonFromPaths(const std::vector<std::pair<std::string, std::s
     return buffer.GetString();
 }
 
-// Everything the logger writes to standard error between construction and Text().
-class CapturedLog
-{
-public:
-    CapturedLog() { ::testing::internal::CaptureStderr(); }
-    ~CapturedLog()
-    {
-        if (!myIsDone)
-            Text();
-    }
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
-
-    const std::string& Text()
-    {
-        if (!myIsDone)
-        {
-            Logger::LogManager::Get().Flush();
-            myText = ::testing::internal::GetCapturedStderr();
-            myIsDone = true;
-        }
-        return myText;
-    }
-    bool Contains(const std::string& aNeedle) { return Text().find(aNeedle) != std::string::npos; }
-
-private:
-    std::string myText;
-    bool myIsDone = false;
-};
 } // namespace JsonAssetTests

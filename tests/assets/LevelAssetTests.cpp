@@ -48,7 +48,7 @@ Loaded LoadBytes(const std::string& someBytes, const char* aPath = "Levels/UE_Te
     std::istringstream stream(someBytes);
     LogCapture capture;
     result.myOk = asset.LoadFromStream(stream, aPath);
-    result.myLog = capture.Stop();
+    result.myLog = capture.Text();
     result.myData = std::move(asset.myResource);
     return result;
 }
@@ -568,6 +568,6 @@ TEST_F(LevelAssetLookup, TheRegistryLoadsALevelByNameAndRefusesADamagedOne)
 
     LogCapture capture;
     EXPECT_FALSE(myRegistry->GetAsset<LevelAsset>("UE_Broken_Level"));
-    const std::string& log = capture.Stop();
+    const std::string& log = capture.Text();
     EXPECT_NE(log.find("Failed to deserialize BinaryLevelFileContents from file '"), std::string::npos) << log;
 }

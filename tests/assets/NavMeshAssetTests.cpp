@@ -49,7 +49,7 @@ TEST_F(NavMeshAssetTest, FileRoundTripsIntoTheNavMesh)
     BinaryTest::LogCapture log;
     NavMeshAsset asset;
     ASSERT_TRUE(asset.Load(path));
-    const std::string text = log.Stop();
+    const std::string text = log.Text();
     EXPECT_NE(text.find("Two floors were built File: '" + path.string() + "'."), std::string::npos) << text;
     ASSERT_NE(asset.myResource, nullptr);
 
@@ -137,7 +137,7 @@ TEST_F(NavMeshAssetTest, IndicesOutsideTheFileAreRefused)
         NavMeshAsset asset;
         EXPECT_FALSE(asset.Load(path)) << c.name;
         EXPECT_EQ(asset.myResource, nullptr) << c.name;
-        const std::string text = log.Stop();
+        const std::string text = log.Text();
         EXPECT_NE(text.find("Failed to load NavMesh from file '" + path.string() + "'! " + c.message), std::string::npos)
             << c.name << "\n" << text;
     }
@@ -151,14 +151,14 @@ TEST_F(NavMeshAssetTest, WrongKindAndVersionAreRefused)
         BinaryTest::LogCapture log;
         NavMeshAsset asset;
         EXPECT_FALSE(asset.Load(path));
-        EXPECT_NE(log.Stop().find("did not match BinaryNavMeshFileHeader type 'NAVMESH'"), std::string::npos);
+        EXPECT_NE(log.Text().find("did not match BinaryNavMeshFileHeader type 'NAVMESH'"), std::string::npos);
     }
     {
         const auto path = WriteFile("NM_Old.bnm", BinaryTest::Bytes(FileHeader{"NAVMESH", "0.1.2"}, contents));
         BinaryTest::LogCapture log;
         NavMeshAsset asset;
         EXPECT_FALSE(asset.Load(path));
-        EXPECT_NE(log.Stop().find("Header version '0.1.2' of file '" + path.string() +
+        EXPECT_NE(log.Text().find("Header version '0.1.2' of file '" + path.string() +
                                   "' did not match BinaryNavMeshFileHeader version '0.1.3'!"),
                   std::string::npos);
     }
@@ -177,7 +177,7 @@ TEST_F(NavMeshAssetTest, EveryTruncationIsACleanError)
         ASSERT_FALSE(asset.Load(path)) << "cut at " << length;
         EXPECT_EQ(asset.myResource, nullptr);
     }
-    const std::string text = log.Stop();
+    const std::string text = log.Text();
     const auto count = [&](const std::string& aNeedle) {
         std::size_t found = 0;
         for (std::size_t at = text.find(aNeedle); at != std::string::npos; at = text.find(aNeedle, at + 1))
@@ -197,7 +197,7 @@ TEST_F(NavMeshAssetTest, MissingFileIsAnError)
     NavMeshAsset asset;
     const auto path = myFolder.Path() / "NM_Missing.bnm";
     EXPECT_FALSE(asset.Load(path));
-    EXPECT_NE(log.Stop().find("Failed to open file '" + path.string() + "'!"), std::string::npos);
+    EXPECT_NE(log.Text().find("Failed to open file '" + path.string() + "'!"), std::string::npos);
 }
 
 TEST(NavMeshAssetNames, OnlyNavMeshNamesPass)

@@ -58,14 +58,14 @@ TEST(ScriptGraphAsset, UnopenableAndUnreadableFilesFailWithTheirPath)
     ScriptGraphAsset asset;
     ASSERT_TRUE(asset.Load(folder.Write("Kept.graph", "{}")));
 
-    const auto missing = folder.Dir() / "Missing.graph";
+    const auto missing = folder.Path() / "Missing.graph";
     {
         CapturedLog log;
         EXPECT_FALSE(asset.Load(missing));
         EXPECT_TRUE(log.Contains("Failed to open file '" + missing.string() + "'!")) << log.Text();
     }
     // A folder opens but cannot be read: that must not pass for an empty or partial graph.
-    const auto folderPath = folder.Dir() / "Folder.graph";
+    const auto folderPath = folder.Path() / "Folder.graph";
     std::filesystem::create_directories(folderPath);
     {
         CapturedLog log;

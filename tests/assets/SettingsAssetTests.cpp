@@ -155,7 +155,7 @@ TEST(EnemySettingsAsset, UnreadableFileFailsAndKeepsTheLoadedValues)
         EXPECT_EQ(asset.GetData(), before);
         EXPECT_EQ(asset.GetData()->myWalkSpeed, 150.0f);
     }
-    EXPECT_FALSE(asset.Load(folder.Dir() / "ESET_Missing.json"));
+    EXPECT_FALSE(asset.Load(folder.Path() / "ESET_Missing.json"));
     EXPECT_EQ(asset.GetData()->myWalkSpeed, 150.0f);
 }
 

@@ -4,6 +4,7 @@
 
 #include "foundation/LogCategories.h"
 #include "foundation/LogManager.h"
+#include "support/TestSupport.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,45 +20,9 @@
 
 namespace EngineTest
 {
-// Everything written to the log while it lives; Text() flushes the log worker first.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        Logger::LogManager::Get();
-        testing::internal::CaptureStderr();
-    }
-    ~LogCapture() { Text(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    const std::string& Text()
-    {
-        if (!myIsDone)
-        {
-            Logger::LogManager::Get().Flush();
-            myText = testing::internal::GetCapturedStderr();
-            myIsDone = true;
-        }
-        return myText;
-    }
-
-    std::size_t Count(const std::string& aNeedle)
-    {
-        const std::string& text = Text();
-        std::size_t count = 0;
-        for (auto pos = text.find(aNeedle); pos != std::string::npos; pos = text.find(aNeedle, pos + 1))
-            ++count;
-        return count;
-    }
-
-    bool Contains(const std::string& aNeedle) { return Count(aNeedle) > 0; }
-
-private:
-    std::string myText;
-    bool myIsDone = false;
-};
+using TestSupport::LogCapture;
+using TestSupport::ScopedVerbosity;
+using TempDir = TestSupport::TempFolder;
 
 // The log file opens in the working directory current when the first line is written; tests
 // that change the working directory call this first, so the file stays with the test program.
@@ -75,58 +40,6 @@ inline void StartLogFileHere()
     category.Log(Logger::LogLevel::Log, "engine tests: log file opened before changing folders");
     Logger::LogManager::Get().Flush();
 }
-
-// Raises a category's verbosity for one scope, so Log and Verbose lines are written.
-class ScopedVerbosity
-{
-public:
-    ScopedVerbosity(Logger::LogCategoryBase& aCategory, std::uint8_t aVerbosity)
-        : myCategory(aCategory), myOld(aCategory.myVerbosity)
-    {
-        aCategory.myVerbosity = aVerbosity;
-    }
-    ~ScopedVerbosity() { myCategory.myVerbosity = myOld; }
-    ScopedVerbosity(const ScopedVerbosity&) = delete;
-    ScopedVerbosity& operator=(const ScopedVerbosity&) = delete;
-
-private:
-    Logger::LogCategoryBase& myCategory;
-    std::uint8_t myOld;
-};
-
-// A unique folder below the system's temp folder, removed with everything in it.
-class TempDir
-{
-public:
-    TempDir()
-    {
-        static std::atomic<int> counter{0};
-        myPath = std::filesystem::temp_directory_path() /
-                 ("vimo_engine_tests_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::create_directories(myPath);
-    }
-    ~TempDir()
-    {
-        std::error_code error;
-        std::filesystem::remove_all(myPath, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return myPath; }
-
-    std::filesystem::path Write(const std::string& aRelativePath, const std::string& someBytes) const
-    {
-        const std::filesystem::path path = myPath / aRelativePath;
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(someBytes.data(), static_cast<std::streamsize>(someBytes.size()));
-        return path;
-    }
-
-private:
-    std::filesystem::path myPath;
-};
 
 // SDL with video, gamepads and events on the offscreen driver (unless the caller chose one).
 // Gamepad events are let through while no window has focus, as happens headless.
