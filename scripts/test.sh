@@ -13,10 +13,11 @@ vimo_log "running every test suite"
 ctest --test-dir "$VIMO_ROOT/build" --output-on-failure -j "$(vimo_jobs)"
 
 # The offscreen driver has no cursors and no pointer, so the window suite runs once more on a
-# virtual X display, where nothing may be skipped.
+# virtual X display, where nothing may be skipped. -noreset: by default the X server resets when
+# its last client disconnects, and a test whose SDL_Init arrives during that reset fails at random.
 vimo_log "window tests on a virtual X display (Xvfb)"
 window_log="$VIMO_ROOT/build/window-x11.log"
-(cd "$VIMO_ROOT/build/tests/engine" && xvfb-run -a env SDL_VIDEODRIVER=x11 \
+(cd "$VIMO_ROOT/build/tests/engine" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 \
   ../engine_tests --gtest_filter='VimoWindowTest.*' > "$window_log" 2>&1) || { cat "$window_log"; exit 1; }
 grep -E '^\[  (PASSED|SKIPPED) ' "$window_log"
 if grep -q '^\[  SKIPPED \]' "$window_log"; then
