@@ -17,24 +17,39 @@ if(VIMO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(VIMO_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VIMO_FUZZ needs clang (configure with CXX=clang++).")
+  endif()
+  # The libraries are instrumented too: the fuzz targets link them, and libFuzzer steers by their
+  # coverage.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
 
-# vimo_add_library(<name> [DEPS <targets>...])
-# A subsystem: every .cpp below src/<name>/ (sub-folders with their own CMakeLists excluded by
-# listing them in EXCLUDE) becomes the static library vimo_<name>.
+# vimo_add_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
+# A library of the order in src/CMakeLists.txt: every .cpp below its folder, except in sub-folders
+# that are libraries of their own (they have a CMakeLists.txt), becomes the static library
+# vimo_<name>; a "/" in the name becomes "_" (graphics/rhi: vimo_graphics_rhi). DEPS are the
+# libraries and packages its code includes. The app library links every library made before it.
 function(vimo_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  string(REPLACE "/" "_" target "vimo_${name}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  foreach(ex ${ARG_EXCLUDE})
-    list(FILTER sources EXCLUDE REGEX "${CMAKE_CURRENT_SOURCE_DIR}/${ex}/.*")
+  file(GLOB_RECURSE nested_libraries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(nested ${nested_libraries})
+    get_filename_component(nested_folder ${nested} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_folder}/")
   endforeach()
   if(NOT sources)
     # Headers only, so far.
-    add_library(vimo_${name} INTERFACE)
-    target_link_libraries(vimo_${name} INTERFACE vimo_options ${ARG_DEPS})
-    return()
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE vimo_options ${ARG_DEPS})
+  else()
+    add_library(${target} STATIC ${sources})
+    target_link_libraries(${target} PUBLIC vimo_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
-  add_library(vimo_${name} STATIC ${sources})
-  target_link_libraries(vimo_${name} PUBLIC vimo_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VIMO_LIBRARIES ${target})
 endfunction()
 
 # vimo_add_test(<name> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...] [NO_LEAK_CHECK])
