@@ -1,7 +1,7 @@
 #include "assets/InputMapAsset.h"
 
 #include "assets/JsonReader.h"
-#include "engine/InputNameTables.h"
+#include "foundation/InputNameTables.h"
 #include "foundation/LogCategories.h"
 
 #include <string>

@@ -1,12 +1,10 @@
 #pragma once
 // The ".bm" mesh file shared by skinned ("SK_") and static ("SM_") models: header "MESH"
-// "0.4.1", then one BinaryMeshFileContents. The reading, checking and conversion here serve both
-// model assets.
+// "0.4.1", then one BinaryMeshFileContents. The reading and checking here serve both model
+// assets; the graphics library turns checked contents into its records (MeshFileRecords).
 
 #include "assets/BinaryAssetFile.h"
 #include "assets/KqSerialize.h"
-#include "graphics/MeshData.h"
-#include "graphics/Skeleton.h"
 
 #include <array>
 #include <cstdint>
@@ -88,15 +86,4 @@ std::string Write(const BinaryMeshFileContents& aContents);
 // index inside the vertex array and every submesh inside the index array. Otherwise what is
 // wrong, for an error line.
 std::string FindGeometryError(const BinaryMeshFileContents& aContents);
-
-// As FindGeometryError for a skinned model's skeleton: at most MaxSkeletonJoints joints, every
-// parent before its child, map entries inside the joint list, vertex joint indices inside the
-// animation buffer.
-std::string FindSkeletonError(const BinaryMeshFileContents& aContents);
-
-// The renderer's geometry from the file's submeshes, vertices and indices (which are moved out).
-MeshData BuildMeshData(BinaryMeshFileContents& aContents);
-
-// The joints in file order and the joint map (moved out).
-Skeleton BuildSkeleton(BinaryMeshFileContents& aContents);
 } // namespace MeshFile

@@ -4,7 +4,7 @@
 #include "assets/InputMapAsset.h"
 #include "assets/TextAsset.h"
 #include "engine/GamepadDevice.h"
-#include "engine/InputNameTables.h"
+#include "foundation/InputNameTables.h"
 #include "engine/KeyboardMouseDevice.h"
 #include "engine/VimoWindow.h"
 #include "foundation/LogCategories.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -80,6 +81,38 @@ std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, 
     return best;
 }
 } // namespace
+
+void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<Vector3f>&& aVertices,
+                         IslandBoundaryMap&& aBoundaries)
+{
+    myTriangles = std::move(aTriangles);
+    myVertices = std::move(aVertices);
+    myIslandBoundaries = std::move(aBoundaries);
+    myBoundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
+    myBoundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    for (const CommonUtilities::Vector3<float>& vertex : myVertices)
+    {
+        myBoundsMin = {vertex.x < myBoundsMin.x ? vertex.x : myBoundsMin.x,
+                       vertex.y < myBoundsMin.y ? vertex.y : myBoundsMin.y,
+                       vertex.z < myBoundsMin.z ? vertex.z : myBoundsMin.z};
+        myBoundsMax = {vertex.x > myBoundsMax.x ? vertex.x : myBoundsMax.x,
+                       vertex.y > myBoundsMax.y ? vertex.y : myBoundsMax.y,
+                       vertex.z > myBoundsMax.z ? vertex.z : myBoundsMax.z};
+    }
+    myTriangleGrid.Build(myTriangles, myVertices);
+
+    // Path costs run from centroid to centroid; each step's length is measured once here.
+    myNeighbourDistances.assign(myTriangles.size(), {0.0f, 0.0f, 0.0f});
+    for (std::size_t i = 0; i < myTriangles.size(); ++i)
+    {
+        for (int slot = 0; slot < 3; ++slot)
+        {
+            const std::uint32_t neighbour = myTriangles[i].Neighbours[slot];
+            if (neighbour < myTriangles.size())
+                myNeighbourDistances[i][slot] = (myTriangles[neighbour].Centroid - myTriangles[i].Centroid).Length();
+        }
+    }
+}
 
 std::array<Vector3f, 3> NavMesh::GetTriangleCorners(const NavMeshTriangle& aTriangle) const
 {

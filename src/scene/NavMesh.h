@@ -3,30 +3,16 @@
 // enemies move by. Positions are world space in centimetres; "XZ" is the ground plane (y is up).
 
 #include "foundation/Vector.h"
+#include "scene/NavMeshTriangle.h"
 #include "scene/NavMeshTriangleGrid.h"
 
 #include <array>
-#include <cfloat>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
-
-struct NavMeshTriangle
-{
-    static constexpr std::uint32_t InvalidIndex = 0xFFFFFFFFu;
-
-    CommonUtilities::Vector3<float> Centroid;
-    std::array<std::uint32_t, 3> VertexIndices{};
-    // Used entries come first; InvalidIndex marks "no neighbour across this edge".
-    std::array<std::uint32_t, 3> Neighbours{InvalidIndex, InvalidIndex, InvalidIndex};
-    std::int32_t Island = 0;
-    // Bounding radius around the centroid (centimetres).
-    float Radius = 0.0f;
-};
 
 class NavMesh
 {
@@ -40,40 +26,10 @@ public:
 
     NavMesh() = default;
 
-    // Inline so that the asset library can build a nav mesh without linking the scene library.
     // The data must be consistent (indices inside their lists); the nav-mesh asset checks files
     // before they get here.
     void Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<CommonUtilities::Vector3<float>>&& aVertices,
-                    IslandBoundaryMap&& aBoundaries)
-    {
-        myTriangles = std::move(aTriangles);
-        myVertices = std::move(aVertices);
-        myIslandBoundaries = std::move(aBoundaries);
-        myBoundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
-        myBoundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
-        for (const CommonUtilities::Vector3<float>& vertex : myVertices)
-        {
-            myBoundsMin = {vertex.x < myBoundsMin.x ? vertex.x : myBoundsMin.x,
-                           vertex.y < myBoundsMin.y ? vertex.y : myBoundsMin.y,
-                           vertex.z < myBoundsMin.z ? vertex.z : myBoundsMin.z};
-            myBoundsMax = {vertex.x > myBoundsMax.x ? vertex.x : myBoundsMax.x,
-                           vertex.y > myBoundsMax.y ? vertex.y : myBoundsMax.y,
-                           vertex.z > myBoundsMax.z ? vertex.z : myBoundsMax.z};
-        }
-        myTriangleGrid.Build(myTriangles, myVertices);
-
-        // Path costs run from centroid to centroid; each step's length is measured once here.
-        myNeighbourDistances.assign(myTriangles.size(), {0.0f, 0.0f, 0.0f});
-        for (std::size_t i = 0; i < myTriangles.size(); ++i)
-        {
-            for (int slot = 0; slot < 3; ++slot)
-            {
-                const std::uint32_t neighbour = myTriangles[i].Neighbours[slot];
-                if (neighbour < myTriangles.size())
-                    myNeighbourDistances[i][slot] = (myTriangles[neighbour].Centroid - myTriangles[i].Centroid).Length();
-            }
-        }
-    }
+                    IslandBoundaryMap&& aBoundaries);
 
     // A* over the triangles from the one closest to aStart to the one closest to aGoal; appends
     // the corridor (start triangle first) to aOutTriangles. False when there is no mesh, the two

@@ -2,7 +2,6 @@
 
 #include "AssetTestSupport.h"
 
-#include "assets/AssetTypeRegistration.h"
 #include "assets/FbxContext.h"
 #include "assets/TextAsset.h"
 
@@ -37,7 +36,8 @@ TEST_F(AssetScan, RecordsRegisteredFilesInNestedFoldersUnderLowerCaseNames)
 TEST_F(AssetScan, SkipsIgnoredUnknownAndExtensionlessFiles)
 {
     RegisterTestTypes();
-    AssetTypeRegistration::AddIgnoredExtensions(*myRegistry);
+    for (const char* extension : {".hlsli", ".bank", ".fbx", ".py"})
+        myRegistry->AddIgnoredExtension(extension);
     for (const char* name : {"README", ".gitignore", "notes.md", "Common.hlsli", "Master.bank", "Model.FBX", "tool.py"})
         myTree.WriteAsset(name);
     myTree.WriteAsset("CT_Kept.json");

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "NameTablesSecondCopy.h"
 #include "foundation/EasingType.h"
 #include "foundation/EntityStateType.h"
 #include "foundation/FocusType.h"
@@ -93,14 +92,4 @@ TEST(EnumNameTables, FocusNames)
     EXPECT_EQ(globalFocusTypeNames.at(FocusType::Free), "Free");
     EXPECT_EQ(globalFocusTypeNames.at(static_cast<FocusType>(1)), "LookAt");
     EXPECT_FALSE(globalFocusTypeNames.contains(static_cast<FocusType>(2)));
-}
-
-TEST(EnumNameTables, EveryIncludingFileHasItsOwnIdenticalCopy)
-{
-    EXPECT_NE(&SecondCopy::EntityStateTypeNames(), &globalEntityStateTypeNames);
-    EXPECT_EQ(SecondCopy::EntityStateTypeNames(), globalEntityStateTypeNames);
-    EXPECT_EQ(SecondCopy::WaypointTypeNames(), globalWaypointTypeNames);
-    EXPECT_EQ(SecondCopy::EasingTypeValues(), globalEasingTypeValues);
-    EXPECT_EQ(SecondCopy::EasingTypeNames(), globalEasingTypeNames);
-    EXPECT_EQ(SecondCopy::FocusTypeNames(), globalFocusTypeNames);
 }

@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "NameTablesSecondCopy.h"
-#include "engine/InputNameTables.h"
+#include "foundation/InputNameTables.h"
 #include "foundation/StringHash.h"
 
 namespace
@@ -102,11 +101,4 @@ TEST(InputNameTables, MouseAndGamepadButtons)
                              "MISC6"};
     for (int value = 0; value < 26; ++value)
         EXPECT_EQ(globalGamepadInputMap.at(gamepad[value]), value) << gamepad[value];
-}
-
-TEST(InputNameTables, EveryIncludingFileHasItsOwnIdenticalCopy)
-{
-    EXPECT_NE(&SecondCopy::KeyboardInputMap(), &globalKeyboardInputMap);
-    EXPECT_EQ(SecondCopy::KeyboardInputMap(), globalKeyboardInputMap);
-    EXPECT_EQ(SecondCopy::KeyboardInputHashMap(), globalKeyboardInputHashMap);
 }

@@ -3,7 +3,7 @@
 
 #include "FuzzMemoryStream.h"
 
-#include "assets/AnimatedModelAsset.h"
+#include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimatedModel.h"
 
 #include <vector>

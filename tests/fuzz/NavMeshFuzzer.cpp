@@ -3,7 +3,7 @@
 
 #include "FuzzMemoryStream.h"
 
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "scene/NavMesh.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 // The nav mesh the content tool writes for the record-kind test level, as enemies would use it.
 
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "scene/NavMesh.h"
 
 #include <gtest/gtest.h>

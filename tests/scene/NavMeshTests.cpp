@@ -1,4 +1,4 @@
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "foundation/TriangleGeometry.h"
 #include "scene/NavMesh.h"

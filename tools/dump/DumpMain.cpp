@@ -10,6 +10,7 @@
 #include "assets/AnimationFile.h"
 #include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
+#include "graphics/MeshFileRecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -481,7 +482,7 @@ bool DumpFile(const std::filesystem::path& aPath)
                                                  [&](const BinaryMeshFileContents& aContents) {
                                                      std::string refusal = MeshFile::FindGeometryError(aContents);
                                                      if (refusal.empty() && isSkinned)
-                                                         refusal = MeshFile::FindSkeletonError(aContents);
+                                                         refusal = MeshFileRecords::FindSkeletonError(aContents);
                                                      return refusal;
                                                  }))
             return false;

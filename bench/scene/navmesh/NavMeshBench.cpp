@@ -1,7 +1,7 @@
 // Path queries on a generated nav mesh of 20,000 triangles: A* plus the funnel pass per query,
 // with the median and 99th percentile over random start/goal pairs (the goal is a p99 under 1 ms).
 
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "scene/NavMesh.h"
 

@@ -1,19 +1,9 @@
-#pragma once
-// Names of keys, mouse buttons and gamepad buttons as input maps and UI layouts write them, to
-// SDL3 numbers: scancodes, mouse-button numbers and gamepad-button numbers. SDL2 shares the
-// scancodes 0-256 with SDL3; the input devices translate the rest. Each table also exists keyed by
-// the name's TStringHash value.
-//
-// Header-only with internal linkage, so the asset library can use it without the engine: every
-// including file builds its own copy before main and only reads it afterwards (no locking).
-
-#include <cstddef>
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include "foundation/InputNameTables.h"
 
 #include "foundation/StringHash.h"
+
+#include <cstddef>
+#include <string_view>
 
 namespace
 {
@@ -337,6 +327,7 @@ std::unordered_map<std::uint32_t, std::int32_t> MakeInputNameHashMap(const Input
         map.emplace(CommonUtilities::TStringHash<char>(row.myName).myHash, row.myValue);
     return map;
 }
+} // namespace
 
 const std::unordered_map<std::string, std::int32_t> globalKeyboardInputMap = MakeInputNameMap(globalKeyboardInputRows);
 const std::unordered_map<std::uint32_t, std::int32_t> globalKeyboardInputHashMap = MakeInputNameHashMap(globalKeyboardInputRows);
@@ -344,4 +335,3 @@ const std::unordered_map<std::string, std::int32_t> globalMouseInputMap = MakeIn
 const std::unordered_map<std::uint32_t, std::int32_t> globalMouseInputHashMap = MakeInputNameHashMap(globalMouseInputRows);
 const std::unordered_map<std::string, std::int32_t> globalGamepadInputMap = MakeInputNameMap(globalGamepadInputRows);
 const std::unordered_map<std::uint32_t, std::int32_t> globalGamepadInputHashMap = MakeInputNameHashMap(globalGamepadInputRows);
-} // namespace

@@ -1,16 +1,16 @@
 // The nav-mesh, skinned-model, animation and animation-events assets found by name through the
 // registry under the start-up registrations.
 
-#include "AssetTestSupport.h"
+#include "assets/AssetTestSupport.h"
 
-#include "assets/AnimatedModelAsset.h"
+#include "graphics/AnimatedModelAsset.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
 #include "assets/AnimationEventsAsset.h"
 #include "assets/AnimationFile.h"
-#include "assets/AssetTypeRegistration.h"
+#include "app/AssetTypeRegistration.h"
 #include "assets/MeshFile.h"
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "graphics/AnimatedModel.h"
 #include "scene/NavMesh.h"

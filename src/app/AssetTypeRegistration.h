@@ -1,6 +1,7 @@
 #pragma once
 // The asset types and ignored extensions that the engine's start-up hands to the AssetRegistry,
-// in start-up order.
+// in start-up order. It lives at the top of the library order so that it can name every type,
+// wherever the type lives.
 
 class AssetRegistry;
 

@@ -1,6 +1,6 @@
 // The skinned model, its clip and the animation-events files the content tool writes.
 
-#include "assets/AnimatedModelAsset.h"
+#include "graphics/AnimatedModelAsset.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
 #include "assets/AnimationEventsAsset.h"

@@ -1,12 +1,11 @@
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 
 #include "assets/BinaryAssetFile.h"
 #include "assets/NavMeshFile.h"
 #include "foundation/LogCategories.h"
-
-#include <fstream>
 #include "scene/NavMesh.h"
 
+#include <fstream>
 #include <unordered_map>
 #include <utility>
 

@@ -1,9 +1,9 @@
 // The settings, sequence, button-sound and graph assets found by name through the registry with
 // the start-up registrations: default extensions, naming rules and caching.
 
-#include "AssetTestSupport.h"
+#include "assets/AssetTestSupport.h"
 
-#include "assets/AssetTypeRegistration.h"
+#include "app/AssetTypeRegistration.h"
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"

@@ -1,6 +1,6 @@
-#include "BinaryTestSupport.h"
+#include "assets/BinaryTestSupport.h"
 
-#include "assets/NavMeshAsset.h"
+#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "assets/NavMeshFile.h"
 #include "scene/NavMesh.h"

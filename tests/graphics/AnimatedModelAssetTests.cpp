@@ -1,6 +1,6 @@
-#include "BinaryTestSupport.h"
+#include "assets/BinaryTestSupport.h"
 
-#include "assets/AnimatedModelAsset.h"
+#include "graphics/AnimatedModelAsset.h"
 #include "assets/MeshFile.h"
 #include "graphics/AnimatedModel.h"
 

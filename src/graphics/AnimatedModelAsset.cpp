@@ -1,10 +1,11 @@
-#include "assets/AnimatedModelAsset.h"
+#include "graphics/AnimatedModelAsset.h"
 
 #include "assets/MeshFile.h"
 #include "foundation/LogCategories.h"
+#include "graphics/AnimatedModel.h"
+#include "graphics/MeshFileRecords.h"
 
 #include <fstream>
-#include "graphics/AnimatedModel.h"
 
 AnimatedModelAsset::AnimatedModelAsset() = default;
 
@@ -32,7 +33,7 @@ bool AnimatedModelAsset::LoadFromStream(std::istream& aStream, const std::filesy
     // The renderer and the animated mesh component index with these values every frame.
     std::string error = MeshFile::FindGeometryError(contents);
     if (error.empty())
-        error = MeshFile::FindSkeletonError(contents);
+        error = MeshFileRecords::FindSkeletonError(contents);
     if (!error.empty())
     {
         LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Animated Model from file '{}'! {}", aPath.string(), error);
@@ -43,8 +44,8 @@ bool AnimatedModelAsset::LoadFromStream(std::istream& aStream, const std::filesy
         LogAssetManager.Log(Logger::LogLevel::Warning, "Animated Model has no bones! Model will not be visible! File '{}'.",
                             aPath.string());
 
-    const MeshData meshData = MeshFile::BuildMeshData(contents);
-    Skeleton skeleton = MeshFile::BuildSkeleton(contents);
+    const MeshData meshData = MeshFileRecords::BuildMeshData(contents);
+    Skeleton skeleton = MeshFileRecords::BuildSkeleton(contents);
 
     ModelBounds bounds;
     bounds.myValues = contents.BoundingBox;

@@ -1,8 +1,8 @@
 // The Settings.json that the build writes into the run folder.
 
-#include "AssetTestSupport.h"
+#include "assets/AssetTestSupport.h"
 
-#include "assets/AssetTypeRegistration.h"
+#include "app/AssetTypeRegistration.h"
 #include "assets/JsonReader.h"
 
 #include <rapidjson/document.h>

@@ -1,6 +1,5 @@
-#include "assets/AssetTypeRegistration.h"
+#include "app/AssetTypeRegistration.h"
 
-#include "assets/AnimatedModelAsset.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationEventsAsset.h"
 #include "assets/AssetRegistry.h"
@@ -12,10 +11,11 @@
 #include "assets/HealthBarSettingsAsset.h"
 #include "assets/InputMapAsset.h"
 #include "assets/LevelAsset.h"
-#include "assets/NavMeshAsset.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "assets/ScriptGraphAsset.h"
 #include "assets/TextAsset.h"
+#include "graphics/AnimatedModelAsset.h"
+#include "scene/NavMeshAsset.h"
 
 namespace AssetTypeRegistration
 {
