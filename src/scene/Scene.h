@@ -1,0 +1,70 @@
+#pragma once
+// Base of every screen of the game: menus, loading and video screens, playable levels. A scene
+// owns its game objects, optionally a physics world that it steps at a fixed rate, and its UI.
+// The SceneManager keeps scenes on its stack, calls the hooks and updates them once a frame.
+
+#include <memory>
+#include <string>
+
+class GameObject;
+class GameObjectManager;
+class SceneUIManager;
+struct LevelData;
+
+namespace physics
+{
+class Scene;
+}
+
+class Scene
+{
+public:
+    using PopulateHook = bool (*)(GameObject* aObject, void* aUser);
+
+    // With physics: the scene asks the engine's physics engine for a world of its own.
+    Scene();
+    explicit Scene(bool aWithPhysics);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    // The virtual slots, in this order; subclasses add theirs after them.
+    virtual ~Scene();
+    virtual void Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser);
+    // Once, right after the scene was moved onto the stack.
+    virtual void OnPushed() {}
+    // With true after a push and whenever the scene is the top again.
+    virtual void OnActivate(bool) {}
+    // Whether the scene below may update in this frame too. The base hides every scene below.
+    virtual bool OnUpdate(float) { return false; }
+    // With false when a scene is pushed over this one and just before it is popped.
+    virtual void OnDeactivate(bool) {}
+    // Objects, UI, the fixed physics steps, then OnUpdate, whose result it returns. Main thread.
+    virtual bool Update(float aDeltaTime);
+
+    void SetName(const char* aName);
+    const std::string& GetName() const { return myName; }
+
+    GameObjectManager* GetGameObjectManager() const { return myGameObjectManager.get(); }
+    // Null without physics or when the world could not be made.
+    physics::Scene* GetPhysicsScene() const { return myPhysicsScene; }
+    SceneUIManager& GetUIManager() const { return *myUIManager; }
+    bool HasPhysics() const { return myHasPhysics; }
+
+    // Builds the UI from the layout asset "UI_" + aName + ".json"; the scene goes on without UI
+    // when that fails.
+    void LoadUILayout(const std::string& aName);
+
+private:
+    void CreatePhysicsScene();
+    void ReleasePhysicsScene();
+    void RunFixedSteps();
+
+    bool myHasPhysics;
+    // Real time not yet simulated, in seconds.
+    float myAccumulator = 0.0f;
+    std::string myName;
+    std::unique_ptr<GameObjectManager> myGameObjectManager;
+    // One counted reference, dropped by the destructor.
+    physics::Scene* myPhysicsScene = nullptr;
+    std::unique_ptr<SceneUIManager> myUIManager;
+};
