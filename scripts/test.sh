@@ -28,8 +28,8 @@ fi
 vimo_log "building the foundation and asset suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
-cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests
-for suite in foundation assets; do
+cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests
+for suite in foundation assets scene; do
   vimo_log "ThreadSanitizer: ${suite}_tests"
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1" "../${suite}_tests" --gtest_brief=1)
 done
