@@ -1,0 +1,103 @@
+#pragma once
+// One loaded script: owns its nodes and edges, indexes every pin by id, keeps the graph
+// variables and the entry points (event names to event nodes).
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/StringHash.h"
+#include "scripting/NodeGraphObject.h"
+#include "scripting/ScriptGraphEdge.h"
+#include "scripting/ScriptGraphFrame.h"
+#include "scripting/ScriptGraphIdHash.h"
+#include "scripting/ScriptGraphVariable.h"
+
+class GameObject;
+class ScriptGraphNode;
+class ScriptGraphPin;
+
+class ScriptGraph : public NodeGraphObject
+{
+public:
+    template <typename V>
+    using IdMap = std::unordered_map<std::int32_t, V, ScriptGraphIdHash>;
+    template <typename V>
+    using NameMap = std::unordered_map<std::string, V, CommonUtilities::Fnv1aHash, std::equal_to<>>;
+
+    ScriptGraph();
+    ~ScriptGraph() override;
+
+    void SetName(std::string_view aName) { myName = aName; }
+    const std::string& GetName() const { return myName; }
+    // A null owner is refused and the old one stays.
+    bool SetOwner(GameObject* aOwner);
+    GameObject* GetOwner() const { return myOwner; }
+
+    // Building. Every operation reports refusal by its result and leaves the graph unchanged.
+
+    // A new node of a registered node class, or null: the class is no node class, or it is an
+    // event class whose fixed event name is already an entry point.
+    ScriptGraphNode* CreateNode(std::type_index aClass);
+    bool CanAddEventNode(std::type_index aClass) const;
+    // Files an event node under its event name; a custom event takes aName as its name, an input
+    // event "Input_" followed by it. False for other nodes and for a name already filed.
+    bool RegisterEntryPoint(ScriptGraphNode* aNode, std::string_view aName);
+    bool AddDynamicDataPin(std::int32_t aNodeId, std::string_view aPinName, std::type_index aValueType,
+                           PinDirection aDirection, std::int32_t& aOutPinId);
+    bool AddDynamicExecPin(std::int32_t aNodeId, std::string_view aPinName, PinDirection aDirection,
+                           std::int32_t& aOutPinId);
+    // The reason goes to aOutError, except for a pin linked to itself and exec-to-data.
+    bool CanLinkPins(std::int32_t aPinA, std::int32_t aPinB, std::string& aOutError) const;
+    // An exec output and a data input hold one edge: linking again replaces it.
+    bool LinkPins(std::int32_t aPinA, std::int32_t aPinB);
+    bool UnlinkPin(std::int32_t aPinId);
+    bool RemoveEdge(std::int32_t aEdgeId);
+    bool AddVariable(std::string_view aName, std::type_index aType);
+    bool BindVariableNode(std::int32_t aNodeId, std::string_view aVariableName);
+    // Before a reload: latent handles forgotten, variables back to their defaults.
+    void ResetForLoad();
+    // A node's pin is going away: its edges and its index entry go first.
+    void ForgetPin(std::int32_t aPinId);
+
+    // Queries.
+    bool HasEntryPoint(std::string_view aName) const { return myEntryPoints.find(aName) != myEntryPoints.end(); }
+    ScriptGraphNode* FindEntryPoint(std::string_view aName) const;
+    ScriptGraphNode* FindNode(std::int32_t aNodeId) const;
+    ScriptGraphPin* FindPin(std::int32_t aPinId) const;
+    const ScriptGraphEdge* FindEdge(std::int32_t aEdgeId) const;
+    ScriptGraphVariable* FindVariable(std::string_view aName);
+    const IdMap<ScriptGraphNode*>& GetNodes() const { return myNodes; }
+    // Ids ascend in creation order.
+    std::vector<ScriptGraphNode*> GetNodesInOrder() const;
+    const IdMap<ScriptGraphPin*>& GetPinIndex() const { return myPinIndex; }
+    const IdMap<ScriptGraphEdge>& GetEdges() const { return myEdges; }
+    const NameMap<ScriptGraphVariable>& GetVariables() const { return myVariables; }
+    const NameMap<std::int32_t>& GetEntryPoints() const { return myEntryPoints; }
+
+    // The pin whose value a read of the pin gives: the pin itself when unlinked, else the linked
+    // output, after evaluating its node when that node is pure; null when that evaluation fails.
+    ScriptGraphPin* ResolvePinData(std::int32_t aPinId);
+
+private:
+    void DeleteNodes();
+
+    std::atomic<bool> myIsRunning{false};
+    std::deque<ScriptGraphFrame> myFrameStack;
+    std::deque<ScriptGraphFrame> myPendingFrames;
+    IdMap<std::int32_t> myNodeIdsByHandle;
+    IdMap<std::int32_t> myHandlesByNodeId;
+    std::int32_t myNextLatentHandle = 1;
+    NameMap<std::int32_t> myEntryPoints;
+    IdMap<ScriptGraphNode*> myNodes;
+    IdMap<ScriptGraphPin*> myPinIndex;
+    IdMap<ScriptGraphEdge> myEdges;
+    NameMap<ScriptGraphVariable> myVariables;
+    GameObject* myOwner = nullptr;
+    std::string myName;
+};

@@ -1,0 +1,185 @@
+#include "scripting/ScriptGraphSchema.h"
+
+#include <cstddef>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/Matrix4x4.h"
+#include "graphics/ParticleCurveTypes.h"
+#include "scripting/KeyInputEvent.h"
+#include "scripting/SGNode_GetVariable.h"
+#include "scripting/SGNode_SetVariable.h"
+#include "scripting/ScriptGraphCustomEvent.h"
+#include "scripting/ScriptGraphLatentHandle.h"
+
+class GameObject;
+class Transform;
+class RigidDynamicComponent;
+
+using Color = CommonUtilities::Vector4<float>;
+
+ScriptGraphSchema::ScriptGraphSchema()
+{
+    // Always record 0.
+    RegisterType<std::nullptr_t>("Null", &ScriptValueCodec::FixedToBytes<std::nullptr_t>,
+                                 &ScriptValueCodec::FixedFromBytes<std::nullptr_t>);
+}
+
+ScriptGraphSchema& ScriptGraphSchema::Instance()
+{
+    // Never destroyed: its records and prototypes must outlive every graph, including those that
+    // latent threads still hold while the process exits.
+    static ScriptGraphSchema* schema = new ScriptGraphSchema();
+    return *schema;
+}
+
+ScriptGraphSchema& ScriptGraphSchema::Get(bool aSkipLibrary)
+{
+    ScriptGraphSchema& schema = Instance();
+    static std::once_flag registered;
+    std::call_once(registered, [&schema, aSkipLibrary] { schema.RegisterAllTypes(aSkipLibrary); });
+    return schema;
+}
+
+void ScriptGraphSchema::RegisterAllTypes(bool aSkipLibrary)
+{
+    RegisterPinType<std::nullptr_t>("Any", Color(32, 32, 32, 255), true, 0);
+    RegisterPinType<ScriptGraphLatentHandle>("Latent Handle", Color(0, 64, 245, 255), false, 0);
+    RegisterPinType<ScriptGraphCustomEvent*>("CustomEventPtr", Color(255, 0, 0, 255), true, 0);
+    RegisterPinType<KeyInputEvent*>("InputEventPtr", Color(255, 0, 0, 255), true, 0);
+    RegisterNodeType<ScriptGraphCustomEvent>("INTERNAL_CustomEvent");
+    RegisterNodeType<SGNode_GetVariable>("INTERNAL_GenericGetVariable");
+    RegisterNodeType<SGNode_SetVariable>("INTERNAL_GenericSetVariable");
+    if (aSkipLibrary)
+        return;
+    RegisterValueTypes();
+    RegisterNodeTypes();
+}
+
+namespace
+{
+template <typename T>
+void RegisterFixed(ScriptGraphSchema& aSchema, std::string_view aName, const Color& aColor)
+{
+    aSchema.RegisterPinType<T>(aName, aColor, &ScriptValueCodec::FixedToBytes<T>, &ScriptValueCodec::FixedFromBytes<T>,
+                               false, 0);
+}
+
+template <typename T>
+void RegisterPointer(ScriptGraphSchema& aSchema, std::string_view aName, const Color& aColor)
+{
+    aSchema.RegisterPinType<T>(aName, aColor, &ScriptValueCodec::FixedToBytes<T>,
+                               &ScriptValueCodec::PointerFromBytes<T>, true, 0);
+}
+
+template <typename E>
+void RegisterList(ScriptGraphSchema& aSchema, std::string_view aName)
+{
+    aSchema.RegisterPinType<std::vector<E>>(aName, Color(0, 164, 170, 255), &ScriptValueCodec::ListToBytes<E>,
+                                            &ScriptValueCodec::ListFromBytes<E>, false, 0);
+}
+} // namespace
+
+void ScriptGraphSchema::RegisterValueTypes()
+{
+    using namespace CommonUtilities;
+    RegisterPinType<bool>("Boolean", Color(255, 48, 0, 255), &ScriptValueCodec::FixedToBytes<bool>,
+                          &ScriptValueCodec::BoolFromBytes, false, 0);
+    RegisterFixed<char>(*this, "Character", Color(232, 137, 223, 255));
+    RegisterFixed<std::int32_t>(*this, "Integer", Color(0, 246, 140, 255));
+    RegisterFixed<std::uint32_t>(*this, "Unsigned int", Color(0, 246, 140, 255));
+    RegisterFixed<float>(*this, "Float", Color(156, 246, 60, 255));
+    RegisterPinType<std::string>("String", Color(250, 0, 208, 255), &ScriptValueCodec::StringToBytes,
+                                 &ScriptValueCodec::StringFromBytes, false, 0);
+    RegisterFixed<Vector4<float>>(*this, "Vector4f", Color(250, 200, 35, 255));
+    RegisterFixed<Vector3<float>>(*this, "Vector3f", Color(250, 200, 35, 255));
+    RegisterFixed<Vector2<float>>(*this, "Vector2f", Color(250, 200, 35, 255));
+    RegisterFixed<Matrix4x4<float>>(*this, "Matrix4x4f", Color(12, 105, 13, 255));
+    RegisterFixed<ColorCurveType>(*this, "ColorCurve", Color(245, 124, 0, 255));
+    RegisterFixed<SizeCurveType>(*this, "SizeCurve", Color(245, 124, 0, 255));
+    RegisterFixed<VelocitySpeedCurveType>(*this, "VelocitySpeedCurve", Color(245, 124, 0, 255));
+    RegisterFixed<VelocityDirCurveType>(*this, "VelocityDirectionCurve", Color(245, 124, 0, 255));
+    RegisterFixed<AngleRadCurveType>(*this, "AngleRadCurve", Color(245, 124, 0, 255));
+    RegisterPointer<GameObject*>(*this, "GameObject*", Color(132, 3, 252, 255));
+    RegisterPointer<Transform*>(*this, "Transform*", Color(0, 255, 255, 255));
+    RegisterPointer<RigidDynamicComponent*>(*this, "RigidDynamicComponent*", Color(132, 3, 252, 255));
+    RegisterList<char>(*this, "CharList");
+    RegisterList<float>(*this, "FloatList");
+    RegisterList<std::int32_t>(*this, "IntList");
+    RegisterList<Vector2<float>>(*this, "Vec2fList");
+    RegisterList<Vector3<float>>(*this, "Vec3fList");
+    RegisterList<Vector4<float>>(*this, "Vec4fList");
+    RegisterList<ColorCurveType>(*this, "ColorCurveList");
+    RegisterList<SizeCurveType>(*this, "SizeCurveList");
+    RegisterList<VelocitySpeedCurveType>(*this, "VelocitySpeedCurveList");
+    RegisterList<VelocityDirCurveType>(*this, "VelocityDirectionCurveList");
+    RegisterList<AngleRadCurveType>(*this, "AngleRadCurveList");
+    RegisterList<Matrix4x4<float>>(*this, "Matrix4x4fList");
+    RegisterPinType<std::vector<std::string>>("StringList", Color(0, 164, 170, 255),
+                                              &ScriptValueCodec::StringListToBytes,
+                                              &ScriptValueCodec::StringListFromBytes, false, 0);
+}
+
+const ScriptGraphTypeRecord& ScriptGraphSchema::GetTypeRecord(std::type_index aType) const
+{
+    return myTypeRecords[myTypeIndexByType.at(aType)];
+}
+
+const ScriptGraphTypeRecord* ScriptGraphSchema::FindTypeRecord(std::string_view aName) const
+{
+    auto found = myTypeIndexByName.find(aName);
+    return found != myTypeIndexByName.end() ? &myTypeRecords[found->second] : nullptr;
+}
+
+void* ScriptGraphSchema::CreateInstance(std::type_index aType) const
+{
+    return GetTypeRecord(aType).myCreate();
+}
+
+void* ScriptGraphSchema::GetPrototype(std::type_index aType) const
+{
+    return GetTypeRecord(aType).myPrototype;
+}
+
+const std::unordered_set<std::type_index>& ScriptGraphSchema::GetNodeClasses(std::type_index aSchemaType) const
+{
+    return myNodeClassesBySchema.at(aSchemaType);
+}
+
+const ScriptGraphPinType* ScriptGraphSchema::FindPinType(std::string_view aName) const
+{
+    auto found = myPinTypeIndexByName.find(aName);
+    return found != myPinTypeIndexByName.end() ? &myPinTypes[found->second] : nullptr;
+}
+
+const ScriptGraphPinType* ScriptGraphSchema::FindPinType(std::type_index aType) const
+{
+    auto found = myPinTypeIndexByType.find(aType);
+    return found != myPinTypeIndexByType.end() ? &myPinTypes[found->second] : nullptr;
+}
+
+void ScriptGraphSchema::AddRecord(ScriptGraphTypeRecord&& aRecord)
+{
+    aRecord.myPrototype = aRecord.myCreate();
+    const std::size_t index = myTypeRecords.size();
+    myTypeIndexByType.emplace(aRecord.myType, index);
+    myTypeIndexByName.emplace(aRecord.myName, index);
+    myTypeRecords.push_back(std::move(aRecord));
+}
+
+void ScriptGraphSchema::AddPinType(ScriptGraphPinType&& aPinType)
+{
+    const std::size_t index = myPinTypes.size();
+    myPinTypeIndexByName.emplace(aPinType.myDisplayName, index);
+    myPinTypeIndexByType.emplace(aPinType.myType, index);
+    myPinTypes.push_back(std::move(aPinType));
+}
+
+void ScriptGraphSchema::FileNodeClass(std::type_index aClass)
+{
+    const auto* prototype = static_cast<const ScriptGraphNode*>(GetPrototype(aClass));
+    for (const std::type_index& schemaType : prototype->GetSupportedSchemas())
+        myNodeClassesBySchema[schemaType].insert(aClass);
+}

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+#include "ScriptTestNodes.h"
+#include "scripting/KeyInputEvent.h"
+#include "scripting/PinValue.h"
+#include "scripting/ScriptGraphSchema.h"
+
+namespace
+{
+struct DuplicateNameType
+{
+    int myValue = 0;
+};
+struct RenamedType
+{
+    int myValue = 0;
+};
+} // namespace
+
+TEST(ScriptGraphSchemaTest, NullIsRecordZeroAndAnyIsAnotherRecordOfTheNullType)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    const ScriptGraphTypeRecord& null = schema.GetTypeRecord(typeid(std::nullptr_t));
+    EXPECT_EQ(null.myName, "Null");
+    EXPECT_EQ(&null, &schema.GetTypeRecordAt(0));
+    EXPECT_EQ(schema.FindTypeRecord("Null"), &schema.GetTypeRecordAt(0));
+
+    const ScriptGraphTypeRecord* any = schema.FindTypeRecord("Any");
+    ASSERT_NE(any, nullptr);
+    EXPECT_NE(any, &null);
+    EXPECT_EQ(any->myType, std::type_index(typeid(std::nullptr_t)));
+    // A value made from "Any" carries the "Null" record.
+    EXPECT_EQ(PinValue::CreateOfType(any->myType).GetRecord(), &null);
+    // "Null" has no pin-type record; "Any" has.
+    EXPECT_EQ(schema.FindPinType("Null"), nullptr);
+    ASSERT_NE(schema.FindPinType("Any"), nullptr);
+    EXPECT_EQ(schema.FindPinType("Any")->myIsPointer, 1);
+}
+
+TEST(ScriptGraphSchemaTest, NamesAreCaseSensitiveAndShareOneNamespaceWithNodeClasses)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    EXPECT_EQ(schema.FindTypeRecord("float"), nullptr);
+    ASSERT_NE(schema.FindTypeRecord("Float"), nullptr);
+    EXPECT_EQ(schema.FindTypeRecord("Float")->myType, std::type_index(typeid(float)));
+
+    const ScriptGraphTypeRecord* branch = schema.FindTypeRecord("SGNode_Branch");
+    ASSERT_NE(branch, nullptr);
+    EXPECT_EQ(branch->myType, std::type_index(typeid(SGNode_Branch)));
+    EXPECT_EQ(branch->myCopy, nullptr);
+    EXPECT_EQ(branch->myToBytes, nullptr);
+    EXPECT_EQ(branch->myFromBytes, nullptr);
+
+    const ScriptGraphTypeRecord* input = schema.FindTypeRecord("InputEvent");
+    ASSERT_NE(input, nullptr);
+    EXPECT_EQ(input->myType, std::type_index(typeid(KeyInputEvent)));
+    EXPECT_EQ(schema.FindTypeRecord("KeyInputEvent"), nullptr);
+}
+
+TEST(ScriptGraphSchemaTest, RuntimeTypesComeFirstInTheirOrder)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    const char* const expected[] = {"Null",
+                                    "Any",
+                                    "Latent Handle",
+                                    "CustomEventPtr",
+                                    "InputEventPtr",
+                                    "INTERNAL_CustomEvent",
+                                    "INTERNAL_GenericGetVariable",
+                                    "INTERNAL_GenericSetVariable",
+                                    "Boolean"};
+    for (std::size_t i = 0; i < std::size(expected); ++i)
+        EXPECT_EQ(schema.GetTypeRecordAt(i).myName, expected[i]) << "record " << i;
+    EXPECT_EQ(schema.GetPinTypeAt(0).myDisplayName, "Any");
+    EXPECT_EQ(schema.GetPinTypeAt(1).myDisplayName, "Latent Handle");
+    EXPECT_EQ(schema.GetPinTypeAt(1).myColor.z, 245.0f);
+    EXPECT_EQ(schema.GetPinTypeAt(1).myIsPointer, 0);
+    EXPECT_EQ(schema.GetPinTypeAt(2).myDisplayName, "CustomEventPtr");
+    EXPECT_EQ(schema.GetPinTypeAt(3).myDisplayName, "InputEventPtr");
+    EXPECT_EQ(schema.GetPinTypeAt(3).myIsPointer, 1);
+}
+
+TEST(ScriptGraphSchemaTest, ASecondRegistrationAppendsARecordThatLookupsDoNotPrefer)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    // A new type under a taken name: appended, but the name still finds the first record.
+    const std::size_t before = schema.GetTypeRecordCount();
+    const ScriptGraphTypeRecord* floatRecord = schema.FindTypeRecord("Float");
+    schema.RegisterPinType<DuplicateNameType>("Float", CommonUtilities::Vector4<float>(1, 2, 3, 4), false, 0);
+    ASSERT_EQ(schema.GetTypeRecordCount(), before + 1);
+    EXPECT_EQ(schema.FindTypeRecord("Float"), floatRecord);
+    const ScriptGraphTypeRecord& appended = schema.GetTypeRecordAt(before);
+    EXPECT_EQ(appended.myName, "Float");
+    EXPECT_EQ(&schema.GetTypeRecord(typeid(DuplicateNameType)), &appended);
+    EXPECT_NE(appended.myPrototype, floatRecord->myPrototype);
+    EXPECT_EQ(schema.FindPinType("Float")->myType, std::type_index(typeid(float)));
+
+    // A taken type under a new name: the name finds the new record, the type the first.
+    schema.RegisterPinType<RenamedType>("RenamedOnce", CommonUtilities::Vector4<float>(), false, 0);
+    schema.RegisterPinType<RenamedType>("RenamedTwice", CommonUtilities::Vector4<float>(), false, 0);
+    const ScriptGraphTypeRecord* second = schema.FindTypeRecord("RenamedTwice");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->myType, std::type_index(typeid(RenamedType)));
+    EXPECT_EQ(&schema.GetTypeRecord(typeid(RenamedType)), schema.FindTypeRecord("RenamedOnce"));
+    EXPECT_NE(second, schema.FindTypeRecord("RenamedOnce"));
+}
+
+TEST(ScriptGraphSchemaTest, CopyBetweenDifferentTypesIsRefused)
+{
+    ScriptTest::Schema();
+    PinValue integer = PinValue::CreateOf<std::int32_t>();
+    PinValue real = PinValue::CreateOf<float>();
+    *integer.Get<std::int32_t>() = 7;
+    *real.Get<float>() = 2.5f;
+    EXPECT_FALSE(integer.CopyValueTo(real));
+    EXPECT_EQ(*real.Get<float>(), 2.5f);
+
+    PinValue other = PinValue::CreateOf<std::int32_t>();
+    EXPECT_TRUE(integer.CopyValueTo(other));
+    EXPECT_EQ(*other.Get<std::int32_t>(), 7);
+}
+
+TEST(ScriptGraphSchemaTest, ADefaultValueIsOfTheNullTypeWithEightZeroBytesAndIgnoresDecoding)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    PinValue value;
+    EXPECT_EQ(value.GetRecord(), &schema.GetTypeRecordAt(0));
+    EXPECT_TRUE(value.IsNull());
+    const std::uint8_t zero[8] = {};
+    EXPECT_EQ(std::memcmp(value.GetInstance(), zero, 8), 0);
+    const std::uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    value.FromBytes(bytes);
+    EXPECT_EQ(std::memcmp(value.GetInstance(), zero, 8), 0);
+}
+
+TEST(ScriptGraphSchemaTest, NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    const auto& classes = schema.GetNodeClasses(typeid(ScriptGraphSchema));
+    EXPECT_TRUE(classes.contains(typeid(ScriptTest::ExecNode)));
+    EXPECT_TRUE(classes.contains(typeid(KeyInputEvent)));
+    EXPECT_FALSE(classes.contains(typeid(float)));
+    EXPECT_FALSE(classes.contains(typeid(std::nullptr_t)));
+    EXPECT_THROW(schema.GetTypeRecord(typeid(ScriptGraphSchemaTest_NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot_Test)),
+                 std::out_of_range);
+}
