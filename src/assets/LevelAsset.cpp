@@ -7,60 +7,11 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <regex>
 #include <utility>
 
 namespace
 {
 using Logger::LogLevel;
-
-// libstdc++'s regex matcher recurses once per character, so a long enough tag (tens of thousands
-// of characters from a damaged file) would overflow the stack. Longer tags take the hand-written
-// matcher below, which gives the same answer.
-constexpr std::size_t kRegexTagLengthLimit = 256;
-
-constexpr std::string_view kFactoryPrefix = "factory:";
-
-bool IsWordCharacter(char aChar)
-{
-    return (aChar >= '0' && aChar <= '9') || (aChar >= 'a' && aChar <= 'z') || (aChar >= 'A' && aChar <= 'Z') ||
-           aChar == '_';
-}
-
-bool HasFactoryPrefix(std::string_view aTag)
-{
-    if (aTag.size() < kFactoryPrefix.size())
-        return false;
-    for (std::size_t i = 0; i < kFactoryPrefix.size(); ++i)
-    {
-        char c = aTag[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-        if (c != kFactoryPrefix[i])
-            return false;
-    }
-    return true;
-}
-
-// ^Factory:\W*(.*)\W*$ without recursion: skip the non-word characters after the colon, take
-// everything up to the first line break ('.' stops there), and accept when what is left is all
-// non-word characters. Backtracking cannot change that answer: a shorter group only leaves more
-// characters for the trailing \W*.
-std::optional<std::string> ScanFactoryTag(std::string_view aTag)
-{
-    std::size_t begin = kFactoryPrefix.size();
-    while (begin < aTag.size() && !IsWordCharacter(aTag[begin]))
-        ++begin;
-    std::size_t end = begin;
-    while (end < aTag.size() && aTag[end] != '\n' && aTag[end] != '\r')
-        ++end;
-    for (std::size_t i = end; i < aTag.size(); ++i)
-    {
-        if (IsWordCharacter(aTag[i]))
-            return std::nullopt;
-    }
-    return std::string(aTag.substr(begin, end - begin));
-}
 
 template <typename T>
 T ValueAt(const std::array<char, BinaryLevelPropertyValueSize>& anArea, std::size_t anOffset)
@@ -408,15 +359,7 @@ std::string LevelAsset::MakeShortName(const std::filesystem::path& aPath)
 
 std::optional<std::string> LevelAsset::MatchFactoryTag(std::string_view aTag)
 {
-    // Every match starts with "Factory:" in some case; most tags are turned away here for free.
-    if (!HasFactoryPrefix(aTag))
-        return std::nullopt;
-    if (aTag.size() > kRegexTagLengthLimit)
-        return ScanFactoryTag(aTag);
-    std::match_results<std::string_view::const_iterator> match;
-    if (!std::regex_match(aTag.begin(), aTag.end(), match, globalFactoryTagRegex))
-        return std::nullopt;
-    return match[1].str();
+    return FactoryTagRegex::Match(aTag);
 }
 
 std::string LevelAsset::FindFactoryId(const std::vector<std::string>& someActorTags)

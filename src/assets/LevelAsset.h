@@ -35,8 +35,8 @@ public:
 
     // The id of the first actor tag of the form "Factory: <id>" (any case); empty when none.
     static std::string FindFactoryId(const std::vector<std::string>& someActorTags);
-    // Whether one tag names a factory, and which. Same answer as globalFactoryTagRegex for any
-    // length of tag.
+    // Whether one tag names a factory, and which: FactoryTagRegex::Match, the pattern's answer
+    // at any length of tag.
     static std::optional<std::string> MatchFactoryTag(std::string_view aTag);
 
     // Null until a load succeeds.

@@ -1,10 +1,18 @@
 #pragma once
-// The rule that picks a level object's factory from its actor tags, e.g. "Factory: Player".
-// Internal linkage: each including file holds its own copy, built before main and only read.
+// The rule that picks a level object's factory from its actor tags, e.g. "Factory: Player": the
+// pattern ^Factory:\W*(.*)\W*$ (ECMAScript, any case). The compiled pattern lives in one .cpp,
+// so that <regex> is compiled once, not in every includer.
 
-#include <regex>
+#include <optional>
+#include <string>
+#include <string_view>
 
-namespace
+namespace FactoryTagRegex
 {
-const std::regex globalFactoryTagRegex(R"(^Factory:\W*(.*)\W*$)", std::regex::ECMAScript | std::regex::icase);
-} // namespace
+// The id the pattern captures, nullopt when the tag does not match. Tags longer than 256
+// characters take a non-recursive scanner with the same answer.
+std::optional<std::string> Match(std::string_view aTag);
+
+// The pattern's own answer at any length; for tags from files, use Match.
+std::optional<std::string> MatchPattern(std::string_view aTag);
+} // namespace FactoryTagRegex

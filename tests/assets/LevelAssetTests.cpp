@@ -12,7 +12,6 @@
 
 #include <cstring>
 #include <random>
-#include <regex>
 #include <sstream>
 
 using namespace LevelFileBuilder;
@@ -351,14 +350,7 @@ TEST(LevelAsset, FactoryTagsAgreeWithTheRegexAtEveryLength)
         const std::size_t length = (i % 10 == 0) ? 240 + random() % 40 : random() % 16;
         for (std::size_t k = 0; k < length; ++k)
             tag += alphabet[random() % alphabet.size()];
-        std::smatch match;
-        const bool regexMatches = std::regex_match(tag, match, globalFactoryTagRegex);
-        const auto scanned = LevelAsset::MatchFactoryTag(tag);
-        ASSERT_EQ(scanned.has_value(), regexMatches) << "tag '" << tag << "'";
-        if (regexMatches)
-        {
-            ASSERT_EQ(*scanned, match[1].str()) << "tag '" << tag << "'";
-        }
+        ASSERT_EQ(LevelAsset::MatchFactoryTag(tag), FactoryTagRegex::MatchPattern(tag)) << "tag '" << tag << "'";
     }
 }
 

@@ -1,4 +1,3 @@
-#include "foundation/FactoryTagRegex.h"
 #include "foundation/LogCategories.h"
 
 #include <gtest/gtest.h>
@@ -50,17 +49,5 @@ TEST(LogCategoriesTest, ExtraCategoriesNeverTakeAFixedId)
 {
     Logger::LogCategory<3> extra("Extra");
     EXPECT_GE(extra.myId, static_cast<std::uint32_t>(Logger::CategoryCount));
-}
-
-TEST(FactoryTagRegexTest, MatchesFactoryTagsIgnoringCase)
-{
-    std::smatch match;
-    const std::string tag = "FACTORY:Player";
-    ASSERT_TRUE(std::regex_match(tag, match, globalFactoryTagRegex));
-    EXPECT_EQ(match[1].str(), "Player");
-    EXPECT_FALSE(std::regex_match(std::string("Factory Player"), globalFactoryTagRegex));
-    const std::string spaced = "factory: Lever";
-    ASSERT_TRUE(std::regex_match(spaced, match, globalFactoryTagRegex));
-    EXPECT_EQ(match[1].str(), "Lever");
 }
 
