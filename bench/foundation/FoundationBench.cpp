@@ -1,7 +1,8 @@
 // Hashing, event delivery and the caller's side of logging.
 
 #include "foundation/Event.h"
-#include "foundation/LogCategories.h"
+#include "foundation/FoundationLogCategories.h"
+#include "foundation/SceneLogCategories.h"
 #include "foundation/LogManager.h"
 #include "foundation/StringHash.h"
 

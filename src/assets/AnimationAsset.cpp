@@ -2,7 +2,7 @@
 
 #include "assets/AnimationClip.h"
 #include "assets/AnimationFile.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <fstream>
 

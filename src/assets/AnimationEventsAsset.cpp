@@ -1,6 +1,6 @@
 #include "assets/AnimationEventsAsset.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/istreamwrapper.h>

@@ -2,7 +2,7 @@
 
 #include "assets/FbxContext.h"
 #include "assets/JsonReader.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
 #include "assets/BinaryAssetFile.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "assets/ButtonSFXAsset.h"
 
 #include "assets/JsonReader.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 using Logger::LogLevel;
 

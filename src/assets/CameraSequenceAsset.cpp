@@ -2,7 +2,7 @@
 
 #include "assets/JsonReader.h"
 #include "foundation/EasingType.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/StringHash.h"
 

@@ -1,6 +1,6 @@
 #include "assets/CursorAsset.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <SDL.h>
 

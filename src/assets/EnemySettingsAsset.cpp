@@ -2,7 +2,7 @@
 
 #include "assets/JsonReader.h"
 #include "assets/SettingsFields.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 using Logger::LogLevel;
 

@@ -2,7 +2,7 @@
 
 #include "assets/JsonReader.h"
 #include "foundation/InputNameTables.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <string>
 #include <string_view>

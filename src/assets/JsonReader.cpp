@@ -1,7 +1,7 @@
 #include "assets/JsonReader.h"
 
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>

@@ -2,7 +2,7 @@
 
 #include "assets/BinaryAssetFile.h"
 #include "foundation/FactoryTagRegex.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <cstring>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "assets/MeshFile.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <fstream>
 

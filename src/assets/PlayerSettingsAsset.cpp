@@ -2,7 +2,7 @@
 
 #include "assets/JsonReader.h"
 #include "assets/SettingsFields.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 bool PlayerSettingsAsset::ValidatePath(const std::filesystem::path& aPath)
 {

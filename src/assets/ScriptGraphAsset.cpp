@@ -1,7 +1,7 @@
 #include "assets/ScriptGraphAsset.h"
 
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "assets/TextAsset.h"
 
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 using Logger::LogLevel;
 

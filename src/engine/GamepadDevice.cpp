@@ -1,6 +1,6 @@
 #include "engine/GamepadDevice.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 #include <SDL.h>
 

@@ -7,7 +7,7 @@
 #include "foundation/InputNameTables.h"
 #include "engine/KeyboardMouseDevice.h"
 #include "engine/VimoWindow.h"
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 #include <SDL.h>
 

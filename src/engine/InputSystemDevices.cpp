@@ -4,7 +4,7 @@
 #include "engine/InputSystem.h"
 #include "engine/KeyboardMouseDevice.h"
 #include "engine/Sdl3Scancode.h"
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 #include <SDL.h>
 

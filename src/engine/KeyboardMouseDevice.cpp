@@ -1,6 +1,6 @@
 #include "engine/KeyboardMouseDevice.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 using Logger::LogLevel;
 

@@ -2,7 +2,7 @@
 
 #include "assets/CursorAsset.h"
 #include "engine/VectorFormatter.h"
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 #include <SDL.h>
 

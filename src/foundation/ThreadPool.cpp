@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 
 namespace CommonUtilities
 {

@@ -1,7 +1,7 @@
 #include "graphics/AnimatedModelAsset.h"
 
 #include "assets/MeshFile.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/MeshFileRecords.h"
 

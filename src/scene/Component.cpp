@@ -1,6 +1,6 @@
 #include "scene/Component.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/SceneLogCategories.h"
 
 void Component::OnAttach(GameObject*) {}
 void Component::OnStart() {}

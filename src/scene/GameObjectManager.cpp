@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/LogCategories.h"
+#include "foundation/SceneLogCategories.h"
 #include "scene/GameObject.h"
 
 namespace

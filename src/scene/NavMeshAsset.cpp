@@ -2,7 +2,7 @@
 
 #include "assets/BinaryAssetFile.h"
 #include "assets/NavMeshFile.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 #include "scene/NavMesh.h"
 
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "assets/Asset.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 #include "foundation/LogManager.h"
 #include "support/TestSupport.h"
 

@@ -3,7 +3,7 @@
 #include "BinaryTestSupport.h"
 
 #include "assets/BinaryAssetFile.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // Shared helpers of the engine tests: an SDL session on the offscreen driver, log capture, a
 // temporary folder, and synthetic SDL events.
 
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
 #include "foundation/LogManager.h"
 #include "support/TestSupport.h"
 

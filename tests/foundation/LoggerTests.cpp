@@ -1,4 +1,5 @@
-#include "foundation/LogCategories.h"
+#include "foundation/EngineLogCategories.h"
+#include "foundation/FoundationLogCategories.h"
 #include "foundation/LogManager.h"
 
 #include <fmt/format.h>

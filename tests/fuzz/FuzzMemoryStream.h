@@ -6,7 +6,7 @@
 #include <istream>
 #include <streambuf>
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
 
 namespace Fuzz
 {
