@@ -70,6 +70,14 @@ function(vimo_add_test name)
   target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${VIMO_ROOT}/tests)
   target_compile_definitions(${name} PRIVATE VIMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  # GoogleTest and the shared test support are parsed once per program, not once per file.
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>
+                            ${VIMO_ROOT}/tests/support/TestSupport.h)
+  if(CCACHE_PROGRAM)
+    # ccache caches objects built with a precompiled header only when told these are safe.
+    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+  endif()
   # Labels go on the folder: gtest_discover_tests splits a list handed to PROPERTIES, so a
   # second label would reach set_tests_properties as a property name.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})

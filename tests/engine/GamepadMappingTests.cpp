@@ -62,9 +62,11 @@ constexpr const char* TestPadGuid = "03000000d1ce0000f00d000001000000";
 
 TEST_F(GamepadMappingTest, DatabaseTextAssetIsHandedToSdlAtCreation)
 {
-    myDir.Write("Assets/Input/gamecontrollerdb.txt",
-                std::string("# Vimo test database\n") + TestPadGuid +
-                    ",Vimo Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\r\n");
+    // Appended in steps: g++ 12 warns falsely (-Warray-bounds) on the chained + of these literals.
+    std::string database = "# Vimo test database\n";
+    database += TestPadGuid;
+    database += ",Vimo Test Pad,a:b0,b:b1,x:b2,y:b3,leftx:a0,lefty:a1,platform:Linux,\r\n";
+    myDir.Write("Assets/Input/gamecontrollerdb.txt", database);
     ScanAssets();
     ASSERT_TRUE(MappingOf(TestPadGuid).empty());
 
