@@ -24,12 +24,12 @@ if grep -q '^\[  SKIPPED \]' "$window_log"; then
   vimo_log "window tests were skipped on the X display"; exit 1
 fi
 
-# The threaded code (logger, events, thread pool, asset registry) also runs under ThreadSanitizer.
-vimo_log "building the foundation and asset suites with ThreadSanitizer (build/tsan)"
+# The threaded code (logger, events, thread pool, asset registry, sound engine) also runs under ThreadSanitizer.
+vimo_log "building the foundation, asset and audio suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
-cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests
-for suite in foundation assets scene; do
+cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests
+for suite in foundation assets scene audio; do
   vimo_log "ThreadSanitizer: ${suite}_tests"
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1" "../${suite}_tests" --gtest_brief=1)
 done
