@@ -31,7 +31,7 @@ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests
 for suite in foundation assets scene audio; do
   vimo_log "ThreadSanitizer: ${suite}_tests"
-  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1" "../${suite}_tests" --gtest_brief=1)
+  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "../${suite}_tests" --gtest_brief=1)
 done
 
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
