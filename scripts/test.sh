@@ -24,8 +24,8 @@ if grep -q '^\[  SKIPPED \]' "$window_log"; then
   vimo_log "window tests were skipped on the X display"; exit 1
 fi
 
-# The threaded code (logger, events, thread pool, asset registry, sound engine) also runs under ThreadSanitizer.
-vimo_log "building the foundation, asset and audio suites with ThreadSanitizer (build/tsan)"
+# The threaded code (logger, events, thread pool, asset registry, scenes, sound engine) also runs under ThreadSanitizer.
+vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests
