@@ -1,0 +1,118 @@
+#include "graphics/ParticleCurve.h"
+#include "graphics/ParticleCurveTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+using CommonUtilities::Vector2;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+
+namespace
+{
+constexpr float Infinity = std::numeric_limits<float>::infinity();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+
+ParticleCurve<float> MakeCurve(const std::vector<std::pair<float, float>>& someKeys)
+{
+    ParticleCurve<float> curve;
+    for (const auto& [time, value] : someKeys)
+        EXPECT_TRUE(AddCurveKey(curve, time, value)) << time;
+    return curve;
+}
+} // namespace
+
+TEST(ParticleCurveTest, FloatCurveEvaluation)
+{
+    struct Case
+    {
+        const char* mySituation;
+        std::vector<std::pair<float, float>> myKeys;
+        float myT;
+        float myExpected;
+    };
+    const std::vector<Case> cases = {
+        {"empty curve", {}, 0.5f, 0.0f},
+        {"one key, before it", {{0.5f, 7.0f}}, -0.0f, 7.0f},
+        {"one key, t below 0", {{0.5f, 7.0f}}, -0.25f, 7.0f},
+        {"one key, inside", {{0.5f, 7.0f}}, 0.75f, 7.0f},
+        {"one key, above 1", {{0.5f, 7.0f}}, 1.5f, 7.0f},
+        {"quarter of the way", {{0.0f, 0.0f}, {1.0f, 10.0f}}, 0.25f, 2.5f},
+        {"on the first key", {{0.0f, 0.0f}, {1.0f, 10.0f}}, 0.0f, 0.0f},
+        {"on the last key", {{0.0f, 0.0f}, {1.0f, 10.0f}}, 1.0f, 10.0f},
+        {"on a middle key", {{0.0f, 0.0f}, {0.5f, 4.0f}, {1.0f, 10.0f}}, 0.5f, 4.0f},
+        {"between middle and last", {{0.0f, 0.0f}, {0.5f, 4.0f}, {1.0f, 10.0f}}, 0.75f, 7.0f},
+        {"before the first key", {{0.2f, 3.0f}, {1.0f, 10.0f}}, 0.1f, 3.0f},
+        {"after the last key", {{0.0f, 3.0f}, {0.6f, 10.0f}}, 0.9f, 10.0f},
+        {"negative t lies above every key", {{0.0f, 0.0f}, {1.0f, 10.0f}}, -0.5f, 10.0f},
+        {"+infinity: the last key", {{0.0f, 0.0f}, {1.0f, 10.0f}}, Infinity, 10.0f},
+        {"-infinity: the last key", {{0.0f, 0.0f}, {1.0f, 10.0f}}, -Infinity, 10.0f},
+        {"beyond the 64-bit key range", {{0.0f, 0.0f}, {1.0f, 10.0f}}, 1e15f, 10.0f},
+        {"NaN counts as 0", {{0.0f, 1.0f}, {1.0f, 10.0f}}, NaN, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EvaluateCurve(MakeCurve(c.myKeys), c.myT), c.myExpected) << c.mySituation;
+}
+
+TEST(ParticleCurveTest, TimesThatTruncateToOneKeyShareItAndTheLaterValueWins)
+{
+    ParticleCurve<float> curve;
+    EXPECT_TRUE(AddCurveKey(curve, 0.300001f, 1.0f));
+    EXPECT_TRUE(AddCurveKey(curve, 0.3000015f, 2.0f));
+    EXPECT_TRUE(AddCurveKey(curve, 0.3f, 3.0f));
+    ASSERT_EQ(curve.size(), 1u);
+    EXPECT_EQ(curve.begin()->first, 30000u);
+    EXPECT_EQ(curve.begin()->second, 3.0f);
+}
+
+TEST(ParticleCurveTest, AddCurveKeyTakesTimesFromZeroToOneOnly)
+{
+    ParticleCurve<float> curve;
+    EXPECT_TRUE(AddCurveKey(curve, 0.0f, 1.0f));
+    EXPECT_TRUE(AddCurveKey(curve, 1.0f, 2.0f));
+    EXPECT_EQ(curve, (ParticleCurve<float>{{0u, 1.0f}, {100000u, 2.0f}}));
+
+    for (const float time : {-0.1f, 1.1f, NaN, Infinity, -Infinity})
+    {
+        EXPECT_FALSE(AddCurveKey(curve, time, 9.0f)) << time;
+    }
+    EXPECT_EQ(curve, (ParticleCurve<float>{{0u, 1.0f}, {100000u, 2.0f}}));
+}
+
+TEST(ParticleCurveTest, VectorCurvesInterpolateEachComponent)
+{
+    ParticleCurve<Vector2<float>> sizes;
+    AddCurveKey(sizes, 0.0f, Vector2<float>(10.0f, 20.0f));
+    AddCurveKey(sizes, 0.5f, Vector2<float>(30.0f, 0.0f));
+    EXPECT_EQ(EvaluateCurve(sizes, 0.25f), Vector2<float>(20.0f, 10.0f));
+
+    ParticleCurve<Vector3<float>> directions;
+    AddCurveKey(directions, 0.0f, Vector3<float>(0.0f, 1.0f, -2.0f));
+    AddCurveKey(directions, 1.0f, Vector3<float>(4.0f, 1.0f, 2.0f));
+    EXPECT_EQ(EvaluateCurve(directions, 0.75f), Vector3<float>(3.0f, 1.0f, 1.0f));
+    EXPECT_EQ(EvaluateCurve(directions, -0.5f), Vector3<float>(4.0f, 1.0f, 2.0f));
+
+    ParticleCurve<Vector4<float>> colors;
+    EXPECT_EQ(EvaluateCurve(colors, 0.5f), Vector4<float>());
+    AddCurveKey(colors, 0.0f, Vector4<float>(1.0f, 0.0f, 0.5f, 1.0f));
+    AddCurveKey(colors, 1.0f, Vector4<float>(0.0f, 1.0f, 0.5f, 0.0f));
+    EXPECT_EQ(EvaluateCurve(colors, 0.5f), Vector4<float>(0.5f, 0.5f, 0.5f, 0.5f));
+    EXPECT_EQ(EvaluateCurve(colors, NaN), Vector4<float>(1.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(EvaluateCurve(colors, Infinity), Vector4<float>(0.0f, 1.0f, 0.5f, 0.0f));
+}
+
+TEST(ParticleCurveTest, ScriptKeyRecordsFeedAddCurveKey)
+{
+    // How a script replaces a curve: clear it, then add each record in list order.
+    const std::vector<ColorCurveType> keys = {
+        {0.0f, 1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 0.0f, 0.0f}, {1.5f, 9.0f, 9.0f, 9.0f, 9.0f}};
+    ParticleCurve<Vector4<float>> curve;
+    AddCurveKey(curve, 0.5f, Vector4<float>(5.0f, 5.0f, 5.0f, 5.0f));
+    curve.clear();
+    for (const ColorCurveType& key : keys)
+        AddCurveKey(curve, key.time, Vector4<float>(key.r, key.g, key.b, key.a));
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(EvaluateCurve(curve, 0.5f), Vector4<float>(0.5f, 0.5f, 0.5f, 0.5f));
+}
