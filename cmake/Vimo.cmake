@@ -9,9 +9,11 @@ if(VIMO_ASAN AND VIMO_TSAN)
 endif()
 if(VIMO_ASAN)
   # g++ 12 reports false maybe-uninitialized warnings inside <regex> and <functional> under ASan.
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-                      -Wno-maybe-uninitialized)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of g++'s "undefined" set: out-of-range float-to-integer
+  # conversions (curve keys, sizes read from files) are undefined behaviour all the same.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(VIMO_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
