@@ -15,6 +15,7 @@
 #include "assets/ScriptGraphAsset.h"
 #include "assets/TextAsset.h"
 #include "graphics/AnimatedModelAsset.h"
+#include "graphics/ParticleEmitterAsset.h"
 #include "scene/NavMeshAsset.h"
 
 namespace AssetTypeRegistration
@@ -42,6 +43,7 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<AnimationAsset>(".ba");
     aRegistry.RegisterAssetType<LevelAsset>(".bl");
     aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
+    aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
     aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
     aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
