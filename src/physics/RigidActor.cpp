@@ -1,0 +1,319 @@
+#include "physics/RigidActor.h"
+
+#include "foundation/PhysicsLogCategories.h"
+#include "physics/BulletConversions.h"
+#include "physics/Material.h"
+#include "physics/Scene.h"
+#include "physics/Shape.h"
+
+#include <algorithm>
+
+namespace physics
+{
+namespace
+{
+btTransform LocalPose(const Shape& aShape)
+{
+    return ToBullet(aShape.GetDesc().localPosition, aShape.GetDesc().localRotation);
+}
+} // namespace
+
+RigidActor::~RigidActor()
+{
+    if (Scene* scene = GetScene())
+        scene->RemoveActor(this);
+    for (Shape* shape : myShapes)
+    {
+        RemoveShapeFromBullet(shape);
+        shape->myActor = nullptr;
+    }
+    myShapes.clear();
+    if (btRigidBody* body = GetBody())
+        body->setCollisionShape(nullptr);
+    delete myCompound;
+    myCompound = nullptr;
+}
+
+void RigidActor::CreateBody(Scene& aScene, BodyKind aKind, const CommonUtilities::Vector3f& aPosition,
+                            const Quaternion& aRotation)
+{
+    myBodyKind = aKind;
+    myCompound = new btCompoundShape(true, 0);
+    btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, myCompound, btVector3(0.0f, 0.0f, 0.0f));
+    info.m_startWorldTransform = ToBullet(aPosition, aRotation.GetNormalized());
+    auto* body = new btRigidBody(info);
+    SetActor(&aScene, body, true);
+}
+
+void RigidActor::SetPosition(const CommonUtilities::Vector3f& aPosition)
+{
+    btRigidBody* body = GetBody();
+    if (!body)
+        return;
+    if (!IsFinite(aPosition))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ RigidActor.cpp->RigidActor::SetPosition ] Refused a position of RigidActor '{}' that is not finite.",
+                             GetName());
+        return;
+    }
+    btTransform pose = body->getWorldTransform();
+    pose.setOrigin(ToBullet(aPosition));
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    if (myBodyKind == BodyKind::Dynamic)
+        body->activate(true);
+    if (myIsInWorld)
+        GetScene()->GetWorld()->updateSingleAabb(body);
+    PlaceTriggers();
+}
+
+void RigidActor::SetRotation(const Quaternion& aRotation)
+{
+    btRigidBody* body = GetBody();
+    if (!body)
+        return;
+    if (!IsFinite(aRotation))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ RigidActor.cpp->RigidActor::SetRotation ] Refused a rotation of RigidActor '{}' that is not finite.",
+                             GetName());
+        return;
+    }
+    btTransform pose = body->getWorldTransform();
+    pose.setRotation(ToBullet(aRotation.GetNormalized()));
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    if (myBodyKind == BodyKind::Dynamic)
+        body->activate(true);
+    if (myIsInWorld)
+        GetScene()->GetWorld()->updateSingleAabb(body);
+    PlaceTriggers();
+}
+
+void RigidActor::GetGlobalPose(CommonUtilities::Vector3f& aOutPosition, Quaternion& aOutRotation) const
+{
+    aOutPosition = GetPosition();
+    aOutRotation = GetRotation();
+}
+
+CommonUtilities::Vector3f RigidActor::GetPosition() const
+{
+    const btRigidBody* body = GetBody();
+    return body ? ToCentimetres(body->getWorldTransform().getOrigin()) : CommonUtilities::Vector3f();
+}
+
+Quaternion RigidActor::GetRotation() const
+{
+    const btRigidBody* body = GetBody();
+    return body ? ToQuaternion(body->getWorldTransform().getRotation()) : Quaternion();
+}
+
+bool RigidActor::HasShape(const Shape* aShape) const
+{
+    return aShape && std::find(myShapes.begin(), myShapes.end(), aShape) != myShapes.end();
+}
+
+bool RigidActor::AttachShapeToBody(Shape* aShape)
+{
+    if (!aShape || aShape->myActor || !GetBody())
+        return false;
+    aShape->myActor = this;
+    myShapes.push_back(aShape);
+    AddShapeToBullet(aShape);
+    RefreshBody();
+    return true;
+}
+
+bool RigidActor::DetachShapeFromBody(Shape* aShape)
+{
+    auto it = std::find(myShapes.begin(), myShapes.end(), aShape);
+    if (it == myShapes.end())
+        return false;
+    if (Scene* scene = GetScene())
+        scene->OnShapeRemoved(aShape);
+    RemoveShapeFromBullet(aShape);
+    aShape->myActor = nullptr;
+    myShapes.erase(it);
+    RefreshBody();
+    return true;
+}
+
+void RigidActor::OnShapeDestroyed(Shape* aShape)
+{
+    DetachShapeFromBody(aShape);
+}
+
+void RigidActor::OnShapeChanged(Shape* aShape)
+{
+    RemoveShapeFromBullet(aShape);
+    AddShapeToBullet(aShape);
+    RefreshBody();
+}
+
+void RigidActor::AddShapeToBullet(Shape* aShape)
+{
+    btRigidBody* body = GetBody();
+    if (!aShape->IsTrigger())
+    {
+        myCompound->addChildShape(LocalPose(*aShape), aShape->GetCollisionShape());
+        return;
+    }
+    auto* trigger = new btCollisionObject();
+    trigger->setCollisionShape(aShape->GetCollisionShape());
+    trigger->setUserPointer(aShape);
+    trigger->setUserIndex(TriggerObjectTag);
+    int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (myBodyKind == BodyKind::Static)
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    trigger->setCollisionFlags(flags);
+    trigger->setWorldTransform(body->getWorldTransform() * LocalPose(*aShape));
+    aShape->myTriggerObject = trigger;
+    if (myIsInWorld)
+        InsertTrigger(aShape);
+}
+
+void RigidActor::RemoveShapeFromBullet(Shape* aShape)
+{
+    if (btCollisionObject* trigger = aShape->myTriggerObject)
+    {
+        if (myIsInWorld)
+            GetScene()->GetWorld()->removeCollisionObject(trigger);
+        delete trigger;
+        aShape->myTriggerObject = nullptr;
+        return;
+    }
+    const int before = myCompound->getNumChildShapes();
+    myCompound->removeChildShape(aShape->GetCollisionShape());
+    btRigidBody* body = GetBody();
+    // The pairs' child algorithms may point at the removed child: drop them now.
+    if (before != myCompound->getNumChildShapes() && myIsInWorld && body->getBroadphaseHandle())
+    {
+        btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
+        world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
+                                                                              world->getDispatcher());
+    }
+}
+
+void RigidActor::PlaceTriggers()
+{
+    btRigidBody* body = GetBody();
+    for (Shape* shape : myShapes)
+    {
+        btCollisionObject* trigger = shape->myTriggerObject;
+        if (!trigger)
+            continue;
+        trigger->setWorldTransform(body->getWorldTransform() * LocalPose(*shape));
+        if (myIsInWorld && myBodyKind == BodyKind::Static)
+            GetScene()->GetWorld()->updateSingleAabb(trigger);
+    }
+}
+
+void RigidActor::ApplyActorFlags()
+{
+    RefreshBody();
+}
+
+void RigidActor::RefreshBody()
+{
+    btRigidBody* body = GetBody();
+    if (!body)
+        return;
+    btDiscreteDynamicsWorld* world = myIsInWorld ? GetScene()->GetWorld() : nullptr;
+    if (world)
+        world->removeRigidBody(body);
+    ConfigureBody();
+    if (world)
+        world->addRigidBody(body, static_cast<int>(myBodyLayer), static_cast<int>(myBodyMask));
+    FinishBody();
+}
+
+void RigidActor::ConfigureBody()
+{
+    btRigidBody* body = GetBody();
+    myBodyLayer = 0;
+    myBodyMask = 0;
+    const Material* material = nullptr;
+    for (const Shape* shape : myShapes)
+    {
+        if (shape->IsTrigger() || !shape->IsSimulationShape())
+            continue;
+        myBodyLayer |= shape->GetLayer();
+        myBodyMask |= shape->GetMask();
+        if (!material)
+            material = shape->GetDesc().material;
+    }
+
+    OnBodyRefreshed();
+    // Mass updates may have set Bullet's static flag; the kind alone decides it.
+    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (myBodyKind == BodyKind::Static)
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    else if (myBodyKind == BodyKind::Kinematic)
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    body->setCollisionFlags(flags);
+    if (material)
+    {
+        body->setFriction(material->GetFriction());
+        body->setRestitution(material->GetDesc().restitution);
+    }
+    const bool noGravity = (GetActorFlags() & ActorFlags::DisableGravity) != 0;
+    body->setFlags(noGravity ? (body->getFlags() | BT_DISABLE_WORLD_GRAVITY) : (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+}
+
+void RigidActor::FinishBody()
+{
+    btRigidBody* body = GetBody();
+    if (myBodyKind == BodyKind::Dynamic)
+    {
+        const bool noGravity = (GetActorFlags() & ActorFlags::DisableGravity) != 0;
+        body->setGravity(noGravity ? btVector3(0.0f, 0.0f, 0.0f) : ToBullet(GetScene()->GetDesc().gravity));
+    }
+    if (GetActorFlags() & ActorFlags::DisableSimulation)
+        body->forceActivationState(DISABLE_SIMULATION);
+    else if (myBodyKind == BodyKind::Kinematic)
+        body->forceActivationState(DISABLE_DEACTIVATION);
+    else if (myBodyKind == BodyKind::Static)
+        body->forceActivationState(ISLAND_SLEEPING);
+    else if (body->getActivationState() == DISABLE_SIMULATION || body->getActivationState() == DISABLE_DEACTIVATION)
+    {
+        body->forceActivationState(ACTIVE_TAG);
+        body->activate(true);
+    }
+}
+
+void RigidActor::InsertTrigger(Shape* aShape)
+{
+    btCollisionObject* trigger = aShape->myTriggerObject;
+    GetScene()->GetWorld()->addCollisionObject(trigger, static_cast<int>(aShape->GetLayer()), static_cast<int>(aShape->GetMask()));
+    // Triggers of moving actors are tested every step; a static actor's wait for what moves.
+    trigger->forceActivationState(myBodyKind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+}
+
+void RigidActor::AddToWorld()
+{
+    ConfigureBody();
+    GetScene()->GetWorld()->addRigidBody(GetBody(), static_cast<int>(myBodyLayer), static_cast<int>(myBodyMask));
+    myIsInWorld = true;
+    FinishBody();
+    for (Shape* shape : myShapes)
+    {
+        if (shape->myTriggerObject)
+            InsertTrigger(shape);
+    }
+}
+
+void RigidActor::RemoveFromWorld()
+{
+    if (!myIsInWorld)
+        return;
+    btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
+    for (Shape* shape : myShapes)
+    {
+        if (shape->myTriggerObject)
+            world->removeCollisionObject(shape->myTriggerObject);
+    }
+    world->removeRigidBody(GetBody());
+    myIsInWorld = false;
+}
+} // namespace physics

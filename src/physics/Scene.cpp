@@ -1,0 +1,238 @@
+#include "physics/Scene.h"
+
+#include "foundation/PhysicsLogCategories.h"
+#include "physics/BulletConversions.h"
+#include "physics/EventIds.h"
+#include "physics/PairTracker.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/RigidDynamic.h"
+#include "physics/RigidStatic.h"
+#include "physics/Shape.h"
+#include "physics/SimulationCallbackManager.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace physics
+{
+namespace
+{
+static_assert(sizeof(btTransform) == 16 * sizeof(float), "poses are compared as 16 floats");
+
+// PhysX's bounce threshold, 0.2 × its speed scale of 981 cm/s: slower impacts do not bounce.
+constexpr float BounceThresholdVelocity = 1.962f; // m/s
+
+// Drops, before any shape is looked at, the pairs that can neither respond nor report: static with
+// static, a solid kinematic body with a static one, trigger with trigger, an actor with itself,
+// actors out of the simulation, and pairs whose shapes' words cannot interact.
+class BroadphaseFilter : public btOverlapFilterCallback
+{
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* aProxy0, btBroadphaseProxy* aProxy1) const override
+    {
+        const bool wordsMatch = (aProxy0->m_collisionFilterGroup & aProxy1->m_collisionFilterMask) != 0 &&
+                                (aProxy1->m_collisionFilterGroup & aProxy0->m_collisionFilterMask) != 0;
+        if (!wordsMatch)
+            return false;
+        const PairSide side0 = ResolveObject(static_cast<const btCollisionObject*>(aProxy0->m_clientObject));
+        const PairSide side1 = ResolveObject(static_cast<const btCollisionObject*>(aProxy1->m_clientObject));
+        if (!side0.actor || !side1.actor)
+            return true;
+        if (side0.actor == side1.actor || (side0.trigger && side1.trigger))
+            return false;
+        if ((side0.actor->GetActorFlags() | side1.actor->GetActorFlags()) & ActorFlags::DisableSimulation)
+            return false;
+        const BodyKind kind0 = side0.actor->GetBodyKind();
+        const BodyKind kind1 = side1.actor->GetBodyKind();
+        if (kind0 == BodyKind::Static && kind1 == BodyKind::Static)
+            return false;
+        if (!side0.trigger && !side1.trigger && (kind0 == BodyKind::Static || kind1 == BodyKind::Static) &&
+            (kind0 == BodyKind::Kinematic || kind1 == BodyKind::Kinematic))
+            return false;
+        return true;
+    }
+};
+} // namespace
+
+Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc) : myEngine(aEngine), myDesc(aDesc)
+{
+    myConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
+    myDispatcher = std::make_unique<btCollisionDispatcher>(myConfiguration.get());
+    // One contact distance for every pair, not one scaled by each shape's size.
+    myDispatcher->setDispatcherFlags(myDispatcher->getDispatcherFlags() &
+                                     ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    myFilter = std::make_unique<BroadphaseFilter>();
+    myBroadphase = std::make_unique<btDbvtBroadphase>();
+    myBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(myFilter.get());
+    mySolver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    myWorld = std::make_unique<btDiscreteDynamicsWorld>(myDispatcher.get(), myBroadphase.get(), mySolver.get(),
+                                                        myConfiguration.get());
+    myWorld->setGravity(ToBullet(myDesc.gravity));
+    // Level geometry does not move: only active objects and explicit teleports update bounds.
+    myWorld->setForceUpdateAllAabbs(false);
+    myWorld->getSolverInfo().m_restitutionVelocityThreshold = BounceThresholdVelocity;
+    myPairs = std::make_unique<PairTracker>();
+}
+
+Scene::~Scene() = default;
+
+bool Scene::Step()
+{
+    if (!myWorld)
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Scene.cpp->Scene::Step ] Failed to Step Scene! Scene is in an invalid state.");
+        return false;
+    }
+    // NaN is refused too: it would poison every body it reached.
+    if (!std::isfinite(myDesc.StepRate) || myDesc.StepRate <= 0.0f)
+    {
+        if (LogPhysicsEngine.Passes(Logger::LogLevel::Warning))
+        {
+            LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                                 "[ Scene.cpp->Scene::Step ] Failed to Step Scene! StepRate '{:.3f}' was less or equal to zero.",
+                                 myDesc.StepRate);
+        }
+        return false;
+    }
+
+    myPosesBefore.resize(myMovingActors.size() * 16);
+    for (std::size_t i = 0; i < myMovingActors.size(); ++i)
+    {
+        RigidActor* actor = myMovingActors[i];
+        std::memcpy(&myPosesBefore[i * 16], &actor->GetBody()->getWorldTransform(), sizeof(btTransform));
+        if (actor->GetBodyKind() == BodyKind::Kinematic)
+            static_cast<RigidDynamic*>(actor)->ApplyKinematicTarget();
+        actor->PlaceTriggers();
+    }
+
+    myWorld->stepSimulation(myDesc.StepRate, 0);
+
+    SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
+    QueueSleepAndWake();
+    myPairs->Scan(*myDispatcher, callbacks);
+    QueueMoved();
+    return true;
+}
+
+void Scene::QueueSleepAndWake()
+{
+    SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
+    for (RigidActor* actor : myMovingActors)
+    {
+        if (!(actor->GetActorFlags() & ActorFlags::SendSleepNotifies) || actor->GetBodyKind() != BodyKind::Dynamic)
+            continue;
+        const int state = actor->GetBody()->getActivationState();
+        if (state == DISABLE_SIMULATION)
+            continue;
+        if (state == ISLAND_SLEEPING)
+            callbacks.onSleep(actor);
+        else
+            callbacks.onWake(actor);
+    }
+}
+
+void Scene::QueueMoved()
+{
+    for (std::size_t i = 0; i < myMovingActors.size(); ++i)
+    {
+        RigidActor* actor = myMovingActors[i];
+        if (std::memcmp(&myPosesBefore[i * 16], &actor->GetBody()->getWorldTransform(), sizeof(btTransform)) != 0)
+            actor->GetEventManager().QueueEvent(EventIds::Moved);
+    }
+}
+
+bool Scene::CreateRigidDynamic(RigidDynamic*& aOutActor, const RigidDynamicDesc& aDesc)
+{
+    if (!myWorld)
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
+                                                      "to physx::PxPhysics::createRigidDynamic failed!");
+        return false;
+    }
+    if (!IsFinite(aDesc.position) || !IsFinite(aDesc.rotation))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic '{}'! Its position or "
+                             "rotation is not finite.",
+                             aDesc.name);
+        return false;
+    }
+    auto* actor = new RigidDynamic();
+    actor->Initialize(*this, aDesc);
+    actor->AddReference();
+    if (!AddActor(actor))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
+                                                      "to physx::PxScene::addActor failed!");
+        Object::Release(&actor);
+        aOutActor = nullptr;
+        return false;
+    }
+    aOutActor = actor;
+    return true;
+}
+
+bool Scene::CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aDesc)
+{
+    if (!myWorld)
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
+                                                      "physx::PxPhysics::createRigidStatic failed!");
+        return false;
+    }
+    if (!IsFinite(aDesc.position) || !IsFinite(aDesc.rotation))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic '{}'! Its position or "
+                             "rotation is not finite.",
+                             aDesc.name);
+        return false;
+    }
+    auto* actor = new RigidStatic();
+    actor->Initialize(*this, aDesc);
+    actor->AddReference();
+    if (!AddActor(actor))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
+                                                      "physx::PxScene::addActor failed!");
+        Object::Release(&actor);
+        aOutActor = nullptr;
+        return false;
+    }
+    aOutActor = actor;
+    return true;
+}
+
+bool Scene::AddActor(RigidActor* aActor)
+{
+    if (!myWorld || aActor->IsInWorld() || aActor->GetScene() != this)
+        return false;
+    aActor->AddToWorld();
+    if (aActor->GetBodyKind() != BodyKind::Static)
+    {
+        aActor->myMovingIndex = static_cast<int>(myMovingActors.size());
+        myMovingActors.push_back(aActor);
+    }
+    return true;
+}
+
+void Scene::RemoveActor(RigidActor* aActor)
+{
+    myPairs->OnActorRemoved(aActor);
+    if (aActor->myMovingIndex >= 0)
+    {
+        const auto index = static_cast<std::size_t>(aActor->myMovingIndex);
+        RigidActor* last = myMovingActors.back();
+        myMovingActors[index] = last;
+        last->myMovingIndex = static_cast<int>(index);
+        myMovingActors.pop_back();
+        aActor->myMovingIndex = -1;
+    }
+    aActor->RemoveFromWorld();
+}
+
+void Scene::OnShapeRemoved(Shape* aShape)
+{
+    myPairs->OnShapeRemoved(aShape);
+}
+} // namespace physics
