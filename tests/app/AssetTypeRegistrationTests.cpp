@@ -26,7 +26,8 @@ TEST_F(AssetTypeRegistrationTest, StartUpListsRegisterTheirTypesAndIgnoredExtens
     AssetTypeRegistration::RegisterAssetTypes(*myRegistry);
 
     EXPECT_EQ(myRegistry->GetIgnoredExtensions(),
-              (std::set<std::string>{".bank", ".bat", ".fbx", ".filters", ".hlsli", ".py", ".user", ".vcxproj"}));
+              (std::set<std::string>{".bank", ".bat", ".fbx", ".filters", ".hlsli", ".ogg", ".py", ".user", ".vcxproj",
+                                      ".wav"}));
     EXPECT_EQ(myRegistry->GetDefaultExtension(typeid(TextAsset)), ".txt");
     const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
     EXPECT_TRUE(allowed.contains(".txt"));
