@@ -1,0 +1,284 @@
+// The sample sound bank: Assets/Audio/Master.bank.json names every event; a sound gives either a
+// file or a recipe. Recipes become WAV files (OGG for tunes) in Assets/Generated/Audio/, spoken
+// lines are synthesised from Assets/Audio/Lines.json, and the bank the game loads is written to
+// Assets/Audio/Desktop/ with every sound as a file. The step then reads that bank back and checks
+// that it holds every event, bus and parameter the game names.
+
+#include "AudioSynth.h"
+#include "ContentStep.h"
+#include "SpeechSynth.h"
+
+#include "audio/StudioBankReader.h"
+#include "audio/StudioSoundFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+
+namespace
+{
+using json = nlohmann::json;
+
+// Raised whenever a synthesiser changes what it makes, so every sound is made again.
+constexpr int SynthVersion = 1;
+
+const char* const RequiredEvents[] = {
+    "Music/MainMenu", "Music/LevelThree", "Ambience/Ambience", "UI/Pause", "UI/Unpause", "UI/Toggle", "UI/Intro",
+    "UI/Outro", "UI/Checkpoint", "UI/PickupSlide", "UI/PickupAirkick", "UI/PickupPlunge",
+    "Gameplay/ProjectileImpact", "Gameplay/Projectile", "Gameplay/ClockTick", "Gameplay/ActivateLever",
+    "Gameplay/PlatformActivated", "Gameplay/PlatformLoop", "Gameplay/PlatformImpact", "Gameplay/BubbleAmbience",
+    "Gameplay/BubbleJump", "Gameplay/BubbleEnter", "Gameplay/BubbleRespawn", "Gameplay/BubbleInside",
+    "Gameplay/Pickup", "Gameplay/Cogwheel", "Gameplay/Safety", "Gameplay/Casino", "Environment/SwingingAxe",
+    "Environment/HazardFloor", "Player/Footstep", "Player/Jump", "Player/Slide", "Player/SlideJump", "Player/Land",
+    "Player/Airborne", "Player/AirKick", "Player/WallKick", "Player/GroundPoundLand", "Player/GroundPoundJump",
+    "Player/LedgeGrab", "Player/LedgeJump", "Player/Death", "Player/DeathSpark", "Player/Respawn", "Player/Launch",
+    "Player/Huh", "Player/Gasp", "Player/HitLever", "PatrollingEnemy/Idle", "PatrollingEnemy/Walk",
+    "PatrollingEnemy/Patrolling", "PatrollingEnemy/PatrollingLines", "PatrollingEnemy/Engine",
+    "PatrollingEnemy/Chase", "PatrollingEnemy/StopChase", "PatrollingEnemy/Stop", "PatrollingEnemy/PlayerDetected",
+    "PatrollingEnemy/AttackWindup", "PatrollingEnemy/Attack", "PatrollingEnemy/Reload",
+    "PatrollingEnemy/PlayerKilled", "PatrollingEnemy/ChasingLines"};
+
+// The spoken lines that have an "event:/Custom/<name>" of their own.
+const char* const CustomLines[] = {"FirstDeath", "FirstLever", "SecondLever", "Level1Intro", "Level2Intro",
+                                   "Level3Intro", "FirstAirJump", "FirstCrystal", "FirstSlide", "Guards",
+                                   "ThrobbingClock", "Level1Lever", "SecondCrystal"};
+
+const char* const RequiredBuses[] = {"bus:/Music", "bus:/SFX", "bus:/UI"};
+const char* const RequiredParameters[] = {"MusicFade", "Scene", "Ambience", "Panel"};
+
+bool ReadJson(const std::filesystem::path& aPath, json& aOut)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    if (!in)
+    {
+        std::fprintf(stderr, "vimo_content: cannot open %s\n", aPath.string().c_str());
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    aOut = json::parse(text.str(), nullptr, false, true);
+    if (aOut.is_discarded() || !aOut.is_object())
+    {
+        std::fprintf(stderr, "vimo_content: %s is not a json object\n", aPath.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string ReadText(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class SoundMaker
+{
+public:
+    SoundMaker(const Content::ContentContext& aContext, const json& someLines)
+        : myOutput(aContext.myGeneratedDir / "Audio"), myStamps(aContext.myRunDir.parent_path() / "content-stamps" / "audio"),
+          myLines(someLines)
+    {
+    }
+
+    // Makes the sound of a recipe (when its stamp says it changed) and returns the file, relative
+    // to Generated/Audio. Empty on failure, logged.
+    std::string Make(const std::string& anEventPath, std::size_t anIndex, const json& aRecipe)
+    {
+        if (!aRecipe.is_object() || !aRecipe.contains("kind") || !aRecipe["kind"].is_string())
+            return Fail(anEventPath, "a recipe needs a 'kind'");
+        const std::string kind = aRecipe["kind"].get<std::string>();
+        std::string file;
+        std::string text;
+        if (kind == "speech")
+        {
+            if (!aRecipe.contains("line") || !aRecipe["line"].is_string())
+                return Fail(anEventPath, "a speech recipe needs a 'line'");
+            const std::string line = aRecipe["line"].get<std::string>();
+            if (!myLines.contains(line) || !myLines[line].is_string())
+                return Fail(anEventPath, "line '" + line + "' is not in Lines.json");
+            text = myLines[line].get<std::string>();
+            file = "Lines/" + line + ".wav";
+        }
+        else
+        {
+            // Named by the recipe, or after the event (and the sound's place in it).
+            if (aRecipe.contains("name") && aRecipe["name"].is_string() && !aRecipe["name"].get<std::string>().empty())
+                file = aRecipe["name"].get<std::string>();
+            else
+            {
+                file = anEventPath.substr(std::string("event:/").size());
+                if (anIndex > 0)
+                    file += "_" + std::to_string(anIndex);
+            }
+            if (file.find("..") != std::string::npos || file.front() == '/')
+                return Fail(anEventPath, "recipe name '" + file + "' must stay inside Generated/Audio");
+            file += kind == "tune" ? ".ogg" : ".wav";
+        }
+        if (myMade.count(file))
+            return file;
+        const std::filesystem::path target = myOutput / file;
+        const std::filesystem::path stamp = myStamps / (file + ".recipe");
+        const std::string stampText = std::to_string(SynthVersion) + "\n" + aRecipe.dump() + "\n" + text;
+        std::error_code error;
+        if (std::filesystem::is_regular_file(target, error) && ReadText(stamp) == stampText)
+        {
+            myMade.insert(file);
+            return file;
+        }
+        Content::SynthSound sound;
+        std::string problem;
+        bool ok = false;
+        if (kind == "speech")
+        {
+            if (!mySpeech)
+                mySpeech = std::make_unique<Content::SpeechSynth>();
+            ok = mySpeech->Speak(text, sound, problem);
+        }
+        else
+            ok = Content::AudioSynth::Make(aRecipe, sound, problem);
+        if (!ok)
+            return Fail(anEventPath, problem);
+        if (kind == "tune")
+            ok = Content::AudioSynth::WriteOgg(target, sound, problem);
+        else
+            ok = Content::WriteFileIfChanged(target, Content::AudioSynth::WavBytes(sound));
+        if (!ok)
+            return Fail(anEventPath, problem.empty() ? "cannot write " + target.string() : problem);
+        Content::WriteFileIfChanged(stamp, stampText);
+        myMade.insert(file);
+        return file;
+    }
+
+private:
+    std::string Fail(const std::string& anEventPath, const std::string& aText)
+    {
+        std::fprintf(stderr, "vimo_content: Master.bank.json: event '%s': %s\n", anEventPath.c_str(), aText.c_str());
+        return {};
+    }
+
+    std::filesystem::path myOutput;
+    std::filesystem::path myStamps;
+    const json& myLines;
+    std::unique_ptr<Content::SpeechSynth> mySpeech;
+    std::set<std::string> myMade;
+};
+
+// Reads the written bank back as the game will and checks it names everything the game asks for.
+bool CheckBank(const std::string& aBankText, const std::filesystem::path& aBankFolder, std::size_t aSourceEvents)
+{
+    Studio::BankData bank;
+    if (!Studio::BankReader::ReadText(aBankText, "Master.bank", aBankFolder, bank))
+        return false;
+    bool ok = true;
+    auto missing = [&ok](const std::string& aWhat) {
+        std::fprintf(stderr, "vimo_content: Master.bank lacks %s\n", aWhat.c_str());
+        ok = false;
+    };
+    if (bank.myEvents.size() != aSourceEvents)
+        missing(std::to_string(aSourceEvents - bank.myEvents.size()) + " event(s) it could not read");
+    std::set<std::string> events;
+    for (const Studio::EventData& event : bank.myEvents)
+    {
+        events.insert(event.myPath);
+        for (const Studio::SoundData& sound : event.mySounds)
+        {
+            int channels = 0, rate = 0;
+            std::string error;
+            if (!Studio::SoundFile::Probe(sound.myFile, channels, rate, error))
+                missing("a readable sound for '" + event.myPath + "': " + error);
+        }
+    }
+    for (const char* path : RequiredEvents)
+    {
+        if (!events.count(std::string("event:/") + path))
+            missing(std::string("the event 'event:/") + path + "'");
+    }
+    for (const char* line : CustomLines)
+    {
+        if (!events.count(std::string("event:/Custom/") + line))
+            missing(std::string("the event 'event:/Custom/") + line + "'");
+    }
+    std::set<std::string> buses;
+    for (const Studio::BusData& bus : bank.myBuses)
+        buses.insert(bus.myPath);
+    for (const char* bus : RequiredBuses)
+    {
+        if (!buses.count(bus))
+            missing(std::string("the bus '") + bus + "'");
+    }
+    std::set<std::string> parameters;
+    for (const Studio::ParameterData& parameter : bank.myParameters)
+        parameters.insert(parameter.myName);
+    for (const char* parameter : RequiredParameters)
+    {
+        if (!parameters.count(parameter))
+            missing(std::string("the parameter '") + parameter + "'");
+    }
+    return ok;
+}
+} // namespace
+
+VIMO_CONTENT_STEP(AudioBank, 30)
+{
+    const std::filesystem::path audio = aContext.myAssetsDir / "Audio";
+    json lines;
+    json source;
+    if (!ReadJson(audio / "Lines.json", lines) || !ReadJson(audio / "Master.bank.json", source))
+        return false;
+    for (const char* line : CustomLines)
+    {
+        if (!lines.contains(line) || !lines[line].is_string())
+        {
+            std::fprintf(stderr, "vimo_content: Lines.json lacks the line '%s'\n", line);
+            return false;
+        }
+    }
+    if (!source.contains("events") || !source["events"].is_array())
+    {
+        std::fprintf(stderr, "vimo_content: Master.bank.json needs an 'events' array\n");
+        return false;
+    }
+
+    SoundMaker maker(aContext, lines);
+    bool ok = true;
+    json bank = source;
+    bank["soundFolder"] = "../../Generated/Audio";
+    for (json& event : bank["events"])
+    {
+        const std::string path = event.is_object() ? event.value("path", std::string()) : std::string();
+        if (!event.is_object() || !event.contains("sounds") || !event["sounds"].is_array())
+        {
+            std::fprintf(stderr, "vimo_content: Master.bank.json: event '%s' needs a 'sounds' array\n", path.c_str());
+            ok = false;
+            continue;
+        }
+        std::size_t index = 0;
+        for (json& sound : event["sounds"])
+        {
+            if (sound.is_object() && sound.contains("recipe"))
+            {
+                const std::string file = maker.Make(path, index, sound["recipe"]);
+                if (file.empty())
+                    ok = false;
+                sound.erase("recipe");
+                sound["file"] = file;
+            }
+            ++index;
+        }
+    }
+    if (!ok)
+        return false;
+
+    const std::filesystem::path desktop = audio / "Desktop";
+    const std::string bankText = bank.dump(2) + "\n";
+    if (!CheckBank(bankText, desktop, source["events"].size()))
+        return false;
+    return Content::WriteFileIfChanged(desktop / "Master.bank", bankText) &&
+           Content::WriteFileIfChanged(desktop / "Master.strings.bank", "{ \"bankFormat\": 1 }\n");
+}
