@@ -301,14 +301,16 @@ std::int32_t AudioManager::GetVolume(VolumeType aType) const
     return 0;
 }
 
-void AudioManager::SetGlobalParameter(const std::string& aName, float aValue)
+bool AudioManager::SetGlobalParameter(const std::string& aName, float aValue)
 {
     SoundEngine* engine = SoundEngine::Get();
     // Without a sound system the game is silent and asks nothing of it.
     if (!engine || !engine->GetStudioSystem())
-        return;
-    if (engine->GetStudioSystem()->SetParameterByName(aName, aValue, false) != Studio::Result::Ok)
-        LogAudioManager.Log(LogLevel::Warning, "Failed to set global parameter '{}' to value '{}'", aName, aValue);
+        return false;
+    if (engine->GetStudioSystem()->SetParameterByName(aName, aValue, false) == Studio::Result::Ok)
+        return true;
+    LogAudioManager.Log(LogLevel::Warning, "Failed to set global parameter '{}' to value '{}'", aName, aValue);
+    return false;
 }
 
 void AudioManager::SetListenerAttributes(const Vector3f& aPosition, const Vector3f& aForward, const Vector3f& anUp)

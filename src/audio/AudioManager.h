@@ -41,7 +41,8 @@ public:
 
     void SetVolume(VolumeType aType, float aVolume);
     std::int32_t GetVolume(VolumeType aType) const;
-    void SetGlobalParameter(const std::string& aName, float aValue);
+    // False (with a warning when a sound system exists) when the banks define no such parameter.
+    bool SetGlobalParameter(const std::string& aName, float aValue);
     void SetListenerAttributes(const Vector3f& aPosition, const Vector3f& aForward, const Vector3f& anUp);
 
     void PlayFirstDeath();

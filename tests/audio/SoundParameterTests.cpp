@@ -113,9 +113,9 @@ TEST_F(SoundParameterTest, UnknownParameterGivesAWarningAndChangesNothing)
 {
     AudioManager& manager = *AudioManager::GetInstance();
     TestSupport::LogCapture log;
-    manager.SetGlobalParameter("Nope", 0.5f);
-    manager.SetGlobalParameter("AlsoNope", 1.0f);
-    manager.SetGlobalParameter("Scene", 1.0f);
+    EXPECT_FALSE(manager.SetGlobalParameter("Nope", 0.5f));
+    EXPECT_FALSE(manager.SetGlobalParameter("AlsoNope", 1.0f));
+    EXPECT_TRUE(manager.SetGlobalParameter("Scene", 1.0f));
     EXPECT_TRUE(log.Contains("[ WARNING ]")) << log.Text();
     EXPECT_TRUE(log.Contains("Failed to set global parameter 'Nope' to value '0.5'")) << log.Text();
     EXPECT_TRUE(log.Contains("Failed to set global parameter 'AlsoNope' to value '1'")) << log.Text();
