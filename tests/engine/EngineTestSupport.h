@@ -4,6 +4,7 @@
 
 #include "foundation/EngineLogCategories.h"
 #include "foundation/LogManager.h"
+#include "support/SdlTest.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -40,20 +41,6 @@ inline void StartLogFileHere()
     category.Log(Logger::LogLevel::Log, "engine tests: log file opened before changing folders");
     Logger::LogManager::Get().Flush();
 }
-
-// SDL with video, gamepads and events on the offscreen driver (unless the caller chose one).
-// Gamepad events are let through while no window has focus, as happens headless.
-class SdlTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
-    void TearDown() override { SDL_Quit(); }
-};
 
 inline SDL_Event KeyEvent(SDL_Scancode aScancode, bool aDown)
 {
