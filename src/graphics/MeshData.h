@@ -2,8 +2,8 @@
 // The geometry of a model: draw ranges, vertices and indices, and the two GPU buffers the
 // renderer makes from them on first draw.
 
-#include "graphics/GPUBuffer.h"
-#include "graphics/MeshVertex.h"
+#include "graphics/rhi/GPUBuffer.h"
+#include "graphics/rhi/MeshVertex.h"
 
 #include <cstdint>
 #include <utility>

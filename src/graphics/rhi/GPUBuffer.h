@@ -1,13 +1,14 @@
 #pragma once
 // The record of one GPU buffer. The CPU side (kind, stride, name, size) is complete at once; the
-// GPU object itself is made by the RHI and shared by every copy of the record.
+// GPU object itself is made by the RHI and shared by every copy of the record. GL-free: asset
+// loaders and tools use it.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 // Defined by the RHI; the record only shares ownership of it.
-struct RhiBuffer;
+class RhiBuffer;
 
 enum class GPUBufferType : std::uint8_t
 {
@@ -32,5 +33,5 @@ public:
     std::uint32_t myStride = 0; // bytes per element
     std::string myName;
     std::shared_ptr<RhiBuffer> myBuffer;
-    std::uint64_t myByteSize = 0;
+    std::uint64_t myByteSize = 0; // bytes
 };

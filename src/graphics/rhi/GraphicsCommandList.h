@@ -1,0 +1,75 @@
+#pragma once
+// Records drawing on any one thread at a time (a render worker, the main thread) for the main
+// thread to replay with RHI::ExecuteCommandList. Replay starts from default state: every list
+// binds everything it uses. Registers are per stage (b0-b14, t0-t127, s0-s15) as in D3D11; an
+// empty register or vertex slot reads as zero.
+
+#include "graphics/rhi/RHICommandList.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class Texture;
+class GBuffer;
+class GPUBuffer;
+class Sampler;
+
+// Stage bits of binding operations.
+namespace ShaderStageFlags
+{
+inline constexpr std::uint32_t Vertex = 0x2;
+inline constexpr std::uint32_t Geometry = 0x4;
+inline constexpr std::uint32_t Compute = 0x8;
+inline constexpr std::uint32_t Pixel = 0x20;
+} // namespace ShaderStageFlags
+
+class GraphicsCommandList final : public RHICommandList
+{
+public:
+    static constexpr std::uint32_t TextureRegisterCount = 128;
+    static constexpr std::uint32_t SamplerRegisterCount = 16;
+    static constexpr std::uint32_t ConstantBufferRegisterCount = 15;
+
+    GraphicsCommandList() = default;
+    ~GraphicsCommandList() override = default;
+
+    // Ends recording; the list can then be executed until it is reset.
+    void Finish();
+    // Drops the finished list and anything recorded since the last Finish.
+    void Reset();
+
+    void SetPSO(const PipelineStateObject& aPSO);
+    void SetPSOOverride(const PipelineStateObject& aPSO, std::uint32_t aMask);
+    void ClearPSOOverride();
+    void SetPSOOverrideMask(std::uint32_t aMask);
+
+    void ClearRenderTarget(const Texture& aTexture);
+    void ClearDepthStencil(const Texture& aTexture);
+    void ClearGBuffer(const GBuffer& aGBuffer);
+    void SetRenderTarget(const Texture* aColor, const Texture* aDepth);
+    void SetGBufferRenderTargets(const GBuffer* aGBuffer, const Texture* aDepth);
+
+    void SetGBufferShaderResources(const GBuffer& aGBuffer, unsigned aStartSlot, std::uint32_t aStages);
+    void SetTextures(const Texture* const* someTextures, unsigned aCount, unsigned aStartSlot, std::uint32_t aStages);
+    void SetTexture(const Texture* aTexture, unsigned aSlot, std::uint32_t aStages);
+    void SetSamplers(const Sampler* const* someSamplers, unsigned aCount, unsigned aStartSlot, std::uint32_t aStages);
+    void SetConstantBuffer(const GPUBuffer& aBuffer, unsigned aSlot, std::uint32_t aStages);
+
+    void SetVertexBuffer(const GPUBuffer& aBuffer);
+    void SetVertexBuffers(const GPUBuffer& someVertices, const GPUBuffer& someInstances);
+    void SetIndexBuffer(const GPUBuffer& aBuffer);
+
+    void Draw(unsigned aVertexCount);
+    void DrawIndexed(unsigned anIndexCount, unsigned aStartIndex);
+    void DrawIndexedInstanced(unsigned anIndexCount, unsigned aStartIndex, unsigned anInstanceCount);
+
+    // Copies the bytes now; draws recorded later see them, earlier ones the old contents.
+    bool UpdateBuffer(const GPUBuffer& aBuffer, const void* someData, std::size_t aByteCount);
+    // Only between textures of identical descriptions; the destination record then also takes the
+    // source's viewport and clear colour.
+    bool CopyTexture(const Texture& aSource, Texture& aDestination);
+
+private:
+    RhiCommand& Push(RhiCommandType aType);
+    void AssertRecording() const;
+};

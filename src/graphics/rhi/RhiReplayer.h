@@ -1,0 +1,88 @@
+#pragma once
+// Replays finished command lists on the GL context (GL thread only). Each list starts from
+// default state with a virtual register file per stage; at each draw the registers the bound
+// programs read are resolved to GL bindings, with zero-filled stand-ins where D3D would read
+// zeros from an empty register or vertex slot. Framebuffers, vertex arrays and program
+// pipelines are made lazily and cached until an object they use is deleted.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+class RHICommandList;
+class RhiObject;
+class RhiBuffer;
+class RhiTexture;
+class RhiSampler;
+class RhiShader;
+class RhiInputLayout;
+class RhiRasterizerState;
+class RhiBlendState;
+class RhiDepthStencilState;
+struct RhiCommand;
+
+class RhiReplayer
+{
+public:
+    RhiReplayer();
+    ~RhiReplayer();
+    RhiReplayer(const RhiReplayer&) = delete;
+    RhiReplayer& operator=(const RhiReplayer&) = delete;
+
+    void Replay(const RHICommandList& aList);
+    // Drops cache entries that use the object (called just before its GL side goes).
+    void Forget(const RhiObject* anObject);
+
+private:
+    static constexpr int StageCount = 3; // vertex, pixel, geometry
+
+    struct StageRegisters
+    {
+        std::array<const RhiBuffer*, 15> myConstantBuffers{};
+        std::array<const RhiTexture*, 128> myTextures{};
+        std::array<const RhiSampler*, 16> mySamplers{};
+    };
+
+    using FramebufferKey = std::array<const RhiTexture*, 7>;
+    using VertexArrayKey = std::pair<const RhiInputLayout*, const RhiShader*>;
+    using PipelineKey = std::array<const RhiShader*, 3>;
+
+    void ResetState();
+    void Execute(const RHICommandList& aList, const RhiCommand& aCommand);
+    void SetRenderTargets(const RHICommandList& aList, const RhiCommand& aCommand);
+    void DrawPrepared(const RhiCommand& aCommand);
+    bool PrepareDraw();
+    void BindStageResources(const RhiShader& aShader, int aStage);
+    void ApplyRasterizerState();
+    void ApplyDepthStencilState();
+    void ApplyBlendState();
+    std::uint32_t GetPipeline();
+    std::uint32_t GetVertexArray();
+    std::uint32_t GetZeroTexture(std::uint8_t aKind, bool anIsShadow);
+
+    StageRegisters myRegisters[StageCount];
+    const RhiBuffer* myVertexBuffers[2] = {nullptr, nullptr};
+    std::uint32_t myVertexStrides[2] = {0, 0};
+    const RhiBuffer* myIndexBuffer = nullptr;
+
+    const RhiShader* myShaders[StageCount] = {nullptr, nullptr, nullptr}; // vertex, pixel, geometry
+    const RhiInputLayout* myInputLayout = nullptr;
+    const RhiRasterizerState* myRasterizerState = nullptr;
+    const RhiBlendState* myBlendState = nullptr;
+    const RhiDepthStencilState* myDepthStencilState = nullptr;
+    std::uint32_t myStencilRef = 0;
+    std::uint8_t myTopology = 0;
+    bool myHasTarget = false;
+    bool myStatesDirty = true;
+
+    std::map<FramebufferKey, std::uint32_t> myFramebuffers;
+    std::map<VertexArrayKey, std::uint32_t> myVertexArrays;
+    std::map<PipelineKey, std::uint32_t> myPipelines;
+
+    std::uint32_t myZeroUniformBuffer = 0;
+    std::uint32_t myZeroVertexBuffer = 0;
+    std::uint32_t myDefaultSampler = 0;
+    // Per RhiTextureKind, colour and depth.
+    std::uint32_t myZeroTextures[4][2] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+};
