@@ -24,15 +24,17 @@ if grep -q '^\[  SKIPPED \]' "$window_log"; then
   vimo_log "window tests were skipped on the X display"; exit 1
 fi
 
-# The threaded code (logger, events, thread pool, asset registry, scenes, sound engine) also runs under ThreadSanitizer.
+# The threaded code (logger, events, thread pool, asset registry, scenes, sound engine, RHI
+# recording and creation queue) also runs under ThreadSanitizer.
 vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
-  graphics_tests physics_tests
-for suite in foundation assets scene audio graphics physics; do
-  vimo_log "ThreadSanitizer: ${suite}_tests"
-  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "../${suite}_tests" --gtest_brief=1)
+  graphics_tests physics_tests rhi_tests
+for suite in foundation assets scene audio graphics physics graphics/rhi; do
+  name="$(basename "$suite")"
+  vimo_log "ThreadSanitizer: ${name}_tests"
+  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
 done
 
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
