@@ -1,0 +1,188 @@
+// The RHI's costs on the recording threads and on the GL thread (llvmpipe, offscreen window).
+
+#include "engine/VimoWindow.h"
+#include "graphics/rhi/GPUBuffer.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/MeshVertex.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiFormat.h"
+#include "graphics/rhi/RhiResourceQueue.h"
+#include "graphics/rhi/RhiShader.h"
+#include "graphics/rhi/RhiStates.h"
+#include "graphics/rhi/RhiTexture.h"
+#include "graphics/rhi/Texture.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const char* const VertexShader = R"(#version 450
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inInstanceOffset;
+layout(binding = 0, std140) uniform ObjectBuffer { vec4 myValues[10]; };
+out gl_PerVertex { vec4 gl_Position; };
+void main() { gl_Position = vec4(inPosition.xy * 0.1 + inInstanceOffset.xy + myValues[0].xy, 0.5, 1.0); }
+)";
+
+const char* const PixelShader = R"(#version 450
+layout(binding = 0, std140) uniform ObjectBuffer { vec4 myValues[10]; };
+layout(location = 0) out vec4 outColor;
+void main() { outColor = myValues[1]; }
+)";
+
+// One window, one RHI and one mesh draw's worth of objects for the whole program.
+struct Scene
+{
+    Scene()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        myWindow = std::make_unique<VimoWindow>();
+        myWindow->SetSize({64u, 64u});
+        myIsReady = myRhi.Initialize(myWindow->GetHWND(), false, &myBackBuffer, &myDepthBuffer);
+
+        RhiShaderDesc vertex{"BenchVS", RhiShaderStage::Vertex, VertexShader, {{"POSITION", 0, 0}, {"INSTANCE", 0, 1}}, {}};
+        RhiShaderDesc pixel{"BenchPS", RhiShaderStage::Pixel, PixelShader, {}, {}};
+        myPSO.myName = "BenchPSO";
+        myRhi.CreateShaderFromGLSL(vertex, myPSO.myVertexShader);
+        myRhi.CreateShaderFromGLSL(pixel, myPSO.myPixelShader);
+        myRhi.CreateInputLayout("Bench_IL",
+                                {{"POSITION", 0, DxgiFormat::R32G32B32A32_Float, 0, 0, 0},
+                                 {"INSTANCE", 0, DxgiFormat::R32G32B32A32_Float, 1, 1, 1}},
+                                myPSO.myInputLayout);
+        myPSO.myRasterizerState = myRhi.CreateRasterizerState("Bench_RS", RasterizerStateDesc());
+        myPSO.myDepthStencilState = myRhi.CreateDepthStencilState("Bench_DSS", DepthStencilStateDesc());
+        myPSO.myTopology = 4;
+
+        std::vector<MeshVertex> vertices(24);
+        std::vector<std::uint32_t> indices(36);
+        for (std::uint32_t i = 0; i < 36; ++i)
+            indices[i] = i % 24;
+        myRhi.CreateVertexBuffer("Bench_VX", vertices, myVertices);
+        myRhi.CreateIndexBuffer("Bench_PX", indices, myIndices);
+        myRhi.CreateDynamicVertexBuffer("Bench_Instances", 16, 4, myInstances);
+        myRhi.CreateConstantBuffer("Object Buffer", 160, myConstants);
+    }
+
+    void RecordDraw(GraphicsCommandList& aList)
+    {
+        aList.SetPSO(myPSO);
+        aList.UpdateBuffer(myConstants, myConstantBytes.data(), myConstantBytes.size());
+        aList.SetConstantBuffer(myConstants, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
+        aList.SetVertexBuffers(myVertices, myInstances);
+        aList.SetIndexBuffer(myIndices);
+        aList.DrawIndexedInstanced(36, 0, 4);
+    }
+
+    std::unique_ptr<VimoWindow> myWindow;
+    RHI myRhi;
+    Texture myBackBuffer;
+    Texture myDepthBuffer;
+    bool myIsReady = false;
+    PipelineStateObject myPSO;
+    GPUBuffer myVertices;
+    GPUBuffer myIndices;
+    GPUBuffer myInstances;
+    GPUBuffer myConstants;
+    std::array<std::byte, 160> myConstantBytes{};
+};
+
+Scene& GetScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+// One draw as a render worker records it: pipeline state, a 160-byte constant update, two
+// vertex streams, an index buffer and an instanced draw. The list is reset every 1024 draws, as
+// a frame would.
+void RecordOneDraw(benchmark::State& aState)
+{
+    Scene& scene = GetScene();
+    if (!scene.myIsReady)
+    {
+        aState.SkipWithError("no GL 4.5 context");
+        return;
+    }
+    GraphicsCommandList list;
+    scene.myRhi.CreateGraphicsCommandList("Objects CommandList", &list);
+    int count = 0;
+    for (auto _ : aState)
+    {
+        scene.RecordDraw(list);
+        if (++count == 1024)
+        {
+            list.Reset();
+            count = 0;
+        }
+    }
+    aState.SetItemsProcessed(aState.iterations());
+}
+BENCHMARK(RecordOneDraw)->Threads(1);
+
+// Replaying that draw into a 64x64 target on llvmpipe, 100 draws per list, until the GPU (here
+// the CPU rasteriser) has finished: time per draw.
+void ReplayOneDrawInto64x64(benchmark::State& aState)
+{
+    Scene& scene = GetScene();
+    if (!scene.myIsReady)
+    {
+        aState.SkipWithError("no GL 4.5 context");
+        return;
+    }
+    constexpr int drawsPerList = 100;
+    GraphicsCommandList list;
+    scene.myRhi.CreateGraphicsCommandList("Main Command List", &list);
+    list.SetRenderTarget(&scene.myBackBuffer, &scene.myDepthBuffer);
+    list.ClearDepthStencil(scene.myDepthBuffer);
+    for (int i = 0; i < drawsPerList; ++i)
+        scene.RecordDraw(list);
+    list.Finish();
+    for (auto _ : aState)
+    {
+        scene.myRhi.ExecuteCommandList(&list);
+        glFinish();
+    }
+    aState.SetItemsProcessed(aState.iterations() * drawsPerList);
+}
+BENCHMARK(ReplayOneDrawInto64x64)->Unit(benchmark::kMicrosecond);
+
+// 10,000 constant buffers made on a worker (no GL there), then materialised in one drain on
+// the GL thread: the drain is what is timed.
+void MaterialiseBuffersMadeOnAWorker(benchmark::State& aState)
+{
+    Scene& scene = GetScene();
+    if (!scene.myIsReady)
+    {
+        aState.SkipWithError("no GL 4.5 context");
+        return;
+    }
+    constexpr int bufferCount = 10000;
+    for (auto _ : aState)
+    {
+        std::vector<GPUBuffer> buffers(bufferCount);
+        std::thread worker([&] {
+            for (GPUBuffer& buffer : buffers)
+                scene.myRhi.CreateConstantBuffer("Loaded", 256, buffer);
+        });
+        worker.join();
+        const auto start = std::chrono::steady_clock::now();
+        scene.myRhi.ProcessResourceQueue();
+        glFinish();
+        const auto end = std::chrono::steady_clock::now();
+        aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        buffers.clear();
+    }
+    aState.SetItemsProcessed(aState.iterations() * bufferCount);
+}
+BENCHMARK(MaterialiseBuffersMadeOnAWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
