@@ -1,0 +1,70 @@
+#pragma once
+// SPIR-V from the HLSL compiler to GLSL 450 for a separable GL program of one stage: HLSL's
+// separate textures and samplers become one combined sampler per pair the stage uses, each listed
+// with its t and s registers, so the RHI can give every pair a texture unit of its own. Runs on
+// any thread; makes no GL call.
+
+#include "graphics/rhi/ShaderType.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class GlslTextureTarget : std::uint8_t
+{
+    Texture1D,
+    Texture2D,
+    Texture3D,
+    TextureCube,
+    Texture1DArray,
+    Texture2DArray,
+    TextureCubeArray,
+    Texture2DMultisample,
+    TextureBuffer,
+};
+
+// One combined sampler uniform of the GLSL: the texture of its t register read through the
+// sampler of its s register.
+struct GlslTexture
+{
+    std::string myUniformName;
+    std::uint32_t myTextureRegister = 0;
+    // -1 when the texture is only read without a sampler (Load, operator[]).
+    std::int32_t mySamplerRegister = -1;
+    GlslTextureTarget myTarget = GlslTextureTarget::Texture2D;
+    // Compared against a reference (SampleCmp): it needs a comparison sampler.
+    bool myIsShadow = false;
+};
+
+// A vertex-stage input: the semantic split into name and index ("TEXCOORD1" → "TEXCOORD", 1).
+struct GlslVertexInput
+{
+    std::uint32_t myLocation = 0;
+    std::string mySemanticName;
+    std::uint32_t mySemanticIndex = 0;
+    // Integer inputs must be fed with integer attribute formats.
+    bool myIsInteger = false;
+    bool myIsSigned = false;
+};
+
+struct GlslStage
+{
+    ShaderType myStage = ShaderType::Unknown;
+    // Uniform blocks keep their b register as binding; textures are combined samplers without a
+    // binding, found by name.
+    std::string mySource;
+    std::vector<GlslTexture> myTextures;
+    std::vector<std::uint32_t> myUniformBlockRegisters;
+    std::vector<GlslVertexInput> myInputs;
+};
+
+namespace GlslTranslator
+{
+// False with the reason in aOutError for bytes that are no pixel, vertex or geometry SPIR-V.
+bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std::string& aOutError);
+
+// "TEXCOORD1" → ("TEXCOORD", 1); a name without trailing digits has index 0.
+void SplitSemantic(std::string_view aSemantic, std::string& aOutName, std::uint32_t& aOutIndex);
+} // namespace GlslTranslator

@@ -1,0 +1,16 @@
+#pragma once
+// A shader's stage, numbered as the engine's records and files store it.
+
+#include <cstdint>
+
+enum class ShaderType : std::uint8_t
+{
+    Pixel = 0,
+    Vertex = 1,
+    Geometry = 2,
+    Hull = 3,
+    Domain = 4,
+    Compute = 5,
+    // No valid shader: a fresh record, or bytes that reflection refused.
+    Unknown = 6,
+};
