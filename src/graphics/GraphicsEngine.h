@@ -1,0 +1,38 @@
+#pragma once
+// The renderer's process-wide object. So far: its lifetime and the shader services that the
+// shader asset calls (load from the compiled-shader cache, compile from HLSL, write the cache).
+
+#include "graphics/rhi/ShaderType.h"
+
+#include <filesystem>
+#include <string_view>
+
+class Shader;
+
+class GraphicsEngine
+{
+public:
+    // A second Create logs and returns the first instance unchanged.
+    static GraphicsEngine* Create();
+    // Null before Create and after Destroy.
+    static GraphicsEngine* Get() { return ourInstance; }
+    static void Destroy();
+
+    // Reads the compiled-shader file whole and makes the shader from its bytes. Any thread.
+    bool LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader);
+    // Reads the HLSL source and compiles it for the stage, keeping the bytecode. Any thread.
+    bool CompileShaderFromHLSL(const std::filesystem::path& aPath, std::string_view aName, ShaderType aType,
+                               Shader& aOutShader);
+    // Writes the shader's bytecode to aPath, replacing an older file; false when the file cannot be
+    // written. Throws std::filesystem::filesystem_error ("create_directories") when its folder
+    // cannot be made.
+    bool WriteShaderCache(const std::filesystem::path& aPath, const Shader& aShader);
+
+private:
+    GraphicsEngine() = default;
+    ~GraphicsEngine() = default;
+    GraphicsEngine(const GraphicsEngine&) = delete;
+    GraphicsEngine& operator=(const GraphicsEngine&) = delete;
+
+    inline static GraphicsEngine* ourInstance = nullptr;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// One HLSL shader source file ("Bloom_PS.hlsl"), loaded into a Shader. Compiled bytecode is kept
+// in the compiled-shader cache beside the executable and reused until the source or any file it
+// includes, at any depth, is newer than the cached file.
+
+#include "assets/Asset.h"
+#include "graphics/rhi/ShaderType.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_set>
+
+class Shader;
+
+class ShaderAsset final : public Asset
+{
+public:
+    struct PathHash
+    {
+        std::size_t operator()(const std::filesystem::path& aPath) const { return std::filesystem::hash_value(aPath); }
+    };
+    using DependencySet = std::unordered_set<std::filesystem::path, PathHash>;
+
+    ShaderAsset();
+    ~ShaderAsset() override;
+
+    // The stem must end with "_PS", "_VS", "_GS" or "_CS" (case-sensitive).
+    bool ValidatePath(const std::filesystem::path& aPath) override;
+    // Uses the cached bytecode when it is current, else compiles and rewrites the cache. Never
+    // throws: file-system errors are logged and the shader is compiled instead.
+    bool Load(const std::filesystem::path& aPath) override;
+
+    // Null until Load; a failed Load leaves an empty record.
+    Shader* GetShader() const { return myShader.get(); }
+
+    // The stage named by the name's last three characters; empty for no known suffix.
+    static std::optional<ShaderType> TypeFromName(std::string_view aName);
+
+    // Adds every file that aFile includes, canonical and recursively, to aSet; a file already in
+    // the set is not scanned again. False only when aFile cannot be read. Throws
+    // std::filesystem::filesystem_error ("canonical") for an include that names no file.
+    static bool CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet);
+
+    // Where the cache lives: the registry's base path / "ShaderCache_Retail" unless a folder was
+    // set (tools and tests give their own).
+    static std::filesystem::path GetCacheFolder();
+    static void SetCacheFolder(std::filesystem::path aFolder);
+
+private:
+    // The dependency set's newest time is after the cache file's; logs each newer file.
+    bool IsCacheStale(const std::filesystem::path& aSource, const std::filesystem::path& aCachePath) const;
+
+    std::unique_ptr<Shader> myShader;
+};

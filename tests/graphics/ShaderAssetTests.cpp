@@ -1,0 +1,425 @@
+#include "graphics/GraphicsEngine.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/ShaderReflector.h"
+
+#include "foundation/LogCategories.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+using TestSupport::LogCapture;
+using TestSupport::ScopedVerbosity;
+using TestSupport::TempFolder;
+
+namespace
+{
+using Clock = std::filesystem::file_time_type::clock;
+
+constexpr const char* PixelSource = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n";
+constexpr const char* MarkerSource = "float4 main() : SV_Target { return float4(0, 0, 1, 1); }\n";
+
+std::string ReadBytes(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string BytesOf(const Shader& aShader)
+{
+    return aShader.HasBytecode() ? std::string(reinterpret_cast<const char*>(aShader.GetBytecode()), aShader.GetBytecodeSize())
+                                 : std::string();
+}
+
+// Shader sources under <temp>/Assets, the cache under <temp>/bin/ShaderCache_Retail, a graphics
+// engine for the asset to call.
+class ShaderAssetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAsset::SetCacheFolder(CacheFolder());
+        GraphicsEngine::Create();
+        // A valid pixel shader that the sources never compile to: finding it loaded proves the
+        // cache was used.
+        Shader marker;
+        ASSERT_TRUE(ShaderCompiler::Compile("Marker_PS", ShaderType::Pixel, MarkerSource, "Marker_PS.hlsl", marker));
+        myMarker = BytesOf(marker);
+    }
+    void TearDown() override
+    {
+        GraphicsEngine::Destroy();
+        ShaderAsset::SetCacheFolder({});
+    }
+
+    std::filesystem::path CacheFolder() const { return myTemp.Path() / "bin" / "ShaderCache_Retail"; }
+    std::filesystem::path CachePath(const std::string& aName) const { return CacheFolder() / (aName + ".cso"); }
+    std::filesystem::path WriteSource(const std::string& aRelative, const std::string& aText) const
+    {
+        return myTemp.Write("Assets/" + aRelative, aText);
+    }
+
+    // A fresh asset named after the file's stem, as the registry makes one.
+    std::unique_ptr<ShaderAsset> Load(const std::filesystem::path& aPath, bool* aOutResult = nullptr)
+    {
+        auto asset = std::make_unique<ShaderAsset>();
+        asset->myName = aPath.stem().string();
+        asset->myPath = aPath.string();
+        const bool result = asset->Load(aPath);
+        if (aOutResult)
+            *aOutResult = result;
+        return asset;
+    }
+
+    // The cache holds the marker and is newer than every source.
+    void PlantMarkerCache(const std::string& aName, Clock::time_point aTime) const
+    {
+        myTemp.Write("bin/ShaderCache_Retail/" + aName + ".cso", myMarker);
+        std::filesystem::last_write_time(CachePath(aName), aTime);
+    }
+
+    static void SetTime(const std::filesystem::path& aPath, Clock::time_point aTime)
+    {
+        std::filesystem::last_write_time(aPath, aTime);
+    }
+
+    TempFolder myTemp;
+    std::string myMarker;
+    const Clock::time_point myNow = Clock::now();
+};
+
+TEST_F(ShaderAssetTest, WithoutACacheFileTheShaderIsCompiledAndTheCacheWrittenIntoANewFolder)
+{
+    const auto source = WriteSource("Shaders/Bloom_PS.hlsl", PixelSource);
+    ASSERT_FALSE(std::filesystem::exists(CacheFolder()));
+    bool loaded = false;
+    const auto asset = Load(source, &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_NE(asset->GetShader(), nullptr);
+    EXPECT_EQ(asset->GetShader()->myName, "Bloom_PS");
+    EXPECT_EQ(asset->GetShader()->myType, ShaderType::Pixel);
+    ASSERT_TRUE(std::filesystem::exists(CachePath("Bloom_PS")));
+    EXPECT_EQ(ReadBytes(CachePath("Bloom_PS")), BytesOf(*asset->GetShader()));
+}
+
+TEST_F(ShaderAssetTest, ASecondStartWithNothingChangedUsesTheCacheAndCompilesNothing)
+{
+    const auto source = WriteSource("Default_VS.hlsl",
+                                    "float4 main(float4 p : POSITION) : SV_Position { return p; }\n");
+    bool loaded = false;
+    Load(source, &loaded);
+    ASSERT_TRUE(loaded);
+    // Stands in for what the first start wrote, so a compile would be seen. A vertex marker is not
+    // needed: the cache decides the stage from the bytes.
+    PlantMarkerCache("Default_VS", myNow + std::chrono::seconds(5));
+
+    LogCapture log;
+    const auto asset = Load(source, &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(BytesOf(*asset->GetShader()), myMarker);
+    EXPECT_EQ(asset->GetShader()->myType, ShaderType::Pixel);
+    EXPECT_EQ(log.Text(), "");
+}
+
+TEST_F(ShaderAssetTest, ASourceWhoseTimeEqualsTheCacheTimeIsNotRecompiled)
+{
+    const auto source = WriteSource("Equal_PS.hlsl", PixelSource);
+    PlantMarkerCache("Equal_PS", myNow);
+    SetTime(source, myNow);
+    const auto asset = Load(source);
+    EXPECT_EQ(BytesOf(*asset->GetShader()), myMarker);
+}
+
+TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
+{
+    const auto source = WriteSource("Levels/Touched_PS.hlsl", std::string("#include \"Inc/Outer.hlsli\"\n") + PixelSource);
+    const auto outer = WriteSource("Levels/Inc/Outer.hlsli", "#include \"Inner.hlsli\"\n");
+    const auto inner = WriteSource("Levels/Inc/Inner.hlsli", "#define TOUCHED 1\n");
+    const auto old = myNow - std::chrono::hours(2);
+    const auto cacheTime = myNow - std::chrono::hours(1);
+
+    const struct
+    {
+        const char* myCase;
+        std::vector<std::filesystem::path> myTouched;
+    } cases[] = {{"include at depth two", {inner}}, {"source and include", {source, inner}}, {"all three", {source, outer, inner}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        for (const auto& file : {source, outer, inner})
+            SetTime(file, old);
+        for (const auto& file : c.myTouched)
+            SetTime(file, myNow);
+        PlantMarkerCache("Touched_PS", cacheTime);
+
+        ScopedVerbosity verbose(LogAssetManager, 5);
+        LogCapture log;
+        bool loaded = false;
+        const auto asset = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(log.Count("Cached shader file 'Touched_PS's HLSL file or included HLSLI files have been modified since "
+                            "being cached. Attempting to re-compile shader..."),
+                  c.myTouched.size())
+            << log.Text();
+        EXPECT_NE(BytesOf(*asset->GetShader()), myMarker);
+        EXPECT_EQ(ReadBytes(CachePath("Touched_PS")), BytesOf(*asset->GetShader()));
+    }
+}
+
+TEST_F(ShaderAssetTest, AnEmptyOrCorruptCacheIsRefusedAndRebuilt)
+{
+    const auto source = WriteSource("Corrupt_PS.hlsl", PixelSource);
+    SetTime(source, myNow - std::chrono::hours(1));
+    for (const std::string& content : {std::string(), std::string(200, '\x7f'), myMarker.substr(0, myMarker.size() / 2)})
+    {
+        myTemp.Write("bin/ShaderCache_Retail/Corrupt_PS.cso", content);
+        LogCapture log;
+        bool loaded = false;
+        const auto asset = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Corrupt_PS'!")) << log.Text();
+        const std::string rebuilt = ReadBytes(CachePath("Corrupt_PS"));
+        EXPECT_EQ(rebuilt, BytesOf(*asset->GetShader()));
+        EXPECT_EQ(ShaderReflector::ReflectType(rebuilt.data(), rebuilt.size()), ShaderType::Pixel);
+    }
+}
+
+TEST_F(ShaderAssetTest, AFailedCompileKeepsTheOldCacheFileAndIsTriedAgainNextTime)
+{
+    const auto source = WriteSource("Broken_PS.hlsl", "float4 main() : SV_Target { return undefinedThing; }\n");
+    PlantMarkerCache("Broken_PS", myNow - std::chrono::hours(1));
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        LogCapture log;
+        bool loaded = true;
+        Load(source, &loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_TRUE(log.Contains("Failed to compile Shader 'Broken_PS'!")) << log.Text();
+        EXPECT_TRUE(log.Contains("Failed to load Shader Asset '" + source.string() + "'!")) << log.Text();
+        EXPECT_EQ(ReadBytes(CachePath("Broken_PS")), myMarker);
+    }
+}
+
+TEST_F(ShaderAssetTest, NamesNeedAnUpperCaseStageSuffix)
+{
+    const struct
+    {
+        const char* myFile;
+        bool myValid;
+    } cases[] = {{"Blur_PS.hlsl", true},  {"Blur_VS.hlsl", true},  {"Blur_GS.hlsl", true}, {"Blur_CS.hlsl", true},
+                 {"Blur_ps.hlsl", false}, {"Blur_Ps.hlsl", false}, {"Blur_vs.hlsl", false}, {"_PS.hlsl", true},
+                 {"PS.hlsl", false},      {"Blur_PS2.hlsl", false}, {"Blur.hlsl", false}};
+    ShaderAsset asset;
+    for (const auto& c : cases)
+        EXPECT_EQ(asset.ValidatePath(std::filesystem::path("/any/folder") / c.myFile), c.myValid) << c.myFile;
+
+    const auto source = WriteSource("Blur_ps.hlsl", PixelSource);
+    LogCapture log;
+    bool loaded = true;
+    Load(source, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(log.Contains("Missing or unsupported ShaderType. Shader name 'Blur_ps' does not end with '_PS', '_VS', "
+                             "'_GS' or '_CS'!"))
+        << log.Text();
+    EXPECT_FALSE(std::filesystem::exists(CachePath("Blur_ps")));
+}
+
+TEST_F(ShaderAssetTest, AComputeShaderIsRefusedByTheCompileStep)
+{
+    const auto source = WriteSource("Particles_CS.hlsl", "[numthreads(1, 1, 1)] void main() {}\n");
+    LogCapture log;
+    bool loaded = true;
+    Load(source, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(log.Contains("cannot compile Compute Shaders")) << log.Text();
+    EXPECT_TRUE(log.Contains("Failed to load Shader Asset")) << log.Text();
+}
+
+TEST_F(ShaderAssetTest, AMissingIncludeWhileACacheExistsIsLoggedAndCompiledNeverThrown)
+{
+    const auto source = WriteSource("Missing_PS.hlsl", std::string("#include \"Gone.hlsli\"\n") + PixelSource);
+    for (bool withCache : {true, false})
+    {
+        SCOPED_TRACE(withCache ? "with a cache file" : "without a cache file");
+        std::filesystem::remove(CachePath("Missing_PS"));
+        if (withCache)
+            PlantMarkerCache("Missing_PS", myNow + std::chrono::hours(1));
+        LogCapture log;
+        bool loaded = true;
+        EXPECT_NO_THROW(Load(source, &loaded));
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(log.Contains("Could not compare cached shader 'Missing_PS' with its sources"), withCache) << log.Text();
+        const std::string& text = log.Text();
+        EXPECT_NE(text.find("Gone.hlsli", text.find("D3D Error:")), std::string::npos) << text;
+    }
+}
+
+TEST_F(ShaderAssetTest, ACacheFolderThatCannotBeMadeIsLoggedAndTheCompiledShaderKept)
+{
+    // The cache folder's parent is a file.
+    myTemp.Write("bin", "not a folder");
+    const auto source = WriteSource("Unsaved_PS.hlsl", PixelSource);
+    LogCapture log;
+    bool loaded = false;
+    std::unique_ptr<ShaderAsset> asset;
+    EXPECT_NO_THROW(asset = Load(source, &loaded));
+    EXPECT_TRUE(loaded);
+    EXPECT_TRUE(asset->GetShader()->HasBytecode());
+    EXPECT_TRUE(log.Contains("Successfully loaded HLSL shader 'Unsaved_PS' at '" + source.string() +
+                             "' but failed to save compiled CSO shader to '" + CachePath("Unsaved_PS").string() + "'!"))
+        << log.Text();
+    EXPECT_TRUE(log.Contains("Reason: ")) << log.Text();
+}
+
+TEST_F(ShaderAssetTest, WithoutAGraphicsEngineTheLoadFailsWithALine)
+{
+    GraphicsEngine::Destroy();
+    const auto source = WriteSource("Orphan_PS.hlsl", PixelSource);
+    LogCapture log;
+    bool loaded = true;
+    Load(source, &loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_TRUE(log.Contains("There is no GraphicsEngine")) << log.Text();
+    GraphicsEngine::Create();
+}
+
+// CollectIncludes on its own.
+class IncludeScanTest : public ::testing::Test
+{
+protected:
+    std::filesystem::path Write(const std::string& aRelative, const std::string& aText) const
+    {
+        return std::filesystem::canonical(myTemp.Write(aRelative, aText));
+    }
+    TempFolder myTemp;
+};
+
+TEST_F(IncludeScanTest, IncludeLinesAreRecognisedOnlyAsWholeLines)
+{
+    const struct
+    {
+        const char* myLine;
+        bool myRecognised;
+    } cases[] = {
+        {"#include \"Quoted.hlsli\"", true},
+        {"#include <Angled.hlsli>", true},
+        {"  #  include \"Blanks.hlsli\"  // a line comment", true},
+        {"#include \"Block.hlsli\" /* a closed block comment */", true},
+        {"#include<Tight.hlsli>", true},
+        {"#include \"Mixed.hlsli>", true},
+        {"#include \"Sub\\Backslash.hlsli\"", true},
+        {"#include \"Trailing.hlsli\" float x;", false},
+        {"#include \"Open.hlsli\" /* a block comment that goes on", false},
+        {"// #include \"Commented.hlsli\"", false},
+        {"#includes \"Word.hlsli\"", false},
+        {"#include Bare.hlsli", false},
+    };
+    std::string source;
+    for (const auto& c : cases)
+    {
+        source += std::string(c.myLine) + "\r\n";
+        std::string name = c.myLine;
+        const auto open = name.find_first_of("\"<");
+        const auto close = name.find_first_of("\">", open + 1);
+        name = open == std::string::npos ? std::string("Bare.hlsli") : name.substr(open + 1, close - open - 1);
+        for (char& ch : name)
+            ch = ch == '\\' ? '/' : ch;
+        Write("shader/" + name, "// nothing\n");
+    }
+    const auto file = Write("shader/Table_PS.hlsl", source);
+
+    ShaderAsset::DependencySet set;
+    ASSERT_TRUE(ShaderAsset::CollectIncludes(file, set));
+    for (const auto& c : cases)
+    {
+        std::string name = c.myLine;
+        const auto open = name.find_first_of("\"<");
+        const auto close = name.find_first_of("\">", open + 1);
+        name = open == std::string::npos ? std::string("Bare.hlsli") : name.substr(open + 1, close - open - 1);
+        for (char& ch : name)
+            ch = ch == '\\' ? '/' : ch;
+        EXPECT_EQ(set.contains(std::filesystem::canonical(myTemp.Path() / "shader" / name)), c.myRecognised) << c.myLine;
+    }
+}
+
+TEST_F(IncludeScanTest, CyclesEndAndTheSourceIsScannedAgainOnlyThroughItsCanonicalPath)
+{
+    const auto a = Write("s/A.hlsli", "#include \"B.hlsli\"\n");
+    const auto b = Write("s/B.hlsli", "#include \"A.hlsli\"\n#include \"../s/Cycle_PS.hlsl\"\n");
+    const auto source = Write("s/Cycle_PS.hlsl", "#include \"A.hlsli\"\n");
+    ShaderAsset::DependencySet set;
+    ASSERT_TRUE(ShaderAsset::CollectIncludes(source, set));
+    EXPECT_EQ(set, (ShaderAsset::DependencySet{a, b, source}));
+}
+
+TEST_F(IncludeScanTest, AnUnreadableFileIsReportedAndAMissingIncludeThrowsCanonical)
+{
+    LogCapture log;
+    ShaderAsset::DependencySet set;
+    EXPECT_FALSE(ShaderAsset::CollectIncludes(myTemp.Path() / "absent.hlsl", set));
+    EXPECT_TRUE(log.Contains("[  ERROR  ] [IncludeReflector] Failed to read file '" + (myTemp.Path() / "absent.hlsl").string() + "'"))
+        << log.Text();
+
+    const auto source = Write("Dangling_PS.hlsl", "#include \"Nowhere.hlsli\"\n");
+    try
+    {
+        ShaderAsset::CollectIncludes(source, set);
+        ADD_FAILURE() << "no exception";
+    }
+    catch (const std::filesystem::filesystem_error& error)
+    {
+        EXPECT_NE(std::string(error.what()).find("canonical"), std::string::npos) << error.what();
+    }
+}
+
+// The engine's shader services on their own.
+class ShaderServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { myEngine = GraphicsEngine::Create(); }
+    void TearDown() override { GraphicsEngine::Destroy(); }
+    TempFolder myTemp;
+    GraphicsEngine* myEngine = nullptr;
+};
+
+TEST_F(ShaderServicesTest, AMissingCompiledShaderNamesTheShaderAndThePath)
+{
+    LogCapture log;
+    Shader shader;
+    const auto path = myTemp.Path() / "nothing.cso";
+    EXPECT_FALSE(myEngine->LoadShaderFromCSO(path, "Nothing_PS", shader));
+    EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Nothing_PS'. File '" + path.string() + "' was not found!"))
+        << log.Text();
+}
+
+TEST_F(ShaderServicesTest, WritingTheCacheOverwritesAndAnUnwritablePathIsFalse)
+{
+    Shader shader;
+    ASSERT_TRUE(ShaderCompiler::Compile("W_PS", ShaderType::Pixel, PixelSource, "W_PS.hlsl", shader));
+    const auto path = myTemp.Write("deep/er/W_PS.cso", std::string(100000, 'x'));
+    EXPECT_TRUE(myEngine->WriteShaderCache(path, shader));
+    EXPECT_EQ(ReadBytes(path), BytesOf(shader));
+
+    std::filesystem::create_directories(myTemp.Path() / "folder.cso");
+    EXPECT_FALSE(myEngine->WriteShaderCache(myTemp.Path() / "folder.cso", shader));
+}
+
+TEST_F(ShaderServicesTest, CreateTwiceKeepsTheFirstAndDestroyTwiceOnlyLogs)
+{
+    LogCapture log;
+    EXPECT_EQ(GraphicsEngine::Create(), myEngine);
+    EXPECT_EQ(GraphicsEngine::Get(), myEngine);
+    GraphicsEngine::Destroy();
+    EXPECT_EQ(GraphicsEngine::Get(), nullptr);
+    GraphicsEngine::Destroy();
+    EXPECT_EQ(log.Count("GraphicsEngine::Create() called twice! That's bad."), 1u) << log.Text();
+    EXPECT_EQ(log.Count("GraphicsEngine::Destroy() called but no instance exists!"), 1u) << log.Text();
+    myEngine = GraphicsEngine::Create();
+}
+} // namespace
