@@ -423,3 +423,35 @@ TEST_F(ShaderServicesTest, CreateTwiceKeepsTheFirstAndDestroyTwiceOnlyLogs)
     myEngine = GraphicsEngine::Create();
 }
 } // namespace
+
+#include <thread>
+
+namespace
+{
+TEST_F(ShaderAssetTest, ShadersLoadOnSeveralThreadsAtOnceEachWithItsOwnCacheFile)
+{
+    constexpr int ThreadCount = 4;
+    std::vector<std::filesystem::path> sources;
+    for (int i = 0; i < ThreadCount; ++i)
+        sources.push_back(WriteSource("Threaded" + std::to_string(i) + "_PS.hlsl",
+                                      std::string("#include \"Shared.hlsli\"\n") + PixelSource));
+    WriteSource("Shared.hlsli", "#define SHARED 1\n");
+
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE(round == 0 ? "compiling" : "from the cache");
+        bool results[ThreadCount] = {};
+        std::unique_ptr<ShaderAsset> assets[ThreadCount];
+        {
+            std::vector<std::jthread> threads;
+            for (int i = 0; i < ThreadCount; ++i)
+                threads.emplace_back([&, i] { assets[i] = Load(sources[i], &results[i]); });
+        }
+        for (int i = 0; i < ThreadCount; ++i)
+        {
+            ASSERT_TRUE(results[i]);
+            EXPECT_EQ(ReadBytes(CachePath("Threaded" + std::to_string(i) + "_PS")), BytesOf(*assets[i]->GetShader()));
+        }
+    }
+}
+} // namespace

@@ -110,3 +110,41 @@ TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
     }
 }
 } // namespace
+
+#include "graphics/rhi/GlslTranslator.h"
+
+#include <thread>
+
+namespace
+{
+TEST(ShaderCompile, ThreadsCompileReflectAndTranslateAtOnceWithTheSameResults)
+{
+    const std::string source = ReadText(FixturePath("Samplers_PS.hlsl"));
+    const std::string path = FixturePath("Samplers_PS.hlsl").string();
+    constexpr int ThreadCount = 4;
+    Shader shaders[ThreadCount];
+    ShaderInfo infos[ThreadCount];
+    GlslStage stages[ThreadCount];
+    bool results[ThreadCount] = {};
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < ThreadCount; ++i)
+        {
+            threads.emplace_back([&, i] {
+                std::string error;
+                results[i] = ShaderCompiler::Compile("Samplers_PS", ShaderType::Pixel, source, path, shaders[i]) &&
+                             GlslTranslator::Translate(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize(), stages[i], error);
+                if (results[i])
+                    infos[i] = ShaderReflector::Reflect(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize());
+            });
+        }
+    }
+    for (int i = 0; i < ThreadCount; ++i)
+    {
+        ASSERT_TRUE(results[i]) << "thread " << i;
+        EXPECT_EQ(shaders[i].myBytecode, shaders[0].myBytecode);
+        EXPECT_EQ(stages[i].mySource, stages[0].mySource);
+        EXPECT_EQ(infos[i].myTextures.size(), 3u);
+    }
+}
+} // namespace
