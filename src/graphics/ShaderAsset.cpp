@@ -6,6 +6,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/Shader.h"
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 #include <regex>
@@ -89,6 +90,9 @@ bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, Dependency
             line.remove_suffix(1);
         start = end + 1;
 
+        // Most lines are code: only a line with "#" and "include" can match.
+        if (line.find('#') == std::string_view::npos || line.find("include") == std::string_view::npos)
+            continue;
         std::match_results<std::string_view::const_iterator> match;
         if (!std::regex_match(line.begin(), line.end(), match, pattern))
             continue;
