@@ -9,7 +9,9 @@
 
 #include <exception>
 #include <memory>
+#include <regex>
 #include <string>
+#include <unordered_set>
 
 using Logger::LogLevel;
 
@@ -29,13 +31,28 @@ struct IncludeResult
     shaderc_include_result myResult{};
     std::string mySourceName;
     std::string myError;
+    // The text handed to the compiler when it differs from the file's bytes.
+    std::string myText;
     const void* myData = nullptr;
 };
 
 struct IncludeContext
 {
     ShaderIncludeHandler* myHandler = nullptr;
+    // Files that said "#pragma once" and were included already in this compilation.
+    std::unordered_set<std::string> myOnceFiles;
 };
+
+// Direct3D's compiler honours "#pragma once", glslang warns that it does not (an error here). The
+// line is blanked, so line numbers stay, and the file is included only the first time.
+bool RemovePragmaOnce(std::string& aText)
+{
+    static const std::regex pattern(R"(^[ \t]*#[ \t]*pragma[ \t]+once\b[^\n]*)", std::regex::multiline);
+    std::string result = std::regex_replace(aText, pattern, "");
+    const bool found = result.size() != aText.size();
+    aText = std::move(result);
+    return found;
+}
 
 shaderc_include_result* ResolveInclude(void* aUserData, const char* aRequested, int aType, const char* aRequesting,
                                        std::size_t)
@@ -67,6 +84,14 @@ shaderc_include_result* ResolveInclude(void* aUserData, const char* aRequested, 
         result->myResult.source_name_length = result->mySourceName.size();
         result->myResult.content = static_cast<const char*>(data);
         result->myResult.content_length = size;
+        const std::string_view bytes(static_cast<const char*>(data), size);
+        if (bytes.find("pragma") != std::string_view::npos && RemovePragmaOnce(result->myText.assign(bytes)))
+        {
+            if (!context.myOnceFiles.insert(result->mySourceName).second)
+                result->myText.clear();
+            result->myResult.content = result->myText.data();
+            result->myResult.content_length = result->myText.size();
+        }
     }
     else
     {
@@ -162,7 +187,8 @@ bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource,
     }
 
     ShaderIncludeHandler handler(std::filesystem::path(aPath).parent_path(), GetIncludeFolders());
-    IncludeContext context{&handler};
+    IncludeContext context;
+    context.myHandler = &handler;
 
     std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
     shaderc_compile_options_set_source_language(options.get(), shaderc_source_language_hlsl);

@@ -147,3 +147,17 @@ TEST_F(IncludeCompileTest, AMissingIncludeIsNamedInTheCompilerText)
     EXPECT_NE(text.find("Nowhere.hlsli", text.find("D3D Error:")), std::string::npos) << text;
 }
 } // namespace
+
+namespace
+{
+TEST_F(IncludeCompileTest, PragmaOnceIncludesAFileOnlyOnceAsDirect3DDoes)
+{
+    // A function defined twice would not compile.
+    const auto shader = WriteShader("Assets/Levels/Once_PS.hlsl",
+                                    std::string("#include \"Common.hlsli\"\n#include \"Sub/Again.hlsli\"\n") + PixelMain);
+    WriteShader("Assets/Levels/Common.hlsli", "  #  pragma once // shared\nfloat Half() { return 0.5; }\n#define VALUE Half()\n");
+    WriteShader("Assets/Levels/Sub/Again.hlsli", "#include \"../Common.hlsli\"\n");
+    LogCapture log;
+    EXPECT_TRUE(Compile(shader)) << log.Text();
+}
+} // namespace
