@@ -1,7 +1,7 @@
 #include "graphics/GraphicsEngine.h"
 
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCompiler.h"
 

@@ -2,7 +2,8 @@
 
 #include "assets/AssetRegistry.h"
 #include "assets/FileContents.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/Shader.h"
 

@@ -4,7 +4,8 @@
 #include "graphics/rhi/ShaderCompiler.h"
 #include "graphics/rhi/ShaderReflector.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AssetLogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

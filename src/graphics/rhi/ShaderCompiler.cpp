@@ -1,6 +1,6 @@
 #include "graphics/rhi/ShaderCompiler.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderIncludeHandler.h"
 #include "graphics/rhi/ShaderReflector.h"

@@ -113,11 +113,17 @@ protected:
     Shader myShader;
 };
 
-constexpr const char* PixelMain = "\nfloat4 main() : SV_Target { return float4(VALUE, 0, 0, 1); }\n";
+// The includes, then a main that reads VALUE.
+std::string WithMain(std::string_view someIncludes)
+{
+    std::string source(someIncludes);
+    source.append("\nfloat4 main() : SV_Target { return float4(VALUE, 0, 0, 1); }\n");
+    return source;
+}
 
 TEST_F(IncludeCompileTest, ANestedIncludeResolvesNextToItsIncluderBeforeTheShadersFolder)
 {
-    const auto shader = WriteShader("Assets/Levels/Nested_PS.hlsl", std::string("#include \"Sub/Outer.hlsli\"") + PixelMain);
+    const auto shader = WriteShader("Assets/Levels/Nested_PS.hlsl", WithMain("#include \"Sub/Outer.hlsli\""));
     WriteShader("Assets/Levels/Sub/Outer.hlsli", "#include \"Inner.hlsli\"\n");
     WriteShader("Assets/Levels/Sub/Inner.hlsli", "#define VALUE 0.5\n");
     WriteShader("Assets/Levels/Inner.hlsli", "#error the shader's folder was searched before the includer's\n");
@@ -128,7 +134,7 @@ TEST_F(IncludeCompileTest, ANestedIncludeResolvesNextToItsIncluderBeforeTheShade
 TEST_F(IncludeCompileTest, TheHlsliFolderIsSearchedBeforeTheShadersFolderAndBuffersBeforeBoth)
 {
     const auto shader = WriteShader("Assets/Levels/Order_PS.hlsl",
-                                    std::string("#include \"Common.hlsli\"\n#include \"Frame.hlsli\"") + PixelMain);
+                                    WithMain("#include \"Common.hlsli\"\n#include \"Frame.hlsli\""));
     WriteShader("Assets/Shaders/HLSLI/Common.hlsli", "#define VALUE 0.25\n");
     WriteShader("Assets/Shaders/Shaders/Common.hlsli", "#error the Shaders folder was searched before HLSLI\n");
     WriteShader("Assets/Shaders/Buffers/Frame.hlsli", "#define FRAME 1\n");
@@ -139,7 +145,7 @@ TEST_F(IncludeCompileTest, TheHlsliFolderIsSearchedBeforeTheShadersFolderAndBuff
 
 TEST_F(IncludeCompileTest, AMissingIncludeIsNamedInTheCompilerText)
 {
-    const auto shader = WriteShader("Assets/Levels/Missing_PS.hlsl", std::string("#include \"Nowhere.hlsli\"") + PixelMain);
+    const auto shader = WriteShader("Assets/Levels/Missing_PS.hlsl", WithMain("#include \"Nowhere.hlsli\""));
     LogCapture log;
     EXPECT_FALSE(Compile(shader));
     EXPECT_TRUE(log.Contains("Failed to compile Shader 'Missing_PS'!")) << log.Text();
@@ -154,7 +160,7 @@ TEST_F(IncludeCompileTest, PragmaOnceIncludesAFileOnlyOnceAsDirect3DDoes)
 {
     // A function defined twice would not compile.
     const auto shader = WriteShader("Assets/Levels/Once_PS.hlsl",
-                                    std::string("#include \"Common.hlsli\"\n#include \"Sub/Again.hlsli\"\n") + PixelMain);
+                                    WithMain("#include \"Common.hlsli\"\n#include \"Sub/Again.hlsli\"\n"));
     WriteShader("Assets/Levels/Common.hlsli", "  #  pragma once // shared\nfloat Half() { return 0.5; }\n#define VALUE Half()\n");
     WriteShader("Assets/Levels/Sub/Again.hlsli", "#include \"../Common.hlsli\"\n");
     LogCapture log;
