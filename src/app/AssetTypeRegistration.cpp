@@ -16,6 +16,7 @@
 #include "assets/TextAsset.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/ParticleEmitterAsset.h"
+#include "graphics/ShaderAsset.h"
 #include "scene/NavMeshAsset.h"
 
 namespace AssetTypeRegistration
@@ -41,6 +42,7 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
     aRegistry.RegisterAssetType<NavMeshAsset>(".bnm");
     aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+    aRegistry.RegisterAssetType<ShaderAsset>(".hlsl");
     aRegistry.RegisterAssetType<LevelAsset>(".bl");
     aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
     aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");

@@ -9,6 +9,9 @@
 #include "assets/InputMapAsset.h"
 #include "assets/LevelAsset.h"
 #include "assets/TextAsset.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/rhi/Shader.h"
 #include "scene/NavMeshAsset.h"
 
 using namespace AssetTests;
@@ -61,11 +64,33 @@ TEST_F(AssetTypeRegistrationTest, StartUpDefaultsFollowTheLastRegistrationOfEach
         {typeid(CursorAsset), ".bmp"},
         {typeid(HealthBarSettingsAsset), ".json"},
         {typeid(NavMeshAsset), ".bnm"},
+        {typeid(ShaderAsset), ".hlsl"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(myRegistry->GetDefaultExtension(c.type), c.extension) << c.type.name();
     // One entry per extension however many types share it.
     const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
-    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".json", ".jsonc", ".txt"})
+    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".hlsl", ".json", ".jsonc", ".txt"})
         EXPECT_TRUE(allowed.contains(extension)) << extension;
+}
+
+TEST_F(AssetTypeRegistrationTest, ShadersAreFoundByNameWhileTheirIncludesStayIgnored)
+{
+    AssetTypeRegistration::AddIgnoredExtensions(*myRegistry);
+    AssetTypeRegistration::RegisterAssetTypes(*myRegistry);
+    myTree.WriteAsset("Shaders/Shaders/Bloom_PS.hlsl",
+                      "#include \"../HLSLI/Common.hlsli\"\nfloat4 main() : SV_Target { return COLOR; }\n");
+    myTree.WriteAsset("Shaders/HLSLI/Common.hlsli", "#define COLOR float4(1, 1, 1, 1)\n");
+    myRegistry->ScanAssetFolder();
+    EXPECT_TRUE(myRegistry->FindAssetPath("Common.hlsli").empty());
+    EXPECT_TRUE(myRegistry->FindAssetPath("Common").empty());
+
+    ShaderAsset::SetCacheFolder(myTree.Dir() / "run" / "ShaderCache_Retail");
+    GraphicsEngine::Create();
+    const std::shared_ptr<ShaderAsset> shader = myRegistry->GetAsset<ShaderAsset>("Bloom_PS");
+    GraphicsEngine::Destroy();
+    ShaderAsset::SetCacheFolder({});
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetShader()->myType, ShaderType::Pixel);
+    EXPECT_TRUE(std::filesystem::exists(myTree.Dir() / "run" / "ShaderCache_Retail" / "Bloom_PS.cso"));
 }
