@@ -49,6 +49,8 @@ public:
     physics::Scene* GetPhysicsScene() const { return myPhysicsScene; }
     SceneUIManager& GetUIManager() const { return *myUIManager; }
     bool HasPhysics() const { return myHasPhysics; }
+    // Real time not yet simulated, in seconds; below one step after each update.
+    float GetFixedStepAccumulator() const { return myAccumulator; }
 
     // Builds the UI from the layout asset "UI_" + aName + ".json"; the scene goes on without UI
     // when that fails.
@@ -67,4 +69,5 @@ private:
     // One counted reference, dropped by the destructor.
     physics::Scene* myPhysicsScene = nullptr;
     std::unique_ptr<SceneUIManager> myUIManager;
+    bool myHasReportedBadStepRate = false;
 };
