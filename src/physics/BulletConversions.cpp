@@ -14,8 +14,13 @@ PairSide ResolveObject(const btCollisionObject* aObject)
     {
     case ActorBodyTag:
         side.actor = static_cast<RigidActor*>(static_cast<Actor*>(aObject->getUserPointer()));
-        if (aObject->getCollisionShape() && aObject->getCollisionShape()->isCompound())
-            side.compound = static_cast<const btCompoundShape*>(aObject->getCollisionShape());
+        if (const btCollisionShape* shape = aObject->getCollisionShape())
+        {
+            if (shape->isCompound())
+                side.compound = static_cast<const btCompoundShape*>(shape);
+            else
+                side.single = static_cast<Shape*>(shape->getUserPointer());
+        }
         break;
     case TriggerObjectTag:
         side.trigger = static_cast<Shape*>(aObject->getUserPointer());
@@ -27,10 +32,12 @@ PairSide ResolveObject(const btCollisionObject* aObject)
     return side;
 }
 
-Shape* ChildShape(const btCompoundShape* aCompound, int aIndex)
+Shape* PairSide::ShapeAt(int aChildIndex) const
 {
-    if (!aCompound || aIndex < 0 || aIndex >= aCompound->getNumChildShapes())
+    if (single)
+        return single;
+    if (!compound || aChildIndex < 0 || aChildIndex >= compound->getNumChildShapes())
         return nullptr;
-    return static_cast<Shape*>(aCompound->getChildShape(aIndex)->getUserPointer());
+    return static_cast<Shape*>(compound->getChildShape(aChildIndex)->getUserPointer());
 }
 } // namespace physics

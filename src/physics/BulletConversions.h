@@ -68,10 +68,12 @@ struct PairSide
 {
     RigidActor* actor = nullptr;
     Shape* trigger = nullptr;                 // set for a trigger object
-    const btCompoundShape* compound = nullptr; // set for an actor body
+    const btCompoundShape* compound = nullptr; // an actor body made of a compound
+    Shape* single = nullptr;                   // an actor body that is its one shape
+
+    // The actor's shape that a contact point's index names (Bullet's child index in a compound).
+    Shape* ShapeAt(int aChildIndex) const;
 };
 
 PairSide ResolveObject(const btCollisionObject* aObject);
-// The shape of a compound child, or null for an index out of range or a foreign child.
-Shape* ChildShape(const btCompoundShape* aCompound, int aIndex);
 } // namespace physics

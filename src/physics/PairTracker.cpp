@@ -1,10 +1,13 @@
 #include "physics/PairTracker.h"
 
 #include "physics/Actor.h"
+#include "physics/ErrorCallbackManager.h"
 #include "physics/BulletConversions.h"
 #include "physics/FilterShader.h"
 #include "physics/RigidActor.h"
 #include "physics/Shape.h"
+
+#include <algorithm>
 
 namespace physics
 {
@@ -14,15 +17,26 @@ bool Interact(const Shape* aFirst, const Shape* aSecond)
 {
     return ShapesInteract(aFirst->GetLayer(), aFirst->GetMask(), aSecond->GetLayer(), aSecond->GetMask());
 }
+
+template <typename T>
+bool ByKey(const T& aLeft, const T& aRight)
+{
+    return aLeft.key < aRight.key;
+}
 } // namespace
 
-void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks)
+void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors)
 {
-    myCurrentSolidIndex.clear();
+    CollectSolids(aDispatcher, aErrors);
+    ReportSolids(aCallbacks);
+    ReportTriggers(aCallbacks);
+}
+
+void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager& aErrors)
+{
     myCurrentSolids.clear();
-    myManifolds.clear();
     myCurrentTriggers.clear();
-    myNewTriggers.clear();
+    myManifolds.clear();
 
     const int manifoldCount = aDispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
@@ -33,7 +47,17 @@ void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCa
             continue;
         const PairSide side0 = ResolveObject(manifold->getBody0());
         const PairSide side1 = ResolveObject(manifold->getBody1());
-        if (!side0.actor || !side1.actor || side0.actor == side1.actor)
+        if (!side0.actor || !side1.actor)
+        {
+            if (!myHasReportedForeignObject)
+            {
+                myHasReportedForeignObject = true;
+                aErrors.reportError(0, "A collision object without a physics wrapper touches the scene's objects; its contacts are ignored.",
+                                    "PairTracker.cpp", __LINE__);
+            }
+            continue;
+        }
+        if (side0.actor == side1.actor)
             continue;
 
         if (side0.trigger || side1.trigger)
@@ -49,15 +73,15 @@ void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCa
                 // A trigger counts only what truly overlaps it, not what merely comes near.
                 if (point.getDistance() > 0.0f)
                     continue;
-                Shape* otherShape = ChildShape(other.compound, triggerFirst ? point.m_index1 : point.m_index0);
+                Shape* otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
                 if (!otherShape || !otherShape->IsSimulationShape() || !Interact(trigger.trigger, otherShape))
                     continue;
-                const Key key{trigger.trigger, otherShape};
-                if (myCurrentTriggers.count(key))
-                    continue;
-                myCurrentTriggers.emplace(key, TriggerTouch{trigger.actor, trigger.trigger, other.actor, otherShape});
-                if (!myTriggers.count(key))
-                    myNewTriggers.push_back(key);
+                Trigger entry;
+                entry.key = Key{reinterpret_cast<std::uintptr_t>(trigger.trigger), reinterpret_cast<std::uintptr_t>(otherShape)};
+                entry.touch = TriggerTouch{trigger.actor, trigger.trigger, other.actor, otherShape};
+                myCurrentTriggers.push_back(entry);
+                if (other.single)
+                    break; // every point names the same shape
             }
             continue;
         }
@@ -68,8 +92,8 @@ void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCa
         for (int p = 0; p < pointCount && !shape0; ++p)
         {
             const btManifoldPoint& point = manifold->getContactPoint(p);
-            Shape* first = ChildShape(side0.compound, point.m_index0);
-            Shape* second = ChildShape(side1.compound, point.m_index1);
+            Shape* first = side0.ShapeAt(point.m_index0);
+            Shape* second = side1.ShapeAt(point.m_index1);
             if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
             {
                 shape0 = first;
@@ -78,82 +102,128 @@ void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCa
         }
         if (!shape0)
             continue;
-        const Key key = OrderedKey(side0.actor, side1.actor);
-        auto [it, isNew] = myCurrentSolidIndex.try_emplace(key, myCurrentSolids.size());
-        if (isNew)
-        {
-            CurrentSolid solid;
-            solid.touch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
-            myCurrentSolids.push_back(solid);
-        }
-        CurrentSolid& solid = myCurrentSolids[it->second];
-        ManifoldRef ref;
-        ref.manifold = manifold;
-        ref.swapped = solid.touch.actor0 != side0.actor;
-        ref.next = solid.firstManifold;
-        solid.firstManifold = myManifolds.size();
-        myManifolds.push_back(ref);
+        Solid solid;
+        solid.key = OrderedKey(side0.actor, side1.actor);
+        solid.touch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
+        solid.firstManifold = static_cast<std::uint32_t>(myManifolds.size());
+        myManifolds.push_back(ManifoldRef{manifold, NoManifold, false});
+        myCurrentSolids.push_back(solid);
     }
 
+    // One entry per actor pair; the manifolds of its shape pairs chained behind it, each marked
+    // with its orientation relative to the entry's actor 0.
+    std::sort(myCurrentSolids.begin(), myCurrentSolids.end(), ByKey<Solid>);
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < myCurrentSolids.size(); ++i)
+    {
+        Solid& current = myCurrentSolids[i];
+        if (kept > 0 && myCurrentSolids[kept - 1].key == current.key)
+        {
+            Solid& owner = myCurrentSolids[kept - 1];
+            ManifoldRef& ref = myManifolds[current.firstManifold];
+            ref.swapped = owner.touch.actor0 != current.touch.actor0;
+            ref.next = owner.firstManifold;
+            owner.firstManifold = current.firstManifold;
+            continue;
+        }
+        myCurrentSolids[kept++] = current;
+    }
+    myCurrentSolids.resize(kept);
+
+    std::sort(myCurrentTriggers.begin(), myCurrentTriggers.end(), ByKey<Trigger>);
+    myCurrentTriggers.erase(std::unique(myCurrentTriggers.begin(), myCurrentTriggers.end(),
+                                        [](const Trigger& aLeft, const Trigger& aRight) { return aLeft.key == aRight.key; }),
+                            myCurrentTriggers.end());
+}
+
+void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
+{
     std::vector<SimulationCallbackManager::ContactRecord>& points = aCallbacks.GetContactScratch();
     points.clear();
-
     // Pairs broken by removals, then pairs whose last touch was lost, then first touches.
     for (const SolidTouch& broken : myBrokenSolids)
-    {
-        SimulationCallbackManager::ContactPair pair{broken.actor0, broken.actor1, broken.shape0, broken.shape1, false, true};
-        aCallbacks.onContact(pair, points);
-    }
+        aCallbacks.onContact({broken.actor0, broken.actor1, broken.shape0, broken.shape1, false, true}, points);
     myBrokenSolids.clear();
-    for (auto it = mySolids.begin(); it != mySolids.end();)
+
+    myNextSolids.clear();
+    myFirstTouches.clear();
+    std::size_t last = 0;
+    for (std::size_t now = 0; now < myCurrentSolids.size(); ++now)
     {
-        if (myCurrentSolidIndex.count(it->first))
+        const Solid& current = myCurrentSolids[now];
+        for (; last < mySolids.size() && mySolids[last].key < current.key; ++last)
         {
-            ++it;
+            const SolidTouch& lost = mySolids[last].touch;
+            aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
+        }
+        if (last < mySolids.size() && mySolids[last].key == current.key)
+        {
+            // Still touching: keep the shapes of the first touch for the exit.
+            Solid kept = mySolids[last++];
+            kept.firstManifold = NoManifold;
+            myNextSolids.push_back(kept);
             continue;
         }
-        const SolidTouch& lost = it->second;
-        SimulationCallbackManager::ContactPair pair{lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true};
-        aCallbacks.onContact(pair, points);
-        it = mySolids.erase(it);
+        myFirstTouches.push_back(now);
+        Solid fresh = current;
+        fresh.firstManifold = NoManifold;
+        myNextSolids.push_back(fresh);
     }
-    for (const CurrentSolid& solid : myCurrentSolids)
+    for (; last < mySolids.size(); ++last)
     {
-        const Key key = OrderedKey(solid.touch.actor0, solid.touch.actor1);
-        if (!mySolids.emplace(key, solid.touch).second)
-            continue;
-        CollectPoints(solid, points);
-        SimulationCallbackManager::ContactPair pair{solid.touch.actor0, solid.touch.actor1, solid.touch.shape0,
-                                                    solid.touch.shape1, true, false};
-        aCallbacks.onContact(pair, points);
+        const SolidTouch& lost = mySolids[last].touch;
+        aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
     }
+    for (const std::size_t index : myFirstTouches)
+    {
+        const Solid& solid = myCurrentSolids[index];
+        CollectPoints(solid, points);
+        aCallbacks.onContact({solid.touch.actor0, solid.touch.actor1, solid.touch.shape0, solid.touch.shape1, true, false},
+                             points);
+    }
+    mySolids.swap(myNextSolids);
+}
 
+void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
+{
     for (const TriggerTouch& broken : myBrokenTriggers)
         aCallbacks.onTrigger(broken.triggerActor, broken.trigger, broken.otherActor, broken.other, false);
     myBrokenTriggers.clear();
-    for (auto it = myTriggers.begin(); it != myTriggers.end();)
+
+    myNextTriggers.clear();
+    myFirstTouches.clear();
+    std::size_t last = 0;
+    for (std::size_t now = 0; now < myCurrentTriggers.size(); ++now)
     {
-        if (myCurrentTriggers.count(it->first))
+        const Trigger& current = myCurrentTriggers[now];
+        for (; last < myTriggers.size() && myTriggers[last].key < current.key; ++last)
         {
-            ++it;
-            continue;
+            const TriggerTouch& lost = myTriggers[last].touch;
+            aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
         }
-        const TriggerTouch& lost = it->second;
-        aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
-        it = myTriggers.erase(it);
+        if (last < myTriggers.size() && myTriggers[last].key == current.key)
+            ++last;
+        else
+            myFirstTouches.push_back(now);
+        myNextTriggers.push_back(current);
     }
-    for (const Key& key : myNewTriggers)
+    for (; last < myTriggers.size(); ++last)
     {
-        const TriggerTouch& touch = myCurrentTriggers.at(key);
-        myTriggers.emplace(key, touch);
+        const TriggerTouch& lost = myTriggers[last].touch;
+        aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
+    }
+    for (const std::size_t index : myFirstTouches)
+    {
+        const TriggerTouch& touch = myCurrentTriggers[index].touch;
         aCallbacks.onTrigger(touch.triggerActor, touch.trigger, touch.otherActor, touch.other, true);
     }
+    myTriggers.swap(myNextTriggers);
 }
 
-void PairTracker::CollectPoints(const CurrentSolid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const
+void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const
 {
     aOut.clear();
-    for (std::size_t index = aSolid.firstManifold; index != NoManifold; index = myManifolds[index].next)
+    for (std::uint32_t index = aSolid.firstManifold; index != NoManifold; index = myManifolds[index].next)
     {
         const ManifoldRef& ref = myManifolds[index];
         const float sign = ref.swapped ? -1.0f : 1.0f;
@@ -173,28 +243,26 @@ void PairTracker::CollectPoints(const CurrentSolid& aSolid, std::vector<Simulati
 
 void PairTracker::OnShapeRemoved(const Shape* aShape)
 {
-    for (auto& [key, touch] : mySolids)
+    for (Solid& solid : mySolids)
     {
-        if (touch.shape0 == aShape)
-            touch.shape0 = nullptr;
-        if (touch.shape1 == aShape)
-            touch.shape1 = nullptr;
+        if (solid.touch.shape0 == aShape)
+            solid.touch.shape0 = nullptr;
+        if (solid.touch.shape1 == aShape)
+            solid.touch.shape1 = nullptr;
     }
-    for (auto it = myTriggers.begin(); it != myTriggers.end();)
-    {
-        TriggerTouch& touch = it->second;
-        if (touch.trigger != aShape && touch.other != aShape)
-        {
-            ++it;
-            continue;
-        }
-        if (touch.trigger == aShape)
-            touch.trigger = nullptr;
-        if (touch.other == aShape)
-            touch.other = nullptr;
-        myBrokenTriggers.push_back(touch);
-        it = myTriggers.erase(it);
-    }
+    std::erase_if(myTriggers,
+                  [&](Trigger& aEntry)
+                  {
+                      TriggerTouch& touch = aEntry.touch;
+                      if (touch.trigger != aShape && touch.other != aShape)
+                          return false;
+                      if (touch.trigger == aShape)
+                          touch.trigger = nullptr;
+                      if (touch.other == aShape)
+                          touch.other = nullptr;
+                      myBrokenTriggers.push_back(touch);
+                      return true;
+                  });
     for (SolidTouch& broken : myBrokenSolids)
     {
         if (broken.shape0 == aShape)
@@ -213,48 +281,32 @@ void PairTracker::OnShapeRemoved(const Shape* aShape)
 
 void PairTracker::OnActorRemoved(const Actor* aActor)
 {
-    for (auto it = mySolids.begin(); it != mySolids.end();)
-    {
-        SolidTouch& touch = it->second;
-        if (touch.actor0 != aActor && touch.actor1 != aActor)
-        {
-            ++it;
-            continue;
-        }
-        if (touch.actor0 == aActor)
-        {
-            touch.actor0 = nullptr;
-            touch.shape0 = nullptr;
-        }
-        else
-        {
-            touch.actor1 = nullptr;
-            touch.shape1 = nullptr;
-        }
-        myBrokenSolids.push_back(touch);
-        it = mySolids.erase(it);
-    }
-    for (auto it = myTriggers.begin(); it != myTriggers.end();)
-    {
-        TriggerTouch& touch = it->second;
-        if (touch.triggerActor != aActor && touch.otherActor != aActor)
-        {
-            ++it;
-            continue;
-        }
-        if (touch.triggerActor == aActor)
-        {
-            touch.triggerActor = nullptr;
-            touch.trigger = nullptr;
-        }
-        else
-        {
-            touch.otherActor = nullptr;
-            touch.other = nullptr;
-        }
-        myBrokenTriggers.push_back(touch);
-        it = myTriggers.erase(it);
-    }
+    std::erase_if(mySolids,
+                  [&](Solid& aEntry)
+                  {
+                      SolidTouch& touch = aEntry.touch;
+                      if (touch.actor0 != aActor && touch.actor1 != aActor)
+                          return false;
+                      if (touch.actor0 == aActor)
+                          touch.actor0 = nullptr, touch.shape0 = nullptr;
+                      else
+                          touch.actor1 = nullptr, touch.shape1 = nullptr;
+                      myBrokenSolids.push_back(touch);
+                      return true;
+                  });
+    std::erase_if(myTriggers,
+                  [&](Trigger& aEntry)
+                  {
+                      TriggerTouch& touch = aEntry.touch;
+                      if (touch.triggerActor != aActor && touch.otherActor != aActor)
+                          return false;
+                      if (touch.triggerActor == aActor)
+                          touch.triggerActor = nullptr, touch.trigger = nullptr;
+                      else
+                          touch.otherActor = nullptr, touch.other = nullptr;
+                      myBrokenTriggers.push_back(touch);
+                      return true;
+                  });
     // Pairs broken earlier keep no pointer to the leaving actor either.
     for (SolidTouch& broken : myBrokenSolids)
     {

@@ -3,15 +3,17 @@
 // manifolds into the set of touching pairs, compares it with the last step's and reports what
 // began and ended. Solid contacts are tracked per actor pair (first touch, last lost touch); trigger
 // touches per (trigger shape, other shape). Objects removed between steps leave their pairs
-// broken, reported at the next scan with null pointers for what is gone.
+// broken, reported at the next scan with null pointers for what is gone. The sets are sorted
+// vectors, kept for their storage, so a scan allocates nothing once they are large enough.
 
 #include "physics/SimulationCallbackManager.h"
 
 #include <cstddef>
-#include <unordered_map>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
+class ErrorCallbackManager;
 class btDispatcher;
 class btPersistentManifold;
 
@@ -23,23 +25,17 @@ class Shape;
 class PairTracker
 {
 public:
-    void Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks);
+    // An object in the world that no wrapper owns is a broken invariant, told once to aErrors.
+    void Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors);
     // A shape left its actor (detached or destroyed).
     void OnShapeRemoved(const Shape* aShape);
     // An actor leaves the scene; its shapes go with it.
     void OnActorRemoved(const Actor* aActor);
 
 private:
-    using Key = std::pair<const void*, const void*>;
-    struct KeyHash
-    {
-        std::size_t operator()(const Key& aKey) const
-        {
-            const auto a = reinterpret_cast<std::size_t>(aKey.first);
-            const auto b = reinterpret_cast<std::size_t>(aKey.second);
-            return a * 0x9E3779B97F4A7C15ull ^ (b + (a << 6) + (a >> 2));
-        }
-    };
+    using Key = std::pair<std::uintptr_t, std::uintptr_t>;
+    static constexpr std::uint32_t NoManifold = 0xFFFFFFFFu;
+
     struct SolidTouch
     {
         Actor* actor0 = nullptr;
@@ -54,35 +50,48 @@ private:
         Actor* otherActor = nullptr;
         Shape* other = nullptr;
     };
-    static constexpr std::size_t NoManifold = static_cast<std::size_t>(-1);
+    struct Solid
+    {
+        Key key;
+        SolidTouch touch;
+        std::uint32_t firstManifold = NoManifold; // this scan's manifolds of the pair, chained
+    };
+    struct Trigger
+    {
+        Key key;
+        TriggerTouch touch;
+    };
     struct ManifoldRef
     {
         const btPersistentManifold* manifold = nullptr;
-        bool swapped = false;             // the manifold's body 0 is the pair's actor 1
-        std::size_t next = NoManifold;    // the pair's next manifold in myManifolds
-    };
-    struct CurrentSolid
-    {
-        SolidTouch touch;
-        std::size_t firstManifold = NoManifold; // a chain through myManifolds
+        std::uint32_t next = NoManifold;
+        bool swapped = false; // the manifold's body 0 is the pair's actor 1
     };
 
     static Key OrderedKey(const void* aFirst, const void* aSecond)
     {
-        return aFirst < aSecond ? Key{aFirst, aSecond} : Key{aSecond, aFirst};
+        const auto first = reinterpret_cast<std::uintptr_t>(aFirst);
+        const auto second = reinterpret_cast<std::uintptr_t>(aSecond);
+        return first < second ? Key{first, second} : Key{second, first};
     }
-    void CollectPoints(const CurrentSolid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const;
+    void CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager& aErrors);
+    void ReportSolids(SimulationCallbackManager& aCallbacks);
+    void ReportTriggers(SimulationCallbackManager& aCallbacks);
+    void CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const;
 
-    std::unordered_map<Key, SolidTouch, KeyHash> mySolids;
-    std::unordered_map<Key, TriggerTouch, KeyHash> myTriggers;
+    // Touching at the end of the last scan, sorted by key.
+    std::vector<Solid> mySolids;
+    std::vector<Trigger> myTriggers;
     std::vector<SolidTouch> myBrokenSolids;
     std::vector<TriggerTouch> myBrokenTriggers;
 
-    // Scratch of one scan, kept for their storage.
-    std::unordered_map<Key, std::size_t, KeyHash> myCurrentSolidIndex;
-    std::vector<CurrentSolid> myCurrentSolids;
+    // Scratch of one scan.
+    std::vector<Solid> myCurrentSolids;
+    std::vector<Trigger> myCurrentTriggers;
     std::vector<ManifoldRef> myManifolds;
-    std::unordered_map<Key, TriggerTouch, KeyHash> myCurrentTriggers;
-    std::vector<Key> myNewTriggers;
+    std::vector<Solid> myNextSolids;
+    std::vector<Trigger> myNextTriggers;
+    std::vector<std::size_t> myFirstTouches;
+    bool myHasReportedForeignObject = false;
 };
 } // namespace physics

@@ -186,8 +186,14 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
     const int before = myCompound->getNumChildShapes();
     myCompound->removeChildShape(aShape->GetCollisionShape());
     btRigidBody* body = GetBody();
-    // The pairs' child algorithms may point at the removed child: drop them now.
-    if (before != myCompound->getNumChildShapes() && myIsInWorld && body->getBroadphaseHandle())
+    bool wasBodyShape = false;
+    if (body->getCollisionShape() == aShape->GetCollisionShape())
+    {
+        body->setCollisionShape(myCompound);
+        wasBodyShape = true;
+    }
+    // The pairs' algorithms may point at the removed shape: drop them now.
+    if ((wasBodyShape || before != myCompound->getNumChildShapes()) && myIsInWorld && body->getBroadphaseHandle())
     {
         btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
         world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
@@ -243,6 +249,21 @@ void RigidActor::ConfigureBody()
         if (!material)
             material = shape->GetDesc().material;
     }
+
+    // One shape at the actor's origin is the body's shape itself: Bullet's compound pairs cost
+    // several times a plain pair, and most actors have a single collider.
+    Shape* single = nullptr;
+    int nonTriggerCount = 0;
+    for (Shape* shape : myShapes)
+    {
+        if (shape->IsTrigger())
+            continue;
+        ++nonTriggerCount;
+        single = shape;
+    }
+    const bool atOrigin = single && single->GetDesc().localPosition == CommonUtilities::Vector3f() &&
+                          single->GetDesc().localRotation == Quaternion();
+    body->setCollisionShape(nonTriggerCount == 1 && atOrigin ? single->GetCollisionShape() : myCompound);
 
     OnBodyRefreshed();
     // Mass updates may have set Bullet's static flag; the kind alone decides it.

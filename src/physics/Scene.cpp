@@ -2,6 +2,7 @@
 
 #include "foundation/PhysicsLogCategories.h"
 #include "physics/BulletConversions.h"
+#include "physics/ErrorCallbackManager.h"
 #include "physics/EventIds.h"
 #include "physics/PairTracker.h"
 #include "physics/PhysicsEngine.h"
@@ -109,7 +110,7 @@ bool Scene::Step()
 
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
-    myPairs->Scan(*myDispatcher, callbacks);
+    myPairs->Scan(*myDispatcher, callbacks, myEngine->GetErrorCallbackManager());
     QueueMoved();
     return true;
 }

@@ -5,6 +5,8 @@
 #include "foundation/PhysicsLogCategories.h"
 #include "physics/ErrorCallbackManager.h"
 
+#include <btBulletDynamicsCommon.h>
+
 #include <limits>
 
 using namespace PhysicsTest;
@@ -94,4 +96,20 @@ TEST_F(PhysicsMessages, AKinematicTargetOnASimulatedBodyIsRefused)
     StepN(1);
     EXPECT_TRUE(log.Contains("is not kinematic"));
     EXPECT_FLOAT_EQ(box->GetPosition().x, 0.0f);
+}
+
+TEST_F(PhysicsMessages, AnObjectNoWrapperOwnsIsReportedOnceAsABrokenInvariant)
+{
+    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableGravity);
+    btBoxShape foreignShape(btVector3(0.5f, 0.5f, 0.5f));
+    btCollisionObject foreign;
+    foreign.setCollisionShape(&foreignShape);
+    myScene->GetWorld()->addCollisionObject(&foreign);
+    EventRecorder heard(*box);
+    TestSupport::LogCapture log;
+    StepN(3);
+    EXPECT_EQ(log.Count("[ ErrorCallbackManager.cpp->ErrorCallbackManager ] PairTracker.cpp[l:"), 1u);
+    EXPECT_TRUE(log.Contains("A collision object without a physics wrapper"));
+    EXPECT_EQ(CountOf(heard.Take(), physics::EventIds::CollisionEnter), 0u);
+    myScene->GetWorld()->removeCollisionObject(&foreign);
 }

@@ -96,3 +96,25 @@ TEST_F(PhysicsUnits, ACapsuleLiesAlongItsLocalX)
     StepN(60);
     EXPECT_NEAR(capsule->GetPosition().y, 20.0f, 1.5f) << "lying down: its radius above the floor";
 }
+
+TEST_F(PhysicsUnits, AShapesLocalPosePlacesItInItsActor)
+{
+    AddFloor();
+    physics::RigidDynamic* body = AddDynamic({0.0f, 200.0f, 0.0f});
+    physics::Shape* low = MakeBox({50.0f, 50.0f, 50.0f});
+    low->SetLocalPose({0.0f, -100.0f, 0.0f}, Quaternion());
+    ASSERT_TRUE(body->AttachShape(low));
+    StepN(60);
+    EXPECT_NEAR(body->GetPosition().y, 150.0f, 1.5f) << "the shape, 100 cm below the actor, rests on the floor";
+}
+
+TEST_F(PhysicsUnits, NewGeometryOnAnAttachedShapeIsWhatCollides)
+{
+    AddFloor();
+    physics::RigidDynamic* body = DropBox({0.0f, 51.0f, 0.0f});
+    StepN(10);
+    ASSERT_NEAR(body->GetPosition().y, 50.0f, 1.5f);
+    ASSERT_TRUE(body->GetShapes().front()->SetGeometry(physics::Geometry::Sphere(10.0f)));
+    StepN(60);
+    EXPECT_NEAR(body->GetPosition().y, 10.0f, 1.5f);
+}
