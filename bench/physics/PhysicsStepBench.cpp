@@ -1,0 +1,235 @@
+// 1,000 boxes dropped onto a floor until they settle, among 200 kinematic trigger volumes: the
+// cost of one step through the wrapper (events on) against the same objects in raw Bullet.
+
+#include "physics/PhysicsEngine.h"
+#include "physics/RigidDynamic.h"
+#include "physics/RigidStatic.h"
+#include "physics/Scene.h"
+#include "physics/SceneDesc.h"
+#include "physics/Shape.h"
+
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int BoxesPerSide = 10;           // 10 × 10 × 10 boxes
+constexpr float BoxHalf = 20.0f;           // cm
+constexpr float BoxSpacing = 50.0f;        // cm
+constexpr int TriggerColumns = 20;         // 20 × 10 trigger volumes
+constexpr int TriggerRows = 10;
+constexpr float TriggerHalf = 50.0f;       // cm
+constexpr float TriggerSpacing = 100.0f;   // cm
+constexpr int StepsPerDrop = 150;          // 5 s: the pile has settled
+constexpr float StepRate = 1.0f / 30.0f;   // s
+
+CommonUtilities::Vector3f BoxPosition(int aX, int aY, int aZ)
+{
+    const float offset = (BoxesPerSide - 1) * BoxSpacing * 0.5f;
+    return {aX * BoxSpacing - offset, 100.0f + aY * BoxSpacing, aZ * BoxSpacing - offset};
+}
+
+CommonUtilities::Vector3f TriggerPosition(int aColumn, int aRow)
+{
+    return {(aColumn - TriggerColumns / 2) * TriggerSpacing + TriggerHalf, TriggerHalf,
+            (aRow - TriggerRows / 2) * TriggerSpacing + TriggerHalf};
+}
+
+class WrapperWorld
+{
+public:
+    explicit WrapperWorld(PhysicsEngine& aEngine) : myEngine(aEngine)
+    {
+        physics::SceneDesc desc;
+        desc.name = "Physics Scene";
+        myEngine.CreateScene(myScene, desc);
+
+        physics::RigidStaticDesc floorDesc;
+        floorDesc.position = {0.0f, -50.0f, 0.0f};
+        physics::RigidStatic* floor = nullptr;
+        myScene->CreateRigidStatic(floor, floorDesc);
+        floor->AttachShape(Shape(physics::Geometry::Box({5000.0f, 50.0f, 5000.0f}), false));
+        myActors.push_back(floor);
+
+        for (int column = 0; column < TriggerColumns; ++column)
+            for (int row = 0; row < TriggerRows; ++row)
+            {
+                physics::RigidDynamicDesc triggerDesc;
+                triggerDesc.rigidBodyFlags = physics::RigidBodyFlags::Kinematic;
+                triggerDesc.position = TriggerPosition(column, row);
+                physics::RigidDynamic* trigger = nullptr;
+                myScene->CreateRigidDynamic(trigger, triggerDesc);
+                trigger->AttachShape(Shape(physics::Geometry::Box({TriggerHalf, TriggerHalf, TriggerHalf}), true));
+                myActors.push_back(trigger);
+            }
+
+        for (int x = 0; x < BoxesPerSide; ++x)
+            for (int y = 0; y < BoxesPerSide; ++y)
+                for (int z = 0; z < BoxesPerSide; ++z)
+                {
+                    physics::RigidDynamicDesc boxDesc;
+                    boxDesc.position = BoxPosition(x, y, z);
+                    boxDesc.actorFlags = physics::ActorFlags::SendSleepNotifies;
+                    physics::RigidDynamic* box = nullptr;
+                    myScene->CreateRigidDynamic(box, boxDesc);
+                    box->AttachShape(Shape(physics::Geometry::Box({BoxHalf, BoxHalf, BoxHalf}), false));
+                    myActors.push_back(box);
+                }
+    }
+
+    ~WrapperWorld()
+    {
+        for (physics::RigidActor*& actor : myActors)
+            physics::Object::Release(&actor);
+        for (physics::Shape*& shape : myShapes)
+            physics::Object::Release(&shape);
+        physics::Object::Release(&myScene);
+    }
+
+    void Step() { myScene->Step(); }
+
+    // The events every actor heard, dropped as a component with no listeners would.
+    void DropEvents()
+    {
+        for (physics::RigidActor* actor : myActors)
+            actor->DispatchEvents();
+    }
+
+private:
+    physics::Shape* Shape(const physics::Geometry& aGeometry, bool aIsTrigger)
+    {
+        physics::ShapeDesc desc;
+        desc.material = myEngine.GetDefaultMaterial();
+        desc.geometry = aGeometry;
+        physics::Shape* shape = nullptr;
+        myEngine.CreateShape(shape, desc);
+        shape->SetTrigger(aIsTrigger);
+        myShapes.push_back(shape);
+        return shape;
+    }
+
+    PhysicsEngine& myEngine;
+    physics::Scene* myScene = nullptr;
+    std::vector<physics::RigidActor*> myActors;
+    std::vector<physics::Shape*> myShapes;
+};
+
+// The same objects straight in Bullet, in metres: plain box bodies, trigger volumes as kinematic
+// objects without contact response, the same solver settings and contact distance.
+class RawWorld
+{
+public:
+    RawWorld()
+    {
+        myDispatcher.setDispatcherFlags(myDispatcher.getDispatcherFlags() &
+                                        ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+        myWorld.setGravity(btVector3(0.0f, -19.64f, 0.0f));
+        myWorld.setForceUpdateAllAabbs(false);
+        myWorld.getSolverInfo().m_restitutionVelocityThreshold = 1.962f;
+        // The wrapper's box margin.
+        for (btBoxShape* shape : {&myFloorShape, &myBoxShape, &myTriggerShape})
+            shape->setMargin(0.005f);
+
+        AddBody(0.0f, myFloorShape, btVector3(0.0f, -0.5f, 0.0f), 0);
+        for (int column = 0; column < TriggerColumns; ++column)
+            for (int row = 0; row < TriggerRows; ++row)
+            {
+                const CommonUtilities::Vector3f at = TriggerPosition(column, row);
+                auto trigger = std::make_unique<btCollisionObject>();
+                trigger->setCollisionShape(&myTriggerShape);
+                trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
+                trigger->forceActivationState(DISABLE_DEACTIVATION);
+                myWorld.addCollisionObject(trigger.get(), btBroadphaseProxy::SensorTrigger,
+                                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger);
+                myTriggers.push_back(std::move(trigger));
+            }
+        const float mass = 8.0f * BoxHalf * BoxHalf * BoxHalf;
+        for (int x = 0; x < BoxesPerSide; ++x)
+            for (int y = 0; y < BoxesPerSide; ++y)
+                for (int z = 0; z < BoxesPerSide; ++z)
+                {
+                    const CommonUtilities::Vector3f at = BoxPosition(x, y, z);
+                    AddBody(mass, myBoxShape, btVector3(at.x, at.y, at.z) * 0.01f, 0);
+                }
+    }
+
+    ~RawWorld()
+    {
+        for (auto& trigger : myTriggers)
+            myWorld.removeCollisionObject(trigger.get());
+        for (auto& body : myBodies)
+            myWorld.removeRigidBody(body.get());
+    }
+
+    void Step() { myWorld.stepSimulation(StepRate, 0); }
+
+private:
+    void AddBody(float aMass, btCollisionShape& aShape, const btVector3& aPosition, int)
+    {
+        btVector3 inertia(0.0f, 0.0f, 0.0f);
+        if (aMass > 0.0f)
+            aShape.calculateLocalInertia(aMass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(aMass, nullptr, &aShape, inertia);
+        info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), aPosition);
+        info.m_friction = 0.5f;
+        info.m_restitution = 0.6f;
+        auto body = std::make_unique<btRigidBody>(info);
+        myWorld.addRigidBody(body.get());
+        myBodies.push_back(std::move(body));
+    }
+
+    btDefaultCollisionConfiguration myConfiguration;
+    btCollisionDispatcher myDispatcher{&myConfiguration};
+    btDbvtBroadphase myBroadphase;
+    btSequentialImpulseConstraintSolver mySolver;
+    btDiscreteDynamicsWorld myWorld{&myDispatcher, &myBroadphase, &mySolver, &myConfiguration};
+    btBoxShape myFloorShape{btVector3(50.0f, 0.5f, 50.0f)};
+    btBoxShape myBoxShape{btVector3(BoxHalf, BoxHalf, BoxHalf) * 0.01f};
+    btBoxShape myTriggerShape{btVector3(TriggerHalf, TriggerHalf, TriggerHalf) * 0.01f};
+    std::vector<std::unique_ptr<btRigidBody>> myBodies;
+    std::vector<std::unique_ptr<btCollisionObject>> myTriggers;
+};
+
+template <typename World, typename... Args>
+void RunDrops(benchmark::State& aState, Args&... someArgs)
+{
+    double totalSeconds = 0.0;
+    for (auto _ : aState)
+    {
+        World world(someArgs...);
+        double seconds = 0.0;
+        for (int step = 0; step < StepsPerDrop; ++step)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            world.Step();
+            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            if constexpr (requires { world.DropEvents(); })
+                world.DropEvents();
+        }
+        aState.SetIterationTime(seconds);
+        totalSeconds += seconds;
+    }
+    aState.counters["ms_per_step"] =
+        benchmark::Counter(totalSeconds * 1000.0 / (static_cast<double>(aState.iterations()) * StepsPerDrop));
+}
+
+void BM_WrapperStep(benchmark::State& aState)
+{
+    PhysicsEngine engine;
+    engine.Initialize();
+    RunDrops<WrapperWorld>(aState, engine);
+}
+
+void BM_RawBulletStep(benchmark::State& aState)
+{
+    RunDrops<RawWorld>(aState);
+}
+} // namespace
+
+BENCHMARK(BM_RawBulletStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WrapperStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
