@@ -73,10 +73,11 @@ struct Scene
         myRhi.CreateConstantBuffer("Object Buffer", 160, myConstants);
     }
 
-    void RecordDraw(GraphicsCommandList& aList)
+    void RecordDraw(GraphicsCommandList& aList, bool anUpdate = true)
     {
         aList.SetPSO(myPSO);
-        aList.UpdateBuffer(myConstants, myConstantBytes.data(), myConstantBytes.size());
+        if (anUpdate)
+            aList.UpdateBuffer(myConstants, myConstantBytes.data(), myConstantBytes.size());
         aList.SetConstantBuffer(myConstants, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
         aList.SetVertexBuffers(myVertices, myInstances);
         aList.SetIndexBuffer(myIndices);
@@ -133,6 +134,7 @@ BENCHMARK(RecordOneDraw)->Threads(1);
 // the CPU rasteriser) has finished: time per draw.
 void ReplayOneDrawInto64x64(benchmark::State& aState)
 {
+    const bool update = aState.range(0) != 0;
     Scene& scene = GetScene();
     if (!scene.myIsReady)
     {
@@ -145,7 +147,7 @@ void ReplayOneDrawInto64x64(benchmark::State& aState)
     list.SetRenderTarget(&scene.myBackBuffer, &scene.myDepthBuffer);
     list.ClearDepthStencil(scene.myDepthBuffer);
     for (int i = 0; i < drawsPerList; ++i)
-        scene.RecordDraw(list);
+        scene.RecordDraw(list, update);
     list.Finish();
     for (auto _ : aState)
     {
@@ -154,7 +156,8 @@ void ReplayOneDrawInto64x64(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * drawsPerList);
 }
-BENCHMARK(ReplayOneDrawInto64x64)->Unit(benchmark::kMicrosecond);
+// Argument 1: with the 160-byte constant update before each draw; 0: without.
+BENCHMARK(ReplayOneDrawInto64x64)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // 10,000 constant buffers made on a worker (no GL there), then materialised in one drain on
 // the GL thread: the drain is what is timed.

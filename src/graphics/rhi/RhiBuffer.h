@@ -25,9 +25,16 @@ protected:
     void DestroyGL() override;
 
 private:
+    friend class RhiReplayer;
+
     std::uint64_t myByteSize;
     bool myIsDynamic;
     // Kept only until the GL object exists.
     std::vector<std::byte> myInitialData;
     std::uint32_t myGLName = 0;
+    // GL thread only: while a replay has uploaded newer contents into its upload ring, where they
+    // are (bytes from the ring's start) and how many bytes the range spans; 0 when the buffer's
+    // own storage is current.
+    std::uint64_t myRingOffset = 0;
+    std::uint64_t myRingSize = 0;
 };

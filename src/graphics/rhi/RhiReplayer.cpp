@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 using Logger::LogLevel;
@@ -26,6 +27,8 @@ namespace
 constexpr GLsizeiptr ZeroUniformBytes = 65536;
 constexpr GLsizeiptr ZeroVertexBytes = 1024;
 constexpr GLuint ZeroVertexBinding = 2;
+constexpr std::uint64_t RingSegmentBytes = 256u << 10;
+constexpr std::uint64_t RingBytes = 4 * RingSegmentBytes;
 
 // Stage bits of binding commands, in register-file order.
 constexpr std::uint8_t StageBits[3] = {static_cast<std::uint8_t>(ShaderStageFlags::Vertex),
@@ -118,10 +121,26 @@ RhiReplayer::RhiReplayer()
     glSamplerParameteri(myDefaultSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(myDefaultSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(myDefaultSampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+
+    const GLbitfield ringFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
+    glCreateBuffers(1, &myRing);
+    glNamedBufferStorage(myRing, static_cast<GLsizeiptr>(RingBytes), nullptr, ringFlags);
+    myRingMemory = static_cast<std::byte*>(glMapNamedBufferRange(myRing, 0, static_cast<GLsizeiptr>(RingBytes), ringFlags));
+    GLint alignment = 256;
+    glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
+    myRingAlignment = static_cast<std::uint64_t>(std::max(alignment, 16));
 }
 
 RhiReplayer::~RhiReplayer()
 {
+    for (void*& fence : myRingFences)
+    {
+        if (fence)
+            glDeleteSync(static_cast<GLsync>(fence));
+    }
+    if (myRingMemory)
+        glUnmapNamedBuffer(myRing);
+    glDeleteBuffers(1, &myRing);
     for (const auto& [key, name] : myFramebuffers)
         glDeleteFramebuffers(1, &name);
     for (const auto& [key, name] : myVertexArrays)
@@ -208,6 +227,7 @@ void RhiReplayer::Replay(const RHICommandList& aList)
     ResetState();
     for (const RhiCommand& command : aList.myCommands)
         Execute(aList, command);
+    WriteBackUploads();
     // The next user of the context (another list, the overlay, Present) starts from defaults.
     ResetState();
     glBindProgramPipeline(0);
@@ -328,9 +348,9 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         break;
     case RhiCommandType::UpdateBuffer:
     {
-        const auto* buffer = static_cast<const RhiBuffer*>(ref(0));
+        auto* buffer = static_cast<RhiBuffer*>(ref(0));
         if (buffer && buffer->GetGLName() != 0 && aCommand.myArgs[1] > 0)
-            glNamedBufferSubData(buffer->GetGLName(), 0, aCommand.myArgs[1], aList.myArena.data() + aCommand.myArgs[0]);
+            Upload(*buffer, aList.myArena.data() + aCommand.myArgs[0], aCommand.myArgs[1]);
         break;
     }
     case RhiCommandType::CopyTexture:
@@ -550,7 +570,10 @@ bool RhiReplayer::PrepareDraw()
     for (GLuint slot = 0; slot < 2; ++slot)
     {
         const RhiBuffer* buffer = myVertexBuffers[slot];
-        if (buffer && buffer->GetGLName() != 0)
+        if (buffer && buffer->myRingSize != 0)
+            glVertexArrayVertexBuffer(vertexArray, slot, myRing, static_cast<GLintptr>(buffer->myRingOffset),
+                                      static_cast<GLsizei>(myVertexStrides[slot]));
+        else if (buffer && buffer->GetGLName() != 0)
             glVertexArrayVertexBuffer(vertexArray, slot, buffer->GetGLName(), 0, static_cast<GLsizei>(myVertexStrides[slot]));
         else
             glVertexArrayVertexBuffer(vertexArray, slot, myZeroVertexBuffer, 0, 0);
@@ -567,8 +590,12 @@ void RhiReplayer::BindStageResources(const RhiShader& aShader, int aStage)
     for (std::uint32_t slot : aShader.GetConstantBufferRegisters())
     {
         const RhiBuffer* buffer = registers.myConstantBuffers[slot];
-        const GLuint name = buffer && buffer->GetGLName() != 0 ? buffer->GetGLName() : myZeroUniformBuffer;
-        glBindBufferBase(GL_UNIFORM_BUFFER, blockBase + slot, name);
+        if (buffer && buffer->myRingSize != 0)
+            glBindBufferRange(GL_UNIFORM_BUFFER, blockBase + slot, myRing, static_cast<GLintptr>(buffer->myRingOffset),
+                              static_cast<GLsizeiptr>(buffer->myRingSize));
+        else
+            glBindBufferBase(GL_UNIFORM_BUFFER, blockBase + slot,
+                             buffer && buffer->GetGLName() != 0 ? buffer->GetGLName() : myZeroUniformBuffer);
     }
     for (const RhiShader::TextureUnit& unit : aShader.GetTextureUnits())
     {
@@ -586,6 +613,55 @@ void RhiReplayer::BindStageResources(const RhiShader& aShader, int aStage)
             unit.mySamplerRegister < registers.mySamplers.size() ? registers.mySamplers[unit.mySamplerRegister] : nullptr;
         glBindSampler(unit.myUnit, sampler && sampler->GetGLName() != 0 ? sampler->GetGLName() : myDefaultSampler);
     }
+}
+
+void RhiReplayer::Upload(RhiBuffer& aBuffer, const void* someBytes, std::uint32_t aByteCount)
+{
+    const std::uint64_t span = (aBuffer.GetByteSize() + myRingAlignment - 1) / myRingAlignment * myRingAlignment;
+    if (!myRingMemory || span > RingSegmentBytes)
+    {
+        // Too big for the ring: straight into the buffer (GL orders it after earlier draws).
+        if (aBuffer.myRingSize != 0)
+            glCopyNamedBufferSubData(myRing, aBuffer.GetGLName(), static_cast<GLintptr>(aBuffer.myRingOffset), 0,
+                                     static_cast<GLsizeiptr>(aBuffer.GetByteSize()));
+        aBuffer.myRingSize = 0;
+        glNamedBufferSubData(aBuffer.GetGLName(), 0, aByteCount, someBytes);
+        return;
+    }
+    std::uint64_t offset = (myRingHead + myRingAlignment - 1) / myRingAlignment * myRingAlignment;
+    if (offset + span > (myRingSegment + 1) * RingSegmentBytes)
+    {
+        // Leave this segment behind a fence; the next one is reused once its own fence passed.
+        myRingFences[myRingSegment] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        myRingSegment = (myRingSegment + 1) % myRingFences.size();
+        if (void* fence = myRingFences[myRingSegment])
+        {
+            glClientWaitSync(static_cast<GLsync>(fence), GL_SYNC_FLUSH_COMMANDS_BIT, ~GLuint64(0));
+            glDeleteSync(static_cast<GLsync>(fence));
+            myRingFences[myRingSegment] = nullptr;
+        }
+        offset = myRingSegment * RingSegmentBytes;
+    }
+    std::memcpy(myRingMemory + offset, someBytes, aByteCount);
+    myRingHead = offset + span;
+    if (aBuffer.myRingSize == 0)
+        myUploaded.push_back(&aBuffer);
+    aBuffer.myRingOffset = offset;
+    aBuffer.myRingSize = aBuffer.GetByteSize();
+}
+
+void RhiReplayer::WriteBackUploads()
+{
+    // Later lists (and later frames) read the buffer's own storage: give it the newest bytes.
+    for (RhiBuffer* buffer : myUploaded)
+    {
+        if (buffer->myRingSize == 0)
+            continue;
+        glCopyNamedBufferSubData(myRing, buffer->GetGLName(), static_cast<GLintptr>(buffer->myRingOffset), 0,
+                                 static_cast<GLsizeiptr>(buffer->GetByteSize()));
+        buffer->myRingSize = 0;
+    }
+    myUploaded.clear();
 }
 
 void RhiReplayer::DrawPrepared(const RhiCommand& aCommand)

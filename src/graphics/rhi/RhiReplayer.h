@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <utility>
+#include <vector>
 
 class RHICommandList;
 class RhiObject;
@@ -60,6 +61,8 @@ private:
     std::uint32_t GetPipeline();
     std::uint32_t GetVertexArray();
     std::uint32_t GetZeroTexture(std::uint8_t aKind, bool anIsShadow);
+    void Upload(RhiBuffer& aBuffer, const void* someBytes, std::uint32_t aByteCount);
+    void WriteBackUploads();
 
     StageRegisters myRegisters[StageCount];
     const RhiBuffer* myVertexBuffers[2] = {nullptr, nullptr};
@@ -79,6 +82,18 @@ private:
     std::map<FramebufferKey, std::uint32_t> myFramebuffers;
     std::map<VertexArrayKey, std::uint32_t> myVertexArrays;
     std::map<PipelineKey, std::uint32_t> myPipelines;
+
+    // Per-draw uploads: a persistently mapped ring in four segments, each fenced when left so
+    // it is reused only once the GPU is done with it. Each draw reads its own bytes, and
+    // updating a buffer never waits for earlier draws that read it.
+    std::uint32_t myRing = 0;
+    std::byte* myRingMemory = nullptr;
+    std::uint64_t myRingHead = 0;
+    std::uint32_t myRingSegment = 0;
+    std::array<void*, 4> myRingFences{}; // GLsync
+    std::uint64_t myRingAlignment = 256;
+    // Buffers whose newest contents sit in the ring; copied home when the list ends.
+    std::vector<RhiBuffer*> myUploaded;
 
     std::uint32_t myZeroUniformBuffer = 0;
     std::uint32_t myZeroVertexBuffer = 0;

@@ -288,3 +288,45 @@ TEST_F(CommandListTest, CopyTextureCopiesOnlyBetweenEqualDescriptions)
     EXPECT_EQ(otherSize->myClearColor[0], 1.0f);
     EXPECT_EQ(otherSize->myViewport.myTopLeftX, 0.0f);
 }
+
+TEST_F(CommandListTest, EveryDrawKeepsItsOwnBytesWhenUpdatesOutrunTheUploadRing)
+{
+    // 300 updates of two 4 KiB buffers go once round the 1 MiB upload ring and more: each draw
+    // fills one pixel with a colour that encodes its number.
+    ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
+    const PipelineStateObject pso = MakeRectPSO();
+    GPUBuffer rect;
+    GPUBuffer color;
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Rect", 4096, rect));
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Color", 4096, color));
+    constexpr int drawCount = 300;
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    list.SetRenderTarget(&BackBuffer(), nullptr);
+    list.SetPSO(pso);
+    list.SetConstantBuffer(rect, 0, ShaderStageFlags::Vertex);
+    list.SetConstantBuffer(color, 1, ShaderStageFlags::Pixel);
+    for (int i = 0; i < drawCount; ++i)
+    {
+        const float x = -1.0f + 2.0f * static_cast<float>(i % Width) / Width;
+        const float top = 1.0f - 2.0f * static_cast<float>(i / Width) / Height;
+        const float rectValues[4] = {x, top - 2.0f / Height, x + 2.0f / Width, top};
+        const float colorValues[4] = {static_cast<float>(i & 0xff) / 255.0f, static_cast<float>(i >> 8) / 255.0f, 0.0f,
+                                      1.0f};
+        ASSERT_TRUE(list.UpdateBuffer(rect, rectValues, sizeof(rectValues)));
+        ASSERT_TRUE(list.UpdateBuffer(color, colorValues, sizeof(colorValues)));
+        list.Draw(4);
+    }
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+
+    const PixelImage image = ReadBackBuffer();
+    int wrong = 0;
+    for (int i = 0; i < drawCount; ++i)
+    {
+        const std::uint32_t expected = (std::uint32_t(i & 0xff) << 24) | (std::uint32_t(i >> 8) << 16) | 0xff;
+        wrong += image.GetPixel(i % Width, i / Width) == expected ? 0 : 1;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(image.GetPixel(Width - 1, Height - 1), Black);
+}
