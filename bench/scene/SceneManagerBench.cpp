@@ -1,7 +1,7 @@
 // The scene manager's frames. A menu of 200 moving objects keeps updating while a level of 5,000
 // objects builds on a pool worker, against the same frames with no build: the reported counters
-// are the mean and the longest frame in milliseconds ("mean_ms", "max_ms"), so the cost of the
-// build to the main thread shows as the difference. And the manager's own cost per frame with
+// are the mean, the 99th percentile and the longest frame in milliseconds ("mean_ms", "p99_ms",
+// "max_ms"), so the cost of the build to the main thread shows as the difference. And the manager's own cost per frame with
 // three empty scenes that all update and nothing queued.
 
 #include "foundation/ThreadPool.h"
@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -73,25 +74,30 @@ Scene* MakeLevel()
 
 struct FrameTimes
 {
-    double myTotal = 0.0;
-    double myMax = 0.0;
-    int myCount = 0;
+    std::vector<double> mySeconds;
 
     template <typename F>
     void Measure(F&& aFrame)
     {
         const auto start = std::chrono::steady_clock::now();
         aFrame();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        myTotal += seconds;
-        myMax = std::max(myMax, seconds);
-        ++myCount;
+        mySeconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    void Report(benchmark::State& aState) const
+    // The longest frame is at the mercy of the scheduler on a busy machine; the 99th percentile
+    // shows what the build itself costs the main thread.
+    void Report(benchmark::State& aState)
     {
-        aState.counters["mean_ms"] = myCount > 0 ? 1000.0 * myTotal / myCount : 0.0;
-        aState.counters["max_ms"] = 1000.0 * myMax;
-        aState.counters["frames"] = benchmark::Counter(myCount, benchmark::Counter::kAvgIterations);
+        if (mySeconds.empty())
+            return;
+        std::sort(mySeconds.begin(), mySeconds.end());
+        double total = 0.0;
+        for (double seconds : mySeconds)
+            total += seconds;
+        const std::size_t count = mySeconds.size();
+        aState.counters["mean_ms"] = 1000.0 * total / static_cast<double>(count);
+        aState.counters["p99_ms"] = 1000.0 * mySeconds[std::min(count - 1, count * 99 / 100)];
+        aState.counters["max_ms"] = 1000.0 * mySeconds.back();
+        aState.counters["frames"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
     }
 };
 
