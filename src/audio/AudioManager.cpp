@@ -9,7 +9,7 @@
 #include "audio/StudioEventInstance.h"
 #include "audio/StudioSystem.h"
 #include "foundation/Event.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AudioLogCategories.h"
 #include "foundation/StringHash.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "audio/StudioBankReader.h"
 
-#include "foundation/LogCategories.h"
+#include "foundation/AudioLogCategories.h"
 
 #include <nlohmann/json.hpp>
 

@@ -9,7 +9,7 @@
 #include "audio/StudioParameter.h"
 #include "audio/StudioSample.h"
 #include "audio/StudioSoundFile.h"
-#include "foundation/LogCategories.h"
+#include "foundation/AudioLogCategories.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

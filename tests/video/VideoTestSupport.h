@@ -1,0 +1,133 @@
+#pragma once
+// Video fixtures made by the tests: clips whose pictures show their index as eight black or white
+// columns (bit k in column k), with a 440 Hz tone; and a device that records what a sink submits.
+
+#include "support/TestSupport.h"
+#include "video/VideoFileWriter.h"
+#include "video/WaveOutDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace VideoTest
+{
+struct ClipSettings
+{
+    int myWidth = 320;
+    int myHeight = 180;
+    int myFramesPerSecond = 25;
+    int myPictures = 50;
+    int mySoundRate = 48000; // 0: no sound
+    int mySoundChannels = 2;
+    bool myFastStart = false;
+};
+
+inline std::vector<std::uint8_t> IndexPicture(int aWidth, int aHeight, int anIndex)
+{
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(aWidth) * aHeight * 4);
+    for (int y = 0; y < aHeight; ++y)
+    {
+        for (int x = 0; x < aWidth; ++x)
+        {
+            const int bit = x * 8 / aWidth;
+            const std::uint8_t value = (anIndex >> bit) & 1 ? 255 : 0;
+            std::uint8_t* texel = rgba.data() + (static_cast<std::size_t>(y) * aWidth + x) * 4;
+            texel[0] = value;
+            texel[1] = value;
+            texel[2] = value;
+            texel[3] = 255;
+        }
+    }
+    return rgba;
+}
+
+// The index a picture of aWidth texels shows, read from the middle row.
+inline int ReadIndex(const std::uint8_t* someTexels, int aWidth, int aHeight, int aRowPitchTexels)
+{
+    int index = 0;
+    const int y = aHeight / 2;
+    for (int bit = 0; bit < 8; ++bit)
+    {
+        const int x = (2 * bit + 1) * aWidth / 16;
+        if (someTexels[(static_cast<std::size_t>(y) * aRowPitchTexels + x) * 4] > 128)
+            index |= 1 << bit;
+    }
+    return index;
+}
+
+inline bool WriteClip(const std::filesystem::path& aPath, const ClipSettings& someSettings)
+{
+    VideoFileWriter writer;
+    VideoFileSettings settings;
+    settings.myWidth = someSettings.myWidth;
+    settings.myHeight = someSettings.myHeight;
+    settings.myFramesPerSecond = someSettings.myFramesPerSecond;
+    settings.mySoundRate = someSettings.mySoundRate;
+    settings.mySoundChannels = someSettings.mySoundChannels;
+    settings.myFastStart = someSettings.myFastStart;
+    if (!writer.Open(aPath, settings))
+    {
+        ADD_FAILURE() << writer.GetError();
+        return false;
+    }
+    const int perPicture = someSettings.mySoundRate / someSettings.myFramesPerSecond;
+    std::vector<std::int16_t> tone(static_cast<std::size_t>(perPicture) * someSettings.mySoundChannels);
+    std::int64_t sample = 0;
+    for (int i = 0; i < someSettings.myPictures; ++i)
+    {
+        writer.WritePicture(IndexPicture(someSettings.myWidth, someSettings.myHeight, i).data());
+        if (someSettings.mySoundRate > 0)
+        {
+            for (int s = 0; s < perPicture; ++s, ++sample)
+            {
+                const double value = 0.5 * std::sin(2.0 * M_PI * 440.0 * double(sample) / someSettings.mySoundRate);
+                for (int c = 0; c < someSettings.mySoundChannels; ++c)
+                    tone[static_cast<std::size_t>(s * someSettings.mySoundChannels + c)] =
+                        static_cast<std::int16_t>(std::lround(value * 32767.0));
+            }
+            writer.WriteSound(tone.data(), perPicture);
+        }
+    }
+    const bool ok = writer.Close();
+    EXPECT_TRUE(ok) << writer.GetError();
+    return ok;
+}
+
+// Records every submitted byte; hands buffers back only when told (or at once when eager).
+class FakeDevice final : public WaveOutDevice
+{
+public:
+    struct Record
+    {
+        std::vector<std::uint8_t> myBytes;
+        std::uint64_t myConsumed = 0;
+        std::uint64_t mySubmitted = 0;
+        std::vector<std::size_t> mySubmissions;
+        int myResets = 0;
+        bool myEager = false;
+    };
+
+    explicit FakeDevice(Record& aRecord) : myRecord(aRecord) {}
+    void Submit(const std::uint8_t* someBytes, std::size_t aCount) override
+    {
+        myRecord.myBytes.insert(myRecord.myBytes.end(), someBytes, someBytes + aCount);
+        myRecord.mySubmitted += aCount;
+        myRecord.mySubmissions.push_back(aCount);
+        if (myRecord.myEager)
+            myRecord.myConsumed = myRecord.mySubmitted;
+    }
+    std::uint64_t GetConsumedBytes() const override { return myRecord.myConsumed; }
+    void Reset() override
+    {
+        ++myRecord.myResets;
+        myRecord.myConsumed = myRecord.mySubmitted;
+    }
+
+private:
+    Record& myRecord;
+};
+} // namespace VideoTest
