@@ -138,8 +138,14 @@ bool VideoReader::PrepareConversion(int aWidth, int aHeight)
 
 bool VideoReader::ReceivePicture()
 {
-    if (avcodec_receive_frame(myVideo, myPicture) != 0)
+    // Into a frame of its own: a failed receive empties the frame it is given, and the last
+    // picture must stay for uploads after the end.
+    if (!myIncoming)
+        myIncoming = av_frame_alloc();
+    if (!myIncoming || avcodec_receive_frame(myVideo, myIncoming) != 0)
         return false;
+    av_frame_unref(myPicture);
+    av_frame_move_ref(myPicture, myIncoming);
     if (!myRgbaBuffer && !PrepareConversion(myPicture->width, myPicture->height))
         return false;
     myPictureFinished = 1;
@@ -271,21 +277,38 @@ void VideoReader::WriteConverted()
     myConverted.clear();
 }
 
+double VideoReader::ChooseFrameRate(int aRateNum, int aRateDen, int anAverageNum, int anAverageDen, int aDecoderNum,
+                                    int aDecoderDen, bool& aUsedFallback)
+{
+    aUsedFallback = false;
+    double rate = RationalValue(AVRational{aRateNum, aRateDen});
+    if (rate < 2.5e-05)
+        rate = RationalValue(AVRational{anAverageNum, anAverageDen});
+    if (rate < 2.5e-05)
+        rate = RationalValue(AVRational{aDecoderNum, aDecoderDen});
+    // Without a rate, Video::Update would subtract nothing per picture and never leave its loop.
+    if (!std::isfinite(rate) || rate < 2.5e-05)
+    {
+        aUsedFallback = true;
+        rate = 25.0;
+    }
+    return rate;
+}
+
 double VideoReader::GetFrameRate() const
 {
     if (!myContainer || myVideoStreamIndex < 0 || static_cast<unsigned>(myVideoStreamIndex) >= myContainer->nb_streams)
         return 0.0;
     const AVStream* stream = myContainer->streams[myVideoStreamIndex];
-    double rate = RationalValue(stream->r_frame_rate);
-    if (rate < 2.5e-05)
-        rate = RationalValue(stream->avg_frame_rate);
-    if (rate < 2.5e-05 && myVideo)
-        rate = RationalValue(myVideo->framerate);
-    if (!std::isfinite(rate) || rate <= 0.0)
+    const AVRational decoder = myVideo ? myVideo->framerate : AVRational{0, 1};
+    bool fallback = false;
+    const double rate = ChooseFrameRate(stream->r_frame_rate.num, stream->r_frame_rate.den, stream->avg_frame_rate.num,
+                                        stream->avg_frame_rate.den, decoder.num, decoder.den, fallback);
+    if (fallback && !myWarnedFrameRate)
     {
         LogVideoPlayer.Log(LogLevel::Warning, "No usable frame rate in '{}'; playing it at 25 frames a second",
                            myPath);
-        rate = 25.0;
+        myWarnedFrameRate = true;
     }
     return rate;
 }
@@ -347,6 +370,7 @@ void VideoReader::Close()
 {
     av_frame_free(&myRgbaPicture);
     av_frame_free(&myPicture);
+    av_frame_free(&myIncoming);
     avcodec_free_context(&myVideo);
     if (myContainer)
         avformat_close_input(&myContainer);

@@ -47,6 +47,10 @@ public:
     int ReadFrame();
     bool ReadFirstFrame() { return ReadFrame() >= 0; }
     double GetFrameRate() const;
+    // The first usable of the stream's rate, its average rate and the decoder's rate (each a
+    // fraction, 0 when either part is 0); 25 when none is a finite positive number.
+    static double ChooseFrameRate(int aRateNum, int aRateDen, int anAverageNum, int anAverageDen, int aDecoderNum,
+                                  int aDecoderDen, bool& aUsedFallback);
     void Rewind();
     void RewindToAnyFrame();
     // The current picture into texels rows aTextureWidth apart; false without a complete picture.
@@ -73,6 +77,7 @@ private:
     SwsContext* myScaler = nullptr;
     SwrContext* myResampler = nullptr;
     AVFrame* myPicture = nullptr;
+    AVFrame* myIncoming = nullptr;
     AVFrame* myRgbaPicture = nullptr;
     AVFrame* mySoundFrame = nullptr;
     AVPacket* myPacket = nullptr;
@@ -84,6 +89,7 @@ private:
     int myWidth = 0;
     int myHeight = 0;
     int myScaledFormat = -1;
+    mutable bool myWarnedFrameRate = false;
     bool myVideoDrained = false;
     bool mySoundDrained = false;
     const std::int16_t myOutputChannels = 2;

@@ -1,0 +1,109 @@
+#include "video/Video.h"
+
+#include "foundation/GraphicsLogCategories.h"
+#include "foundation/VideoLogCategories.h"
+
+#include <cmath>
+
+using Logger::LogLevel;
+
+Video::Video() = default;
+
+Video::~Video()
+{
+    myTexels.clear();
+    if (myReader)
+        myReader->Close();
+    myReader.reset();
+}
+
+int Video::TextureSize(int aSize)
+{
+    if (aSize <= 1)
+        return 1;
+    return static_cast<int>(std::pow(2.0f, std::ceil(std::log(static_cast<float>(aSize)) / std::log(2.0f))));
+}
+
+bool Video::Load(const std::filesystem::path& aPath, bool aWithSound)
+{
+    if (myReader)
+        return false;
+    myReader = std::make_unique<VideoReader>();
+    if (myDeviceFactory)
+        myReader->SetDeviceFactory(myDeviceFactory);
+    const std::string path = aPath.string();
+    const int opened = myReader->Open(aPath, aWithSound);
+    if (opened == VideoReader::WrongFormat)
+    {
+        LogVideo.Log(LogLevel::Error, "Could not load video: {}. Wrong format?", path);
+        return false;
+    }
+    if (opened == VideoReader::FileNotFound)
+    {
+        LogVideo.Log(LogLevel::Error, "Could not load video: {}. File not found", path);
+        return false;
+    }
+    if (!myReader->ReadFirstFrame())
+    {
+        LogVideo.Log(LogLevel::Error, "Could not load video: {}. First frame not found?", path);
+        return false;
+    }
+    myWidth = myReader->GetWidth();
+    myHeight = myReader->GetHeight();
+    myTextureWidth = TextureSize(myWidth);
+    myTextureHeight = TextureSize(myHeight);
+    myTexels.assign(static_cast<std::size_t>(myTextureWidth) * static_cast<std::size_t>(myTextureHeight) * 4, 0);
+    return true;
+}
+
+void Video::Play(bool aLoop)
+{
+    myIsLooping = aLoop;
+    myIsPlaying = true;
+    myState = VideoState::Playing;
+    LogGraphicsEngine.Log(LogLevel::Log, "Video::Play()");
+}
+
+void Video::Restart()
+{
+    myIsPlaying = true;
+    myState = VideoState::Stopped;
+    if (myReader)
+        myReader->Rewind();
+    LogGraphicsEngine.Log(LogLevel::Log, "Video::Restart()");
+}
+
+void Video::Skip()
+{
+    myState = VideoState::Ended;
+    myIsPlaying = false;
+    if (myReader)
+        myReader->RewindToAnyFrame();
+    LogGraphicsEngine.Log(LogLevel::Log, "Video::Skip()");
+}
+
+void Video::Update(float aDeltaTime)
+{
+    if (!myIsPlaying || !myReader)
+        return;
+    myTimeAccumulator += aDeltaTime;
+    const double rate = myReader->GetFrameRate();
+    if (!(rate > 0.0))
+        return;
+    const double period = 1.0 / rate;
+    while (myTimeAccumulator >= period)
+    {
+        if (!myTexels.empty())
+        {
+            if (myReader->ReadFrame() < 0)
+            {
+                myState = VideoState::Ended;
+                if (myIsLooping)
+                    Restart();
+            }
+            myReader->CopyFrameTo(myTexels.data(), myTextureWidth, myTextureHeight);
+            ++myUploadCount;
+        }
+        myTimeAccumulator -= 1.0f / static_cast<float>(rate);
+    }
+}

@@ -1,0 +1,246 @@
+#include "VideoTestSupport.h"
+
+#include "foundation/GraphicsLogCategories.h"
+#include "foundation/VideoLogCategories.h"
+#include "video/Video.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+using namespace VideoTest;
+
+namespace
+{
+class VideoTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClipSettings settings;
+        myClip = myFolder.Path() / "Indexed.mp4";
+        WriteClip(myClip, settings);
+    }
+    // Loads with a sound device that plays at once.
+    bool Load(Video& aVideo, const std::filesystem::path& aPath)
+    {
+        myRecord.myEager = true;
+        aVideo.SetSoundDeviceFactory([this](const WaveFormat&) { return std::make_unique<FakeDevice>(myRecord); });
+        return aVideo.Load(aPath, true);
+    }
+    int ShownIndex(const Video& aVideo) const
+    {
+        return ReadIndex(aVideo.GetTexels().data(), aVideo.GetWidth(), aVideo.GetHeight(), aVideo.GetTextureWidth());
+    }
+
+    TestSupport::TempFolder myFolder;
+    std::filesystem::path myClip;
+    FakeDevice::Record myRecord;
+};
+} // namespace
+
+TEST(VideoTextureSizeTest, NextPowersOfTwo)
+{
+    const std::pair<int, int> cases[] = {{1280, 2048}, {720, 1024}, {640, 1024}, {360, 512}, {1920, 2048},
+                                         {1080, 2048}, {1024, 1024}, {642, 1024}, {362, 512}, {2, 2}, {1, 1}};
+    for (const auto& [size, expected] : cases)
+        EXPECT_EQ(Video::TextureSize(size), expected) << size;
+}
+
+TEST(VideoFrameRateTest, FallsBackThroughTheAverageAndDecoderRatesTo25)
+{
+    struct Case
+    {
+        int myRate[2];
+        int myAverage[2];
+        int myDecoder[2];
+        double myExpected;
+        bool myFallback;
+    };
+    const Case cases[] = {
+        {{25, 1}, {30, 1}, {24, 1}, 25.0, false},       {{0, 1}, {30000, 1001}, {24, 1}, 30000.0 / 1001.0, false},
+        {{1, 0}, {0, 0}, {24, 1}, 24.0, false},         {{0, 0}, {0, 0}, {0, 1}, 25.0, true},
+        {{-25, 1}, {-1, 1}, {0, 0}, 25.0, true},       {{1, 100000}, {0, 0}, {0, 0}, 25.0, true},
+    };
+    for (const Case& c : cases)
+    {
+        bool fallback = false;
+        const double rate = VideoReader::ChooseFrameRate(c.myRate[0], c.myRate[1], c.myAverage[0], c.myAverage[1],
+                                                         c.myDecoder[0], c.myDecoder[1], fallback);
+        EXPECT_DOUBLE_EQ(rate, c.myExpected);
+        EXPECT_EQ(fallback, c.myFallback);
+    }
+}
+
+TEST_F(VideoTest, LoadErrorsNameTheFile)
+{
+    const std::filesystem::path text = myFolder.Write("Text.mp4", "not a video");
+    ClipSettings settings;
+    settings.myFastStart = true;
+    const std::filesystem::path whole = myFolder.Path() / "Whole.mp4";
+    WriteClip(whole, settings);
+    std::ifstream in(whole, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::filesystem::path cut = myFolder.Write("Cut.mp4", bytes.substr(0, bytes.find("mdat") + 4));
+    const std::pair<std::filesystem::path, std::string> cases[] = {
+        {myFolder.Path() / "Missing.mp4", "File not found"},
+        {text, "Wrong format?"},
+        {cut, "First frame not found?"},
+    };
+    for (const auto& [path, expected] : cases)
+    {
+        Video video;
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(video.Load(path, true));
+        EXPECT_TRUE(log.Contains("[  ERROR  ] [video] Could not load video: " + path.string() + ". " + expected))
+            << log.Text();
+    }
+    Video video;
+    ASSERT_TRUE(video.Load(myClip, false));
+    EXPECT_FALSE(video.Load(myClip, false)); // a second load is refused
+}
+
+TEST_F(VideoTest, PicturesFollowTheFrameRateAndCatchUpAfterAStall)
+{
+    Video video;
+    ASSERT_TRUE(Load(video, myClip));
+    EXPECT_EQ(video.GetTextureWidth(), 512);
+    EXPECT_EQ(video.GetTextureHeight(), 256);
+    EXPECT_EQ(video.GetState(), VideoState::Stopped);
+    video.Update(1.0f); // not playing: nothing
+    EXPECT_EQ(video.GetUploadCount(), 0u);
+    TestSupport::ScopedVerbosity verbose(LogGraphicsEngine, 4);
+    TestSupport::LogCapture log;
+    video.Play(false);
+    EXPECT_TRUE(log.Contains("[   LOG   ] [GraphicsEngine] Video::Play()")) << log.Text();
+    EXPECT_EQ(video.GetState(), VideoState::Playing);
+    std::vector<int> gaps;
+    int sinceLast = 0;
+    for (int update = 0; update < 30; ++update)
+    {
+        const std::uint64_t before = video.GetUploadCount();
+        video.Update(1.0f / 60.0f);
+        ++sinceLast;
+        const std::uint64_t decoded = video.GetUploadCount() - before;
+        EXPECT_LE(decoded, 1u);
+        if (decoded == 1)
+        {
+            gaps.push_back(sinceLast);
+            sinceLast = 0;
+        }
+    }
+    ASSERT_GE(gaps.size(), 11u);
+    for (std::size_t i = 1; i < gaps.size(); ++i)
+        EXPECT_TRUE(gaps[i] == 2 || gaps[i] == 3) << "gap " << gaps[i];
+    const std::uint64_t before = video.GetUploadCount();
+    video.Update(0.2f);
+    EXPECT_EQ(video.GetUploadCount() - before, 5u);
+    EXPECT_EQ(ShownIndex(video), static_cast<int>(video.GetUploadCount()));
+}
+
+TEST_F(VideoTest, EndsAtTheEndAndStaysEndedReuploadingTheLastPicture)
+{
+    Video video;
+    ASSERT_TRUE(Load(video, myClip));
+    video.Play(false);
+    for (int i = 0; i < 60 * 3; ++i)
+        video.Update(1.0f / 60.0f);
+    EXPECT_EQ(video.GetState(), VideoState::Ended);
+    EXPECT_EQ(ShownIndex(video), 49);
+    const std::uint64_t uploads = video.GetUploadCount();
+    video.Update(0.1f);
+    EXPECT_EQ(video.GetState(), VideoState::Ended);
+    EXPECT_GT(video.GetUploadCount(), uploads);
+    EXPECT_EQ(ShownIndex(video), 49);
+    // The sound went to the sink: about two seconds of 44.1 kHz stereo.
+    EXPECT_NEAR(double(myRecord.myBytes.size()) / 176400.0, 2.0, 0.1);
+}
+
+TEST_F(VideoTest, SkipEndsAtOnceAndRestartThenPlayStartsOver)
+{
+    Video video;
+    ASSERT_TRUE(Load(video, myClip));
+    video.Play(false);
+    video.Update(0.5f);
+    EXPECT_GT(ShownIndex(video), 5);
+    video.Skip();
+    EXPECT_EQ(video.GetState(), VideoState::Ended);
+    const std::uint64_t uploads = video.GetUploadCount();
+    video.Update(0.5f); // skipped: no longer playing
+    EXPECT_EQ(video.GetUploadCount(), uploads);
+
+    video.Restart();
+    EXPECT_EQ(video.GetState(), VideoState::Stopped);
+    video.Play(false);
+    video.Update(0.04f);
+    EXPECT_EQ(ShownIndex(video), 0);
+    video.Update(0.04f);
+    EXPECT_EQ(ShownIndex(video), 1);
+}
+
+TEST_F(VideoTest, LoopingVideoWrapsToStoppedAndStartsOver)
+{
+    Video video;
+    ASSERT_TRUE(Load(video, myClip));
+    video.Play(true);
+    while (video.GetState() == VideoState::Playing && video.GetUploadCount() < 200)
+        video.Update(1.0f / 60.0f);
+    EXPECT_EQ(video.GetState(), VideoState::Stopped);
+    EXPECT_EQ(ShownIndex(video), 49);
+    // Rewound: played again, it starts from the first picture.
+    video.Play(true);
+    video.Update(0.04f);
+    EXPECT_EQ(video.GetState(), VideoState::Playing);
+    EXPECT_EQ(ShownIndex(video), 0);
+}
+
+TEST_F(VideoTest, DiskDriverRecordsTheToneThroughTheRealSdlPath)
+{
+    const char* oldDriver = std::getenv("SDL_AUDIODRIVER");
+    const std::string restore = oldDriver ? oldDriver : "";
+    const std::filesystem::path recording = myFolder.Path() / "played.raw";
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", recording.c_str(), 1);
+    {
+        Video video;
+        ASSERT_TRUE(video.Load(myClip, true));
+        video.Play(false);
+        const auto start = std::chrono::steady_clock::now();
+        auto last = start;
+        while (video.GetState() == VideoState::Playing && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            const auto now = std::chrono::steady_clock::now();
+            video.Update(std::chrono::duration<float>(now - last).count());
+            last = now;
+        }
+        // The ring holds about 0.37 s: let the device play it out before the video closes it.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    if (restore.empty())
+        unsetenv("SDL_AUDIODRIVER");
+    else
+        setenv("SDL_AUDIODRIVER", restore.c_str(), 1);
+    unsetenv("SDL_DISKAUDIOFILE");
+
+    std::ifstream in(recording, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    const std::size_t frames = samples.size() / 2;
+    EXPECT_GT(frames, std::size_t(44100 * 3 / 2));
+    // The tone, measured over the middle of what was played.
+    const double k = 2.0 * std::cos(2.0 * M_PI * 440.0 / 44100.0);
+    double s1 = 0, s2 = 0;
+    const std::size_t from = frames / 4, count = std::min<std::size_t>(frames / 2, 44100);
+    for (std::size_t i = from; i < from + count; ++i)
+    {
+        const double s = samples[2 * i] / 32768.0 + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double amplitude = 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / double(count);
+    EXPECT_GT(amplitude, 0.3);
+}
