@@ -3,6 +3,8 @@
 #include "foundation/VideoLogCategories.h"
 #include "video/WaveOut.h"
 
+#include <cstdlib>
+
 using namespace VideoTest;
 
 namespace
@@ -86,7 +88,8 @@ TEST_F(WaveOutTest, RingWithoutMemoryWarnsThatTheBufferIsTooSmall)
 
 TEST(WaveOutSdlTest, SdlQueueConsumesWhatItIsGiven)
 {
-    // SDL_AUDIODRIVER=dummy plays in real time; with no device the sink stays silent and cycles.
+    // The dummy driver plays in real time, so 20 buffers at once overrun the ring of 16.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     WaveFormat format;
     WaveOut sink(format, 16, 4096);
     std::vector<std::uint8_t> bytes(20 * 4096, 0);
