@@ -25,6 +25,7 @@ class AudioManagerTest : public AudioFixture
 protected:
     void SetUp() override
     {
+        globalSoundEventPaths.clear(); // filled by earlier start-ups in this process
         WriteSound("Tone440.wav", SineWav(440.0, 2.0));
         WriteSound("Tone660.wav", SineWav(660.0, 2.0));
         WriteSound("Short.wav", SineWav(440.0, 0.1));
