@@ -16,6 +16,11 @@ ScriptGraph::ScriptGraph() = default;
 
 ScriptGraph::~ScriptGraph()
 {
+    // Latent work stops, and resumptions posted from now on are dropped.
+    for (const auto& [handle, nodeId] : myNodeIdsByHandle)
+        if (ScriptGraphNode* node = FindNode(nodeId))
+            node->CancelLatentWork(nodeId);
+    myResumeInbox->Close();
     myEdges.clear();
     myPinIndex.clear();
     DeleteNodes();
@@ -279,7 +284,16 @@ ScriptGraphPin* ScriptGraph::ResolvePinData(std::int32_t aPinId)
     if (sourceNode->HasExecPins())
         return source;
     // Pure: evaluated on every read, without Execute's clearing of its error state.
+    if (myPureDepth >= MaxPureDepth)
+    {
+        if (myBoundError.empty())
+            myBoundError = fmt::format("Pure evaluation nested more than {} deep (a data cycle)! Node: {}", MaxPureDepth,
+                                       sourceNode->GetDisplayName());
+        return nullptr;
+    }
+    ++myPureDepth;
     NodeResult result;
     sourceNode->Evaluate(result);
+    --myPureDepth;
     return result.myStatus == NodeResult::Status::Error ? nullptr : source;
 }

@@ -3,8 +3,10 @@
 // variables and the entry points (event names to event nodes).
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -13,9 +15,11 @@
 
 #include "foundation/StringHash.h"
 #include "scripting/NodeGraphObject.h"
+#include "scripting/ScriptGraphArguments.h"
 #include "scripting/ScriptGraphEdge.h"
 #include "scripting/ScriptGraphFrame.h"
 #include "scripting/ScriptGraphIdHash.h"
+#include "scripting/ScriptGraphResumeInbox.h"
 #include "scripting/ScriptGraphVariable.h"
 
 class GameObject;
@@ -80,12 +84,49 @@ public:
     const NameMap<ScriptGraphVariable>& GetVariables() const { return myVariables; }
     const NameMap<std::int32_t>& GetEntryPoints() const { return myEntryPoints; }
 
+    // Running. Lines go to ScriptGraphOutput. Runs stop at these bounds, so file content cannot
+    // hang the program: stacked frames (an exec cycle), nested pure evaluations (a data cycle) and
+    // node runs in one run (an endless loop).
+    static constexpr std::size_t MaxStackedFrames = 10000;
+    static constexpr int MaxPureDepth = 256;
+    static constexpr std::size_t MaxNodeRuns = 1000000;
+
+    // Starts the event filed under the name; the arguments reach its node and its output pins of
+    // the same names. While the graph runs, the start is only queued. False for an unknown name.
+    bool RunEntryPoint(std::string_view aName, const ScriptGraphArguments* someArguments = nullptr);
+    // Any thread: queues the resumption for the owner's next RunQueuedResumes. Never touches the
+    // graph itself.
+    void ResumeLatent(std::int32_t aHandle, ScriptGraphArguments someArguments = {});
+    // Main thread: every queued resumption whose handle is still held becomes a resumed frame
+    // behind those pending, and the frames run.
+    void RunQueuedResumes();
+    // Ends a latent run; false when no node holds the handle.
+    bool CancelLatent(std::int32_t aHandle);
+    // The inbox that latent workers post to; they hold it, never the graph.
+    const std::shared_ptr<ScriptGraphResumeInbox>& GetResumeInbox() const { return myResumeInbox; }
+    bool IsRunning() const { return myIsRunning.load(std::memory_order_acquire); }
+    std::size_t GetPendingFrameCount() const { return myPendingFrames.size(); }
+    // The node holding a latent handle, or null.
+    ScriptGraphNode* FindLatentNode(std::int32_t aHandle) const;
+
     // The pin whose value a read of the pin gives: the pin itself when unlinked, else the linked
     // output, after evaluating its node when that node is pure; null when that evaluation fails.
     ScriptGraphPin* ResolvePinData(std::int32_t aPinId);
+    // Runs queued frames until none is left or a run fails.
+    void ExecuteFrames();
 
 private:
     void DeleteNodes();
+    void CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGraphArguments& someArguments, bool aReportMismatch);
+    void AssignLatentHandle(ScriptGraphNode& aNode);
+    // Pushes the frame of the node behind the exec pin's first edge; false when the stack bound
+    // is passed.
+    bool ContinueThrough(const ScriptGraphPin& aExecPin);
+
+    std::shared_ptr<ScriptGraphResumeInbox> myResumeInbox = std::make_shared<ScriptGraphResumeInbox>();
+    // Set by a bound passed inside a pure evaluation; the running run fails with it.
+    std::string myBoundError;
+    int myPureDepth = 0;
 
     std::atomic<bool> myIsRunning{false};
     std::deque<ScriptGraphFrame> myFrameStack;

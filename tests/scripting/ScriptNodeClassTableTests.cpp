@@ -100,9 +100,9 @@ TEST(ScriptNodeClassTableTest, RegisteredClassesAreTheTableNamesWithRegistrarsIn
         EXPECT_GE(record.mySize, sizeof(ScriptGraphNode));
     }
     EXPECT_EQ(libraryNames, (std::vector<std::string>{"TestEventNode", "InputEvent", "SGNode_Branch", "And"}));
-    // Three internal classes, four library classes, six test classes.
-    EXPECT_EQ(classes.size(), 13u);
-    EXPECT_EQ(nodeRecords, 13u);
+    // Three internal classes, four library classes, twelve test classes.
+    EXPECT_EQ(classes.size(), 19u);
+    EXPECT_EQ(nodeRecords, 19u);
     for (const char* name : {"INTERNAL_CustomEvent", "INTERNAL_GenericGetVariable", "INTERNAL_GenericSetVariable"})
         EXPECT_EQ(Demangle(schema.FindTypeRecord(name)->myType), ScriptNodeClassTable::ClassNameFor(name));
 }
