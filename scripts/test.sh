@@ -25,13 +25,13 @@ if grep -q '^\[  SKIPPED \]' "$window_log"; then
 fi
 
 # The threaded code (logger, events, thread pool, asset registry, scenes, sound engine, RHI
-# recording and creation queue) also runs under ThreadSanitizer.
+# recording and creation queue, latent script resumes) also runs under ThreadSanitizer.
 vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
-  graphics_tests physics_tests rhi_tests
-for suite in foundation assets scene audio graphics physics graphics/rhi; do
+  graphics_tests physics_tests rhi_tests scripting_tests
+for suite in foundation assets scene audio graphics physics graphics/rhi scripting; do
   name="$(basename "$suite")"
   vimo_log "ThreadSanitizer: ${name}_tests"
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
