@@ -121,14 +121,15 @@ bool VideoReader::PrepareConversion(int aWidth, int aHeight)
 {
     myWidth = aWidth;
     myHeight = aHeight;
-    const int size = av_image_get_buffer_size(AV_PIX_FMT_RGBA, myWidth, myHeight, 1);
+    const int size = av_image_get_buffer_size(AV_PIX_FMT_RGBA, myWidth, myHeight, 64);
     if (size <= 0)
         return false;
     myRgbaBuffer = static_cast<std::uint8_t*>(av_malloc(static_cast<std::size_t>(size)));
     if (!myRgbaBuffer)
         return false;
+    // Rows aligned for the scaler's vector code; the copy to the texture goes row by row.
     av_image_fill_arrays(myRgbaPicture->data, myRgbaPicture->linesize, myRgbaBuffer, AV_PIX_FMT_RGBA, myWidth,
-                         myHeight, 1);
+                         myHeight, 64);
     const AVPixelFormat format = myVideo->pix_fmt != AV_PIX_FMT_NONE ? myVideo->pix_fmt : AV_PIX_FMT_YUV420P;
     myScaler = sws_getContext(myWidth, myHeight, format, myWidth, myHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
                               nullptr, nullptr);

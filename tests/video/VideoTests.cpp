@@ -244,3 +244,28 @@ TEST_F(VideoTest, DiskDriverRecordsTheToneThroughTheRealSdlPath)
     const double amplitude = 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / double(count);
     EXPECT_GT(amplitude, 0.3);
 }
+
+TEST_F(VideoTest, OddSizedPictureFillsTheUpperLeftOfItsTexture)
+{
+    ClipSettings settings;
+    settings.myWidth = 642;
+    settings.myHeight = 362;
+    settings.myPictures = 5;
+    settings.mySoundRate = 0;
+    const std::filesystem::path clip = myFolder.Path() / "Odd.mp4";
+    WriteClip(clip, settings);
+    Video video;
+    ASSERT_TRUE(Load(video, clip));
+    EXPECT_EQ(video.GetWidth(), 642);
+    EXPECT_EQ(video.GetHeight(), 362);
+    EXPECT_EQ(video.GetTextureWidth(), 1024);
+    EXPECT_EQ(video.GetTextureHeight(), 512);
+    video.Play(false);
+    video.Update(0.05f);
+    EXPECT_EQ(ShownIndex(video), 1);
+    // Nothing is written right of or below the picture.
+    const std::vector<std::uint8_t>& texels = video.GetTexels();
+    EXPECT_EQ(texels[(std::size_t(100) * 1024 + 700) * 4 + 3], 0);
+    EXPECT_EQ(texels[(std::size_t(400) * 1024 + 100) * 4 + 3], 0);
+    EXPECT_EQ(texels[(std::size_t(361) * 1024 + 641) * 4 + 3], 255);
+}
