@@ -3,8 +3,13 @@
 // sequential-impulse solver) stepped on the calling thread, one internal step of StepRate per Step.
 // Bullet runs in metres; everything here is in centimetres.
 
+#include "foundation/Quaternion.h"
+#include "foundation/Vector.h"
 #include "physics/Object.h"
+#include "physics/QueryHit.h"
 #include "physics/SceneDesc.h"
+
+#include <cstdint>
 
 #include <memory>
 #include <vector>
@@ -24,6 +29,7 @@ class RigidActor;
 class RigidDynamic;
 class RigidStatic;
 class Shape;
+struct Geometry;
 struct RigidDynamicDesc;
 struct RigidStaticDesc;
 
@@ -49,6 +55,28 @@ public:
     bool CreateRigidDynamic(RigidDynamic*& aOutActor, const RigidDynamicDesc& aDesc);
     bool CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aDesc);
 
+    // Scene queries, in cm. Each out pointer may be null, which makes the query a yes-or-no test.
+    // Only shapes with the scene-query flag are seen. A mask that is not 0 first requires one of a
+    // shape's layer bits; the filter function (LayerFilter when null) then decides. Non-finite
+    // input is refused with a warning and finds nothing.
+
+    // The nearest accepted shape along the ray.
+    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection, float aMaxDistance,
+                 QueryHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter);
+    // The first accepted shape found overlapping the geometry, not necessarily the nearest.
+    bool Overlap(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
+                 OverlapHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter);
+    // Every accepted shape the geometry meets on its way, nearest first, up to aMaxHits: shapes that
+    // already overlap the start pose first (without position), then the touches, ending at the
+    // first shape whose filter answer blocks. The geometry must be convex (box, sphere, capsule).
+    unsigned int Sweep(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
+                       const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHits,
+                       std::uint64_t aMaxHits, std::uint32_t aMask, bool aIsPrecise, QueryFilterFunction aFilter);
+    // The nearest accepted shape the geometry meets (every accepted shape blocks).
+    bool SweepSingle(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
+                     const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHit, std::uint32_t aMask,
+                     bool aIsPrecise, QueryFilterFunction aFilter);
+
     btDiscreteDynamicsWorld* GetWorld() const { return myWorld.get(); }
 
 private:
@@ -60,6 +88,18 @@ private:
     void OnShapeRemoved(Shape* aShape);
     void QueueSleepAndWake();
     void QueueMoved();
+    // Sweep hits, unsorted, initial overlaps included; false for refused input.
+    bool CollectSweepHits(const char* aCaller, const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                          const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                          std::uint32_t aMask, QueryFilterFunction aFilter, bool aIsSingle);
+
+    struct SweepCandidate
+    {
+        QueryHit hit;
+        float distance = 0.0f; // cm along the sweep; 0 for a start overlap
+        std::uint16_t kind = 0;
+    };
+    std::vector<SweepCandidate> mySweepHits;
 
     PhysicsEngine* myEngine = nullptr;
     SceneDesc myDesc;
