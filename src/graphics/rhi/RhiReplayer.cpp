@@ -549,7 +549,9 @@ bool RhiReplayer::PrepareDraw()
         return false;
     if ((myShaders[1] && !myShaders[1]->IsValid()) || (myShaders[2] && !myShaders[2]->IsValid()))
         return false;
-    if (PrimitiveMode(myTopology) == GL_NONE)
+    // Topology 0 (undefined) draws nothing. Not tested through PrimitiveMode: GL_POINTS is 0, the
+    // value of GL_NONE.
+    if (myTopology < 1 || myTopology > 5)
         return false;
 
     if (myStatesDirty)
