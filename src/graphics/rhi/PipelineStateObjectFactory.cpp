@@ -1,0 +1,372 @@
+#include "graphics/rhi/PipelineStateObjectFactory.h"
+
+#include "foundation/GraphicsLogCategories.h"
+#include "foundation/StringHash.h"
+#include "graphics/rhi/GlslTranslator.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/PipelineStateObjectDesc.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiShader.h"
+#include "graphics/rhi/RhiStates.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
+using Logger::LogLevel;
+
+namespace
+{
+// Direct3D 11's numbers, which the state descriptions carry.
+namespace D3D
+{
+constexpr std::uint8_t FillWireframe = 2;
+constexpr std::uint8_t CullNone = 1;
+constexpr std::uint8_t CullFront = 2;
+constexpr std::uint8_t CompareLess = 2;
+constexpr std::uint8_t CompareEqual = 3;
+constexpr std::uint8_t CompareLessEqual = 4;
+constexpr std::uint8_t CompareGreater = 5;
+constexpr std::uint8_t CompareAlways = 8;
+constexpr std::uint8_t StencilKeep = 1;
+constexpr std::uint8_t StencilReplace = 3;
+constexpr std::uint8_t BlendZero = 1;
+constexpr std::uint8_t BlendOne = 2;
+constexpr std::uint8_t BlendSrcAlpha = 5;
+constexpr std::uint8_t BlendInvSrcAlpha = 6;
+constexpr std::uint8_t BlendOpAdd = 1;
+} // namespace D3D
+
+// A translation decides what Direct3D's shader creation would: the same bytes always give the
+// same answer, so it is made once per bytecode.
+struct Translation
+{
+    bool myIsValid = false;
+    GlslStage myStage;
+};
+
+std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSize)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::uint64_t, std::shared_ptr<const Translation>> cache;
+
+    const std::uint64_t key =
+        CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^ (aSize * 0x9E3779B97F4A7C15ull);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end())
+            return found->second;
+    }
+    auto translation = std::make_shared<Translation>();
+    std::string error;
+    translation->myIsValid = GlslTranslator::Translate(aBytes, aSize, translation->myStage, error);
+    std::lock_guard lock(mutex);
+    return cache.emplace(key, std::move(translation)).first->second;
+}
+
+RhiShaderStage ToRhiStage(ShaderType aType)
+{
+    switch (aType)
+    {
+    case ShaderType::Pixel:
+        return RhiShaderStage::Pixel;
+    case ShaderType::Geometry:
+        return RhiShaderStage::Geometry;
+    default:
+        return RhiShaderStage::Vertex;
+    }
+}
+
+RhiTextureKind ToRhiKind(GlslTextureTarget aTarget)
+{
+    switch (aTarget)
+    {
+    case GlslTextureTarget::Texture2DArray:
+    case GlslTextureTarget::Texture1DArray:
+        return RhiTextureKind::Texture2DArray;
+    case GlslTextureTarget::TextureCube:
+        return RhiTextureKind::TextureCube;
+    case GlslTextureTarget::TextureCubeArray:
+        return RhiTextureKind::TextureCubeArray;
+    default:
+        return RhiTextureKind::Texture2D;
+    }
+}
+
+RhiShaderDesc ToShaderDesc(std::string aName, const GlslStage& aStage)
+{
+    RhiShaderDesc desc;
+    desc.myName = std::move(aName);
+    desc.myStage = ToRhiStage(aStage.myStage);
+    desc.myGlsl = aStage.mySource;
+    for (const GlslVertexInput& input : aStage.myInputs)
+    {
+        RhiShaderInput out;
+        out.mySemanticName = input.mySemanticName;
+        out.mySemanticIndex = input.mySemanticIndex;
+        out.myLocation = input.myLocation;
+        out.myType = !input.myIsInteger ? RhiComponentType::Float
+                                        : (input.myIsSigned ? RhiComponentType::Int : RhiComponentType::Uint);
+        desc.myInputs.push_back(std::move(out));
+    }
+    for (const GlslTexture& texture : aStage.myTextures)
+    {
+        RhiShaderTexture out;
+        out.myUniformName = texture.myUniformName;
+        out.myTextureRegister = texture.myTextureRegister;
+        // A texture read without a sampler (Load) ignores the sampler object of any register.
+        out.mySamplerRegister = texture.mySamplerRegister < 0 ? 0u : static_cast<std::uint32_t>(texture.mySamplerRegister);
+        out.myKind = ToRhiKind(texture.myTarget);
+        out.myIsShadow = texture.myIsShadow;
+        desc.myTextures.push_back(std::move(out));
+    }
+    return desc;
+}
+
+struct StageRequest
+{
+    const void* myBytes;
+    std::size_t mySize;
+    ShaderType myType;
+    const char* myStageName;
+    const char* mySuffix;
+    std::shared_ptr<RhiShader> PipelineStateObject::*myMember;
+};
+
+bool SameSemantic(std::string_view aLeft, std::string_view aRight)
+{
+    return aLeft.size() == aRight.size() && std::equal(aLeft.begin(), aLeft.end(), aRight.begin(), [](char a, char b) {
+               return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+           });
+}
+
+// Direct3D's layout check: every input the vertex shader reads is fed by an element of the same
+// semantic and index. Empty when it passes, else what is missing.
+std::string FindUnfedInput(const GlslStage* aVertexStage, const std::vector<InputElementDesc>& someElements)
+{
+    if (!aVertexStage)
+        return "there is no vertex shader to match it against";
+    for (const GlslVertexInput& input : aVertexStage->myInputs)
+    {
+        const bool fed = std::any_of(someElements.begin(), someElements.end(), [&](const InputElementDesc& element) {
+            return element.mySemanticIndex == input.mySemanticIndex && SameSemantic(element.mySemanticName, input.mySemanticName);
+        });
+        if (!fed)
+            return "the vertex shader reads " + input.mySemanticName + std::to_string(input.mySemanticIndex) +
+                   ", which no element supplies";
+    }
+    return {};
+}
+} // namespace
+
+namespace PipelineStateObjectFactory
+{
+bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO)
+{
+    assert(!aDesc.myName.empty() && "A PipelineStateObject needs a name.");
+    assert(aOutPSO && "CreatePipelineStateObject needs a record to fill.");
+    const std::string& name = aDesc.myName;
+    bool failed = false;
+
+    const StageRequest stages[] = {
+        {aDesc.myVertexShader, aDesc.myVertexShaderSize, ShaderType::Vertex, "Vertex", "_VS", &PipelineStateObject::myVertexShader},
+        {aDesc.myPixelShader, aDesc.myPixelShaderSize, ShaderType::Pixel, "Pixel", "_PS", &PipelineStateObject::myPixelShader},
+        {aDesc.myGeometryShader, aDesc.myGeometryShaderSize, ShaderType::Geometry, "Geometry", "_GS",
+         &PipelineStateObject::myGeometryShader},
+    };
+    std::shared_ptr<const Translation> vertexTranslation;
+    for (const StageRequest& stage : stages)
+    {
+        if (!stage.myBytes)
+            continue;
+        const std::shared_ptr<const Translation> translation = Translate(stage.myBytes, stage.mySize);
+        std::shared_ptr<RhiShader> shader;
+        // Bytes of another stage are refused, as Direct3D refuses them.
+        const bool made = translation->myIsValid && translation->myStage.myStage == stage.myType &&
+                          anRHI.CreateShaderFromGLSL(ToShaderDesc(name + stage.mySuffix, translation->myStage), shader);
+        if (!made)
+        {
+            LogRhi.Log(LogLevel::Error, "Failed to create {} Shader for PipelineStateObject '{}'!", stage.myStageName, name);
+            failed = true;
+            continue;
+        }
+        aOutPSO->*stage.myMember = std::move(shader);
+        if (stage.myType == ShaderType::Vertex)
+            vertexTranslation = translation;
+    }
+
+    bool layoutFailed = false;
+    if (!failed && !aDesc.myInputElements.empty())
+    {
+        const std::string layoutName = name + "_IL";
+        const std::string unfed = FindUnfedInput(vertexTranslation ? &vertexTranslation->myStage : nullptr, aDesc.myInputElements);
+        std::shared_ptr<RhiInputLayout> layout;
+        if (!unfed.empty())
+        {
+            LogRhi.Log(LogLevel::Error, "Failed to create Input Layout '{}'!", layoutName);
+            LogRhi.Log(LogLevel::Error, "Input Layout '{}': {}.", layoutName, unfed);
+        }
+        // The RHI's creator names the element it cannot read itself.
+        if (unfed.empty() && anRHI.CreateInputLayout(layoutName, aDesc.myInputElements, layout))
+        {
+            aOutPSO->myInputLayout = std::move(layout);
+        }
+        else
+        {
+            if (unfed.empty())
+                LogRhi.Log(LogLevel::Error, "Failed to create Input Layout '{}'!", layoutName);
+            // A pipeline state without the layout it asked for would draw nothing.
+            aOutPSO->myInputLayout.reset();
+            layoutFailed = true;
+        }
+    }
+
+    if (!failed)
+    {
+        RasterizerStateDesc rasterizer;
+        switch (aDesc.myRasterizerState)
+        {
+        case RasterizerState::FillSolidCullBack:
+            // Depth-format units; the slope in depth per pixel of slope.
+            rasterizer.myDepthBias = 500;
+            rasterizer.myDepthBiasClamp = 0.004f;
+            rasterizer.mySlopeScaledDepthBias = 0.65f;
+            break;
+        case RasterizerState::FillSolidCullFront:
+            rasterizer.myCullMode = D3D::CullFront;
+            break;
+        case RasterizerState::FillSolidCullNone:
+            rasterizer.myCullMode = D3D::CullNone;
+            break;
+        case RasterizerState::FillWireCullNone:
+            rasterizer.myCullMode = D3D::CullNone;
+            rasterizer.myFillMode = D3D::FillWireframe;
+            break;
+        default:
+            LogRhi.Log(LogLevel::Error,
+                       "Failed to create RasterizerState for PipelineStateObject '{}' since the RasterizerState "
+                       "description was invalid!",
+                       name);
+            failed = true;
+            break;
+        }
+        aOutPSO->myRasterizerState = anRHI.CreateRasterizerState(name + "_RS", rasterizer);
+        if (!aOutPSO->myRasterizerState)
+        {
+            LogRhi.Log(LogLevel::Error, "Failed to create Rasterizer State '{}'", name + "_RS");
+            failed = true;
+        }
+    }
+
+    if (!failed)
+    {
+        DepthStencilStateDesc depth;
+        switch (aDesc.myDepthStencilState)
+        {
+        case DepthStencilState::ReadOnly:
+            depth.myDepthFunc = D3D::CompareLessEqual;
+            depth.myDepthWrite = false;
+            break;
+        case DepthStencilState::ReadOnlyGreater:
+            depth.myDepthFunc = D3D::CompareGreater;
+            depth.myDepthWrite = false;
+            break;
+        case DepthStencilState::Disabled:
+            depth.myDepthEnable = false;
+            depth.myDepthWrite = false;
+            depth.myDepthFunc = D3D::CompareAlways;
+            break;
+        default:
+            depth.myDepthFunc = D3D::CompareLess;
+            break;
+        }
+        switch (aDesc.myStencilState)
+        {
+        case StencilState::TestEqual:
+            depth.myStencilEnable = true;
+            depth.myStencilReadMask = 0xFF;
+            depth.myStencilWriteMask = 0x00;
+            depth.myFrontFace = {D3D::StencilKeep, D3D::StencilKeep, D3D::StencilKeep, D3D::CompareEqual};
+            break;
+        case StencilState::WriteAlways:
+            depth.myStencilEnable = true;
+            depth.myStencilReadMask = 0xFF;
+            depth.myStencilWriteMask = 0xFF;
+            depth.myFrontFace = {D3D::StencilKeep, D3D::StencilKeep, D3D::StencilReplace, D3D::CompareAlways};
+            break;
+        default:
+            break;
+        }
+        std::shared_ptr<RhiDepthStencilState> state = anRHI.CreateDepthStencilState(name + "_DSS", depth);
+        if (!state)
+        {
+            LogGraphicsEngine.Log(LogLevel::Error, "Could not create the depth stencil state ");
+            failed = true;
+        }
+        else
+        {
+            aOutPSO->myDepthStencilState = std::move(state);
+            aOutPSO->myStencilRef = aDesc.myStencilRef;
+        }
+    }
+
+    if (!failed)
+    {
+        const auto mode = static_cast<std::uint8_t>(aDesc.myBlendMode);
+        if (aDesc.myBlendMode == BlendMode::Alpha || aDesc.myBlendMode == BlendMode::Additive)
+        {
+            BlendStateDesc blend;
+            RenderTargetBlendDesc& target = blend.myRenderTargets[0];
+            target.myBlendEnable = true;
+            target.myBlendOp = D3D::BlendOpAdd;
+            target.myBlendOpAlpha = D3D::BlendOpAdd;
+            target.myWriteMask = 0xF;
+            if (aDesc.myBlendMode == BlendMode::Alpha)
+            {
+                target.mySrcBlend = D3D::BlendSrcAlpha;
+                target.myDestBlend = D3D::BlendInvSrcAlpha;
+                target.mySrcBlendAlpha = D3D::BlendOne;
+                target.myDestBlendAlpha = D3D::BlendZero;
+            }
+            else
+            {
+                target.mySrcBlend = D3D::BlendOne;
+                target.myDestBlend = D3D::BlendOne;
+                target.mySrcBlendAlpha = D3D::BlendOne;
+                target.myDestBlendAlpha = D3D::BlendOne;
+            }
+            std::shared_ptr<RhiBlendState> state = anRHI.CreateBlendState({}, blend);
+            if (!state)
+            {
+                LogRhi.Log(LogLevel::Error, "Failed to create {} Blend State for PipelineStateObject '{}'!",
+                           aDesc.myBlendMode == BlendMode::Alpha ? "Alpha" : "Additive", name);
+                failed = true;
+            }
+            else
+            {
+                aOutPSO->myBlendState = std::move(state);
+            }
+        }
+        else
+        {
+            if (aDesc.myBlendMode != BlendMode::Opaque)
+            {
+                LogRhi.Log(LogLevel::Warning,
+                           "Unsupported blend state '{}' for PipelineStateObject '{}'. Defaulting to Opaque.", mode, name);
+            }
+            // Opaque is the absence of a blend state: one left from an earlier creation into this
+            // record would otherwise keep blending.
+            aOutPSO->myBlendState.reset();
+        }
+    }
+
+    if (!failed)
+        aOutPSO->myName = name;
+    aOutPSO->myTopology = static_cast<std::uint8_t>(aDesc.myPrimitiveTopology);
+    return !failed && !layoutFailed;
+}
+} // namespace PipelineStateObjectFactory

@@ -1,0 +1,16 @@
+#pragma once
+// Makes a PipelineStateObject from its description through the RHI's creators: each stage's
+// SPIR-V becomes a separable GL program (translated on the calling thread, cached by bytecode),
+// the input layout is checked against the vertex shader's inputs as Direct3D does, and the named
+// states become the Direct3D state descriptions the command-list replay applies.
+
+class RHI;
+class PipelineStateObject;
+struct PipelineStateObjectDesc;
+
+namespace PipelineStateObjectFactory
+{
+// True only when every requested part was made. On failure the record keeps what was made before
+// the failure; nothing throws.
+bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO);
+} // namespace PipelineStateObjectFactory
