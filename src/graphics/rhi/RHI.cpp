@@ -4,6 +4,7 @@
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/MeshVertex.h"
+#include "graphics/rhi/PipelineStateObjectFactory.h"
 #include "graphics/rhi/RhiBuffer.h"
 #include "graphics/rhi/RhiFormat.h"
 #include "graphics/rhi/RhiReplayer.h"
@@ -15,6 +16,9 @@
 #include "graphics/rhi/RhiThread.h"
 #include "graphics/rhi/RhiVertexFormat.h"
 #include "graphics/rhi/Sampler.h"
+#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/ShaderInfo.h"
+#include "graphics/rhi/ShaderReflector.h"
 #include "graphics/rhi/Texture.h"
 
 #include <SDL.h>
@@ -396,4 +400,25 @@ std::shared_ptr<RhiDepthStencilState> RHI::CreateDepthStencilState(std::string_v
                                                                    const DepthStencilStateDesc& aDesc)
 {
     return myQueue->Make<RhiDepthStencilState>(aName, aDesc);
+}
+
+bool RHI::CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader)
+{
+    return ShaderCompiler::CreateFromBytecode(aName, aBytes, aByteCount, aOutShader);
+}
+
+bool RHI::CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
+                        Shader& aOutShader)
+{
+    return ShaderCompiler::Compile(aName, aType, aSource, aPath, aOutShader);
+}
+
+ShaderInfo RHI::ReflectShader(const void* aBytes, std::size_t aByteCount)
+{
+    return ShaderReflector::Reflect(aBytes, aByteCount);
+}
+
+bool RHI::CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO)
+{
+    return PipelineStateObjectFactory::Create(*this, aDesc, aOutPSO);
 }

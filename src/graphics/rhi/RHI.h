@@ -35,6 +35,11 @@ struct InputElementDesc;
 struct RasterizerStateDesc;
 struct BlendStateDesc;
 struct DepthStencilStateDesc;
+class Shader;
+struct ShaderInfo;
+struct PipelineStateObjectDesc;
+class PipelineStateObject;
+enum class ShaderType : std::uint8_t;
 
 enum class VSyncMode : std::uint8_t
 {
@@ -83,6 +88,19 @@ public:
     std::shared_ptr<RhiBlendState> CreateBlendState(std::string_view aName, const BlendStateDesc& aDesc);
     std::shared_ptr<RhiDepthStencilState> CreateDepthStencilState(std::string_view aName,
                                                                   const DepthStencilStateDesc& aDesc);
+
+    // Shaders as SPIR-V: from compiled bytes (the stage comes from the module), from HLSL source
+    // (aPath names it in messages and is the base of its includes), and their reflection. No
+    // device is needed: any thread, before Initialize too.
+    static bool CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader);
+    static bool CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
+                              Shader& aOutShader);
+    static ShaderInfo ReflectShader(const void* aBytes, std::size_t aByteCount);
+
+    // True only when every requested part was made; the record keeps what was made before a
+    // failure. Any thread: each stage's GLSL is made on the calling thread, its GL program on the
+    // GL thread.
+    bool CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO);
 
     // GL thread: makes queued objects and deletes queued deletions now (ExecuteCommandList does
     // this itself).
