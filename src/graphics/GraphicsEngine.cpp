@@ -3,7 +3,7 @@
 #include "assets/FileContents.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/Shader.h"
-#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/RHI.h"
 
 #include <cstdio>
 #include <memory>
@@ -11,6 +11,10 @@
 #include <system_error>
 
 using Logger::LogLevel;
+
+GraphicsEngine::GraphicsEngine() = default;
+// The RHI goes last, after everything made through it.
+GraphicsEngine::~GraphicsEngine() = default;
 
 GraphicsEngine* GraphicsEngine::Create()
 {
@@ -46,7 +50,7 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
                               aPath.string());
         return false;
     }
-    if (!ShaderCompiler::CreateFromBytecode(aName, bytes.data(), bytes.size(), aOutShader))
+    if (!RHI::CreateShader(aName, bytes.data(), bytes.size(), aOutShader))
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Failed to load CSO Shader '{}'!", aName);
         return false;
@@ -60,7 +64,7 @@ bool GraphicsEngine::CompileShaderFromHLSL(const std::filesystem::path& aPath, s
     // An unreadable source compiles as empty text, and the compiler's failure is what gets reported.
     std::string source;
     FileContents::ReadAll(aPath, source);
-    if (!ShaderCompiler::Compile(aName, aType, source, aPath.string(), aOutShader))
+    if (!RHI::CompileShader(aName, aType, source, aPath.string(), aOutShader))
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Failed to load HLSL Shader '{}'!", aName);
         return false;

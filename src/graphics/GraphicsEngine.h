@@ -1,12 +1,14 @@
 #pragma once
-// The renderer's process-wide object. So far: its lifetime and the shader services that the
-// shader asset calls (load from the compiled-shader cache, compile from HLSL, write the cache).
+// The renderer's process-wide object. So far: its lifetime, its RHI and the shader services that
+// the shader asset calls (load from the compiled-shader cache, compile from HLSL, write the cache).
 
 #include "graphics/rhi/ShaderType.h"
 
 #include <filesystem>
+#include <memory>
 #include <string_view>
 
+class RHI;
 class Shader;
 
 class GraphicsEngine
@@ -28,11 +30,16 @@ public:
     // cannot be made.
     bool WriteShaderCache(const std::filesystem::path& aPath, const Shader& aShader);
 
+    // Null until initialisation makes it; the shader services above need none.
+    RHI* GetRHI() const { return myRHI.get(); }
+
 private:
-    GraphicsEngine() = default;
-    ~GraphicsEngine() = default;
+    GraphicsEngine();
+    ~GraphicsEngine();
     GraphicsEngine(const GraphicsEngine&) = delete;
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
+
+    std::unique_ptr<RHI> myRHI;
 
     inline static GraphicsEngine* ourInstance = nullptr;
 };

@@ -1,7 +1,8 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/ShaderAsset.h"
 #include "graphics/rhi/Shader.h"
-#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/ShaderInfo.h"
 #include "graphics/rhi/ShaderReflector.h"
 
 #include "foundation/AssetLogCategories.h"
@@ -50,7 +51,7 @@ protected:
         // A valid pixel shader that the sources never compile to: finding it loaded proves the
         // cache was used.
         Shader marker;
-        ASSERT_TRUE(ShaderCompiler::Compile("Marker_PS", ShaderType::Pixel, MarkerSource, "Marker_PS.hlsl", marker));
+        ASSERT_TRUE(RHI::CompileShader("Marker_PS", ShaderType::Pixel, MarkerSource, "Marker_PS.hlsl", marker));
         myMarker = BytesOf(marker);
     }
     void TearDown() override
@@ -187,7 +188,7 @@ TEST_F(ShaderAssetTest, AnEmptyOrCorruptCacheIsRefusedAndRebuilt)
         EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Corrupt_PS'!")) << log.Text();
         const std::string rebuilt = ReadBytes(CachePath("Corrupt_PS"));
         EXPECT_EQ(rebuilt, BytesOf(*asset->GetShader()));
-        EXPECT_EQ(ShaderReflector::ReflectType(rebuilt.data(), rebuilt.size()), ShaderType::Pixel);
+        EXPECT_EQ(RHI::ReflectShader(rebuilt.data(), rebuilt.size()).myType, ShaderType::Pixel);
     }
 }
 
@@ -402,7 +403,7 @@ TEST_F(ShaderServicesTest, AMissingCompiledShaderNamesTheShaderAndThePath)
 TEST_F(ShaderServicesTest, WritingTheCacheOverwritesAndAnUnwritablePathIsFalse)
 {
     Shader shader;
-    ASSERT_TRUE(ShaderCompiler::Compile("W_PS", ShaderType::Pixel, PixelSource, "W_PS.hlsl", shader));
+    ASSERT_TRUE(RHI::CompileShader("W_PS", ShaderType::Pixel, PixelSource, "W_PS.hlsl", shader));
     const auto path = myTemp.Write("deep/er/W_PS.cso", std::string(100000, 'x'));
     EXPECT_TRUE(myEngine->WriteShaderCache(path, shader));
     EXPECT_EQ(ReadBytes(path), BytesOf(shader));

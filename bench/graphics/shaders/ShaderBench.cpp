@@ -6,8 +6,9 @@
 #include "graphics/ShaderAsset.h"
 #include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/Shader.h"
-#include "graphics/rhi/ShaderCompiler.h"
-#include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/ShaderInfo.h"
+#include "graphics/rhi/ShaderInfo.h"
 
 #include <benchmark/benchmark.h>
 
@@ -168,7 +169,7 @@ void BM_CompilePixelShaderWithTwoIncludes(benchmark::State& aState)
     for (auto _ : aState)
     {
         Shader shader;
-        if (!ShaderCompiler::Compile("Lit_PS", ShaderType::Pixel, PixelSource, path, shader))
+        if (!RHI::CompileShader("Lit_PS", ShaderType::Pixel, PixelSource, path, shader))
             aState.SkipWithError("the shader does not compile");
         benchmark::DoNotOptimize(shader.myBytecode.data());
     }
@@ -198,7 +199,7 @@ BENCHMARK(BM_LoadFromCache)->Unit(benchmark::kMicrosecond);
 void BM_TranslateToGlslWithReflection(benchmark::State& aState)
 {
     Shader shader;
-    if (!ShaderCompiler::Compile("Lit_PS", ShaderType::Pixel, PixelSource, Files().Source().string(), shader))
+    if (!RHI::CompileShader("Lit_PS", ShaderType::Pixel, PixelSource, Files().Source().string(), shader))
     {
         aState.SkipWithError("the shader does not compile");
         return;
@@ -207,7 +208,7 @@ void BM_TranslateToGlslWithReflection(benchmark::State& aState)
     {
         GlslStage stage;
         std::string error;
-        const ShaderInfo info = ShaderReflector::Reflect(shader.GetBytecode(), shader.GetBytecodeSize());
+        const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
         if (!GlslTranslator::Translate(shader.GetBytecode(), shader.GetBytecodeSize(), stage, error))
             aState.SkipWithError(error.c_str());
         benchmark::DoNotOptimize(info.myConstantBuffers.data());

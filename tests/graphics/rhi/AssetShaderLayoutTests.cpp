@@ -106,9 +106,9 @@ TEST(AssetShaderLayout, EveryConstantBufferIsGapFreeUpToItsFirstArrayAndEveryMat
     {
         SCOPED_TRACE(source.string());
         Shader shader;
-        ASSERT_TRUE(ShaderCompiler::Compile(source.stem().string(), *StageOf(source.stem().string()), ReadText(source),
+        ASSERT_TRUE(RHI::CompileShader(source.stem().string(), *StageOf(source.stem().string()), ReadText(source),
                                             source.string(), shader));
-        const ShaderInfo info = ShaderReflector::Reflect(shader.GetBytecode(), shader.GetBytecodeSize());
+        const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
         for (const auto& [name, leaves] : GpuLayouts(shader))
         {
             SCOPED_TRACE(name);
@@ -134,7 +134,7 @@ TEST(AssetShaderLayout, EveryConstantBufferIsGapFreeUpToItsFirstArrayAndEveryMat
 TEST(AssetShaderLayout, TheCheckSeesAGap)
 {
     const Shader shader = CompileFixture("Gapped_PS.hlsl", ShaderType::Pixel);
-    const ShaderInfo info = ShaderReflector::Reflect(shader.GetBytecode(), shader.GetBytecodeSize());
+    const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
     bool found = false;
     for (const auto& [name, leaves] : GpuLayouts(shader))
     {

@@ -29,7 +29,7 @@ TEST(ShaderCompile, EachStageCompilesToSpirvOfItsOwnStage)
         std::uint32_t magic = 0;
         std::memcpy(&magic, shader.GetBytecode(), 4);
         EXPECT_EQ(magic, 0x07230203u);
-        EXPECT_EQ(ShaderReflector::ReflectType(shader.GetBytecode(), shader.GetBytecodeSize()), stage.myType);
+        EXPECT_EQ(RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize()).myType, stage.myType);
     }
 }
 
@@ -40,7 +40,7 @@ TEST(ShaderCompile, AWarningFailsWithTheThreeLinesInOrderAndLeavesTheShaderAsItW
     shader.myBytecode = {1, 2, 3, 4};
     LogCapture log;
     const std::filesystem::path path = FixturePath("Warning_PS.hlsl");
-    EXPECT_FALSE(ShaderCompiler::Compile("Warning_PS", ShaderType::Pixel, ReadText(path), path.string(), shader));
+    EXPECT_FALSE(RHI::CompileShader("Warning_PS", ShaderType::Pixel, ReadText(path), path.string(), shader));
 
     const std::string& text = log.Text();
     const auto first = text.find("Failed to compile Shader 'Warning_PS'!");
@@ -68,7 +68,7 @@ TEST(ShaderCompile, HullDomainAndComputeAreRefusedBeforeCompiling)
     {
         LogCapture log;
         Shader shader;
-        EXPECT_FALSE(ShaderCompiler::Compile("Stage_CS", type, source, "Stage_CS.hlsl", shader));
+        EXPECT_FALSE(RHI::CompileShader("Stage_CS", type, source, "Stage_CS.hlsl", shader));
         EXPECT_TRUE(log.Contains("cannot compile")) << log.Text();
         EXPECT_FALSE(log.Contains("D3D Error")) << "the compiler must not run";
         EXPECT_FALSE(shader.HasBytecode());
@@ -79,7 +79,7 @@ TEST(ShaderCompile, UnknownTypeIsRefusedWithTheUnknownTypeMessage)
 {
     LogCapture log;
     Shader shader;
-    EXPECT_FALSE(ShaderCompiler::Compile("Nameless", ShaderType::Unknown, ReadText(FixturePath("Stage_PS.hlsl")),
+    EXPECT_FALSE(RHI::CompileShader("Nameless", ShaderType::Unknown, ReadText(FixturePath("Stage_PS.hlsl")),
                                          "Stage_PS.hlsl", shader));
     EXPECT_TRUE(log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Nameless'!"));
 }
@@ -88,7 +88,7 @@ TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
 {
     const Shader vertex = CompileFixture("Stage_VS.hlsl", ShaderType::Vertex);
     Shader created;
-    ASSERT_TRUE(ShaderCompiler::CreateFromBytecode("Cached_VS", vertex.GetBytecode(), vertex.GetBytecodeSize(), created));
+    ASSERT_TRUE(RHI::CreateShader("Cached_VS", vertex.GetBytecode(), vertex.GetBytecodeSize(), created));
     EXPECT_EQ(created.myName, "Cached_VS");
     EXPECT_EQ(created.myType, ShaderType::Vertex);
     EXPECT_EQ(created.myBytecode, vertex.myBytecode);
@@ -102,7 +102,7 @@ TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
     {
         LogCapture log;
         Shader shader;
-        EXPECT_FALSE(ShaderCompiler::CreateFromBytecode("Garbage_PS", bytes->data(), bytes->size(), shader));
+        EXPECT_FALSE(RHI::CreateShader("Garbage_PS", bytes->data(), bytes->size(), shader));
         EXPECT_TRUE(log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Garbage_PS'!"))
             << log.Text();
         EXPECT_FALSE(shader.HasBytecode());
@@ -132,10 +132,10 @@ TEST(ShaderCompile, ThreadsCompileReflectAndTranslateAtOnceWithTheSameResults)
         {
             threads.emplace_back([&, i] {
                 std::string error;
-                results[i] = ShaderCompiler::Compile("Samplers_PS", ShaderType::Pixel, source, path, shaders[i]) &&
+                results[i] = RHI::CompileShader("Samplers_PS", ShaderType::Pixel, source, path, shaders[i]) &&
                              GlslTranslator::Translate(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize(), stages[i], error);
                 if (results[i])
-                    infos[i] = ShaderReflector::Reflect(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize());
+                    infos[i] = RHI::ReflectShader(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize());
             });
         }
     }

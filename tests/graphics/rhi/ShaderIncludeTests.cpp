@@ -106,7 +106,7 @@ protected:
     bool Compile(const std::filesystem::path& aPath)
     {
         ScopedWorkingDirectory runFolder(myTemp.Path() / "run" / "bin");
-        return ShaderCompiler::Compile(aPath.stem().string(), ShaderType::Pixel, ReadText(aPath), aPath.string(), myShader);
+        return RHI::CompileShader(aPath.stem().string(), ShaderType::Pixel, ReadText(aPath), aPath.string(), myShader);
     }
 
     TempFolder myTemp;

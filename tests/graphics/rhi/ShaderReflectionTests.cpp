@@ -1,6 +1,6 @@
 #include "ShaderTestSupport.h"
 
-#include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/ShaderInfo.h"
 
 #include <stdexcept>
 #include <vector>
@@ -40,7 +40,7 @@ ShaderInfo ReflectFixture(const std::string& aFile, ShaderType aType)
     const Shader shader = CompileFixture(aFile, aType);
     if (!shader.HasBytecode())
         return {};
-    return ShaderReflector::Reflect(shader.GetBytecode(), shader.GetBytecodeSize());
+    return RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
 }
 
 TEST(ShaderReflection, OffsetsAreTheRunningSumOfLeafSizesWithStructuresFlattenedAndDoubleUnderscoresSkipped)
@@ -123,14 +123,14 @@ TEST(ShaderReflection, BytesThatAreNoShaderGiveTheDefaultInfoWithoutLogging)
     LogCapture log;
     for (const std::vector<std::uint8_t>* bytes : std::initializer_list<const std::vector<std::uint8_t>*>{&garbage, &magicOnly})
     {
-        const ShaderInfo info = ShaderReflector::Reflect(bytes->data(), bytes->size());
+        const ShaderInfo info = RHI::ReflectShader(bytes->data(), bytes->size());
         EXPECT_EQ(info.myType, ShaderType::Unknown);
         EXPECT_EQ(info.myInstructionCount, 0u);
         EXPECT_TRUE(info.myConstantBuffers.empty());
         EXPECT_TRUE(info.myTextures.empty());
         EXPECT_TRUE(info.mySamplers.empty());
     }
-    EXPECT_EQ(ShaderReflector::Reflect(nullptr, 0).myType, ShaderType::Unknown);
+    EXPECT_EQ(RHI::ReflectShader(nullptr, 0).myType, ShaderType::Unknown);
     EXPECT_EQ(log.Text(), "");
 }
 

@@ -2,7 +2,8 @@
 // Compiling the HLSL fixtures beside these tests.
 
 #include "graphics/rhi/Shader.h"
-#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/ShaderInfo.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ inline Shader CompileFixture(const std::string& aFileName, ShaderType aType)
 {
     const std::filesystem::path path = FixturePath(aFileName);
     Shader shader;
-    EXPECT_TRUE(ShaderCompiler::Compile(path.stem().string(), aType, ReadText(path), path.string(), shader))
+    EXPECT_TRUE(RHI::CompileShader(path.stem().string(), aType, ReadText(path), path.string(), shader))
         << aFileName << " does not compile";
     return shader;
 }
@@ -38,7 +39,7 @@ inline Shader CompileFixture(const std::string& aFileName, ShaderType aType)
 inline Shader CompileText(const std::string& aSource, ShaderType aType, const std::string& aPath = "inline.hlsl")
 {
     Shader shader;
-    EXPECT_TRUE(ShaderCompiler::Compile("Inline", aType, aSource, aPath, shader)) << aSource;
+    EXPECT_TRUE(RHI::CompileShader("Inline", aType, aSource, aPath, shader)) << aSource;
     return shader;
 }
 } // namespace ShaderTests
