@@ -462,6 +462,77 @@ TEST_F(PipelinePixelTest, ReadOnlyGreaterPassesOnlyBehindTheStoredDepthAndNeverW
     EXPECT_EQ(draw(DepthStencilState::ReadOnlyGreater, 0.6f, {0, 0, 1, 1}, false), Blue);
 }
 
+// Full-screen draws of one colour with the given states; the back buffer's centre afterwards.
+class PipelineStatePixelTest : public PipelinePixelTest
+{
+protected:
+    std::uint32_t DrawFullScreen(PipelineStateObjectDesc aDesc, std::array<float, 4> aColor, const Texture* aDepth,
+                                 bool aClear)
+    {
+        aDesc.myPrimitiveTopology = PrimitiveTopology::TriangleStrip;
+        aDesc.myRasterizerState = RasterizerState::FillSolidCullNone;
+        SetStage(ourFullScreenVS, aDesc.myVertexShader, aDesc.myVertexShaderSize);
+        SetStage(ourColorPS, aDesc.myPixelShader, aDesc.myPixelShaderSize);
+        const PipelineStateObject pso = Make(aDesc);
+        const GPUBuffer depth = Constants("Depth", {0.5f, 0.0f, 0.0f, 0.0f});
+        const GPUBuffer color = Constants("Color", {aColor[0], aColor[1], aColor[2], aColor[3]});
+        GraphicsCommandList list;
+        Rhi().CreateGraphicsCommandList("Main Command List", &list);
+        if (aClear)
+        {
+            BackBuffer().myClearColor = {0.0f, 0.0f, 0.0f, 0.0f};
+            list.ClearRenderTarget(BackBuffer());
+            if (aDepth)
+                list.ClearDepthStencil(*aDepth);
+        }
+        list.SetRenderTarget(&BackBuffer(), aDepth);
+        list.SetPSO(pso);
+        list.SetConstantBuffer(depth, 0, ShaderStageFlags::Vertex);
+        list.SetConstantBuffer(color, 1, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        list.Finish();
+        Rhi().ExecuteCommandList(&list);
+        return ReadBackBuffer().GetPixel(Width / 2, Height / 2);
+    }
+};
+
+TEST_F(PipelineStatePixelTest, WriteAlwaysStoresTheReferenceAndTestEqualPassesOnlyOnIt)
+{
+    const auto depthStencil =
+        MakeTexture("DepthStencil", Width, Height, DxgiFormat::D24_Unorm_S8_Uint, RhiBind::DepthStencil);
+    PipelineStateObjectDesc write;
+    write.myName = "StencilWrite";
+    write.myDepthStencilState = DepthStencilState::Disabled;
+    write.myStencilState = StencilState::WriteAlways;
+    write.myStencilRef = 7;
+    EXPECT_EQ(DrawFullScreen(write, {1, 0, 0, 1}, depthStencil.get(), true), Red);
+
+    PipelineStateObjectDesc test = write;
+    test.myName = "StencilTest";
+    test.myStencilState = StencilState::TestEqual;
+    test.myStencilRef = 3;
+    EXPECT_EQ(DrawFullScreen(test, {0, 0, 1, 1}, depthStencil.get(), false), Red);
+    test.myStencilRef = 7;
+    EXPECT_EQ(DrawFullScreen(test, {0, 1, 0, 1}, depthStencil.get(), false), Green);
+}
+
+TEST_F(PipelineStatePixelTest, AdditiveAndAlphaBlendingMixWithWhatIsThere)
+{
+    PipelineStateObjectDesc desc;
+    desc.myName = "Blend";
+    desc.myDepthStencilState = DepthStencilState::Disabled;
+    EXPECT_EQ(DrawFullScreen(desc, {1, 0, 0, 1}, nullptr, true), Red);
+    desc.myBlendMode = BlendMode::Additive;
+    EXPECT_EQ(DrawFullScreen(desc, {0, 1, 0, 1}, nullptr, false), 0xFFFF00FFu);
+    // Half of blue over yellow; alpha is the source's (one, zero).
+    desc.myBlendMode = BlendMode::Alpha;
+    const std::uint32_t mixed = DrawFullScreen(desc, {0, 0, 1, 0.5f}, nullptr, false);
+    EXPECT_NEAR(static_cast<int>(mixed >> 24), 128, 1);
+    EXPECT_NEAR(static_cast<int>((mixed >> 16) & 0xFF), 128, 1);
+    EXPECT_NEAR(static_cast<int>((mixed >> 8) & 0xFF), 128, 1);
+    EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1);
+}
+
 TEST_F(PipelinePixelTest, TexturesAndSamplersReachTheirRegistersIncludingAComparisonSampler)
 {
     // t5: a 1×1 texture of one colour; t63: a depth texture cleared to 1.0.
