@@ -14,7 +14,7 @@ using ShaderTests::CompileFixture;
 
 namespace
 {
-class PipelineStateTest : public RhiSuite
+class PsoCreationTest : public RhiSuite
 {
 protected:
     void SetUp() override
@@ -69,7 +69,7 @@ protected:
         ourPixelPositionPS, ourRegistersPS;
 };
 
-TEST_F(PipelineStateTest, APixelShaderAloneMakesOnlyThePixelStage)
+TEST_F(PsoCreationTest, APixelShaderAloneMakesOnlyThePixelStage)
 {
     PipelineStateObject pso;
     EXPECT_TRUE(Rhi().CreatePipelineStateObject(Desc("PixelOnly", nullptr, &ourColorPS), &pso));
@@ -85,7 +85,7 @@ TEST_F(PipelineStateTest, APixelShaderAloneMakesOnlyThePixelStage)
     EXPECT_EQ(pso.myTopology, 4);
 }
 
-TEST_F(PipelineStateTest, AnInputLayoutMustFeedEveryVertexInputWhileUnreadElementsAreAllowed)
+TEST_F(PsoCreationTest, AnInputLayoutMustFeedEveryVertexInputWhileUnreadElementsAreAllowed)
 {
     // Stage_VS reads POSITION, TEXCOORD1, JOINTIDS and INSTANCEXF0.
     const InputElementDesc position{"POSITION", 0, DxgiFormat::R32G32B32A32_Float, 0, 0, 0};
@@ -119,7 +119,7 @@ TEST_F(PipelineStateTest, AnInputLayoutMustFeedEveryVertexInputWhileUnreadElemen
     EXPECT_NE(mismatched.myPixelShader, nullptr);
 }
 
-TEST_F(PipelineStateTest, OnlyCullBackCarriesTheDepthBiasAndAnInvalidValueFails)
+TEST_F(PsoCreationTest, OnlyCullBackCarriesTheDepthBiasAndAnInvalidValueFails)
 {
     const struct
     {
@@ -163,7 +163,7 @@ TEST_F(PipelineStateTest, OnlyCullBackCarriesTheDepthBiasAndAnInvalidValueFails)
     EXPECT_TRUE(pso.myName.empty());
 }
 
-TEST_F(PipelineStateTest, DepthAndStencilStatesFollowTheirTables)
+TEST_F(PsoCreationTest, DepthAndStencilStatesFollowTheirTables)
 {
     const struct
     {
@@ -207,7 +207,7 @@ TEST_F(PipelineStateTest, DepthAndStencilStatesFollowTheirTables)
     }
 }
 
-TEST_F(PipelineStateTest, BlendModesMakeTheirStatesAndAnUnknownModeWarnsAndStaysOpaque)
+TEST_F(PsoCreationTest, BlendModesMakeTheirStatesAndAnUnknownModeWarnsAndStaysOpaque)
 {
     PipelineStateObject pso;
     PipelineStateObjectDesc desc = Desc("Blend", nullptr, &ourColorPS);
@@ -245,7 +245,7 @@ TEST_F(PipelineStateTest, BlendModesMakeTheirStatesAndAnUnknownModeWarnsAndStays
     EXPECT_EQ(unknown.myBlendState, nullptr);
 }
 
-TEST_F(PipelineStateTest, ABadVertexShaderStillMakesThePixelShaderKeepsTheNameAndFails)
+TEST_F(PsoCreationTest, ABadVertexShaderStillMakesThePixelShaderKeepsTheNameAndFails)
 {
     PipelineStateObject pso;
     pso.myName = "Before";
@@ -269,7 +269,7 @@ TEST_F(PipelineStateTest, ABadVertexShaderStillMakesThePixelShaderKeepsTheNameAn
 }
 
 // Pixels.
-class PipelinePixelTest : public PipelineStateTest
+class PsoPixelTest : public PsoCreationTest
 {
 protected:
     PipelineStateObject Make(PipelineStateObjectDesc aDesc)
@@ -295,7 +295,7 @@ protected:
     }
 };
 
-TEST_F(PipelinePixelTest, AClockwiseTriangleSurvivesCullBackAndItsMirrorIsCulled)
+TEST_F(PsoPixelTest, AClockwiseTriangleSurvivesCullBackAndItsMirrorIsCulled)
 {
     const PipelineStateObject pso = Make(Desc("Culled", &ourTriangleVS, &ourColorPS));
     // Bottom-left, top, bottom-right: clockwise as seen on screen.
@@ -317,7 +317,7 @@ TEST_F(PipelinePixelTest, AClockwiseTriangleSurvivesCullBackAndItsMirrorIsCulled
     EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), Green);
 }
 
-TEST_F(PipelinePixelTest, APipelineStateMadeOnAWorkerDrawsOnceTheMainThreadHasMadeItsPrograms)
+TEST_F(PsoPixelTest, APipelineStateMadeOnAWorkerDrawsOnceTheMainThreadHasMadeItsPrograms)
 {
     // Bytes never seen before in this process, so the worker translates them itself.
     const Shader pixel = ShaderTests::CompileText("float4 main() : SV_Target { return float4(0.0, 1.0, 0.0, 1.0); }",
@@ -334,7 +334,7 @@ TEST_F(PipelinePixelTest, APipelineStateMadeOnAWorkerDrawsOnceTheMainThreadHasMa
     EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), Green);
 }
 
-TEST_F(PipelinePixelTest, APointThroughTheCpuViewProjectionLandsOnThePredictedPixel)
+TEST_F(PsoPixelTest, APointThroughTheCpuViewProjectionLandsOnThePredictedPixel)
 {
     using CommonUtilities::Matrix4x4;
     using CommonUtilities::Vector3;
@@ -399,7 +399,7 @@ TEST_F(PipelinePixelTest, APointThroughTheCpuViewProjectionLandsOnThePredictedPi
     EXPECT_EQ(CountPixels(image, Green), 1);
 }
 
-TEST_F(PipelinePixelTest, SvPositionIsThePixelCentreCountedFromTheTopLeft)
+TEST_F(PsoPixelTest, SvPositionIsThePixelCentreCountedFromTheTopLeft)
 {
     PipelineStateObjectDesc desc = Desc("Position", &ourFullScreenVS, &ourPixelPositionPS);
     desc.myPrimitiveTopology = PrimitiveTopology::TriangleStrip;
@@ -425,7 +425,7 @@ TEST_F(PipelinePixelTest, SvPositionIsThePixelCentreCountedFromTheTopLeft)
     }
 }
 
-TEST_F(PipelinePixelTest, ReadOnlyGreaterPassesOnlyBehindTheStoredDepthAndNeverWritesIt)
+TEST_F(PsoPixelTest, ReadOnlyGreaterPassesOnlyBehindTheStoredDepthAndNeverWritesIt)
 {
     auto draw = [&](DepthStencilState aState, float aDepth, std::array<float, 4> aColor, bool aClear) {
         PipelineStateObjectDesc desc = Desc("Depth", &ourFullScreenVS, &ourColorPS);
@@ -463,7 +463,7 @@ TEST_F(PipelinePixelTest, ReadOnlyGreaterPassesOnlyBehindTheStoredDepthAndNeverW
 }
 
 // Full-screen draws of one colour with the given states; the back buffer's centre afterwards.
-class PipelineStatePixelTest : public PipelinePixelTest
+class PsoStatePixelTest : public PsoPixelTest
 {
 protected:
     std::uint32_t DrawFullScreen(PipelineStateObjectDesc aDesc, std::array<float, 4> aColor, const Texture* aDepth,
@@ -496,7 +496,7 @@ protected:
     }
 };
 
-TEST_F(PipelineStatePixelTest, WriteAlwaysStoresTheReferenceAndTestEqualPassesOnlyOnIt)
+TEST_F(PsoStatePixelTest, WriteAlwaysStoresTheReferenceAndTestEqualPassesOnlyOnIt)
 {
     const auto depthStencil =
         MakeTexture("DepthStencil", Width, Height, DxgiFormat::D24_Unorm_S8_Uint, RhiBind::DepthStencil);
@@ -516,7 +516,7 @@ TEST_F(PipelineStatePixelTest, WriteAlwaysStoresTheReferenceAndTestEqualPassesOn
     EXPECT_EQ(DrawFullScreen(test, {0, 1, 0, 1}, depthStencil.get(), false), Green);
 }
 
-TEST_F(PipelineStatePixelTest, AdditiveAndAlphaBlendingMixWithWhatIsThere)
+TEST_F(PsoStatePixelTest, AdditiveAndAlphaBlendingMixWithWhatIsThere)
 {
     PipelineStateObjectDesc desc;
     desc.myName = "Blend";
@@ -533,7 +533,7 @@ TEST_F(PipelineStatePixelTest, AdditiveAndAlphaBlendingMixWithWhatIsThere)
     EXPECT_NEAR(static_cast<int>(mixed & 0xFF), 128, 1);
 }
 
-TEST_F(PipelinePixelTest, TexturesAndSamplersReachTheirRegistersIncludingAComparisonSampler)
+TEST_F(PsoPixelTest, TexturesAndSamplersReachTheirRegistersIncludingAComparisonSampler)
 {
     // t5: a 1×1 texture of one colour; t63: a depth texture cleared to 1.0.
     std::vector<RhiSubresourceData> texel(1);
