@@ -23,6 +23,13 @@ struct FileCloser
     void operator()(std::FILE* aFile) const { std::fclose(aFile); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng would print to standard error; our own error line names the file instead.
+[[noreturn]] void QuietError(png_structp aPng, png_const_charp)
+{
+    png_longjmp(aPng, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
 } // namespace
 
 PixelImage::PixelImage(std::uint32_t aWidth, std::uint32_t aHeight)
@@ -101,7 +108,7 @@ bool PixelImage::WritePng(const std::filesystem::path& aPath) const
         LogRhi.Log(LogLevel::Error, "Failed to write PNG '{}'! The file cannot be opened for writing.", aPath.string());
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info)
     {
@@ -140,7 +147,7 @@ bool PixelImage::ReadPng(const std::filesystem::path& aPath)
         LogRhi.Log(LogLevel::Error, "Failed to read PNG '{}'! It is not a PNG file.", aPath.string());
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info)
     {
