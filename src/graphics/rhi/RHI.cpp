@@ -1,6 +1,7 @@
 #include "graphics/rhi/RHI.h"
 
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/MeshVertex.h"
@@ -24,8 +25,12 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <stdexcept>
 
 using Logger::LogLevel;
 
@@ -137,28 +142,15 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
             myReplayer->Forget(anObject);
     });
 
-    const float width = static_cast<float>(myWidth);
-    const float height = static_cast<float>(myHeight);
-    if (aBackBuffer)
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    myMaxTextureSize.store(static_cast<std::uint32_t>(maxTextureSize));
+    myIsSnormRenderable.store(epoxy_has_gl_extension("GL_EXT_render_snorm"));
+
+    if (aBackBuffer && !MakeBackBuffer(aBackBuffer))
     {
-        RhiTextureDesc desc;
-        desc.myWidth = static_cast<std::uint32_t>(myWidth);
-        desc.myHeight = static_cast<std::uint32_t>(myHeight);
-        desc.myFormat = DxgiFormat::R8G8B8A8_Unorm;
-        desc.myBindFlags = RhiBind::RenderTarget;
-        myBackBuffer = myQueue->Make<RhiTexture>("Backbuffer RTV", desc);
-        myQueue->Submit(myBackBuffer);
-        if (myBackBuffer->GetGLName() == 0)
-        {
-            LogRhi.Log(LogLevel::Error, "Failed to retrieve Back Buffer! {}", HResultToString(HResult::E_OutOfMemory));
-            return false;
-        }
-        aBackBuffer->myResource = myBackBuffer;
-        aBackBuffer->myRenderTargetView = myBackBuffer;
-        aBackBuffer->myViewport = Viewport{0.0f, 0.0f, width, height, 0.0f, 1.0f};
-        glCreateFramebuffers(1, &myPresentFramebuffer);
-        glNamedFramebufferTexture(myPresentFramebuffer, GL_COLOR_ATTACHMENT0, myBackBuffer->GetGLName(), 0);
-        glNamedFramebufferReadBuffer(myPresentFramebuffer, GL_COLOR_ATTACHMENT0);
+        LogRhi.Log(LogLevel::Error, "Failed to retrieve Back Buffer! {}", HResultToString(HResult::E_OutOfMemory));
+        return false;
     }
     if (aDepthBuffer)
     {
@@ -167,19 +159,58 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
         desc.myHeight = static_cast<std::uint32_t>(myHeight);
         desc.myFormat = DxgiFormat::R32_Typeless;
         desc.myBindFlags = RhiBind::ShaderResource | RhiBind::DepthStencil;
-        std::shared_ptr<RhiTexture> depth = myQueue->Make<RhiTexture>("DepthBuffer_2D", desc);
-        myQueue->Submit(depth);
-        if (depth->GetGLName() == 0)
+        std::shared_ptr<RhiTexture> depth = MakeTexture("DepthBuffer_2D", desc);
+        if (!depth)
         {
             LogRhi.Log(LogLevel::Error, "Failed to create Depth Stencil! {}", HResultToString(HResult::E_OutOfMemory));
             return false;
         }
         aDepthBuffer->myResource = depth;
-        aDepthBuffer->myDepthStencilView = depth;
-        aDepthBuffer->myShaderResourceView = depth;
-        aDepthBuffer->myViewport = Viewport{0.0f, 0.0f, width, height, 0.0f, 1.0f};
+        aDepthBuffer->myDepthStencilView = MakeView("DepthBuffer_DSV", depth);
+        aDepthBuffer->myShaderResourceView = MakeView("DepthBuffer_SRV", depth);
+        aDepthBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
     }
     LogRhi.Log(LogLevel::Log, "RHI Initialized.");
+    return true;
+}
+
+std::shared_ptr<RhiTexture> RHI::MakeTexture(std::string_view aName, const RhiTextureDesc& aDesc)
+{
+    const RhiGLFormat* format = FindGLFormat(aDesc.myFormat);
+    const std::uint32_t limit = myMaxTextureSize.load();
+    if (!format || aDesc.myWidth == 0 || aDesc.myHeight == 0 || aDesc.myWidth > limit || aDesc.myHeight > limit ||
+        aDesc.myArraySize == 0 || (aDesc.myIsCube && (aDesc.myArraySize % 6 != 0 || aDesc.myWidth != aDesc.myHeight)))
+        return nullptr;
+    auto texture = myQueue->Make<RhiTexture>(aName, aDesc);
+    myQueue->Submit(texture);
+    if (RhiThread::IsMainThread() && texture->GetGLName() == 0)
+        return nullptr;
+    return texture;
+}
+
+std::shared_ptr<RhiTexture> RHI::MakeView(std::string_view aName, const std::shared_ptr<RhiTexture>& aTexture)
+{
+    return myQueue->Make<RhiTexture>(aName, aTexture);
+}
+
+bool RHI::MakeBackBuffer(Texture* aBackBuffer)
+{
+    RhiTextureDesc desc;
+    desc.myWidth = static_cast<std::uint32_t>(myWidth);
+    desc.myHeight = static_cast<std::uint32_t>(myHeight);
+    desc.myFormat = DxgiFormat::R8G8B8A8_Unorm;
+    desc.myBindFlags = RhiBind::RenderTarget;
+    std::shared_ptr<RhiTexture> texture = MakeTexture("Backbuffer", desc);
+    if (!texture)
+        return false;
+    myBackBuffer = texture;
+    aBackBuffer->myResource = texture;
+    aBackBuffer->myRenderTargetView = MakeView("Backbuffer RTV", texture);
+    aBackBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
+    if (myPresentFramebuffer == 0)
+        glCreateFramebuffers(1, &myPresentFramebuffer);
+    glNamedFramebufferTexture(myPresentFramebuffer, GL_COLOR_ATTACHMENT0, texture->GetGLName(), 0);
+    glNamedFramebufferReadBuffer(myPresentFramebuffer, GL_COLOR_ATTACHMENT0);
     return true;
 }
 
@@ -421,4 +452,319 @@ ShaderInfo RHI::ReflectShader(const void* aBytes, std::size_t aByteCount)
 bool RHI::CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO)
 {
     return PipelineStateObjectFactory::Create(*this, aDesc, aOutPSO);
+}
+
+bool RHI::CreateTexture(std::string_view aName, float aWidth, float aHeight, std::uint32_t aFormat, std::uint8_t aBindFlags,
+                        Texture* aOutTexture, const std::array<float, 4>& aClearColor)
+{
+    assert(aOutTexture && !aOutTexture->myResource && "CreateTexture needs a record without a texture.");
+    // A view the record already holds keeps its bind flag out.
+    std::uint32_t bindFlags = 0;
+    if ((aBindFlags & RhiBind::ShaderResource) && !aOutTexture->myShaderResourceView)
+        bindFlags |= RhiBind::ShaderResource;
+    if ((aBindFlags & RhiBind::RenderTarget) && !aOutTexture->myRenderTargetView)
+        bindFlags |= RhiBind::RenderTarget;
+    if ((aBindFlags & RhiBind::DepthStencil) && !aOutTexture->myDepthStencilView)
+        bindFlags |= RhiBind::DepthStencil;
+
+    RhiTextureDesc desc;
+    desc.myWidth = aWidth > 0.0f ? static_cast<std::uint32_t>(aWidth) : 0;
+    desc.myHeight = aHeight > 0.0f ? static_cast<std::uint32_t>(aHeight) : 0;
+    desc.myFormat = aFormat;
+    desc.myBindFlags = bindFlags;
+    const std::string name(aName);
+    std::shared_ptr<RhiTexture> texture = MakeTexture("T_" + name, desc);
+    if (!texture)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to create the Texture '{}'!", aName);
+        return false;
+    }
+    aOutTexture->myResource = texture;
+    if (bindFlags & RhiBind::ShaderResource)
+        aOutTexture->myShaderResourceView = MakeView(name + "_SRV", texture);
+    if (bindFlags & RhiBind::RenderTarget)
+        aOutTexture->myRenderTargetView = MakeView(name + "_RTV", texture);
+    if (bindFlags & RhiBind::DepthStencil)
+        aOutTexture->myDepthStencilView = MakeView(name + "_DSV", texture);
+    aOutTexture->myViewport = Viewport{0.0f, 0.0f, aWidth, aHeight, 0.0f, 1.0f};
+    aOutTexture->myClearColor = aClearColor;
+    return true;
+}
+
+bool RHI::CreateDepthStencil(std::string_view aName, SDL_Window* aWindow, DepthFormat aFormat, Texture* aOutTexture)
+{
+    int width = 0;
+    int height = 0;
+    if (aWindow)
+        SDL_GL_GetDrawableSize(aWindow, &width, &height);
+    std::uint32_t format = 0;
+    switch (aFormat)
+    {
+    case DepthFormat::Depth32Float:
+        format = DxgiFormat::R32_Typeless;
+        break;
+    case DepthFormat::Depth32FloatStencil8:
+        format = DxgiFormat::R32G8X24_Typeless;
+        break;
+    default:
+        throw std::runtime_error("Invalid DepthFormat!");
+    }
+    RhiTextureDesc desc;
+    desc.myWidth = static_cast<std::uint32_t>(std::max(width, 0));
+    desc.myHeight = static_cast<std::uint32_t>(std::max(height, 0));
+    desc.myFormat = format;
+    desc.myBindFlags = RhiBind::ShaderResource | RhiBind::DepthStencil;
+    std::shared_ptr<RhiTexture> texture = MakeTexture(aName, desc);
+    if (!texture)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to create separate Depth Stencil! {}", HResultToString(HResult::E_InvalidArg));
+        return false;
+    }
+    const std::string name(aName);
+    aOutTexture->myResource = texture;
+    aOutTexture->myDepthStencilView = MakeView(name + "_DSV", texture);
+    aOutTexture->myShaderResourceView = MakeView(name + "_SRV", texture);
+    aOutTexture->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height), 0.0f, 1.0f};
+    return true;
+}
+
+bool RHI::CreateShadowMap(std::string_view aName, float aSize, Texture* aOutTexture, bool aCube)
+{
+    RhiTextureDesc desc;
+    desc.myWidth = desc.myHeight = aSize > 0.0f ? static_cast<std::uint32_t>(aSize) : 0;
+    desc.myArraySize = aCube ? 6 : 1;
+    desc.myIsCube = aCube;
+    desc.myFormat = DxgiFormat::R24G8_Typeless;
+    desc.myBindFlags = RhiBind::ShaderResource | RhiBind::DepthStencil;
+    const std::string name(aName);
+    std::shared_ptr<RhiTexture> texture = MakeTexture(name + "_SM", desc);
+    if (!texture)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to create Shadow Map Texture '{}'!", aName);
+        return false;
+    }
+    aOutTexture->myResource = texture;
+    // One depth view over all six faces: a layered attachment, the face chosen per primitive.
+    aOutTexture->myDepthStencilView = MakeView(name + "_DSV", texture);
+    aOutTexture->myShaderResourceView = MakeView(name + "_SRV", texture);
+    aOutTexture->myViewport = Viewport{0.0f, 0.0f, aSize, aSize, 0.0f, 1.0f};
+    return true;
+}
+
+bool RHI::CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeight, GBuffer* aOutGBuffer)
+{
+    assert(!aName.empty() && "A GBuffer needs a name.");
+    struct ChannelFormat
+    {
+        const char* myName;
+        std::uint32_t myFormat;
+    };
+    static constexpr ChannelFormat channels[GBuffer::ChannelCount] = {
+        {"Albedo", DxgiFormat::R8G8B8A8_Unorm},         {"PixelNormal", DxgiFormat::R16G16B16A16_Snorm},
+        {"Material", DxgiFormat::R8G8B8A8_Unorm},       {"Effects", DxgiFormat::R16G16B16A16_Float},
+        {"VertexNormal", DxgiFormat::R16G16B16A16_Snorm}, {"WorldPosition", DxgiFormat::R32G32B32A32_Float},
+    };
+    const bool snormRenderable = myIsSnormRenderable.load();
+    const std::string name(aName);
+    for (std::size_t i = 0; i < GBuffer::ChannelCount; ++i)
+    {
+        RhiTextureDesc desc;
+        desc.myWidth = aWidth;
+        desc.myHeight = aHeight;
+        desc.myFormat = channels[i].myFormat;
+        // Without SNORM render targets the normals go to a signed float target of the same width.
+        if (desc.myFormat == DxgiFormat::R16G16B16A16_Snorm && !snormRenderable)
+        {
+            static std::atomic<bool> warned{false};
+            if (!warned.exchange(true))
+                LogRhi.Log(LogLevel::Warning, "GL cannot draw to SNORM textures here; the GBuffer's normals use RGBA16F.");
+            desc.myFormat = DxgiFormat::R16G16B16A16_Float;
+        }
+        desc.myBindFlags = RhiBind::ShaderResource | RhiBind::RenderTarget;
+        const std::string channelName = name + "_" + channels[i].myName;
+        std::shared_ptr<RhiTexture> texture = MakeTexture(channelName + "_T2D", desc);
+        if (!texture)
+        {
+            LogRhi.Log(LogLevel::Error, "Failed to create the GBuffer '{}' channel! The Texture '{}' couldn't be created!",
+                       aName, channels[i].myName);
+            return false;
+        }
+        GBufferChannel& channel = aOutGBuffer->myChannels[i];
+        channel.myTexture = texture;
+        channel.myRenderTargetView = MakeView(channelName + "_RTV", texture);
+        channel.myShaderResourceView = MakeView(channelName + "_SRV", texture);
+    }
+    aOutGBuffer->myName = name;
+    aOutGBuffer->myWidth = aWidth;
+    aOutGBuffer->myHeight = aHeight;
+    aOutGBuffer->myReserved = 0;
+    aOutGBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(aWidth), static_cast<float>(aHeight), 0.0f, 1.0f};
+    return true;
+}
+
+bool RHI::ResizeTexture(unsigned aNewWidth, unsigned aNewHeight, Texture* aTexture)
+{
+    if (aNewWidth == 0 || aNewHeight == 0)
+    {
+        LogRhi.Log(LogLevel::Warning, "Tried to Resize Buffer but aNewHeight or aNewWidth was 0 or less! Ignoring.");
+        return false;
+    }
+    if (!aTexture || !aTexture->myResource)
+    {
+        LogRhi.Log(LogLevel::Error, "Tried to Resize Buffer but Teture's resource was null! Ignoring.");
+        return false;
+    }
+    RhiTextureDesc desc = aTexture->myResource->GetDesc();
+    desc.myWidth = aNewWidth;
+    desc.myHeight = aNewHeight;
+    const std::string textureName = GetDebugName(aTexture->myResource.get());
+    const std::string rtvName = GetDebugName(aTexture->myRenderTargetView.get());
+    const std::string dsvName = GetDebugName(aTexture->myDepthStencilView.get());
+    const std::string srvName = GetDebugName(aTexture->myShaderResourceView.get());
+    const bool hadRtv = aTexture->myRenderTargetView != nullptr;
+    const bool hadDsv = aTexture->myDepthStencilView != nullptr;
+    const bool hadSrv = aTexture->myShaderResourceView != nullptr;
+    aTexture->myShaderResourceView.reset();
+    aTexture->myDepthStencilView.reset();
+    aTexture->myRenderTargetView.reset();
+    aTexture->myResource.reset();
+
+    std::shared_ptr<RhiTexture> texture = MakeTexture(textureName, desc);
+    if (!texture)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to recreate Buffer Texture '{}' after resizing!", textureName);
+        return false;
+    }
+    aTexture->myResource = texture;
+    if (hadRtv)
+        aTexture->myRenderTargetView = MakeView(rtvName, texture);
+    if (hadDsv)
+        aTexture->myDepthStencilView = MakeView(dsvName, texture);
+    if (hadSrv)
+        aTexture->myShaderResourceView = MakeView(srvName, texture);
+    aTexture->myViewport =
+        Viewport{0.0f, 0.0f, static_cast<float>(aNewWidth), static_cast<float>(aNewHeight), 0.0f, 1.0f};
+    return true;
+}
+
+bool RHI::ResizeGBuffer(unsigned aNewWidth, unsigned aNewHeight, GBuffer* aGBuffer)
+{
+    if (aNewWidth == 0 || aNewHeight == 0)
+    {
+        LogRhi.Log(LogLevel::Warning, "Tried to Resize Buffer but aNewHeight or aNewWidth was 0 or less! Ignoring.");
+        return false;
+    }
+    for (GBufferChannel& channel : aGBuffer->myChannels)
+    {
+        if (!channel.myTexture)
+            continue;
+        RhiTextureDesc desc = channel.myTexture->GetDesc();
+        desc.myWidth = aNewWidth;
+        desc.myHeight = aNewHeight;
+        const std::string textureName = GetDebugName(channel.myTexture.get());
+        const std::string rtvName = GetDebugName(channel.myRenderTargetView.get());
+        const std::string srvName = GetDebugName(channel.myShaderResourceView.get());
+        channel = GBufferChannel();
+        std::shared_ptr<RhiTexture> texture = MakeTexture(textureName, desc);
+        if (!texture)
+        {
+            LogRhi.Log(LogLevel::Error, "Failed to recreate Buffer Texture '{}' after resizing!", textureName);
+            return false;
+        }
+        channel.myTexture = texture;
+        channel.myRenderTargetView = MakeView(rtvName, texture);
+        channel.myShaderResourceView = MakeView(srvName, texture);
+    }
+    aGBuffer->myWidth = aNewWidth;
+    aGBuffer->myHeight = aNewHeight;
+    aGBuffer->myReserved = 0;
+    aGBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(aNewWidth), static_cast<float>(aNewHeight), 0.0f, 1.0f};
+    return true;
+}
+
+bool RHI::ResizeSwapChain(unsigned aNewWidth, unsigned aNewHeight, Texture* aBackBuffer, Texture* aDepthBuffer,
+                          std::vector<GraphicsCommandList*> someCommandLists)
+{
+    RhiThread::CheckMainThread("RHI::ResizeSwapChain");
+    if (aNewWidth == 0 || aNewHeight == 0)
+    {
+        LogRhi.Log(LogLevel::Warning, "Tried to Resize Buffers but aNewHeight or aNewWidth was 0 or less! Ignoring.");
+        return false;
+    }
+    RhiTextureDesc depthDesc;
+    std::string depthName = "DepthBuffer_2D";
+    std::string dsvName = "DepthBuffer_DSV";
+    std::string srvName = "DepthBuffer_SRV";
+    if (aDepthBuffer && aDepthBuffer->myResource)
+    {
+        depthDesc = aDepthBuffer->myResource->GetDesc();
+        depthName = GetDebugName(aDepthBuffer->myResource.get());
+        dsvName = GetDebugName(aDepthBuffer->myDepthStencilView.get());
+        srvName = GetDebugName(aDepthBuffer->myShaderResourceView.get());
+    }
+    else
+    {
+        depthDesc.myFormat = DxgiFormat::R32_Typeless;
+        depthDesc.myBindFlags = RhiBind::ShaderResource | RhiBind::DepthStencil;
+    }
+    depthDesc.myWidth = aNewWidth;
+    depthDesc.myHeight = aNewHeight;
+
+    // Lists may still name the old buffers: they are reset and made again under their names.
+    std::vector<std::string> listNames;
+    for (GraphicsCommandList* list : someCommandLists)
+    {
+        listNames.push_back(list->GetName());
+        list->Reset();
+        list->myIsCreated = false;
+    }
+    if (aBackBuffer)
+    {
+        aBackBuffer->myRenderTargetView.reset();
+        aBackBuffer->myResource.reset();
+    }
+    if (aDepthBuffer)
+    {
+        aDepthBuffer->myDepthStencilView.reset();
+        aDepthBuffer->myShaderResourceView.reset();
+        aDepthBuffer->myResource.reset();
+    }
+    myBackBuffer.reset();
+
+    const int oldWidth = myWidth;
+    const int oldHeight = myHeight;
+    myWidth = static_cast<int>(aNewWidth);
+    myHeight = static_cast<int>(aNewHeight);
+    if (aBackBuffer && !MakeBackBuffer(aBackBuffer))
+    {
+        myWidth = oldWidth;
+        myHeight = oldHeight;
+        const std::string text = fmt::format("Failed to Resize Buffers. HRESULT: 0x{:08X}",
+                                             static_cast<std::uint32_t>(HResult::E_OutOfMemory));
+        LogRhi.Log(LogLevel::Fatal, "{}", text);
+        throw std::runtime_error(text);
+    }
+    if (aDepthBuffer)
+    {
+        std::shared_ptr<RhiTexture> depth = MakeTexture(depthName, depthDesc);
+        if (!depth)
+        {
+            LogRhi.Log(LogLevel::Fatal, "Failed to recreate Depth Stencil Texture after resizing Buffers!");
+            throw std::runtime_error("Failed to recreate Depth Stencil Texture after resizing Buffers!");
+        }
+        aDepthBuffer->myResource = depth;
+        aDepthBuffer->myDepthStencilView = MakeView(dsvName, depth);
+        aDepthBuffer->myShaderResourceView = MakeView(srvName, depth);
+        aDepthBuffer->myViewport =
+            Viewport{0.0f, 0.0f, static_cast<float>(aNewWidth), static_cast<float>(aNewHeight), 0.0f, 1.0f};
+    }
+    for (std::size_t i = 0; i < someCommandLists.size(); ++i)
+    {
+        if (!CreateGraphicsCommandList(listNames[i], someCommandLists[i]))
+        {
+            LogRhi.Log(LogLevel::Fatal, "Failed to recreate Graphics Command List after resizing Buffers!");
+            throw std::runtime_error("Failed to recreate Graphics Command List after resizing Buffers!");
+        }
+    }
+    return true;
 }

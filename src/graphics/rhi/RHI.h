@@ -7,6 +7,8 @@
 
 #include "graphics/rhi/HResult.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,6 +18,7 @@
 
 struct SDL_Window;
 class Texture;
+class GBuffer;
 class GPUBuffer;
 class Sampler;
 class GraphicsCommandList;
@@ -23,6 +26,7 @@ class RhiObject;
 class RhiResourceQueue;
 class RhiReplayer;
 class RhiTexture;
+struct RhiTextureDesc;
 class RhiShader;
 class RhiInputLayout;
 class RhiRasterizerState;
@@ -40,6 +44,13 @@ struct ShaderInfo;
 struct PipelineStateObjectDesc;
 class PipelineStateObject;
 enum class ShaderType : std::uint8_t;
+
+// The formats of a separate depth buffer.
+enum class DepthFormat : std::uint8_t
+{
+    Depth32Float = 0,
+    Depth32FloatStencil8 = 1,
+};
 
 enum class VSyncMode : std::uint8_t
 {
@@ -78,6 +89,26 @@ public:
 
     bool CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList* aList);
 
+    // Textures. Sizes in pixels; a fractional size makes a texture of the whole part and a
+    // viewport of the size given. aFormat is a DXGI format number, aBindFlags RhiBind bits.
+    bool CreateTexture(std::string_view aName, float aWidth, float aHeight, std::uint32_t aFormat,
+                       std::uint8_t aBindFlags, Texture* aOutTexture,
+                       const std::array<float, 4>& aClearColor = {0.0f, 0.0f, 0.0f, 0.0f});
+    // A depth buffer the size of the window's drawable; throws std::runtime_error "Invalid
+    // DepthFormat!" for a format outside the enum.
+    bool CreateDepthStencil(std::string_view aName, SDL_Window* aWindow, DepthFormat aFormat, Texture* aOutTexture);
+    // A square depth map, or a cube of six faces drawn through one layered view.
+    bool CreateShadowMap(std::string_view aName, float aSize, Texture* aOutTexture, bool aCube);
+    bool CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeight, GBuffer* aOutGBuffer);
+    // Re-create at a new size with the same description, views and names; the records keep
+    // their identity.
+    bool ResizeTexture(unsigned aNewWidth, unsigned aNewHeight, Texture* aTexture);
+    bool ResizeGBuffer(unsigned aNewWidth, unsigned aNewHeight, GBuffer* aGBuffer);
+    // A new back buffer and main depth buffer at the new size; the lists are reset and made again
+    // under their names. A failure after the old buffers are gone throws std::runtime_error.
+    bool ResizeSwapChain(unsigned aNewWidth, unsigned aNewHeight, Texture* aBackBuffer, Texture* aDepthBuffer,
+                         std::vector<GraphicsCommandList*> someCommandLists);
+
     // The pieces of a pipeline state. A shader's GL program is made on the GL thread (at once
     // when called there, so its validity can be read back at once).
     bool CreateShaderFromGLSL(const RhiShaderDesc& aDesc, std::shared_ptr<RhiShader>& aOutShader);
@@ -113,6 +144,11 @@ public:
 
 private:
     void Release();
+    // Null with nothing queued when GL would refuse the description; the CPU side is complete
+    // either way, the GL side made now on the GL thread or at the next drain.
+    std::shared_ptr<RhiTexture> MakeTexture(std::string_view aName, const RhiTextureDesc& aDesc);
+    std::shared_ptr<RhiTexture> MakeView(std::string_view aName, const std::shared_ptr<RhiTexture>& aTexture);
+    bool MakeBackBuffer(Texture* aBackBuffer);
 
     std::shared_ptr<RhiResourceQueue> myQueue;
     std::unique_ptr<RhiReplayer> myReplayer;
@@ -122,6 +158,9 @@ private:
     std::uint32_t myPresentFramebuffer = 0;
     int myWidth = 0;
     int myHeight = 0;
+    // Read by creators on any thread.
+    std::atomic<std::uint32_t> myMaxTextureSize{16384}; // pixels
+    std::atomic<bool> myIsSnormRenderable{true};
     std::string myDeviceName;
     std::string myContextName;
     std::string mySwapChainName;

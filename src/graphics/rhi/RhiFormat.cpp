@@ -82,6 +82,7 @@ const Entry* Table()
         {R32_Float, Color(GL_R32F, GL_RED, GL_FLOAT, 4)},
         {R32_Uint, Color(GL_R32UI, GL_RED_INTEGER, GL_UNSIGNED_INT, 4)},
         {D24_Unorm_S8_Uint, Depth(GL_DEPTH24_STENCIL8, true)},
+        {R24G8_Typeless, Depth(GL_DEPTH24_STENCIL8, true)},
         {R8G8_Unorm, Color(GL_RG8, GL_RG, GL_UNSIGNED_BYTE, 2)},
         {R16_Float, Color(GL_R16F, GL_RED, GL_HALF_FLOAT, 2)},
         {R16_Unorm, Color(GL_R16, GL_RED, GL_UNSIGNED_SHORT, 2)},

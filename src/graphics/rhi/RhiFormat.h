@@ -30,6 +30,7 @@ inline constexpr std::uint32_t R32_Typeless = 39;
 inline constexpr std::uint32_t D32_Float = 40;
 inline constexpr std::uint32_t R32_Float = 41;
 inline constexpr std::uint32_t R32_Uint = 42;
+inline constexpr std::uint32_t R24G8_Typeless = 44;
 inline constexpr std::uint32_t D24_Unorm_S8_Uint = 45;
 inline constexpr std::uint32_t R8G8_Unorm = 49;
 inline constexpr std::uint32_t R16_Float = 54;

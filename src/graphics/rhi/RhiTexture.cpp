@@ -14,6 +14,12 @@ RhiTexture::RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc, std:
     myDebugName.assign(aName);
 }
 
+RhiTexture::RhiTexture(std::string_view aName, std::shared_ptr<RhiTexture> aViewed)
+    : myDesc(aViewed->GetDesc()), myViewed(std::move(aViewed))
+{
+    myDebugName.assign(aName);
+}
+
 std::uint32_t RhiTexture::GetGLTarget() const
 {
     if (myDesc.myIsCube)
@@ -23,6 +29,8 @@ std::uint32_t RhiTexture::GetGLTarget() const
 
 void RhiTexture::CreateGL()
 {
+    if (myViewed)
+        return;
     const RhiGLFormat* format = FindGLFormat(myDesc.myFormat);
     if (!format)
     {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -41,11 +42,16 @@ public:
     // someInitialData: empty, or one entry per subresource, slice by slice and mip by mip within
     // each slice.
     RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc, std::vector<RhiSubresourceData> someInitialData = {});
+    // A view of a texture (render-target, depth-stencil or shader-resource view): in GL the
+    // texture itself, under a name of its own; it keeps the texture alive.
+    RhiTexture(std::string_view aName, std::shared_ptr<RhiTexture> aViewed);
     ~RhiTexture() override = default;
 
     const RhiTextureDesc& GetDesc() const { return myDesc; }
     // 0 until made on the GL thread.
-    std::uint32_t GetGLName() const { return myGLName; }
+    std::uint32_t GetGLName() const { return myViewed ? myViewed->GetGLName() : myGLName; }
+    // The texture a view shows; null for a texture.
+    const std::shared_ptr<RhiTexture>& GetViewed() const { return myViewed; }
     std::uint32_t GetGLTarget() const;
 
 protected:
@@ -54,6 +60,7 @@ protected:
 
 private:
     RhiTextureDesc myDesc;
+    std::shared_ptr<RhiTexture> myViewed;
     std::vector<RhiSubresourceData> myInitialData;
     std::uint32_t myGLName = 0;
 };
