@@ -232,7 +232,9 @@ TEST_F(SceneManagerTest, PushScenePopN)
 
         myManager->Update(0.016f);
         if (testCase.myPushes > 0)
+        {
             EXPECT_EQ(StackNames().back(), "PauseMenu");
+        }
     }
 }
 
