@@ -1,16 +1,43 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "assets/LevelData.h"
 #include "engine/Engine.h"
 #include "foundation/LogCategories.h"
 #include "foundation/Timer.h"
+#include "physics/Actor.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/Scene.h"
 #include "physics/SceneDesc.h"
+#include "physics/Shape.h"
 #include "scene/GameObjectManager.h"
 #include "scene/SceneUIManager.h"
+
+namespace
+{
+// The components own the wrappers; a wrapper's user pointer names its owner.
+PhysicsActorComponent* OwnerOf(const physics::Actor* aActor)
+{
+    return aActor != nullptr ? static_cast<PhysicsActorComponent*>(aActor->GetUserData()) : nullptr;
+}
+
+ColliderComponent* OwnerOf(const physics::Shape* aShape)
+{
+    return aShape != nullptr ? static_cast<ColliderComponent*>(aShape->GetUserData()) : nullptr;
+}
+
+void Convert(const physics::QueryHit& aHit, SceneQueryHit& aOut)
+{
+    aOut.actorComponent = OwnerOf(aHit.actor);
+    aOut.collider = OwnerOf(aHit.shape);
+    aOut.position = aHit.position;
+    aOut.normal = aHit.normal;
+    aOut.hasPosition = aHit.hasPosition;
+    aOut.hasNormal = aHit.hasNormal;
+}
+} // namespace
 
 Scene::Scene() : Scene(true) {}
 
@@ -57,6 +84,67 @@ void Scene::LoadUILayout(const std::string& aName)
     myUIManager->SetLayout("UI_" + aName + ".json");
     if (!myUIManager->BuildFromLayout())
         LogScene.Log(Logger::LogLevel::Warning, "Failed to create UI for scene '{}'", aName);
+}
+
+bool Scene::Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection,
+                    float aMaxDistance, SceneQueryHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const
+{
+    if (myPhysicsScene == nullptr)
+        return false;
+    physics::QueryHit hit;
+    if (!myPhysicsScene->Raycast(aOrigin, aDirection, aMaxDistance, &hit, static_cast<std::uint32_t>(aMask), aFilter))
+        return false;
+    Convert(hit, aOut);
+    return true;
+}
+
+bool Scene::Overlap(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                    const Quaternion& aRotation, SceneOverlapHit& aOut, int aMask,
+                    physics::QueryFilterFunction aFilter) const
+{
+    if (myPhysicsScene == nullptr)
+        return false;
+    physics::OverlapHit hit;
+    if (!myPhysicsScene->Overlap(aGeometry, aPosition, aRotation, &hit, static_cast<std::uint32_t>(aMask), aFilter))
+        return false;
+    aOut.actorComponent = OwnerOf(hit.actor);
+    aOut.collider = OwnerOf(hit.shape);
+    return true;
+}
+
+bool Scene::SweepSingle(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                        const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                        SceneQueryHit& aOut, int aMask, bool aPrecise, physics::QueryFilterFunction aFilter) const
+{
+    if (myPhysicsScene == nullptr)
+        return false;
+    physics::QueryHit hit;
+    if (!myPhysicsScene->SweepSingle(aGeometry, aPosition, aRotation, aDirection, aDistance, &hit,
+                                     static_cast<std::uint32_t>(aMask), aPrecise, aFilter))
+        return false;
+    Convert(hit, aOut);
+    return true;
+}
+
+std::size_t Scene::Sweep(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                         const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                         SceneQueryHit* aOutHits, std::size_t aMaxHits, int aMask, bool aPrecise,
+                         physics::QueryFilterFunction aFilter) const
+{
+    if (myPhysicsScene == nullptr)
+        return 0;
+    std::vector<physics::QueryHit> hits(aOutHits != nullptr ? aMaxHits : 0);
+    const std::size_t count = std::min<std::size_t>(
+        myPhysicsScene->Sweep(aGeometry, aPosition, aRotation, aDirection, aDistance,
+                              aOutHits != nullptr ? hits.data() : nullptr, aMaxHits, static_cast<std::uint32_t>(aMask),
+                              aPrecise, aFilter),
+        aMaxHits);
+    if (aOutHits != nullptr)
+    {
+        for (std::size_t i = 0; i < count; ++i)
+            Convert(hits[i], aOutHits[i]);
+    }
+    return count;
 }
 
 void Scene::CreatePhysicsScene()

@@ -3,8 +3,14 @@
 // owns its game objects, optionally a physics world that it steps at a fixed rate, and its UI.
 // The SceneManager keeps scenes on its stack, calls the hooks and updates them once a frame.
 
+#include <cstddef>
 #include <memory>
 #include <string>
+
+#include "foundation/Quaternion.h"
+#include "foundation/Vector.h"
+#include "physics/QueryHit.h"
+#include "scene/SceneQueryHit.h"
 
 class GameObject;
 class GameObjectManager;
@@ -14,7 +20,8 @@ struct LevelData;
 namespace physics
 {
 class Scene;
-}
+struct Geometry;
+} // namespace physics
 
 class Scene
 {
@@ -51,6 +58,25 @@ public:
     bool HasPhysics() const { return myHasPhysics; }
     // Real time not yet simulated, in seconds; below one step after each update.
     float GetFixedStepAccumulator() const { return myAccumulator; }
+
+    // Queries of the physics world, in cm; the mask and the filter go to it unchanged (a null
+    // filter is the layer filter). Nothing found, or no world to ask: false or 0, and the output
+    // is left as it was.
+    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection, float aMaxDistance,
+                 SceneQueryHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const;
+    // Any overlapping shape, not necessarily the nearest.
+    bool Overlap(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                 const Quaternion& aRotation, SceneOverlapHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const;
+    // The nearest shape the swept geometry meets.
+    bool SweepSingle(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                     const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                     SceneQueryHit& aOut, int aMask, bool aPrecise, physics::QueryFilterFunction aFilter) const;
+    // Up to aMaxHits shapes the swept geometry meets, into aOutHits[0 ...]; the number written.
+    // Entries past it are left as they were. A null array only counts.
+    std::size_t Sweep(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                      const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                      SceneQueryHit* aOutHits, std::size_t aMaxHits, int aMask, bool aPrecise,
+                      physics::QueryFilterFunction aFilter) const;
 
     // Builds the UI from the layout asset "UI_" + aName + ".json"; the scene goes on without UI
     // when that fails.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ScenePhysicsFixture.h"
 #include "SceneRecording.h"
 #include "physics/Object.h"
 #include "physics/PhysicsEngine.h"
@@ -57,16 +58,10 @@ public:
     bool myBreakStepOnce = false;
 };
 
-// An initialised physics engine and a timer whose frames the test sets, published as the engine.
-struct FixedStepTest : ::testing::Test
+// Scenes with physics whose frames last as long as the test says.
+struct FixedStepTest : SceneTest::PhysicsEngineFixture
 {
-    FixedStepTest()
-    {
-        EXPECT_TRUE(myPhysics.Initialize());
-        EngineTestAccess::SetTimer(myEngine.Get(), &myTimer);
-        EngineTestAccess::SetPhysicsEngine(myEngine.Get(), &myPhysics);
-        myNow = myTimer.GetStartTicks();
-    }
+    FixedStepTest() { myNow = myTimer.GetStartTicks(); }
 
     // The next frame lasts aSeconds of real time.
     void Frame(Scene& aScene, double aSeconds)
@@ -80,9 +75,6 @@ struct FixedStepTest : ::testing::Test
         return aScene.GetGameObjectManager()->CreateGameObject("Probe")->AddComponent<StepProbe>();
     }
 
-    PhysicsEngine myPhysics;
-    Timer myTimer;
-    TestSupport::ScopedEngine myEngine;
     std::int64_t myNow = 0;
 };
 
