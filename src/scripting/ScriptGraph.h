@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -84,6 +85,11 @@ public:
     const NameMap<ScriptGraphVariable>& GetVariables() const { return myVariables; }
     const NameMap<std::int32_t>& GetEntryPoints() const { return myEntryPoints; }
 
+    // Empties the graph and rebuilds it from a ".graph" file (one BSON document). False, with a
+    // line naming the graph and the cause, when the file is malformed or names what cannot be
+    // built; what was built before the refusal stays (variables, nodes, entry points; no edges).
+    bool LoadGraphJson(std::span<const std::uint8_t> someBytes);
+
     // Running. Lines go to ScriptGraphOutput. Runs stop at these bounds, so file content cannot
     // hang the program: stacked frames (an exec cycle), nested pure evaluations (a data cycle) and
     // node runs in one run (an endless loop).
@@ -117,6 +123,8 @@ public:
 
 private:
     void DeleteNodes();
+    // Everything a load replaces; the run state stays.
+    void Clear();
     void CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGraphArguments& someArguments, bool aReportMismatch);
     void AssignLatentHandle(ScriptGraphNode& aNode);
     // Pushes the frame of the node behind the exec pin's first edge; false when the stack bound
