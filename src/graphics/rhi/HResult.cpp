@@ -18,6 +18,11 @@ constexpr HResultMessage locMessages[] = {
     {HResult::E_Fail, "Unspecified error"},
     {HResult::E_OutOfMemory, "Not enough memory resources are available to complete this operation."},
     {HResult::E_InvalidArg, "The parameter is incorrect."},
+    {static_cast<HRESULT>(0x80004003u), "Invalid pointer"},
+    {static_cast<HRESULT>(0x8007000Du), "The data is invalid."},
+    {static_cast<HRESULT>(0x80070032u), "The request is not supported."},
+    {static_cast<HRESULT>(0x80070026u), "Reached the end of the file."},
+    {static_cast<HRESULT>(0x80070216u), "Arithmetic result exceeded 32 bits."},
     {HResult::DxgiErrorInvalidCall, "The application made a call that is invalid. Either the parameters of the "
                                     "call or the state of some object was incorrect."},
     {HResult::DxgiErrorNotFound, "The object was not found."},

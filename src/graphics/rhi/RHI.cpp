@@ -1,5 +1,6 @@
 #include "graphics/rhi/RHI.h"
 
+#include "assets/DDSFile.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GPUBuffer.h"
@@ -766,5 +767,76 @@ bool RHI::ResizeSwapChain(unsigned aNewWidth, unsigned aNewHeight, Texture* aBac
             throw std::runtime_error("Failed to recreate Graphics Command List after resizing Buffers!");
         }
     }
+    return true;
+}
+
+bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture)
+{
+    assert(!aName.empty() && aOutTexture && !aOutTexture->myResource && "CreateTextureFromDDS needs a name and a fresh record.");
+    const auto* bytes = static_cast<const std::byte*>(someBytes);
+    DDS::TextureData data;
+    DDS::Result result = DDS::Read(bytes, aByteCount, 0, data);
+    const auto tooBig = [this, &data] {
+        const std::uint32_t limit = data.myDimension == DDS::Dimension::Texture3D ? 2048u : myMaxTextureSize.load();
+        return data.myWidth > limit || data.myHeight > limit || data.myDepth > limit;
+    };
+    // What D3D refuses at creation, refused here on the caller's thread.
+    if (result == DDS::Ok && tooBig() && data.myMipCount > 1)
+    {
+        // The retry with the largest sizes every device takes (feature level 11_0).
+        result = DDS::Read(bytes, aByteCount, data.myDimension == DDS::Dimension::Texture3D ? 2048 : 8192, data);
+    }
+    if (result == DDS::Ok && tooBig())
+        result = DDS::NotSupported;
+    if (result == DDS::Ok && (data.myWidth == 0 || data.myHeight == 0 || data.myDepth == 0))
+        result = DDS::InvalidArg;
+    if (result == DDS::Ok && !FindGLFormat(data.myFormat))
+        result = DDS::NotSupported;
+    if (result != DDS::Ok)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to create Texture '{}'!", aName);
+        LogRhi.Log(LogLevel::Error, "The DDS data of '{}' was refused: {}", aName, HResultToString(result));
+        return false;
+    }
+
+    RhiTextureDesc desc;
+    desc.myDimension = static_cast<RhiTextureDimension>(data.myDimension);
+    desc.myWidth = data.myWidth;
+    desc.myHeight = data.myHeight;
+    desc.myDepth = data.myDepth;
+    desc.myMipLevels = data.myMipCount;
+    desc.myArraySize = data.myArraySize;
+    desc.myFormat = data.myFormat;
+    desc.myBindFlags = RhiBind::ShaderResource;
+    desc.myIsCube = data.myIsCube;
+    // The GL object may be made later on the GL thread: the texture keeps its own copy.
+    std::vector<RhiSubresourceData> subresources(data.mySubresources.size());
+    for (std::size_t i = 0; i < subresources.size(); ++i)
+    {
+        const DDS::Subresource& subresource = data.mySubresources[i];
+        const std::size_t size = static_cast<std::size_t>(subresource.myByteCount) *
+                                 (desc.myDimension == RhiTextureDimension::Texture3D
+                                      ? std::max<std::size_t>(1, data.myDepth >> (i % data.myMipCount))
+                                      : 1);
+        subresources[i].myBytes.assign(subresource.myData, subresource.myData + size);
+    }
+    auto texture = myQueue->Make<RhiTexture>(aName, desc, std::move(subresources));
+    myQueue->Submit(texture);
+    if (RhiThread::IsMainThread() && texture->GetGLName() == 0)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to create Texture '{}'!", aName);
+        return false;
+    }
+    if (desc.myDimension == RhiTextureDimension::Texture2D)
+    {
+        aOutTexture->myResource = texture;
+        aOutTexture->myViewport.myWidth = static_cast<float>(desc.myWidth);
+        aOutTexture->myViewport.myHeight = static_cast<float>(desc.myHeight);
+    }
+    else
+    {
+        LogRhi.Log(LogLevel::Warning, "When creating Texture '{}' viewport was not set as Texture is not 2D.", aName);
+    }
+    aOutTexture->myShaderResourceView = MakeView(std::string(aName) + "_SRV", texture);
     return true;
 }

@@ -100,6 +100,9 @@ public:
     // A square depth map, or a cube of six faces drawn through one layered view.
     bool CreateShadowMap(std::string_view aName, float aSize, Texture* aOutTexture, bool aCube);
     bool CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeight, GBuffer* aOutGBuffer);
+    // A texture from the bytes of a ".dds" file, uploaded in the file's own format. A file that
+    // is not 2-D (1-D, volume) gives the record only its shader-resource view.
+    bool CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture);
     // Re-create at a new size with the same description, views and names; the records keep
     // their identity.
     bool ResizeTexture(unsigned aNewWidth, unsigned aNewHeight, Texture* aTexture);

@@ -22,6 +22,10 @@ RhiTexture::RhiTexture(std::string_view aName, std::shared_ptr<RhiTexture> aView
 
 std::uint32_t RhiTexture::GetGLTarget() const
 {
+    if (myDesc.myDimension == RhiTextureDimension::Texture1D)
+        return myDesc.myArraySize > 1 ? GL_TEXTURE_1D_ARRAY : GL_TEXTURE_1D;
+    if (myDesc.myDimension == RhiTextureDimension::Texture3D)
+        return GL_TEXTURE_3D;
     if (myDesc.myIsCube)
         return myDesc.myArraySize > 6 ? GL_TEXTURE_CUBE_MAP_ARRAY : GL_TEXTURE_CUBE_MAP;
     return myDesc.myArraySize > 1 ? GL_TEXTURE_2D_ARRAY : GL_TEXTURE_2D;
@@ -47,10 +51,27 @@ void RhiTexture::CreateGL()
     {
     }
     glCreateTextures(target, 1, &name);
-    if (target == GL_TEXTURE_2D || target == GL_TEXTURE_CUBE_MAP)
+    const GLsizei depth = static_cast<GLsizei>(std::max(1u, myDesc.myDepth));
+    const GLsizei layers = static_cast<GLsizei>(myDesc.myArraySize);
+    switch (target)
+    {
+    case GL_TEXTURE_1D:
+        glTextureStorage1D(name, levels, format->myInternalFormat, width);
+        break;
+    case GL_TEXTURE_1D_ARRAY:
+        glTextureStorage2D(name, levels, format->myInternalFormat, width, layers);
+        break;
+    case GL_TEXTURE_2D:
+    case GL_TEXTURE_CUBE_MAP:
         glTextureStorage2D(name, levels, format->myInternalFormat, width, height);
-    else
-        glTextureStorage3D(name, levels, format->myInternalFormat, width, height, static_cast<GLsizei>(myDesc.myArraySize));
+        break;
+    case GL_TEXTURE_3D:
+        glTextureStorage3D(name, levels, format->myInternalFormat, width, height, depth);
+        break;
+    default:
+        glTextureStorage3D(name, levels, format->myInternalFormat, width, height, layers);
+        break;
+    }
     if (format->myAlphaFromRed)
     {
         const GLint swizzle[4] = {GL_ZERO, GL_ZERO, GL_ZERO, GL_RED};
@@ -75,24 +96,37 @@ void RhiTexture::CreateGL()
                     continue;
                 const GLsizei w = std::max(1, width >> level);
                 const GLsizei h = std::max(1, height >> level);
-                const bool layered = target != GL_TEXTURE_2D;
-                const GLint z = layered ? static_cast<GLint>(slice) : 0;
-                if (format->myIsCompressed)
+                const GLsizei d = std::max(1, depth >> level);
+                const GLint z = static_cast<GLint>(slice);
+                const auto size = static_cast<GLsizei>(bytes.size());
+                const GLenum internal = format->myInternalFormat;
+                const bool compressed = format->myIsCompressed;
+                switch (target)
                 {
-                    if (layered)
-                        glCompressedTextureSubImage3D(name, level, 0, 0, z, w, h, 1, format->myInternalFormat,
-                                                      static_cast<GLsizei>(bytes.size()), bytes.data());
+                case GL_TEXTURE_1D:
+                    glTextureSubImage1D(name, level, 0, w, format->myFormat, format->myType, bytes.data());
+                    break;
+                case GL_TEXTURE_1D_ARRAY:
+                    glTextureSubImage2D(name, level, 0, z, w, 1, format->myFormat, format->myType, bytes.data());
+                    break;
+                case GL_TEXTURE_2D:
+                    if (compressed)
+                        glCompressedTextureSubImage2D(name, level, 0, 0, w, h, internal, size, bytes.data());
                     else
-                        glCompressedTextureSubImage2D(name, level, 0, 0, w, h, format->myInternalFormat,
-                                                      static_cast<GLsizei>(bytes.size()), bytes.data());
-                }
-                else if (layered)
-                {
-                    glTextureSubImage3D(name, level, 0, 0, z, w, h, 1, format->myFormat, format->myType, bytes.data());
-                }
-                else
-                {
-                    glTextureSubImage2D(name, level, 0, 0, w, h, format->myFormat, format->myType, bytes.data());
+                        glTextureSubImage2D(name, level, 0, 0, w, h, format->myFormat, format->myType, bytes.data());
+                    break;
+                case GL_TEXTURE_3D:
+                    if (compressed)
+                        glCompressedTextureSubImage3D(name, level, 0, 0, 0, w, h, d, internal, size, bytes.data());
+                    else
+                        glTextureSubImage3D(name, level, 0, 0, 0, w, h, d, format->myFormat, format->myType, bytes.data());
+                    break;
+                default: // arrays and cubes: one layer per slice; D3D's face order is GL's
+                    if (compressed)
+                        glCompressedTextureSubImage3D(name, level, 0, 0, z, w, h, 1, internal, size, bytes.data());
+                    else
+                        glTextureSubImage3D(name, level, 0, 0, z, w, h, 1, format->myFormat, format->myType, bytes.data());
+                    break;
                 }
             }
         }

@@ -17,10 +17,19 @@ inline constexpr std::uint32_t RenderTarget = 0x20;
 inline constexpr std::uint32_t DepthStencil = 0x40;
 } // namespace RhiBind
 
+enum class RhiTextureDimension : std::uint8_t
+{
+    Texture1D = 2,
+    Texture2D = 3,
+    Texture3D = 4,
+};
+
 struct RhiTextureDesc
 {
+    RhiTextureDimension myDimension = RhiTextureDimension::Texture2D;
     std::uint32_t myWidth = 0;  // pixels
-    std::uint32_t myHeight = 0; // pixels
+    std::uint32_t myHeight = 0; // pixels (1 for 1-D)
+    std::uint32_t myDepth = 1;  // pixels (3-D only)
     std::uint32_t myMipLevels = 1;
     std::uint32_t myArraySize = 1; // 6 per cube
     std::uint32_t myFormat = 0;    // DXGI format number
@@ -30,7 +39,8 @@ struct RhiTextureDesc
     bool operator==(const RhiTextureDesc&) const = default;
 };
 
-// The bytes of one mip level of one array slice, rows top first.
+// The bytes of one mip level of one array slice (of a volume: all its depth slices), rows top
+// first.
 struct RhiSubresourceData
 {
     std::vector<std::byte> myBytes;

@@ -1,0 +1,220 @@
+#include "RhiTestSupport.h"
+
+#include "assets/DDSFile.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <vector>
+
+using namespace RhiTest;
+
+namespace
+{
+// Texel (x, y) of a 2x2 texture fills the quarter (x, y) of the target.
+const char* const QuartersPixelShader = R"(#version 450
+layout(binding = 0) uniform sampler2D Texture0;
+layout(location = 0) out vec4 outColor;
+void main() { outColor = texelFetch(Texture0, ivec2(gl_FragCoord.xy) * 2 / ivec2(64, 48), 0); }
+)";
+
+class DDSTextureTest : public RhiSuite
+{
+protected:
+    // What a shader reads from texels (0, 0) and (1, 1) of a 2x2 texture, as RGBA8.
+    std::array<std::uint32_t, 2> SampleCorners(const Texture& aTexture)
+    {
+        PipelineStateObject pso = MakeRectPSO("QuartersPSO");
+        pso.myPixelShader = MakeShader("QuartersPS", RhiShaderStage::Pixel, QuartersPixelShader, {}, {{"Texture0", 0, 0}});
+        const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
+        GraphicsCommandList list;
+        Rhi().CreateGraphicsCommandList("Main Command List", &list);
+        list.SetRenderTarget(&BackBuffer(), nullptr);
+        list.SetPSO(pso);
+        list.SetConstantBuffer(full, 0, ShaderStageFlags::Vertex);
+        list.SetTexture(&aTexture, 0, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        list.Finish();
+        Rhi().ExecuteCommandList(&list);
+        const PixelImage image = ReadBackBuffer();
+        return {image.GetPixel(1, 1), image.GetPixel(Width - 1, Height - 1)};
+    }
+
+    // A classic or DX10 file with the given pixel bytes.
+    static std::vector<std::byte> MakeFile(const DDS::Header& aHeader, const DDS::HeaderDX10* anExtension,
+                                           const std::vector<std::uint8_t>& somePixels)
+    {
+        std::vector<std::byte> bytes(4 + sizeof(DDS::Header) + (anExtension ? sizeof(DDS::HeaderDX10) : 0));
+        const std::uint32_t magic = DDS::Magic;
+        std::memcpy(bytes.data(), &magic, 4);
+        std::memcpy(bytes.data() + 4, &aHeader, sizeof(DDS::Header));
+        if (anExtension)
+            std::memcpy(bytes.data() + 128, anExtension, sizeof(DDS::HeaderDX10));
+        for (std::uint8_t value : somePixels)
+            bytes.push_back(static_cast<std::byte>(value));
+        return bytes;
+    }
+
+    static DDS::Header Classic(std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aBits, std::uint32_t r,
+                               std::uint32_t g, std::uint32_t b, std::uint32_t a, std::uint32_t aFlags = DDS::RgbFlag)
+    {
+        DDS::Header header;
+        header.myFlags = DDS::HeightFlag;
+        header.myWidth = aWidth;
+        header.myHeight = aHeight;
+        header.myPixelFormat.myFlags = aFlags;
+        header.myPixelFormat.myRGBBitCount = aBits;
+        header.myPixelFormat.myRBitMask = r;
+        header.myPixelFormat.myGBitMask = g;
+        header.myPixelFormat.myBBitMask = b;
+        header.myPixelFormat.myABitMask = a;
+        return header;
+    }
+
+    // Texels of one level and layer as RGBA8.
+    static std::vector<std::uint8_t> Texels(const RhiTexture& aTexture, int aLevel, int aLayer)
+    {
+        const RhiTextureDesc& desc = aTexture.GetDesc();
+        const int width = std::max(1, static_cast<int>(desc.myWidth) >> aLevel);
+        const int height = std::max(1, static_cast<int>(desc.myHeight) >> aLevel);
+        std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTextureSubImage(aTexture.GetGLName(), aLevel, 0, 0, aLayer, width, height, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                             static_cast<GLsizei>(texels.size()), texels.data());
+        return texels;
+    }
+};
+} // namespace
+
+TEST_F(DDSTextureTest, EachPixelFamilyReadsBackWithItsChannelsWhereTheMasksSay)
+{
+    struct Case
+    {
+        const char* myName;
+        DDS::Header myHeader;
+        std::vector<std::uint8_t> myPixels; // 2x2, rows top first
+        std::array<std::uint8_t, 4> myTopLeft;
+        std::array<std::uint8_t, 4> myBottomRight;
+    };
+    const Case cases[] = {
+        {"RGBA8", Classic(2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+         {10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 50, 60, 70, 80}, {10, 20, 30, 40}, {50, 60, 70, 80}},
+        {"BGRA8", Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+         {30, 20, 10, 40, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 80}, {10, 20, 30, 40}, {50, 60, 70, 80}},
+        {"BGRX8", Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+         {30, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 9}, {10, 20, 30, 255}, {50, 60, 70, 255}},
+        // 565: red 0xF800 in the high bits (little-endian bytes: low, high).
+        {"B5G6R5", Classic(2, 2, 16, 0xF800, 0x7E0, 0x1F, 0), {0x00, 0xF8, 0, 0, 0, 0, 0x1F, 0x00}, {255, 0, 0, 255},
+         {0, 0, 255, 255}},
+        {"B5G5R5A1", Classic(2, 2, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), {0x00, 0xFC, 0, 0, 0, 0, 0xE0, 0x03},
+         {255, 0, 0, 255}, {0, 255, 0, 0}},
+        {"B4G4R4A4", Classic(2, 2, 16, 0xF00, 0xF0, 0xF, 0xF000), {0x0F, 0xF0, 0, 0, 0, 0, 0xF0, 0x00}, {0, 0, 255, 255},
+         {0, 255, 0, 0}},
+        {"A8", Classic(2, 2, 8, 0, 0, 0, 0xFF, DDS::AlphaFlag), {200, 0, 0, 100}, {0, 0, 0, 200}, {0, 0, 0, 100}},
+        {"R8G8 luminance-alpha", Classic(2, 2, 16, 0xFF, 0, 0, 0xFF00, DDS::RgbFlag), {7, 9, 0, 0, 0, 0, 11, 13},
+         {7, 9, 0, 255}, {11, 13, 0, 255}},
+    };
+    for (const Case& testCase : cases)
+    {
+        const auto file = MakeFile(testCase.myHeader, nullptr, testCase.myPixels);
+        Texture texture;
+        ASSERT_TRUE(Rhi().CreateTextureFromDDS(testCase.myName, file.data(), file.size(), &texture)) << testCase.myName;
+        const std::array<std::uint32_t, 2> corners = SampleCorners(texture);
+        for (int c = 0; c < 4; ++c)
+        {
+            const int shift = 24 - 8 * c;
+            EXPECT_NEAR(int((corners[0] >> shift) & 0xff), testCase.myTopLeft[c], 1) << testCase.myName << " channel " << c;
+            EXPECT_NEAR(int((corners[1] >> shift) & 0xff), testCase.myBottomRight[c], 1)
+                << testCase.myName << " channel " << c;
+        }
+        EXPECT_EQ(texture.myViewport.myWidth, 2.0f);
+        EXPECT_EQ(RHI::GetDebugName(texture.myShaderResourceView.get()), std::string(testCase.myName) + "_SRV");
+    }
+}
+
+TEST_F(DDSTextureTest, ABc1BlockMipsArraysAndCubeFacesLandWhereTheFileHasThem)
+{
+    // DX10 BC1 array of two 4x4 slices with three levels; every block one solid 565 colour:
+    // slice s, level l is red when (s + l) is even, else blue.
+    DDS::Header header;
+    header.myFlags = DDS::HeightFlag;
+    header.myWidth = header.myHeight = 4;
+    header.myMipMapCount = 3;
+    header.myPixelFormat.myFlags = DDS::FourCCFlag;
+    header.myPixelFormat.myFourCC = DDS::FourCC('D', 'X', '1', '0');
+    DDS::HeaderDX10 extension;
+    extension.myDxgiFormat = 71;
+    extension.myArraySize = 2;
+    std::vector<std::uint8_t> pixels;
+    for (int slice = 0; slice < 2; ++slice)
+    {
+        for (int level = 0; level < 3; ++level)
+        {
+            const std::uint16_t color = (slice + level) % 2 == 0 ? 0xF800 : 0x001F;
+            pixels.insert(pixels.end(), {std::uint8_t(color), std::uint8_t(color >> 8), std::uint8_t(color),
+                                         std::uint8_t(color >> 8), 0, 0, 0, 0});
+        }
+    }
+    const auto array = MakeFile(header, &extension, pixels);
+    Texture texture;
+    ASSERT_TRUE(Rhi().CreateTextureFromDDS("T_Array", array.data(), array.size(), &texture));
+    EXPECT_EQ(texture.myResource->GetDesc().myMipLevels, 3u);
+    EXPECT_EQ(texture.myResource->GetGLTarget(), static_cast<std::uint32_t>(GL_TEXTURE_2D_ARRAY));
+    for (int slice = 0; slice < 2; ++slice)
+    {
+        for (int level = 0; level < 3; ++level)
+        {
+            const std::vector<std::uint8_t> texels = Texels(*texture.myResource, level, slice);
+            const bool red = (slice + level) % 2 == 0;
+            EXPECT_EQ(texels[0], red ? 255 : 0) << slice << "/" << level;
+            EXPECT_EQ(texels[2], red ? 0 : 255) << slice << "/" << level;
+        }
+    }
+
+    // A classic cube of 1x1 RGBA8 faces: face i holds grey 10 * (i + 1); GL's layer i is the
+    // same face (+X, -X, +Y, -Y, +Z, -Z).
+    DDS::Header cubeHeader = Classic(1, 1, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    cubeHeader.myCaps2 = DDS::CubemapCaps | DDS::AllFacesCaps;
+    std::vector<std::uint8_t> faces;
+    for (int face = 0; face < 6; ++face)
+        faces.insert(faces.end(), {std::uint8_t(10 * (face + 1)), 0, 0, 255});
+    const auto cube = MakeFile(cubeHeader, nullptr, faces);
+    Texture sky;
+    ASSERT_TRUE(Rhi().CreateTextureFromDDS("T_Sky", cube.data(), cube.size(), &sky));
+    EXPECT_EQ(sky.myResource->GetGLTarget(), static_cast<std::uint32_t>(GL_TEXTURE_CUBE_MAP));
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(Texels(*sky.myResource, 0, face)[0], 10 * (face + 1)) << "face " << face;
+}
+
+TEST_F(DDSTextureTest, AVolumeGivesOnlyAViewAndARefusedFileLogsItsName)
+{
+    DDS::Header header = Classic(2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    header.myFlags |= DDS::VolumeFlag;
+    header.myDepth = 2;
+    const auto volume = MakeFile(header, nullptr, std::vector<std::uint8_t>(2 * 2 * 2 * 4, 128));
+    Texture texture;
+    texture.myViewport.myWidth = 7.0f;
+    ScopedVerbosity warnings(LogRhi, 3);
+    LogCapture log;
+    ASSERT_TRUE(Rhi().CreateTextureFromDDS("T_Volume", volume.data(), volume.size(), &texture));
+    EXPECT_EQ(texture.myResource, nullptr);
+    ASSERT_NE(texture.myShaderResourceView, nullptr);
+    EXPECT_EQ(texture.myShaderResourceView->GetGLTarget(), static_cast<std::uint32_t>(GL_TEXTURE_3D));
+    EXPECT_EQ(texture.myViewport.myWidth, 7.0f);
+    EXPECT_EQ(log.Count("When creating Texture 'T_Volume' viewport was not set as Texture is not 2D."), 1u);
+
+    // Header only, and a format with no GL form.
+    LogCapture refusals;
+    const auto headerOnly = MakeFile(Classic(1, 1, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000), nullptr, {});
+    Texture refused;
+    EXPECT_FALSE(Rhi().CreateTextureFromDDS("T_Empty", headerOnly.data(), headerOnly.size(), &refused));
+    DDS::Header yuy2 = Classic(2, 2, 0, 0, 0, 0, 0, DDS::FourCCFlag);
+    yuy2.myPixelFormat.myFourCC = DDS::FourCC('Y', 'U', 'Y', '2');
+    const auto video = MakeFile(yuy2, nullptr, std::vector<std::uint8_t>(8, 0));
+    EXPECT_FALSE(Rhi().CreateTextureFromDDS("T_Video", video.data(), video.size(), &refused));
+    EXPECT_EQ(refused.myResource, nullptr);
+    EXPECT_TRUE(refusals.Contains("Failed to create Texture 'T_Empty'!"));
+    EXPECT_TRUE(refusals.Contains("HRESULT: 0x80070026"));
+    EXPECT_TRUE(refusals.Contains("Failed to create Texture 'T_Video'!"));
+    EXPECT_TRUE(refusals.Contains("HRESULT: 0x80070032"));
+}
