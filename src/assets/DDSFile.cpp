@@ -386,4 +386,131 @@ Result Read(const std::byte* someBytes, std::size_t aByteCount, std::size_t aMax
     texture.mySubresources.reserve(static_cast<std::size_t>(texture.myArraySize) * mipCount);
     return Collect(someBytes + offset, aByteCount - offset, aMaxSize, texture, width, height, depth, mipCount);
 }
+
+bool ClassicPixelFormat(std::uint32_t aDxgiFormat, PixelFormat& anOutFormat)
+{
+    anOutFormat = PixelFormat();
+    const auto masks = [&anOutFormat](std::uint32_t aFlags, std::uint32_t aBits, std::uint32_t r, std::uint32_t g,
+                                      std::uint32_t b, std::uint32_t a) {
+        anOutFormat.myFlags = aFlags;
+        anOutFormat.myRGBBitCount = aBits;
+        anOutFormat.myRBitMask = r;
+        anOutFormat.myGBitMask = g;
+        anOutFormat.myBBitMask = b;
+        anOutFormat.myABitMask = a;
+        return true;
+    };
+    const auto code = [&anOutFormat](std::uint32_t aCode) {
+        anOutFormat.myFlags = FourCCFlag;
+        anOutFormat.myFourCC = aCode;
+        return true;
+    };
+    switch (aDxgiFormat)
+    {
+    case 28: return masks(RgbFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    case 87: return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    case 88: return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    case 24: return masks(RgbFlag, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000);
+    case 35: return masks(RgbFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
+    case 86: return masks(RgbFlag, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
+    case 85: return masks(RgbFlag, 16, 0xF800, 0x7E0, 0x1F, 0);
+    case 115: return masks(RgbFlag, 16, 0xF00, 0xF0, 0xF, 0xF000);
+    case 49: return masks(RgbFlag, 16, 0xFF, 0, 0, 0xFF00);
+    case 56: return masks(RgbFlag, 16, 0xFFFF, 0, 0, 0);
+    case 61: return masks(RgbFlag, 8, 0xFF, 0, 0, 0);
+    case 65: return masks(AlphaFlag, 8, 0, 0, 0, 0xFF);
+    case 51: return masks(BumpFlag, 16, 0xFF, 0xFF00, 0, 0);
+    case 31: return masks(BumpFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    case 37: return masks(BumpFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
+    case 71: return code(FourCC('D', 'X', 'T', '1'));
+    case 74: return code(FourCC('D', 'X', 'T', '3'));
+    case 77: return code(FourCC('D', 'X', 'T', '5'));
+    case 80: return code(FourCC('B', 'C', '4', 'U'));
+    case 81: return code(FourCC('B', 'C', '4', 'S'));
+    case 83: return code(FourCC('B', 'C', '5', 'U'));
+    case 84: return code(FourCC('B', 'C', '5', 'S'));
+    case 11: return code(36);
+    case 13: return code(110);
+    case 54: return code(111);
+    case 34: return code(112);
+    case 10: return code(113);
+    case 41: return code(114);
+    case 16: return code(115);
+    case 2: return code(116);
+    default: return false;
+    }
+}
+
+std::vector<std::byte> Write(const WriteDesc& aDesc, const std::vector<std::byte>& somePixels)
+{
+    // The bytes the description needs, level by level.
+    std::uint64_t expected = 0;
+    for (std::uint32_t slice = 0; slice < aDesc.myArraySize; ++slice)
+    {
+        std::uint64_t w = aDesc.myWidth;
+        std::uint64_t h = aDesc.myHeight;
+        std::uint64_t d = aDesc.myDepth;
+        for (std::uint32_t level = 0; level < aDesc.myMipCount; ++level)
+        {
+            std::uint64_t bytes = 0;
+            std::uint64_t rowBytes = 0;
+            std::uint64_t rows = 0;
+            if (ComputeSurfaceSize(w, h, aDesc.myFormat, bytes, rowBytes, rows) != Ok)
+                return {};
+            expected += bytes * d;
+            w = std::max<std::uint64_t>(1, w / 2);
+            h = std::max<std::uint64_t>(1, h / 2);
+            d = std::max<std::uint64_t>(1, d / 2);
+        }
+    }
+    if (expected != somePixels.size() || aDesc.myArraySize == 0 || aDesc.myMipCount == 0 || aDesc.myMipCount > MaxMipLevels)
+        return {};
+
+    Header header;
+    header.myFlags = 0x1 | 0x2 | 0x4 | 0x1000; // caps, height, width, pixel format
+    header.myWidth = aDesc.myWidth;
+    header.myHeight = aDesc.myHeight;
+    header.myMipMapCount = aDesc.myMipCount;
+    header.myCaps = 0x1000; // texture
+    if (aDesc.myMipCount > 1)
+    {
+        header.myFlags |= 0x20000;
+        header.myCaps |= 0x400008; // mip map, complex
+    }
+    if (aDesc.myDimension == Dimension::Texture3D)
+    {
+        header.myFlags |= VolumeFlag;
+        header.myDepth = aDesc.myDepth;
+        header.myCaps2 |= 0x200000;
+    }
+    if (aDesc.myIsCube)
+    {
+        header.myCaps |= 0x8;
+        header.myCaps2 |= CubemapCaps | AllFacesCaps;
+    }
+    HeaderDX10 extension;
+    if (aDesc.myClassic)
+    {
+        const bool single = aDesc.myIsCube ? aDesc.myArraySize == 6 : aDesc.myArraySize == 1;
+        if (!single || aDesc.myDimension == Dimension::Texture1D || !ClassicPixelFormat(aDesc.myFormat, header.myPixelFormat))
+            return {};
+    }
+    else
+    {
+        header.myPixelFormat.myFlags = FourCCFlag;
+        header.myPixelFormat.myFourCC = FourCC('D', 'X', '1', '0');
+        extension.myDxgiFormat = aDesc.myFormat;
+        extension.myResourceDimension = static_cast<std::uint32_t>(aDesc.myDimension);
+        extension.myMiscFlag = aDesc.myIsCube ? CubeMiscFlag : 0;
+        extension.myArraySize = aDesc.myIsCube ? aDesc.myArraySize / 6 : aDesc.myArraySize;
+    }
+    std::vector<std::byte> file(4 + sizeof(Header) + (aDesc.myClassic ? 0 : sizeof(HeaderDX10)));
+    const std::uint32_t magic = Magic;
+    std::memcpy(file.data(), &magic, 4);
+    std::memcpy(file.data() + 4, &header, sizeof(Header));
+    if (!aDesc.myClassic)
+        std::memcpy(file.data() + 4 + sizeof(Header), &extension, sizeof(HeaderDX10));
+    file.insert(file.end(), somePixels.begin(), somePixels.end());
+    return file;
+}
 } // namespace DDS

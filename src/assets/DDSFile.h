@@ -124,4 +124,28 @@ Result ComputeSurfaceSize(std::uint64_t aWidth, std::uint64_t aHeight, std::uint
                           std::uint64_t& anOutByteCount, std::uint64_t& anOutRowBytes, std::uint64_t& anOutRowCount);
 // 0 unknown, 1 straight, 2 premultiplied, 3 opaque, 4 custom.
 std::uint32_t ReadAlphaMode(const Header& aHeader, const HeaderDX10* anExtension);
+
+// What the writer lays out: sizes in pixels, the array size in slices (six per cube).
+struct WriteDesc
+{
+    Dimension myDimension = Dimension::Texture2D;
+    std::uint32_t myWidth = 1;
+    std::uint32_t myHeight = 1;
+    std::uint32_t myDepth = 1;
+    std::uint32_t myMipCount = 1;
+    std::uint32_t myArraySize = 1;
+    std::uint32_t myFormat = 0;
+    bool myIsCube = false;
+    // The classic header (masks or a four-character code) instead of the DX10 extension; only for
+    // formats that have one, 2-D or volume, single textures or one cube.
+    bool myClassic = false;
+};
+
+// The classic pixel format of a DXGI format; false when it has none.
+bool ClassicPixelFormat(std::uint32_t aDxgiFormat, PixelFormat& anOutFormat);
+
+// A whole file: header, extension when not classic, then somePixels, which must hold every
+// subresource in file order (slice by slice, level by level) at the sizes ComputeSurfaceSize
+// gives. Empty when the description cannot be written so.
+std::vector<std::byte> Write(const WriteDesc& aDesc, const std::vector<std::byte>& somePixels);
 } // namespace DDS

@@ -249,3 +249,72 @@ TEST(DDSFileTest, LevelsAboveTheMaximumSizeAreSkippedAndArraysComeSliceBySlice)
     EXPECT_EQ(texture.myArraySize, 6u);
     EXPECT_EQ(texture.mySubresources[5].myData, cube.data() + 148 + 5 * 64);
 }
+
+TEST(DDSFileTest, WrittenFilesReadBackWithTheirLayout)
+{
+    struct Case
+    {
+        const char* myName;
+        DDS::WriteDesc myDesc;
+    };
+    DDS::WriteDesc bc1;
+    bc1.myWidth = bc1.myHeight = 16;
+    bc1.myMipCount = 5;
+    bc1.myFormat = 71;
+    bc1.myClassic = true;
+    DDS::WriteDesc cube;
+    cube.myWidth = cube.myHeight = 4;
+    cube.myArraySize = 6;
+    cube.myIsCube = true;
+    cube.myFormat = 28;
+    cube.myClassic = true;
+    DDS::WriteDesc array = cube;
+    array.myIsCube = false;
+    array.myArraySize = 3;
+    array.myClassic = false;
+    array.myFormat = 10;
+    DDS::WriteDesc volume;
+    volume.myDimension = DDS::Dimension::Texture3D;
+    volume.myWidth = volume.myHeight = volume.myDepth = 4;
+    volume.myMipCount = 3;
+    volume.myFormat = 87;
+    volume.myClassic = true;
+    const Case cases[] = {{"bc1", bc1}, {"cube", cube}, {"array", array}, {"volume", volume}};
+    for (const Case& testCase : cases)
+    {
+        const DDS::WriteDesc& desc = testCase.myDesc;
+        std::uint64_t total = 0;
+        for (std::uint32_t slice = 0; slice < desc.myArraySize; ++slice)
+        {
+            for (std::uint32_t level = 0; level < desc.myMipCount; ++level)
+            {
+                std::uint64_t bytes = 0, rowBytes = 0, rows = 0;
+                DDS::ComputeSurfaceSize(std::max(1u, desc.myWidth >> level), std::max(1u, desc.myHeight >> level), desc.myFormat,
+                                        bytes, rowBytes, rows);
+                total += bytes * std::max(1u, desc.myDepth >> level);
+            }
+        }
+        std::vector<std::byte> pixels(total);
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = static_cast<std::byte>(i * 7);
+        const std::vector<std::byte> file = DDS::Write(desc, pixels);
+        ASSERT_FALSE(file.empty()) << testCase.myName;
+        DDS::TextureData texture;
+        ASSERT_EQ(DDS::Read(file.data(), file.size(), 0, texture), DDS::Ok) << testCase.myName;
+        EXPECT_EQ(texture.myFormat, desc.myFormat) << testCase.myName;
+        EXPECT_EQ(texture.myMipCount, desc.myMipCount) << testCase.myName;
+        EXPECT_EQ(texture.myArraySize, desc.myArraySize) << testCase.myName;
+        EXPECT_EQ(texture.myIsCube, desc.myIsCube) << testCase.myName;
+        EXPECT_EQ(texture.myDimension, desc.myDimension) << testCase.myName;
+        EXPECT_EQ(texture.myDepth, desc.myDepth) << testCase.myName;
+        EXPECT_EQ(texture.mySubresources.back().myData + texture.mySubresources.back().myByteCount *
+                                                            std::max(1u, desc.myDepth >> (desc.myMipCount - 1)),
+                  file.data() + file.size())
+            << testCase.myName;
+    }
+    // Too few pixel bytes, and a classic file of a format with no classic form.
+    EXPECT_TRUE(DDS::Write(bc1, std::vector<std::byte>(10)).empty());
+    DDS::WriteDesc bc7 = cube;
+    bc7.myFormat = 98;
+    EXPECT_TRUE(DDS::Write(bc7, std::vector<std::byte>(6 * 16)).empty());
+}
