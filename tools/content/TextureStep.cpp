@@ -1,0 +1,411 @@
+// The texture set: engine defaults, noise, small sky cubes, the floor material's maps, and one
+// fixture file per layout and format family for the reader's tests and fuzzing. Written through
+// the DDS writer; rows top first.
+
+#include "ContentStep.h"
+
+#include "assets/DDSFile.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Rgba = std::array<std::uint8_t, 4>;
+
+struct Image
+{
+    std::uint32_t myWidth = 0;
+    std::uint32_t myHeight = 0;
+    std::vector<Rgba> myPixels;
+
+    Rgba& At(std::uint32_t x, std::uint32_t y) { return myPixels[y * myWidth + x]; }
+    const Rgba& At(std::uint32_t x, std::uint32_t y) const { return myPixels[y * myWidth + x]; }
+};
+
+Image Filled(std::uint32_t aWidth, std::uint32_t aHeight, Rgba aColor)
+{
+    return Image{aWidth, aHeight, std::vector<Rgba>(static_cast<std::size_t>(aWidth) * aHeight, aColor)};
+}
+
+// A 2x2 box filter, down to 1x1.
+std::vector<Image> MipChain(const Image& aTop)
+{
+    std::vector<Image> levels{aTop};
+    while (levels.back().myWidth > 1 || levels.back().myHeight > 1)
+    {
+        const Image& above = levels.back();
+        Image below = Filled(std::max(1u, above.myWidth / 2), std::max(1u, above.myHeight / 2), {0, 0, 0, 0});
+        for (std::uint32_t y = 0; y < below.myHeight; ++y)
+        {
+            for (std::uint32_t x = 0; x < below.myWidth; ++x)
+            {
+                for (int c = 0; c < 4; ++c)
+                {
+                    int sum = 0;
+                    for (std::uint32_t dy = 0; dy < 2; ++dy)
+                        for (std::uint32_t dx = 0; dx < 2; ++dx)
+                            sum += above.At(std::min(above.myWidth - 1, x * 2 + dx), std::min(above.myHeight - 1, y * 2 + dy))[c];
+                    below.At(x, y)[c] = static_cast<std::uint8_t>((sum + 2) / 4);
+                }
+            }
+        }
+        levels.push_back(below);
+    }
+    return levels;
+}
+
+void AppendRgba8(const Image& anImage, std::vector<std::byte>& someBytes)
+{
+    for (const Rgba& pixel : anImage.myPixels)
+        for (std::uint8_t channel : pixel)
+            someBytes.push_back(static_cast<std::byte>(channel));
+}
+
+std::uint16_t To565(const Rgba& aColor)
+{
+    return static_cast<std::uint16_t>(((aColor[0] >> 3) << 11) | ((aColor[1] >> 2) << 5) | (aColor[2] >> 3));
+}
+
+Rgba From565(std::uint16_t aColor)
+{
+    const int r = (aColor >> 11) & 31;
+    const int g = (aColor >> 5) & 63;
+    const int b = aColor & 31;
+    return {static_cast<std::uint8_t>(r * 255 / 31), static_cast<std::uint8_t>(g * 255 / 63),
+            static_cast<std::uint8_t>(b * 255 / 31), 255};
+}
+
+// BC1 with the block's per-channel extremes as endpoints and each texel on the nearest of the
+// four palette colours: plain, but every block decodes close to its texels.
+void AppendBC1(const Image& anImage, std::vector<std::byte>& someBytes)
+{
+    for (std::uint32_t by = 0; by < std::max(1u, (anImage.myHeight + 3) / 4); ++by)
+    {
+        for (std::uint32_t bx = 0; bx < std::max(1u, (anImage.myWidth + 3) / 4); ++bx)
+        {
+            Rgba low{255, 255, 255, 255};
+            Rgba high{0, 0, 0, 255};
+            Rgba texels[16];
+            for (int i = 0; i < 16; ++i)
+            {
+                const std::uint32_t x = std::min(anImage.myWidth - 1, bx * 4 + i % 4);
+                const std::uint32_t y = std::min(anImage.myHeight - 1, by * 4 + i / 4);
+                texels[i] = anImage.At(x, y);
+                for (int c = 0; c < 3; ++c)
+                {
+                    low[c] = std::min(low[c], texels[i][c]);
+                    high[c] = std::max(high[c], texels[i][c]);
+                }
+            }
+            std::uint16_t color0 = To565(high);
+            std::uint16_t color1 = To565(low);
+            if (color0 == color1)
+            {
+                // Four-colour mode needs color0 > color1; a flat block uses index 0 only.
+                if (color1 > 0)
+                    --color1;
+                else
+                    ++color0;
+            }
+            const Rgba c0 = From565(color0);
+            const Rgba c1 = From565(color1);
+            Rgba palette[4] = {c0, c1, c0, c1};
+            for (int c = 0; c < 3; ++c)
+            {
+                palette[2][c] = static_cast<std::uint8_t>((2 * c0[c] + c1[c]) / 3);
+                palette[3][c] = static_cast<std::uint8_t>((c0[c] + 2 * c1[c]) / 3);
+            }
+            std::uint32_t indices = 0;
+            for (int i = 0; i < 16; ++i)
+            {
+                int best = 0;
+                int bestDistance = 1 << 30;
+                for (int p = 0; p < 4; ++p)
+                {
+                    int distance = 0;
+                    for (int c = 0; c < 3; ++c)
+                        distance += (texels[i][c] - palette[p][c]) * (texels[i][c] - palette[p][c]);
+                    if (distance < bestDistance)
+                    {
+                        bestDistance = distance;
+                        best = p;
+                    }
+                }
+                indices |= static_cast<std::uint32_t>(best) << (2 * i);
+            }
+            const std::uint8_t block[8] = {std::uint8_t(color0), std::uint8_t(color0 >> 8), std::uint8_t(color1),
+                                           std::uint8_t(color1 >> 8), std::uint8_t(indices), std::uint8_t(indices >> 8),
+                                           std::uint8_t(indices >> 16), std::uint8_t(indices >> 24)};
+            for (std::uint8_t byte : block)
+                someBytes.push_back(static_cast<std::byte>(byte));
+        }
+    }
+}
+
+bool WriteDDS(const Content::ContentContext& aContext, const std::string& aName, const DDS::WriteDesc& aDesc,
+              const std::vector<std::byte>& somePixels)
+{
+    const std::vector<std::byte> file = DDS::Write(aDesc, somePixels);
+    if (file.empty())
+    {
+        std::fprintf(stderr, "vimo_content: the DDS writer refused %s\n", aName.c_str());
+        return false;
+    }
+    const std::string bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    return Content::WriteFileIfChanged(aContext.myGeneratedDir / "Textures" / (aName + ".dds"), bytes);
+}
+
+bool WriteRgba8(const Content::ContentContext& aContext, const std::string& aName, const Image& anImage, bool someMips)
+{
+    DDS::WriteDesc desc;
+    desc.myWidth = anImage.myWidth;
+    desc.myHeight = anImage.myHeight;
+    desc.myFormat = 28;
+    desc.myClassic = true;
+    std::vector<std::byte> pixels;
+    const std::vector<Image> levels = someMips ? MipChain(anImage) : std::vector<Image>{anImage};
+    desc.myMipCount = static_cast<std::uint32_t>(levels.size());
+    for (const Image& level : levels)
+        AppendRgba8(level, pixels);
+    return WriteDDS(aContext, aName, desc, pixels);
+}
+
+bool WriteBC1(const Content::ContentContext& aContext, const std::string& aName, const Image& anImage)
+{
+    DDS::WriteDesc desc;
+    desc.myWidth = anImage.myWidth;
+    desc.myHeight = anImage.myHeight;
+    desc.myFormat = 71;
+    desc.myClassic = true;
+    std::vector<std::byte> pixels;
+    const std::vector<Image> levels = MipChain(anImage);
+    desc.myMipCount = static_cast<std::uint32_t>(levels.size());
+    for (const Image& level : levels)
+        AppendBC1(level, pixels);
+    return WriteDDS(aContext, aName, desc, pixels);
+}
+
+// Six faces, +X -X +Y -Y +Z -Z, a sky gradient tinted per face.
+bool WriteCube(const Content::ContentContext& aContext, const std::string& aName, Rgba aSky)
+{
+    constexpr std::uint32_t size = 8;
+    const Rgba tints[6] = {{255, 220, 220, 255}, {220, 255, 220, 255}, {255, 255, 255, 255},
+                           {120, 110, 100, 255}, {220, 220, 255, 255}, {255, 255, 200, 255}};
+    DDS::WriteDesc desc;
+    desc.myWidth = desc.myHeight = size;
+    desc.myArraySize = 6;
+    desc.myIsCube = true;
+    desc.myFormat = 28;
+    desc.myClassic = true;
+    std::vector<std::byte> pixels;
+    for (const Rgba& tint : tints)
+    {
+        Image face = Filled(size, size, aSky);
+        for (std::uint32_t y = 0; y < size; ++y)
+            for (std::uint32_t x = 0; x < size; ++x)
+                for (int c = 0; c < 3; ++c)
+                    face.At(x, y)[c] = static_cast<std::uint8_t>(aSky[c] * tint[c] / 255 * (size + y) / (2 * size) + 64);
+        AppendRgba8(face, pixels);
+    }
+    return WriteDDS(aContext, aName, desc, pixels);
+}
+
+float Fade(float t)
+{
+    return t * t * t * (t * (t * 6 - 15) + 10);
+}
+
+// Gradient noise on a wrapping lattice, so the texture tiles.
+float GradientNoise(float x, float y, int aPeriod)
+{
+    const auto gradient = [aPeriod](int ix, int iy, float dx, float dy) {
+        std::uint32_t h = static_cast<std::uint32_t>((ix % aPeriod) * 73856093) ^ static_cast<std::uint32_t>((iy % aPeriod) * 19349663);
+        h = (h ^ (h >> 13)) * 0x5bd1e995u;
+        const float angle = static_cast<float>(h % 1024) * (6.2831853f / 1024.0f);
+        return std::cos(angle) * dx + std::sin(angle) * dy;
+    };
+    const int x0 = static_cast<int>(std::floor(x));
+    const int y0 = static_cast<int>(std::floor(y));
+    const float fx = x - static_cast<float>(x0);
+    const float fy = y - static_cast<float>(y0);
+    const float a = gradient(x0, y0, fx, fy);
+    const float b = gradient(x0 + 1, y0, fx - 1, fy);
+    const float c = gradient(x0, y0 + 1, fx, fy - 1);
+    const float d = gradient(x0 + 1, y0 + 1, fx - 1, fy - 1);
+    const float u = Fade(fx);
+    const float v = Fade(fy);
+    return (a + (b - a) * u) + ((c + (d - c) * u) - (a + (b - a) * u)) * v;
+}
+
+Image PerlinNoise(std::uint32_t aSize)
+{
+    Image image = Filled(aSize, aSize, {0, 0, 0, 255});
+    for (std::uint32_t y = 0; y < aSize; ++y)
+    {
+        for (std::uint32_t x = 0; x < aSize; ++x)
+        {
+            float value = 0.0f;
+            float amplitude = 0.5f;
+            for (int octave = 0; octave < 4; ++octave)
+            {
+                const int period = 8 << octave;
+                const float scale = static_cast<float>(period) / static_cast<float>(aSize);
+                value += amplitude * GradientNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, period);
+                amplitude *= 0.5f;
+            }
+            const auto grey = static_cast<std::uint8_t>(std::clamp(value * 0.9f + 0.5f, 0.0f, 1.0f) * 255.0f);
+            image.At(x, y) = {grey, grey, grey, 255};
+        }
+    }
+    return image;
+}
+
+// Interleaved gradient noise, ranked: every grey level equally often, neighbours far apart in value.
+Image BlueNoise(std::uint32_t aSize)
+{
+    std::vector<std::pair<float, std::uint32_t>> ranks;
+    for (std::uint32_t i = 0; i < aSize * aSize; ++i)
+    {
+        const float x = static_cast<float>(i % aSize);
+        const float y = static_cast<float>(i / aSize);
+        const float value = std::fmod(52.9829189f * std::fmod(0.06711056f * x + 0.00583715f * y, 1.0f), 1.0f);
+        ranks.emplace_back(value, i);
+    }
+    std::sort(ranks.begin(), ranks.end());
+    Image image = Filled(aSize, aSize, {0, 0, 0, 255});
+    for (std::size_t rank = 0; rank < ranks.size(); ++rank)
+    {
+        const auto grey = static_cast<std::uint8_t>(rank * 256 / ranks.size());
+        image.myPixels[ranks[rank].second] = {grey, grey, grey, 255};
+    }
+    return image;
+}
+
+Image Checkerboard(std::uint32_t aSize, std::uint32_t aCell, Rgba anA, Rgba aB)
+{
+    Image image = Filled(aSize, aSize, anA);
+    for (std::uint32_t y = 0; y < aSize; ++y)
+        for (std::uint32_t x = 0; x < aSize; ++x)
+            if (((x / aCell) + (y / aCell)) % 2 == 1)
+                image.At(x, y) = aB;
+    return image;
+}
+
+// Bytes 0, 1, 2, ... for a fixture of any layout.
+std::vector<std::byte> Counting(const DDS::WriteDesc& aDesc)
+{
+    std::uint64_t total = 0;
+    for (std::uint32_t slice = 0; slice < aDesc.myArraySize; ++slice)
+    {
+        for (std::uint32_t level = 0; level < aDesc.myMipCount; ++level)
+        {
+            std::uint64_t bytes = 0, rowBytes = 0, rows = 0;
+            DDS::ComputeSurfaceSize(std::max(1u, aDesc.myWidth >> level), std::max(1u, aDesc.myHeight >> level),
+                                    aDesc.myFormat, bytes, rowBytes, rows);
+            total += bytes * std::max(1u, aDesc.myDepth >> level);
+        }
+    }
+    std::vector<std::byte> pixels(total);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        pixels[i] = static_cast<std::byte>(i * 37 + 11);
+    return pixels;
+}
+
+bool WriteFixtures(const Content::ContentContext& aContext)
+{
+    struct Fixture
+    {
+        const char* myName;
+        std::uint32_t myFormat;
+        bool myClassic;
+    };
+    // One per format family, classic and DX10.
+    const Fixture families[] = {
+        {"Fixture_RGBA8", 28, true},     {"Fixture_BGRA8", 87, true},     {"Fixture_BGRX8", 88, true},
+        {"Fixture_RGB10A2", 24, true},   {"Fixture_R16G16", 35, true},    {"Fixture_B5G6R5", 85, true},
+        {"Fixture_B5G5R5A1", 86, true},  {"Fixture_B4G4R4A4", 115, true}, {"Fixture_R8G8", 49, true},
+        {"Fixture_R16", 56, true},       {"Fixture_R8", 61, true},        {"Fixture_A8", 65, true},
+        {"Fixture_R8G8_SNORM", 51, true}, {"Fixture_RGBA8_SNORM", 31, true}, {"Fixture_BC1", 71, true},
+        {"Fixture_BC2", 74, true},       {"Fixture_BC3", 77, true},       {"Fixture_BC4", 80, true},
+        {"Fixture_BC5", 83, true},       {"Fixture_RGBA16F", 10, true},   {"Fixture_R32F", 41, true},
+        {"Fixture_DX10_RGBA8_SRGB", 29, false}, {"Fixture_DX10_BC6H", 95, false}, {"Fixture_DX10_BC7", 98, false},
+        {"Fixture_DX10_RGBA32F", 2, false}, {"Fixture_DX10_R11G11B10", 26, false},
+    };
+    bool ok = true;
+    for (const Fixture& fixture : families)
+    {
+        DDS::WriteDesc desc;
+        desc.myWidth = desc.myHeight = 4;
+        desc.myFormat = fixture.myFormat;
+        desc.myClassic = fixture.myClassic;
+        ok = WriteDDS(aContext, std::string("Fixtures/") + fixture.myName, desc, Counting(desc)) && ok;
+    }
+    DDS::WriteDesc cube;
+    cube.myWidth = cube.myHeight = 4;
+    cube.myArraySize = 6;
+    cube.myIsCube = true;
+    cube.myFormat = 28;
+    cube.myClassic = true;
+    ok = WriteDDS(aContext, "Fixtures/Fixture_Cube", cube, Counting(cube)) && ok;
+    DDS::WriteDesc array;
+    array.myWidth = array.myHeight = 4;
+    array.myMipCount = 3;
+    array.myArraySize = 3;
+    array.myFormat = 28;
+    ok = WriteDDS(aContext, "Fixtures/Fixture_Array", array, Counting(array)) && ok;
+    DDS::WriteDesc volume;
+    volume.myDimension = DDS::Dimension::Texture3D;
+    volume.myWidth = volume.myHeight = volume.myDepth = 4;
+    volume.myMipCount = 3;
+    volume.myFormat = 28;
+    volume.myClassic = true;
+    ok = WriteDDS(aContext, "Fixtures/Fixture_Volume", volume, Counting(volume)) && ok;
+    // BC1 with every level down to 1x1.
+    ok = WriteBC1(aContext, "Fixtures/Fixture_BC1_Mips", Checkerboard(64, 8, {200, 40, 40, 255}, {40, 40, 200, 255})) && ok;
+    return ok;
+}
+} // namespace
+
+VIMO_CONTENT_STEP(Textures, 25)
+{
+    bool ok = true;
+    ok = WriteRgba8(aContext, "T_DefaultTexture_C", Filled(4, 4, {255, 255, 255, 255}), true) && ok;
+    ok = WriteRgba8(aContext, "T_DefaultTexture_N", Filled(4, 4, {128, 128, 255, 255}), true) && ok;
+    // The GBuffer material channel's defaults: no metalness, rough, no occlusion, no emission.
+    ok = WriteRgba8(aContext, "T_DefaultTexture_M", Filled(4, 4, {0, 204, 255, 0}), true) && ok;
+    ok = WriteRgba8(aContext, "T_NoMaterial_C", Checkerboard(64, 8, {255, 0, 255, 255}, {24, 0, 24, 255}), true) && ok;
+    ok = WriteRgba8(aContext, "T_BlueNoise128", BlueNoise(128), false) && ok;
+    ok = WriteRgba8(aContext, "T_PerlinNoise256", PerlinNoise(256), true) && ok;
+    ok = WriteCube(aContext, "T_Cubemap_lvl01_C", {120, 170, 230, 255}) && ok;
+    ok = WriteCube(aContext, "T_Cubemap_lvl02_C", {230, 170, 120, 255}) && ok;
+    ok = WriteCube(aContext, "T_Cubemap_lvl03_C", {150, 120, 200, 255}) && ok;
+    ok = WriteCube(aContext, "T_CubemapGym_C", {180, 180, 180, 255}) && ok;
+    ok = WriteCube(aContext, "T_CubemapLightLevel_C", {250, 240, 210, 255}) && ok;
+    // The floor: stone tiles with grout.
+    Image floor = Checkerboard(128, 32, {150, 140, 128, 255}, {120, 112, 104, 255});
+    for (std::uint32_t y = 0; y < 128; ++y)
+        for (std::uint32_t x = 0; x < 128; ++x)
+            if (x % 32 == 0 || y % 32 == 0)
+                floor.At(x, y) = {70, 66, 60, 255};
+    ok = WriteBC1(aContext, "T_Floor_C", floor) && ok;
+    Image floorNormal = Filled(128, 128, {128, 128, 255, 255});
+    for (std::uint32_t y = 0; y < 128; ++y)
+        for (std::uint32_t x = 0; x < 128; ++x)
+        {
+            if (x % 32 == 0)
+                floorNormal.At(x, y) = {90, 128, 240, 255};
+            if (y % 32 == 0)
+                floorNormal.At(x, y) = {128, 90, 240, 255};
+        }
+    ok = WriteRgba8(aContext, "T_Floor_N", floorNormal, true) && ok;
+    ok = WriteRgba8(aContext, "T_Floor_M", Filled(128, 128, {0, 180, 230, 0}), true) && ok;
+    ok = WriteRgba8(aContext, "T_Floor_FX", Filled(128, 128, {0, 0, 0, 0}), true) && ok;
+    ok = WriteFixtures(aContext) && ok;
+    return ok;
+}
