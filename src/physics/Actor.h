@@ -81,6 +81,9 @@ public:
     void SetActorFlags(std::uint16_t aFlags);
     std::uint16_t GetActorFlags() const { return myActorFlags; }
     BodyKind GetBodyKind() const { return myBodyKind; }
+    // A character controller's actor: its capsule's contacts reach the game through the
+    // controller's hit report, not the simulation's.
+    bool IsController() const { return myIsController; }
 
 protected:
     Actor() = default;
@@ -89,6 +92,7 @@ protected:
     virtual void ApplyActorFlags() = 0;
 
     BodyKind myBodyKind = BodyKind::Static;
+    bool myIsController = false;
 
 private:
     friend class SimulationCallbackManager;

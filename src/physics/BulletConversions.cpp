@@ -32,6 +32,20 @@ PairSide ResolveObject(const btCollisionObject* aObject)
     return side;
 }
 
+bool IsWrapperObject(const btBroadphaseProxy* aProxy)
+{
+    const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
+    return object && (object->getUserIndex() == ActorBodyTag || object->getUserIndex() == TriggerObjectTag);
+}
+
+Shape* ShapeOfHit(const btCollisionObject* aObject, const btCollisionWorld::LocalShapeInfo* aInfo)
+{
+    const PairSide side = ResolveObject(aObject);
+    if (side.trigger)
+        return side.trigger;
+    return side.ShapeAt(aInfo ? aInfo->m_triangleIndex : -1);
+}
+
 Shape* PairSide::ShapeAt(int aChildIndex) const
 {
     if (single)

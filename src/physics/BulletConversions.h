@@ -76,4 +76,9 @@ struct PairSide
 };
 
 PairSide ResolveObject(const btCollisionObject* aObject);
+// Whether a broadphase proxy belongs to a wrapper's object (an actor body or a trigger).
+bool IsWrapperObject(const btBroadphaseProxy* aProxy);
+// The shape a query hit names: a trigger object's shape, a body's only shape or its compound
+// child (Bullet reports the child index as the triangle index).
+Shape* ShapeOfHit(const btCollisionObject* aObject, const btCollisionWorld::LocalShapeInfo* aInfo);
 } // namespace physics

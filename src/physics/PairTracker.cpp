@@ -86,6 +86,8 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager&
             continue;
         }
 
+        if (side0.actor->IsController() || side1.actor->IsController())
+            continue;
         // Solid pair: touching while the manifold holds a point between shapes that interact.
         Shape* shape0 = nullptr;
         Shape* shape1 = nullptr;

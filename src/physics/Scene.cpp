@@ -2,6 +2,8 @@
 
 #include "foundation/PhysicsLogCategories.h"
 #include "physics/BulletConversions.h"
+#include "physics/CapsuleController.h"
+#include "physics/ControllerHitReport.h"
 #include "physics/ErrorCallbackManager.h"
 #include "physics/EventIds.h"
 #include "physics/PairTracker.h"
@@ -11,6 +13,7 @@
 #include "physics/Shape.h"
 #include "physics/SimulationCallbackManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -73,6 +76,7 @@ Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc) : myEngine(aEngine)
     myWorld->setForceUpdateAllAabbs(false);
     myWorld->getSolverInfo().m_restitutionVelocityThreshold = BounceThresholdVelocity;
     myPairs = std::make_unique<PairTracker>();
+    myHitReport = std::make_unique<ControllerHitReport>();
 }
 
 Scene::~Scene() = default;
@@ -111,6 +115,7 @@ bool Scene::Step()
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
     myPairs->Scan(*myDispatcher, callbacks, myEngine->GetErrorCallbackManager());
+    myHitReport->Flush();
     QueueMoved();
     return true;
 }
@@ -220,6 +225,9 @@ bool Scene::AddActor(RigidActor* aActor)
 void Scene::RemoveActor(RigidActor* aActor)
 {
     myPairs->OnActorRemoved(aActor);
+    myHitReport->OnActorRemoved(aActor);
+    for (CapsuleController* controller : myControllers)
+        controller->OnActorRemoved(aActor);
     if (aActor->myMovingIndex >= 0)
     {
         const auto index = static_cast<std::size_t>(aActor->myMovingIndex);
@@ -235,5 +243,66 @@ void Scene::RemoveActor(RigidActor* aActor)
 void Scene::OnShapeRemoved(Shape* aShape)
 {
     myPairs->OnShapeRemoved(aShape);
+    myHitReport->OnShapeRemoved(aShape);
+}
+
+void Scene::UnregisterController(CapsuleController* aController)
+{
+    std::erase(myControllers, aController);
+}
+
+bool Scene::CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc)
+{
+    const auto isFinite = [](float aValue) { return std::isfinite(aValue); };
+    const char* problem = nullptr;
+    if (!myWorld)
+        problem = "the scene is not valid";
+    else if (!isFinite(aDesc.radius) || aDesc.radius <= 0.0f)
+        problem = "its radius must be greater than zero";
+    else if (!isFinite(aDesc.height) || aDesc.height < 0.0f)
+        problem = "its height must not be negative";
+    else if (!isFinite(aDesc.stepOffset) || aDesc.stepOffset < 0.0f || !isFinite(aDesc.contactOffset) || aDesc.contactOffset <= 0.0f)
+        problem = "its step offset must not be negative and its contact offset must be greater than zero";
+    else if (!isFinite(aDesc.slopeAngle) || !IsFinite(aDesc.upDirection) || aDesc.upDirection.LengthSqr() <= 0.0f)
+        problem = "its slope angle and up direction must be finite, the up direction not zero";
+    if (problem)
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Scene.cpp->Scene::CreateCapsuleController ] Refused the description: {}.",
+                             problem);
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
+                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
+        return false;
+    }
+
+    ShapeDesc shapeDesc;
+    shapeDesc.name = "CapsuleController Capsule";
+    shapeDesc.flags = ShapeFlags::SimulationShape | ShapeFlags::SceneQueryShape | ShapeFlags::Visualization;
+    shapeDesc.material = aDesc.material ? aDesc.material : myEngine->GetDefaultMaterial();
+    shapeDesc.layer = aDesc.layer;
+    shapeDesc.mask = aDesc.mask;
+    shapeDesc.isExclusive = true;
+    // Bullet's capsule geometry lies along x like PhysX's: the shape turns it to the up direction.
+    const CommonUtilities::Vector3f up = aDesc.upDirection.GetNormalized();
+    const CommonUtilities::Vector3f x{1.0f, 0.0f, 0.0f};
+    const CommonUtilities::Vector3f axis = x.Cross(up);
+    shapeDesc.localRotation = axis.Length() < 1.0e-6f ? (x.Dot(up) > 0.0f ? Quaternion() : Quaternion(0.0f, 0.0f, 1.0f, 0.0f))
+                                                      : Quaternion::CreateFromAxisAngle(axis, std::acos(std::clamp(x.Dot(up), -1.0f, 1.0f)));
+    const float scale = aDesc.scaleCoeff > 0.0f && aDesc.scaleCoeff <= 1.0f ? aDesc.scaleCoeff : 1.0f;
+    shapeDesc.geometry = Geometry::Capsule(aDesc.radius * scale, 0.5f * aDesc.height * scale);
+    Shape* shape = nullptr;
+    if (!shapeDesc.material || !myEngine->CreateShape(shape, shapeDesc))
+    {
+        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
+                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
+        return false;
+    }
+    auto* controller = new CapsuleController();
+    controller->InitializeController(*this, aDesc, *shape);
+    controller->AddReference();
+    AddActor(controller);
+    myControllers.push_back(controller);
+    aOutController = controller;
+    aOutShape = shape;
+    return true;
 }
 } // namespace physics

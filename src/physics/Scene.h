@@ -24,11 +24,14 @@ class btOverlapFilterCallback;
 
 namespace physics
 {
+class CapsuleController;
+class ControllerHitReport;
 class PairTracker;
 class RigidActor;
 class RigidDynamic;
 class RigidStatic;
 class Shape;
+struct CapsuleControllerDesc;
 struct Geometry;
 struct RigidDynamicDesc;
 struct RigidStaticDesc;
@@ -54,6 +57,10 @@ public:
     // is set to null and nothing is kept.
     bool CreateRigidDynamic(RigidDynamic*& aOutActor, const RigidDynamicDesc& aDesc);
     bool CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aDesc);
+    // A character controller at the origin and its kinematic capsule's shape, one counted
+    // reference each for the caller; on failure neither out pointer is written.
+    bool CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc);
+    ControllerHitReport& GetControllerHitReport() { return *myHitReport; }
 
     // Scene queries, in cm. Each out pointer may be null, which makes the query a yes-or-no test.
     // Only shapes with the scene-query flag are seen. A mask that is not 0 first requires one of a
@@ -80,7 +87,10 @@ public:
     btDiscreteDynamicsWorld* GetWorld() const { return myWorld.get(); }
 
 private:
+    friend class CapsuleController;
     friend class RigidActor;
+
+    void UnregisterController(CapsuleController* aController);
 
     bool AddActor(RigidActor* aActor);
     // The actor's body and triggers leave the world; its pairs are reported broken at the next step.
@@ -110,6 +120,8 @@ private:
     std::unique_ptr<btConstraintSolver> mySolver;
     std::unique_ptr<btDiscreteDynamicsWorld> myWorld;
     std::unique_ptr<PairTracker> myPairs;
+    std::unique_ptr<ControllerHitReport> myHitReport;
+    std::vector<CapsuleController*> myControllers;
 
     // Every non-static actor in the world (simulated and kinematic): targets, triggers, moved and
     // sleep events are looked up here, never over the level's static geometry.

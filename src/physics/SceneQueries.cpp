@@ -42,19 +42,9 @@ std::uint16_t Judge(Shape* aShape, std::uint32_t aMask, QueryFilterFunction aFil
     return aIsSingle ? QueryHitType::Block : std::min<std::uint16_t>(kind, QueryHitType::Block);
 }
 
-// Only the wrappers' objects take part.
-bool IsWrapperObject(const btBroadphaseProxy* aProxy)
-{
-    const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
-    return object && (object->getUserIndex() == ActorBodyTag || object->getUserIndex() == TriggerObjectTag);
-}
-
 Shape* HitShape(const btCollisionObject* aObject, const btCollisionWorld::LocalShapeInfo* aInfo)
 {
-    const PairSide side = ResolveObject(aObject);
-    if (side.trigger)
-        return side.trigger;
-    return side.ShapeAt(aInfo ? aInfo->m_triangleIndex : -1);
+    return ShapeOfHit(aObject, aInfo);
 }
 
 bool IsFinite(float aValue) { return std::isfinite(aValue); }
