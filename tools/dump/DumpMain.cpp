@@ -4,6 +4,7 @@
 // Exit code 0 when every file could be read, 1 otherwise.
 
 #include "assets/BinaryAssetFile.h"
+#include "assets/DDSFile.h"
 #include "assets/KqMathTypes.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelFile.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -430,6 +432,50 @@ bool DumpRecords(kqserialize::Reader& aReader, const std::string& aPath, const c
     return true;
 }
 
+// A ".dds" texture: header, format, size, levels, slices or faces, and where its bytes end.
+bool DumpDDS(const std::filesystem::path& aPath, std::ifstream& aStream)
+{
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(aStream), std::istreambuf_iterator<char>()};
+    const auto* data = reinterpret_cast<const std::byte*>(bytes.data());
+    std::cout << "File: " << aPath.string() << "\n";
+    DDS::TextureData texture;
+    const DDS::Result result = DDS::Read(data, bytes.size(), 0, texture);
+    if (result != DDS::Ok)
+    {
+        std::cerr << "vimo_dump: " << aPath.string() << ": refused: HRESULT 0x" << std::hex << std::uppercase
+                  << static_cast<std::uint32_t>(result) << std::dec << "\n";
+        return false;
+    }
+    DDS::Header header;
+    std::memcpy(&header, data + 4, sizeof(header));
+    const bool dx10 = (header.myPixelFormat.myFlags & DDS::FourCCFlag) &&
+                      header.myPixelFormat.myFourCC == DDS::FourCC('D', 'X', '1', '0');
+    static const char* const dimensions[] = {"", "", "1-D", "2-D", "3-D"};
+    std::cout << "Header: " << (dx10 ? "DX10 extension" : "classic") << ", DXGI format " << texture.myFormat << " ("
+              << DDS::FormatBitsPerPixel(texture.myFormat) << " bits per pixel)\n";
+    std::cout << "Texture: " << dimensions[static_cast<int>(texture.myDimension)] << " " << texture.myWidth << "x"
+              << texture.myHeight;
+    if (texture.myDimension == DDS::Dimension::Texture3D)
+        std::cout << "x" << texture.myDepth;
+    std::cout << ", " << texture.myMipCount << " mip level" << (texture.myMipCount == 1 ? "" : "s") << ", ";
+    if (texture.myIsCube)
+        std::cout << texture.myArraySize / 6 << " cube" << (texture.myArraySize == 6 ? "" : "s") << " (6 faces each)";
+    else
+        std::cout << texture.myArraySize << " slice" << (texture.myArraySize == 1 ? "" : "s");
+    std::cout << ", alpha mode " << DDS::ReadAlphaMode(header, nullptr) << "\n";
+    for (std::size_t i = 0; i < texture.mySubresources.size() && i < globalElementLimit; ++i)
+    {
+        const DDS::Subresource& subresource = texture.mySubresources[i];
+        std::cout << "  [" << i / texture.myMipCount << "." << i % texture.myMipCount << "] offset "
+                  << (subresource.myData - data) << ", " << subresource.myRowBytes << " bytes a row, "
+                  << subresource.myByteCount << " bytes\n";
+    }
+    if (texture.mySubresources.size() > globalElementLimit)
+        std::cout << "  ... " << texture.mySubresources.size() - globalElementLimit << " more (--all prints them)\n";
+    std::cout << "Bytes read: " << bytes.size() << "\n";
+    return true;
+}
+
 bool DumpFile(const std::filesystem::path& aPath)
 {
     const std::string path = aPath.string();
@@ -439,6 +485,8 @@ bool DumpFile(const std::filesystem::path& aPath)
         std::cerr << "vimo_dump: cannot open " << path << "\n";
         return false;
     }
+    if (aPath.extension() == ".dds")
+        return DumpDDS(aPath, stream);
     kqserialize::StreamReader reader(stream);
     reader.MaxSize = BinaryAssetFileMaxSize;
 
