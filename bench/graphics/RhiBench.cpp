@@ -1,5 +1,6 @@
 // The RHI's costs on the recording threads and on the GL thread (llvmpipe, offscreen window).
 
+#include "assets/DDSFile.h"
 #include "engine/VimoWindow.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -188,4 +189,70 @@ void MaterialiseBuffersMadeOnAWorker(benchmark::State& aState)
     aState.SetItemsProcessed(aState.iterations() * bufferCount);
 }
 BENCHMARK(MaterialiseBuffersMadeOnAWorker)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+} // namespace
+
+namespace
+{
+// A 2048x2048 BC1 file with its full mip chain, made once.
+const std::vector<std::byte>& Bc1File()
+{
+    static const std::vector<std::byte> file = [] {
+        DDS::WriteDesc desc;
+        desc.myWidth = desc.myHeight = 2048;
+        desc.myMipCount = 12;
+        desc.myFormat = 71;
+        desc.myClassic = true;
+        std::size_t total = 0;
+        for (std::uint32_t level = 0; level < desc.myMipCount; ++level)
+        {
+            std::uint64_t bytes = 0, rowBytes = 0, rows = 0;
+            DDS::ComputeSurfaceSize(std::max(1u, 2048u >> level), std::max(1u, 2048u >> level), 71, bytes, rowBytes, rows);
+            total += bytes;
+        }
+        return DDS::Write(desc, std::vector<std::byte>(total, std::byte{0x5a}));
+    }();
+    return file;
+}
+
+// Header checks and subresource collection only: the pixel data is pointed at, never copied.
+void ParseBc1WithMips(benchmark::State& aState)
+{
+    const std::vector<std::byte>& file = Bc1File();
+    DDS::TextureData texture;
+    for (auto _ : aState)
+    {
+        benchmark::DoNotOptimize(DDS::Read(file.data(), file.size(), 0, texture));
+        benchmark::DoNotOptimize(texture.mySubresources.data());
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.size()));
+}
+BENCHMARK(ParseBc1WithMips);
+
+// A 1024x1024 RGBA8 texture with its 11 levels, from the file's bytes to a finished GL upload.
+void UploadRgba8WithMips(benchmark::State& aState)
+{
+    Scene& scene = GetScene();
+    if (!scene.myIsReady)
+    {
+        aState.SkipWithError("no GL 4.5 context");
+        return;
+    }
+    DDS::WriteDesc desc;
+    desc.myWidth = desc.myHeight = 1024;
+    desc.myMipCount = 11;
+    desc.myFormat = 28;
+    desc.myClassic = true;
+    std::size_t total = 0;
+    for (std::uint32_t level = 0; level < desc.myMipCount; ++level)
+        total += static_cast<std::size_t>(std::max(1u, 1024u >> level)) * std::max(1u, 1024u >> level) * 4;
+    const std::vector<std::byte> file = DDS::Write(desc, std::vector<std::byte>(total, std::byte{0x7f}));
+    for (auto _ : aState)
+    {
+        Texture texture;
+        scene.myRhi.CreateTextureFromDDS("T_Bench", file.data(), file.size(), &texture);
+        glFinish();
+    }
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.size()));
+}
+BENCHMARK(UploadRgba8WithMips)->Unit(benchmark::kMillisecond);
 } // namespace
