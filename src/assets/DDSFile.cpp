@@ -58,9 +58,10 @@ Result Collect(const std::byte* someData, std::size_t aDataSize, std::size_t aMa
             {
                 ++aTexture.mySkippedMips;
             }
-            // Checked against the bytes left, so the sum cannot wrap.
+            // Checked against the bytes left, so the sum cannot wrap. A volume of depth 0 still
+            // needs its record's bytes inside the file: the record describes one slice.
             const std::uint64_t levelBytes = byteCount * depth;
-            if (levelBytes > static_cast<std::uint64_t>(end - position))
+            if (std::max<std::uint64_t>(levelBytes, byteCount) > static_cast<std::uint64_t>(end - position))
                 return HandleEof;
             position += levelBytes;
             width = std::max<std::uint64_t>(1, width / 2);

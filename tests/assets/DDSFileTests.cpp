@@ -154,6 +154,13 @@ TEST(DDSFileTest, BadHeadersAndUnsupportedLayoutsGiveTheirResults)
     extension.myDxgiFormat = 113; // P8
     const auto palette = MakeFile(FourCCHeader(1, 1, 1, DDS::FourCC('D', 'X', '1', '0')), &extension, 4);
     EXPECT_EQ(DDS::Read(palette.data(), palette.size(), 0, texture), DDS::NotSupported);
+    // A classic volume of depth 0 whose one level would lie past the end of the file.
+    DDS::Header flatVolume = RgbHeader(4, 4, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    flatVolume.myFlags |= DDS::VolumeFlag;
+    flatVolume.myDepth = 0;
+    const auto flat = MakeFile(flatVolume, nullptr, 8);
+    EXPECT_EQ(DDS::Read(flat.data(), flat.size(), 0, texture), DDS::HandleEof);
+
     extension.myDxgiFormat = 28;
     extension.myResourceDimension = 4; // a volume without the volume flag
     const auto volume = MakeFile(FourCCHeader(1, 1, 1, DDS::FourCC('D', 'X', '1', '0')), &extension, 4);
