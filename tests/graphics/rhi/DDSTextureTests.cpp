@@ -218,3 +218,45 @@ TEST_F(DDSTextureTest, AVolumeGivesOnlyAViewAndARefusedFileLogsItsName)
     EXPECT_TRUE(refusals.Contains("Failed to create Texture 'T_Video'!"));
     EXPECT_TRUE(refusals.Contains("HRESULT: 0x80070032"));
 }
+
+TEST_F(DDSTextureTest, ASampleAlongPlusXReadsThePlusXFace)
+{
+    // Six 1x1 faces, grey 10, 20, ... 60 in the file's order +X, -X, +Y, -Y, +Z, -Z.
+    DDS::Header header = Classic(1, 1, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    header.myCaps2 = DDS::CubemapCaps | DDS::AllFacesCaps;
+    std::vector<std::uint8_t> faces;
+    for (int face = 0; face < 6; ++face)
+        faces.insert(faces.end(), {std::uint8_t(10 * (face + 1)), 0, 0, 255});
+    const auto file = MakeFile(header, nullptr, faces);
+    Texture sky;
+    ASSERT_TRUE(Rhi().CreateTextureFromDDS("T_Sky", file.data(), file.size(), &sky));
+
+    // b1.xyz is the direction sampled.
+    const char* const directionShader = R"(#version 450
+layout(binding = 1, std140) uniform DirectionBuffer { vec4 myDirection; };
+layout(binding = 0) uniform samplerCube Sky;
+layout(location = 0) out vec4 outColor;
+void main() { outColor = textureLod(Sky, myDirection.xyz, 0.0); }
+)";
+    PipelineStateObject pso = MakeRectPSO("SkyPSO");
+    RhiShaderTexture cube{"Sky", 0, 0, RhiTextureKind::TextureCube};
+    pso.myPixelShader = MakeShader("SkyPS", RhiShaderStage::Pixel, directionShader, {}, {cube});
+    const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
+    const std::array<float, 4> directions[6] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                                {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+    for (int face = 0; face < 6; ++face)
+    {
+        const GPUBuffer direction = MakeConstantBuffer("Direction", directions[face]);
+        GraphicsCommandList list;
+        Rhi().CreateGraphicsCommandList("Main Command List", &list);
+        list.SetRenderTarget(&BackBuffer(), nullptr);
+        list.SetPSO(pso);
+        list.SetConstantBuffer(full, 0, ShaderStageFlags::Vertex);
+        list.SetConstantBuffer(direction, 1, ShaderStageFlags::Pixel);
+        list.SetTexture(&sky, 0, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        list.Finish();
+        Rhi().ExecuteCommandList(&list);
+        EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2) >> 24, 10u * (face + 1)) << "face " << face;
+    }
+}
