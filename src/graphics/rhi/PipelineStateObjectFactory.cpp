@@ -14,6 +14,7 @@
 #include <cctype>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
@@ -47,6 +48,8 @@ struct Translation
 {
     bool myIsValid = false;
     GlslStage myStage;
+    // Why the bytes are no shader, when they are not.
+    std::string myError;
 };
 
 std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSize)
@@ -62,10 +65,24 @@ std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSi
             return found->second;
     }
     auto translation = std::make_shared<Translation>();
-    std::string error;
-    translation->myIsValid = GlslTranslator::Translate(aBytes, aSize, translation->myStage, error);
+    translation->myIsValid = GlslTranslator::Translate(aBytes, aSize, translation->myStage, translation->myError);
     std::lock_guard lock(mutex);
     return cache.emplace(key, std::move(translation)).first->second;
+}
+
+const char* StageName(ShaderType aType)
+{
+    switch (aType)
+    {
+    case ShaderType::Pixel:
+        return "pixel";
+    case ShaderType::Vertex:
+        return "vertex";
+    case ShaderType::Geometry:
+        return "geometry";
+    default:
+        return "unknown";
+    }
 }
 
 RhiShaderStage ToRhiStage(ShaderType aType)
@@ -191,6 +208,12 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
         if (!made)
         {
             LogRhi.Log(LogLevel::Error, "Failed to create {} Shader for PipelineStateObject '{}'!", stage.myStageName, name);
+            if (!translation->myIsValid)
+                LogRhi.Log(LogLevel::Error, "{} Shader of PipelineStateObject '{}': {}.", stage.myStageName, name,
+                           translation->myError);
+            else if (translation->myStage.myStage != stage.myType)
+                LogRhi.Log(LogLevel::Error, "{} Shader of PipelineStateObject '{}': the bytecode is a {} shader.",
+                           stage.myStageName, name, StageName(translation->myStage.myStage));
             failed = true;
             continue;
         }

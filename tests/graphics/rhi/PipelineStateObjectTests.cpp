@@ -254,6 +254,8 @@ TEST_F(PsoCreationTest, ABadVertexShaderStillMakesThePixelShaderKeepsTheNameAndF
     LogCapture log;
     EXPECT_FALSE(Rhi().CreatePipelineStateObject(desc, &pso));
     EXPECT_TRUE(log.Contains("Failed to create Vertex Shader for PipelineStateObject 'BadVertex'!")) << log.Text();
+    EXPECT_TRUE(log.Contains("Vertex Shader of PipelineStateObject 'BadVertex': the bytecode is a pixel shader."))
+        << log.Text();
     EXPECT_FALSE(log.Contains("Failed to create Pixel Shader")) << log.Text();
     EXPECT_EQ(pso.myVertexShader, nullptr);
     EXPECT_NE(pso.myPixelShader, nullptr);
