@@ -1,0 +1,239 @@
+#include "scripting/ScriptGraphWriter.h"
+
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "foundation/Matrix4x4.h"
+#include "foundation/Vector.h"
+#include "graphics/ParticleCurveTypes.h"
+#include "scripting/PinValue.h"
+#include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptGraphSchema.h"
+
+using json = nlohmann::json;
+
+namespace
+{
+class SourceError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+float Number(const json& aValue)
+{
+    if (aValue.is_boolean())
+        return aValue.get<bool>() ? 1.0f : 0.0f;
+    if (!aValue.is_number())
+        throw SourceError(fmt::format("expected a number, found {}", aValue.dump()));
+    return aValue.get<float>();
+}
+
+// Float-only records (vectors, matrices, curve keys): an array of their floats in order.
+template <typename T>
+void FromFloats(const json& aValue, T& aOut)
+{
+    constexpr std::size_t count = sizeof(T) / sizeof(float);
+    static_assert(count * sizeof(float) == sizeof(T));
+    if (!aValue.is_array() || aValue.size() != count)
+        throw SourceError(fmt::format("expected an array of {} numbers, found {}", count, aValue.dump()));
+    float floats[count];
+    for (std::size_t i = 0; i < count; ++i)
+        floats[i] = Number(aValue[i]);
+    std::memcpy(static_cast<void*>(&aOut), floats, sizeof(T));
+}
+
+template <typename T>
+void FromSource(const json& aValue, T& aOut)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        aOut = Number(aValue) != 0.0f;
+    else if constexpr (std::is_same_v<T, char>)
+    {
+        if (aValue.is_string() && aValue.get<std::string>().size() == 1)
+            aOut = aValue.get<std::string>()[0];
+        else
+            aOut = static_cast<char>(static_cast<int>(Number(aValue)));
+    }
+    else if constexpr (std::is_integral_v<T>)
+    {
+        if (!aValue.is_number_integer())
+            throw SourceError(fmt::format("expected a whole number, found {}", aValue.dump()));
+        aOut = aValue.get<T>();
+    }
+    else if constexpr (std::is_same_v<T, float>)
+        aOut = Number(aValue);
+    else if constexpr (std::is_same_v<T, std::string>)
+    {
+        if (!aValue.is_string())
+            throw SourceError(fmt::format("expected a string, found {}", aValue.dump()));
+        aOut = aValue.get<std::string>();
+    }
+    else
+        FromFloats(aValue, aOut);
+}
+
+template <typename E>
+void ListFromSource(const json& aValue, std::vector<E>& aOut)
+{
+    if (!aValue.is_array())
+        throw SourceError(fmt::format("expected an array, found {}", aValue.dump()));
+    aOut.resize(aValue.size());
+    for (std::size_t i = 0; i < aValue.size(); ++i)
+    {
+        if constexpr (std::is_same_v<E, std::string>)
+            FromSource(aValue[i], aOut[i]);
+        else
+        {
+            E element{};
+            FromSource(aValue[i], element);
+            aOut[i] = element;
+        }
+    }
+}
+
+using Filler = std::function<void(const json&, PinValue&)>;
+
+template <typename T>
+std::pair<const std::type_index, Filler> FillerOf()
+{
+    return {typeid(T), [](const json& aValue, PinValue& aOut) { FromSource(aValue, *aOut.Get<T>()); }};
+}
+
+template <typename E>
+std::pair<const std::type_index, Filler> ListFillerOf()
+{
+    return {typeid(std::vector<E>), [](const json& aValue, PinValue& aOut) { ListFromSource(aValue, *aOut.Get<std::vector<E>>()); }};
+}
+
+const std::unordered_map<std::type_index, Filler>& Fillers()
+{
+    using namespace CommonUtilities;
+    static const std::unordered_map<std::type_index, Filler> fillers = {
+        FillerOf<bool>(), FillerOf<char>(), FillerOf<std::int32_t>(), FillerOf<std::uint32_t>(), FillerOf<float>(),
+        FillerOf<std::string>(), FillerOf<Vector4<float>>(), FillerOf<Vector3<float>>(), FillerOf<Vector2<float>>(),
+        FillerOf<Matrix4x4<float>>(), FillerOf<ColorCurveType>(), FillerOf<SizeCurveType>(),
+        FillerOf<VelocitySpeedCurveType>(), FillerOf<VelocityDirCurveType>(), FillerOf<AngleRadCurveType>(),
+        ListFillerOf<char>(), ListFillerOf<float>(), ListFillerOf<std::int32_t>(), ListFillerOf<Vector2<float>>(),
+        ListFillerOf<Vector3<float>>(), ListFillerOf<Vector4<float>>(), ListFillerOf<ColorCurveType>(),
+        ListFillerOf<SizeCurveType>(), ListFillerOf<VelocitySpeedCurveType>(), ListFillerOf<VelocityDirCurveType>(),
+        ListFillerOf<AngleRadCurveType>(), ListFillerOf<Matrix4x4<float>>(), ListFillerOf<std::string>(),
+    };
+    return fillers;
+}
+
+// The readable value as the bytes of a value of the type.
+json Encode(const json& aValue, std::type_index aType)
+{
+    PinValue value = PinValue::CreateOfType(aType);
+    auto filler = Fillers().find(aType);
+    if (filler == Fillers().end())
+        throw SourceError(fmt::format("values of type '{}' cannot be written", value.GetRecord()->myName));
+    filler->second(aValue, value);
+    std::vector<std::uint8_t> bytes;
+    value.ToBytes(bytes);
+    return bytes;
+}
+} // namespace
+
+namespace ScriptGraphWriter
+{
+bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError)
+{
+    std::string where = "document";
+    try
+    {
+        json document = json::parse(aJsonText);
+        const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+        // A scratch graph built as the loader will build it, to learn each pin's type.
+        ScriptGraph scratch;
+        if (document.contains("variables"))
+            for (json& variable : document.at("variables"))
+            {
+                const std::string name = variable.at("name").get<std::string>();
+                where = fmt::format("variable '{}'", name);
+                const std::string typeName = variable.at("type").get<std::string>();
+                const ScriptGraphTypeRecord* record = schema.FindTypeRecord(typeName);
+                if (record == nullptr)
+                    throw SourceError(fmt::format("unknown type '{}'", typeName));
+                scratch.AddVariable(name, record->myType);
+                variable["value"] = variable.contains("value") ? Encode(variable.at("value"), record->myType) : json::array();
+            }
+        if (document.contains("nodes"))
+            for (json& node : document.at("nodes"))
+            {
+                where = fmt::format("node {}", node.at("id").dump());
+                const std::string className = node.at("type").get<std::string>();
+                const ScriptGraphTypeRecord* record = schema.FindTypeRecord(className);
+                ScriptGraphNode* built = record != nullptr ? scratch.CreateNode(record->myType) : nullptr;
+                if (built == nullptr)
+                    throw SourceError(fmt::format("'{}' is no node class a graph can hold", className));
+                if (node.contains("var") && !scratch.BindVariableNode(built->GetId(), node.at("var").get<std::string>()))
+                    throw SourceError(fmt::format("no variable '{}' to bind", node.at("var").get<std::string>()));
+                if (!node.contains("pos"))
+                    node["pos"] = {{"x", 0.0}, {"y", 0.0}};
+                if (!node.contains("pins"))
+                    node["pins"] = json::array();
+                for (json& pin : node.at("pins"))
+                {
+                    const std::string pinName = pin.at("name").get<std::string>();
+                    const bool dynamic = pin.value("dynamic", false);
+                    pin["dynamic"] = dynamic;
+                    std::int32_t pinId = 0;
+                    if (dynamic)
+                    {
+                        const PinDirection direction = pin.at("direction").get<int>() > 0 ? PinDirection::Input : PinDirection::Output;
+                        bool added = false;
+                        if (pin.at("type").get<int>() > 0)
+                            added = scratch.AddDynamicExecPin(built->GetId(), pinName, direction, pinId);
+                        else
+                        {
+                            const std::string dataType = pin.at("datatype").get<std::string>();
+                            const ScriptGraphTypeRecord* dataRecord = schema.FindTypeRecord(dataType);
+                            if (dataRecord == nullptr)
+                                throw SourceError(fmt::format("pin '{}' has the unknown type '{}'", pinName, dataType));
+                            added = scratch.AddDynamicDataPin(built->GetId(), pinName, dataRecord->myType, direction, pinId);
+                        }
+                        if (!added)
+                            throw SourceError(fmt::format("'{}' refuses the dynamic pin '{}'", className, pinName));
+                    }
+                    else
+                    {
+                        const ScriptGraphPin* found = built->FindPinByName(pinName);
+                        if (found == nullptr)
+                            throw SourceError(fmt::format("'{}' has no pin '{}'", className, pinName));
+                        pinId = found->GetId();
+                    }
+                    if (pin.contains("value"))
+                        pin["value"] = Encode(pin.at("value"), scratch.FindPin(pinId)->GetValue().GetType());
+                }
+            }
+        where = "document";
+        aOutBytes = json::to_bson(document);
+        // The written file must load as written.
+        ScriptGraph check;
+        std::string loadLine;
+        ScriptGraphOutput::SetSink([&loadLine](std::string_view aLine) { loadLine = aLine; });
+        const bool loaded = check.LoadGraphJson(aOutBytes);
+        ScriptGraphOutput::SetSink({});
+        if (!loaded)
+            throw SourceError(loadLine);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        aOutError = fmt::format("{}: {}", where, error.what());
+        return false;
+    }
+}
+} // namespace ScriptGraphWriter

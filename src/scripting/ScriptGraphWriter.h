@@ -1,0 +1,16 @@
+#pragma once
+// Writes ".graph" files from their readable form: the same document as json, with each "value"
+// written as a json number, string or array of numbers instead of the encoded bytes. Nodes are
+// built through the schema so every value is encoded with its pin's or variable's type, and an
+// unknown class, pin or type is an error naming the node.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ScriptGraphWriter
+{
+// False, with aOutError saying what and where, when the source cannot become a loadable graph.
+bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError);
+} // namespace ScriptGraphWriter

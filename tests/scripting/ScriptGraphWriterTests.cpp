@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ScriptTestNodes.h"
+#include "foundation/Matrix4x4.h"
+#include "graphics/ParticleCurveTypes.h"
+#include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptGraphWriter.h"
+
+namespace
+{
+const std::filesystem::path SampleFolder = std::filesystem::path(VIMO_TEST_DATA_DIR) / "../../Assets/Graphs";
+
+std::string ReadText(const std::filesystem::path& aPath)
+{
+    std::ifstream stream(aPath, std::ios::binary);
+    std::stringstream text;
+    text << stream.rdbuf();
+    return text.str();
+}
+
+bool LoadSample(const char* aName, ScriptGraph& aGraph)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ScriptGraphWriter::Compile(ReadText(SampleFolder / aName), bytes, error))
+    {
+        ADD_FAILURE() << aName << ": " << error;
+        return false;
+    }
+    aGraph.SetName(aName);
+    return aGraph.LoadGraphJson(bytes);
+}
+} // namespace
+
+TEST(ScriptGraphWriterTest, EverySampleCompilesAndLoads)
+{
+    ScriptTest::Schema();
+    int samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
+    {
+        if (!entry.path().filename().string().ends_with(".graph.json"))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++samples;
+        ScriptGraph graph;
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ScriptGraphWriter::Compile(ReadText(entry.path()), bytes, error)) << error;
+        EXPECT_TRUE(graph.LoadGraphJson(bytes));
+        EXPECT_FALSE(graph.GetNodes().empty());
+    }
+    EXPECT_GE(samples, 2);
+}
+
+TEST(ScriptGraphWriterTest, TheCounterSampleRunsOnItsEvents)
+{
+    ScriptTest::Schema();
+    ScriptGraph graph;
+    ASSERT_TRUE(LoadSample("GR_SampleCounter.graph.json", graph));
+    EXPECT_TRUE(graph.HasEntryPoint("InitializeEvent"));
+    EXPECT_TRUE(graph.HasEntryPoint("Input_Jump"));
+    EXPECT_EQ(*graph.FindVariable("Step")->GetValue().Get<float>(), 0.5f);
+    EXPECT_EQ(*graph.FindVariable("Count")->GetValue().Get<std::int32_t>(), 0);
+    EXPECT_TRUE(graph.RunEntryPoint("TickEvent"));
+    EXPECT_EQ(*graph.FindVariable("Count")->GetValue().Get<std::int32_t>(), 3);
+}
+
+TEST(ScriptGraphWriterTest, TheValuesSampleHoldsItsSourceValues)
+{
+    ScriptTest::Schema();
+    ScriptGraph graph;
+    ASSERT_TRUE(LoadSample("GR_SampleValues.graph.json", graph));
+    EXPECT_TRUE(*graph.FindVariable("Flag")->GetValue().Get<bool>());
+    EXPECT_EQ(*graph.FindVariable("Letter")->GetValue().Get<char>(), 'v');
+    EXPECT_EQ(*graph.FindVariable("Offset")->GetValue().Get<CommonUtilities::Vector3<float>>(),
+              (CommonUtilities::Vector3<float>(1, 2.5f, -3)));
+    EXPECT_EQ((*graph.FindVariable("Transform")->GetValue().Get<CommonUtilities::Matrix4x4<float>>())(3, 1), 20.0f);
+    EXPECT_EQ(*graph.FindVariable("Weights")->GetValue().Get<std::vector<float>>(), (std::vector<float>{1, -2.5f}));
+    EXPECT_EQ(*graph.FindVariable("Names")->GetValue().Get<std::vector<std::string>>(),
+              (std::vector<std::string>{"ab", ""}));
+    const auto& fade = *graph.FindVariable("Fade")->GetValue().Get<std::vector<ColorCurveType>>();
+    ASSERT_EQ(fade.size(), 2u);
+    EXPECT_EQ(fade[1].time, 1.0f);
+    EXPECT_EQ(fade[1].a, 0.0f);
+    EXPECT_EQ(*graph.FindVariable("Target")->GetValue().Get<GameObject*>(), nullptr);
+    EXPECT_TRUE(graph.RunEntryPoint("TestEvent"));
+    EXPECT_EQ(*graph.FindVariable("Message")->GetValue().Get<std::string>(), "hello");
+}
+
+TEST(ScriptGraphWriterTest, SourcesThatCannotBecomeAGraphNameWhatIsWrong)
+{
+    ScriptTest::Schema();
+    struct Case
+    {
+        const char* myWhat;
+        const char* mySource;
+        const char* myError;
+    };
+    const Case cases[] = {
+        {"unknown class", R"({"nodes": [{"id": 4, "type": "Nope"}]})", "node 4: 'Nope' is no node class a graph can hold"},
+        {"a value type as a class", R"({"nodes": [{"id": 1, "type": "Float"}]})",
+         "node 1: 'Float' is no node class a graph can hold"},
+        {"unknown pin", R"({"nodes": [{"id": 2, "type": "Test_Exec", "pins": [{"name": "Nope", "value": 1}]}]})",
+         "node 2: 'Test_Exec' has no pin 'Nope'"},
+        {"unknown variable type", R"({"variables": [{"name": "V", "type": "float", "value": 1}]})",
+         "variable 'V': unknown type 'float'"},
+        {"a value of the wrong shape", R"({"variables": [{"name": "V", "type": "Vector3f", "value": [1, 2]}]})",
+         "variable 'V': expected an array of 3 numbers, found [1,2]"},
+        {"a refused dynamic pin",
+         R"({"nodes": [{"id": 3, "type": "Test_Exec", "pins": [{"name": "X", "dynamic": true, "type": 1, "direction": 0}]}]})",
+         "node 3: 'Test_Exec' refuses the dynamic pin 'X'"},
+        {"a repeated entry point",
+         R"({"nodes": [{"id": 1, "type": "INTERNAL_CustomEvent", "evt": "A"}, {"id": 2, "type": "INTERNAL_CustomEvent", "evt": "A"}]})",
+         "document: ERROR: Failed to load graph '': node 2: the entry point 'A' is already taken"},
+        {"not json", "{nodes", nullptr},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.myWhat);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(ScriptGraphWriter::Compile(item.mySource, bytes, error));
+        if (item.myError != nullptr)
+            EXPECT_EQ(error, item.myError);
+        else
+            EXPECT_TRUE(error.starts_with("document: [json.exception.parse_error")) << error;
+    }
+}

@@ -1,0 +1,52 @@
+// Script graphs: each readable source Assets/Graphs/<name>.graph.json becomes the ".graph" file
+// Assets/Generated/Graphs/<name>.graph, written by the runtime's own writer so its values carry
+// the runtime's encoding.
+
+#include "ContentStep.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphWriter.h"
+
+VIMO_CONTENT_STEP(Graphs, 26)
+{
+    const std::filesystem::path sources = aContext.myAssetsDir / "Graphs";
+    std::error_code error;
+    if (!std::filesystem::is_directory(sources, error))
+        return true;
+    ScriptGraphSchema::Get(false);
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(sources, error))
+    {
+        const std::string name = entry.path().filename().string();
+        if (entry.is_regular_file() && name.ends_with(".graph.json"))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    bool ok = true;
+    for (const std::filesystem::path& file : files)
+    {
+        std::ifstream stream(file, std::ios::binary);
+        std::stringstream text;
+        text << stream.rdbuf();
+        std::vector<std::uint8_t> bytes;
+        std::string reason;
+        if (!stream || !ScriptGraphWriter::Compile(text.str(), bytes, reason))
+        {
+            std::cerr << file.string() << ": " << (reason.empty() ? "cannot be read" : reason) << '\n';
+            ok = false;
+            continue;
+        }
+        std::string name = file.filename().string();
+        name.resize(name.size() - std::string_view(".json").size());
+        ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Graphs" / name,
+                                         std::string(bytes.begin(), bytes.end())) && ok;
+    }
+    return ok;
+}
