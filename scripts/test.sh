@@ -44,7 +44,7 @@ vimo_log "building the loader fuzz targets (build/fuzz)"
 CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target level_fuzzer navmesh_fuzzer animated_model_fuzzer \
-  animation_fuzzer animation_events_fuzzer dds_fuzzer
+  animation_fuzzer animation_events_fuzzer dds_fuzzer graph_fuzzer
 vimo_fuzz() { # <target> <seed files...>
   local target="$1"
   shift
@@ -61,3 +61,4 @@ vimo_fuzz animated_model_fuzzer "$generated"/Characters/SK_*.bm
 vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba
 vimo_fuzz animation_events_fuzzer "$generated"/Animations/AE_*.json
 vimo_fuzz dds_fuzzer "$generated"/Textures/*.dds "$generated"/Textures/Fixtures/*.dds
+vimo_fuzz graph_fuzzer "$generated"/Graphs/*.graph

@@ -1,0 +1,35 @@
+// libFuzzer target: any bytes given to the graph loader end in a loaded graph or a refusal line,
+// never a crash, an out-of-bounds access or an escaping exception; a loaded graph's entry points
+// also run without either.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptGraphSchema.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    ScriptGraphSchema::Get(false);
+    ScriptGraphOutput::SetSink([](std::string_view) {});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
+{
+    ScriptGraph graph;
+    graph.SetName("GR_Fuzz");
+    if (!graph.LoadGraphJson(std::span<const std::uint8_t>(aData, aSize)))
+        return 0;
+    std::vector<std::string> entries;
+    for (const auto& [name, nodeId] : graph.GetEntryPoints())
+        entries.push_back(name);
+    for (const std::string& entry : entries)
+        graph.RunEntryPoint(entry);
+    return 0;
+}
