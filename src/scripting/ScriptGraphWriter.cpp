@@ -132,6 +132,57 @@ const std::unordered_map<std::type_index, Filler>& Fillers()
     return fillers;
 }
 
+template <typename T>
+json ToSource(const T& aValue)
+{
+    if constexpr (std::is_same_v<T, char>)
+        return std::string(1, aValue);
+    else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>)
+        return aValue;
+    else
+    {
+        constexpr std::size_t count = sizeof(T) / sizeof(float);
+        float floats[count];
+        std::memcpy(floats, static_cast<const void*>(&aValue), sizeof(T));
+        return std::vector<float>(floats, floats + count);
+    }
+}
+
+using Printer = std::function<json(const PinValue&)>;
+
+template <typename T>
+std::pair<const std::type_index, Printer> PrinterOf()
+{
+    return {typeid(T), [](const PinValue& aValue) { return ToSource(*aValue.Get<T>()); }};
+}
+
+template <typename E>
+std::pair<const std::type_index, Printer> ListPrinterOf()
+{
+    return {typeid(std::vector<E>), [](const PinValue& aValue) {
+                json list = json::array();
+                for (const E& element : *aValue.Get<std::vector<E>>())
+                    list.push_back(ToSource(element));
+                return list;
+            }};
+}
+
+const std::unordered_map<std::type_index, Printer>& Printers()
+{
+    using namespace CommonUtilities;
+    static const std::unordered_map<std::type_index, Printer> printers = {
+        PrinterOf<bool>(), PrinterOf<char>(), PrinterOf<std::int32_t>(), PrinterOf<std::uint32_t>(), PrinterOf<float>(),
+        PrinterOf<std::string>(), PrinterOf<Vector4<float>>(), PrinterOf<Vector3<float>>(), PrinterOf<Vector2<float>>(),
+        PrinterOf<Matrix4x4<float>>(), PrinterOf<ColorCurveType>(), PrinterOf<SizeCurveType>(),
+        PrinterOf<VelocitySpeedCurveType>(), PrinterOf<VelocityDirCurveType>(), PrinterOf<AngleRadCurveType>(),
+        ListPrinterOf<char>(), ListPrinterOf<float>(), ListPrinterOf<std::int32_t>(), ListPrinterOf<Vector2<float>>(),
+        ListPrinterOf<Vector3<float>>(), ListPrinterOf<Vector4<float>>(), ListPrinterOf<ColorCurveType>(),
+        ListPrinterOf<SizeCurveType>(), ListPrinterOf<VelocitySpeedCurveType>(), ListPrinterOf<VelocityDirCurveType>(),
+        ListPrinterOf<AngleRadCurveType>(), ListPrinterOf<Matrix4x4<float>>(), ListPrinterOf<std::string>(),
+    };
+    return printers;
+}
+
 // The readable value as the bytes of a value of the type.
 json Encode(const json& aValue, std::type_index aType)
 {
@@ -148,6 +199,12 @@ json Encode(const json& aValue, std::type_index aType)
 
 namespace ScriptGraphWriter
 {
+std::string ValueToText(const PinValue& aValue)
+{
+    auto printer = Printers().find(aValue.GetType());
+    return printer != Printers().end() ? printer->second(aValue).dump() : std::string("null");
+}
+
 bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError)
 {
     std::string where = "document";

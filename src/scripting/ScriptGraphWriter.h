@@ -9,8 +9,13 @@
 #include <string_view>
 #include <vector>
 
+class PinValue;
+
 namespace ScriptGraphWriter
 {
 // False, with aOutError saying what and where, when the source cannot become a loadable graph.
 bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError);
+
+// A value in the readable form Compile takes ("null" for types that have none, pointers included).
+std::string ValueToText(const PinValue& aValue);
 } // namespace ScriptGraphWriter

@@ -133,3 +133,33 @@ TEST(ScriptGraphWriterTest, SourcesThatCannotBecomeAGraphNameWhatIsWrong)
             EXPECT_TRUE(error.starts_with("document: [json.exception.parse_error")) << error;
     }
 }
+
+TEST(ScriptGraphWriterTest, PrintedValuesCompileBackToTheSameBytes)
+{
+    ScriptTest::Schema();
+    for (const char* sample : {"GR_SampleCounter.graph.json", "GR_SampleValues.graph.json"})
+    {
+        ScriptGraph graph;
+        ASSERT_TRUE(LoadSample(sample, graph));
+        for (const auto& [name, variable] : graph.GetVariables())
+        {
+            SCOPED_TRACE(name);
+            const std::string text = ScriptGraphWriter::ValueToText(variable.GetValue());
+            const std::string typeName = variable.GetValue().GetRecord()->myName;
+            const std::string source = "{\"variables\": [{\"name\": \"V\", \"type\": \"" + typeName + "\"" +
+                                       (text == "null" ? std::string() : ", \"value\": " + text) + "}]}";
+            std::vector<std::uint8_t> bytes;
+            std::string error;
+            ASSERT_TRUE(ScriptGraphWriter::Compile(source, bytes, error)) << error;
+            ScriptGraph reloaded;
+            ASSERT_TRUE(reloaded.LoadGraphJson(bytes));
+            std::vector<std::uint8_t> original;
+            std::vector<std::uint8_t> again;
+            variable.GetValue().ToBytes(original);
+            reloaded.FindVariable("V")->GetValue().ToBytes(again);
+            EXPECT_EQ(again, original) << text;
+        }
+    }
+    EXPECT_EQ(ScriptGraphWriter::ValueToText(PinValue::CreateOf<CommonUtilities::Vector3<float>>()), "[0.0,0.0,0.0]");
+    EXPECT_EQ(ScriptGraphWriter::ValueToText(PinValue()), "null");
+}
