@@ -12,6 +12,12 @@
 #include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
 #include "graphics/MeshFileRecords.h"
+#include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphTypeRecord.h"
+#include "scripting/ScriptGraphWriter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -476,6 +482,55 @@ bool DumpDDS(const std::filesystem::path& aPath, std::ifstream& aStream)
     return true;
 }
 
+// A ".graph" file as the runtime builds it: variables, nodes with their pins and values, edges.
+bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
+{
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(aStream)), std::istreambuf_iterator<char>());
+    const ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
+    std::string refusal;
+    ScriptGraphOutput::SetSink([&refusal](std::string_view aLine) { refusal = aLine; });
+    ScriptGraph graph;
+    graph.SetName(aPath.stem().string());
+    const bool loaded = graph.LoadGraphJson(bytes);
+    ScriptGraphOutput::SetSink({});
+    std::cout << "File: " << aPath.string() << "\n";
+    std::cout << "Graph " << Quoted(graph.GetName()) << ": " << graph.GetVariables().size() << " variables, "
+              << graph.GetNodes().size() << " nodes, " << graph.GetEdges().size() << " edges\n";
+    std::vector<std::string> names;
+    for (const auto& [name, variable] : graph.GetVariables())
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+    {
+        const PinValue& value = graph.FindVariable(name)->GetValue();
+        std::cout << "  Variable " << Quoted(name) << " (" << value.GetRecord()->myName
+                  << ") = " << ScriptGraphWriter::ValueToText(value) << "\n";
+    }
+    for (ScriptGraphNode* node : graph.GetNodesInOrder())
+    {
+        const ScriptGraphNode& object = *node;
+        std::cout << "  Node " << Quoted(schema.GetTypeRecord(typeid(object)).myName) << " \"" << node->GetDisplayName()
+                  << "\" at (" << node->GetPosition().x << ", " << node->GetPosition().y << ")\n";
+        for (const ScriptGraphPin* pin : node->GetPinsInOrder())
+        {
+            std::cout << "    " << (pin->IsInput() ? "in  " : "out ") << (pin->IsExec() ? "exec " : "data ")
+                      << Quoted(pin->GetName());
+            if (pin->IsData())
+                std::cout << " (" << pin->GetValueType().myName << ") = " << ScriptGraphWriter::ValueToText(pin->GetValue());
+            std::cout << "\n";
+        }
+    }
+    for (const auto& [id, edge] : graph.GetEdges())
+    {
+        const ScriptGraphPin* from = graph.FindPin(edge.GetFromPin());
+        const ScriptGraphPin* to = graph.FindPin(edge.GetToPin());
+        std::cout << "  Edge \"" << from->GetNode()->GetDisplayName() << "\"." << Quoted(from->GetName()) << " -> \""
+                  << to->GetNode()->GetDisplayName() << "\"." << Quoted(to->GetName()) << "\n";
+    }
+    std::cout << "Load check: " << (loaded ? "passes" : "refused: " + refusal) << "\n";
+    return loaded;
+}
+
 bool DumpFile(const std::filesystem::path& aPath)
 {
     const std::string path = aPath.string();
@@ -487,6 +542,8 @@ bool DumpFile(const std::filesystem::path& aPath)
     }
     if (aPath.extension() == ".dds")
         return DumpDDS(aPath, stream);
+    if (aPath.extension() == ".graph")
+        return DumpGraph(aPath, stream);
     kqserialize::StreamReader reader(stream);
     reader.MaxSize = BinaryAssetFileMaxSize;
 
