@@ -319,6 +319,19 @@ TEST_F(PsoPixelTest, AClockwiseTriangleSurvivesCullBackAndItsMirrorIsCulled)
     EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), Green);
 }
 
+TEST_F(PsoPixelTest, WireframeDrawsTheEdgesOnly)
+{
+    PipelineStateObjectDesc desc = Desc("Wire", &ourTriangleVS, &ourColorPS);
+    desc.myRasterizerState = RasterizerState::FillWireCullNone;
+    ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
+    DrawTriangle(Make(desc), {-0.8f, -0.8f, 0.5f, 1.0f, 0.0f, 0.8f, 0.5f, 1.0f, 0.8f, -0.8f, 0.5f, 1.0f});
+    const PixelImage image = ReadBackBuffer();
+    EXPECT_NE(image.GetPixel(Width / 2, Height / 2), Green);
+    // The bottom edge, and nothing like a filled triangle.
+    EXPECT_GT(CountPixels(image, Green), Width / 2);
+    EXPECT_LT(CountPixels(image, Green), Width * Height / 4);
+}
+
 TEST_F(PsoPixelTest, APipelineStateMadeOnAWorkerDrawsOnceTheMainThreadHasMadeItsPrograms)
 {
     // Bytes never seen before in this process, so the worker translates them itself.

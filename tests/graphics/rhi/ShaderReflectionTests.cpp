@@ -86,6 +86,20 @@ TEST(ShaderReflection, TexturesAndSamplersAreSortedByRegisterWithCubeMapsAsOther
     EXPECT_EQ(info.mySamplers[1].myRegister, 4u);
 }
 
+TEST(ShaderReflection, TextureDimensionsAreOneTwoAndThreeWithArraysAsOther)
+{
+    const ShaderInfo info = ReflectFixture("Dimensions_PS.hlsl", ShaderType::Pixel);
+    ASSERT_EQ(info.myTextures.size(), 4u);
+    const TextureDimension expected[] = {TextureDimension::Texture2D, TextureDimension::Texture1D,
+                                         TextureDimension::Texture3D, TextureDimension::Other};
+    const std::uint32_t registers[] = {0, 1, 2, 4};
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(info.myTextures[i].myRegister, registers[i]);
+        EXPECT_EQ(info.myTextures[i].myDimension, expected[i]) << info.myTextures[i].myName;
+    }
+}
+
 TEST(ShaderReflection, AGappedBufferKeepsTheRunningSumAndArraysCountOneElement)
 {
     const ShaderInfo info = ReflectFixture("Gapped_PS.hlsl", ShaderType::Pixel);
