@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ScriptTestNodes.h"
 #include "foundation/Matrix4x4.h"
 #include "graphics/ParticleCurveTypes.h"
@@ -162,4 +164,48 @@ TEST(ScriptGraphWriterTest, PrintedValuesCompileBackToTheSameBytes)
     }
     EXPECT_EQ(ScriptGraphWriter::ValueToText(PinValue::CreateOf<CommonUtilities::Vector3<float>>()), "[0.0,0.0,0.0]");
     EXPECT_EQ(ScriptGraphWriter::ValueToText(PinValue()), "null");
+}
+
+// What the dump prints of every value a sample gives equals the sample's own text of it.
+TEST(ScriptGraphWriterTest, EverySampleDumpsBackToItsSourceValues)
+{
+    ScriptTest::Schema();
+    for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
+    {
+        const std::string file = entry.path().filename().string();
+        if (!file.ends_with(".graph.json"))
+            continue;
+        SCOPED_TRACE(file);
+        const nlohmann::json source = nlohmann::json::parse(ReadText(entry.path()));
+        ScriptGraph graph;
+        ASSERT_TRUE(LoadSample(file.c_str(), graph));
+        int compared = 0;
+        for (const auto& variable : source.value("variables", nlohmann::json::array()))
+            if (variable.contains("value"))
+            {
+                const ScriptGraphVariable* loaded = graph.FindVariable(variable.at("name").get<std::string>());
+                ASSERT_NE(loaded, nullptr);
+                EXPECT_EQ(nlohmann::json::parse(ScriptGraphWriter::ValueToText(loaded->GetDefaultValue())),
+                          variable.at("value"))
+                    << variable.at("name");
+                ++compared;
+            }
+        const std::vector<ScriptGraphNode*> nodes = graph.GetNodesInOrder();
+        const auto& sourceNodes = source.value("nodes", nlohmann::json::array());
+        ASSERT_EQ(nodes.size(), sourceNodes.size());
+        for (std::size_t i = 0; i < nodes.size(); ++i)
+        {
+            const ScriptGraphNode& node = *nodes[i];
+            EXPECT_EQ(ScriptGraphSchema::Instance().GetTypeRecord(typeid(node)).myName, sourceNodes[i].at("type"));
+            for (const auto& pin : sourceNodes[i].value("pins", nlohmann::json::array()))
+                if (pin.contains("value"))
+                {
+                    EXPECT_EQ(nlohmann::json::parse(ScriptGraphWriter::ValueToText(
+                                  nodes[i]->GetPinByName(pin.at("name").get<std::string>()).GetValue())),
+                              pin.at("value"));
+                    ++compared;
+                }
+        }
+        EXPECT_GT(compared, 0);
+    }
 }
