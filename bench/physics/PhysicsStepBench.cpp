@@ -1,6 +1,7 @@
 // 1,000 boxes dropped onto a floor until they settle, among 200 kinematic trigger volumes: the
 // cost of one step through the wrapper (events on) against the same objects in raw Bullet.
 
+#include "physics/CapsuleController.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidDynamic.h"
 #include "physics/RigidStatic.h"
@@ -12,12 +13,13 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 #include <vector>
 
 namespace
 {
-constexpr int BoxesPerSide = 10;           // 10 × 10 × 10 boxes
+constexpr int BoxesPerSide = 10;           // 10 × 10 × BoxLayers boxes
 constexpr float BoxHalf = 20.0f;           // cm
 constexpr float BoxSpacing = 50.0f;        // cm
 constexpr int TriggerColumns = 20;         // 20 × 10 trigger volumes
@@ -39,10 +41,18 @@ CommonUtilities::Vector3f TriggerPosition(int aColumn, int aRow)
             (aRow - TriggerRows / 2) * TriggerSpacing + TriggerHalf};
 }
 
+// Where the character walks at a step: back and forth along x beside the pile, cm.
+CommonUtilities::Vector3f CharacterPath(int aStep)
+{
+    const float phase = std::fmod(aStep * StepRate, 8.0f);
+    const float x = phase < 4.0f ? -1000.0f + phase * 300.0f : 200.0f - (phase - 4.0f) * 300.0f;
+    return {x, 65.2f, 400.0f};
+}
+
 class WrapperWorld
 {
 public:
-    explicit WrapperWorld(PhysicsEngine& aEngine) : myEngine(aEngine)
+    WrapperWorld(PhysicsEngine& aEngine, int aBoxLayers, bool aWithCharacter) : myEngine(aEngine)
     {
         physics::SceneDesc desc;
         desc.name = "Physics Scene";
@@ -68,7 +78,7 @@ public:
             }
 
         for (int x = 0; x < BoxesPerSide; ++x)
-            for (int y = 0; y < BoxesPerSide; ++y)
+            for (int y = 0; y < aBoxLayers; ++y)
                 for (int z = 0; z < BoxesPerSide; ++z)
                 {
                     physics::RigidDynamicDesc boxDesc;
@@ -79,15 +89,38 @@ public:
                     box->AttachShape(Shape(physics::Geometry::Box({BoxHalf, BoxHalf, BoxHalf}), false));
                     myActors.push_back(box);
                 }
+
+        if (aWithCharacter)
+        {
+            physics::CapsuleControllerDesc characterDesc;
+            characterDesc.material = myEngine.GetDefaultMaterial();
+            physics::Shape* capsule = nullptr;
+            myScene->CreateCapsuleController(myCharacter, capsule, characterDesc);
+            myShapes.push_back(capsule);
+            myCharacter->SetPosition(CharacterPath(0));
+        }
     }
 
     ~WrapperWorld()
     {
+        physics::Object::Release(&myCharacter);
         for (physics::RigidActor*& actor : myActors)
             physics::Object::Release(&actor);
         for (physics::Shape*& shape : myShapes)
             physics::Object::Release(&shape);
         physics::Object::Release(&myScene);
+    }
+
+    // The character's move comes before the step, as the scene's fixed update does it; the
+    // move's own cost is measured by the controller benchmark.
+    void Prepare()
+    {
+        if (myCharacter)
+        {
+            const CommonUtilities::Vector3f target = CharacterPath(++myStep);
+            myCharacter->Move(target - myCharacter->GetCenterPosition() + CommonUtilities::Vector3f(0.0f, -2.0f, 0.0f), 0.001f,
+                              StepRate);
+        }
     }
 
     void Step() { myScene->Step(); }
@@ -97,6 +130,8 @@ public:
     {
         for (physics::RigidActor* actor : myActors)
             actor->DispatchEvents();
+        if (myCharacter)
+            myCharacter->DispatchEvents();
     }
 
 private:
@@ -114,6 +149,8 @@ private:
 
     PhysicsEngine& myEngine;
     physics::Scene* myScene = nullptr;
+    physics::CapsuleController* myCharacter = nullptr;
+    int myStep = 0;
     std::vector<physics::RigidActor*> myActors;
     std::vector<physics::Shape*> myShapes;
 };
@@ -123,7 +160,7 @@ private:
 class RawWorld
 {
 public:
-    RawWorld()
+    RawWorld(int aBoxLayers, bool aWithCharacter)
     {
         myDispatcher.setDispatcherFlags(myDispatcher.getDispatcherFlags() &
                                         ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
@@ -150,20 +187,43 @@ public:
             }
         const float mass = 8.0f * BoxHalf * BoxHalf * BoxHalf;
         for (int x = 0; x < BoxesPerSide; ++x)
-            for (int y = 0; y < BoxesPerSide; ++y)
+            for (int y = 0; y < aBoxLayers; ++y)
                 for (int z = 0; z < BoxesPerSide; ++z)
                 {
                     const CommonUtilities::Vector3f at = BoxPosition(x, y, z);
                     AddBody(mass, myBoxShape, btVector3(at.x, at.y, at.z) * 0.01f, 0);
                 }
+
+        if (aWithCharacter)
+        {
+            // The character as a kinematic capsule moved along the same path.
+            const CommonUtilities::Vector3f at = CharacterPath(0);
+            btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, &myCharacterShape);
+            info.m_startWorldTransform = btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f);
+            myCharacter = std::make_unique<btRigidBody>(info);
+            myCharacter->setCollisionFlags(myCharacter->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            myCharacter->setActivationState(DISABLE_DEACTIVATION);
+            myWorld.addRigidBody(myCharacter.get());
+        }
     }
 
     ~RawWorld()
     {
+        if (myCharacter)
+            myWorld.removeRigidBody(myCharacter.get());
         for (auto& trigger : myTriggers)
             myWorld.removeCollisionObject(trigger.get());
         for (auto& body : myBodies)
             myWorld.removeRigidBody(body.get());
+    }
+
+    void Prepare()
+    {
+        if (myCharacter)
+        {
+            const CommonUtilities::Vector3f at = CharacterPath(++myStep);
+            myCharacter->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
+        }
     }
 
     void Step() { myWorld.stepSimulation(StepRate, 0); }
@@ -191,9 +251,19 @@ private:
     btBoxShape myFloorShape{btVector3(50.0f, 0.5f, 50.0f)};
     btBoxShape myBoxShape{btVector3(BoxHalf, BoxHalf, BoxHalf) * 0.01f};
     btBoxShape myTriggerShape{btVector3(TriggerHalf, TriggerHalf, TriggerHalf) * 0.01f};
+    btCapsuleShape myCharacterShape{0.25f * 0.95f, 0.8f * 0.95f};
+    std::unique_ptr<btRigidBody> myCharacter;
+    int myStep = 0;
     std::vector<std::unique_ptr<btRigidBody>> myBodies;
     std::vector<std::unique_ptr<btCollisionObject>> myTriggers;
 };
+
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 template <typename World, typename... Args>
 void RunDrops(benchmark::State& aState, Args&... someArgs)
@@ -205,9 +275,11 @@ void RunDrops(benchmark::State& aState, Args&... someArgs)
         double seconds = 0.0;
         for (int step = 0; step < StepsPerDrop; ++step)
         {
-            const auto start = std::chrono::steady_clock::now();
+            world.Prepare();
+            // Thread CPU time: the machine may be busy, and Bullet steps on this thread alone.
+            const double start = ThreadSeconds();
             world.Step();
-            seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            seconds += ThreadSeconds() - start;
             if constexpr (requires { world.DropEvents(); })
                 world.DropEvents();
         }
@@ -218,18 +290,23 @@ void RunDrops(benchmark::State& aState, Args&... someArgs)
         benchmark::Counter(totalSeconds * 1000.0 / (static_cast<double>(aState.iterations()) * StepsPerDrop));
 }
 
+// Argument 0: the box layers (10: 1,000 boxes; 5: 500 boxes); argument 1: with the character.
 void BM_WrapperStep(benchmark::State& aState)
 {
     PhysicsEngine engine;
     engine.Initialize();
-    RunDrops<WrapperWorld>(aState, engine);
+    int layers = static_cast<int>(aState.range(0));
+    bool character = aState.range(1) != 0;
+    RunDrops<WrapperWorld>(aState, engine, layers, character);
 }
 
 void BM_RawBulletStep(benchmark::State& aState)
 {
-    RunDrops<RawWorld>(aState);
+    int layers = static_cast<int>(aState.range(0));
+    bool character = aState.range(1) != 0;
+    RunDrops<RawWorld>(aState, layers, character);
 }
 } // namespace
 
-BENCHMARK(BM_RawBulletStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WrapperStep)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RawBulletStep)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WrapperStep)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -63,7 +63,7 @@ void RigidActor::SetPosition(const CommonUtilities::Vector3f& aPosition)
     body->setInterpolationWorldTransform(pose);
     if (myBodyKind == BodyKind::Dynamic)
         body->activate(true);
-    if (myIsInWorld)
+    if (myIsBodyInWorld)
         GetScene()->GetWorld()->updateSingleAabb(body);
     PlaceTriggers();
 }
@@ -86,7 +86,7 @@ void RigidActor::SetRotation(const Quaternion& aRotation)
     body->setInterpolationWorldTransform(pose);
     if (myBodyKind == BodyKind::Dynamic)
         body->activate(true);
-    if (myIsInWorld)
+    if (myIsBodyInWorld)
         GetScene()->GetWorld()->updateSingleAabb(body);
     PlaceTriggers();
 }
@@ -163,9 +163,9 @@ void RigidActor::AddShapeToBullet(Shape* aShape)
     trigger->setCollisionShape(aShape->GetCollisionShape());
     trigger->setUserPointer(aShape);
     trigger->setUserIndex(TriggerObjectTag);
+    // Bullet treats it as moved by hand, never as a simulated object of an island.
     int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (myBodyKind == BodyKind::Static)
-        flags |= btCollisionObject::CF_STATIC_OBJECT;
+    flags |= myBodyKind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     trigger->setCollisionFlags(flags);
     trigger->setWorldTransform(body->getWorldTransform() * LocalPose(*aShape));
     aShape->myTriggerObject = trigger;
@@ -193,7 +193,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
         wasBodyShape = true;
     }
     // The pairs' algorithms may point at the removed shape: drop them now.
-    if ((wasBodyShape || before != myCompound->getNumChildShapes()) && myIsInWorld && body->getBroadphaseHandle())
+    if ((wasBodyShape || before != myCompound->getNumChildShapes()) && myIsBodyInWorld && body->getBroadphaseHandle())
     {
         btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
         world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
@@ -226,12 +226,27 @@ void RigidActor::RefreshBody()
     if (!body)
         return;
     btDiscreteDynamicsWorld* world = myIsInWorld ? GetScene()->GetWorld() : nullptr;
-    if (world)
+    if (myIsBodyInWorld)
+    {
         world->removeRigidBody(body);
+        myIsBodyInWorld = false;
+    }
     ConfigureBody();
-    if (world)
+    if (world && WantsBodyInWorld())
+    {
         world->addRigidBody(body, static_cast<int>(myBodyLayer), static_cast<int>(myBodyMask));
+        myIsBodyInWorld = true;
+    }
     FinishBody();
+}
+
+bool RigidActor::WantsBodyInWorld() const
+{
+    // A static or kinematic actor made of triggers alone has nothing for Bullet to do with its
+    // body: it stays out of the world, and only its trigger objects are there.
+    if (myBodyKind == BodyKind::Dynamic)
+        return true;
+    return std::any_of(myShapes.begin(), myShapes.end(), [](const Shape* aShape) { return !aShape->IsTrigger(); });
 }
 
 void RigidActor::ConfigureBody()
@@ -313,9 +328,13 @@ void RigidActor::InsertTrigger(Shape* aShape)
 
 void RigidActor::AddToWorld()
 {
-    ConfigureBody();
-    GetScene()->GetWorld()->addRigidBody(GetBody(), static_cast<int>(myBodyLayer), static_cast<int>(myBodyMask));
     myIsInWorld = true;
+    ConfigureBody();
+    if (WantsBodyInWorld())
+    {
+        GetScene()->GetWorld()->addRigidBody(GetBody(), static_cast<int>(myBodyLayer), static_cast<int>(myBodyMask));
+        myIsBodyInWorld = true;
+    }
     FinishBody();
     for (Shape* shape : myShapes)
     {
@@ -334,7 +353,9 @@ void RigidActor::RemoveFromWorld()
         if (shape->myTriggerObject)
             world->removeCollisionObject(shape->myTriggerObject);
     }
-    world->removeRigidBody(GetBody());
+    if (myIsBodyInWorld)
+        world->removeRigidBody(GetBody());
+    myIsBodyInWorld = false;
     myIsInWorld = false;
 }
 } // namespace physics

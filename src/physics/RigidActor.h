@@ -69,6 +69,7 @@ private:
     void OnShapeChanged(Shape* aShape);
     // The shape dies while attached: it leaves the actor without a mass update.
     void OnShapeDestroyed(Shape* aShape);
+    bool WantsBodyInWorld() const;
     void ConfigureBody();
     void FinishBody();
     void InsertTrigger(Shape* aShape);
@@ -79,6 +80,7 @@ private:
     std::uint32_t myBodyLayer = 0;
     std::uint32_t myBodyMask = 0;
     bool myIsInWorld = false;
+    bool myIsBodyInWorld = false;
     // Position in the scene's list of moving actors, or -1.
     int myMovingIndex = -1;
 };
