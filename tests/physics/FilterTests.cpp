@@ -119,10 +119,14 @@ TEST_P(PhysicsFilterTable, OverlappingPairReportsOrNot)
     EXPECT_EQ(CountOf(heardSecond, enter), testCase.reports ? 1u : 0u);
     EXPECT_EQ(CountOf(heardFirst, wrongEnter) + CountOf(heardSecond, wrongEnter), 0u);
     if (trigger)
+    {
         EXPECT_EQ(CountOf(heardFirst, physics::EventIds::ContactPoint) + CountOf(heardSecond, physics::EventIds::ContactPoint), 0u)
             << "trigger pairs never give contact points";
+    }
     else if (testCase.reports)
+    {
         EXPECT_GT(CountOf(heardFirst, physics::EventIds::ContactPoint), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BodyKindsAndWords, PhysicsFilterTable, ::testing::ValuesIn(filterCases),
