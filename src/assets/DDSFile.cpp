@@ -385,6 +385,7 @@ Result Read(const std::byte* someBytes, std::size_t aByteCount, std::size_t aMax
         break;
     }
     texture.mySubresources.reserve(static_cast<std::size_t>(texture.myArraySize) * mipCount);
+    texture.myAlphaMode = ReadAlphaMode(header, hasDX10 ? &extension : nullptr);
     return Collect(someBytes + offset, aByteCount - offset, aMaxSize, texture, width, height, depth, mipCount);
 }
 

@@ -111,6 +111,7 @@ struct TextureData
     std::uint32_t myFormat = 0;    // DXGI format number
     bool myIsCube = false;
     std::uint32_t mySkippedMips = 0;
+    std::uint32_t myAlphaMode = 0; // as ReadAlphaMode gives it
     // Slice by slice, level by level within a slice.
     std::vector<Subresource> mySubresources;
 };

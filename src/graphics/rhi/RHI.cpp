@@ -770,22 +770,29 @@ bool RHI::ResizeSwapChain(unsigned aNewWidth, unsigned aNewHeight, Texture* aBac
     return true;
 }
 
-bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture)
+HRESULT RHI::LoadDDSFromMemory(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                               std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
+                               std::size_t aMaxSize, std::uint32_t* aOutAlphaMode)
 {
-    assert(!aName.empty() && aOutTexture && !aOutTexture->myResource && "CreateTextureFromDDS needs a name and a fresh record.");
+    if (aOutResource)
+        aOutResource->reset();
+    if (aOutView)
+        aOutView->reset();
+    if (aOutAlphaMode)
+        *aOutAlphaMode = 0;
+    if (!someBytes || (!aOutResource && !aOutView))
+        return HResult::E_InvalidArg;
     const auto* bytes = static_cast<const std::byte*>(someBytes);
     DDS::TextureData data;
-    DDS::Result result = DDS::Read(bytes, aByteCount, 0, data);
+    DDS::Result result = DDS::Read(bytes, aByteCount, aMaxSize, data);
     const auto tooBig = [this, &data] {
         const std::uint32_t limit = data.myDimension == DDS::Dimension::Texture3D ? 2048u : myMaxTextureSize.load();
         return data.myWidth > limit || data.myHeight > limit || data.myDepth > limit;
     };
-    // What D3D refuses at creation, refused here on the caller's thread.
-    if (result == DDS::Ok && tooBig() && data.myMipCount > 1)
-    {
-        // The retry with the largest sizes every device takes (feature level 11_0).
+    // What D3D refuses at creation is refused here, on the caller's thread; the retry uses the
+    // largest sizes every device takes (feature level 11_0).
+    if (result == DDS::Ok && tooBig() && aMaxSize == 0 && data.myMipCount > 1)
         result = DDS::Read(bytes, aByteCount, data.myDimension == DDS::Dimension::Texture3D ? 2048 : 8192, data);
-    }
     if (result == DDS::Ok && tooBig())
         result = DDS::NotSupported;
     if (result == DDS::Ok && (data.myWidth == 0 || data.myHeight == 0 || data.myDepth == 0))
@@ -793,11 +800,7 @@ bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, st
     if (result == DDS::Ok && !FindGLFormat(data.myFormat))
         result = DDS::NotSupported;
     if (result != DDS::Ok)
-    {
-        LogRhi.Log(LogLevel::Error, "Failed to create Texture '{}'!", aName);
-        LogRhi.Log(LogLevel::Error, "The DDS data of '{}' was refused: {}", aName, HResultToString(result));
-        return false;
-    }
+        return result;
 
     RhiTextureDesc desc;
     desc.myDimension = static_cast<RhiTextureDimension>(data.myDimension);
@@ -814,19 +817,37 @@ bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, st
     for (std::size_t i = 0; i < subresources.size(); ++i)
     {
         const DDS::Subresource& subresource = data.mySubresources[i];
-        const std::size_t size = static_cast<std::size_t>(subresource.myByteCount) *
-                                 (desc.myDimension == RhiTextureDimension::Texture3D
-                                      ? std::max<std::size_t>(1, data.myDepth >> (i % data.myMipCount))
-                                      : 1);
-        subresources[i].myBytes.assign(subresource.myData, subresource.myData + size);
+        const std::size_t slices = desc.myDimension == RhiTextureDimension::Texture3D
+                                       ? std::max<std::size_t>(1, data.myDepth >> (i % data.myMipCount))
+                                       : 1;
+        subresources[i].myBytes.assign(subresource.myData, subresource.myData + subresource.myByteCount * slices);
     }
     auto texture = myQueue->Make<RhiTexture>(aName, desc, std::move(subresources));
     myQueue->Submit(texture);
     if (RhiThread::IsMainThread() && texture->GetGLName() == 0)
+        return HResult::E_Fail;
+    if (aOutView)
+        *aOutView = MakeView(std::string(aName) + "_SRV", texture);
+    if (aOutResource)
+        *aOutResource = std::move(texture);
+    if (aOutAlphaMode)
+        *aOutAlphaMode = data.myAlphaMode;
+    return HResult::S_Ok;
+}
+
+bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture)
+{
+    assert(!aName.empty() && aOutTexture && !aOutTexture->myResource && "CreateTextureFromDDS needs a name and a fresh record.");
+    std::shared_ptr<RhiTexture> texture;
+    std::shared_ptr<RhiTexture> view;
+    const HRESULT result = LoadDDSFromMemory(aName, someBytes, aByteCount, &texture, &view, 0, nullptr);
+    if (Failed(result))
     {
         LogRhi.Log(LogLevel::Error, "Failed to create Texture '{}'!", aName);
+        LogRhi.Log(LogLevel::Error, "The DDS data of '{}' was refused: {}", aName, HResultToString(result));
         return false;
     }
+    const RhiTextureDesc& desc = texture->GetDesc();
     if (desc.myDimension == RhiTextureDimension::Texture2D)
     {
         aOutTexture->myResource = texture;
@@ -837,6 +858,6 @@ bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, st
     {
         LogRhi.Log(LogLevel::Warning, "When creating Texture '{}' viewport was not set as Texture is not 2D.", aName);
     }
-    aOutTexture->myShaderResourceView = MakeView(std::string(aName) + "_SRV", texture);
+    aOutTexture->myShaderResourceView = std::move(view);
     return true;
 }

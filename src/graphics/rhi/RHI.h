@@ -103,6 +103,12 @@ public:
     // A texture from the bytes of a ".dds" file, uploaded in the file's own format. A file that
     // is not 2-D (1-D, volume) gives the record only its shader-resource view.
     bool CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture);
+    // The DDS reader's creation step: checks the bytes and makes the texture (named aName) and a
+    // shader-resource view over all of it ("{}_SRV"); either output may be absent, not both.
+    // aMaxSize 0 keeps every level. Logs nothing: the result says what failed.
+    HRESULT LoadDDSFromMemory(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                              std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
+                              std::size_t aMaxSize, std::uint32_t* aOutAlphaMode);
     // Re-create at a new size with the same description, views and names; the records keep
     // their identity.
     bool ResizeTexture(unsigned aNewWidth, unsigned aNewHeight, Texture* aTexture);

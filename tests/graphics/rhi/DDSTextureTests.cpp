@@ -260,3 +260,26 @@ void main() { outColor = textureLod(Sky, myDirection.xyz, 0.0); }
         EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2) >> 24, 10u * (face + 1)) << "face " << face;
     }
 }
+
+TEST_F(DDSTextureTest, TheLoaderNeedsAnOutputAndReportsTheAlphaMode)
+{
+    DDS::Header header = Classic(4, 4, 0, 0, 0, 0, 0, DDS::FourCCFlag);
+    header.myPixelFormat.myFourCC = DDS::FourCC('D', 'X', 'T', '2');
+    const auto file = MakeFile(header, nullptr, std::vector<std::uint8_t>(16, 0));
+    std::shared_ptr<RhiTexture> resource;
+    std::shared_ptr<RhiTexture> view;
+    std::uint32_t alphaMode = 9;
+    EXPECT_EQ(Rhi().LoadDDSFromMemory("T_Premultiplied", file.data(), file.size(), nullptr, nullptr, 0, &alphaMode),
+              HResult::E_InvalidArg);
+    EXPECT_EQ(alphaMode, 0u);
+    ASSERT_EQ(Rhi().LoadDDSFromMemory("T_Premultiplied", file.data(), file.size(), nullptr, &view, 0, &alphaMode),
+              HResult::S_Ok);
+    EXPECT_EQ(alphaMode, 2u);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(RHI::GetDebugName(view.get()), "T_Premultiplied_SRV");
+    EXPECT_EQ(RHI::GetDebugName(view->GetViewed().get()), "T_Premultiplied");
+    EXPECT_EQ(view->GetDesc().myFormat, DxgiFormat::BC2_Unorm);
+    EXPECT_EQ(Rhi().LoadDDSFromMemory("T_Short", file.data(), file.size() - 1, &resource, nullptr, 0, nullptr),
+              static_cast<HRESULT>(0x80070026u));
+    EXPECT_EQ(resource, nullptr);
+}
