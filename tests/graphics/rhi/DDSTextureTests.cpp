@@ -113,6 +113,14 @@ TEST_F(DDSTextureTest, EachPixelFamilyReadsBackWithItsChannelsWhereTheMasksSay)
         {"A8", Classic(2, 2, 8, 0, 0, 0, 0xFF, DDS::AlphaFlag), {200, 0, 0, 100}, {0, 0, 0, 200}, {0, 0, 0, 100}},
         {"R8G8 luminance-alpha", Classic(2, 2, 16, 0xFF, 0, 0, 0xFF00, DDS::RgbFlag), {7, 9, 0, 0, 0, 0, 11, 13},
          {7, 9, 0, 255}, {11, 13, 0, 255}},
+        // DXGI's R10G10B10A2 keeps red in the low bits (the classic masks read the other way).
+        {"RGB10A2", Classic(2, 2, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000),
+         {0xFF, 0x03, 0x00, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xFC, 0x0F, 0x00}, {255, 0, 0, 255}, {0, 255, 0, 0}},
+        {"R16G16", Classic(2, 2, 32, 0xFFFF, 0xFFFF0000, 0, 0),
+         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        // Signed: 127 is 1.0, -128 and -127 are -1.0, which the 8-bit target clamps to 0.
+        {"R8G8 SNORM", Classic(2, 2, 16, 0xFF, 0xFF00, 0, 0, DDS::BumpFlag), {127, 0x81, 0, 0, 0, 0, 0x80, 127},
+         {255, 0, 0, 255}, {0, 255, 0, 255}},
     };
     for (const Case& testCase : cases)
     {
