@@ -265,48 +265,57 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-template <typename World, typename... Args>
-void RunDrops(benchmark::State& aState, Args&... someArgs)
+// Steps one drop of a world, returning the thread CPU seconds spent in its steps.
+template <typename World>
+double RunDrop(World& aWorld)
 {
-    double totalSeconds = 0.0;
-    for (auto _ : aState)
+    double seconds = 0.0;
+    for (int step = 0; step < StepsPerDrop; ++step)
     {
-        World world(someArgs...);
-        double seconds = 0.0;
-        for (int step = 0; step < StepsPerDrop; ++step)
-        {
-            world.Prepare();
-            // Thread CPU time: the machine may be busy, and Bullet steps on this thread alone.
-            const double start = ThreadSeconds();
-            world.Step();
-            seconds += ThreadSeconds() - start;
-            if constexpr (requires { world.DropEvents(); })
-                world.DropEvents();
-        }
-        aState.SetIterationTime(seconds);
-        totalSeconds += seconds;
+        aWorld.Prepare();
+        // Thread CPU time: the machine may be busy, and Bullet steps on this thread alone.
+        const double start = ThreadSeconds();
+        aWorld.Step();
+        seconds += ThreadSeconds() - start;
+        if constexpr (requires { aWorld.DropEvents(); })
+            aWorld.DropEvents();
     }
-    aState.counters["ms_per_step"] =
-        benchmark::Counter(totalSeconds * 1000.0 / (static_cast<double>(aState.iterations()) * StepsPerDrop));
+    return seconds;
 }
 
-// Argument 0: the box layers (10: 1,000 boxes; 5: 500 boxes); argument 1: with the character.
-void BM_WrapperStep(benchmark::State& aState)
+// Each iteration drops the pile once in raw Bullet and once through the wrapper, one after the
+// other, so a change in the machine's load falls on both alike. Argument 0: the box layers (10:
+// 1,000 boxes; 5: 500 boxes); argument 1: with the character.
+void BM_WrapperAgainstRawBullet(benchmark::State& aState)
 {
     PhysicsEngine engine;
     engine.Initialize();
-    int layers = static_cast<int>(aState.range(0));
-    bool character = aState.range(1) != 0;
-    RunDrops<WrapperWorld>(aState, engine, layers, character);
-}
-
-void BM_RawBulletStep(benchmark::State& aState)
-{
-    int layers = static_cast<int>(aState.range(0));
-    bool character = aState.range(1) != 0;
-    RunDrops<RawWorld>(aState, layers, character);
+    const int layers = static_cast<int>(aState.range(0));
+    const bool character = aState.range(1) != 0;
+    double raw = 0.0;
+    double wrapper = 0.0;
+    for (auto _ : aState)
+    {
+        double iteration = 0.0;
+        {
+            RawWorld world(layers, character);
+            const double seconds = RunDrop(world);
+            raw += seconds;
+            iteration += seconds;
+        }
+        {
+            WrapperWorld world(engine, layers, character);
+            const double seconds = RunDrop(world);
+            wrapper += seconds;
+            iteration += seconds;
+        }
+        aState.SetIterationTime(iteration);
+    }
+    const double steps = static_cast<double>(aState.iterations()) * StepsPerDrop;
+    aState.counters["raw_ms_per_step"] = raw * 1000.0 / steps;
+    aState.counters["wrapper_ms_per_step"] = wrapper * 1000.0 / steps;
+    aState.counters["overhead_percent"] = raw > 0.0 ? (wrapper / raw - 1.0) * 100.0 : 0.0;
 }
 } // namespace
 
-BENCHMARK(BM_RawBulletStep)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_WrapperStep)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WrapperAgainstRawBullet)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
