@@ -127,6 +127,10 @@ std::vector<std::uint8_t> ReadBytes(const json& aValue, const char* aKey)
 
 void ScriptGraph::Clear()
 {
+    // The nodes go: their latent work stops, and its late resumptions find no handle.
+    for (const auto& [handle, nodeId] : myNodeIdsByHandle)
+        if (ScriptGraphNode* node = FindNode(nodeId))
+            node->CancelLatentWork(nodeId);
     ResetForLoad();
     myEdges.clear();
     myPinIndex.clear();

@@ -29,7 +29,12 @@ void Write(std::string_view aLine)
 
 void SetSink(Sink aSink)
 {
+    ExchangeSink(std::move(aSink));
+}
+
+Sink ExchangeSink(Sink aSink)
+{
     std::lock_guard lock(locMutex);
-    locSink = std::move(aSink);
+    return std::exchange(locSink, std::move(aSink));
 }
 } // namespace ScriptGraphOutput

@@ -12,4 +12,6 @@ using Sink = std::function<void(std::string_view aLine)>;
 void Write(std::string_view aLine);
 // An empty sink restores standard output.
 void SetSink(Sink aSink);
+// Installs a sink and returns the one it replaces.
+Sink ExchangeSink(Sink aSink);
 } // namespace ScriptGraphOutput

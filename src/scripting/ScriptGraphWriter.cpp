@@ -280,9 +280,10 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
         // The written file must load as written.
         ScriptGraph check;
         std::string loadLine;
-        ScriptGraphOutput::SetSink([&loadLine](std::string_view aLine) { loadLine = aLine; });
+        ScriptGraphOutput::Sink previous =
+            ScriptGraphOutput::ExchangeSink([&loadLine](std::string_view aLine) { loadLine = aLine; });
         const bool loaded = check.LoadGraphJson(aOutBytes);
-        ScriptGraphOutput::SetSink({});
+        ScriptGraphOutput::SetSink(std::move(previous));
         if (!loaded)
             throw SourceError(loadLine);
         return true;

@@ -153,3 +153,19 @@ TEST_F(ScriptGraphLatentTest, AResumeAfterACancelIsIgnored)
     EXPECT_TRUE(myResumed.empty());
     EXPECT_TRUE(myJournal.empty());
 }
+
+TEST_F(ScriptGraphLatentTest, AReloadStopsTheLatentWorkOfTheNodesItRemoves)
+{
+    ScriptGraph graph;
+    WorkerLatentNode* worker = AddLatentChain(graph, "Wait", 1);
+    ASSERT_TRUE(graph.RunEntryPoint("Wait"));
+    std::shared_ptr<LatentWork> work = worker->myWork;
+    const std::vector<std::uint8_t> empty = {5, 0, 0, 0, 0};
+    ASSERT_TRUE(graph.LoadGraphJson(empty));
+    EXPECT_TRUE(work->myStop.load());
+    work->WaitDone();
+    graph.ResumeLatent(1);
+    graph.RunQueuedResumes();
+    EXPECT_TRUE(myResumed.empty());
+    EXPECT_TRUE(graph.GetNodes().empty());
+}

@@ -209,3 +209,18 @@ TEST(ScriptGraphWriterTest, EverySampleDumpsBackToItsSourceValues)
         EXPECT_GT(compared, 0);
     }
 }
+
+TEST(ScriptGraphWriterTest, CompilingKeepsTheInstalledOutputSink)
+{
+    ScriptTest::Schema();
+    std::vector<std::string> lines;
+    ScriptGraphOutput::SetSink([&lines](std::string_view aLine) { lines.emplace_back(aLine); });
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_FALSE(ScriptGraphWriter::Compile(
+        R"({"nodes": [{"id": 1, "type": "INTERNAL_CustomEvent", "evt": "A"}, {"id": 2, "type": "INTERNAL_CustomEvent", "evt": "A"}]})",
+        bytes, error));
+    ScriptGraphOutput::Write("after");
+    ScriptGraphOutput::SetSink({});
+    EXPECT_EQ(lines, std::vector<std::string>{"after"});
+}
