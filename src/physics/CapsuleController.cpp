@@ -63,8 +63,10 @@ public:
 
     bool needsCollision(btBroadphaseProxy* aProxy) const override
     {
+        // Other controllers are met at their current capsules, not at their lagging actors.
         const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
-        return object && object->getUserIndex() == ActorBodyTag && object->getUserPointer() != mySelf;
+        return object && object->getUserIndex() == ActorBodyTag && object->getUserPointer() != mySelf &&
+               !static_cast<const Actor*>(object->getUserPointer())->IsController();
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& aResult, bool aNormalInWorldSpace) override
@@ -107,7 +109,8 @@ public:
     bool needsCollision(btBroadphaseProxy* aProxy) const override
     {
         const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
-        return object && object->getUserIndex() == ActorBodyTag && object->getUserPointer() != mySelf;
+        return object && object->getUserIndex() == ActorBodyTag && object->getUserPointer() != mySelf &&
+               !static_cast<const Actor*>(object->getUserPointer())->IsController();
     }
 
     btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper* aWrap0, int, int,
@@ -187,6 +190,8 @@ void CapsuleController::InitializeController(Scene& aScene, const CapsuleControl
 void CapsuleController::RebuildShapes()
 {
     mySweepShape = std::make_unique<btCapsuleShape>(myDesc.radius * MetresPerCentimetre, myDesc.height * MetresPerCentimetre);
+    // Never in the world; other controllers' sweeps meet it and name this capsule's shape.
+    mySweepShape->setUserPointer(myCapsule);
     if (myCapsule)
     {
         const float scale = myDesc.scaleCoeff > 0.0f && myDesc.scaleCoeff <= 1.0f ? myDesc.scaleCoeff : 1.0f;
@@ -204,6 +209,18 @@ bool CapsuleController::SweepCapsule(const Vector3f& aFrom, const Vector3f& aDir
     const btTransform to(rotation, ToBullet(aFrom + aDirection * aDistance));
     ControllerFilterCallback callback(this, myDesc.layer, myDesc.mask, ToBtVector(aDirection));
     scene->GetWorld()->convexSweepTest(mySweepShape.get(), from, to, callback, 0.0f);
+    for (CapsuleController* other : scene->myControllers)
+    {
+        if (other == this || !other->mySweepShape)
+            continue;
+        btCollisionObject capsule;
+        capsule.setCollisionShape(other->mySweepShape.get());
+        capsule.setUserPointer(static_cast<Actor*>(other));
+        capsule.setUserIndex(ActorBodyTag);
+        capsule.setWorldTransform(btTransform(ToBullet(other->myUpRotation), ToBullet(other->myCenter)));
+        btCollisionWorld::objectQuerySingle(mySweepShape.get(), from, to, &capsule, other->mySweepShape.get(),
+                                            capsule.getWorldTransform(), callback, 0.0f);
+    }
     if (!callback.myShape)
         return false;
     aOutHit.distance = callback.m_closestHitFraction * aDistance;

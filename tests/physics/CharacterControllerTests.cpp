@@ -474,3 +474,34 @@ TEST_F(CharacterController, OneControllerSlidesOffAnothersTopAndBothRecordTheTou
     EXPECT_EQ(contact.shape, nullptr);
     EXPECT_EQ(contact.otherShape, nullptr) << "a controller hit names the other's actor only";
 }
+
+TEST_F(CharacterController, TwoControllersWalkingIntoEachOtherEachRecordTheOther)
+{
+    physics::CapsuleController* left = AddPlayer({0.0f, 0.0f, 0.0f});
+    physics::CapsuleController* right = AddPlayer({200.0f, 0.0f, 0.0f});
+    EventRecorder leftHeard(*left);
+    EventRecorder rightHeard(*right);
+    for (int i = 0; i < 20; ++i)
+    {
+        for (auto [controller, speed] : {std::pair{left, 300.0f}, std::pair{right, -300.0f}})
+        {
+            if (controller->IsGrounded())
+                myFallSpeed = 0.0f;
+            controller->Move(Vector3f(speed * Dt, -Gravity * Dt * Dt, 0.0f), 0.001f, Dt);
+        }
+        ASSERT_TRUE(myScene->Step());
+    }
+    EXPECT_GE(right->GetCenterPosition().x - left->GetCenterPosition().x, 50.0f) << "they stop at each other";
+    for (auto [heard, other] : {std::pair{&leftHeard, right}, std::pair{&rightHeard, left}})
+    {
+        // One from its own touches, one as the actor the other controller touched.
+        const auto enters = OnlyOf(With(heard->Take(), other), {Ids::CollisionEnter});
+        ASSERT_EQ(enters.size(), 2u);
+        for (const auto& event : enters)
+        {
+            const auto& enter = std::any_cast<const Actor::EventCollisionEnter&>(event.myPayload);
+            EXPECT_EQ(enter.shape, nullptr);
+            EXPECT_EQ(enter.otherShape, nullptr) << "a controller is named by its actor alone";
+        }
+    }
+}
