@@ -1,0 +1,33 @@
+#pragma once
+// A body the simulation moves (falls, is pushed) or, when kinematic, one the game moves and that
+// pushes and carries others.
+
+#include "physics/components/PhysicsActorComponent.h"
+
+class RigidDynamicComponent : public PhysicsActorComponent
+{
+public:
+    RigidDynamicComponent() = default;
+    ~RigidDynamicComponent() override;
+
+    void OnAttach(GameObject* aOwner) override;
+    void Update(float aDeltaTime) override;
+    void FixedUpdate() override;
+    void PostPhysicsUpdate() override;
+    bool AddCollider(ColliderComponent* aCollider) override;
+    bool RemoveCollider(ColliderComponent* aCollider) override;
+
+    // Kinematic: the body travels there during the next step; simulated: it jumps there.
+    void SetPosition(const CommonUtilities::Vector3f& aPosition);
+    void SetIncrementLever() { myIncrementLever = true; }
+    bool IsIncrementLever() const { return myIncrementLever; }
+    bool IsKinematic() const;
+
+private:
+    void OnKinematicChanged() override;
+
+    CommonUtilities::TEventListener myPoseListener;
+    CommonUtilities::Vector3f myVelocity;
+    CommonUtilities::Vector3f myAngularVelocity;
+    bool myIncrementLever = false;
+};
