@@ -31,13 +31,14 @@ struct Fixture : ::testing::Test
     ~Fixture() override { myScene.reset(); }
 
     // One frame of aSeconds real time: object updates, then the owed fixed steps.
-    void Frame(double aSeconds = 1.0 / 30.0)
+    // A hair over one step, so every default frame steps once despite rounding.
+    void Frame(double aSeconds = 1.0 / 30.0 + 1e-5)
     {
         myNow += static_cast<std::int64_t>(aSeconds * 1e9 + 0.5);
         myTimer.UpdateAt(myNow);
         myScene->Update(myTimer.GetDeltaTime());
     }
-    void Frames(int aCount, double aSeconds = 1.0 / 30.0)
+    void Frames(int aCount, double aSeconds = 1.0 / 30.0 + 1e-5)
     {
         for (int i = 0; i < aCount; ++i)
             Frame(aSeconds);
