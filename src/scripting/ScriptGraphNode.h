@@ -98,6 +98,30 @@ public:
     // The pin that holds the value to read for the named pin (through its graph), or null.
     ScriptGraphPin* GetPinData(std::string_view aName);
 
+    // The value for the named pin when it is exactly of type T (a linked pure source is evaluated
+    // first, on every read). False, with aOutValue untouched, otherwise.
+    template <typename T>
+    bool ReadPinValue(std::string_view aName, T& aOutValue)
+    {
+        const ScriptGraphPin* pin = GetPinData(aName);
+        const T* value = pin != nullptr ? pin->GetValue().Get<T>() : nullptr;
+        if (value == nullptr)
+            return false;
+        aOutValue = *value;
+        return true;
+    }
+    // Into the node's own pin; false when no pin has the name or its type is not T.
+    template <typename T>
+    bool WritePinValue(std::string_view aName, const T& aValue)
+    {
+        ScriptGraphPin* pin = FindPinByName(aName);
+        T* value = pin != nullptr ? pin->GetValue().Get<T>() : nullptr;
+        if (value == nullptr)
+            return false;
+        *value = aValue;
+        return true;
+    }
+
     std::int32_t GetLatentHandle() const { return myLatentHandle; }
     void SetLatentHandle(std::int32_t aHandle) { myLatentHandle = aHandle; }
     bool HasError() const { return myHasError; }

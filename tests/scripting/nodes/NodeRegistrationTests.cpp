@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "NodeTestSupport.h"
+#include "scripting/ScriptNodeClassTable.h"
+#include "scripting/ScriptGraphTypeRecord.h"
+
+namespace
+{
+struct PinRow
+{
+    const char* myName;
+    bool myIsExec;
+    bool myIsInput;
+    const char* myType; // empty for exec pins
+};
+
+struct ClassRow
+{
+    const char* mySerialisedName;
+    const char* myDisplayName;
+    const char* myTitle;
+    const char* myCategory;
+    int myKind;
+    int myFlags;
+    std::vector<PinRow> myPins;
+};
+
+std::string Demangle(const char* aName)
+{
+    int status = 0;
+    std::unique_ptr<char, decltype(&std::free)> name(abi::__cxa_demangle(aName, nullptr, nullptr, &status), &std::free);
+    return status == 0 ? std::string(name.get()) : std::string(aName);
+}
+
+const PinRow Out{"Output", true, false, ""};
+const PinRow In{"Input", true, true, ""};
+} // namespace
+
+TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
+{
+    const std::vector<ClassRow> rows = {
+        {"TickEventNode", "Tick", "Tick", "Events", 0, 0, {Out, {"Delta Time", false, false, "Float"}}},
+        {"BeginEventNode", "Begin", "Begin", "Events", 0, 0, {Out}},
+        {"SGNode_BeginObject", "Begin Object", "Begin Object", "Events", 0, 0, {Out, {"Object", false, false, "GameObject*"}}},
+        {"InitializeGraphNode", "Init", "Init", "Events", 0, 0, {Out}},
+        {"LeverPull", "Lever Pull", "Lever Pull", "Events", 0, 0, {Out, {"Toggle", false, false, "Boolean"}}},
+        {"ResetEventNode", "Reset", "Reset", "Events", 0, 0, {Out}},
+        {"SGNode_TriggerPickup", "Trigger Pickup", "Trigger Pickup", "Events", 0, 0,
+         {Out, {"Pickup Triggered", false, false, "Boolean"}, {"Pickup Index", false, false, "Integer"},
+          {"Device Type", false, false, "Integer"}}},
+        {"SGNode_TriggerInteraction", "Trigger Interaction", "Trigger Interaction", "Events", 0, 0,
+         {Out, {"Interaction Triggered", false, false, "Boolean"}}},
+        {"FloatToString", "Float to String", "Float to String", "Casts", 6, 0,
+         {{"Float", false, true, "Float"}, {"String", false, false, "String"}}},
+        {"IntToString", "Int to String", "Int to String", "Casts", 6, 0,
+         {{"Int", false, true, "Integer"}, {"String", false, false, "String"}}},
+        {"BoolToString", "Bool to String", "Bool to String", "Casts", 6, 0,
+         {{"Bool", false, true, "Boolean"}, {"String", false, false, "String"}}},
+        {"Vector3fToString", "Vector3f to String", "Vector3f to String", "Casts", 6, 0,
+         {{"Vector3f", false, true, "Vector3f"}, {"String", false, false, "String"}}},
+        {"IntToFloat", "Int to Float", "Int to Float", "Casts", 6, 0,
+         {{"Int", false, true, "Integer"}, {"Float", false, false, "Float"}}},
+        {"SGNode_Vector3fBreak", "Vector3f to Floats", "Vector3f to Floats", "Casts", 6, 0,
+         {{"Vector3f", false, true, "Vector3f"}, {"X", false, false, "Float"}, {"Y", false, false, "Float"},
+          {"Z", false, false, "Float"}}},
+        {"SGNode_Vector3fMake", "Floats to Vector3f", "Floats to Vector3f", "Casts", 6, 0,
+         {{"X", false, true, "Float"}, {"Y", false, true, "Float"}, {"Z", false, true, "Float"},
+          {"Vector3f", false, false, "Vector3f"}}},
+        {"PrintString", "Print String", "Print String", "Logging", 6, 0, {In, Out, {"String", false, true, "String"}}},
+        {"Print Position List", "Print Position List", "Print Position List", "Logging", 6, 0,
+         {In, Out, {"PosList", false, true, "Vec3fList"}}},
+        {"EqualTo", "Equal to", "==", "Logic", 6, 2048,
+         {{"A", false, true, "Float"}, {"B", false, true, "Float"}, {"Result", false, false, "Boolean"}}},
+        {"And", "AND", "&&", "Logic", 6, 2048,
+         {{"A", false, true, "Boolean"}, {"B", false, true, "Boolean"}, {"Result", false, false, "Boolean"}}},
+        {"EqualVector3f", "Equal Vector3f", "==V3f", "Logic", 6, 2048,
+         {{"A", false, true, "Vector3f"}, {"B", false, true, "Vector3f"}, {"Result", false, false, "Boolean"}}},
+    };
+    ScriptGraphSchema& schema = NodesTest::Schema();
+    ScriptGraph graph;
+    for (const ClassRow& row : rows)
+    {
+        SCOPED_TRACE(row.mySerialisedName);
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(row.mySerialisedName);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(Demangle(record->myType.name()), ScriptNodeClassTable::ClassNameFor(row.mySerialisedName));
+        ScriptGraphNode* node = graph.CreateNode(record->myType);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetDisplayName(), row.myDisplayName);
+        EXPECT_EQ(node->GetTitle(), row.myTitle);
+        EXPECT_EQ(node->GetCategory(), row.myCategory);
+        EXPECT_EQ(node->GetNodeKind(), row.myKind);
+        EXPECT_EQ(node->GetFlags(), row.myFlags);
+        const std::vector<ScriptGraphPin*> pins = node->GetPinsInOrder();
+        ASSERT_EQ(pins.size(), row.myPins.size());
+        for (std::size_t i = 0; i < pins.size(); ++i)
+        {
+            SCOPED_TRACE(row.myPins[i].myName);
+            EXPECT_EQ(pins[i]->GetName(), row.myPins[i].myName);
+            EXPECT_EQ(pins[i]->IsExec(), row.myPins[i].myIsExec);
+            EXPECT_EQ(pins[i]->IsInput(), row.myPins[i].myIsInput);
+            if (!row.myPins[i].myIsExec)
+                EXPECT_EQ(pins[i]->GetValueType().myName, row.myPins[i].myType);
+        }
+    }
+}
