@@ -5,21 +5,27 @@
 #include "scripting/nodes/InitializeGraphNode.h"
 #include "scripting/nodes/LeverPull.h"
 #include "scripting/nodes/ResetEventNode.h"
+#include "scripting/nodes/SGNode_And.h"
 #include "scripting/nodes/SGNode_BeginObject.h"
 #include "scripting/nodes/SGNode_BoolToString.h"
+#include "scripting/nodes/SGNode_Branch.h"
+#include "scripting/nodes/SGNode_CancelLatentThread.h"
+#include "scripting/nodes/SGNode_EqualTo.h"
+#include "scripting/nodes/SGNode_EqualVector3f.h"
 #include "scripting/nodes/SGNode_FloatToString.h"
+#include "scripting/nodes/SGNode_IndexedFor.h"
 #include "scripting/nodes/SGNode_IntToFloat.h"
 #include "scripting/nodes/SGNode_IntToString.h"
+#include "scripting/nodes/SGNode_PrintPosList.h"
+#include "scripting/nodes/SGNode_PrintString.h"
+#include "scripting/nodes/SGNode_Sequence.h"
+#include "scripting/nodes/SGNode_Switch.h"
 #include "scripting/nodes/SGNode_TriggerInteraction.h"
 #include "scripting/nodes/SGNode_TriggerPickup.h"
 #include "scripting/nodes/SGNode_Vector3fBreak.h"
 #include "scripting/nodes/SGNode_Vector3fMake.h"
 #include "scripting/nodes/SGNode_Vector3fToString.h"
-#include "scripting/nodes/SGNode_And.h"
-#include "scripting/nodes/SGNode_EqualTo.h"
-#include "scripting/nodes/SGNode_EqualVector3f.h"
-#include "scripting/nodes/SGNode_PrintString.h"
-#include "scripting/nodes/SGNode_PrintPosList.h"
+#include "scripting/nodes/SGNode_While.h"
 #include "scripting/nodes/TickEventNode.h"
 
 namespace
@@ -54,5 +60,11 @@ bool ScriptNodeLibrary::InstallRegistrars()
     ok &= Install<SGNode_EqualVector3f>("EqualVector3f");
     ok &= Install<SGNode_PrintString>("PrintString");
     ok &= Install<SGNode_PrintPosList>("Print Position List");
+    ok &= Install<SGNode_Branch>("SGNode_Branch");
+    ok &= Install<SGNode_While>("SGNode_While");
+    ok &= Install<SGNode_IndexedFor>("SGNode_IndexedFor");
+    ok &= Install<SGNode_Sequence>("SGNode_Sequence");
+    ok &= Install<SGNode_Switch>("SGNode_Switch");
+    ok &= Install<SGNode_CancelLatentThread>("CancelLatentThread");
     return ok;
 }

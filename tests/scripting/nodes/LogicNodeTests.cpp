@@ -8,7 +8,6 @@
 #include "scripting/nodes/SGNode_And.h"
 #include "scripting/nodes/SGNode_EqualTo.h"
 #include "scripting/nodes/SGNode_EqualVector3f.h"
-#include "scripting/nodes/ScriptNodePrint.h"
 
 using NodesTest::Find;
 
@@ -30,21 +29,6 @@ bool Compare(const T& aA, const T& aB)
     return *node.GetPinByName("Result").GetValue().template Get<bool>();
 }
 
-// Collects what the logging nodes print.
-class PrintCapture
-{
-public:
-    PrintCapture()
-    {
-        myPrevious = ScriptNodePrint::ExchangeCapture([this](std::string_view aText) { myText += aText; });
-    }
-    ~PrintCapture() { ScriptNodePrint::ExchangeCapture(std::move(myPrevious)); }
-
-    std::string myText;
-
-private:
-    ScriptNodePrint::Capture myPrevious;
-};
 } // namespace
 
 TEST(LogicNodeTest, EqualityIsExact)
@@ -103,7 +87,7 @@ TEST(LogicNodeTest, PrintNodesWriteTheirTextsInRunOrder)
         {"fromPin": "Output", "fromNode": 2, "toPin": "Input", "toNode": 3},
         {"fromPin": "Output", "fromNode": 3, "toPin": "Input", "toNode": 4},
         {"fromPin": "Output", "fromNode": 4, "toPin": "Input", "toNode": 5}]})"));
-    PrintCapture printed;
+    NodesTest::PrintCapture printed;
     NodesTest::OutputCapture output;
     ASSERT_TRUE(graph.RunEntryPoint("TestEvent"));
     EXPECT_EQ(printed.myText, "first\nEmpty position list.next\n"
@@ -131,7 +115,7 @@ TEST(LogicNodeTest, PrintNodesReportUnreadableInputs)
         for (ScriptGraphNode* node : graph.GetNodesInOrder())
             if (ScriptGraphPin* pin = node->FindPinByName(pinName))
                 pin->SetValueType(typeid(float));
-        PrintCapture printed;
+        NodesTest::PrintCapture printed;
         NodesTest::OutputCapture output;
         graph.RunEntryPoint("TestEvent");
         EXPECT_EQ(output.myLines, (std::vector<std::string>{line}));

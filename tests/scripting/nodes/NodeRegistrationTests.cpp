@@ -82,6 +82,19 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
          {{"A", false, true, "Boolean"}, {"B", false, true, "Boolean"}, {"Result", false, false, "Boolean"}}},
         {"EqualVector3f", "Equal Vector3f", "==V3f", "Logic", 6, 2048,
          {{"A", false, true, "Vector3f"}, {"B", false, true, "Vector3f"}, {"Result", false, false, "Boolean"}}},
+        {"SGNode_Branch", "Branch", "Branch", "Flow Control", 4, 0,
+         {In, {"True", true, false, ""}, {"False", true, false, ""}, {"Condition", false, true, "Boolean"}}},
+        {"SGNode_While", "While", "While", "Flow Control", 4, 0,
+         {In, {"Loop Body", true, false, ""}, {"Completed", true, false, ""}, {"Condition", false, true, "Boolean"}}},
+        {"SGNode_IndexedFor", "For loop", "For loop", "Flow Control", 4, 0,
+         {In, {"Loop Body", true, false, ""}, {"Current Index", false, false, "Integer"}, {"Completed", true, false, ""},
+          {"First Index", false, true, "Integer"}, {"Last Index", false, true, "Integer"}}},
+        {"SGNode_Sequence", "Sequence", "Sequence", "Flow Control", 4, 64,
+         {In, {"Then 0", true, false, ""}, {"Then 1", true, false, ""}}},
+        {"SGNode_Switch", "Switch", "Switch", "Flow Control", 4, 64,
+         {In, {"Default case", true, false, ""}, {"SwitchOn", false, true, "Integer"}}},
+        {"CancelLatentThread", "Cancel Latent Thread", "Cancel Latent Thread", "Flow Control", 4, 8,
+         {In, Out, {"Handle", false, true, "Latent Handle"}}},
     };
     ScriptGraphSchema& schema = NodesTest::Schema();
     ScriptGraph graph;

@@ -8,6 +8,7 @@
 
 #include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
+#include "scripting/nodes/ScriptNodePrint.h"
 
 namespace NodesTest
 {
@@ -18,6 +19,7 @@ ScriptGraphSchema& Schema()
         ScriptGraphSchema& registered = ScriptGraphSchema::Get(false);
         registered.RegisterNodeType<SourceNode>("Test_Source");
         registered.RegisterNodeType<ReaderNode>("Test_Reader");
+        registered.RegisterNodeType<CountdownNode>("Test_Countdown");
         return registered;
     }();
     return schema;
@@ -74,5 +76,26 @@ void ReaderNode::Evaluate(NodeResult& aResult)
         return ReportError(aResult, "Could not read text!");
     myTexts.push_back(text);
     ContinueThrough(aResult, "Output", NodeResult::Status::Finished);
+}
+CountdownNode::CountdownNode()
+{
+    CreateDataPin("More", typeid(bool), PinDirection::Output);
+}
+
+void CountdownNode::Evaluate(NodeResult& aResult)
+{
+    ++myEvaluations;
+    WritePinValue("More", myRemaining-- > 0);
+    MakeFinishedResult(aResult);
+}
+
+PrintCapture::PrintCapture()
+{
+    myPrevious = ScriptNodePrint::ExchangeCapture([this](std::string_view aText) { myText += aText; });
+}
+
+PrintCapture::~PrintCapture()
+{
+    ScriptNodePrint::ExchangeCapture(std::move(myPrevious));
 }
 } // namespace NodesTest

@@ -2,6 +2,7 @@
 // The schema with the node library installed, graphs compiled from their readable json, and the
 // runtime's output lines captured.
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,32 @@ public:
     void Evaluate(NodeResult& aResult) override;
 
     std::vector<std::string> myTexts;
+};
+// A pure node whose Boolean output "More" is true for its first myRemaining evaluations.
+class CountdownNode : public ScriptGraphNode
+{
+public:
+    CountdownNode();
+    std::string_view GetDisplayName() const override { return "Countdown"; }
+    std::string_view GetCategory() const override { return "Test"; }
+    void Evaluate(NodeResult& aResult) override;
+
+    int myRemaining = 3;
+    int myEvaluations = 0;
+};
+
+// Collects what the logging nodes print while alive.
+class PrintCapture
+{
+public:
+    PrintCapture();
+    ~PrintCapture();
+    PrintCapture(const PrintCapture&) = delete;
+    PrintCapture& operator=(const PrintCapture&) = delete;
+
+    std::string myText;
+
+private:
+    std::function<void(std::string_view)> myPrevious;
 };
 } // namespace NodesTest
