@@ -41,6 +41,11 @@ void GraphicsEngine::Destroy()
     LogGraphicsEngine.Log(LogLevel::Log, "GraphicsEngine destroyed.");
 }
 
+void GraphicsEngine::SetRHI(std::unique_ptr<RHI> anRhi)
+{
+    myRHI = std::move(anRhi);
+}
+
 bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader)
 {
     std::string bytes;

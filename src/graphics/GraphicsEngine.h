@@ -32,6 +32,8 @@ public:
 
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
+    // Takes an initialised RHI (or null to drop it); the engine destroys it, on the GL thread.
+    void SetRHI(std::unique_ptr<RHI> anRhi);
 
 private:
     GraphicsEngine();

@@ -2,6 +2,11 @@
 
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/VideoLogCategories.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiFormat.h"
+#include "graphics/rhi/RhiTexture.h"
+#include "graphics/rhi/Texture.h"
 
 #include <cmath>
 
@@ -9,8 +14,18 @@ using Logger::LogLevel;
 
 Video::Video() = default;
 
+namespace
+{
+RHI* GetRhi()
+{
+    GraphicsEngine* engine = GraphicsEngine::Get();
+    return engine ? engine->GetRHI() : nullptr;
+}
+} // namespace
+
 Video::~Video()
 {
+    myTexture.reset();
     myTexels.clear();
     if (myReader)
         myReader->Close();
@@ -26,6 +41,12 @@ int Video::TextureSize(int aSize)
 
 bool Video::Load(const std::filesystem::path& aPath, bool aWithSound)
 {
+    RHI* rhi = GetRhi();
+    if (!rhi)
+    {
+        LogVideo.Log(LogLevel::Error, "RHI was nullptr, damn");
+        return false;
+    }
     if (myReader)
         return false;
     myReader = std::make_unique<VideoReader>();
@@ -53,6 +74,21 @@ bool Video::Load(const std::filesystem::path& aPath, bool aWithSound)
     myTextureWidth = TextureSize(myWidth);
     myTextureHeight = TextureSize(myHeight);
     myTexels.assign(static_cast<std::size_t>(myTextureWidth) * static_cast<std::size_t>(myTextureHeight) * 4, 0);
+
+    // On the loading thread the RHI only queues the GL side; the first upload makes it.
+    myTexture = std::make_unique<Texture>();
+    if (!rhi->CreateTexture("Video_" + aPath.filename().string(), static_cast<float>(myTextureWidth),
+                            static_cast<float>(myTextureHeight), DxgiFormat::R8G8B8A8_Unorm_Srgb, RhiBind::ShaderResource,
+                            myTexture.get()))
+    {
+        LogVideo.Log(LogLevel::Error, "Failed to create Texture for video: {}!", path);
+        return false;
+    }
+    if (!myTexture->myShaderResourceView)
+    {
+        LogVideo.Log(LogLevel::Error, "Failed to create SRV for video: {}!", path);
+        return false;
+    }
     return true;
 }
 
@@ -93,7 +129,7 @@ void Video::Update(float aDeltaTime)
     const double period = 1.0 / rate;
     while (myTimeAccumulator >= period)
     {
-        if (!myTexels.empty())
+        if (myTexture && myTexture->myResource && myTexture->myShaderResourceView)
         {
             if (myReader->ReadFrame() < 0)
             {
@@ -102,6 +138,12 @@ void Video::Update(float aDeltaTime)
                     Restart();
             }
             myReader->CopyFrameTo(myTexels.data(), myTextureWidth, myTextureHeight);
+            RHI* rhi = GetRhi();
+            if (!rhi || !rhi->UploadTexture(*myTexture, myTexels.data(), myTexels.size()))
+            {
+                LogVideo.Log(LogLevel::Error, "Failed to map video texture");
+                return;
+            }
             ++myUploadCount;
         }
         myTimeAccumulator -= 1.0f / static_cast<float>(rate);

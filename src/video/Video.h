@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class Texture;
+
 class Video
 {
 public:
@@ -29,9 +31,11 @@ public:
     int GetHeight() const { return myHeight; }
     int GetTextureWidth() const { return myTextureWidth; }
     int GetTextureHeight() const { return myTextureHeight; }
+    // The picture's GPU texture (sRGB RGBA of the texture size); null until Load makes it.
+    const Texture* GetTexture() const { return myTexture.get(); }
     // The picture as uploaded: texture-size RGBA texels, rows texture-width texels apart.
     const std::vector<std::uint8_t>& GetTexels() const { return myTexels; }
-    // Pictures written into the texels since Load.
+    // Pictures uploaded to the texture since Load.
     std::uint64_t GetUploadCount() const { return myUploadCount; }
     // Where the sound goes; SDL2's audio queue unless set before Load.
     void SetSoundDeviceFactory(VideoReader::DeviceFactory aFactory) { myDeviceFactory = std::move(aFactory); }
@@ -40,6 +44,7 @@ public:
     static int TextureSize(int aSize);
 
 private:
+    std::unique_ptr<Texture> myTexture;
     std::unique_ptr<VideoReader> myReader;
     std::vector<std::uint8_t> myTexels;
     VideoReader::DeviceFactory myDeviceFactory;

@@ -2,7 +2,15 @@
 
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/VideoLogCategories.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiFormat.h"
+#include "graphics/rhi/RhiTexture.h"
+#include "graphics/rhi/Texture.h"
 #include "video/Video.h"
+
+#include <SDL.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,8 +22,40 @@ using namespace VideoTest;
 
 namespace
 {
+// Videos upload to the engine's RHI: one hidden offscreen window and RHI for the suite.
 class VideoTest : public ::testing::Test
 {
+public:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
+        setenv("LP_NUM_THREADS", "0", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        ourWindow = SDL_CreateWindow("VideoTest", 0, 0, 64, 48, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(ourWindow, nullptr) << SDL_GetError();
+        auto rhi = std::make_unique<RHI>();
+        ourBackBuffer = new Texture();
+        ourDepthBuffer = new Texture();
+        ASSERT_TRUE(rhi->Initialize(ourWindow, false, ourBackBuffer, ourDepthBuffer));
+        GraphicsEngine::Create()->SetRHI(std::move(rhi));
+    }
+    static void TearDownTestSuite()
+    {
+        delete ourBackBuffer;
+        delete ourDepthBuffer;
+        ourBackBuffer = ourDepthBuffer = nullptr;
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
+        if (ourWindow)
+            SDL_DestroyWindow(ourWindow);
+        ourWindow = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
 protected:
     void SetUp() override
     {
@@ -38,8 +78,72 @@ protected:
     TestSupport::TempFolder myFolder;
     std::filesystem::path myClip;
     FakeDevice::Record myRecord;
+
+    static inline SDL_Window* ourWindow = nullptr;
+    static inline Texture* ourBackBuffer = nullptr;
+    static inline Texture* ourDepthBuffer = nullptr;
 };
 } // namespace
+
+// Without an engine, or an engine without its RHI, nothing is opened.
+TEST(VideoWithoutRhiTest, LoadFailsWithTheRhiLine)
+{
+    ASSERT_EQ(GraphicsEngine::Get(), nullptr);
+    TestSupport::TempFolder folder;
+    const std::filesystem::path clip = folder.Path() / "Indexed.mp4";
+    ClipSettings settings;
+    settings.myPictures = 3;
+    WriteClip(clip, settings);
+    for (const bool withEngine : {false, true})
+    {
+        if (withEngine)
+            GraphicsEngine::Create();
+        Video video;
+        TestSupport::LogCapture log;
+        EXPECT_FALSE(video.Load(clip, false));
+        EXPECT_TRUE(log.Contains("[  ERROR  ] [video] RHI was nullptr, damn")) << log.Text();
+        EXPECT_EQ(video.GetTexture(), nullptr);
+        video.Play(false);
+        video.Update(1.0f);
+        EXPECT_EQ(video.GetUploadCount(), 0u);
+    }
+    GraphicsEngine::Destroy();
+}
+
+TEST_F(VideoTest, TextureIsAnSrgbPictureOfTheTextureSizeAndReadsBackTheCurrentPicture)
+{
+    Video video;
+    ASSERT_TRUE(Load(video, myClip));
+    const Texture* texture = video.GetTexture();
+    ASSERT_NE(texture, nullptr);
+    ASSERT_TRUE(texture->myResource && texture->myShaderResourceView);
+    const RhiTextureDesc& desc = texture->myResource->GetDesc();
+    EXPECT_EQ(desc.myFormat, DxgiFormat::R8G8B8A8_Unorm_Srgb);
+    EXPECT_EQ(desc.myWidth, 512u);
+    EXPECT_EQ(desc.myHeight, 256u);
+    EXPECT_EQ(desc.myMipLevels, 1u);
+    EXPECT_EQ(texture->GetSize().x, 512.0f);
+    EXPECT_EQ(texture->GetSize().y, 256.0f);
+
+    RHI& rhi = *GraphicsEngine::Get()->GetRHI();
+    video.Play(false);
+    for (const int expected : {1, 2, 7})
+    {
+        video.Update(expected == 7 ? 0.2f : 0.05f);
+        PixelImage image;
+        ASSERT_TRUE(image.ReadBack(rhi, *texture));
+        ASSERT_EQ(image.GetWidth(), 512u);
+        ASSERT_EQ(image.GetHeight(), 256u);
+        EXPECT_EQ(ReadIndex(image.GetPixels().data(), video.GetWidth(), video.GetHeight(), 512), expected);
+        // The picture area holds exactly what was decoded, untouched by sRGB conversion.
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{100, 90}, std::pair{319, 179}})
+        {
+            const std::size_t at = (static_cast<std::size_t>(y) * 512 + x) * 4;
+            for (std::size_t c = 0; c < 4; ++c)
+                EXPECT_EQ(image.GetPixels()[at + c], video.GetTexels()[at + c]) << x << "," << y << " channel " << c;
+        }
+    }
+}
 
 TEST(VideoTextureSizeTest, NextPowersOfTwo)
 {

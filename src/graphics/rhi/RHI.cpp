@@ -492,6 +492,34 @@ bool RHI::CreateTexture(std::string_view aName, float aWidth, float aHeight, std
     return true;
 }
 
+bool RHI::UploadTexture(const Texture& aTexture, const void* someTexels, std::size_t aByteCount)
+{
+    RhiThread::CheckMainThread("RHI::UploadTexture");
+    myQueue->Drain();
+    const RhiTexture* texture = aTexture.myResource.get();
+    const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
+    if (!texture || texture->GetGLName() == 0 || texture->GetDesc().myDimension != RhiTextureDimension::Texture2D ||
+        texture->GetDesc().myIsCube || texture->GetDesc().myArraySize != 1 || !format || format->myIsCompressed)
+    {
+        LogRhi.Log(LogLevel::Error, "Cannot upload to the texture '{}': it is not a made 2-D uncompressed texture.",
+                   texture ? texture->GetDebugName() : std::string());
+        return false;
+    }
+    const RhiTextureDesc& desc = texture->GetDesc();
+    const std::size_t expected = static_cast<std::size_t>(desc.myWidth) * desc.myHeight * format->myBytes;
+    if (!someTexels || aByteCount != expected)
+    {
+        LogRhi.Log(LogLevel::Error, "Cannot upload {} bytes to the texture '{}': it holds {}.", aByteCount,
+                   texture->GetDebugName(), expected);
+        return false;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTextureSubImage2D(texture->GetGLName(), 0, 0, 0, static_cast<GLsizei>(desc.myWidth),
+                        static_cast<GLsizei>(desc.myHeight), format->myFormat, format->myType, someTexels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return true;
+}
+
 bool RHI::CreateDepthStencil(std::string_view aName, SDL_Window* aWindow, DepthFormat aFormat, Texture* aOutTexture)
 {
     int width = 0;

@@ -109,6 +109,10 @@ public:
     HRESULT LoadDDSFromMemory(std::string_view aName, const void* someBytes, std::size_t aByteCount,
                               std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
                               std::size_t aMaxSize, std::uint32_t* aOutAlphaMode);
+    // GL thread: replaces mip 0 of a 2-D, uncompressed texture whole with aByteCount bytes, rows
+    // width texels apart, top row first. Queued objects are made first. False with an error line
+    // when the texture has no GL side or the bytes do not fill it exactly.
+    bool UploadTexture(const Texture& aTexture, const void* someTexels, std::size_t aByteCount);
     // Re-create at a new size with the same description, views and names; the records keep
     // their identity.
     bool ResizeTexture(unsigned aNewWidth, unsigned aNewHeight, Texture* aTexture);
