@@ -41,13 +41,17 @@ std::string SanitizeForTerminal(std::string_view aText)
 {
     std::string out;
     out.reserve(aText.size());
-    for (char c : aText)
+    for (std::size_t i = 0; i < aText.size(); ++i)
     {
+        const char c = aText[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == '\n')
             out.push_back(' '); // a newline from a file must not start a line that looks like ours
         else if ((u < 0x20 && c != '\t') || u == 0x7F)
             continue;
+        else if (u == 0xC2 && i + 1 < aText.size() && static_cast<unsigned char>(aText[i + 1]) >= 0x80 &&
+                 static_cast<unsigned char>(aText[i + 1]) <= 0x9F)
+            ++i; // U+0080-U+009F, the C1 controls in UTF-8 (C2 9B is a CSI on terminals that honour it)
         else
             out.push_back(c);
     }

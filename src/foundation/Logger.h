@@ -1,6 +1,7 @@
 #pragma once
 // Per-category logging: callers format and queue, one worker thread writes.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,7 +33,10 @@ struct LogCategoryBase
     LogCategoryBase(const LogCategoryBase&) = delete;
     LogCategoryBase& operator=(const LogCategoryBase&) = delete;
 
-    bool Passes(LogLevel aLevel) const { return myVerbosity >= static_cast<std::uint8_t>(aLevel); }
+    bool Passes(LogLevel aLevel) const
+    {
+        return myVerbosity.load(std::memory_order_relaxed) >= static_cast<std::uint8_t>(aLevel);
+    }
 
     // Queues the text as it stands.
     void Log(LogLevel aLevel, const char* aMessage) const;
@@ -69,7 +73,8 @@ struct LogCategoryBase
     }
 
     std::string myName;
-    std::uint8_t myVerbosity;
+    // Atomic: a test or a debug tool may change it while other threads log.
+    std::atomic<std::uint8_t> myVerbosity;
     std::uint32_t myId;
 
 private:
@@ -84,6 +89,7 @@ struct LogCategory : LogCategoryBase
 };
 
 // Removes control characters (escape sequences included) from a line's text, so a file's content
-// can neither drive the terminal nor forge a log line. Tabs are kept; a newline becomes a space.
+// can neither drive the terminal nor forge a log line: C0 controls, DEL and the UTF-8-encoded C1
+// controls (U+0080-U+009F). Other UTF-8 characters and tabs are kept; a newline becomes a space.
 std::string SanitizeForTerminal(std::string_view aText);
 } // namespace Logger

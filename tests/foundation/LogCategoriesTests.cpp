@@ -25,7 +25,7 @@ TEST(LogCategoriesTest, IdsNamesAndVerbositiesFollowTheTable)
         SCOPED_TRACE(id);
         EXPECT_EQ(all[id]->myId, static_cast<std::uint32_t>(id));
         EXPECT_EQ(all[id]->myName, expected[id].name);
-        EXPECT_EQ(all[id]->myVerbosity, expected[id].verbosity);
+        EXPECT_EQ(all[id]->myVerbosity.load(), expected[id].verbosity);
     }
     EXPECT_EQ(LogMain.myId, 0u);
     EXPECT_EQ(LogAudioManager.myId, 35u);

@@ -1,6 +1,7 @@
 #include "foundation/EngineLogCategories.h"
 #include "foundation/FoundationLogCategories.h"
 #include "foundation/LogManager.h"
+#include "support/TestSupport.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -149,10 +150,14 @@ TEST(LoggerTest, ControlCharactersFromOutsideAreRemoved)
     EXPECT_EQ(Logger::SanitizeForTerminal("bad\x1b[31mname\x07\r\x7f.json\tok\n"), "bad[31mname.json\tok ");
     EXPECT_EQ(Logger::SanitizeForTerminal("a.json\n[12:00:00] [  FATAL  ] [Main] forged"),
               "a.json [12:00:00] [  FATAL  ] [Main] forged");
+    // UTF-8 C1 controls go (C2 9B is a CSI, C2 85 a next line, C2 80 and C2 9F the ends of the
+    // range); every other UTF-8 character stays, the no-break space C2 A0 included.
+    EXPECT_EQ(Logger::SanitizeForTerminal("Ünïcødé \xC2\x9B" "31mred\xC2\x85|\xC2\x80\xC2\x9F|\xC2\xA0|\xC2"),
+              "Ünïcødé 31mred||\xC2\xA0|\xC2");
     const std::string marker = UniqueMarker("sanitize");
-    LogMain.Log(LogLevel::Error, "{} file \x1b]0;title\x07", marker);
+    LogMain.Log(LogLevel::Error, "{} file \x1b]0;title\x07 Ünïcødé \xC2\x9B" "2J", marker);
     const std::string log = ReadLogFile();
-    EXPECT_NE(log.find(marker + " file ]0;title\n"), std::string::npos);
+    EXPECT_NE(log.find(marker + " file ]0;title Ünïcødé 2J\n"), std::string::npos);
 }
 
 TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
@@ -187,6 +192,34 @@ TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
         ++seen;
     }
     EXPECT_EQ(seen, threads * perThread);
+}
+
+TEST(LoggerTest, VerbosityChangesWhileOtherThreadsLog)
+{
+    // Under ThreadSanitizer this is the race between a scoped verbosity and running loggers.
+    const std::string marker = UniqueMarker("verbosity");
+    constexpr int threads = 4;
+    constexpr int perThread = 200;
+    std::atomic<bool> done{false};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (int i = 0; i < perThread; ++i)
+                LogMain.Log(LogLevel::Warning, "{} warning", marker);
+        });
+    std::thread toggler([&] {
+        while (!done)
+        {
+            TestSupport::ScopedVerbosity verbose(LogMain, 5);
+        }
+    });
+    for (auto& w : workers)
+        w.join();
+    done = true;
+    toggler.join();
+
+    // Warnings pass at both verbosities, so none may be lost to the changes.
+    EXPECT_EQ(CountOccurrences(ReadLogFile(), marker + " warning"), static_cast<std::size_t>(threads * perThread));
 }
 
 TEST(LoggerDeathTest, ExitWritesEveryQueuedLine)
