@@ -1,5 +1,6 @@
 #include "scene/NavMesh.h"
 
+#include "foundation/SceneLogCategories.h"
 #include "foundation/TriangleGeometry.h"
 
 #include <algorithm>
@@ -85,6 +86,22 @@ std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, 
 void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<Vector3f>&& aVertices,
                          IslandBoundaryMap&& aBoundaries)
 {
+    // Every query reads corners through these indices, so one past the list refuses the data.
+    for (std::size_t t = 0; t < aTriangles.size(); ++t)
+    {
+        for (std::uint32_t corner : aTriangles[t].VertexIndices)
+        {
+            if (corner < aVertices.size())
+                continue;
+            LogScene.Log(Logger::LogLevel::Error,
+                         "NavMesh::Initialize: triangle {} uses vertex {} but the mesh has {} vertices; the nav mesh is left empty.",
+                         t, corner, aVertices.size());
+            aTriangles.clear();
+            aVertices.clear();
+            aBoundaries.clear();
+            break;
+        }
+    }
     myTriangles = std::move(aTriangles);
     myVertices = std::move(aVertices);
     myIslandBoundaries = std::move(aBoundaries);

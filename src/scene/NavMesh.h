@@ -26,8 +26,8 @@ public:
 
     NavMesh() = default;
 
-    // The data must be consistent (indices inside their lists); the nav-mesh asset checks files
-    // before they get here.
+    // Takes the mesh's data. A triangle whose vertex index lies past aVertices is an error (logged)
+    // and leaves the mesh empty; the nav-mesh asset refuses such files before they get here.
     void Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<CommonUtilities::Vector3<float>>&& aVertices,
                     IslandBoundaryMap&& aBoundaries);
 

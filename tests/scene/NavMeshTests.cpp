@@ -2,6 +2,7 @@
 #include "assets/NavMeshBuilder.h"
 #include "foundation/TriangleGeometry.h"
 #include "scene/NavMesh.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -584,6 +585,27 @@ TEST(NavMeshQueryTests, AnEmptyMeshAnswersNothing)
     EXPECT_FALSE(mesh.StringPullPath(&nowhere, 1, {0, 0, 0}, {1, 0, 1}, points));
     EXPECT_FALSE(mesh.StringPullPath(nullptr, 0, {0, 0, 0}, {1, 0, 1}, points));
     EXPECT_TRUE(points.empty());
+}
+
+TEST(NavMeshQueryTests, AVertexIndexPastTheVerticesIsRefusedAndLeavesTheMeshEmpty)
+{
+    std::vector<NavMeshTriangle> triangles(2);
+    triangles[0].VertexIndices = {0, 1, 2};
+    triangles[1].VertexIndices = {1, 2, 3};
+    NavMesh::IslandBoundaryMap boundaries{{0u, {{0, 1, 2}}}};
+    NavMesh mesh;
+    TestSupport::LogCapture log;
+    mesh.Initialize(std::move(triangles), {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}, std::move(boundaries));
+
+    EXPECT_TRUE(log.Contains("[Scene] NavMesh::Initialize: triangle 1 uses vertex 3 but the mesh has 3 vertices; the nav mesh is "
+                             "left empty."))
+        << log.Text();
+    EXPECT_TRUE(mesh.GetTriangles().empty());
+    EXPECT_TRUE(mesh.GetVertices().empty());
+    EXPECT_TRUE(mesh.GetIslandBoundaries().empty());
+    EXPECT_EQ(mesh.GetBoundsMin().x, FLT_MAX);
+    EXPECT_EQ(mesh.FindClosestTriangleIndex({0, 0, 0}), NavMesh::InvalidIndex);
+    EXPECT_EQ(mesh.FindTriangleAt({10, 0, 10}), nullptr);
 }
 
 TEST(NavMeshQueryTests, HugeCoordinatesStillFindTheirTriangle)
