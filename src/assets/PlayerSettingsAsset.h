@@ -1,7 +1,8 @@
 #pragma once
 // The player character's tuning values ("PSET_" json files; the player controller loads
 // "PSET_PlayerSettings"). Values are stored as the file gives them, in the units the controller
-// and the movement component read them in (cm, cm/s, cm/s per s, s, rad/s, degrees).
+// and the movement component read them in, given on each field. A "force" is a velocity change:
+// cm/s when applied at once, cm/s per s when applied over time.
 
 #include "assets/Asset.h"
 
@@ -12,60 +13,60 @@
 struct PlayerSettings
 {
     // General
-    float myMaxJumpHeight = 0.0f;
-    float myMaxPlungeJumpHeight = 0.0f;
-    float mySlideTurnCoEfficient = 0.0f;
-    float myAirKickTurnCoEfficient = 0.0f;
-    float myRotationSpeed = 0.0f;
-    float myStepHeight = 0.0f;
+    float myMaxJumpHeight = 0.0f; // cm
+    float myMaxPlungeJumpHeight = 0.0f; // cm
+    float mySlideTurnCoEfficient = 0.0f; // factor of the rotation speed while sliding
+    float myAirKickTurnCoEfficient = 0.0f; // factor of the rotation speed in an air kick
+    float myRotationSpeed = 0.0f; // rad/s
+    float myStepHeight = 0.0f; // cm
     // General/LedgeGrab
-    float myLedgeMaxAllowedDownwardsVelocity = 0.0f;
-    float myLedgeGrabDistance = 0.0f;
-    float myLedgeHeight = 0.0f;
-    float myLedgeMinHeight = 0.0f;
-    float myLedgeAllowedSlopeAngle = 0.0f;
-    float myLedgeGrabPointHeightOffset = 0.0f;
-    float myLedgeJumpForce = 0.0f;
-    float myLedgeMaxJumpHeight = 0.0f;
-    float myLedgeMinAirHeight = 0.0f;
+    float myLedgeMaxAllowedDownwardsVelocity = 0.0f; // cm/s (read, not used)
+    float myLedgeGrabDistance = 0.0f; // cm
+    float myLedgeHeight = 0.0f; // cm
+    float myLedgeMinHeight = 0.0f; // cm
+    float myLedgeAllowedSlopeAngle = 0.0f; // degrees
+    float myLedgeGrabPointHeightOffset = 0.0f; // cm
+    float myLedgeJumpForce = 0.0f; // cm/s, upward velocity
+    float myLedgeMaxJumpHeight = 0.0f; // cm
+    float myLedgeMinAirHeight = 0.0f; // cm
     // General (fear)
-    float myFearMultiplier = 0.0f;
-    float myMinFearDistance = 0.0f;
-    float myMaxFearDistance = 0.0f;
+    float myFearMultiplier = 0.0f; // factor of the ground speed at full fear
+    float myMinFearDistance = 0.0f; // cm
+    float myMaxFearDistance = 0.0f; // cm
     // Timing
-    float mySlideDuration = 0.0f;
-    float mySlideJumpDuration = 0.0f;
-    float myAirKickDuration = 0.0f;
-    float myJumpInputDelay = 0.0f;
-    float mySlideJumpInputDelay = 0.0f;
-    float myPlungeLandingDuration = 0.0f;
-    float myPlungeJumpInputDelay = 0.0f;
-    float myKickAgainDelay = 0.0f;
-    float myPostWallKickDuration = 0.0f;
-    float myBubbleEnterDuration = 0.0f;
-    float myDeadDuration = 0.0f;
-    float myAirborneDelay = 0.0f;
+    float mySlideDuration = 0.0f; // s
+    float mySlideJumpDuration = 0.0f; // s
+    float myAirKickDuration = 0.0f; // s (read, not used)
+    float myJumpInputDelay = 0.0f; // s
+    float mySlideJumpInputDelay = 0.0f; // s
+    float myPlungeLandingDuration = 0.0f; // s (read, not used)
+    float myPlungeJumpInputDelay = 0.0f; // s
+    float myKickAgainDelay = 0.0f; // s
+    float myPostWallKickDuration = 0.0f; // s
+    float myBubbleEnterDuration = 0.0f; // s
+    float myDeadDuration = 0.0f; // s (read, not used)
+    float myAirborneDelay = 0.0f; // s
     // MaxVelocity
-    float myWalkMaxVelocity = 0.0f;
-    float mySlideMaxVelocity = 0.0f;
-    float myAirborneMaxVelocity = 0.0f;
+    float myWalkMaxVelocity = 0.0f; // cm/s
+    float mySlideMaxVelocity = 0.0f; // cm/s
+    float myAirborneMaxVelocity = 0.0f; // cm/s
     // Force
-    float myWalkForce = 0.0f;
-    float myAirMovementForce = 0.0f;
-    float myJumpForce = 0.0f;
-    float myPlungeJumpForce = 0.0f;
-    float mySlideForce = 0.0f;
-    float mySlideJumpForce = 0.0f;
-    float myAirKickJumpForce = 0.0f;
-    float myAirKickHorizontalForce = 0.0f;
-    float myPlungeForce = 0.0f;
-    float myWallKickVerticalForce = 0.0f;
-    float myWallKickHorizontalForce = 0.0f;
-    float myBubbleDashHorizontalForce = 0.0f;
-    float myBubbleDashVerticalForce = 0.0f;
+    float myWalkForce = 0.0f; // cm/s per s
+    float myAirMovementForce = 0.0f; // cm/s per s
+    float myJumpForce = 0.0f; // cm/s, upward velocity
+    float myPlungeJumpForce = 0.0f; // cm/s, upward velocity
+    float mySlideForce = 0.0f; // cm/s per s
+    float mySlideJumpForce = 0.0f; // cm/s, upward velocity
+    float myAirKickJumpForce = 0.0f; // cm/s, upward velocity
+    float myAirKickHorizontalForce = 0.0f; // cm/s
+    float myPlungeForce = 0.0f; // cm/s, downward velocity
+    float myWallKickVerticalForce = 0.0f; // cm/s
+    float myWallKickHorizontalForce = 0.0f; // cm/s
+    float myBubbleDashHorizontalForce = 0.0f; // cm/s
+    float myBubbleDashVerticalForce = 0.0f; // cm/s
     // Friction
-    float myBreakFriction = 0.0f;
-    float myMaxJumpBreakCoEfficient = 0.0f;
+    float myBreakFriction = 0.0f; // 1/s: velocity x e^(dt x value) without input, negative to brake
+    float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s above the jump cap, negative to brake
 
     struct Field
     {
