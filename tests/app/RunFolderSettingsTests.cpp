@@ -53,7 +53,7 @@ TEST(RunFolderSettings, IsStrictJsonWithEveryKeyTheGameReads)
 
 TEST(RunFolderSettings, RegistryStartedInTheRunFolderFindsTheRepositoryAssets)
 {
-    LogCapture startLoggerHere;
+    Logger::LogManager::Get().Flush(); // the logger starts here, before the working directory changes
     WorkingDirectory runFolder(VIMO_RUN_DIR);
     AssetRegistry* registry = AssetRegistry::Create();
     AssetTypeRegistration::AddIgnoredExtensions(*registry);

@@ -28,43 +28,7 @@ inline std::string ReadBytes(const std::filesystem::path& aPath)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// What the logger wrote since the capture began. The logger opens its file relative to the
-// working directory it starts in, so a capture starts it (and learns the file's absolute path)
-// before a test moves the working directory.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        // Flush waits until the worker has opened the file, so the offset below is past the banner.
-        Logger::LogManager::Get().Flush();
-        myPath = std::filesystem::absolute(Logger::LogManager::Get().GetLogFilePath());
-        std::error_code error;
-        myOffset = std::filesystem::file_size(myPath, error);
-        if (error)
-            myOffset = 0;
-    }
-    std::string Text() const
-    {
-        Logger::LogManager::Get().Flush();
-        const std::string all = ReadBytes(myPath);
-        return myOffset <= all.size() ? all.substr(myOffset) : all;
-    }
-    bool Contains(const std::string& aNeedle) const { return Text().find(aNeedle) != std::string::npos; }
-    std::size_t Count(const std::string& aNeedle) const
-    {
-        const std::string text = Text();
-        std::size_t count = 0;
-        for (std::size_t at = text.find(aNeedle); at != std::string::npos; at = text.find(aNeedle, at + 1))
-            ++count;
-        return count;
-    }
-
-private:
-    std::filesystem::path myPath;
-    std::uintmax_t myOffset = 0;
-};
-
+using TestSupport::LogCapture;
 using TestSupport::ScopedVerbosity;
 
 // Content-driven behaviour: "fail" makes Load return false, "throw" throws, "slow" takes a while.
@@ -114,7 +78,9 @@ class TempTree
 public:
     TempTree()
     {
-        static LogCapture startLoggerHere; // before the working directory changes
+        // The logger opens its file relative to the working directory it starts in: start it
+        // before the working directory changes.
+        Logger::LogManager::Get().Flush();
 
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = "vimo_assets_" + std::to_string(::getpid()) + "_";

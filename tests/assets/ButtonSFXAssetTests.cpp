@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-using JsonAssetTests::CapturedLog;
+using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
 
 namespace
@@ -20,7 +20,7 @@ protected:
     bool Load(const std::string& aText, const std::string& aFileName = "BNSFX_MainMenu.json")
     {
         myPath = myFolder.Write(aFileName, aText);
-        CapturedLog log;
+        TestSupport::LogCapture log;
         const bool loaded = myAsset.Load(myPath);
         myLog = log.Text();
         return loaded;

@@ -12,7 +12,7 @@
 #include <string>
 
 using CommonUtilities::Vector3;
-using JsonAssetTests::CapturedLog;
+using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
 
 namespace
@@ -53,7 +53,7 @@ protected:
     bool Load(const std::string& aText, const std::string& aFileName = "CSQ_Test.json")
     {
         myPath = myFolder.Write(aFileName, aText);
-        CapturedLog log;
+        TestSupport::LogCapture log;
         const bool loaded = myAsset.Load(myPath);
         myLog = log.Text();
         return loaded;

@@ -14,7 +14,7 @@
 #include <filesystem>
 #include <numbers>
 
-using JsonAssetTests::CapturedLog;
+using TestSupport::LogCapture;
 
 namespace
 {
@@ -24,7 +24,7 @@ template <typename AssetType>
 void LoadClean(AssetType& anAsset, const std::filesystem::path& aPath)
 {
     ASSERT_TRUE(std::filesystem::exists(aPath)) << aPath;
-    CapturedLog log;
+    TestSupport::LogCapture log;
     ASSERT_TRUE(anAsset.ValidatePath(aPath)) << aPath;
     ASSERT_TRUE(anAsset.Load(aPath)) << aPath;
     // No value of the wrong kind, no skipped key frame, no unknown easing.

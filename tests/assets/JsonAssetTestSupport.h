@@ -17,7 +17,6 @@
 namespace JsonAssetTests
 {
 using TempFolder = TestSupport::TempFolder;
-using CapturedLog = TestSupport::LogCapture;
 
 // A json object holding each value (json text) at its slash path; intermediate objects are made.
 inline std::string JsonFromPaths(const std::vector<std::pair<std::string, std::string>>& someValues)

@@ -6,7 +6,7 @@
 
 #include <string>
 
-using JsonAssetTests::CapturedLog;
+using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
 
 TEST(ScriptGraphAsset, NamingRuleIsTheExactExtension)
@@ -46,7 +46,7 @@ TEST(ScriptGraphAsset, EmptyFileFailsWithoutAMessageOfItsOwn)
     ScriptGraphAsset asset;
     ASSERT_TRUE(asset.Load(folder.Write("Kept.graph", "{}")));
     const auto path = folder.Write("Empty.graph", "");
-    CapturedLog log;
+    TestSupport::LogCapture log;
     EXPECT_FALSE(asset.Load(path));
     EXPECT_FALSE(log.Contains(path.string())) << log.Text();
     EXPECT_EQ(asset.GetText(), "{}");
@@ -60,7 +60,7 @@ TEST(ScriptGraphAsset, UnopenableAndUnreadableFilesFailWithTheirPath)
 
     const auto missing = folder.Path() / "Missing.graph";
     {
-        CapturedLog log;
+        TestSupport::LogCapture log;
         EXPECT_FALSE(asset.Load(missing));
         EXPECT_TRUE(log.Contains("Failed to open file '" + missing.string() + "'!")) << log.Text();
     }
@@ -68,7 +68,7 @@ TEST(ScriptGraphAsset, UnopenableAndUnreadableFilesFailWithTheirPath)
     const auto folderPath = folder.Path() / "Folder.graph";
     std::filesystem::create_directories(folderPath);
     {
-        CapturedLog log;
+        TestSupport::LogCapture log;
         EXPECT_FALSE(asset.Load(folderPath));
         EXPECT_TRUE(log.Contains("'" + folderPath.string() + "'")) << log.Text();
     }

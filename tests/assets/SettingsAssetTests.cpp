@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-using JsonAssetTests::CapturedLog;
+using TestSupport::LogCapture;
 using JsonAssetTests::JsonFromPaths;
 using JsonAssetTests::TempFolder;
 
@@ -131,7 +131,7 @@ TEST(EnemySettingsAsset, ValueOfTheWrongKindStaysZeroAndIsReported)
     EnemySettingsAsset asset;
     const auto path = folder.Write("ESET_Kinds.json", R"({"General": {"DetectionAngle": "90", "WalkSpeed": true,
                                                            "RunSpeed": null, "IdleTime": 3}})");
-    CapturedLog log;
+    TestSupport::LogCapture log;
     ASSERT_TRUE(asset.Load(path));
     ExpectAllZeroExcept(*asset.GetData(), "General/IdleTime", 3.0f);
     EXPECT_TRUE(log.Contains("'General/DetectionAngle' in file " + path.string())) << log.Text();
@@ -148,7 +148,7 @@ TEST(EnemySettingsAsset, UnreadableFileFailsAndKeepsTheLoadedValues)
 
     for (const char* text : {"", "{\"General\": {\"WalkSpeed\": 10,}}", "{\"General\": "})
     {
-        CapturedLog log;
+        TestSupport::LogCapture log;
         EXPECT_FALSE(asset.Load(folder.Write("ESET_Broken.json", text))) << text;
         EXPECT_TRUE(log.Contains("Failed to Load EnemySettingsAsset at 'ESET_Broken.json'! Reason: Could not read file."))
             << log.Text();
@@ -225,7 +225,7 @@ TEST(PlayerSettingsAsset, StringsReadAsZeroEvenWithDigits)
     PlayerSettingsAsset asset;
     const auto path = folder.Write("PSET_Kinds.json", R"({"Timing": {"SlideDuration": "0.6", "DeadDuration": 2},
                                                            "Friction": {"BreakFriction": [-8]}})");
-    CapturedLog log;
+    TestSupport::LogCapture log;
     ASSERT_TRUE(asset.Load(path));
     ExpectAllZeroExcept(*asset.GetSettings(), "Timing/DeadDuration", 2.0f);
     EXPECT_TRUE(log.Contains("'Timing/SlideDuration' in file " + path.string())) << log.Text();
@@ -238,7 +238,7 @@ TEST(PlayerSettingsAsset, UnparsableFileFailsAndKeepsTheLoadedRecord)
     PlayerSettingsAsset asset;
     ASSERT_TRUE(asset.Load(folder.Write("PSET_Good.json", R"({"Force": {"JumpForce": 1000}})")));
     const auto path = folder.Write("PSET_Bad.json", R"({"Force": {"JumpForce": 1000})");
-    CapturedLog log;
+    TestSupport::LogCapture log;
     EXPECT_FALSE(asset.Load(path));
     EXPECT_TRUE(log.Contains("Failed to parse json-file at '" + path.string() + "'")) << log.Text();
     EXPECT_EQ(asset.GetSettings()->myJumpForce, 1000.0f);
@@ -278,7 +278,7 @@ TEST(CameraSettingsAsset, PartExamples)
     ASSERT_TRUE(asset.Load(folder.Write("CSET_Distance.json", R"({"General": {"PlayerDistance": 350}})")));
     ExpectAllZeroExcept(*asset.GetSettings(), "General/PlayerDistance", 350.0f);
 
-    CapturedLog log;
+    TestSupport::LogCapture log;
     ASSERT_TRUE(asset.Load(folder.Write("CSET_Kinds.json", R"({"General": {"RotationSpeed": "fast", "UpperMinAngle": 20}})")));
     ExpectAllZeroExcept(*asset.GetSettings(), "General/UpperMinAngle", 20.0f);
     EXPECT_TRUE(log.Contains("'General/RotationSpeed'")) << log.Text();

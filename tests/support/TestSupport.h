@@ -6,55 +6,101 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 namespace TestSupport
 {
-// Everything the logger writes to standard error between construction and the first Text().
-// Lines queued before the capture began are written out first, so they never land in it.
+// Everything the logger writes to standard error from construction on; Text() may be read any
+// number of times and always holds all of it. Lines queued before the capture began are written
+// out first, so they never land in it. Captures may overlap (a fixture's and a test's): standard
+// error goes to one temporary file while any capture lives, and each reads from where it began.
 class LogCapture
 {
 public:
     LogCapture()
     {
         Logger::LogManager::Get().Flush();
-        ::testing::internal::CaptureStderr();
+        std::fflush(stderr);
+        Redirect& redirect = TheRedirect();
+        if (redirect.myCount++ == 0)
+        {
+            redirect.myPath = std::filesystem::temp_directory_path() /
+                              ("vimo_log_capture_" + std::to_string(::getpid()) + "_" + std::to_string(redirect.myRuns++));
+            const int file = ::open(redirect.myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_APPEND, 0600);
+            EXPECT_GE(file, 0) << "cannot capture standard error in " << redirect.myPath;
+            redirect.mySavedStderr = ::dup(STDERR_FILENO);
+            if (file >= 0)
+            {
+                ::dup2(file, STDERR_FILENO);
+                ::close(file);
+            }
+        }
+        myPath = redirect.myPath;
+        std::error_code error;
+        myOffset = std::filesystem::file_size(myPath, error);
     }
-    ~LogCapture() { Text(); }
+    ~LogCapture()
+    {
+        Logger::LogManager::Get().Flush();
+        std::fflush(stderr);
+        Redirect& redirect = TheRedirect();
+        if (--redirect.myCount == 0)
+        {
+            ::dup2(redirect.mySavedStderr, STDERR_FILENO);
+            ::close(redirect.mySavedStderr);
+            std::error_code error;
+            std::filesystem::remove(redirect.myPath, error);
+        }
+    }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    const std::string& Text()
+    std::string Text() const
     {
-        if (!myIsDone)
-        {
-            Logger::LogManager::Get().Flush();
-            myText = ::testing::internal::GetCapturedStderr();
-            myIsDone = true;
-        }
-        return myText;
+        Logger::LogManager::Get().Flush();
+        std::fflush(stderr);
+        std::ifstream in(myPath, std::ios::binary);
+        in.seekg(static_cast<std::streamoff>(myOffset));
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::size_t Count(const std::string& aNeedle)
+    std::size_t Count(const std::string& aNeedle) const
     {
-        const std::string& text = Text();
+        const std::string text = Text();
         std::size_t count = 0;
         for (auto pos = text.find(aNeedle); pos != std::string::npos; pos = text.find(aNeedle, pos + 1))
             ++count;
         return count;
     }
-    bool Contains(const std::string& aNeedle) { return Count(aNeedle) > 0; }
+    bool Contains(const std::string& aNeedle) const { return Count(aNeedle) > 0; }
 
 private:
-    std::string myText;
-    bool myIsDone = false;
+    struct Redirect
+    {
+        int myCount = 0;
+        int myRuns = 0;
+        int mySavedStderr = -1;
+        std::filesystem::path myPath;
+    };
+    // Captures start and end on the test's own thread.
+    static Redirect& TheRedirect()
+    {
+        static Redirect redirect;
+        return redirect;
+    }
+
+    std::filesystem::path myPath;
+    std::uintmax_t myOffset = 0;
 };
 
 // Raises (or lowers) a category's verbosity for one scope.
