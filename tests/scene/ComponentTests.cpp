@@ -71,7 +71,7 @@ TEST_F(ComponentTest, EveryObjectUpdatesBeforeAnyLateUpdate)
     EXPECT_EQ(Take(), (Journal{"a1.fixed", "a2.fixed", "b1.fixed", "a1.post", "a2.post", "b1.post"}));
 }
 
-TEST_F(ComponentTest, ComponentsAddedDuringThePassesStartWhenThePartSays)
+TEST_F(ComponentTest, ComponentsAddedFromOnStartStartAtOnceAndFromUpdateStartNextFrame)
 {
     GameObject* object = Make("Object");
     GameObject* later = Make("Later");
