@@ -37,6 +37,19 @@ for suite in foundation assets scene audio graphics physics graphics/rhi scripti
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
 done
 
+# Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
+# UBSan (build/asan); a suite joins by its target here and its folder in the loop.
+vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
+cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
+cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests
+for suite in foundation assets scene; do
+  name="$(basename "$suite")"
+  vimo_log "AddressSanitizer and UBSan: ${name}_tests"
+  (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
+    "$VIMO_ROOT/build/asan/tests/${name}_tests" --gtest_brief=1)
+done
+
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
 # the files the content tool generates for it, for a bounded number of inputs; any crash, leak or
 # sanitizer report fails the run.
