@@ -225,7 +225,8 @@ float Fade(float t)
 float GradientNoise(float x, float y, int aPeriod)
 {
     const auto gradient = [aPeriod](int ix, int iy, float dx, float dy) {
-        std::uint32_t h = static_cast<std::uint32_t>((ix % aPeriod) * 73856093) ^ static_cast<std::uint32_t>((iy % aPeriod) * 19349663);
+        // Unsigned, so the hash wraps instead of overflowing a signed int.
+        std::uint32_t h = static_cast<std::uint32_t>(ix % aPeriod) * 73856093u ^ static_cast<std::uint32_t>(iy % aPeriod) * 19349663u;
         h = (h ^ (h >> 13)) * 0x5bd1e995u;
         const float angle = static_cast<float>(h % 1024) * (6.2831853f / 1024.0f);
         return std::cos(angle) * dx + std::sin(angle) * dy;
