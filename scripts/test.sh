@@ -42,8 +42,9 @@ done
 vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
-cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests
-for suite in foundation assets scene; do
+cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
+  physics_tests scripting_tests graphics_tests
+for suite in foundation assets scene physics scripting graphics; do
   name="$(basename "$suite")"
   vimo_log "AddressSanitizer and UBSan: ${name}_tests"
   (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
