@@ -54,6 +54,26 @@ function(vimo_add_library name)
   set_property(GLOBAL APPEND PROPERTY VIMO_LIBRARIES ${target})
 endfunction()
 
+# ccache caches objects built with a precompiled header only when told these are safe.
+function(vimo_ccache_with_pch target)
+  if(CCACHE_PROGRAM)
+    set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
+  endif()
+endfunction()
+
+# GoogleTest and the shared test support are parsed once per build, not once per program: every
+# test program reuses this target's precompiled header (each copy is over 100 MB with debug info).
+function(vimo_add_test_pch)
+  add_library(vimo_test_pch OBJECT ${VIMO_ROOT}/tests/support/TestPrecompiledHeader.cpp)
+  target_link_libraries(vimo_test_pch PRIVATE vimo_options vimo_foundation GTest::gtest GTest::gmock)
+  target_include_directories(vimo_test_pch PRIVATE ${VIMO_ROOT}/tests)
+  target_compile_definitions(vimo_test_pch PRIVATE _REENTRANT)
+  target_precompile_headers(vimo_test_pch PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>
+                            ${VIMO_ROOT}/tests/support/TestSupport.h)
+  vimo_ccache_with_pch(vimo_test_pch)
+endfunction()
+
 # vimo_add_test(<name> LABELS <labels>... [SOURCES <files>...] [DEPS <targets>...] [NO_LEAK_CHECK])
 # NO_LEAK_CHECK: for programs that load the GL driver, whose allocations LeakSanitizer reports
 # from an already unloaded module that no suppression can name.
@@ -69,17 +89,15 @@ function(vimo_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # The shared test support logs through the foundation library.
+  target_link_libraries(${name} PRIVATE vimo_options vimo_foundation ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${VIMO_ROOT}/tests)
   target_compile_definitions(${name} PRIVATE VIMO_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  # GoogleTest and the shared test support are parsed once per program, not once per file.
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <filesystem> <string> <vector>
-                            ${VIMO_ROOT}/tests/support/TestSupport.h)
-  if(CCACHE_PROGRAM)
-    # ccache caches objects built with a precompiled header only when told these are safe.
-    set_target_properties(${name} PROPERTIES CXX_COMPILER_LAUNCHER
-      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime;${CCACHE_PROGRAM}")
-  endif()
+  # SDL's flags add _REENTRANT, which glibc's headers test: every program defines it, so the one
+  # shared precompiled header stays valid for all of them.
+  target_compile_definitions(${name} PRIVATE _REENTRANT)
+  target_precompile_headers(${name} REUSE_FROM vimo_test_pch)
+  vimo_ccache_with_pch(${name})
   # Labels go on the folder: gtest_discover_tests splits a list handed to PROPERTIES, so a
   # second label would reach set_tests_properties as a property name.
   set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
