@@ -26,6 +26,20 @@ struct ClipSettings
     bool myFastStart = false;
 };
 
+// The amplitude of one frequency in the left channel of 44.1 kHz stereo (Goertzel).
+inline double ToneAmplitude(const std::vector<std::int16_t>& someStereo, std::size_t aFrom, std::size_t aFrames, double aHz)
+{
+    const double k = 2.0 * std::cos(2.0 * M_PI * aHz / 44100.0);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = aFrom; i < aFrom + aFrames; ++i)
+    {
+        const double s = someStereo[2 * i] / 32768.0 + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    return 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / double(aFrames);
+}
+
 inline std::vector<std::uint8_t> IndexPicture(int aWidth, int aHeight, int anIndex)
 {
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(aWidth) * aHeight * 4);

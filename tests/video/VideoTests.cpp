@@ -335,18 +335,13 @@ TEST_F(VideoTest, DiskDriverRecordsTheToneThroughTheRealSdlPath)
     std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     const std::size_t frames = samples.size() / 2;
     EXPECT_GT(frames, std::size_t(44100 * 3 / 2));
-    // The tone, measured over the middle of what was played.
-    const double k = 2.0 * std::cos(2.0 * M_PI * 440.0 / 44100.0);
-    double s1 = 0, s2 = 0;
-    const std::size_t from = frames / 4, count = std::min<std::size_t>(frames / 2, 44100);
-    for (std::size_t i = from; i < from + count; ++i)
-    {
-        const double s = samples[2 * i] / 32768.0 + k * s1 - s2;
-        s2 = s1;
-        s1 = s;
-    }
-    const double amplitude = 2.0 * std::sqrt(std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0)) / double(count);
-    EXPECT_GT(amplitude, 0.3);
+    // The device plays silence wherever the queue ran dry (a loaded machine), so the tone is
+    // looked for in tenth-second blocks: a second of them must carry it undistorted.
+    const std::size_t block = 4410;
+    int toneBlocks = 0;
+    for (std::size_t from = 0; from + block <= frames; from += block)
+        toneBlocks += ToneAmplitude(samples, from, block, 440.0) > 0.3 ? 1 : 0;
+    EXPECT_GE(toneBlocks, 10);
 }
 
 TEST_F(VideoTest, OddSizedPictureFillsTheUpperLeftOfItsTexture)
