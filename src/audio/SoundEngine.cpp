@@ -143,6 +143,16 @@ Studio::EventDescription* SoundEngine::FetchLocked(const std::string& aPath)
     return it->second.myDescription;
 }
 
+Studio::EventInstance* SoundEngine::NewInstanceLocked(const std::string& aPath)
+{
+    Studio::EventDescription* description = FetchLocked(aPath);
+    if (!description)
+        return nullptr;
+    Studio::EventInstance* instance = nullptr;
+    description->CreateInstance(&instance);
+    return instance;
+}
+
 Studio::EventDescription* SoundEngine::FetchDescription(const std::string& aPath)
 {
     SoundEngine* engine = Get();
@@ -184,11 +194,7 @@ SoundEventHandle SoundEngine::CreateInstance(const std::string& aPath)
     if (!engine)
         return globalInvalidSoundEventHandle;
     std::lock_guard lock(engine->myMutex);
-    Studio::EventDescription* description = engine->FetchLocked(aPath);
-    if (!description)
-        return globalInvalidSoundEventHandle;
-    Studio::EventInstance* instance = nullptr;
-    description->CreateInstance(&instance);
+    Studio::EventInstance* instance = engine->NewInstanceLocked(aPath);
     if (!instance)
         return globalInvalidSoundEventHandle;
     EventEntry& entry = engine->myEvents[aPath];
@@ -289,16 +295,11 @@ bool SoundEngine::PlayOneShot(const std::string& aPath)
     if (!engine)
         return false;
     std::lock_guard lock(engine->myMutex);
-    Studio::EventDescription* description = engine->FetchLocked(aPath);
-    if (!description)
-        return false;
-    Studio::EventInstance* instance = nullptr;
-    Result result = description->CreateInstance(&instance);
+    Studio::EventInstance* instance = engine->NewInstanceLocked(aPath);
     if (!instance)
         return false;
     instance->Start();
-    result = instance->Release();
-    return result == Result::Ok;
+    return instance->Release() == Result::Ok;
 }
 
 bool SoundEngine::PlayOneShotAt(const std::string& aPath, const Vector3f& aPosition)
@@ -307,11 +308,7 @@ bool SoundEngine::PlayOneShotAt(const std::string& aPath, const Vector3f& aPosit
     if (!engine)
         return false;
     std::lock_guard lock(engine->myMutex);
-    Studio::EventDescription* description = engine->FetchLocked(aPath);
-    if (!description)
-        return false;
-    Studio::EventInstance* instance = nullptr;
-    description->CreateInstance(&instance);
+    Studio::EventInstance* instance = engine->NewInstanceLocked(aPath);
     if (!instance)
         return false;
     if (!engine->Set3DLocked(*instance, aPosition, {}, {0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}))

@@ -87,6 +87,8 @@ private:
     SoundEngine() = default;
 
     Studio::EventDescription* FetchLocked(const std::string& aPath);
+    // A new instance of the event, fetched first if need be; nullptr when either step fails.
+    Studio::EventInstance* NewInstanceLocked(const std::string& aPath);
     bool GetEventLocked(const std::string& aPath);
     Studio::EventInstance* FindInstanceLocked(const SoundEventHandle& aHandle) const;
     bool Set3DLocked(Studio::EventInstance& anInstance, const Vector3f& aPosition, const Vector3f& aVelocity,
