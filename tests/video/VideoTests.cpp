@@ -9,6 +9,7 @@
 #include "graphics/rhi/RhiTexture.h"
 #include "graphics/rhi/Texture.h"
 #include "video/Video.h"
+#include "video/VideoAsset.h"
 
 #include <SDL.h>
 
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 using namespace VideoTest;
@@ -342,6 +344,71 @@ TEST_F(VideoTest, DiskDriverRecordsTheToneThroughTheRealSdlPath)
     for (std::size_t from = 0; from + block <= frames; from += block)
         toneBlocks += ToneAmplitude(samples, from, block, 440.0) > 0.3 ? 1 : 0;
     EXPECT_GE(toneBlocks, 10);
+}
+
+// The log lines of a capture without their time stamps, which differ between two runs.
+static std::vector<std::string> Messages(const std::string& aLog)
+{
+    std::vector<std::string> messages;
+    std::istringstream lines(aLog);
+    for (std::string line; std::getline(lines, line);)
+        messages.push_back(line.substr(std::min(line.find("] "), line.size())));
+    return messages;
+}
+
+TEST(VideoAssetTest, NamesBeginWithVidAndTheUnderscore)
+{
+    const struct
+    {
+        const char* myPath;
+        bool myValid;
+    } cases[] = {{"VID_.mp4", true},         {"Videos/VID_SplashScreen.mp4", true}, {"VI_a.mp4", false},
+                 {"vid_a.mp4", false},       {"VID.mp4", false},                    {"Videos/VID_/a.mp4", false}};
+    VideoAsset asset;
+    for (const auto& c : cases)
+        EXPECT_EQ(asset.ValidatePath(c.myPath), c.myValid) << c.myPath;
+}
+
+TEST_F(VideoTest, VideoAssetOpensItsFileWithSoundInANewPlayerEachLoad)
+{
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    ClipSettings silent;
+    silent.mySoundRate = 0;
+    const std::filesystem::path silentClip = myFolder.Path() / "VID_Silent.mp4";
+    WriteClip(silentClip, silent);
+
+    VideoAsset asset;
+    EXPECT_EQ(asset.GetVideo(), nullptr);
+    ASSERT_TRUE(asset.Load(myClip));
+    Video* first = asset.GetVideo();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetState(), VideoState::Stopped);
+    EXPECT_EQ(first->GetWidth(), 320);
+    // Played a while, then loaded again: the new player starts over on the other file.
+    first->Play(false);
+    first->Update(0.1f);
+    EXPECT_GT(first->GetUploadCount(), 0);
+    ASSERT_TRUE(asset.Load(silentClip));
+    ASSERT_NE(asset.GetVideo(), nullptr);
+    EXPECT_EQ(asset.GetVideo()->GetUploadCount(), 0);
+    EXPECT_EQ(asset.GetVideo()->GetState(), VideoState::Stopped);
+}
+
+TEST_F(VideoTest, VideoAssetAddsNoMessageToThePlayersOwnWhenAFileIsNoVideo)
+{
+    const std::filesystem::path bad = myFolder.Write("VID_bad.mp4", "this is a text file, not a video\n");
+    std::string playerLog;
+    {
+        TestSupport::LogCapture log;
+        Video video;
+        EXPECT_FALSE(video.Load(bad, true));
+        playerLog = log.Text();
+    }
+    TestSupport::LogCapture log;
+    VideoAsset asset;
+    EXPECT_FALSE(asset.Load(bad));
+    EXPECT_FALSE(playerLog.empty());
+    EXPECT_EQ(Messages(log.Text()), Messages(playerLog));
 }
 
 TEST_F(VideoTest, OddSizedPictureFillsTheUpperLeftOfItsTexture)
