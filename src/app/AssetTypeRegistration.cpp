@@ -18,6 +18,7 @@
 #include "graphics/ParticleEmitterAsset.h"
 #include "graphics/ShaderAsset.h"
 #include "scene/NavMeshAsset.h"
+#include "video/VideoAsset.h"
 
 namespace AssetTypeRegistration
 {
@@ -51,6 +52,7 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
     aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
     aRegistry.RegisterAssetType<HealthBarSettingsAsset>(".json");
+    aRegistry.RegisterAssetType<VideoAsset>(".mp4");
     aRegistry.RegisterAssetType<CursorAsset>(".bmp");
     aRegistry.RegisterAssetType<TextAsset>(".txt");
     aRegistry.RegisterAssetType<InputMapAsset>(".json");

@@ -13,6 +13,7 @@
 #include "graphics/ShaderAsset.h"
 #include "graphics/rhi/Shader.h"
 #include "scene/NavMeshAsset.h"
+#include "video/VideoAsset.h"
 
 using namespace AssetTests;
 
@@ -65,12 +66,13 @@ TEST_F(AssetTypeRegistrationTest, StartUpDefaultsFollowTheLastRegistrationOfEach
         {typeid(HealthBarSettingsAsset), ".json"},
         {typeid(NavMeshAsset), ".bnm"},
         {typeid(ShaderAsset), ".hlsl"},
+        {typeid(VideoAsset), ".mp4"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(myRegistry->GetDefaultExtension(c.type), c.extension) << c.type.name();
     // One entry per extension however many types share it.
     const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
-    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".hlsl", ".json", ".jsonc", ".txt"})
+    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".hlsl", ".json", ".jsonc", ".mp4", ".txt"})
         EXPECT_TRUE(allowed.contains(extension)) << extension;
 }
 
