@@ -4,6 +4,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Texture.h"
 
 #include <cstdio>
 #include <memory>
@@ -12,7 +13,7 @@
 
 using Logger::LogLevel;
 
-GraphicsEngine::GraphicsEngine() = default;
+GraphicsEngine::GraphicsEngine() : myBackBuffer(std::make_unique<Texture>()) {}
 // The RHI goes last, after everything made through it.
 GraphicsEngine::~GraphicsEngine() = default;
 
@@ -44,6 +45,14 @@ void GraphicsEngine::Destroy()
 void GraphicsEngine::SetRHI(std::unique_ptr<RHI> anRhi)
 {
     myRHI = std::move(anRhi);
+}
+
+CommonUtilities::Vector2<unsigned> GraphicsEngine::GetResolution() const
+{
+    const CommonUtilities::Vector2<float> size = myBackBuffer->GetSize();
+    // A negative or NaN size would be undefined as unsigned.
+    auto pixels = [](float aValue) { return aValue >= 1.0f ? static_cast<unsigned>(aValue) : 0u; };
+    return {pixels(size.x), pixels(size.y)};
 }
 
 bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader)

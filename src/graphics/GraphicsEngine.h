@@ -2,6 +2,7 @@
 // The renderer's process-wide object. So far: its lifetime, its RHI and the shader services that
 // the shader asset calls (load from the compiled-shader cache, compile from HLSL, write the cache).
 
+#include "foundation/Vector.h"
 #include "graphics/rhi/ShaderType.h"
 
 #include <filesystem>
@@ -10,6 +11,8 @@
 
 class RHI;
 class Shader;
+class Texture;
+class Video;
 
 class GraphicsEngine
 {
@@ -35,6 +38,15 @@ public:
     // Takes an initialised RHI (or null to drop it); the engine destroys it, on the GL thread.
     void SetRHI(std::unique_ptr<RHI> anRhi);
 
+    // The record the RHI fills with the back buffer (RHI::Initialize, ResizeSwapChain).
+    Texture* GetBackBuffer() const { return myBackBuffer.get(); }
+    // The back buffer's width and height in pixels, truncated; (0, 0) before it has a size.
+    CommonUtilities::Vector2<unsigned> GetResolution() const;
+
+    // The video drawn in place of the scene while it plays; not owned, null for none.
+    void SetVideo(Video* aVideo) { myVideo = aVideo; }
+    Video* GetVideo() const { return myVideo; }
+
 private:
     GraphicsEngine();
     ~GraphicsEngine();
@@ -42,6 +54,8 @@ private:
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
 
     std::unique_ptr<RHI> myRHI;
+    std::unique_ptr<Texture> myBackBuffer;
+    Video* myVideo = nullptr;
 
     inline static GraphicsEngine* ourInstance = nullptr;
 };
