@@ -1,0 +1,90 @@
+#include "graphics/components/CameraComponent.h"
+
+#include "engine/Engine.h"
+#include "graphics/Camera.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/RenderData.h"
+#include "scene/GameObject.h"
+
+namespace
+{
+constexpr float DefaultFieldOfView = 65.0f; // degrees
+constexpr float DefaultNear = 10.0f;        // centimetres
+constexpr float DefaultFar = 100000.0f;     // centimetres
+// 1920 x 1080, for a camera made before the back buffer has a size (a scene built in a test or
+// before start-up): height / width of zero would make the projection NaN.
+constexpr float FallbackAspect = 0.5625f;
+
+float BackBufferAspect()
+{
+    const GraphicsEngine* engine = GraphicsEngine::Get();
+    if (engine == nullptr)
+        return FallbackAspect;
+    const CommonUtilities::Vector2<unsigned> resolution = engine->GetResolution();
+    if (resolution.x == 0 || resolution.y == 0)
+        return FallbackAspect;
+    return static_cast<float>(resolution.y) / static_cast<float>(resolution.x);
+}
+} // namespace
+
+CameraComponent::CameraComponent()
+    : myCamera(std::make_unique<Camera>(DefaultFieldOfView, DefaultNear, DefaultFar, BackBufferAspect()))
+{
+}
+
+CameraComponent::~CameraComponent()
+{
+    ReleaseRole();
+}
+
+RenderData* CameraComponent::GetRenderData()
+{
+    const Engine* engine = Engine::Get();
+    return engine != nullptr ? engine->GetRenderData() : nullptr;
+}
+
+void CameraComponent::ReleaseRole()
+{
+    RenderData* renderData = GetRenderData();
+    if (renderData != nullptr && renderData->GetCamera() == myCamera.get())
+        renderData->SetCamera(nullptr);
+}
+
+void CameraComponent::SetPerspective(float aFieldOfView, float aNear, float aFar, float aAspect)
+{
+    *myCamera = Camera(aFieldOfView, aNear, aFar, aAspect);
+}
+
+void CameraComponent::SetActive(bool aActive)
+{
+    if (!aActive)
+    {
+        ReleaseRole();
+        return;
+    }
+    if (RenderData* renderData = GetRenderData())
+    {
+        renderData->SetCamera(myCamera.get());
+        ourActiveCameraScene = GetOwner() != nullptr ? GetOwner()->GetScene() : nullptr;
+    }
+}
+
+void CameraComponent::Update(float /*aDeltaTime*/)
+{
+    GameObject* owner = GetOwner();
+    if (RenderData* renderData = GetRenderData())
+    {
+        const bool held = renderData->GetCamera() != nullptr && owner->GetScene() == ourActiveCameraScene;
+        if (!held)
+        {
+            renderData->SetCamera(myCamera.get());
+            ourActiveCameraScene = owner->GetScene();
+        }
+    }
+    myCamera->SetTransform(owner->GetTransform().GetGlobalMatrix());
+}
+
+void CameraComponent::OnDestroy()
+{
+    ReleaseRole();
+}
