@@ -9,6 +9,7 @@ VIMO_PACKAGES=(
   libbullet-dev libopenal-dev libsndfile1-dev libespeak-ng-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core libstb-dev
   xvfb xauth
 )
 
