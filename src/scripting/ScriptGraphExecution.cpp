@@ -61,13 +61,15 @@ void ScriptGraph::RunQueuedResumes()
     // and a resumption that an earlier one made stale (a rerun, a cancel) is dropped.
     for (ScriptGraphResumeInbox::Resume& resume : myResumeInbox->Take())
     {
-        ScriptGraphNode* node = FindLatentNode(resume.myHandle);
-        if (node == nullptr)
-            continue;
-        CopyArgumentsToOutputs(*node, resume.myArguments, false);
-        myPendingFrames.push_back(ScriptGraphFrame{node, ScriptGraphFrame::Status::InProgress, 0});
-        if (!IsRunning())
-            ExecuteFrames();
+        if (ScriptGraphNode* node = FindLatentNode(resume.myHandle))
+        {
+            CopyArgumentsToOutputs(*node, resume.myArguments, false);
+            myPendingFrames.push_back(ScriptGraphFrame{node, ScriptGraphFrame::Status::InProgress, 0});
+            if (!IsRunning())
+                ExecuteFrames();
+        }
+        if (resume.myOnDone)
+            resume.myOnDone();
     }
 }
 

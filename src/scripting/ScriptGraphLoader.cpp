@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -168,6 +170,8 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
 
         // The first node with a file id keeps it.
         std::unordered_map<std::int32_t, ScriptGraphNode*, ScriptGraphIdHash> nodesByFileId;
+        // A dynamic pin's name as the file gives it, which the node's hook may have changed.
+        std::map<std::pair<const ScriptGraphNode*, std::string>, std::int32_t> dynamicPinsByFileName;
         if (const json* nodes = Find(root, "nodes"))
             for (const json& entry : RequireList(*nodes, "nodes"))
             {
@@ -234,6 +238,7 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
                         }
                         if (!added)
                             return refuse(fmt::format("node {} refuses the dynamic pin '{}'", fileId, pinName));
+                        dynamicPinsByFileName.emplace(std::make_pair(node, pinName), pinId);
                     }
                     if (const json* value = Find(pinEntry, "value"))
                         FindPin(pinId)->GetValue().FromBytes(ReadBytes(*value, "value"));
@@ -254,8 +259,16 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
             auto to = nodesByFileId.find(toNode);
             if (from == nodesByFileId.end() || to == nodesByFileId.end())
                 continue;
-            const ScriptGraphPin* output = from->second->FindPinByName(fromPin);
-            const ScriptGraphPin* input = to->second->FindPinByName(toPin);
+            // The pin's name now first; else the name the file gave a dynamic pin.
+            const auto findPin = [this, &dynamicPinsByFileName](ScriptGraphNode* aNode,
+                                                                const std::string& aName) -> const ScriptGraphPin* {
+                if (const ScriptGraphPin* pin = aNode->FindPinByName(aName))
+                    return pin;
+                const auto found = dynamicPinsByFileName.find(std::make_pair(aNode, aName));
+                return found != dynamicPinsByFileName.end() ? FindPin(found->second) : nullptr;
+            };
+            const ScriptGraphPin* output = findPin(from->second, fromPin);
+            const ScriptGraphPin* input = findPin(to->second, toPin);
             if (output != nullptr && input != nullptr)
                 LinkPins(output->GetId(), input->GetId());
         }

@@ -2,12 +2,13 @@
 
 #include <utility>
 
-bool ScriptGraphResumeInbox::Post(std::int32_t aHandle, ScriptGraphArguments someArguments)
+bool ScriptGraphResumeInbox::Post(std::int32_t aHandle, ScriptGraphArguments someArguments,
+                                  std::function<void()> aOnDone)
 {
     std::lock_guard lock(myMutex);
     if (myIsClosed)
         return false;
-    myResumes.push_back(Resume{aHandle, std::move(someArguments)});
+    myResumes.push_back(Resume{aHandle, std::move(someArguments), std::move(aOnDone)});
     return true;
 }
 
@@ -19,9 +20,16 @@ std::vector<ScriptGraphResumeInbox::Resume> ScriptGraphResumeInbox::Take()
 
 void ScriptGraphResumeInbox::Close()
 {
-    std::lock_guard lock(myMutex);
-    myIsClosed = true;
-    myResumes.clear();
+    std::vector<Resume> dropped;
+    {
+        std::lock_guard lock(myMutex);
+        myIsClosed = true;
+        dropped = std::exchange(myResumes, {});
+    }
+    // Outside the lock: a waiting worker may post again at once (and be refused).
+    for (Resume& resume : dropped)
+        if (resume.myOnDone)
+            resume.myOnDone();
 }
 
 bool ScriptGraphResumeInbox::IsClosed() const

@@ -195,6 +195,114 @@ json Encode(const json& aValue, std::type_index aType)
     value.ToBytes(bytes);
     return bytes;
 }
+
+// A value's bytes as the file holds them (an array of numbers, or BSON binary) in readable form;
+// null for a type that has no readable form.
+json Decode(const json& aValue, std::type_index aType)
+{
+    std::vector<std::uint8_t> bytes;
+    if (aValue.is_binary())
+        bytes.assign(aValue.get_binary().begin(), aValue.get_binary().end());
+    else
+        for (const json& byte : aValue)
+        {
+            const std::int64_t number = byte.get<std::int64_t>();
+            if (number < 0 || number > 255)
+                throw SourceError(fmt::format("{} is no byte", number));
+            bytes.push_back(static_cast<std::uint8_t>(number));
+        }
+    PinValue value = PinValue::CreateOfType(aType);
+    if (!value.FromBytes(bytes))
+        throw SourceError("malformed value bytes");
+    auto printer = Printers().find(aType);
+    return printer != Printers().end() ? printer->second(value) : json();
+}
+
+using ValueConverter = std::function<json(const json&, std::type_index)>;
+
+// Builds a scratch graph as the loader will build the document, to learn each pin's and
+// variable's type, and converts every "value" with it. Compiling fills what the loader requires
+// and a source may leave out; a converted null value is left out.
+void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const ValueConverter& aConvert)
+{
+    const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+    const auto convertInto = [&aConvert](json& anOwner, std::type_index aType) {
+        json converted = aConvert(anOwner.at("value"), aType);
+        if (converted.is_null())
+            anOwner.erase("value");
+        else
+            anOwner["value"] = std::move(converted);
+    };
+    ScriptGraph scratch;
+    if (aDocument.contains("variables"))
+        for (json& variable : aDocument.at("variables"))
+        {
+            const std::string name = variable.at("name").get<std::string>();
+            aWhere = fmt::format("variable '{}'", name);
+            const std::string typeName = variable.at("type").get<std::string>();
+            const ScriptGraphTypeRecord* record = schema.FindTypeRecord(typeName);
+            if (record == nullptr)
+                throw SourceError(fmt::format("unknown type '{}'", typeName));
+            scratch.AddVariable(name, record->myType);
+            if (variable.contains("value"))
+                convertInto(variable, record->myType);
+            if (aCompiling && !variable.contains("value"))
+                variable["value"] = json::array();
+        }
+    if (!aDocument.contains("nodes"))
+        return;
+    for (json& node : aDocument.at("nodes"))
+    {
+        aWhere = fmt::format("node {}", node.at("id").dump());
+        const std::string className = node.at("type").get<std::string>();
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(className);
+        ScriptGraphNode* built = record != nullptr ? scratch.CreateNode(record->myType) : nullptr;
+        if (built == nullptr)
+            throw SourceError(fmt::format("'{}' is no node class a graph can hold", className));
+        if (node.contains("var") && !scratch.BindVariableNode(built->GetId(), node.at("var").get<std::string>()))
+            throw SourceError(fmt::format("no variable '{}' to bind", node.at("var").get<std::string>()));
+        if (aCompiling && !node.contains("pos"))
+            node["pos"] = {{"x", 0.0}, {"y", 0.0}};
+        if (aCompiling && !node.contains("pins"))
+            node["pins"] = json::array();
+        if (!node.contains("pins"))
+            continue;
+        for (json& pin : node.at("pins"))
+        {
+            const std::string pinName = pin.at("name").get<std::string>();
+            const bool dynamic = pin.value("dynamic", false);
+            if (aCompiling)
+                pin["dynamic"] = dynamic;
+            std::int32_t pinId = 0;
+            if (dynamic)
+            {
+                const PinDirection direction = pin.at("direction").get<int>() > 0 ? PinDirection::Input : PinDirection::Output;
+                bool added = false;
+                if (pin.at("type").get<int>() > 0)
+                    added = scratch.AddDynamicExecPin(built->GetId(), pinName, direction, pinId);
+                else
+                {
+                    const std::string dataType = pin.at("datatype").get<std::string>();
+                    const ScriptGraphTypeRecord* dataRecord = schema.FindTypeRecord(dataType);
+                    if (dataRecord == nullptr)
+                        throw SourceError(fmt::format("pin '{}' has the unknown type '{}'", pinName, dataType));
+                    added = scratch.AddDynamicDataPin(built->GetId(), pinName, dataRecord->myType, direction, pinId);
+                }
+                if (!added)
+                    throw SourceError(fmt::format("'{}' refuses the dynamic pin '{}'", className, pinName));
+            }
+            else
+            {
+                const ScriptGraphPin* found = built->FindPinByName(pinName);
+                if (found == nullptr)
+                    throw SourceError(fmt::format("'{}' has no pin '{}'", className, pinName));
+                pinId = found->GetId();
+            }
+            if (pin.contains("value"))
+                convertInto(pin, scratch.FindPin(pinId)->GetValue().GetType());
+        }
+    }
+}
 } // namespace
 
 namespace ScriptGraphWriter
@@ -211,70 +319,9 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
     try
     {
         json document = json::parse(aJsonText);
-        const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
-        // A scratch graph built as the loader will build it, to learn each pin's type.
-        ScriptGraph scratch;
-        if (document.contains("variables"))
-            for (json& variable : document.at("variables"))
-            {
-                const std::string name = variable.at("name").get<std::string>();
-                where = fmt::format("variable '{}'", name);
-                const std::string typeName = variable.at("type").get<std::string>();
-                const ScriptGraphTypeRecord* record = schema.FindTypeRecord(typeName);
-                if (record == nullptr)
-                    throw SourceError(fmt::format("unknown type '{}'", typeName));
-                scratch.AddVariable(name, record->myType);
-                variable["value"] = variable.contains("value") ? Encode(variable.at("value"), record->myType) : json::array();
-            }
-        if (document.contains("nodes"))
-            for (json& node : document.at("nodes"))
-            {
-                where = fmt::format("node {}", node.at("id").dump());
-                const std::string className = node.at("type").get<std::string>();
-                const ScriptGraphTypeRecord* record = schema.FindTypeRecord(className);
-                ScriptGraphNode* built = record != nullptr ? scratch.CreateNode(record->myType) : nullptr;
-                if (built == nullptr)
-                    throw SourceError(fmt::format("'{}' is no node class a graph can hold", className));
-                if (node.contains("var") && !scratch.BindVariableNode(built->GetId(), node.at("var").get<std::string>()))
-                    throw SourceError(fmt::format("no variable '{}' to bind", node.at("var").get<std::string>()));
-                if (!node.contains("pos"))
-                    node["pos"] = {{"x", 0.0}, {"y", 0.0}};
-                if (!node.contains("pins"))
-                    node["pins"] = json::array();
-                for (json& pin : node.at("pins"))
-                {
-                    const std::string pinName = pin.at("name").get<std::string>();
-                    const bool dynamic = pin.value("dynamic", false);
-                    pin["dynamic"] = dynamic;
-                    std::int32_t pinId = 0;
-                    if (dynamic)
-                    {
-                        const PinDirection direction = pin.at("direction").get<int>() > 0 ? PinDirection::Input : PinDirection::Output;
-                        bool added = false;
-                        if (pin.at("type").get<int>() > 0)
-                            added = scratch.AddDynamicExecPin(built->GetId(), pinName, direction, pinId);
-                        else
-                        {
-                            const std::string dataType = pin.at("datatype").get<std::string>();
-                            const ScriptGraphTypeRecord* dataRecord = schema.FindTypeRecord(dataType);
-                            if (dataRecord == nullptr)
-                                throw SourceError(fmt::format("pin '{}' has the unknown type '{}'", pinName, dataType));
-                            added = scratch.AddDynamicDataPin(built->GetId(), pinName, dataRecord->myType, direction, pinId);
-                        }
-                        if (!added)
-                            throw SourceError(fmt::format("'{}' refuses the dynamic pin '{}'", className, pinName));
-                    }
-                    else
-                    {
-                        const ScriptGraphPin* found = built->FindPinByName(pinName);
-                        if (found == nullptr)
-                            throw SourceError(fmt::format("'{}' has no pin '{}'", className, pinName));
-                        pinId = found->GetId();
-                    }
-                    if (pin.contains("value"))
-                        pin["value"] = Encode(pin.at("value"), scratch.FindPin(pinId)->GetValue().GetType());
-                }
-            }
+        ConvertValues(document, where, true, [](const json& aValue, std::type_index aType) {
+            return Encode(aValue, aType);
+        });
         where = "document";
         aOutBytes = json::to_bson(document);
         // The written file must load as written.
@@ -286,6 +333,25 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
         ScriptGraphOutput::SetSink(std::move(previous));
         if (!loaded)
             throw SourceError(loadLine);
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        aOutError = fmt::format("{}: {}", where, error.what());
+        return false;
+    }
+}
+
+bool Decompile(std::span<const std::uint8_t> someBytes, std::string& aOutText, std::string& aOutError)
+{
+    std::string where = "document";
+    try
+    {
+        json document = json::from_bson(someBytes.begin(), someBytes.end(), true, true);
+        ConvertValues(document, where, false, [](const json& aValue, std::type_index aType) {
+            return Decode(aValue, aType);
+        });
+        aOutText = document.dump(2);
         return true;
     }
     catch (const std::exception& error)

@@ -272,3 +272,23 @@ TEST(ScriptGraphLoaderTest, ALoadedGraphRuns)
     EXPECT_EQ(journal, (std::vector<std::string>{"Trace", "Trace"}));
     ScriptTest::TraceNode::ourJournal = nullptr;
 }
+
+TEST(ScriptGraphLoaderTest, EdgesFindADynamicPinByTheNameTheFileGaveIt)
+{
+    ScriptTest::Schema();
+    // The node's hook renames the added inputs "Case 0" and "Case 1"; the file links them by its
+    // own names, and by the new name too.
+    const json document = {
+        {"nodes",
+         {Node(1, "Test_Add"), Node(2, "Test_NamingDynamic", {DynamicPin("first", 0, 1, "Float"), DynamicPin("second", 0, 1, "Float")}),
+          Node(3, "Test_Add")}},
+        {"edges", {Edge("Sum", 1, "first", 2), Edge("Sum", 3, "Case 1", 2), Edge("Sum", 1, "missing", 2)}}};
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(Bson(document)));
+    ScriptGraphNode* naming = NodeOfClass(graph, 1);
+    ASSERT_NE(naming, nullptr);
+    EXPECT_EQ(graph.GetEdges().size(), 2U);
+    EXPECT_TRUE(naming->GetPinByName("Case 0").HasLinks());
+    EXPECT_TRUE(naming->GetPinByName("Case 1").HasLinks());
+    EXPECT_EQ(naming->FindPinByName("first"), nullptr);
+}

@@ -27,6 +27,13 @@ std::string ReadText(const std::filesystem::path& aPath)
     return text.str();
 }
 
+// The "GR_" samples use the runtime's own classes; the node library's tests take the others.
+bool IsRuntimeSample(const std::filesystem::path& aPath)
+{
+    const std::string file = aPath.filename().string();
+    return file.starts_with("GR_") && file.ends_with(".graph.json");
+}
+
 bool LoadSample(const char* aName, ScriptGraph& aGraph)
 {
     std::vector<std::uint8_t> bytes;
@@ -47,7 +54,7 @@ TEST(ScriptGraphWriterTest, EverySampleCompilesAndLoads)
     int samples = 0;
     for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
     {
-        if (!entry.path().filename().string().ends_with(".graph.json"))
+        if (!IsRuntimeSample(entry.path()))
             continue;
         SCOPED_TRACE(entry.path().filename().string());
         ++samples;
@@ -173,7 +180,7 @@ TEST(ScriptGraphWriterTest, EverySampleDumpsBackToItsSourceValues)
     for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
     {
         const std::string file = entry.path().filename().string();
-        if (!file.ends_with(".graph.json"))
+        if (!IsRuntimeSample(entry.path()))
             continue;
         SCOPED_TRACE(file);
         const nlohmann::json source = nlohmann::json::parse(ReadText(entry.path()));
@@ -223,4 +230,56 @@ TEST(ScriptGraphWriterTest, CompilingKeepsTheInstalledOutputSink)
     ScriptGraphOutput::Write("after");
     ScriptGraphOutput::SetSink({});
     EXPECT_EQ(lines, std::vector<std::string>{"after"});
+}
+
+// The whole document, not only its values: what the writer fills in for a source that leaves it
+// out is the only difference.
+TEST(ScriptGraphWriterTest, EverySampleDecompilesBackToItsSource)
+{
+    ScriptTest::Schema();
+    int samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
+    {
+        if (!IsRuntimeSample(entry.path()))
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ++samples;
+        const std::string text = ReadText(entry.path());
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ScriptGraphWriter::Compile(text, bytes, error)) << error;
+        std::string decompiled;
+        ASSERT_TRUE(ScriptGraphWriter::Decompile(bytes, decompiled, error)) << error;
+        nlohmann::json source = nlohmann::json::parse(text);
+        for (nlohmann::json& node : source.at("nodes"))
+        {
+            if (!node.contains("pins"))
+                node["pins"] = nlohmann::json::array();
+            for (nlohmann::json& pin : node.at("pins"))
+                if (!pin.contains("dynamic"))
+                    pin["dynamic"] = false;
+        }
+        EXPECT_EQ(nlohmann::json::parse(decompiled), source);
+    }
+    EXPECT_EQ(samples, 2);
+}
+
+TEST(ScriptGraphWriterTest, DecompilingRefusesWhatTheWriterCouldNotHaveMade)
+{
+    ScriptTest::Schema();
+    std::string text;
+    std::string error;
+    const std::vector<std::uint8_t> truncated = {5, 0, 0};
+    EXPECT_FALSE(ScriptGraphWriter::Decompile(truncated, text, error));
+    EXPECT_TRUE(error.starts_with("document: [json.exception.parse_error")) << error;
+    const auto bson = [](const nlohmann::json& aDocument) { return nlohmann::json::to_bson(aDocument); };
+    EXPECT_FALSE(ScriptGraphWriter::Decompile(
+        bson({{"nodes", {{{"id", 4}, {"type", "NoSuchClass"}, {"pins", nlohmann::json::array()}}}}}), text, error));
+    EXPECT_EQ(error, "node 4: 'NoSuchClass' is no node class a graph can hold");
+    EXPECT_FALSE(ScriptGraphWriter::Decompile(
+        bson({{"variables", {{{"name", "V"}, {"type", "Integer"}, {"value", {1, 2, 3, 4, 5}}}}}}), text, error));
+    EXPECT_EQ(error, "variable 'V': malformed value bytes");
+    EXPECT_FALSE(ScriptGraphWriter::Decompile(
+        bson({{"variables", {{{"name", "V"}, {"type", "Integer"}, {"value", {1, 300}}}}}}), text, error));
+    EXPECT_EQ(error, "variable 'V': 300 is no byte");
 }
