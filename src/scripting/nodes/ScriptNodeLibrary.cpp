@@ -28,6 +28,30 @@
 #include "scripting/nodes/SGNode_While.h"
 #include "scripting/nodes/TickEventNode.h"
 
+// Latent and list nodes.
+#include "scripting/nodes/SGNode_Timer.h"
+#include "scripting/nodes/SGNode_PlaySoundAndWait.h"
+#include "scripting/nodes/SGNode_GetListItemBool.h"
+#include "scripting/nodes/SGNode_GetListItemInt.h"
+#include "scripting/nodes/SGNode_GetListItemChar.h"
+#include "scripting/nodes/SGNode_GetListItemFloat.h"
+#include "scripting/nodes/SGNode_GetListItemVec2f.h"
+#include "scripting/nodes/SGNode_GetListItemVec3f.h"
+#include "scripting/nodes/SGNode_GetListItemMatrix4x4f.h"
+#include "scripting/nodes/SGNode_GetListItemString.h"
+#include "scripting/nodes/SGNode_GetFloatListSize.h"
+#include "scripting/nodes/SGNode_GetIntListSize.h"
+#include "scripting/nodes/SGNode_GetStringListSize.h"
+#include "scripting/nodes/SGNode_GetVec3fListSize.h"
+#include "scripting/nodes/SGNode_GetMatrix4x4fListSize.h"
+#include "scripting/nodes/SGNode_InternalVec3fList.h"
+#include "scripting/nodes/SGNode_InternalMatrix4x4fList.h"
+#include "scripting/nodes/SGNode_InternalColorCurveList.h"
+#include "scripting/nodes/SGNode_InternalSizeCurveList.h"
+#include "scripting/nodes/SGNode_InternalVelocitySpeedCurveList.h"
+#include "scripting/nodes/SGNode_InternalVelocityDirectionCurveList.h"
+#include "scripting/nodes/SGNode_InternalAngleRadCurveList.h"
+
 namespace
 {
 template <typename T>
@@ -66,5 +90,29 @@ bool ScriptNodeLibrary::InstallRegistrars()
     ok &= Install<SGNode_Sequence>("SGNode_Sequence");
     ok &= Install<SGNode_Switch>("SGNode_Switch");
     ok &= Install<SGNode_CancelLatentThread>("CancelLatentThread");
+
+    // Latent and list nodes.
+    ok &= Install<SGNode_Timer>("SGNode_Timer");
+    ok &= Install<SGNode_PlaySoundAndWait>("PlaySoundAndWait");
+    ok &= Install<SGNode_GetListItemBool>("GetListItemBool");
+    ok &= Install<SGNode_GetListItemInt>("GetListItemInt");
+    ok &= Install<SGNode_GetListItemChar>("GetListItemChar");
+    ok &= Install<SGNode_GetListItemFloat>("GetListItemFloat");
+    ok &= Install<SGNode_GetListItemVec2f>("GetListItemVec2f");
+    ok &= Install<SGNode_GetListItemVec3f>("GetListItemVec3f");
+    ok &= Install<SGNode_GetListItemMatrix4x4f>("GetListItemMatrix4x4f");
+    ok &= Install<SGNode_GetListItemString>("GetListItemString");
+    ok &= Install<SGNode_GetFloatListSize>("GetFloatListSize");
+    ok &= Install<SGNode_GetIntListSize>("GetIntListSize");
+    ok &= Install<SGNode_GetStringListSize>("GetStringListSize");
+    ok &= Install<SGNode_GetVec3fListSize>("GetVec3fListSize");
+    ok &= Install<SGNode_GetMatrix4x4fListSize>("GetMatrix4x4fListSize");
+    ok &= Install<SGNode_InternalVec3fList>("SGNode_InternalVec3fList");
+    ok &= Install<SGNode_InternalMatrix4x4fList>("SGNode_InternalMatrix4x4fList");
+    ok &= Install<SGNode_InternalColorCurveList>("SGNode_InternalColorCurveList");
+    ok &= Install<SGNode_InternalSizeCurveList>("SGNode_InternalSizeCurveList");
+    ok &= Install<SGNode_InternalVelocitySpeedCurveList>("SGNode_InternalVelocitySpeedCurveList");
+    ok &= Install<SGNode_InternalVelocityDirectionCurveList>("SGNode_InternalVelocityDirectionCurveList");
+    ok &= Install<SGNode_InternalAngleRadCurveList>("SGNode_InternalAngleRadCurveList");
     return ok;
 }

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -95,6 +96,59 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
          {In, {"Default case", true, false, ""}, {"SwitchOn", false, true, "Integer"}}},
         {"CancelLatentThread", "Cancel Latent Thread", "Cancel Latent Thread", "Flow Control", 4, 8,
          {In, Out, {"Handle", false, true, "Latent Handle"}}},
+        // Latent and list nodes.
+        {"SGNode_Timer", "Timer", "Timer", "Time", 6, 4,
+         {In, {"Time", false, true, "Float"}, {"Repeat", false, true, "Boolean"}, Out,
+          {"Handle", false, false, "Latent Handle"}, {"On Timer", true, false, ""}}},
+        {"PlaySoundAndWait", "Play Sound and Wait", "Play Sound and Wait", "Sound", 6, 4,
+         {In, Out, {"Handle", false, false, "Latent Handle"}, {"On Sound Finished", true, false, ""}}},
+        {"GetListItemBool", "Get Bool from list", "Get Bool from list", "Lists", 6, 0,
+         {{"Bool List", false, true, "CharList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Boolean"}}},
+        {"GetListItemInt", "Get Int from list", "Get Int from list", "Lists", 6, 0,
+         {{"Int List", false, true, "IntList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Integer"}}},
+        {"GetListItemChar", "Get Char from list", "Get Char from list", "Lists", 6, 0,
+         {{"Char List", false, true, "CharList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Character"}}},
+        {"GetListItemFloat", "Get Float from list", "Get Float from list", "Lists", 6, 0,
+         {{"Float List", false, true, "FloatList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Float"}}},
+        {"GetListItemVec2f", "Get Vec2f from list", "Get Vec2f from list", "Lists", 6, 0,
+         {{"Vec2f List", false, true, "Vec2fList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Vector2f"}}},
+        {"GetListItemVec3f", "Get Vec3f from list", "Get Vec3f from list", "Lists", 6, 0,
+         {{"Vec3f List", false, true, "Vec3fList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Vector3f"}}},
+        {"GetListItemMatrix4x4f", "Get Matrix4x4f from list", "Get Matrix4x4f from list", "Lists", 6, 0,
+         {{"Matrix4x4f List", false, true, "Matrix4x4fList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "Matrix4x4f"}}},
+        {"GetListItemString", "Get String from list", "Get String from list", "Lists", 6, 0,
+         {{"String List", false, true, "StringList"}, {"Index", false, true, "Integer"}, {"List item", false, false, "String"}}},
+        {"GetFloatListSize", "Get Float List Size", "Get Float List Size", "Lists", 6, 0,
+         {{"Float list", false, true, "FloatList"}, {"List size", false, false, "Integer"}, {"Last index", false, false, "Integer"}}},
+        {"GetIntListSize", "Get Int List Size", "Get Int List Size", "Lists", 6, 0,
+         {{"Int list", false, true, "IntList"}, {"List size", false, false, "Integer"}, {"Last index", false, false, "Integer"}}},
+        {"GetStringListSize", "Get String List Size", "Get String List Size", "Lists", 6, 0,
+         {{"String list", false, true, "StringList"}, {"List size", false, false, "Integer"}, {"Last index", false, false, "Integer"}}},
+        {"GetVec3fListSize", "Get Vec3f List Size", "Get Vec3f List Size", "Lists", 6, 0,
+         {{"Vec3fList", false, true, "Vec3fList"}, {"List size", false, false, "Integer"}, {"Last index", false, false, "Integer"}}},
+        {"GetMatrix4x4fListSize", "Get Matrix4x4f List Size", "Get Matrix4x4f List Size", "Lists", 6, 0,
+         {{"Matrix4x4f list", false, true, "Matrix4x4fList"}, {"List size", false, false, "Integer"}, {"Last index", false, false, "Integer"}}},
+        {"SGNode_InternalVec3fList", "Internal Vec3f List", "Internal Vec3f List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "Vector3f"},
+          {"Get list", false, false, "Vec3fList"}}},
+        {"SGNode_InternalMatrix4x4fList", "Internal Matrix4x4f List", "Internal Matrix4x4f List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "Matrix4x4f"},
+          {"Get list", false, false, "Matrix4x4fList"}}},
+        {"SGNode_InternalColorCurveList", "Internal Color Curve List", "Internal Color Curve List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "ColorCurve"},
+          {"Get list", false, false, "ColorCurveList"}}},
+        {"SGNode_InternalSizeCurveList", "Internal Size Curve List", "Internal Size Curve List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "SizeCurve"},
+          {"Get list", false, false, "SizeCurveList"}}},
+        {"SGNode_InternalVelocitySpeedCurveList", "Internal Velocity Speed Curve List", "Internal Velocity Speed Curve List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "VelocitySpeedCurve"},
+          {"Get list", false, false, "VelocitySpeedCurveList"}}},
+        {"SGNode_InternalVelocityDirectionCurveList", "Internal Velocity Direction Curve List", "Internal Velocity Direction Curve List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "VelocityDirectionCurve"},
+          {"Get list", false, false, "VelocityDirectionCurveList"}}},
+        {"SGNode_InternalAngleRadCurveList", "Internal Angle Radian Curve List", "Internal Angle Radian Curve List", "Lists", 6, 0,
+         {In, {"Add to list", true, true, ""}, {"Clear list", true, true, ""}, Out, {"Add this", false, true, "AngleRadCurve"},
+          {"Get list", false, false, "AngleRadCurveList"}}},
     };
     ScriptGraphSchema& schema = NodesTest::Schema();
     ScriptGraph graph;
@@ -123,4 +177,24 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
                 EXPECT_EQ(pins[i]->GetValueType().myName, row.myPins[i].myType);
         }
     }
+}
+
+TEST(NodeRegistrationTest, LibraryClassesAreRegisteredInTheTableOrder)
+{
+    const ScriptGraphSchema& schema = NodesTest::Schema();
+    std::vector<std::string_view> registered;
+    for (std::size_t i = 0; i < schema.GetTypeRecordCount(); ++i)
+    {
+        const ScriptGraphTypeRecord& record = schema.GetTypeRecordAt(i);
+        // Node classes are the records that cannot be copied.
+        if (const auto index = ScriptNodeClassTable::IndexOf(record.myName); index && record.myCopy == nullptr)
+            registered.push_back(ScriptNodeClassTable::Names[*index]);
+    }
+    std::vector<std::string_view> inTableOrder;
+    for (const std::string_view name : ScriptNodeClassTable::Names)
+        if (std::find(registered.begin(), registered.end(), name) != registered.end())
+            inTableOrder.push_back(name);
+    EXPECT_EQ(registered, inTableOrder);
+    // The runtime's two and the library's.
+    EXPECT_GE(registered.size(), 2U + 48U);
 }
