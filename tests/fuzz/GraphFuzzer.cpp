@@ -12,11 +12,16 @@
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
+#include "scripting/nodes/ScriptNodePrint.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // The library's classes, as the game registers them, so seeds of level graphs load.
+    ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
     ScriptGraphOutput::SetSink([](std::string_view) {});
+    ScriptNodePrint::ExchangeCapture([](std::string_view) {});
     return 0;
 }
 

@@ -13,6 +13,7 @@
 
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
 
 VIMO_CONTENT_STEP(Graphs, 26)
 {
@@ -20,6 +21,8 @@ VIMO_CONTENT_STEP(Graphs, 26)
     std::error_code error;
     if (!std::filesystem::is_directory(sources, error))
         return true;
+    // The game's graphs are made of the node library's classes: registered as the game does.
+    ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(sources, error))

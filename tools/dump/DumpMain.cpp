@@ -18,6 +18,7 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
 #include "scripting/ScriptGraphWriter.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +39,8 @@ namespace
 {
 // Long sequences are cut to this many elements unless --all is given.
 std::size_t globalElementLimit = 8;
+// --source: graphs print as their readable source instead of record by record.
+bool globalGraphSource = false;
 
 std::string Quoted(std::string_view aText)
 {
@@ -486,7 +489,22 @@ bool DumpDDS(const std::filesystem::path& aPath, std::ifstream& aStream)
 bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
 {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(aStream)), std::istreambuf_iterator<char>());
+    // Registered as the game does, so graphs made of the library's classes load.
+    static const bool installed = ScriptNodeLibrary::InstallRegistrars();
+    (void)installed;
     const ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
+    if (globalGraphSource)
+    {
+        std::string text;
+        std::string error;
+        if (!ScriptGraphWriter::Decompile(bytes, text, error))
+        {
+            std::cerr << "vimo_dump: " << aPath.string() << ": " << error << "\n";
+            return false;
+        }
+        std::cout << text << "\n";
+        return true;
+    }
     std::string refusal;
     ScriptGraphOutput::SetSink([&refusal](std::string_view aLine) { refusal = aLine; });
     ScriptGraph graph;
@@ -615,6 +633,8 @@ int main(int argc, char** argv)
     {
         if (std::strcmp(argv[i], "--all") == 0)
             globalElementLimit = static_cast<std::size_t>(-1);
+        else if (std::strcmp(argv[i], "--source") == 0)
+            globalGraphSource = true;
         else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
             help = true;
         else
@@ -622,8 +642,9 @@ int main(int argc, char** argv)
     }
     if (help || files.empty())
     {
-        std::cerr << "usage: vimo_dump [--all] <file.bl|file.bnm|...>...\n"
-                     "Prints what a binary asset file holds. --all prints long lists whole.\n";
+        std::cerr << "usage: vimo_dump [--all] [--source] <file.bl|file.bnm|...>...\n"
+                     "Prints what a binary asset file holds. --all prints long lists whole; --source prints\n"
+                     ".graph files in the readable form they are compiled from.\n";
         return 2;
     }
     bool ok = true;

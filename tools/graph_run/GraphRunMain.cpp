@@ -1,14 +1,17 @@
 // vimo_graph_run FILE.graph [ENTRY] [--ticks N]
 // Loads the graph as a script-graph component would, starts ENTRY (when given), then runs N frames
-// of "TickEvent" with "Delta Time" 1/60 s, and prints the runtime's lines and every variable.
+// of "TickEvent" with "Delta Time" 1/60 s, 60 a second, each after the resumptions of latent nodes
+// that came in, and prints the runtime's lines and every variable.
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "scripting/ScriptGraph.h"
@@ -16,6 +19,7 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
 #include "scripting/ScriptGraphWriter.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
 
 int main(int argc, char** argv)
 {
@@ -45,6 +49,7 @@ int main(int argc, char** argv)
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 
+    ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
     ScriptGraph graph;
     std::string name = std::filesystem::path(file).filename().string();
@@ -60,8 +65,11 @@ int main(int argc, char** argv)
     ScriptGraphArguments arguments;
     arguments.emplace("Delta Time", PinValue::CreateOf<float>());
     *arguments.at("Delta Time").Get<float>() = 1.0f / 60.0f;
+    // Frames are paced at 60 a second, so latent nodes (timers) meet them as in the game.
+    const auto firstFrame = std::chrono::steady_clock::now();
     for (long frame = 0; frame < ticks; ++frame)
     {
+        std::this_thread::sleep_until(firstFrame + frame * std::chrono::microseconds(16667));
         graph.RunQueuedResumes();
         if (graph.HasEntryPoint("TickEvent"))
             graph.RunEntryPoint("TickEvent", &arguments);
