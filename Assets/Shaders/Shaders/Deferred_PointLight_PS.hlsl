@@ -1,0 +1,16 @@
+// Adds the batch's point lights to the HDR picture (see DeferredLight.hlsli).
+#include "DeferredLight.hlsli"
+
+float4 main(FullScreenToPixel input) : SV_Target
+{
+    LitSurface surface;
+    if (!ReadSurface(input, surface))
+        return float4(0.0f, 0.0f, 0.0f, 0.0f);
+    float3 light = float3(0.0f, 0.0f, 0.0f);
+    [unroll] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    {
+        if (LB_Lights[i].LightType == LIGHT_TYPE_POINT)
+            light += ShadePoint(surface, i);
+    }
+    return float4(light, 0.0f);
+}

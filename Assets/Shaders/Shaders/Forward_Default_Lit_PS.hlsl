@@ -1,0 +1,27 @@
+// The default forward material: alpha-blended, lit by the environment alone (the main list binds
+// no light buffer) plus its emission.
+#define IMAGE_BASED_LIGHT
+#include "DefaultMaterialBuffer.hlsli"
+#include "FrameBuffer.hlsli"
+#include "GBuffer.hlsli"
+#include "Lighting.hlsli"
+#include "Samplers.hlsli"
+#include "VertexOutput.hlsli"
+
+Texture2D AlbedoTexture : register(t0);
+Texture2D NormalTexture : register(t1);
+Texture2D MaterialTexture : register(t2);
+Texture2D EffectsTexture : register(t3);
+
+float4 main(VertexToPixel input) : SV_Target
+{
+    const float4 albedo = AlbedoTexture.Sample(TrilinearWrap, input.UV0) * Tint;
+    const SurfaceMaterial material = DecodeMaterialTexture(MaterialTexture.Sample(TrilinearWrap, input.UV0));
+    const float3 normal = ApplyNormalMap(NormalTexture.Sample(TrilinearWrap, input.UV0), input.Normal, input.Tangent);
+    const float3 view = SafeNormalize(FB_CameraPosition - input.WorldPosition.xyz);
+    const float3 emission = EmissionTint * EmissionStrength + EffectsTexture.Sample(TrilinearWrap, input.UV0).rgb;
+
+    const float3 ambient = ImageBasedLight(normal, view, albedo.rgb, material.Roughness, material.Metalness,
+                                           TrilinearClamp, LinearClamp) * material.AmbientOcclusion;
+    return float4(ambient + emission, albedo.a);
+}

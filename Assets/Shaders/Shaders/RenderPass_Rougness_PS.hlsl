@@ -1,0 +1,7 @@
+// Debug view "Roughness": the material channel's roughness.
+#include "DebugView.hlsli"
+
+float4 main(FullScreenToPixel input) : SV_Target
+{
+    return Gray(GBuffer_Material.Load(PixelOf(input)).g);
+}

@@ -1,0 +1,11 @@
+// Copies t0 into the target at the target's own size: smaller targets downsample, larger ones
+// upsample, both filtered.
+#include "FullScreen.hlsli"
+#include "Samplers.hlsli"
+
+Texture2D SourceTexture : register(t0);
+
+float4 main(FullScreenToPixel input) : SV_Target
+{
+    return SourceTexture.Sample(LinearClamp, input.UV);
+}

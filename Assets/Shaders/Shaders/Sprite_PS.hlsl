@@ -1,0 +1,15 @@
+// A sprite's pixel: its tint × its texture × the material's tint.
+#include "Samplers.hlsli"
+#include "SpriteVertex.hlsli"
+
+cbuffer MaterialBuffer : register(b3)
+{
+    float4 Tint;
+};
+
+Texture2D AlbedoTexture : register(t0);
+
+float4 main(SpritePixel input) : SV_Target
+{
+    return input.Tint * AlbedoTexture.Sample(LinearClamp, input.UV) * Tint;
+}
