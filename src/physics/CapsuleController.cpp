@@ -181,6 +181,7 @@ void CapsuleController::InitializeController(Scene& aScene, const CapsuleControl
     desc.name = "CapsuleController";
     desc.rigidBodyFlags = RigidBodyFlags::Kinematic;
     desc.mass = 1.0f;
+    desc.rotation = RotationFromTo({1.0f, 0.0f, 0.0f}, myUp);
     Initialize(aScene, desc);
     myCapsule = &aCapsule;
     AttachShape(myCapsule);

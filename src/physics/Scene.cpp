@@ -281,12 +281,8 @@ bool Scene::CreateCapsuleController(CapsuleController*& aOutController, Shape*& 
     shapeDesc.layer = aDesc.layer;
     shapeDesc.mask = aDesc.mask;
     shapeDesc.isExclusive = true;
-    // Bullet's capsule geometry lies along x like PhysX's: the shape turns it to the up direction.
-    const CommonUtilities::Vector3f up = aDesc.upDirection.GetNormalized();
-    const CommonUtilities::Vector3f x{1.0f, 0.0f, 0.0f};
-    const CommonUtilities::Vector3f axis = x.Cross(up);
-    shapeDesc.localRotation = axis.Length() < 1.0e-6f ? (x.Dot(up) > 0.0f ? Quaternion() : Quaternion(0.0f, 0.0f, 1.0f, 0.0f))
-                                                      : Quaternion::CreateFromAxisAngle(axis, std::acos(std::clamp(x.Dot(up), -1.0f, 1.0f)));
+    // The capsule lies along its local x; the controller's actor turns x onto the up direction, so
+    // the shape keeps the identity pose that its collider component writes every step.
     const float scale = aDesc.scaleCoeff > 0.0f && aDesc.scaleCoeff <= 1.0f ? aDesc.scaleCoeff : 1.0f;
     shapeDesc.geometry = Geometry::Capsule(aDesc.radius * scale, 0.5f * aDesc.height * scale);
     Shape* shape = nullptr;
