@@ -1,5 +1,7 @@
 #include "physics/components/RigidDynamicComponent.h"
 
+#include "audio/AudioManager.h"
+#include "audio/components/SoundComponent.h"
 #include "engine/Engine.h"
 #include "foundation/Timer.h"
 #include "physics/EventIds.h"
@@ -66,6 +68,27 @@ void RigidDynamicComponent::SetPosition(const CommonUtilities::Vector3f& aPositi
         return;
     }
     transform.SetPosition(aPosition);
+}
+
+void RigidDynamicComponent::SetMoving(bool aIsMoving)
+{
+    SoundComponent* sounds = GetOwner() != nullptr ? GetOwner()->GetComponent<SoundComponent>() : nullptr;
+    if (!aIsMoving)
+    {
+        if (sounds != nullptr)
+        {
+            sounds->StopSound("PlatformLoop");
+            sounds->PlaySound("PlatformImpact");
+        }
+        return;
+    }
+    if (sounds != nullptr)
+    {
+        sounds->PlaySound("PlatformActivated");
+        sounds->PlaySound("PlatformLoop");
+    }
+    if (myIncrementLever)
+        AudioManager::GetInstance()->PlayLeverVoiceLine();
 }
 
 void RigidDynamicComponent::OnKinematicChanged()

@@ -19,6 +19,9 @@ public:
 
     // Kinematic: the body travels there during the next step; simulated: it jumps there.
     void SetPosition(const CommonUtilities::Vector3f& aPosition);
+    // The platform's start (true) or stop (false) sounds on the owner's SoundComponent; a lever
+    // platform also says its voice line when it starts.
+    void SetMoving(bool aIsMoving);
     void SetIncrementLever() { myIncrementLever = true; }
     bool IsIncrementLever() const { return myIncrementLever; }
     bool IsKinematic() const;
