@@ -29,6 +29,8 @@ bool IsFinite(const CommonUtilities::Vector3f& aVector)
 
 ColliderComponent::~ColliderComponent()
 {
+    if (myPhysicsActorComponent != nullptr)
+        myPhysicsActorComponent->ForgetCollider(this);
     physics::Object::Release(&myShape);
     myShape = nullptr;
 }
@@ -80,10 +82,17 @@ PhysicsActorComponent* ColliderComponent::GetPhysicsActorComponent()
         if (auto* found = object->GetComponent<PhysicsActorComponent>())
         {
             myPhysicsActorComponent = found;
+            found->AddDependentCollider(this);
             return found;
         }
     }
     return nullptr;
+}
+
+void ColliderComponent::ForgetPhysicsActorComponent(const PhysicsActorComponent* aComponent)
+{
+    if (myPhysicsActorComponent == aComponent)
+        myPhysicsActorComponent = nullptr;
 }
 
 std::uint32_t ColliderComponent::GetLayer() const

@@ -30,6 +30,8 @@ public:
     void SetShape(physics::Shape* aShape);
     // The nearest on the owner or its ancestors; a find is kept, a miss is searched again.
     PhysicsActorComponent* GetPhysicsActorComponent();
+    // The actor component goes before this collider.
+    void ForgetPhysicsActorComponent(const PhysicsActorComponent* aComponent);
     std::uint32_t GetLayer() const;
     void SetLayer(int aLayer);
     void SetMask(int aMask);

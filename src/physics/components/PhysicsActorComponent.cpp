@@ -46,6 +46,9 @@ PhysicsActorComponent::~PhysicsActorComponent()
     if (myActor != nullptr)
         myActor->SetUserData(nullptr);
     myColliders.clear();
+    for (ColliderComponent* collider : myDependentColliders)
+        collider->ForgetPhysicsActorComponent(this);
+    myDependentColliders.clear();
     physics::Object::Release(&myActor);
     myActor = nullptr;
 }
@@ -180,6 +183,18 @@ bool PhysicsActorComponent::RemoveCollider(ColliderComponent* aCollider)
     const bool wasRecorded = newEnd != myColliders.end();
     myColliders.erase(newEnd, myColliders.end());
     return wasRecorded;
+}
+
+void PhysicsActorComponent::AddDependentCollider(ColliderComponent* aCollider)
+{
+    if (std::find(myDependentColliders.begin(), myDependentColliders.end(), aCollider) == myDependentColliders.end())
+        myDependentColliders.push_back(aCollider);
+}
+
+void PhysicsActorComponent::ForgetCollider(ColliderComponent* aCollider)
+{
+    std::erase(myDependentColliders, aCollider);
+    std::erase(myColliders, aCollider);
 }
 
 void PhysicsActorComponent::SetKinematic(bool aIsKinematic)

@@ -70,6 +70,12 @@ public:
     bool HasTransformChanged() const;
     void UpdateTransformSnapshot();
 
+    // Colliders that keep a pointer to this component are told when it goes, so that a collider
+    // outliving its actor component never reaches a freed one.
+    void AddDependentCollider(ColliderComponent* aCollider);
+    // The collider goes: it is forgotten without touching the actor.
+    void ForgetCollider(ColliderComponent* aCollider);
+
 protected:
     // Null (with a warning naming the owner) when the owner's scene has no physics world.
     physics::Scene* GetPhysicsSceneOrWarn() const;
@@ -87,4 +93,5 @@ protected:
     CommonUtilities::TEventListener myListener;
     physics::Actor* myActor = nullptr;
     std::vector<ColliderComponent*> myColliders;
+    std::vector<ColliderComponent*> myDependentColliders;
 };
