@@ -60,6 +60,10 @@ public:
                 myExits.push_back(*exit);
             if (const auto* point = std::any_cast<PhysicsActorComponent::EventContactPoint>(&event.myPayload))
                 myPoints.push_back(*point);
+            if (const auto* enter = std::any_cast<PhysicsActorComponent::EventTriggerEnter>(&event.myPayload))
+                myTriggers.push_back(*enter);
+            if (const auto* exit = std::any_cast<PhysicsActorComponent::EventTriggerExit>(&event.myPayload))
+                myTriggers.push_back(*exit);
         }
     }
     void PostPhysicsUpdate() override { Drain(); }
@@ -69,6 +73,7 @@ public:
     std::vector<PhysicsActorComponent::EventCollisionEnter> myEnters;
     std::vector<PhysicsActorComponent::EventCollisionExit> myExits;
     std::vector<PhysicsActorComponent::EventContactPoint> myPoints;
+    std::vector<PhysicsActorComponent::EventCollisionEnter> myTriggers; // enters and exits
 };
 
 bool Near(const Vector3f& aA, const Vector3f& aB, float aTolerance)
@@ -375,4 +380,146 @@ TEST_F(RigidBodyComponentTest, WithoutAPhysicsSceneNoActorIsMadeAndTheHooksDoNot
     dynamic->SetPosition({1.0f, 2.0f, 3.0f});
     EXPECT_NO_FATAL_FAILURE(Frames(2));
     EXPECT_TRUE(Near(object->GetTransform().GetPosition(), {1.0f, 2.0f, 3.0f}, 1e-6f));
+}
+
+TEST_F(RigidBodyComponentTest, SleepWakeAndMovedAreNotRepostedAndASleepingBodyIsNotExtrapolated)
+{
+    Floor();
+    GameObject* crate = Create("Crate");
+    crate->GetTransform().SetPosition(0.0f, 40.0f, 0.0f);
+    auto* body = crate->AddComponent<RigidDynamicComponent>();
+    crate->AddComponent<BoxColliderComponent>()->SetHalfExtents({25.0f, 25.0f, 25.0f});
+    // A listener on the component's manager subscribed to the three ids the actor also queues.
+    CommonUtilities::TEventListener others;
+    others.SetEventManager(&body->GetEventManager());
+    for (auto id : {physics::EventIds::Sleep, physics::EventIds::Wake, physics::EventIds::Moved})
+        others.Subscribe(id);
+    CommonUtilities::TEventListener onActor; // proof that the actor did queue them
+    onActor.SetEventManager(&body->GetActor()->GetEventManager());
+    onActor.Subscribe(physics::EventIds::Sleep);
+    for (int i = 0; i < 150 && body->GetActor()->IsAwake(); ++i)
+        Frame();
+    ASSERT_FALSE(body->GetActor()->IsAwake());
+    CommonUtilities::Event event;
+    EXPECT_TRUE(onActor.PollEvent(event));
+
+    // Asleep: frames without a step leave the owner where the last step put it.
+    const Vector3f resting = crate->GetTransform().GetPosition();
+    for (int i = 0; i < 3; ++i)
+    {
+        Frame(0.01);
+        EXPECT_TRUE(Near(crate->GetTransform().GetPosition(), resting, 0.0f));
+    }
+    // Woken by a jump: wake and moved reach the actor, not the component's listeners.
+    body->SetPosition({0.0f, 300.0f, 0.0f});
+    Frames(3);
+    EXPECT_TRUE(body->GetActor()->IsAwake());
+    EXPECT_LT(crate->GetTransform().GetPosition().y, 300.0f);
+    EXPECT_FALSE(others.PollEvent(event));
+}
+
+TEST_F(RigidBodyComponentTest, AKinematicBodyThroughAKinematicTriggerChildTellsBothSidesWithTheirOwnCollider)
+{
+    GameObject* gate = Create("Gate");
+    auto* gateBody = gate->AddComponent<RigidDynamicComponent>();
+    gateBody->SetKinematic(true);
+    GameObject* sensor = Create("Sensor");
+    sensor->GetTransform().SetParent(&gate->GetTransform());
+    sensor->GetTransform().SetLocalPosition({0.0f, 100.0f, 0.0f});
+    auto* trigger = sensor->AddComponent<BoxColliderComponent>();
+    trigger->SetTrigger(true);
+    auto* gateEvents = gate->AddComponent<EventRecorder>();
+    gateEvents->Listen(*gateBody);
+
+    GameObject* cart = Create("Cart");
+    cart->GetTransform().SetPosition(-400.0f, 100.0f, 0.0f);
+    auto* cartBody = cart->AddComponent<RigidDynamicComponent>();
+    cartBody->SetKinematic(true);
+    auto* cartBox = cart->AddComponent<BoxColliderComponent>();
+    cartBox->SetHalfExtents({20.0f, 20.0f, 20.0f});
+    auto* cartEvents = cart->AddComponent<EventRecorder>();
+    cartEvents->Listen(*cartBody);
+
+    const std::vector<std::uint32_t> triggerIds = {physics::EventIds::TriggerEnter.myHash,
+                                                   physics::EventIds::TriggerExit.myHash};
+    for (int i = 0; i < 40; ++i)
+    {
+        cartBody->SetPosition(cart->GetTransform().GetPosition() + Vector3f(20.0f, 0.0f, 0.0f));
+        Frame();
+    }
+    ASSERT_GT(cart->GetTransform().GetPosition().x, 300.0f);
+    EXPECT_EQ(cartEvents->myIds, triggerIds);
+    EXPECT_EQ(gateEvents->myIds, triggerIds);
+    // Each side names its own collider first.
+    for (const auto& event : cartEvents->myTriggers)
+    {
+        EXPECT_EQ(event.collider, cartBox);
+        EXPECT_EQ(event.otherCollider, trigger);
+        EXPECT_EQ(event.otherActor, gateBody);
+    }
+    for (const auto& event : gateEvents->myTriggers)
+    {
+        EXPECT_EQ(event.collider, trigger);
+        EXPECT_EQ(event.otherCollider, cartBox);
+        EXPECT_EQ(event.otherActor, cartBody);
+    }
+}
+
+TEST_F(RigidBodyComponentTest, ALaterComponentHearsTheEventsInTheSamePassAnEarlierOneInTheNextFrame)
+{
+    Floor();
+    GameObject* crate = Create("Crate");
+    crate->GetTransform().SetPosition(0.0f, 26.0f, 0.0f);
+    auto* earlier = crate->AddComponent<EventRecorder>();
+    auto* body = crate->AddComponent<RigidDynamicComponent>();
+    crate->AddComponent<BoxColliderComponent>()->SetHalfExtents({25.0f, 25.0f, 25.0f});
+    auto* later = crate->AddComponent<EventRecorder>();
+    earlier->Listen(*body);
+    later->Listen(*body);
+    for (int i = 0; i < 30 && later->myEnters.empty(); ++i)
+    {
+        Frame();
+        EXPECT_EQ(earlier->myEnters.size(), 0u);
+    }
+    ASSERT_EQ(later->myEnters.size(), 1u);
+    EXPECT_TRUE(earlier->myEnters.empty());
+    Frame();
+    EXPECT_EQ(earlier->myEnters.size(), 1u);
+}
+
+TEST_F(RigidBodyComponentTest, SetPositionFromAComponentUpdatedBeforeOrAfterTheBodyJumpsKeepingItsVelocity)
+{
+    // Moves its body once, from its own Update, on the frame the test picks.
+    struct Mover : Component
+    {
+        RigidDynamicComponent* body = nullptr;
+        bool go = false;
+        void Update(float) override
+        {
+            if (go)
+                body->SetPosition({500.0f, 2000.0f, 0.0f});
+            go = false;
+        }
+    };
+    for (bool moverFirst : {true, false})
+    {
+        SCOPED_TRACE(moverFirst ? "mover updated first" : "mover updated after the body");
+        myScene = std::make_unique<Scene>();
+        GameObject* first = Create("First");
+        GameObject* crate = Create("Crate");
+        crate->GetTransform().SetPosition(0.0f, 1000.0f, 0.0f);
+        auto* body = crate->AddComponent<RigidDynamicComponent>();
+        crate->AddComponent<BoxColliderComponent>();
+        auto* mover = (moverFirst ? first : Create("Last"))->AddComponent<Mover>();
+        mover->body = body;
+        Frames(3);
+        const float velocity = Body(body)->GetLinearVelocity().y;
+        ASSERT_LT(velocity, -100.0f);
+        mover->go = true;
+        Frame();
+        EXPECT_NEAR(Body(body)->GetPosition().x, 500.0f, 1e-2f);
+        EXPECT_NEAR(Body(body)->GetPosition().y, 2000.0f + (velocity - 1964.0f / 30.0f) / 30.0f, 1.0f);
+        EXPECT_NEAR(crate->GetTransform().GetPosition().y, Body(body)->GetPosition().y, 1e-3f);
+        EXPECT_LT(Body(body)->GetLinearVelocity().y, velocity);
+    }
 }
