@@ -52,6 +52,36 @@
 #include "scripting/nodes/SGNode_InternalVelocityDirectionCurveList.h"
 #include "scripting/nodes/SGNode_InternalAngleRadCurveList.h"
 
+// Math and comparison nodes.
+#include "scripting/nodes/SGNode_MathAdd.h"
+#include "scripting/nodes/SGNode_MathAddInt.h"
+#include "scripting/nodes/SGNode_MathAddVector3f.h"
+#include "scripting/nodes/SGNode_MathSubtract.h"
+#include "scripting/nodes/SGNode_MathSubtractInt.h"
+#include "scripting/nodes/SGNode_MathMultiply.h"
+#include "scripting/nodes/SGNode_MathMultVec3f.h"
+#include "scripting/nodes/SGNode_MathDivide.h"
+#include "scripting/nodes/SGNode_MathMax.h"
+#include "scripting/nodes/SGNode_MathMin.h"
+#include "scripting/nodes/SGNode_MathAbs.h"
+#include "scripting/nodes/SGNode_MathSin.h"
+#include "scripting/nodes/SGNode_MathSinDeg.h"
+#include "scripting/nodes/SGNode_MathCos.h"
+#include "scripting/nodes/SGNode_MathCosDeg.h"
+#include "scripting/nodes/SGNode_MathAtan2.h"
+#include "scripting/nodes/SGNode_MathAtan2Deg.h"
+#include "scripting/nodes/SGNode_LerpVector3f.h"
+#include "scripting/nodes/SGNode_LengthVector3f.h"
+#include "scripting/nodes/SGNode_LengthVector2f.h"
+#include "scripting/nodes/SGNode_GreaterThan.h"
+#include "scripting/nodes/SGNode_GreaterOrEquals.h"
+#include "scripting/nodes/SGNode_LesserThan.h"
+#include "scripting/nodes/SGNode_LesserOrEquals.h"
+#include "scripting/nodes/SGNode_NotEqualTo.h"
+#include "scripting/nodes/SGNode_NotAnd.h"
+#include "scripting/nodes/SGNode_OR.h"
+#include "scripting/nodes/SGNode_XOR.h"
+
 namespace
 {
 template <typename T>
@@ -114,5 +144,35 @@ bool ScriptNodeLibrary::InstallRegistrars()
     ok &= Install<SGNode_InternalVelocitySpeedCurveList>("SGNode_InternalVelocitySpeedCurveList");
     ok &= Install<SGNode_InternalVelocityDirectionCurveList>("SGNode_InternalVelocityDirectionCurveList");
     ok &= Install<SGNode_InternalAngleRadCurveList>("SGNode_InternalAngleRadCurveList");
+
+    // Math and comparison nodes.
+    ok &= Install<SGNode_MathAdd>("SGNode_MathAdd");
+    ok &= Install<SGNode_MathAddInt>("SGNode_MathAddInt");
+    ok &= Install<SGNode_MathAddVector3f>("SGNode_MathAddVector3f");
+    ok &= Install<SGNode_MathSubtract>("SGNode_MathSubtract");
+    ok &= Install<SGNode_MathSubtractInt>("SGNode_MathSubtractInt");
+    ok &= Install<SGNode_MathMultiply>("SGNode_MathMultiply");
+    ok &= Install<SGNode_MathMultVec3f>("SGNode_MathMultVec3f");
+    ok &= Install<SGNode_MathDivide>("SGNode_MathDivide");
+    ok &= Install<SGNode_MathMax>("SGNode_MathMax");
+    ok &= Install<SGNode_MathMin>("SGNode_MathMin");
+    ok &= Install<SGNode_MathAbs>("SGNode_MathAbs");
+    ok &= Install<SGNode_MathSin>("SGNode_MathSin");
+    ok &= Install<SGNode_MathSinDeg>("SGNode_MathSinDeg");
+    ok &= Install<SGNode_MathCos>("SGNode_MathCos");
+    ok &= Install<SGNode_MathCosDeg>("SGNode_MathCosDeg");
+    ok &= Install<SGNode_MathAtan2>("SGNode_MathAtan2");
+    ok &= Install<SGNode_MathAtan2Deg>("SGNode_MathAtan2Deg");
+    ok &= Install<SGNode_LerpVector3f>("SGNode_LerpVector3f");
+    ok &= Install<SGNode_LengthVector3f>("SGNode_LengthVector3f");
+    ok &= Install<SGNode_LengthVector2f>("SGNode_LengthVector2f");
+    ok &= Install<SGNode_GreaterThan>("GreaterThan");
+    ok &= Install<SGNode_GreaterOrEquals>("GreaterOrEquals");
+    ok &= Install<SGNode_LesserThan>("LesserThan");
+    ok &= Install<SGNode_LesserOrEquals>("LesserOrEquals");
+    ok &= Install<SGNode_NotEqualTo>("NotEqualTo");
+    ok &= Install<SGNode_NotAnd>("NotAnd");
+    ok &= Install<SGNode_OR>("OR");
+    ok &= Install<SGNode_XOR>("XOR");
     return ok;
 }

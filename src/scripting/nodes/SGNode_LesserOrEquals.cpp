@@ -1,0 +1,22 @@
+#include "scripting/nodes/SGNode_LesserOrEquals.h"
+
+#include <typeinfo>
+
+SGNode_LesserOrEquals::SGNode_LesserOrEquals()
+{
+    AddFlags(FlagPure);
+    CreateDataPin("A", typeid(float), PinDirection::Input);
+    CreateDataPin("B", typeid(float), PinDirection::Input);
+    CreateDataPin("Result", typeid(bool), PinDirection::Output);
+}
+
+void SGNode_LesserOrEquals::Evaluate(NodeResult& aResult)
+{
+    float a{};
+    float b{};
+    if (!ReadPinValue("A", a) || !ReadPinValue("B", b))
+        return ReportError(aResult, "Failed to read input data!");
+    // IEEE: every ordered comparison with a NaN is false, != is true; +0 equals -0.
+    WritePinValue("Result", a <= b);
+    MakeFinishedResult(aResult);
+}
