@@ -331,6 +331,24 @@ TEST(MathNodeTest, AddIntNamesAndTypesItsAddedInputsAndSumsThemInPinOrder)
     EXPECT_EQ(ValueOf<std::int32_t>(node, "Result"), std::numeric_limits<std::int32_t>::min());
 }
 
+TEST(MathNodeTest, AnEdgeReachesAnAddedAddIntInputByTheNameTheFileGaveIt)
+{
+    ScriptGraph graph;
+    ASSERT_TRUE(NodesTest::Load(graph, R"({
+      "nodes": [
+        {"id": 1, "type": "TestEventNode"},
+        {"id": 2, "type": "SGNode_MathAddInt", "pins": [{"name": "Result", "value": 40}]},
+        {"id": 3, "type": "SGNode_MathAddInt", "pins": [
+          {"name": "A", "value": 2},
+          {"name": "extra", "dynamic": true, "direction": 1, "type": 0, "datatype": "Null"}]}],
+      "edges": [
+        {"fromPin": "Output", "fromNode": 1, "toPin": "Input", "toNode": 3},
+        {"fromPin": "Result", "fromNode": 2, "toPin": "extra", "toNode": 3}]})"));
+    ScriptGraphNode& node = *graph.GetNodesInOrder().at(2);
+    ASSERT_TRUE(graph.RunEntryPoint("TestEvent"));
+    EXPECT_EQ(ValueOf<std::int32_t>(node, "Result"), 42);
+}
+
 TEST(MathNodeTest, AddIntFailsOnAnAddedInputThatIsNoInteger)
 {
     ScriptGraph graph;
