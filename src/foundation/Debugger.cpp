@@ -1,13 +1,26 @@
 #include "foundation/Debugger.h"
 
+#include <atomic>
 #include <csignal>
 #include <fstream>
 #include <string>
 
 namespace CommonUtilities
 {
+namespace
+{
+std::atomic<DebuggerProbe> globalDebuggerProbe{nullptr};
+} // namespace
+
+void SetDebuggerProbe(DebuggerProbe aProbe)
+{
+    globalDebuggerProbe.store(aProbe);
+}
+
 bool IsDebuggerPresent()
 {
+    if (const DebuggerProbe probe = globalDebuggerProbe.load())
+        return probe();
     std::ifstream status("/proc/self/status");
     return status && IsDebuggerPresent(status);
 }

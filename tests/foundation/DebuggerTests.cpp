@@ -26,3 +26,14 @@ TEST(Debugger, ATracerPidOtherThanZeroMeansADebugger)
         EXPECT_EQ(CommonUtilities::IsDebuggerPresent(status), testCase.traced) << testCase.status;
     }
 }
+
+TEST(Debugger, AProbeSetByATestDecidesUntilCleared)
+{
+    const bool real = CommonUtilities::IsDebuggerPresent();
+    CommonUtilities::SetDebuggerProbe([] { return true; });
+    EXPECT_TRUE(CommonUtilities::IsDebuggerPresent());
+    CommonUtilities::SetDebuggerProbe([] { return false; });
+    EXPECT_FALSE(CommonUtilities::IsDebuggerPresent());
+    CommonUtilities::SetDebuggerProbe(nullptr);
+    EXPECT_EQ(CommonUtilities::IsDebuggerPresent(), real);
+}
