@@ -15,6 +15,10 @@ class AnimatedModel : public Model
 public:
     AnimatedModel() = default;
 
+    // Geometry without a skeleton: the model draws but cannot animate, which is logged.
+    void Init(std::string_view aName, const MeshData& aMeshData, const ModelBounds& aBounds,
+              const BoundingSphere& aSphere) override;
+
     // Copies the geometry and takes the skeleton over.
     void InitWithSkeleton(std::string_view aName, const MeshData& aMeshData, const ModelBounds& aBounds,
                           const BoundingSphere& aSphere, Skeleton&& aSkeleton)

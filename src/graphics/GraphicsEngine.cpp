@@ -2,9 +2,16 @@
 
 #include "assets/FileContents.h"
 #include "foundation/GraphicsLogCategories.h"
-#include "graphics/rhi/Shader.h"
+#include "foundation/StringHash.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/GBuffer.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/Texture.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,8 +20,56 @@
 
 using Logger::LogLevel;
 
-GraphicsEngine::GraphicsEngine() : myBackBuffer(std::make_unique<Texture>()) {}
-// The RHI goes last, after everything made through it.
+namespace
+{
+constexpr std::array<std::string_view, GraphicsEngine::DebugRenderPassCount> ourDebugRenderPassNames = {
+    "All",
+    "Albedo",
+    "Roughness",
+    "Metalness",
+    "Ambient Occlusion Textures",
+    "Ambient Occlusion Screen Space",
+    "Directional Shadows",
+    "Tangent Normals",
+    "World Normals",
+    "Luminance (for bloom)",
+    "Bloom",
+};
+
+// Texture registers the frame's shared textures are bound at.
+constexpr unsigned PerlinNoiseRegister = 60;
+constexpr unsigned EnvironmentCubemapRegister = 61;
+constexpr unsigned LUTRegister = 62;
+
+constexpr std::uint32_t KnownStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
+
+const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
+{
+    return anAsset && anAsset->myResource && anAsset->myResource->myShaderResourceView ? anAsset->myResource.get()
+                                                                                       : nullptr;
+}
+
+// A target that was never made (or whose creation failed) is left out of the clears.
+bool IsRenderTarget(const Texture* aTexture)
+{
+    return aTexture && aTexture->myRenderTargetView;
+}
+} // namespace
+
+std::size_t GraphicsEngine::SlotHash::operator()(std::uint8_t aSlot) const
+{
+    const char byte = static_cast<char>(aSlot);
+    return static_cast<std::size_t>(CommonUtilities::Fnv1a64(std::string_view(&byte, 1)));
+}
+
+// The back and depth buffer records exist from the start, so the RHI can be made on them.
+GraphicsEngine::GraphicsEngine()
+    : myBackBuffer(std::make_unique<Texture>()), myDepthBuffer(std::make_unique<Texture>()), myConstantBuffers(8)
+{
+    myConstantBuffers.max_load_factor(1.0f);
+}
+
+// Members die in reverse declaration order: the RHI goes last, after everything made through it.
 GraphicsEngine::~GraphicsEngine() = default;
 
 GraphicsEngine* GraphicsEngine::Create()
@@ -42,9 +97,164 @@ void GraphicsEngine::Destroy()
     LogGraphicsEngine.Log(LogLevel::Log, "GraphicsEngine destroyed.");
 }
 
-void GraphicsEngine::SetRHI(std::unique_ptr<RHI> anRhi)
+void GraphicsEngine::SetRHI(std::unique_ptr<RHI> anRhi, SDL_Window* aWindow)
 {
     myRHI = std::move(anRhi);
+    myWindow = aWindow;
+}
+
+bool GraphicsEngine::CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList& aList)
+{
+    if (!myRHI)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Graphics Command List '{}'! The RHI is not initialized.",
+                              aName);
+        return false;
+    }
+    return myRHI->CreateGraphicsCommandList(aName, &aList);
+}
+
+void GraphicsEngine::PrepareCommandList(GraphicsCommandList& aList)
+{
+    std::vector<const Sampler*> samplers;
+    samplers.reserve(mySamplers.size());
+    for (const Sampler& sampler : mySamplers)
+        samplers.push_back(&sampler);
+    if (!samplers.empty())
+        aList.SetSamplers(samplers.data(), static_cast<unsigned>(samplers.size()), 0, ShaderStageFlags::Pixel);
+
+    if (const Texture* cubemap = TextureOf(myEnvironmentCubemap))
+        aList.SetTexture(cubemap, EnvironmentCubemapRegister, ShaderStageFlags::Pixel);
+    if (const Texture* lut = GetRenderTarget(RenderTargetSlot::LUT))
+        aList.SetTexture(lut, LUTRegister, ShaderStageFlags::Pixel);
+    if (const Texture* perlin = TextureOf(myPerlinNoiseTexture))
+        aList.SetTexture(perlin, PerlinNoiseRegister, ShaderStageFlags::Pixel);
+}
+
+void GraphicsEngine::PrepareFrameCommandList(GraphicsCommandList& aList)
+{
+    if (IsRenderTarget(myBackBuffer.get()))
+        aList.ClearRenderTarget(*myBackBuffer);
+    if (myDepthBuffer && myDepthBuffer->myDepthStencilView)
+        aList.ClearDepthStencil(*myDepthBuffer);
+    for (RenderTargetSlot slot : {RenderTargetSlot::Luminance, RenderTargetSlot::FullScreen, RenderTargetSlot::HalfScreen,
+                                  RenderTargetSlot::HalfScreen2, RenderTargetSlot::QuarterScreen,
+                                  RenderTargetSlot::QuarterScreen2, RenderTargetSlot::SSAO})
+    {
+        if (const Texture* target = GetRenderTarget(slot); IsRenderTarget(target))
+            aList.ClearRenderTarget(*target);
+    }
+    if (myGBuffer && myGBuffer->myChannels[0].myRenderTargetView)
+        aList.ClearGBuffer(*myGBuffer);
+    if (IsRenderTarget(myHDRBuffer.get()))
+        aList.ClearRenderTarget(*myHDRBuffer);
+
+    std::vector<const Sampler*> samplers;
+    samplers.reserve(mySamplers.size());
+    for (const Sampler& sampler : mySamplers)
+        samplers.push_back(&sampler);
+    if (!samplers.empty())
+        aList.SetSamplers(samplers.data(), static_cast<unsigned>(samplers.size()), 0,
+                          ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
+
+    if (const Texture* cubemap = TextureOf(myEnvironmentCubemap))
+        aList.SetTexture(cubemap, EnvironmentCubemapRegister, ShaderStageFlags::Pixel);
+    if (const Texture* lut = GetRenderTarget(RenderTargetSlot::LUT))
+        aList.SetTexture(lut, LUTRegister, ShaderStageFlags::Pixel);
+    if (const Texture* perlin = TextureOf(myPerlinNoiseTexture))
+        aList.SetTexture(perlin, PerlinNoiseRegister, ShaderStageFlags::Pixel);
+}
+
+bool GraphicsEngine::UpdateConstantBuffer(GraphicsCommandList& aList, std::uint8_t aSlot, const void* someData,
+                                          std::size_t aByteCount, unsigned aRegister, std::uint32_t aStages)
+{
+    const auto found = myConstantBuffers.find(aSlot);
+    if (found == myConstantBuffers.end())
+    {
+        if (LogGraphicsEngine.myVerbosity >= static_cast<std::uint8_t>(LogLevel::Warning))
+            LogGraphicsEngine.Log(LogLevel::Warning,
+                                  "Requested update to Constant Buffer '{}' failed because this Buffer does not exist!",
+                                  static_cast<unsigned>(aSlot));
+        return false;
+    }
+    // Registers end at b14; binding past them would be undefined for the list.
+    if (aRegister >= GraphicsCommandList::ConstantBufferRegisterCount)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to update Constant Buffer '{}'! Register b{} does not exist.",
+                              static_cast<unsigned>(aSlot), aRegister);
+        return false;
+    }
+    if (!aList.UpdateBuffer(found->second, someData, aByteCount))
+    {
+        LogGraphicsEngine.Log(LogLevel::Warning, "Failed to update Constant Buffer '{}'!", static_cast<unsigned>(aSlot));
+        return false;
+    }
+    if ((aStages & KnownStages) != 0)
+        aList.SetConstantBuffer(found->second, aRegister, aStages & KnownStages);
+    return true;
+}
+
+void GraphicsEngine::ExecuteCommandList(GraphicsCommandList& aList)
+{
+    if (myRHI)
+        myRHI->ExecuteCommandList(&aList);
+}
+
+void GraphicsEngine::Present()
+{
+    if (myRHI)
+        myRHI->Present(static_cast<VSyncMode>(myVSyncMode));
+}
+
+bool GraphicsEngine::CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube)
+{
+    if (!myRHI)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Shadow Map '{}'! The RHI is not initialized.", aName);
+        return false;
+    }
+    return myRHI->CreateShadowMap(aName, aSize, &aOutTexture, aCube);
+}
+
+bool GraphicsEngine::CreateConstantBuffer(std::uint8_t aSlot, std::string_view aName, std::size_t aByteCount)
+{
+    if (!myRHI)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Constant Buffer '{}'! The RHI is not initialized.",
+                              aName);
+        return false;
+    }
+    GPUBuffer buffer;
+    if (!myRHI->CreateConstantBuffer(aName, aByteCount, buffer))
+        return false;
+    return myConstantBuffers.emplace(aSlot, std::move(buffer)).second;
+}
+
+bool GraphicsEngine::CreateSampler(const SamplerDesc& aDesc)
+{
+    if (!myRHI)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Sampler State '{}'! The RHI is not initialized.",
+                              aDesc.myName);
+        return false;
+    }
+    if (mySamplers.size() >= GraphicsCommandList::SamplerRegisterCount)
+    {
+        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Sampler State '{}'! Every sampler register is taken.",
+                              aDesc.myName);
+        return false;
+    }
+    Sampler sampler;
+    if (!myRHI->CreateSamplerState(aDesc, sampler))
+        return false;
+    mySamplers.push_back(std::move(sampler));
+    return true;
+}
+
+const GPUBuffer* GraphicsEngine::GetConstantBuffer(std::uint8_t aSlot) const
+{
+    const auto found = myConstantBuffers.find(aSlot);
+    return found == myConstantBuffers.end() ? nullptr : &found->second;
 }
 
 CommonUtilities::Vector2<unsigned> GraphicsEngine::GetResolution() const
@@ -53,6 +263,41 @@ CommonUtilities::Vector2<unsigned> GraphicsEngine::GetResolution() const
     // A negative or NaN size would be undefined as unsigned.
     auto pixels = [](float aValue) { return aValue >= 1.0f ? static_cast<unsigned>(aValue) : 0u; };
     return {pixels(size.x), pixels(size.y)};
+}
+
+CommonUtilities::Vector2<unsigned> GraphicsEngine::GetClientSize() const
+{
+    if (!myWindow)
+        return {0u, 0u};
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(myWindow, &width, &height);
+    return {static_cast<unsigned>(width > 0 ? width : 0), static_cast<unsigned>(height > 0 ? height : 0)};
+}
+
+void GraphicsEngine::SetDistanceFog(const CommonUtilities::Vector3<float>& aColor, float aFirst, float aSecond,
+                                    float aThird)
+{
+    myDistanceFogColor = aColor;
+    myDistanceFogValues = {aFirst, aSecond, aThird};
+}
+
+std::array<float, 8> GraphicsEngine::GetDistanceFogBufferData() const
+{
+    return {myDistanceFogColor.x,  myDistanceFogColor.y,  myDistanceFogColor.z, myDistanceFogValues.x,
+            myDistanceFogValues.y, myDistanceFogValues.z, 0.0f,                 0.0f};
+}
+
+std::string_view GraphicsEngine::GetDebugRenderPassName(std::uint8_t aPass)
+{
+    return aPass < ourDebugRenderPassNames.size() ? ourDebugRenderPassNames[aPass] : std::string_view();
+}
+
+void GraphicsEngine::StepDebugRenderPass(int aStep)
+{
+    const int count = DebugRenderPassCount;
+    const int current = myDebugRenderPass < count ? myDebugRenderPass : 0;
+    myDebugRenderPass = static_cast<std::uint8_t>(((current + aStep) % count + count) % count);
 }
 
 bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader)

@@ -1,27 +1,183 @@
 #pragma once
-// The renderer's process-wide object. So far: its lifetime, its RHI and the shader services that
-// the shader asset calls (load from the compiled-shader cache, compile from HLSL, write the cache).
+// The renderer's process-wide object: the RHI, every GPU resource the frame's passes share (render
+// targets, the geometry buffer, the constant buffers by slot, the samplers, the pipeline states,
+// default textures and materials), the renderer's settings, and the small per-frame services the
+// engine loop and the passes call. Created, initialised and destroyed on the main thread; during
+// a frame the main thread and the two render workers read it, each recording its own list.
 
 #include "foundation/Vector.h"
+#include "graphics/PostProcessBufferData.h"
+#include "graphics/rhi/GPUBuffer.h"
+#include "graphics/rhi/Sampler.h"
 #include "graphics/rhi/ShaderType.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
+struct SDL_Window;
 class RHI;
 class Shader;
 class Texture;
+class GBuffer;
+class GraphicsCommandList;
+class PipelineStateObject;
+class TextureAsset;
+class Material;
 class Video;
+
+// The frame's pipeline states in their member order; nothing looks one up by name.
+enum class PsoSlot : std::uint8_t
+{
+    Shadow,
+    SkyBox,
+    DeferredAmbientLight,
+    DeferredDirectionalLight,
+    DeferredPointLight,
+    DeferredSpotLight,
+    NavMesh,
+    Effects,
+    Luminance,
+    Resample,
+    GaussianBlurHorizontal,
+    GaussianBlurVertical,
+    Bloom,
+    SSAO,
+    SSAOBlurHorizontal,
+    SSAOBlurVertical,
+    FXAA,
+    DistanceFog,
+    TonemapLottes,
+    TonemapACES,
+    TonemapUnreal,
+    TonemapLinear,
+    AlbedoRenderPass,
+    RoughnessRenderPass,
+    MetalnessRenderPass,
+    AmbientOcclusionTexturesRenderPass,
+    AmbientOcclusionScreenSpaceRenderPass,
+    DirectionalShadowsRenderPass,
+    TangentNormalsRenderPass,
+    WorldNormalsRenderPass,
+    Video,
+    DebugLines,
+    PlayerSeeThrough,
+    Count,
+};
+
+// The frame's colour targets besides the back buffer, in their member order.
+enum class RenderTargetSlot : std::uint8_t
+{
+    Luminance,
+    FullScreen,
+    HalfScreen,
+    HalfScreen2,
+    QuarterScreen,
+    QuarterScreen2,
+    SSAO,
+    LastFrameBloom,
+    LUT,
+    Count,
+};
 
 class GraphicsEngine
 {
 public:
+    // Values of myDebugRenderPass; any but All makes the post chain show that channel.
+    static constexpr std::uint8_t DebugRenderPassCount = 11;
+    // Slots of the shared constant buffers.
+    static constexpr std::uint8_t ConstantBufferSlotCount = 10;
+
     // A second Create logs and returns the first instance unchanged.
     static GraphicsEngine* Create();
     // Null before Create and after Destroy.
     static GraphicsEngine* Get() { return ourInstance; }
+    // Without an instance only logs.
     static void Destroy();
+
+    // Commands lists the engine records on: a deferred list of the RHI.
+    bool CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList& aList);
+    // Binds every sampler from s0 and the environment, BRDF and Perlin textures (t61, t62, t60),
+    // each only when present, to the pixel stage.
+    void PrepareCommandList(GraphicsCommandList& aList);
+    // The frame's first list: clears the back buffer, depth buffer, frame targets, GBuffer and HDR
+    // buffer, then binds as PrepareCommandList does, samplers to the vertex stage too. The depth
+    // copy before the player, last frame's bloom and the BRDF table keep their contents.
+    void PrepareFrameCommandList(GraphicsCommandList& aList);
+    // Copies aByteCount bytes into the buffer of aSlot through the list and binds it at aRegister
+    // to every stage of aStages (0x02 vertex, 0x04 geometry, 0x20 pixel). False, binding nothing,
+    // for a slot without a buffer or a failed copy.
+    bool UpdateConstantBuffer(GraphicsCommandList& aList, std::uint8_t aSlot, const void* someData,
+                              std::size_t aByteCount, unsigned aRegister, std::uint32_t aStages);
+    // Main thread.
+    void ExecuteCommandList(GraphicsCommandList& aList);
+    // Main thread; uses myVSyncMode.
+    void Present();
+
+    // A depth map of aSize × aSize pixels, or a cube of six such faces. Any thread.
+    bool CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube);
+    // A constant buffer of aByteCount bytes entered in the slot table; a failure leaves the slot
+    // absent. A slot that already has one keeps it.
+    bool CreateConstantBuffer(std::uint8_t aSlot, std::string_view aName, std::size_t aByteCount);
+    // Appends a sampler to the sampler list, at the next sampler register.
+    bool CreateSampler(const SamplerDesc& aDesc);
+
+    // The back buffer's size in pixels, truncated; (0, 0) before it has one.
+    CommonUtilities::Vector2<unsigned> GetResolution() const;
+    // The window's drawable size in pixels now; (0, 0) without a window.
+    CommonUtilities::Vector2<unsigned> GetClientSize() const;
+
+    // The video drawn in place of the scene while it plays; not owned, null for none.
+    void SetVideo(Video* aVideo) { myVideo = aVideo; }
+    Video* GetVideo() const { return myVideo; }
+
+    // Colour, then the fog values (most fog, start as a fraction of far, falloff).
+    void SetDistanceFog(const CommonUtilities::Vector3<float>& aColor, float aFirst, float aSecond, float aThird);
+    const CommonUtilities::Vector3<float>& GetDistanceFogColor() const { return myDistanceFogColor; }
+    const CommonUtilities::Vector3<float>& GetDistanceFogValues() const { return myDistanceFogValues; }
+    // The 32 bytes the forward pass uploads while fog is on: colour, the three values, 8 zero bytes.
+    std::array<float, 8> GetDistanceFogBufferData() const;
+
+    void SetEnvironmentCubemap(std::shared_ptr<TextureAsset> aCubemap) { myEnvironmentCubemap = std::move(aCubemap); }
+    const std::shared_ptr<TextureAsset>& GetEnvironmentCubemap() const { return myEnvironmentCubemap; }
+
+    // Shared defaults; the effects texture is never filled.
+    const std::shared_ptr<TextureAsset>& GetDefaultAlbedoTexture() const { return myDefaultAlbedoTexture; }
+    const std::shared_ptr<TextureAsset>& GetDefaultNormalTexture() const { return myDefaultNormalTexture; }
+    const std::shared_ptr<TextureAsset>& GetDefaultMaterialTexture() const { return myDefaultMaterialTexture; }
+    const std::shared_ptr<TextureAsset>& GetDefaultEffectsTexture() const { return myDefaultEffectsTexture; }
+    const std::shared_ptr<Material>& GetForwardDefaultMaterial() const { return myForwardDefaultMaterial; }
+    const std::shared_ptr<Material>& GetDeferredDefaultMaterial() const { return myDeferredDefaultMaterial; }
+    const std::shared_ptr<Material>& GetDeferredNoMaterial() const { return myDeferredNoMaterial; }
+
+    // Reads of the shared resources for the passes; null until made.
+    const GPUBuffer* GetConstantBuffer(std::uint8_t aSlot) const;
+    std::size_t GetConstantBufferCount() const { return myConstantBuffers.size(); }
+    const std::vector<Sampler>& GetSamplers() const { return mySamplers; }
+    PipelineStateObject* GetPSO(PsoSlot aSlot) const { return myPSOs[static_cast<std::size_t>(aSlot)].get(); }
+    Texture* GetRenderTarget(RenderTargetSlot aSlot) const
+    {
+        return myRenderTargets[static_cast<std::size_t>(aSlot)].get();
+    }
+    // The record the RHI fills with the back buffer (RHI::Initialize, ResizeSwapChain); never null.
+    Texture* GetBackBuffer() const { return myBackBuffer.get(); }
+    // The record of the main depth buffer; never null.
+    Texture* GetDepthBuffer() const { return myDepthBuffer.get(); }
+    Texture* GetHDRBuffer() const { return myHDRBuffer.get(); }
+    Texture* GetDepthBufferBeforePlayer() const { return myDepthBufferBeforePlayer.get(); }
+    GBuffer* GetGBuffer() const { return myGBuffer.get(); }
+    const PostProcessBufferData& GetPostProcessBufferData() const { return myPostProcessData; }
+    PostProcessBufferData& GetPostProcessBufferData() { return myPostProcessData; }
+
+    // The name the debug keys print for a debug render pass value; "" outside 0..10.
+    static std::string_view GetDebugRenderPassName(std::uint8_t aPass);
+    // Moves the debug render pass by aStep, wrapping around 0..10.
+    void StepDebugRenderPass(int aStep);
 
     // Reads the compiled-shader file whole and makes the shader from its bytes. Any thread.
     bool LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader);
@@ -35,26 +191,56 @@ public:
 
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
-    // Takes an initialised RHI (or null to drop it); the engine destroys it, on the GL thread.
-    void SetRHI(std::unique_ptr<RHI> anRhi);
+    // Takes an RHI initialised on the engine's back and depth buffer records (or null to drop it);
+    // the engine destroys it, on the GL thread. aWindow is the window it draws to.
+    void SetRHI(std::unique_ptr<RHI> anRhi, SDL_Window* aWindow = nullptr);
 
-    // The record the RHI fills with the back buffer (RHI::Initialize, ResizeSwapChain).
-    Texture* GetBackBuffer() const { return myBackBuffer.get(); }
-    // The back buffer's width and height in pixels, truncated; (0, 0) before it has a size.
-    CommonUtilities::Vector2<unsigned> GetResolution() const;
-
-    // The video drawn in place of the scene while it plays; not owned, null for none.
-    void SetVideo(Video* aVideo) { myVideo = aVideo; }
-    Video* GetVideo() const { return myVideo; }
+    // Settings: written by the main thread between frames, read by the render workers.
+    std::uint8_t myDebugRenderPass = 0; // 0 All … 10 Bloom
+    std::uint8_t myToneMapper = 3;      // 0 none, 1 ACES, 2 Unreal, 3 Lottes
+    std::uint8_t myFXAA = 1;            // 0 off, 1 on
+    std::uint8_t myVSyncMode = 0;       // 0 off, 1 on
+    std::uint8_t myBloom = 1;           // 0 off, 1 on
+    std::uint8_t mySSAO = 1;            // 0 off, 1 on
+    std::uint8_t myDistanceFog = 0;     // 0 off, 1 on
 
 private:
+    // The slot number as one byte through 64-bit FNV-1a.
+    struct SlotHash
+    {
+        std::size_t operator()(std::uint8_t aSlot) const;
+    };
+
     GraphicsEngine();
     ~GraphicsEngine();
     GraphicsEngine(const GraphicsEngine&) = delete;
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
 
+    // Members in this order; they die in reverse, so the RHI goes last.
+    SDL_Window* myWindow = nullptr;
     std::unique_ptr<RHI> myRHI;
+    std::array<std::unique_ptr<PipelineStateObject>, static_cast<std::size_t>(PsoSlot::Count)> myPSOs;
     std::unique_ptr<Texture> myBackBuffer;
+    std::unique_ptr<Texture> myHDRBuffer;
+    std::unique_ptr<Texture> myDepthBuffer;
+    std::unique_ptr<Texture> myDepthBufferBeforePlayer;
+    std::unique_ptr<GBuffer> myGBuffer;
+    std::array<std::unique_ptr<Texture>, static_cast<std::size_t>(RenderTargetSlot::Count)> myRenderTargets;
+    std::shared_ptr<TextureAsset> myEnvironmentCubemap;
+    std::shared_ptr<TextureAsset> myBlueNoiseTexture;
+    std::shared_ptr<TextureAsset> myPerlinNoiseTexture;
+    std::shared_ptr<TextureAsset> myDefaultAlbedoTexture;
+    std::shared_ptr<TextureAsset> myDefaultNormalTexture;
+    std::shared_ptr<TextureAsset> myDefaultMaterialTexture;
+    std::shared_ptr<TextureAsset> myDefaultEffectsTexture;
+    std::shared_ptr<Material> myForwardDefaultMaterial;
+    std::shared_ptr<Material> myDeferredDefaultMaterial;
+    std::shared_ptr<Material> myDeferredNoMaterial;
+    PostProcessBufferData myPostProcessData;
+    std::unordered_map<std::uint8_t, GPUBuffer, SlotHash> myConstantBuffers;
+    std::vector<Sampler> mySamplers;
+    CommonUtilities::Vector3<float> myDistanceFogColor{0.0f, 0.0f, 0.0f};
+    CommonUtilities::Vector3<float> myDistanceFogValues{1.0f, 0.0f, 1.0f};
     Video* myVideo = nullptr;
 
     inline static GraphicsEngine* ourInstance = nullptr;
