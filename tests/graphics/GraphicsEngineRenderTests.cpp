@@ -60,7 +60,7 @@ Shader Compile(const char* aName, ShaderType aType, const char* aSource)
     return shader;
 }
 
-class GraphicsEngineFrame : public EngineSuite
+class GraphicsEngineServices : public EngineSuite
 {
 protected:
     PipelineStateObject MakeStagePSO()
@@ -108,14 +108,14 @@ protected:
     }
 };
 
-TEST_F(GraphicsEngineFrame, StageBits0x26BindOneSlotToTheVertexGeometryAndPixelStagesAtOneRegister)
+TEST_F(GraphicsEngineServices, StageBits0x26BindOneSlotToTheVertexGeometryAndPixelStagesAtOneRegister)
 {
     const auto [updated, image] = DrawWithStages(0, 0x26);
     EXPECT_TRUE(updated);
     EXPECT_EQ(CountPixels(image, Red), static_cast<int>(Width * Height));
 }
 
-TEST_F(GraphicsEngineFrame, AStageWhoseBitIsMissingReadsNothing)
+TEST_F(GraphicsEngineServices, AStageWhoseBitIsMissingReadsNothing)
 {
     struct Case
     {
@@ -131,7 +131,7 @@ TEST_F(GraphicsEngineFrame, AStageWhoseBitIsMissingReadsNothing)
     }
 }
 
-TEST_F(GraphicsEngineFrame, AnUpdateOfASlotWithoutABufferBindsNothing)
+TEST_F(GraphicsEngineServices, AnUpdateOfASlotWithoutABufferBindsNothing)
 {
     ASSERT_TRUE(Engine().CreateConstantBuffer(0, "Frame Buffer", 176));
     LogCapture log;
@@ -141,7 +141,7 @@ TEST_F(GraphicsEngineFrame, AnUpdateOfASlotWithoutABufferBindsNothing)
     EXPECT_EQ(CountPixels(image, Blue), static_cast<int>(Width * Height));
 }
 
-TEST_F(GraphicsEngineFrame, AnUpdateLargerThanTheBufferFailsAndBindsNothing)
+TEST_F(GraphicsEngineServices, AnUpdateLargerThanTheBufferFailsAndBindsNothing)
 {
     ASSERT_TRUE(Engine().CreateConstantBuffer(7, "Video Player Buffer", 16));
     const std::array<float, 8> tooMuch{};
@@ -154,7 +154,7 @@ TEST_F(GraphicsEngineFrame, AnUpdateLargerThanTheBufferFailsAndBindsNothing)
     EXPECT_TRUE(log.Contains("Failed to update Constant Buffer '7'!"));
 }
 
-TEST_F(GraphicsEngineFrame, ASlotKeepsItsFirstBufferAndTheTableCountsSlots)
+TEST_F(GraphicsEngineServices, ASlotKeepsItsFirstBufferAndTheTableCountsSlots)
 {
     ASSERT_TRUE(Engine().CreateConstantBuffer(3, "Material Buffer", 128));
     EXPECT_FALSE(Engine().CreateConstantBuffer(3, "Another Buffer", 16));
@@ -164,7 +164,7 @@ TEST_F(GraphicsEngineFrame, ASlotKeepsItsFirstBufferAndTheTableCountsSlots)
     EXPECT_EQ(Engine().GetConstantBufferCount(), 1u);
 }
 
-TEST_F(GraphicsEngineFrame, SamplersAreAppendedInRegisterOrder)
+TEST_F(GraphicsEngineServices, SamplersAreAppendedInRegisterOrder)
 {
     ASSERT_TRUE(Engine().CreateSampler(SamplerDesc{"TrilinearWrap", 0x15, 1, 1, {1.0f, 1.0f, 1.0f, 1.0f}}));
     ASSERT_TRUE(Engine().CreateSampler(SamplerDesc{"ShadowSampler", 0x94, 4, 4, {1.0f, 1.0f, 1.0f, 1.0f}}));
@@ -177,13 +177,13 @@ TEST_F(GraphicsEngineFrame, SamplersAreAppendedInRegisterOrder)
     EXPECT_TRUE(log.Contains("'Broken'"));
 }
 
-TEST_F(GraphicsEngineFrame, ResolutionAndClientSizeAreTheWindowsPixels)
+TEST_F(GraphicsEngineServices, ResolutionAndClientSizeAreTheWindowsPixels)
 {
     EXPECT_EQ(Engine().GetResolution(), (CommonUtilities::Vector2<unsigned>{Width, Height}));
     EXPECT_EQ(Engine().GetClientSize(), (CommonUtilities::Vector2<unsigned>{Width, Height}));
 }
 
-TEST_F(GraphicsEngineFrame, EachLightTypeMakesTheTwoShadowMapsOfItsTable)
+TEST_F(GraphicsEngineServices, EachLightTypeMakesTheTwoShadowMapsOfItsTable)
 {
     struct Case
     {
@@ -222,7 +222,7 @@ TEST_F(GraphicsEngineFrame, EachLightTypeMakesTheTwoShadowMapsOfItsTable)
     }
 }
 
-TEST_F(GraphicsEngineFrame, ReinitialisingAShadowCastingLightKeepsItsMapsButReadsNotCasting)
+TEST_F(GraphicsEngineServices, ReinitialisingAShadowCastingLightKeepsItsMapsButReadsNotCasting)
 {
     LightInstance light;
     light.InitPoint({0, 100, 0}, {1, 1, 1}, 1.0f, 500.0f);

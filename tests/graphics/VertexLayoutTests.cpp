@@ -3,6 +3,7 @@
 
 #include "graphics/LineVertex.h"
 #include "graphics/MeshInstanceVertex.h"
+#include "graphics/Particle.h"
 #include "graphics/SpriteVertex.h"
 #include "graphics/VertexLayouts.h"
 #include "graphics/rhi/MeshVertex.h"
@@ -76,18 +77,19 @@ TEST(VertexLayouts, TheSpriteLayoutIsTheSpriteVertex)
     EXPECT_EQ(sizeof(SpriteVertex), 60u);
 }
 
-TEST(VertexLayouts, TheParticleLayoutIs84BytesInTableOrder)
+TEST(VertexLayouts, TheParticleLayoutIsTheParticle)
 {
-    ExpectLayout(ParticleVertexLayout, 0, 84,
-                 {{"POSITION0", 0},
-                  {"COLOR0", 16},
-                  {"VELOCITYDIR0", 32},
-                  {"VELOCITYSPEED0", 44},
-                  {"CURRENTLIFETIME0", 48},
-                  {"MAXLIFETIME0", 52},
-                  {"ANGLE0", 56},
-                  {"SIZE0", 60},
-                  {"CHANNELMASK0", 68}});
+    ExpectLayout(ParticleVertexLayout, 0, sizeof(Particle),
+                 {{"POSITION0", offsetof(Particle, myPosition)},
+                  {"COLOR0", offsetof(Particle, myColor)},
+                  {"VELOCITYDIR0", offsetof(Particle, myDirection)},
+                  {"VELOCITYSPEED0", offsetof(Particle, mySpeed)},
+                  {"CURRENTLIFETIME0", offsetof(Particle, myAge)},
+                  {"MAXLIFETIME0", offsetof(Particle, myLifeTime)},
+                  {"ANGLE0", offsetof(Particle, myAngle)},
+                  {"SIZE0", offsetof(Particle, mySize)},
+                  {"CHANNELMASK0", offsetof(Particle, myChannelMask)}});
+    EXPECT_EQ(sizeof(Particle), 84u);
 }
 
 TEST(VertexLayouts, TheMeshLayoutIsTheMeshVertexThenTheInstanceMatrixRows)
