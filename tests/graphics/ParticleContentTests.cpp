@@ -3,14 +3,20 @@
 
 #include "graphics/ParticleEmitterAsset.h"
 
+#include "assets/DDSFile.h"
 #include "assets/JsonReader.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -115,5 +121,73 @@ TEST(ParticleContent, EveryEmitterLoadsCleanlyAndDrawsWithAParticleMaterial)
                 << stage;
         }
         EXPECT_TRUE(reader.TryGetValue("PSO/BlendMode", text) && (text == "Alpha" || text == "Additive"));
+        // Its albedo is one of the particle textures the content tool writes.
+        ASSERT_TRUE(reader.TryGetValue("Textures/AlbedoTexture", text)) << emitter.MaterialName;
+        EXPECT_TRUE(text == "T_VFX_SoftDot" || text == "T_VFX_Spark") << text;
+        EXPECT_TRUE(std::filesystem::is_regular_file(AssetsDir / "Generated" / "Textures" / (text + ".dds"))) << text;
     }
+}
+
+namespace
+{
+// Alpha of the top level at (x, y), row 0 the top.
+struct TopLevel
+{
+    std::vector<std::byte> myFile;
+    DDS::TextureData myData;
+
+    int Alpha(std::uint32_t x, std::uint32_t y) const
+    {
+        return std::to_integer<int>(myData.mySubresources[0].myData[(y * myData.myWidth + x) * 4 + 3]);
+    }
+    int Color(std::uint32_t x, std::uint32_t y, int aChannel) const
+    {
+        return std::to_integer<int>(myData.mySubresources[0].myData[(y * myData.myWidth + x) * 4 + aChannel]);
+    }
+};
+
+void ReadTexture(const char* aName, TopLevel& anOut)
+{
+    const std::filesystem::path path = AssetsDir / "Generated" / "Textures" / (std::string(aName) + ".dds");
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << path;
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    anOut.myFile.resize(bytes.size());
+    std::memcpy(anOut.myFile.data(), bytes.data(), bytes.size());
+    ASSERT_EQ(DDS::Read(anOut.myFile.data(), anOut.myFile.size(), 0, anOut.myData), DDS::Ok) << path;
+    ASSERT_EQ(anOut.myData.myFormat, 28u) << "RGBA8";
+    ASSERT_EQ(anOut.myData.myWidth, 64u);
+    ASSERT_EQ(anOut.myData.myHeight, 64u);
+    ASSERT_GT(anOut.myData.myMipCount, 1u);
+}
+} // namespace
+
+TEST(ParticleContent, TheSoftDotIsAWhiteDiscFadingToItsRim)
+{
+    TopLevel dot;
+    ASSERT_NO_FATAL_FAILURE(ReadTexture("T_VFX_SoftDot", dot));
+    EXPECT_GE(dot.Alpha(31, 31), 250);
+    EXPECT_EQ(dot.Alpha(0, 0), 0);
+    EXPECT_EQ(dot.Alpha(0, 31), 0);
+    // Falls steadily along a radius, the same in every direction.
+    for (std::uint32_t x = 32; x < 63; ++x)
+        EXPECT_LE(dot.Alpha(x + 1, 32), dot.Alpha(x, 32)) << x;
+    EXPECT_EQ(dot.Alpha(48, 32), dot.Alpha(32, 48));
+    EXPECT_GT(dot.Alpha(48, 32), 0);
+    EXPECT_LT(dot.Alpha(48, 32), dot.Alpha(40, 32));
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(dot.Color(20, 40, c), 255);
+}
+
+TEST(ParticleContent, TheSparkIsAFourPointedStar)
+{
+    TopLevel spark;
+    ASSERT_NO_FATAL_FAILURE(ReadTexture("T_VFX_Spark", spark));
+    EXPECT_GE(spark.Alpha(31, 31), 250);
+    // Out along each arm it still shows; as far out along a diagonal it is clear.
+    for (const auto& [x, y] : {std::pair{52u, 32u}, std::pair{11u, 32u}, std::pair{32u, 52u}, std::pair{32u, 11u}})
+        EXPECT_GT(spark.Alpha(x, y), 40) << x << "," << y;
+    for (const auto& [x, y] : {std::pair{46u, 46u}, std::pair{17u, 17u}, std::pair{46u, 17u}, std::pair{17u, 46u}})
+        EXPECT_EQ(spark.Alpha(x, y), 0) << x << "," << y;
+    EXPECT_EQ(spark.Alpha(63, 32), 0) << "the tips close";
 }

@@ -148,6 +148,46 @@ void AppendBC1(const Image& anImage, std::vector<std::byte>& someBytes)
     }
 }
 
+// A white dot whose alpha falls smoothly from the centre to nothing at the rim: dust and smoke.
+Image SoftDot(std::uint32_t aSize)
+{
+    Image image = Filled(aSize, aSize, {255, 255, 255, 0});
+    const float half = static_cast<float>(aSize) * 0.5f;
+    for (std::uint32_t y = 0; y < aSize; ++y)
+        for (std::uint32_t x = 0; x < aSize; ++x)
+        {
+            const float dx = (static_cast<float>(x) + 0.5f - half) / half;
+            const float dy = (static_cast<float>(y) + 0.5f - half) / half;
+            const float fall = std::max(0.0f, 1.0f - (dx * dx + dy * dy));
+            image.At(x, y)[3] = static_cast<std::uint8_t>(std::lround(255.0f * fall * fall));
+        }
+    return image;
+}
+
+// A white four-pointed star: two thin arms along the axes that taper to their tips, around a
+// small glowing core: sparks and glitter.
+Image Spark(std::uint32_t aSize)
+{
+    Image image = Filled(aSize, aSize, {255, 255, 255, 0});
+    const float half = static_cast<float>(aSize) * 0.5f;
+    for (std::uint32_t y = 0; y < aSize; ++y)
+        for (std::uint32_t x = 0; x < aSize; ++x)
+        {
+            const float dx = std::abs((static_cast<float>(x) + 0.5f - half) / half);
+            const float dy = std::abs((static_cast<float>(y) + 0.5f - half) / half);
+            // An arm is widest (0.12 of the half size) at the centre and closes at the tip.
+            const auto arm = [](float anAlong, float anAcross) {
+                const float width = 0.12f * std::max(0.0f, 1.0f - anAlong);
+                return width > 0.0f ? std::max(0.0f, 1.0f - anAcross / width) * (1.0f - anAlong) : 0.0f;
+            };
+            const float radius = std::sqrt(dx * dx + dy * dy);
+            const float core = std::max(0.0f, 1.0f - radius / 0.3f);
+            const float alpha = std::min(1.0f, std::max(arm(dx, dy), arm(dy, dx)) + core * core);
+            image.At(x, y)[3] = static_cast<std::uint8_t>(std::lround(255.0f * alpha));
+        }
+    return image;
+}
+
 bool WriteDDS(const Content::ContentContext& aContext, const std::string& aName, const DDS::WriteDesc& aDesc,
               const std::vector<std::byte>& somePixels)
 {
@@ -407,6 +447,9 @@ VIMO_CONTENT_STEP(Textures, 25)
     ok = WriteRgba8(aContext, "T_Floor_N", floorNormal, true) && ok;
     ok = WriteRgba8(aContext, "T_Floor_M", Filled(128, 128, {0, 180, 230, 0}), true) && ok;
     ok = WriteRgba8(aContext, "T_Floor_FX", Filled(128, 128, {0, 0, 0, 0}), true) && ok;
+    // Particle textures, named in the particle materials' "Textures".
+    ok = WriteRgba8(aContext, "T_VFX_SoftDot", SoftDot(64), true) && ok;
+    ok = WriteRgba8(aContext, "T_VFX_Spark", Spark(64), true) && ok;
     ok = WriteFixtures(aContext) && ok;
     return ok;
 }

@@ -1,0 +1,154 @@
+// vimo_particle_trace: loads a particle emitter asset through the registry, runs a particle system
+// holding it at a fixed step and prints per step the live particle count and the box around the
+// live particles, so an effect can be tuned without the game.
+// Usage: vimo_particle_trace <PES_name> [seconds = 2] [steps per second = 60]
+// Runs from the game's working directory (build/bin, which holds Settings.json); started from
+// elsewhere it uses the bin folder beside its own.
+
+#include "app/AssetTypeRegistration.h"
+#include "assets/AssetRegistry.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/ParticleSystem.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace
+{
+bool ParsePositive(std::string_view aText, double& anOut)
+{
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(aText.data(), aText.data() + aText.size(), value);
+    if (error != std::errc() || end != aText.data() + aText.size() || !(value > 0.0) || value > 1.0e6)
+        return false;
+    anOut = value;
+    return true;
+}
+
+// The game's working directory: here when it holds Settings.json, else build/bin beside build/tools.
+bool EnterRunFolder()
+{
+    std::error_code error;
+    if (std::filesystem::exists("Settings.json", error))
+        return true;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    const std::filesystem::path bin = self.parent_path().parent_path() / "bin";
+    if (!std::filesystem::exists(bin / "Settings.json", error))
+        return false;
+    std::filesystem::current_path(bin, error);
+    return !error;
+}
+
+struct Box
+{
+    CommonUtilities::Vector3<float> myMin{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                                          std::numeric_limits<float>::max()};
+    CommonUtilities::Vector3<float> myMax{-std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                                          -std::numeric_limits<float>::max()};
+
+    void Add(const CommonUtilities::Vector4<float>& aPoint)
+    {
+        myMin = {std::min(myMin.x, aPoint.x), std::min(myMin.y, aPoint.y), std::min(myMin.z, aPoint.z)};
+        myMax = {std::max(myMax.x, aPoint.x), std::max(myMax.y, aPoint.y), std::max(myMax.z, aPoint.z)};
+    }
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 4)
+    {
+        std::fprintf(stderr, "usage: vimo_particle_trace <PES_name> [seconds = 2] [steps per second = 60]\n");
+        return 2;
+    }
+    // A file path names its asset by the stem.
+    const std::string name = std::filesystem::path(argv[1]).stem().string();
+    double seconds = 2.0;
+    double rate = 60.0;
+    if ((argc > 2 && !ParsePositive(argv[2], seconds)) || (argc > 3 && !ParsePositive(argv[3], rate)))
+    {
+        std::fprintf(stderr, "vimo_particle_trace: seconds and steps per second must be positive numbers\n");
+        return 2;
+    }
+    if (!EnterRunFolder())
+    {
+        std::fprintf(stderr, "vimo_particle_trace: no Settings.json here or in the bin folder beside the tool\n");
+        return 1;
+    }
+
+    AssetRegistry* registry = AssetRegistry::Create();
+    AssetTypeRegistration::AddIgnoredExtensions(*registry);
+    AssetTypeRegistration::RegisterAssetTypes(*registry);
+    int result = 0;
+    try
+    {
+        registry->ScanAssetFolder();
+    }
+    catch (const std::exception& anError)
+    {
+        std::fprintf(stderr, "vimo_particle_trace: the asset folder could not be scanned: %s\n", anError.what());
+        result = 1;
+    }
+
+    if (result == 0)
+    {
+        const std::shared_ptr<ParticleEmitterAsset> asset = registry->GetAsset<ParticleEmitterAsset>(name);
+        if (!asset)
+        {
+            std::fprintf(stderr, "vimo_particle_trace: '%s' did not load as a particle emitter asset\n", name.c_str());
+            result = 1;
+        }
+        else
+        {
+            auto system = std::make_shared<ParticleSystem>();
+            // Shares ownership of the asset, as a component does.
+            system->AddEmitter(std::shared_ptr<ParticleEmitterSettings>(asset, asset.get()));
+            std::printf("emitter '%s' (%s), settings '%s', %zu particles, sphere (%g, %g, %g) r %g cm\n",
+                        name.c_str(), asset->Type == ParticleEmitterSettings::Burst ? "burst" : "continuous",
+                        asset->Name.c_str(),
+                        system->GetEmitters().empty() ? std::size_t{0} : system->GetEmitters()[0]->GetParticles().size(),
+                        asset->BoundingSphere.X, asset->BoundingSphere.Y, asset->BoundingSphere.Z,
+                        asset->BoundingSphere.Radius);
+
+            const float step = static_cast<float>(1.0 / rate);
+            const long steps = static_cast<long>(seconds * rate + 0.5);
+            for (long i = 1; i <= steps; ++i)
+            {
+                system->Update(step);
+                std::size_t live = 0;
+                Box box;
+                for (const auto& emitter : system->GetEmitters())
+                {
+                    for (const Particle& particle : emitter->GetParticles())
+                    {
+                        if (particle.myAge >= 0.0f && particle.myAge < particle.myLifeTime)
+                        {
+                            ++live;
+                            box.Add(particle.myPosition);
+                        }
+                    }
+                }
+                if (live == 0)
+                {
+                    std::printf("t=%.4f live=0%s\n", static_cast<double>(i) / rate,
+                                system->GetEmitters().empty() ? " finished" : "");
+                    continue;
+                }
+                std::printf("t=%.4f live=%zu box=(%.1f, %.1f, %.1f)-(%.1f, %.1f, %.1f)\n", static_cast<double>(i) / rate,
+                            live, box.myMin.x, box.myMin.y, box.myMin.z, box.myMax.x, box.myMax.y, box.myMax.z);
+            }
+        }
+    }
+    AssetRegistry::Destroy();
+    return result;
+}
