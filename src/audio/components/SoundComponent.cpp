@@ -53,8 +53,12 @@ void SoundComponent::Update(float /*aDeltaTime*/)
 
 void SoundComponent::OnDestroy()
 {
-    // Fade out; the instances stay with the audio manager.
+    // Fade out, then release: a released instance frees itself once stopped, where a kept one
+    // would stay with the audio layer for good, one per sound of every destroyed object.
     for (const auto& [path, handle] : mySounds)
+    {
         AudioManager::StopEvent(handle, false);
+        AudioManager::ReleaseEvent(handle);
+    }
     mySounds.clear();
 }

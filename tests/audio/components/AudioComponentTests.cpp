@@ -98,10 +98,15 @@ TEST_F(AudioComponentTest, DestroyingTheOwnerStopsEverySound)
     ASSERT_TRUE(sounds->PlaySound("Cogwheel"));
     Render(0.02);
     EXPECT_GT(Render(0.05).Rms(), 0.01);
+    const std::size_t instances = System().GetInstanceCount();
+    ASSERT_EQ(SoundEngine::Get()->GetKeptInstanceCount("event:/Gameplay/Cogwheel"), 1u);
     sounds->OnDestroy();
     EXPECT_FALSE(sounds->PlaySound("Cogwheel")); // forgotten
+    // Released to the audio layer, which frees it once it has faded out.
+    EXPECT_EQ(SoundEngine::Get()->GetKeptInstanceCount("event:/Gameplay/Cogwheel"), 0u);
     Render(1.0);
     EXPECT_LT(Render(0.05).Rms(), 1e-4);
+    EXPECT_EQ(System().GetInstanceCount(), instances - 1);
 }
 
 TEST_F(AudioComponentTest, OnlyTheActiveListenerSendsItsAttributes)
