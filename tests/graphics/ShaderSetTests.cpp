@@ -3,6 +3,8 @@
 
 #include "ShaderSetSupport.h"
 
+#include "graphics/rhi/GlslTranslator.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -108,6 +110,12 @@ TEST(ShaderSet, EveryShaderCompilesAndReflectsExactlyTheRegistersItsPassBinds)
         EXPECT_EQ(Sorted(buffers), Sorted(expected.myConstantBuffers)) << "constant buffers";
         EXPECT_EQ(Sorted(textures), Sorted(expected.myTextures)) << "textures";
         EXPECT_EQ(Sorted(samplers), Sorted(expected.mySamplers)) << "samplers";
+        // GL takes the stage only as GLSL: every block must have a layout GLSL can state.
+        const Shader& shader = ShaderSet::Get(expected.myName);
+        GlslStage stage;
+        std::string error;
+        EXPECT_TRUE(shader.HasBytecode() && GlslTranslator::Translate(shader.GetBytecode(), shader.GetBytecodeSize(), stage, error))
+            << error;
     }
 }
 

@@ -17,10 +17,11 @@ VertexToPixel main(MeshVertexInput input)
     const float weightSum = dot(input.SkinWeights, float4(1.0f, 1.0f, 1.0f, 1.0f));
     if (OB_IsAnimated == 1 && weightSum > EPSILON)
     {
-        float4x4 skin = (float4x4)0;
-        [unroll] for (uint i = 0; i < 4; ++i)
-            skin += AB_Joints[min(input.JointIds[i], MAX_ANIMATION_JOINTS - 1)] * input.SkinWeights[i];
-        skin /= weightSum;
+        const uint4 joints = min(input.JointIds, uint4(MAX_ANIMATION_JOINTS - 1, MAX_ANIMATION_JOINTS - 1,
+                                                        MAX_ANIMATION_JOINTS - 1, MAX_ANIMATION_JOINTS - 1));
+        const float4 weights = input.SkinWeights / weightSum;
+        const float4x4 skin = AB_Joints[joints.x] * weights.x + AB_Joints[joints.y] * weights.y +
+                              AB_Joints[joints.z] * weights.z + AB_Joints[joints.w] * weights.w;
         position = mul(position, skin);
         normal = mul(normal, (float3x3)skin);
         tangent = mul(tangent, (float3x3)skin);
