@@ -36,7 +36,7 @@ const ShaderRegisters ourTable[] = {
     {"BRDF_LUT_PS", ShaderType::Pixel, {}, {}, {}},
     // Objects list: the skybox override, then SSAO over the GBuffer (t0-t5), noise t6, depth t7.
     {"Environment_PS", ShaderType::Pixel, {0}, {61}, {1}},
-    {"SSAO_PS", ShaderType::Pixel, {0, 6}, {4, 5, 6, 7}, {3}},
+    {"SSAO_PS", ShaderType::Pixel, {0, 6}, {4, 5, 6, 7}, {3, 5}},
     {"SSAOBlur_Horizontal_PS", ShaderType::Pixel, {0}, {0, 7}, {3}},
     {"SSAOBlur_Vertical_PS", ShaderType::Pixel, {}, {0}, {3}},
     // Shadows list: ambient (GBuffer, SSAO t6, t61, t62, no b0 yet), the cube shadow geometry

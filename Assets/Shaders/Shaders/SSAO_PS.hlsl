@@ -55,7 +55,9 @@ float4 main(FullScreenToPixel input) : SV_Target
         const float2 sampleUV = projected.xy / projected.w;
         if (any(sampleUV < 0.0f) || any(sampleUV > 1.0f))
             continue;
-        const float sceneDepth = LinearDepth(DepthTexture.SampleLevel(PointClamp, sampleUV, 0.0f).r, FB_NearPlane, FB_FarPlane);
+        // Filtered: a plane's projected depth is linear across the screen, so samples lying in
+        // the surface itself read their own depth instead of a neighbouring pixel's.
+        const float sceneDepth = LinearDepth(DepthTexture.SampleLevel(LinearClamp, sampleUV, 0.0f).r, FB_NearPlane, FB_FarPlane);
         // Occluders far in front of the pixel (a pole before a wall) do not darken it.
         const float inRange = smoothstep(0.0f, 1.0f, SSAO_RADIUS / max(abs(position.z - sceneDepth), EPSILON));
         occlusion += (sceneDepth <= samplePosition.z - SSAO_BIAS ? 1.0f : 0.0f) * inRange;
