@@ -35,9 +35,9 @@ float PCF2D(Texture2D aMap, float2 aUV, float aDepth)
         return 1.0f;
     const float2 texel = 1.0f / float2(width, height);
     float lit = 0.0f;
-    [unroll] for (int y = -1; y <= 1; ++y)
+    [loop] for (int y = -1; y <= 1; ++y)
     {
-        [unroll] for (int x = -1; x <= 1; ++x)
+        [loop] for (int x = -1; x <= 1; ++x)
             lit += aMap.SampleCmpLevelZero(ShadowSampler, aUV + float2(x, y) * texel, aDepth - SHADOW_BIAS);
     }
     return lit / 9.0f;
@@ -57,9 +57,9 @@ float PCFCube(TextureCube aMap, float3 aDirection, float aDepth)
     const float major = max(abs(aDirection.x), max(abs(aDirection.y), abs(aDirection.z)));
     const float spread = 2.0f * major / float(width);
     float lit = 0.0f;
-    [unroll] for (int y = -1; y <= 1; ++y)
+    [loop] for (int y = -1; y <= 1; ++y)
     {
-        [unroll] for (int x = -1; x <= 1; ++x)
+        [loop] for (int x = -1; x <= 1; ++x)
         {
             const float3 direction = aDirection + (side * x + up * y) * spread;
             lit += aMap.SampleCmpLevelZero(ShadowSampler, direction, aDepth - SHADOW_BIAS);

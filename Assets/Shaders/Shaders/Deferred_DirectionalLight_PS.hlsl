@@ -7,7 +7,9 @@ float4 main(FullScreenToPixel input) : SV_Target
     if (!ReadSurface(input, surface))
         return float4(0.0f, 0.0f, 0.0f, 0.0f);
     float3 light = float3(0.0f, 0.0f, 0.0f);
-    [unroll] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    // A real loop: unrolled, eight copies of the shadow switch make a program llvmpipe takes
+    // seconds to build.
+    [loop] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
     {
         if (LB_Lights[i].LightType == LIGHT_TYPE_DIRECTIONAL)
             light += ShadeDirectional(surface, i);
