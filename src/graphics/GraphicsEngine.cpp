@@ -3,6 +3,9 @@
 #include "assets/FileContents.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
+#include "graphics/MaterialAsset.h"
+#include "graphics/Particle.h"
+#include "graphics/ParticleEmitter.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -12,6 +15,7 @@
 #include "graphics/rhi/Texture.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <cstdio>
 #include <memory>
@@ -350,4 +354,27 @@ bool GraphicsEngine::WriteShaderCache(const std::filesystem::path& aPath, const 
     const bool written =
         std::fwrite(aShader.GetBytecode(), 1, aShader.GetBytecodeSize(), file.get()) == aShader.GetBytecodeSize();
     return std::fclose(file.release()) == 0 && written;
+}
+
+bool GraphicsEngine::PrepareParticleEmitter(ParticleEmitter& anEmitter)
+{
+    GPUBuffer& buffer = anEmitter.GetVertexBuffer();
+    if (buffer.IsValid())
+        return true;
+    if (!anEmitter.GetMaterial())
+    {
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Particle Emitter could not be prepared for rendering! No Material Asset is set!");
+        return false;
+    }
+    const std::string name = fmt::format("{}_Particle_VX", anEmitter.GetMaterial()->GetName());
+    // The count is capped far below 32 bits when the emitter sizes its array.
+    const auto count = static_cast<unsigned>(anEmitter.GetParticles().size());
+    if (!myRHI || !myRHI->CreateDynamicVertexBuffer(name, sizeof(Particle), count, buffer))
+    {
+        LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Particle Emitter '{}' for rendering! Vertex Buffer not valid.",
+                              name);
+        return false;
+    }
+    return true;
 }

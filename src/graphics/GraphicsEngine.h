@@ -30,6 +30,7 @@ class PipelineStateObject;
 class TextureAsset;
 class Material;
 class Video;
+class ParticleEmitter;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
 enum class PsoSlot : std::uint8_t
@@ -188,6 +189,11 @@ public:
     // written. Throws std::filesystem::filesystem_error ("create_directories") when its folder
     // cannot be made.
     bool WriteShaderCache(const std::filesystem::path& aPath, const Shader& aShader);
+
+    // Makes the emitter's dynamic vertex buffer, one 84-byte particle per element for as many
+    // particles as it holds now, unless it has a valid one; false with a warning when the emitter
+    // has no material or the buffer cannot be made (the next draw tries again).
+    bool PrepareParticleEmitter(ParticleEmitter& anEmitter);
 
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
