@@ -163,4 +163,30 @@ TEST_F(DeferredLightShaderTest, APointLightFallsOffWithTheSquareOfDistanceAndEnd
     lit = Light("Deferred_SpotLight_PS", {});
     EXPECT_EQ(lit[At(16, 16)].x, 0.0f);
 }
+TEST_F(DeferredLightShaderTest, ASpotLightIsFullInsideItsSpotAngleAndFadesToNothingAtItsCone)
+{
+    LightRecord spot;
+    spot.myType = 3;
+    spot.myIntensity = 10000.0f;
+    spot.myPosition[2] = 400.0f; // one metre in front of the square, pointing at it
+    spot.myDirection[2] = 1.0f;
+    spot.myRange = 1000.0f;
+    spot.mySpotAngle = 0.2617994f; // 15°
+    spot.myConeAngle = 0.7853982f; // 45°
+    std::vector<Float4> lit = Light("Deferred_SpotLight_PS", {spot});
+    const float window = std::pow(1.0f - std::pow(0.1f, 4.0f), 2.0f);
+    EXPECT_NEAR(lit[At(16, 16)].x, StraightOn * window, 3e-3f);
+    // Along the row from the centre outwards the light only weakens, to almost nothing at the
+    // last pixel (44° off).
+    for (std::uint32_t x = 17; x < Size; ++x)
+        EXPECT_LE(lit[At(x, 16)].x, lit[At(x - 1, 16)].x) << x;
+    EXPECT_GT(lit[At(25, 16)].x, 0.0f) << "31° off: inside the cone";
+    EXPECT_LT(lit[At(31, 16)].x, 0.01f * lit[At(16, 16)].x) << "at the cone's rim";
+
+    // A 20° cone: the 31° pixel is outside it.
+    spot.myConeAngle = 0.3490659f;
+    lit = Light("Deferred_SpotLight_PS", {spot});
+    EXPECT_EQ(lit[At(25, 16)].x, 0.0f);
+    EXPECT_NEAR(lit[At(16, 16)].x, StraightOn * window, 3e-3f);
+}
 } // namespace

@@ -245,4 +245,62 @@ TEST_F(FullScreenPassShaderTest, ThePlayerShowsAsATranslucentSilhouetteOnlyWhere
     ExpectNear(pixels[At(22, 16)], {0, 1, 0, 0}, 1e-6f, "in plain view the picture is untouched");
     ExpectNear(pixels[At(10, 1)], {0, 1, 0, 1}, 1e-6f, "outside the player");
 }
+TEST_F(FullScreenPassShaderTest, TheOcclusionBlurStopsAtDepthEdgesAndFXAASoftensOnlyEdges)
+{
+    // Occlusion 0 on the left half, 1 on the right.
+    std::vector<Float4> occlusion(Size * Size);
+    for (std::uint32_t y = 0; y < Size; ++y)
+        for (std::uint32_t x = 0; x < Size; ++x)
+            occlusion[At(x, y)] = x < Size / 2 ? Float4{0, 0, 0, 1} : Float4{1, 1, 1, 1};
+    auto source = FloatTexture("HalfScreenBuffer", Size, Size, occlusion);
+    auto target = FloatTexture("HalfScreenBuffer2", Size, Size);
+    FrameConstants frame = OrthographicCamera();
+    frame.myNear = 10.0f;
+    frame.myFar = 5000.0f;
+    const GPUBuffer frameBuffer = Constants("Frame Buffer", &frame, sizeof(frame));
+    const auto blur = [&](float aRightDepth) {
+        std::vector<Float4> depths(Size * Size);
+        for (std::uint32_t y = 0; y < Size; ++y)
+            for (std::uint32_t x = 0; x < Size; ++x)
+                depths[At(x, y)] = {x < Size / 2 ? 0.9f : aRightDepth, 0, 0, 1};
+        auto depth = FloatTexture("DepthBuffer", Size, Size, depths);
+        GraphicsCommandList list;
+        BeginList(list);
+        list.SetRenderTarget(target.get(), nullptr);
+        list.SetPSO(MakePSO("SSAOBlurHorizontalPSO", "FullTexture_VS", "SSAOBlur_Horizontal_PS"));
+        list.SetTexture(source.get(), 0, ShaderStageFlags::Pixel);
+        list.SetTexture(depth.get(), 7, ShaderStageFlags::Pixel);
+        list.SetConstantBuffer(frameBuffer, 0, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        Execute(list);
+        return ReadFloats(*target);
+    };
+    // One surface: the edge in occlusion is blurred across.
+    std::vector<Float4> blurred = blur(0.9f);
+    EXPECT_GT(blurred[At(Size / 2 - 1, 8)].x, 0.1f);
+    EXPECT_LT(blurred[At(Size / 2, 8)].x, 0.9f);
+    // A far background on the right: nothing bleeds over the silhouette.
+    blurred = blur(0.9999f);
+    EXPECT_LT(blurred[At(Size / 2 - 1, 8)].x, 0.01f);
+    EXPECT_GT(blurred[At(Size / 2, 8)].x, 0.99f);
+    EXPECT_NEAR(blurred[At(3, 8)].x, 0.0f, 1e-6f);
+
+    // FXAA on a hard diagonal edge: pixels on the edge become mixtures, flat areas stay.
+    std::vector<Float4> picture(Size * Size);
+    for (std::uint32_t y = 0; y < Size; ++y)
+        for (std::uint32_t x = 0; x < Size; ++x)
+            picture[At(x, y)] = x > y ? Float4{1, 1, 1, 1} : Float4{0, 0, 0, 1};
+    auto scene = FloatTexture("FullScreenBuffer", Size, Size, picture);
+    auto hdr = FloatTexture("HDRBuffer", Size, Size);
+    const std::vector<Float4> smoothed = Draw("FXAA_PS", *hdr, {scene.get()});
+    int mixed = 0;
+    for (std::uint32_t i = 2; i + 2 < Size; ++i)
+    {
+        const float onEdge = smoothed[At(i + 1, i)].x;
+        mixed += onEdge > 0.02f && onEdge < 0.98f ? 1 : 0;
+    }
+    EXPECT_GT(mixed, static_cast<int>(Size) / 2) << "most edge pixels are blended";
+    EXPECT_EQ(smoothed[At(28, 2)].x, 1.0f);
+    EXPECT_EQ(smoothed[At(2, 28)].x, 0.0f);
+}
 } // namespace
