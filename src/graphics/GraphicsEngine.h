@@ -17,12 +17,16 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
 struct SDL_Window;
+class AnimatedModelAsset;
+class Model;
 class RHI;
 class Shader;
+class StaticModelAsset;
 class Texture;
 class GBuffer;
 class GraphicsCommandList;
@@ -31,6 +35,7 @@ class TextureAsset;
 class Material;
 class Video;
 class ParticleEmitter;
+struct MaterialDesc;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
 enum class PsoSlot : std::uint8_t
@@ -195,6 +200,28 @@ public:
     // has no material or the buffer cannot be made (the next draw tries again).
     bool PrepareParticleEmitter(ParticleEmitter& anEmitter);
 
+    // ---- Textures, model buffers and materials ---------------------------------------------
+    // Reads the ".dds" file whole and has the RHI make the texture, named after the file's stem.
+    // Any thread; needs the RHI.
+    bool LoadTexture(const std::filesystem::path& aPath, Texture& aOutTexture);
+    // Makes the model's vertex and index buffers ("{}_VX", "{}_IX" after the asset's name) the
+    // first time it is drawn. Two threads preparing one model make them once; a failure leaves
+    // them to be tried at the next draw. A prepared model costs one atomic read.
+    bool PrepareModel(StaticModelAsset& aModelAsset);
+    bool PrepareModel(AnimatedModelAsset& aModelAsset);
+    // Fills a new material from the description: the shader assets, the pipeline state of its
+    // domain, the texture slots and the parameter layout of the shaders' "MaterialBuffer". Any
+    // thread; needs the RHI.
+    bool CreateMaterial(const MaterialDesc& aDesc, Material& aOutMaterial);
+    // A material of the master's description under a new name, starting from the master's
+    // parameter values and textures; later changes to either do not reach the other.
+    bool CreateMaterialInstance(const Material& aMaster, std::string_view aName, Material& aOutMaterial);
+    // The value type of a "MaterialBuffer" variable's HLSL type. An unknown name logs
+    // "HLSL Type '{}' not implemented!" and throws std::out_of_range.
+    static const std::type_info& GetTypeInfoFromHLSLType(std::string_view aHLSLType);
+    // The same lookup without the log and the throw: null for an unknown name.
+    static const std::type_info* FindTypeInfoFromHLSLType(std::string_view aHLSLType);
+
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
     // Takes an RHI initialised on the engine's back and depth buffer records (or null to drop it);
@@ -216,6 +243,7 @@ private:
     {
         std::size_t operator()(std::uint8_t aSlot) const;
     };
+    bool PrepareModel(std::string_view aName, Model& aModel);
 
     GraphicsEngine();
     ~GraphicsEngine();

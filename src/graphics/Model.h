@@ -6,6 +6,8 @@
 #include "graphics/MeshData.h"
 
 #include <array>
+#include <atomic>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,9 @@ class Model
 public:
     Model() = default;
     virtual ~Model() = default;
+    // Shared through its asset, never copied: its buffers are made once for all who draw it.
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
 
     // Copies the geometry (the GPU buffer records share their objects with the source's).
     virtual void Init(std::string_view aName, const MeshData& aMeshData, const ModelBounds& aBounds,
@@ -42,6 +47,7 @@ public:
             myMeshData.myVertexBuffer = aMeshData.myVertexBuffer;
             myMeshData.myIndexBuffer = aMeshData.myIndexBuffer;
         }
+        myIsPrepared.store(false, std::memory_order_release);
     }
 
     const std::string& GetName() const { return myName; }
@@ -51,8 +57,14 @@ public:
     const BoundingSphere& GetBoundingSphere() const { return myBoundingSphere; }
 
 protected:
+    friend class GraphicsEngine;
+
     std::string myName;
     MeshData myMeshData;
     ModelBounds myBounds;
     BoundingSphere myBoundingSphere;
+    // Set once both GPU buffers exist; render threads read it without the lock.
+    std::atomic<bool> myIsPrepared{false};
+    // Held while the buffers are made, so two render threads make them once.
+    std::mutex myPrepareMutex;
 };
