@@ -17,6 +17,8 @@
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/ParticleEmitterAsset.h"
 #include "graphics/ShaderAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
 #include "scene/NavMeshAsset.h"
 #include "video/VideoAsset.h"
 
@@ -40,9 +42,11 @@ void AddIgnoredExtensions(AssetRegistry& aRegistry)
 // A type joins the list, at its place, when its loader exists.
 void RegisterAssetTypes(AssetRegistry& aRegistry)
 {
+    aRegistry.RegisterAssetType<StaticModelAsset>(".bm");
     aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
     aRegistry.RegisterAssetType<NavMeshAsset>(".bnm");
     aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+    aRegistry.RegisterAssetType<TextureAsset>(".dds");
     aRegistry.RegisterAssetType<ShaderAsset>(".hlsl");
     aRegistry.RegisterAssetType<LevelAsset>(".bl");
     aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
