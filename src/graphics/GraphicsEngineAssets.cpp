@@ -7,6 +7,7 @@
 #include "assets/FileContents.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/Matrix4x4.h"
+#include "foundation/StringHash.h"
 #include "foundation/Vector.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
@@ -22,6 +23,7 @@
 #include "graphics/rhi/Texture.h"
 
 #include <algorithm>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -59,6 +61,28 @@ enum class MaterialDomain : std::uint8_t
     Particle = 2,
     Sprite = 3,
 };
+
+// Reflection gives the same answer for the same bytes: materials of one shader reflect it once.
+std::shared_ptr<const ShaderInfo> Reflect(const void* aBytes, std::size_t aSize)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::uint64_t, std::shared_ptr<const ShaderInfo>> cache;
+    if (!aBytes)
+    {
+        static const auto empty = std::make_shared<const ShaderInfo>();
+        return empty;
+    }
+    const std::uint64_t key =
+        CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^ (aSize * 0x9E3779B97F4A7C15ull);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end())
+            return found->second;
+    }
+    auto info = std::make_shared<const ShaderInfo>(RHI::ReflectShader(aBytes, aSize));
+    std::lock_guard lock(mutex);
+    return cache.emplace(key, std::move(info)).first->second;
+}
 
 struct StageShader
 {
@@ -257,16 +281,16 @@ bool GraphicsEngine::CreateMaterial(const MaterialDesc& aDesc, Material& aOutMat
         return false;
 
     // 4. What the stages bind; a missing stage reflects as nothing.
-    const ShaderInfo reflections[] = {
-        vertexBytes ? RHI::ReflectShader(vertexBytes, vertexSize) : ShaderInfo(),
-        pixelBytes ? RHI::ReflectShader(pixelBytes, pixelSize) : ShaderInfo(),
-        geometryBytes ? RHI::ReflectShader(geometryBytes, geometrySize) : ShaderInfo(),
+    const std::shared_ptr<const ShaderInfo> reflections[] = {
+        Reflect(vertexBytes, vertexSize),
+        Reflect(pixelBytes, pixelSize),
+        Reflect(geometryBytes, geometrySize),
     };
 
     // 5. Texture slots by register, the first stage to name a texture deciding its slot.
-    for (const ShaderInfo& reflection : reflections)
+    for (const std::shared_ptr<const ShaderInfo>& reflection : reflections)
     {
-        for (const ShaderTextureBinding& texture : reflection.myTextures)
+        for (const ShaderTextureBinding& texture : reflection->myTextures)
         {
             if (texture.myRegister >= Material::TextureSlotCount)
             {
@@ -291,11 +315,11 @@ bool GraphicsEngine::CreateMaterial(const MaterialDesc& aDesc, Material& aOutMat
     // 6. The parameter layout of the first stage's "MaterialBuffer".
     static const std::string materialBufferName = "MaterialBuffer";
     const ShaderConstantBufferInfo* materialBuffer = nullptr;
-    for (const ShaderInfo& reflection : reflections)
+    for (const std::shared_ptr<const ShaderInfo>& reflection : reflections)
     {
-        if (reflection.HasConstantBuffer(materialBufferName))
+        if (reflection->HasConstantBuffer(materialBufferName))
         {
-            materialBuffer = &reflection.GetConstantBuffer(materialBufferName);
+            materialBuffer = &reflection->GetConstantBuffer(materialBufferName);
             break;
         }
     }

@@ -1,0 +1,218 @@
+#pragma once
+// One graphics engine per suite on a hidden offscreen window (GL 4.5, llvmpipe), with an asset
+// registry over a temporary tree that holds the engine's own shaders (Assets/Shaders) and the
+// small fixture shaders below, each made for one edge of material creation.
+
+#include "assets/AssetRegistry.h"
+#include "assets/AssetTestSupport.h"
+#include "engine/VimoWindow.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialDesc.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Texture.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace MaterialTest
+{
+using TestSupport::LogCapture;
+
+// The vertex stage of every fixture material: reads only the mesh position.
+inline const char* const PositionVS = R"(
+struct VertexInput { float4 Position : POSITION; };
+float4 main(VertexInput input) : SV_Position { return input.Position; }
+)";
+
+// The parameters and texture slots of the default materials.
+inline const char* const TintedPS = R"(
+cbuffer MaterialBuffer : register(b3)
+{
+    float4 Tint;
+    float3 EmissionTint;
+    float EmissionStrength;
+};
+Texture2D AlbedoTexture : register(t0);
+Texture2D NormalTexture : register(t1);
+SamplerState DefaultSampler : register(s0);
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    const float2 uv = position.xy / 64.0f;
+    return AlbedoTexture.Sample(DefaultSampler, uv) * Tint + NormalTexture.Sample(DefaultSampler, uv) +
+           float4(EmissionTint * EmissionStrength, 0.0f);
+}
+)";
+
+// A texture past the sixteen slots.
+inline const char* const WidePS = R"(
+Texture2D First : register(t0);
+Texture2D Second : register(t1);
+Texture2D Far : register(t16);
+SamplerState DefaultSampler : register(s0);
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    const float2 uv = position.xy / 64.0f;
+    return First.Sample(DefaultSampler, uv) + Second.Sample(DefaultSampler, uv) + Far.Sample(DefaultSampler, uv);
+}
+)";
+
+// One name at t2 in the vertex stage and at t3 in the pixel stage.
+inline const char* const SharedVS = R"(
+struct VertexInput { float4 Position : POSITION; };
+Texture2D SharedTexture : register(t2);
+float4 main(VertexInput input) : SV_Position
+{
+    return input.Position + SharedTexture.Load(int3(0, 0, 0));
+}
+)";
+inline const char* const SharedPS = R"(
+Texture2D SharedTexture : register(t3);
+float4 main(float4 position : SV_Position) : SV_Target { return SharedTexture.Load(int3(0, 0, 0)); }
+)";
+
+inline const char* const PlainPS = R"(
+float4 main(float4 position : SV_Position) : SV_Target { return float4(0.0f, 1.0f, 0.0f, 1.0f); }
+)";
+
+// A variable of a type the table lacks between two it has.
+inline const char* const OddTypePS = R"(
+cbuffer MaterialBuffer : register(b4)
+{
+    float4 Tint;
+    float2x2 Rotation;
+    float Strength;
+};
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    return Tint * Strength + float4(Rotation[0], Rotation[1]);
+}
+)";
+
+// 144 bytes: the last variable ends past the 128-byte block.
+inline const char* const LongBufferPS = R"(
+cbuffer MaterialBuffer : register(b3)
+{
+    float4x4 First;
+    float4x4 Second;
+    float4 Overflow;
+};
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    return mul(mul(position, First), Second) + Overflow;
+}
+)";
+
+class MaterialSuite : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
+        setenv("LP_NUM_THREADS", "0", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        ourTree = new AssetTests::TempTree();
+        const std::filesystem::path shaders = std::filesystem::path(VIMO_ASSETS_DIR) / "Shaders";
+        if (std::filesystem::exists(shaders))
+            std::filesystem::copy(shaders, ourTree->AssetRoot() / "Shaders", std::filesystem::copy_options::recursive);
+        const std::filesystem::path textures = std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Textures";
+        for (const char* name : {"T_DefaultTexture_C.dds", "T_DefaultTexture_N.dds", "T_DefaultTexture_M.dds"})
+        {
+            if (std::filesystem::exists(textures / name))
+            {
+                std::filesystem::create_directories(ourTree->AssetRoot() / "Textures");
+                std::filesystem::copy(textures / name, ourTree->AssetRoot() / "Textures" / name);
+            }
+        }
+        for (const auto& [name, source] : {std::pair{"Fixture_Position_VS", PositionVS}, {"Fixture_Tinted_PS", TintedPS},
+                                           {"Fixture_Wide_PS", WidePS}, {"Fixture_Shared_VS", SharedVS},
+                                           {"Fixture_Shared_PS", SharedPS}, {"Fixture_Plain_PS", PlainPS},
+                                           {"Fixture_OddType_PS", OddTypePS}, {"Fixture_LongBuffer_PS", LongBufferPS}})
+            ourTree->WriteAsset(std::string("Fixtures/") + name + ".hlsl", source);
+        ourTree->WriteAsset("Textures/T_Broken.dds", "DDS but nothing of one");
+        // Two levels below the root, as the game runs: shader includes are searched in
+        // "../../Assets/Shaders".
+        ourTree->Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
+        std::filesystem::current_path(ourTree->Dir() / "run" / "bin");
+        ShaderAsset::SetCacheFolder(ourTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
+
+        AssetRegistry* registry = AssetRegistry::Create();
+        registry->AddIgnoredExtension(".hlsli");
+        registry->RegisterAssetType<StaticModelAsset>(".bm");
+        registry->RegisterAssetType<TextureAsset>(".dds");
+        registry->RegisterAssetType<ShaderAsset>(".hlsl");
+        registry->ScanAssetFolder();
+
+        ourWindow = new VimoWindow();
+        ourWindow->SetSize({64u, 48u});
+        ourBackBuffer = new Texture();
+        ourDepthBuffer = new Texture();
+        auto rhi = std::make_unique<RHI>();
+        ourIsReady = rhi->Initialize(ourWindow->GetHWND(), false, ourBackBuffer, ourDepthBuffer);
+        GraphicsEngine::Create()->SetRHI(std::move(rhi));
+    }
+    static void TearDownTestSuite()
+    {
+        GraphicsEngine::Destroy();
+        AssetRegistry::Destroy();
+        ShaderAsset::SetCacheFolder({});
+        delete ourBackBuffer;
+        delete ourDepthBuffer;
+        delete ourWindow;
+        ourBackBuffer = ourDepthBuffer = nullptr;
+        ourWindow = nullptr;
+        delete ourTree;
+        ourTree = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
+    }
+
+protected:
+    void SetUp() override { ASSERT_TRUE(ourIsReady) << "the suite's RHI did not initialise"; }
+
+    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
+    static RHI& Rhi() { return *GraphicsEngine::Get()->GetRHI(); }
+
+    static MaterialDesc Desc(const std::string& aName, const std::string& aPixelShader,
+                             const std::string& aVertexShader = "Fixture_Position_VS", std::uint8_t aDomain = 0)
+    {
+        MaterialDesc desc;
+        desc.myName = aName;
+        desc.myVertexShader = aVertexShader;
+        desc.myPixelShader = aPixelShader;
+        desc.myDomain = aDomain;
+        desc.myPrimitiveTopology = 4;
+        return desc;
+    }
+
+    // A material made from the description; the test fails when creation does.
+    static std::shared_ptr<Material> Make(const MaterialDesc& aDesc)
+    {
+        auto material = std::make_shared<Material>();
+        EXPECT_TRUE(Engine().CreateMaterial(aDesc, *material)) << aDesc.myName;
+        return material;
+    }
+
+    static bool HasDefaultShaders()
+    {
+        return std::filesystem::exists(ourTree->AssetRoot() / "Shaders" / "Shaders" / "Deferred_Default_PS.hlsl");
+    }
+
+    static inline AssetTests::TempTree* ourTree = nullptr;
+    static inline VimoWindow* ourWindow = nullptr;
+    static inline Texture* ourBackBuffer = nullptr;
+    static inline Texture* ourDepthBuffer = nullptr;
+    static inline bool ourIsReady = false;
+};
+} // namespace MaterialTest
