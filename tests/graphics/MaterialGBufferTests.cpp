@@ -29,8 +29,7 @@ constexpr std::size_t FrameBufferSize = 176; // bytes
 
 TEST_F(MaterialGBuffer, ADeferredDefaultMaterialWithAGreenTintWritesGreenAlbedo)
 {
-    if (!HasDefaultShaders())
-        GTEST_SKIP() << "Assets/Shaders holds no Deferred_Default_PS yet";
+    ASSERT_TRUE(HasDefaultShaders()) << "Assets/Shaders/Shaders/Deferred_Default_PS.hlsl";
     MaterialDesc desc = Desc("M_GreenDeferred", "Deferred_Default_PS", "Default_VS", 1);
     desc.myRasterizerState = 2; // no culling: the triangle's winding does not matter here
     const auto material = Make(desc);
