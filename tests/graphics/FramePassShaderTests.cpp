@@ -181,4 +181,53 @@ TEST_F(FramePassShaderTest, ADebugLineIsAsManyPixelsWideAsItsWidth)
     EXPECT_EQ(pixels[At(13, 3)].y, 1.0f);
     EXPECT_EQ(pixels[At(18, 3)].y, 1.0f);
 }
+TEST_F(FramePassShaderTest, TheForwardDefaultMaterialBlendsImageLightPlusEmissionByItsAlpha)
+{
+    // A white environment and a flat BRDF table of (0.9, 0.05).
+    RhiTextureDesc desc;
+    desc.myWidth = desc.myHeight = 4;
+    desc.myArraySize = 6;
+    desc.myIsCube = true;
+    desc.myFormat = DxgiFormat::R8G8B8A8_Unorm;
+    desc.myBindFlags = RhiBind::ShaderResource;
+    std::vector<RhiSubresourceData> faces(6);
+    for (auto& face : faces)
+        face.myBytes.assign(16 * 4, std::byte{255});
+    auto resource = Rhi().GetResourceQueue().Make<RhiTexture>("Environment", desc, std::move(faces));
+    Rhi().GetResourceQueue().Submit(resource);
+    Texture cube;
+    cube.myResource = cube.myShaderResourceView = resource;
+    auto lut = FloatTexture("LUT", Size, Size, std::vector<Float4>(Size * Size, Float4{0.9f, 0.05f, 0.0f, 1.0f}));
+    // Half-transparent white albedo, the default material texture (rough dielectric), blue emission.
+    auto albedo = Solid("Albedo", {255, 255, 255, 128});
+    auto normal = Solid("Normal", {128, 128, 255, 255});
+    auto material = Solid("Material", {0, 204, 255, 0});
+    const float constants[8] = {1, 1, 1, 1, 0, 0, 1, 0.5f};
+    const GPUBuffer materialBuffer = Constants("Material Buffer", constants, sizeof(constants));
+    auto target = FloatTexture("HDRBuffer", Size, Size);
+
+    GraphicsCommandList list;
+    BeginList(list);
+    list.ClearRenderTarget(*target);
+    list.SetRenderTarget(target.get(), nullptr);
+    list.SetPSO(MakePSO("Forward_DefaultMaterial", "Default_VS", "Forward_Default_Lit_PS", "",
+                        PrimitiveTopology::TriangleList, BlendMode::Alpha, MeshLayout()));
+    list.SetConstantBuffer(materialBuffer, 3, ShaderStageFlags::Pixel);
+    const Texture* textures[] = {albedo.get(), normal.get(), material.get()};
+    list.SetTextures(textures, 3, 0, ShaderStageFlags::Pixel);
+    list.SetTexture(&cube, 61, ShaderStageFlags::Pixel);
+    list.SetTexture(lut.get(), 62, ShaderStageFlags::Pixel);
+    RecordMesh(list, MakeMesh(Square(50.0f), SquareIndices), {Translation(0, 0, 500)}, OrthographicCamera());
+    Execute(list);
+    const Float4 centre = ReadFloats(*target)[At(Size / 2, Size / 2)];
+
+    // Seen head-on: diffuse (1 − F0) · white plus specular white · (F0 · 0.9 + 0.05), F0 = 0.04;
+    // blended over black by the albedo's alpha, which the alpha blend also writes.
+    const float alpha = 128.0f / 255.0f;
+    const float light = (1.0f - 0.04f) + (0.04f * 0.9f + 0.05f);
+    EXPECT_NEAR(centre.x, light * alpha, 3e-3f);
+    EXPECT_NEAR(centre.z, (light + 0.5f) * alpha, 3e-3f) << "plus the emission";
+    EXPECT_NEAR(centre.w, alpha, 1e-3f);
+    EXPECT_EQ(ReadFloats(*target)[At(1, 1)].w, 0.0f) << "outside the square nothing is drawn";
+}
 } // namespace
