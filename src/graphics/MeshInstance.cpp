@@ -37,3 +37,17 @@ void MeshInstance::SetMaterial(std::size_t anIndex, std::shared_ptr<Material> aM
                           aMaterial ? aMaterial->GetName() : std::string(), myModel ? myModel->GetPath() : std::string(),
                           anIndex, myMaterials.size());
 }
+
+Model* MeshInstance::GetModel() const
+{
+    return myModel ? myModel->myResource.get() : nullptr;
+}
+
+std::vector<Material*> MeshInstance::GetMaterials() const
+{
+    std::vector<Material*> materials;
+    materials.reserve(myMaterials.size());
+    for (const std::shared_ptr<Material>& material : myMaterials)
+        materials.push_back(material.get());
+    return materials;
+}

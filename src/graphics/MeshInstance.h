@@ -9,6 +9,7 @@
 #include <vector>
 
 class Material;
+class Model;
 class StaticModelAsset;
 
 class MeshInstance
@@ -24,12 +25,19 @@ public:
     // An index outside the list logs an error and changes nothing.
     void SetMaterial(std::size_t anIndex, std::shared_ptr<Material> aMaterial);
 
+    // The world matrix; the mesh components call it every frame.
+    void SetTransform(const CommonUtilities::Matrix4x4<float>& aTransform) { myTransform = aTransform; }
+
     bool IsStatic() const { return myIsStatic; }
     void SetStatic(bool anIsStatic) { myIsStatic = anIsStatic; }
 
     const std::shared_ptr<StaticModelAsset>& GetModelAsset() const { return myModel; }
     const CommonUtilities::Matrix4x4<float>& GetTransform() const { return myTransform; }
     const std::vector<std::shared_ptr<Material>>& GetMaterialList() const { return myMaterials; }
+    // Null without a model.
+    Model* GetModel() const;
+    // Plain pointers in list order, null for empty entries.
+    std::vector<Material*> GetMaterials() const;
 
 private:
     std::shared_ptr<StaticModelAsset> myModel;

@@ -8,6 +8,9 @@
 #include "graphics/AnimationBuffer.h"
 #include "graphics/DistanceOrder.h"
 #include "graphics/FrustumPlanes.h"
+#include "graphics/Material.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/StaticModelAsset.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +136,38 @@ TEST(AnimatedMeshInstance, CopiesShareTheModelAndTheAnimationBuffer)
     EXPECT_EQ(copy.GetModel(), instance.GetModel());
     instance.SetTransform(Matrix4x4<float>::CreateTranslation({0.0f, 5.0f, 0.0f}));
     EXPECT_EQ(copy.GetTransform().GetTranslation().y, 0.0f);
+}
+
+TEST(MeshInstance, TransformModelAndMaterialsAsTheDrawReadsThem)
+{
+    MeshData mesh;
+    Submesh first;
+    first.myIndexCount = 3;
+    Submesh second = first;
+    second.myMaterialIndex = 1;
+    mesh.SetGeometry({first, second}, std::vector<MeshVertex>(3), {0, 1, 2});
+    auto asset = std::make_shared<StaticModelAsset>();
+    asset->myResource = std::make_unique<Model>();
+    asset->myResource->Init("SM_Two", mesh, {}, {});
+
+    MeshInstance instance;
+    EXPECT_EQ(instance.GetModel(), nullptr);
+    EXPECT_TRUE(instance.GetMaterials().empty());
+    instance.SetModel(asset, Matrix4x4<float>());
+    EXPECT_EQ(instance.GetModel(), asset->myResource.get());
+
+    auto material = std::make_shared<Material>();
+    instance.SetMaterial(1, material);
+    EXPECT_EQ(instance.GetMaterials(), (std::vector<Material*>{nullptr, material.get()}));
+
+    const Matrix4x4<float> moved = Matrix4x4<float>::CreateTranslation({0.0f, 0.0f, -50.0f});
+    instance.SetTransform(moved);
+    EXPECT_EQ(instance.GetTransform().myData, moved.myData);
+    // Copies share the materials but not the matrix.
+    MeshInstance copy = instance;
+    copy.SetTransform(Matrix4x4<float>());
+    EXPECT_EQ(instance.GetTransform().myData, moved.myData);
+    EXPECT_EQ(copy.GetMaterials()[1], material.get());
 }
 
 TEST(AnimatedModel, TheSkeletonlessInitialiserWarnsButKeepsTheGeometry)
