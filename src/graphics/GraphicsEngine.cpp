@@ -4,6 +4,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
 #include "graphics/MaterialAsset.h"
+#include "graphics/MeshInstance.h"
 #include "graphics/Particle.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/TextureAsset.h"

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <typeinfo>
 #include <unordered_map>
@@ -33,6 +34,9 @@ class GraphicsCommandList;
 class PipelineStateObject;
 class TextureAsset;
 class Material;
+class MeshInstance;
+class ShaderAsset;
+struct PipelineStateObjectDesc;
 class Video;
 class ParticleEmitter;
 struct MaterialDesc;
@@ -106,6 +110,13 @@ public:
     // Without an instance only logs.
     static void Destroy();
 
+    // Makes every shared resource of the frame on the window, once, on the main thread: the RHI,
+    // render targets, constant buffers, default textures and materials, pipeline states,
+    // samplers, the BRDF table, the GBuffer, the SSAO kernel, noise textures and the skybox.
+    // False, with a line naming what failed, when something the frame cannot do without fails;
+    // what was made stays for Destroy.
+    bool Initialize(SDL_Window* aWindow);
+
     // Commands lists the engine records on: a deferred list of the RHI.
     bool CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList& aList);
     // Binds every sampler from s0 and the environment, BRDF and Perlin textures (t61, t62, t60),
@@ -177,6 +188,8 @@ public:
     Texture* GetHDRBuffer() const { return myHDRBuffer.get(); }
     Texture* GetDepthBufferBeforePlayer() const { return myDepthBufferBeforePlayer.get(); }
     GBuffer* GetGBuffer() const { return myGBuffer.get(); }
+    // The unit cube the sky is drawn on; null when "SM_Cube" was missing.
+    MeshInstance* GetSkybox() const { return mySkybox.get(); }
     const PostProcessBufferData& GetPostProcessBufferData() const { return myPostProcessData; }
     PostProcessBufferData& GetPostProcessBufferData() { return myPostProcessData; }
 
@@ -245,10 +258,16 @@ private:
     };
     bool PrepareModel(std::string_view aName, Model& aModel);
 
+    using ShaderMap = std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>;
+
     GraphicsEngine();
     ~GraphicsEngine();
     GraphicsEngine(const GraphicsEngine&) = delete;
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
+
+    bool CreatePSO(PsoSlot aSlot, const PipelineStateObjectDesc& aDesc);
+    // Draws the split-sum table into "LUT" once, on a list of its own.
+    bool DrawBRDFLookupTable(const ShaderMap& someShaders);
 
     // Members in this order; they die in reverse, so the RHI goes last.
     SDL_Window* myWindow = nullptr;
@@ -273,6 +292,7 @@ private:
     PostProcessBufferData myPostProcessData;
     std::unordered_map<std::uint8_t, GPUBuffer, SlotHash> myConstantBuffers;
     std::vector<Sampler> mySamplers;
+    std::unique_ptr<MeshInstance> mySkybox;
     CommonUtilities::Vector3<float> myDistanceFogColor{0.0f, 0.0f, 0.0f};
     CommonUtilities::Vector3<float> myDistanceFogValues{1.0f, 0.0f, 1.0f};
     Video* myVideo = nullptr;
