@@ -133,7 +133,6 @@ TEST_F(GraphicsEngineServices, AStageWhoseBitIsMissingReadsNothing)
 
 TEST_F(GraphicsEngineServices, AnUpdateOfASlotWithoutABufferBindsNothing)
 {
-    ASSERT_TRUE(Engine().CreateConstantBuffer(0, "Frame Buffer", 176));
     LogCapture log;
     const auto [updated, image] = DrawWithStages(10, 0x26);
     EXPECT_FALSE(updated);
@@ -156,24 +155,27 @@ TEST_F(GraphicsEngineServices, AnUpdateLargerThanTheBufferFailsAndBindsNothing)
 
 TEST_F(GraphicsEngineServices, ASlotKeepsItsFirstBufferAndTheTableCountsSlots)
 {
+    // The suite's engine lives across its tests: count from what is there.
+    const std::size_t count = Engine().GetConstantBufferCount();
     ASSERT_TRUE(Engine().CreateConstantBuffer(3, "Material Buffer", 128));
     EXPECT_FALSE(Engine().CreateConstantBuffer(3, "Another Buffer", 16));
     ASSERT_NE(Engine().GetConstantBuffer(3), nullptr);
     EXPECT_EQ(Engine().GetConstantBuffer(3)->myName, "Material Buffer");
     EXPECT_EQ(Engine().GetConstantBuffer(3)->myByteSize, 128u);
-    EXPECT_EQ(Engine().GetConstantBufferCount(), 1u);
+    EXPECT_EQ(Engine().GetConstantBufferCount(), count + 1);
 }
 
 TEST_F(GraphicsEngineServices, SamplersAreAppendedInRegisterOrder)
 {
+    const std::size_t first = Engine().GetSamplers().size();
     ASSERT_TRUE(Engine().CreateSampler(SamplerDesc{"TrilinearWrap", 0x15, 1, 1, {1.0f, 1.0f, 1.0f, 1.0f}}));
     ASSERT_TRUE(Engine().CreateSampler(SamplerDesc{"ShadowSampler", 0x94, 4, 4, {1.0f, 1.0f, 1.0f, 1.0f}}));
     LogCapture log;
     EXPECT_FALSE(Engine().CreateSampler(SamplerDesc{"Broken", 0x15, 9, 1, {1.0f, 1.0f, 1.0f, 1.0f}}));
-    ASSERT_EQ(Engine().GetSamplers().size(), 2u);
-    EXPECT_EQ(Engine().GetSamplers()[0].myName, "TrilinearWrap");
-    EXPECT_EQ(Engine().GetSamplers()[1].myName, "ShadowSampler");
-    EXPECT_EQ(Engine().GetSamplers()[1].myComparisonFunc, 4);
+    ASSERT_EQ(Engine().GetSamplers().size(), first + 2);
+    EXPECT_EQ(Engine().GetSamplers()[first].myName, "TrilinearWrap");
+    EXPECT_EQ(Engine().GetSamplers()[first + 1].myName, "ShadowSampler");
+    EXPECT_EQ(Engine().GetSamplers()[first + 1].myComparisonFunc, 4);
     EXPECT_TRUE(log.Contains("'Broken'"));
 }
 
