@@ -153,20 +153,26 @@ void ColliderComponent::FixedUpdate()
     if (actorComponent == nullptr)
         return;
     const Transform& actorTransform = actorComponent->GetOwner()->GetTransform();
-    CommonUtilities::Matrix4x4<float> matrix;
-    for (const Transform* transform = &GetOwner()->GetTransform(); transform != nullptr && transform != &actorTransform;
-         transform = transform->GetParent())
-        matrix = matrix * transform->GetLocalMatrix();
-    CommonUtilities::Vector3f translation;
-    CommonUtilities::Vector3f scale;
-    Quaternion rotation;
-    matrix.Decompose(translation, rotation, scale);
-    // The capsule's own turn comes first, then the objects' turn.
-    Quaternion localRotation = rotation * myRotation;
+    const Transform& ownTransform = GetOwner()->GetTransform();
+    CommonUtilities::Vector3f localPosition;
+    Quaternion localRotation = myRotation;
+    // On the actor's own object (most level shapes) no transform lies between the two.
+    if (&ownTransform != &actorTransform)
+    {
+        CommonUtilities::Matrix4x4<float> matrix;
+        for (const Transform* transform = &ownTransform; transform != nullptr && transform != &actorTransform;
+             transform = transform->GetParent())
+            matrix = matrix * transform->GetLocalMatrix();
+        CommonUtilities::Vector3f translation;
+        CommonUtilities::Vector3f scale;
+        Quaternion rotation;
+        matrix.Decompose(translation, rotation, scale);
+        // The capsule's own turn comes first, then the objects' turn.
+        localRotation = rotation * myRotation;
+        const CommonUtilities::Vector3f actorScale = actorTransform.GetScale();
+        localPosition = {translation.x * actorScale.x, translation.y * actorScale.y, translation.z * actorScale.z};
+    }
     localRotation.Normalize();
-    const CommonUtilities::Vector3f actorScale = actorTransform.GetScale();
-    const CommonUtilities::Vector3f localPosition(translation.x * actorScale.x, translation.y * actorScale.y,
-                                                  translation.z * actorScale.z);
     if (!IsFinite(localPosition) || !std::isfinite(localRotation.w) || !std::isfinite(localRotation.x) ||
         !std::isfinite(localRotation.y) || !std::isfinite(localRotation.z))
         return;

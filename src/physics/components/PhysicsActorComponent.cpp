@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <any>
+#include <cmath>
 
 namespace
 {
@@ -114,6 +115,27 @@ void PhysicsActorComponent::PushPose()
     // The wrapper refuses non-finite poses itself, so a NaN owner is tried again each step.
     actor->SetPosition(translation + myOffset);
     actor->SetRotation(rotation * myRotationOffset);
+}
+
+void PhysicsActorComponent::GetStartPose(CommonUtilities::Vector3f& aOutPosition, Quaternion& aOutRotation) const
+{
+    aOutPosition = {};
+    aOutRotation = {};
+    if (GetOwner() == nullptr)
+        return;
+    CommonUtilities::Vector3f translation;
+    CommonUtilities::Vector3f scale;
+    Quaternion rotation;
+    GetOwner()->GetTransform().GetGlobalMatrix().Decompose(translation, rotation, scale);
+    const CommonUtilities::Vector3f position = translation + myOffset;
+    rotation = rotation * myRotationOffset;
+    const bool isFinite = std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) &&
+                          std::isfinite(rotation.w) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
+                          std::isfinite(rotation.z) && rotation.LengthSqr() > 0.0f;
+    if (!isFinite)
+        return;
+    aOutPosition = position;
+    aOutRotation = rotation.GetNormalized();
 }
 
 void PhysicsActorComponent::FixedUpdate()

@@ -81,6 +81,9 @@ protected:
     physics::Scene* GetPhysicsSceneOrWarn() const;
     // Places the actor at the owner's pose when the owner moved since the snapshot.
     void PushPose();
+    // Where a new actor starts: the owner's pose when it is finite, else the origin. Bodies made
+    // all at one spot would cost the broadphase a test of every pair when their shapes arrive.
+    void GetStartPose(CommonUtilities::Vector3f& aOutPosition, Quaternion& aOutRotation) const;
     // Copies the actor's events into this component's manager and dispatches it.
     void RepostEvents();
     // Kinematic state changed: the subclass drops what no longer fits.

@@ -42,6 +42,7 @@ void RigidDynamicComponent::OnAttach(GameObject* /*aOwner*/)
     desc.name = "RigidDynamic - " + std::to_string(reinterpret_cast<std::uint64_t>(this));
     desc.rigidBodyFlags = 0;
     desc.actorFlags = 5;
+    GetStartPose(desc.position, desc.rotation);
     desc.mass = 10.0f;
     physics::RigidDynamic* actor = nullptr;
     if (!world->CreateRigidDynamic(actor, desc))

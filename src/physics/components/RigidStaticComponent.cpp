@@ -18,6 +18,7 @@ void RigidStaticComponent::OnAttach(GameObject* /*aOwner*/)
     desc.name = "RigidDynamic - " + std::to_string(reinterpret_cast<std::uint64_t>(this));
     desc.rigidBodyFlags = 0;
     desc.actorFlags = 5;
+    GetStartPose(desc.position, desc.rotation);
     physics::RigidStatic* actor = nullptr;
     if (!world->CreateRigidStatic(actor, desc))
         return;

@@ -523,3 +523,22 @@ TEST_F(RigidBodyComponentTest, SetPositionFromAComponentUpdatedBeforeOrAfterTheB
         EXPECT_LT(Body(body)->GetLinearVelocity().y, velocity);
     }
 }
+
+TEST_F(RigidBodyComponentTest, AnActorStartsAtItsOwnersPoseOrAtTheOriginWhenThatIsNotFinite)
+{
+    const Quaternion turn = Quaternion::CreateFromAxisAngle({0.0f, 1.0f, 0.0f}, 0.5f);
+    GameObject* placed = Create("Placed");
+    placed->GetTransform().SetPosition(100.0f, 200.0f, 300.0f);
+    placed->GetTransform().SetRotation(turn);
+    auto* fixed = placed->AddComponent<RigidStaticComponent>();
+    auto* body = Create("Crate")->AddComponent<RigidDynamicComponent>(); // at the origin
+    GameObject* broken = Create("Broken");
+    broken->GetTransform().SetPosition(std::numeric_limits<float>::infinity(), 0.0f, 0.0f);
+    auto* lost = broken->AddComponent<RigidDynamicComponent>();
+    // Before any step, so before any push.
+    const auto* actor = static_cast<physics::RigidActor*>(fixed->GetActor());
+    EXPECT_TRUE(Near(actor->GetPosition(), {100.0f, 200.0f, 300.0f}, 1e-3f));
+    EXPECT_NEAR(std::abs(actor->GetRotation().Dot(turn)), 1.0f, 1e-5f);
+    EXPECT_TRUE(Near(Body(body)->GetPosition(), {0.0f, 0.0f, 0.0f}, 0.0f));
+    EXPECT_TRUE(Near(Body(lost)->GetPosition(), {0.0f, 0.0f, 0.0f}, 0.0f));
+}
