@@ -25,15 +25,15 @@ if grep -q '^\[  SKIPPED \]' "$window_log"; then
 fi
 
 # The threaded code (logger, events, thread pool, asset registry, scenes, sound engine, RHI
-# recording and creation queue, latent script resumes, latent script nodes) also runs under
-# ThreadSanitizer.
+# recording and creation queue, latent script resumes, latent script nodes, physics components
+# built on a worker) also runs under ThreadSanitizer.
 vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
-  graphics_tests physics_tests rhi_tests scripting_tests nodes_tests
-for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes; do
-  name="$(basename "$suite")"
+  graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests
+for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components; do
+  case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
   vimo_log "ThreadSanitizer: ${name}_tests"
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
 done
@@ -44,9 +44,9 @@ vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
-  physics_tests scripting_tests graphics_tests nodes_tests
-for suite in foundation assets scene physics scripting graphics scripting/nodes; do
-  name="$(basename "$suite")"
+  physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests
+for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components; do
+  case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
   vimo_log "AddressSanitizer and UBSan: ${name}_tests"
   (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
     "$VIMO_ROOT/build/asan/tests/${name}_tests" --gtest_brief=1)
