@@ -1,19 +1,21 @@
 #pragma once
-// A material read from an "M_" json file. For now only the type that particle emitters and text
-// widgets hold and request by name: the reader, and the Material base it fills, come with the
-// material asset work. The type is not registered, so requests for it find nothing and their
-// callers take their no-material paths.
+// A material file ("M_<name>.json"): pipeline state, shaders, the well-known parameters and the
+// textures of its slots. The asset is the material itself.
 
 #include "assets/Asset.h"
+#include "graphics/Material.h"
 
-class MaterialAsset : public Asset
+#include <filesystem>
+
+class MaterialAsset final : public Asset, public Material
 {
 public:
-    MaterialAsset() = default;
+    MaterialAsset();
     ~MaterialAsset() override;
 
-    // The file name begins with "M_".
     bool ValidatePath(const std::filesystem::path& aPath) override;
-    // Refuses every file with an Error naming it: there is no material reader in this build yet.
     bool Load(const std::filesystem::path& aPath) override;
+
+    // The asset's name (the file's stem), which the "Name" in the file repeats.
+    using Asset::GetName;
 };
