@@ -15,10 +15,13 @@
 #include "assets/ScriptGraphAsset.h"
 #include "assets/TextAsset.h"
 #include "graphics/AnimatedModelAsset.h"
+#include "graphics/FontAsset.h"
+#include "graphics/MaterialAsset.h"
 #include "graphics/ParticleEmitterAsset.h"
 #include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
+#include "graphics/UILayoutAsset.h"
 #include "scene/NavMeshAsset.h"
 #include "video/VideoAsset.h"
 
@@ -49,8 +52,11 @@ void RegisterAssetTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<TextureAsset>(".dds");
     aRegistry.RegisterAssetType<ShaderAsset>(".hlsl");
     aRegistry.RegisterAssetType<LevelAsset>(".bl");
+    aRegistry.RegisterAssetType<MaterialAsset>(".json");
+    aRegistry.RegisterAssetType<FontAsset>(".json");
     aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
     aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
+    aRegistry.RegisterAssetType<UILayoutAsset>(".json");
     aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
     aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
     aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
