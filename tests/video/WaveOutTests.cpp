@@ -3,6 +3,7 @@
 #include "foundation/VideoLogCategories.h"
 #include "video/WaveOut.h"
 
+#include <chrono>
 #include <cstdlib>
 
 using namespace VideoTest;
@@ -93,6 +94,15 @@ TEST(WaveOutSdlTest, SdlQueueConsumesWhatItIsGiven)
     WaveFormat format;
     WaveOut sink(format, 16, 4096);
     std::vector<std::uint8_t> bytes(20 * 4096, 0);
+    const auto start = std::chrono::steady_clock::now();
     sink.Write(bytes.data(), bytes.size());
-    EXPECT_EQ(sink.GetSubmittedBytes(), 16u * 4096u);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    // Whole buffers only, never fewer than the ring holds; a buffer lasts 23 ms, so one that
+    // played out while a loaded machine stalled the write may have made room for another.
+    EXPECT_EQ(sink.GetSubmittedBytes() % 4096u, 0u);
+    EXPECT_GE(sink.GetSubmittedBytes(), 16u * 4096u);
+    if (elapsed < std::chrono::milliseconds(20))
+    {
+        EXPECT_EQ(sink.GetSubmittedBytes(), 16u * 4096u);
+    }
 }
