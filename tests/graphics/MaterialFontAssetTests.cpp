@@ -1,0 +1,361 @@
+// Material and font assets on an initialised graphics engine: the engine's own shaders, default
+// textures and materials, the generated debug font, and small fixture files per case.
+
+#include "assets/AssetRegistry.h"
+#include "assets/AssetTestSupport.h"
+#include "engine/VimoWindow.h"
+#include "foundation/AssetLogCategories.h"
+#include "graphics/Font.h"
+#include "graphics/FontAsset.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/MaterialAsset.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/UILayoutAsset.h"
+#include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/Texture.h"
+#include "support/TestSupport.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace
+{
+using Vector3f = CommonUtilities::Vector3<float>;
+using Vector4f = CommonUtilities::Vector4<float>;
+
+const std::filesystem::path SourceAssets = VIMO_ASSETS_DIR;
+
+class MaterialFontAssetTest : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        ourTree = new AssetTests::TempTree();
+        if (!std::filesystem::exists(SourceAssets / "Shaders" / "Shaders" / "Default_VS.hlsl") ||
+            !std::filesystem::exists(SourceAssets / "Generated" / "Fonts" / "T_CascadiaCode.dds"))
+            return;
+        std::filesystem::copy(SourceAssets / "Shaders", ourTree->AssetRoot() / "Shaders", std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(ourTree->AssetRoot() / "Textures");
+        for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Generated" / "Textures"))
+        {
+            if (entry.is_regular_file())
+                std::filesystem::copy(entry.path(), ourTree->AssetRoot() / "Textures" / entry.path().filename());
+        }
+        std::filesystem::copy(SourceAssets / "Generated" / "Fonts", ourTree->AssetRoot() / "Fonts");
+        std::filesystem::create_directories(ourTree->AssetRoot() / "Models");
+        std::filesystem::copy(SourceAssets / "Generated" / "Models" / "SM_Cube.bm", ourTree->AssetRoot() / "Models" / "SM_Cube.bm");
+        // A "MaterialBuffer" whose Tint is three floats, not four.
+        ourTree->WriteAsset("Shaders/Shaders/Fixture_OddTint_PS.hlsl", R"(
+cbuffer MaterialBuffer : register(b3) { float3 Tint; float Strength; };
+float4 main(float4 position : SV_Position) : SV_Target { return float4(Tint * Strength, 1.0f); }
+)");
+        ourTree->Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
+        std::filesystem::current_path(ourTree->Dir() / "run" / "bin");
+        ShaderAsset::SetCacheFolder(ourTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
+
+        AssetRegistry* registry = AssetRegistry::Create();
+        registry->AddIgnoredExtension(".hlsli");
+        registry->RegisterAssetType<StaticModelAsset>(".bm");
+        registry->RegisterAssetType<TextureAsset>(".dds");
+        registry->RegisterAssetType<ShaderAsset>(".hlsl");
+        registry->RegisterAssetType<MaterialAsset>(".json");
+        registry->RegisterAssetType<FontAsset>(".json");
+        registry->RegisterAssetType<UILayoutAsset>(".json");
+        registry->ScanAssetFolder();
+
+        ourWindow = new VimoWindow();
+        ourWindow->SetSize({64u, 48u});
+        ourIsReady = GraphicsEngine::Create()->Initialize(ourWindow->GetHWND());
+    }
+    static void TearDownTestSuite()
+    {
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
+        if (AssetRegistry::Get())
+            AssetRegistry::Destroy();
+        ShaderAsset::SetCacheFolder({});
+        delete ourWindow;
+        ourWindow = nullptr;
+        delete ourTree;
+        ourTree = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        if (SDL_WasInit(0) == 0)
+            SDL_Quit();
+    }
+
+protected:
+    void SetUp() override { ASSERT_TRUE(ourIsReady) << "no initialised engine: shaders or generated content missing"; }
+
+    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
+
+    // Loads a fixture file into a new asset; the log lines of the load land in myLog.
+    template <typename T>
+    std::shared_ptr<T> Load(const std::string& aFileName, const std::string& aText, bool& aLoaded)
+    {
+        const std::filesystem::path path = ourTree->WriteAsset("Fixtures/" + aFileName, aText);
+        auto asset = std::make_shared<T>();
+        asset->myName = path.stem().string();
+        asset->myPath = path.string();
+        TestSupport::ScopedVerbosity verbosity(LogAssetManager, 5);
+        TestSupport::LogCapture log;
+        aLoaded = asset->Load(path);
+        myLog = log.Text();
+        return asset;
+    }
+    std::size_t Logged(const std::string& aText) const
+    {
+        std::size_t count = 0;
+        for (auto pos = myLog.find(aText); pos != std::string::npos; pos = myLog.find(aText, pos + 1))
+            ++count;
+        return count;
+    }
+    std::size_t AssetLines(const char* aLevelTag) const { return Logged(std::string(aLevelTag) + " [Asset]"); }
+
+    std::string myLog;
+    static inline AssetTests::TempTree* ourTree = nullptr;
+    static inline VimoWindow* ourWindow = nullptr;
+    static inline bool ourIsReady = false;
+};
+
+constexpr const char* Error = "[  ERROR  ]";
+constexpr const char* Warning = "[ WARNING ]";
+constexpr const char* Verbose = "[ VERBOSE ]";
+} // namespace
+
+TEST_F(MaterialFontAssetTest, MaterialStateFieldsByNameOrLowByteWithTheirDefaultsAndMessages)
+{
+    const struct
+    {
+        const char* myCase;
+        std::string myPso; // members of "PSO"
+        std::uint8_t myDomain, myTopology, myBlend, myDepthStencil;
+        std::size_t myErrors, myWarnings, myVerboses;
+    } cases[] = {
+        {"name only", "", 1, 4, 0, 0, 3, 2, 3},
+        {"forward without shaders", R"("Domain": 0, "PrimitiveTopology": 4, "BlendMode": "Alpha")", 0, 4, 1, 0, 0, 2, 3},
+        {"domain as a string", R"("Domain": "Deferred", "PrimitiveTopology": "TriangleStrip", "BlendMode": 0)", 1, 5, 0, 0, 1, 2, 3},
+        {"lower-case topology", R"("Domain": 1, "PrimitiveTopology": "trianglestrip", "BlendMode": 2)", 1, 4, 2, 0, 1, 2, 3},
+        {"numeric topology, no depth 2", R"("Domain": 1, "PrimitiveTopology": 5, "BlendMode": 0, "DepthStencilState": 2)", 1, 5, 0, 0, 0, 2, 3},
+        {"disabled depth", R"("Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0, "DepthStencilState": 3)", 1, 4, 0, 3, 0, 2, 2},
+        {"low byte of a number", R"("Domain": 1, "PrimitiveTopology": 260, "BlendMode": 257)", 1, 4, 1, 0, 0, 2, 3},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        const std::string text = std::string(R"({"Name": "M_Case")") + (c.myPso.empty() ? "" : ", \"PSO\": {" + c.myPso + "}") + "}";
+        bool loaded = false;
+        const auto material = Load<MaterialAsset>("M_Case.json", text, loaded);
+        ASSERT_TRUE(loaded) << myLog;
+        const MaterialDesc& desc = material->GetDesc();
+        EXPECT_EQ(desc.myDomain, c.myDomain);
+        EXPECT_EQ(desc.myPrimitiveTopology, c.myTopology);
+        EXPECT_EQ(desc.myBlendMode, c.myBlend);
+        EXPECT_EQ(desc.myDepthStencilState, c.myDepthStencil);
+        EXPECT_EQ(desc.myRasterizerState, 0);
+        const Material& domainDefault =
+            c.myDomain == 0 ? *Engine().GetForwardDefaultMaterial() : *Engine().GetDeferredDefaultMaterial();
+        EXPECT_EQ(desc.myVertexShader, domainDefault.GetDesc().myVertexShader);
+        EXPECT_EQ(desc.myPixelShader, domainDefault.GetDesc().myPixelShader);
+        EXPECT_TRUE(desc.myGeometryShader.empty());
+        EXPECT_EQ(AssetLines(Error), c.myErrors) << myLog;
+        EXPECT_EQ(AssetLines(Warning), c.myWarnings) << myLog;
+        EXPECT_EQ(AssetLines(Verbose), c.myVerboses) << myLog;
+    }
+    EXPECT_FALSE(Engine().GetDeferredDefaultMaterial()->GetDesc().myPixelShader.empty());
+}
+
+TEST_F(MaterialFontAssetTest, AMaterialWithoutAUsableNameOrThatCannotBeMadeFails)
+{
+    for (const char* text : {R"({"PSO": {"Domain": 1}})", R"({"Name": 5})", R"({"Name": ""})", "{\"Name\": "})
+    {
+        SCOPED_TRACE(text);
+        bool loaded = true;
+        Load<MaterialAsset>("M_Bad.json", text, loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(AssetLines(Error), 1u) << myLog;
+    }
+    bool loaded = true;
+    Load<MaterialAsset>("M_NoShader.json",
+                        R"({"Name": "M_NoShader", "PSO": {"Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0,
+                            "Shaders": {"VertexShader": "Default_VS", "PixelShader": "Missing_PS"}}})",
+                        loaded);
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(Logged("Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name 'M_NoShader'"), 1u) << myLog;
+}
+
+TEST_F(MaterialFontAssetTest, MaterialParametersAreWrittenOnlyWhereTheShadersHaveThemWithTheirType)
+{
+    const std::string pso = R"("PSO": {"Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0})";
+    bool loaded = false;
+    auto material = Load<MaterialAsset>("M_Tinted.json", R"({"Name": "M_Tinted", )" + pso + R"(,
+        "Parameters": {"Tint": {"r": 0.5}, "EmissionStrength": 3, "EmissionTint": {"g": 0.25, "b": "x"}}})",
+                                        loaded);
+    ASSERT_TRUE(loaded);
+    Vector4f tint;
+    ASSERT_TRUE(material->GetParameter("Tint", tint));
+    EXPECT_EQ(tint, Vector4f(0.5f, 1.0f, 1.0f, 1.0f));
+    float strength = 0.0f;
+    ASSERT_TRUE(material->GetParameter("EmissionStrength", strength));
+    EXPECT_FLOAT_EQ(strength, 3.0f);
+    Vector3f emission;
+    ASSERT_TRUE(material->GetParameter("EmissionTint", emission));
+    EXPECT_EQ(emission, Vector3f(1.0f, 0.25f, 1.0f));
+
+    // Tint is three floats in this shader: the four the file gives are not written.
+    material = Load<MaterialAsset>("M_OddTint.json", R"({"Name": "M_OddTint", "PSO": {"Domain": 0, "PrimitiveTopology": 4,
+        "BlendMode": 0, "Shaders": {"VertexShader": "Default_VS", "PixelShader": "Fixture_OddTint_PS"}},
+        "Parameters": {"Tint": {"r": 0.5}, "EmissionTint": {"r": 0.5}}})",
+                                   loaded);
+    ASSERT_TRUE(loaded) << myLog;
+    Vector3f oddTint(-1.0f, -1.0f, -1.0f);
+    ASSERT_TRUE(material->GetParameter("Tint", oddTint));
+    EXPECT_EQ(oddTint, Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(Logged("Parameter 'Tint' in Material Json File 'M_OddTint' is not of the type written."), 1u) << myLog;
+    // A group the shaders lack is left alone without a word.
+    EXPECT_EQ(Logged("EmissionTint"), 0u) << myLog;
+}
+
+TEST_F(MaterialFontAssetTest, MaterialTexturesFallBackToTheSlotsDefaults)
+{
+    const std::string head = R"({"Name": "M_Textured", "PSO": {"Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0}, "Textures": )";
+    bool loaded = false;
+    auto material = Load<MaterialAsset>(
+        "M_Textured.json", head + R"({"AlbedoTexture": "", "NormalTexture": "T_Nowhere", "MaterialTexture": 7,
+                                      "Shininess": "T_Elsewhere", "EffectsTexture": "T_NoMaterial_C"}})",
+        loaded);
+    ASSERT_TRUE(loaded) << myLog;
+    EXPECT_EQ(material->GetTexture("AlbedoTexture"), Engine().GetDefaultAlbedoTexture());
+    EXPECT_EQ(material->GetTexture("NormalTexture"), Engine().GetDefaultNormalTexture());
+    EXPECT_EQ(material->GetTexture("MaterialTexture"), Engine().GetDefaultMaterialTexture());
+    ASSERT_NE(material->GetTexture("EffectsTexture"), nullptr);
+    EXPECT_EQ(material->GetTexture("EffectsTexture")->GetName(), "T_NoMaterial_C");
+    EXPECT_EQ(Logged("Texture of type 'NormalTexture' 'T_Nowhere' in Material 'M_Textured' could not be loaded!"), 1u) << myLog;
+    EXPECT_EQ(Logged("Field 'Textures/MaterialTexture' in MaterialAsset 'M_Textured' did not contain a texture name"), 1u)
+        << myLog;
+    EXPECT_EQ(Logged("Texture of type 'Shininess' 'T_Elsewhere'"), 1u) << myLog;
+    EXPECT_EQ(Logged("Failed to find a suitable default texture, using default Albedo..."), 1u) << myLog;
+    EXPECT_EQ(Logged("'AlbedoTexture'"), 0u) << "an empty name is silent\n" << myLog;
+
+    // Without "Textures" the slots stay as creation made them.
+    material = Load<MaterialAsset>("M_Plain.json", R"({"Name": "M_Plain", "PSO": {"Domain": 1, "PrimitiveTopology": 4,
+        "BlendMode": 0}})",
+                                   loaded);
+    ASSERT_TRUE(loaded);
+    auto created = std::make_shared<Material>();
+    ASSERT_TRUE(Engine().CreateMaterial(material->GetDesc(), *created));
+    EXPECT_EQ(material->GetTextures(), created->GetTextures());
+}
+
+TEST_F(MaterialFontAssetTest, FontBoundsAreReadAsWrittenAndAsFractionsOfTheAtlas)
+{
+    bool loaded = false;
+    const auto font = Load<FontAsset>("F_Fixture.json", R"({
+        "atlas": {"width": 256, "height": 128},
+        "metrics": {"lineHeight": 1.25, "ascender": 0.9, "descender": -0.25},
+        "glyphs": [
+            {"unicode": 65, "advance": 0.5, "planeBounds": {"left": 0.1, "bottom": -0.2, "right": 0.6, "top": 0.8},
+             "atlasBounds": {"left": 0, "bottom": 0, "right": 64, "top": 32}},
+            {"unicode": 66, "advance": 0.5},
+            {"unicode": 67, "advance": 0.5, "planeBounds": {"left": 0.1, "top": 0.7}},
+            {"unicode": 321, "advance": 9},
+            "not a glyph"
+        ]})",
+                                      loaded);
+    ASSERT_TRUE(loaded) << myLog;
+    const Font& f = *font->myResource;
+    EXPECT_FLOAT_EQ(f.GetLineHeight(), 1.25f);
+    EXPECT_FLOAT_EQ(f.GetDescender(), -0.25f);
+    EXPECT_EQ(f.GetGlyphCount(), 3u);
+    const Glyph a = f.GetGlyph('A').value();
+    EXPECT_FLOAT_EQ(a.myAdvance, 0.5f) << "the first of 65 and 321 stays";
+    EXPECT_FLOAT_EQ(a.myPlaneBounds.myBottom, -0.2f);
+    EXPECT_FLOAT_EQ(a.myAtlasBounds.myRight, 0.25f);
+    EXPECT_FLOAT_EQ(a.myAtlasBounds.myTop, 0.25f);
+    EXPECT_FLOAT_EQ(a.myAtlasBounds.myLeft, 0.0f);
+    const Glyph b = f.GetGlyph('B').value();
+    for (float value : {b.myPlaneBounds.myTop, b.myPlaneBounds.myLeft, b.myPlaneBounds.myBottom, b.myPlaneBounds.myRight,
+                        b.myAtlasBounds.myTop, b.myAtlasBounds.myLeft, b.myAtlasBounds.myBottom, b.myAtlasBounds.myRight})
+        EXPECT_EQ(value, 0.0f);
+    const Glyph c = f.GetGlyph('C').value();
+    EXPECT_FLOAT_EQ(c.myPlaneBounds.myTop, 0.7f);
+    EXPECT_EQ(c.myPlaneBounds.myRight, 0.0f);
+    EXPECT_EQ(c.myAtlasBounds.myRight, 0.0f);
+    // Every font draws from the debug atlas, whatever its own name.
+    ASSERT_NE(f.GetAtlas(), nullptr);
+    EXPECT_EQ(f.GetAtlas()->GetName(), "T_CascadiaCode");
+
+    const auto bare = Load<FontAsset>("F_Bare.json", R"({"metrics": {"lineHeight": 1}})", loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(bare->myResource->GetGlyphCount(), 0u);
+}
+
+TEST_F(MaterialFontAssetTest, FontsThatWouldThrowOrDivideByZeroAreRefusedNamingTheFile)
+{
+    const struct
+    {
+        const char* myText;
+        const char* myError;
+    } cases[] = {
+        {R"({"atlas": {"width": 256, "height": 128}, "glyphs": {"unicode": 65}})", "F_Broken.json has a \"glyphs\" that is not an array"},
+        {R"({"atlas": {"width": 256}, "glyphs": [{"unicode": 65, "atlasBounds": {"right": 64}}]})",
+         "F_Broken.json gives atlas bounds but no atlas width and height"},
+        {R"({"atlas": {"width": 0, "height": 128}, "glyphs": [{"unicode": 65, "atlasBounds": {"right": 64}}]})",
+         "F_Broken.json gives atlas bounds but no atlas width and height"},
+        {"{\"glyphs\": [", "F_Broken.json could not be opened by json reader"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myText);
+        bool loaded = true;
+        Load<FontAsset>("F_Broken.json", c.myText, loaded);
+        EXPECT_FALSE(loaded);
+        EXPECT_EQ(Logged(c.myError), 1u) << myLog;
+    }
+}
+
+TEST_F(MaterialFontAssetTest, TheGeneratedFontsLetterAHasCoverageOnTheGpuAndNoneInItsPadding)
+{
+    const std::shared_ptr<FontAsset> font = AssetRegistry::Get()->GetAsset<FontAsset>("F_CascadiaCode");
+    ASSERT_NE(font, nullptr);
+    const Font& f = *font->myResource;
+    EXPECT_EQ(f.GetGlyphCount(), 95u);
+    EXPECT_NEAR(f.GetLineHeight(), 1.164f, 0.001f);
+    ASSERT_NE(f.GetAtlas(), nullptr);
+    const Texture& atlas = *f.GetAtlas()->myResource;
+    PixelImage image;
+    ASSERT_TRUE(image.ReadBack(*Engine().GetRHI(), atlas));
+    const std::uint32_t width = image.GetWidth(), height = image.GetHeight();
+    const Glyph a = f.GetGlyph('A').value();
+    // Fractions from the bottom edge back to texel rows from the top.
+    const auto left = std::uint32_t(std::lround(a.myAtlasBounds.myLeft * width));
+    const auto right = std::uint32_t(std::lround(a.myAtlasBounds.myRight * width));
+    const auto top = height - std::uint32_t(std::lround(a.myAtlasBounds.myTop * height));
+    const auto bottom = height - std::uint32_t(std::lround(a.myAtlasBounds.myBottom * height));
+    ASSERT_LT(left, right);
+    ASSERT_LT(top, bottom);
+    int covered = 0, padding = 0;
+    for (std::uint32_t y = top; y < bottom; ++y)
+    {
+        for (std::uint32_t x = left; x < right; ++x)
+        {
+            const bool ring = x < left + 2 || x >= right - 2 || y < top + 2 || y >= bottom - 2;
+            const bool inked = (image.GetPixel(x, y) & 0xFFu) > 0;
+            (ring ? padding : covered) += inked ? 1 : 0;
+        }
+    }
+    EXPECT_GT(covered, 40);
+    EXPECT_EQ(padding, 0);
+}
