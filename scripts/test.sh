@@ -44,8 +44,8 @@ vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
-  physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests
-for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components; do
+  physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests
+for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
   vimo_log "AddressSanitizer and UBSan: ${name}_tests"
   (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1" UBSAN_OPTIONS="print_stacktrace=1" \
