@@ -57,6 +57,10 @@ public:
         std::filesystem::copy(SourceAssets / "Generated" / "Fonts", ourTree->AssetRoot() / "Fonts");
         std::filesystem::create_directories(ourTree->AssetRoot() / "Models");
         std::filesystem::copy(SourceAssets / "Generated" / "Models" / "SM_Cube.bm", ourTree->AssetRoot() / "Models" / "SM_Cube.bm");
+        std::filesystem::copy(SourceAssets / "Materials", ourTree->AssetRoot() / "Materials");
+        ourTree->WriteAsset("Fixtures/M_Glow.json", R"({"Name": "M_Glow", "PSO": {"Domain": 1, "PrimitiveTopology": 4,
+            "BlendMode": 0}, "Parameters": {"Tint": {"r": 1, "g": 0, "b": 0, "a": 1}, "EmissionStrength": 2,
+            "EmissionTint": {"r": 0, "g": 1, "b": 0}}})");
         // A "MaterialBuffer" whose Tint is three floats, not four.
         ourTree->WriteAsset("Shaders/Shaders/Fixture_OddTint_PS.hlsl", R"(
 cbuffer MaterialBuffer : register(b3) { float3 Tint; float Strength; };
@@ -358,4 +362,65 @@ TEST_F(MaterialFontAssetTest, TheGeneratedFontsLetterAHasCoverageOnTheGpuAndNone
     }
     EXPECT_GT(covered, 40);
     EXPECT_EQ(padding, 0);
+}
+
+TEST_F(MaterialFontAssetTest, LayoutObjectsGetTheirOwnInstanceOfTheirMasterWithTheFilesOverrides)
+{
+    bool loaded = false;
+    const auto layout = Load<UILayoutAsset>("UI_Glow.json", R"({"SceneName": "Glow", "ReferenceSize": [1920, 1080], "Objects": [
+        {"Name": "Glow", "Type": "Visual", "Position": [0, 0], "Size": [10, 10], "MasterMaterial": "M_Glow",
+         "Overwrite": {"Tint": {"r": 0, "g": 0, "b": 1, "a": 1}}},
+        {"Name": "Nameless", "Type": "Visual", "Position": [0, 0], "Size": [10, 10], "MasterMaterial": ""},
+        {"Name": "Fallback", "Type": "Button", "Position": [0, 0], "Size": [10, 10], "MasterMaterial": "M_Missing",
+         "Overwrite": {"AlbedoTexture": "T_NoMaterial_C"}},
+        {"Name": "Plain", "Type": "Visual", "Position": [0, 0], "Size": [10, 10]}
+    ]})",
+                                            loaded);
+    ASSERT_TRUE(loaded) << myLog;
+    const auto& objects = layout->GetLayout()->myObjects;
+    ASSERT_EQ(objects.size(), 3u) << "only the object whose instance could not be made is dropped";
+    EXPECT_EQ(objects[0].myName, "Glow");
+    EXPECT_EQ(objects[1].myName, "Fallback");
+    EXPECT_EQ(objects[2].myName, "Plain");
+
+    const UILayoutObjectDesc& glow = objects[0];
+    ASSERT_NE(glow.myMasterMaterial, nullptr);
+    ASSERT_NE(glow.myMaterial, nullptr);
+    EXPECT_EQ(glow.myMasterMaterial, AssetRegistry::Get()->GetAsset<MaterialAsset>("M_Glow"));
+    Vector4f tint;
+    ASSERT_TRUE(glow.myMaterial->GetParameter("Tint", tint));
+    EXPECT_EQ(tint, Vector4f(0, 0, 1, 1));
+    float strength = 0.0f;
+    ASSERT_TRUE(glow.myMaterial->GetParameter("EmissionStrength", strength));
+    EXPECT_FLOAT_EQ(strength, 2.0f);
+    Vector3f emission;
+    ASSERT_TRUE(glow.myMaterial->GetParameter("EmissionTint", emission));
+    EXPECT_EQ(emission, Vector3f(0, 1, 0));
+    ASSERT_TRUE(glow.myMasterMaterial->GetParameter("Tint", tint));
+    EXPECT_EQ(tint, Vector4f(1, 0, 0, 1)) << "the master keeps its own tint";
+
+    EXPECT_EQ(Logged("Failed to copy Master Material Asset '' into Material Instance 'Nameless'"), 1u) << myLog;
+    EXPECT_EQ(Logged("Failed to load Master Material Asset 'M_Missing' for Material Instance 'Fallback'"), 1u) << myLog;
+    const UILayoutObjectDesc& fallback = objects[1];
+    ASSERT_NE(fallback.myMasterMaterial, nullptr);
+    EXPECT_EQ(fallback.myMasterMaterial->GetDesc().myName, "M_DefaultUIMaterial");
+    ASSERT_NE(fallback.myMaterial->GetTexture("AlbedoTexture"), nullptr);
+    EXPECT_EQ(fallback.myMaterial->GetTexture("AlbedoTexture")->GetName(), "T_NoMaterial_C");
+    EXPECT_NE(fallback.myMasterMaterial->GetTexture("AlbedoTexture"), fallback.myMaterial->GetTexture("AlbedoTexture"))
+        << "the override reaches only the instance";
+    EXPECT_EQ(objects[2].myMaterial, nullptr);
+}
+
+// Every material and font of the asset tree, and the generated font, load without an Error.
+TEST_F(MaterialFontAssetTest, EveryMaterialAndFontOfTheTreeLoadsWithoutAnError)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Materials"))
+        names.push_back(entry.path().stem().string());
+    ASSERT_FALSE(names.empty());
+    TestSupport::LogCapture log;
+    for (const std::string& name : names)
+        EXPECT_NE(AssetRegistry::Get()->GetAsset<MaterialAsset>(name), nullptr) << name;
+    EXPECT_NE(AssetRegistry::Get()->GetAsset<FontAsset>("F_CascadiaCode"), nullptr);
+    EXPECT_EQ(log.Count("[  ERROR  ]"), 0u) << log.Text();
 }
