@@ -5,6 +5,7 @@
 #include "assets/AssetTestSupport.h"
 #include "engine/VimoWindow.h"
 #include "foundation/AssetLogCategories.h"
+#include "foundation/ThreadPool.h"
 #include "graphics/Font.h"
 #include "graphics/FontAsset.h"
 #include "graphics/GraphicsEngine.h"
@@ -13,7 +14,9 @@
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/UILayoutAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 #include "support/TestSupport.h"
 
@@ -423,4 +426,56 @@ TEST_F(MaterialFontAssetTest, EveryMaterialAndFontOfTheTreeLoadsWithoutAnError)
         EXPECT_NE(AssetRegistry::Get()->GetAsset<MaterialAsset>(name), nullptr) << name;
     EXPECT_NE(AssetRegistry::Get()->GetAsset<FontAsset>("F_CascadiaCode"), nullptr);
     EXPECT_EQ(log.Count("[  ERROR  ]"), 0u) << log.Text();
+}
+
+// As a level builds: materials and layouts load on pool workers while the main thread replays
+// frames, and their GPU objects exist once it has.
+TEST_F(MaterialFontAssetTest, MaterialsAndLayoutsLoadOnWorkersWhileTheMainThreadReplaysFrames)
+{
+    const std::filesystem::path material = ourTree->AssetRoot() / "Fixtures" / "M_Glow.json";
+    const std::filesystem::path layout = ourTree->WriteAsset("Fixtures/UI_Worker.json", R"({"SceneName": "Worker",
+        "ReferenceSize": [1920, 1080], "Objects": [
+        {"Name": "A", "Type": "Visual", "Position": [0, 0], "Size": [1, 1], "MasterMaterial": "M_DefaultUIMaterial"},
+        {"Name": "B", "Type": "Visual", "Position": [0, 0], "Size": [1, 1], "MasterMaterial": "M_CascadiaCode"}]})");
+    struct Loaded
+    {
+        std::shared_ptr<MaterialAsset> myMaterial = std::make_shared<MaterialAsset>();
+        std::shared_ptr<UILayoutAsset> myLayout = std::make_shared<UILayoutAsset>();
+        bool myOk = false;
+    };
+    CommonUtilities::ThreadPool pool(2);
+    std::vector<CommonUtilities::Task<Loaded>> tasks;
+    for (int i = 0; i < 4; ++i)
+    {
+        tasks.push_back(pool.AddTask([&]() {
+            Loaded loaded;
+            loaded.myOk = loaded.myMaterial->Load(material) && loaded.myLayout->Load(layout);
+            return loaded;
+        }));
+    }
+    const auto replay = [] {
+        GraphicsCommandList list;
+        ASSERT_TRUE(Engine().GetRHI()->CreateGraphicsCommandList("Main Command List", &list));
+        list.Finish();
+        Engine().GetRHI()->ExecuteCommandList(&list);
+    };
+    const auto allReady = [&] {
+        return std::all_of(tasks.begin(), tasks.end(), [](const auto& aTask) { return aTask.IsReady(); });
+    };
+    while (!allReady())
+        replay();
+    pool.Stop();
+    replay();
+    for (const auto& task : tasks)
+    {
+        const Loaded& loaded = task.GetResult();
+        ASSERT_TRUE(loaded.myOk);
+        EXPECT_NE(loaded.myMaterial->GetPSO().myPixelShader, nullptr);
+        ASSERT_EQ(loaded.myLayout->GetLayout()->myObjects.size(), 2u);
+        for (const UILayoutObjectDesc& object : loaded.myLayout->GetLayout()->myObjects)
+        {
+            ASSERT_NE(object.myMaterial, nullptr) << object.myName;
+            EXPECT_NE(object.myMaterial->GetPSO().myPixelShader, nullptr) << object.myName;
+        }
+    }
 }
