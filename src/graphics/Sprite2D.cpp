@@ -3,6 +3,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
+#include "graphics/UILayoutDesc.h"
 
 #include <algorithm>
 
@@ -49,6 +50,14 @@ void Sprite2D::Init(const Vector2<float>& aPosition, const Vector2<float>& aSize
     myVertex.myTint = {1.0f, 1.0f, 1.0f, 1.0f};
     myLayer = aLayer;
     myIsVisible = aVisible;
+}
+
+void Sprite2D::InitFromDesc(const UILayoutObjectDesc& aDesc, bool aVisible)
+{
+    // Layout files give degrees; the sprite shader turns by radians.
+    constexpr float RadiansPerDegree = 0.017453292f;
+    Init(aDesc.myPosition, aDesc.mySize, aDesc.myPivot, aDesc.myRotation * RadiansPerDegree, aDesc.myTextureRectMin,
+         aDesc.myTextureRectMax, aDesc.myDepthLayer, aVisible);
 }
 
 void Sprite2D::SetPosition(const Vector2<float>& aPosition)

@@ -15,6 +15,7 @@
 
 class Material;
 class MaterialAsset;
+struct UILayoutObjectDesc;
 
 class Sprite2D
 {
@@ -30,6 +31,10 @@ public:
               const CommonUtilities::Vector2<float>& aPivot, float aRotation,
               const CommonUtilities::Vector2<float>& aTextureRectMin, const CommonUtilities::Vector2<float>& aTextureRectMax,
               std::int32_t aLayer, bool aVisible);
+
+    // A UI layout object: position and size in pixels as Init takes them, pivot, rotation (the
+    // layout's degrees, as radians), texture rectangle and layer; the tint goes back to white.
+    void InitFromDesc(const UILayoutObjectDesc& aDesc, bool aVisible);
 
     // Pixels of the back buffer. Without a back-buffer size the sprite keeps its values and an
     // error is logged.

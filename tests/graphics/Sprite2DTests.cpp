@@ -4,6 +4,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
+#include "graphics/UILayoutDesc.h"
 #include "graphics/rhi/Texture.h"
 #include "support/TestSupport.h"
 
@@ -73,6 +74,31 @@ TEST_F(Sprite2DTest, InitConvertsAndResetsTheTint)
     EXPECT_EQ(vertex.myTextureRectMin, (Vector2<float>{0.25f, 0.0f}));
     EXPECT_EQ(vertex.myTint, (Vector4<float>{1.0f, 1.0f, 1.0f, 1.0f}));
     EXPECT_EQ(sprite.GetLayer(), 3);
+    EXPECT_FALSE(sprite.IsVisible());
+}
+
+TEST_F(Sprite2DTest, ALayoutObjectGivesPixelsRectangleLayerAndItsDegreesAsRadians)
+{
+    UILayoutObjectDesc desc;
+    desc.myPosition = {1280.0f, 0.0f};
+    desc.mySize = {320.0f, 360.0f};
+    desc.myPivot = {1.0f, 0.0f};
+    desc.myRotation = 90.0f;
+    desc.myTextureRectMin = {0.5f, 0.5f};
+    desc.myDepthLayer = 7;
+    desc.myIsVisible = true;
+    Sprite2D sprite;
+    sprite.SetTint({0.0f, 0.0f, 0.0f, 1.0f});
+    sprite.InitFromDesc(desc, false);
+    const SpriteVertex& vertex = sprite.GetVertex();
+    EXPECT_EQ(vertex.myPosition, (Vector2<float>{1.0f, -1.0f}));
+    EXPECT_EQ(vertex.mySize, (Vector2<float>{0.25f, 0.5f}));
+    EXPECT_EQ(vertex.myPivot, (Vector2<float>{1.0f, 0.0f}));
+    EXPECT_NEAR(vertex.myRotation, 1.5707963f, 1e-6f);
+    EXPECT_EQ(vertex.myTextureRectMin, (Vector2<float>{0.5f, 0.5f}));
+    EXPECT_EQ(vertex.myTint, (Vector4<float>{1.0f, 1.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(sprite.GetLayer(), 7);
+    // Visibility is the caller's, not the layout's.
     EXPECT_FALSE(sprite.IsVisible());
 }
 
