@@ -39,6 +39,7 @@ class ShaderAsset;
 struct PipelineStateObjectDesc;
 class Video;
 class ParticleEmitter;
+class Sprite2D;
 struct MaterialDesc;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
@@ -222,6 +223,10 @@ public:
     // them to be tried at the next draw. A prepared model costs one atomic read.
     bool PrepareModel(StaticModelAsset& aModelAsset);
     bool PrepareModel(AnimatedModelAsset& aModelAsset);
+    // Makes the sprite's one-vertex dynamic buffer, "{}_Sprite_VX" after its material asset or
+    // else its material instance, unless it has a valid one; false with a warning without either
+    // or when the buffer cannot be made (the next draw tries again). The thread that draws it.
+    bool PrepareSprite(Sprite2D& aSprite);
     // Fills a new material from the description: the shader assets, the pipeline state of its
     // domain, the texture slots and the parameter layout of the shaders' "MaterialBuffer". Any
     // thread; needs the RHI.

@@ -12,8 +12,11 @@
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/Material.h"
+#include "graphics/MaterialAsset.h"
 #include "graphics/Model.h"
 #include "graphics/ShaderAsset.h"
+#include "graphics/Sprite2D.h"
+#include "graphics/SpriteVertex.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/VertexLayouts.h"
 #include "graphics/rhi/PipelineStateObjectDesc.h"
@@ -187,6 +190,30 @@ bool GraphicsEngine::PrepareModel(std::string_view aName, Model& aModel)
         meshData.myIndexBuffer = std::move(buffer);
     }
     aModel.myIsPrepared.store(true, std::memory_order_release);
+    return true;
+}
+
+bool GraphicsEngine::PrepareSprite(Sprite2D& aSprite)
+{
+    GPUBuffer& buffer = aSprite.GetVertexBuffer();
+    if (buffer.IsValid())
+        return true;
+    std::string name;
+    if (aSprite.GetMaterial())
+        name = aSprite.GetMaterial()->GetName() + "_Sprite_VX";
+    else if (aSprite.GetMaterialInstance())
+        name = aSprite.GetMaterialInstance()->GetName() + "_Sprite_VX";
+    else
+    {
+        LogGraphicsEngine.Log(LogLevel::Warning, "Sprite2D could not be prepared for rendering! No Material Asset is set!");
+        return false;
+    }
+    if (!myRHI || !myRHI->CreateDynamicVertexBuffer(name, sizeof(SpriteVertex), 1, buffer) || !buffer.IsValid())
+    {
+        LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Sprite Instance '{}' for rendering! Vertex Buffer not valid.",
+                              name);
+        return false;
+    }
     return true;
 }
 

@@ -4,7 +4,9 @@
 
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
+#include "graphics/MaterialAsset.h"
 #include "graphics/Model.h"
+#include "graphics/Sprite2D.h"
 #include "graphics/rhi/RhiResourceQueue.h"
 #include "graphics/rhi/RhiTexture.h"
 
@@ -154,6 +156,43 @@ TEST_F(GraphicsEngineAssets, AModelWithoutGeometryIsNotPreparedAndTriedAgain)
     EXPECT_FALSE(Engine().PrepareModel(empty));
     EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Could not prepare Model 'SM_Empty' for rendering! Vertex Buffer not "
                         "valid."),
+              2u)
+        << log.Text();
+}
+
+TEST_F(GraphicsEngineAssets, ASpriteGetsItsOneVertexBufferNamedAfterItsMaterial)
+{
+    const auto master = Make(Desc("M_UI_Master", "Fixture_Plain_PS"));
+    Sprite2D instanced;
+    ASSERT_TRUE(instanced.SetMaterialInstance(*master, "M_UI_Instance"));
+    ASSERT_TRUE(Engine().PrepareSprite(instanced));
+    const GPUBuffer& buffer = instanced.GetVertexBuffer();
+    ASSERT_TRUE(buffer.IsValid());
+    EXPECT_EQ(buffer.myName, "M_UI_Instance_Sprite_VX");
+    EXPECT_EQ(buffer.myStride, 60u);
+    EXPECT_EQ(buffer.myByteSize, 60u);
+    const void* made = buffer.myBuffer.get();
+    ASSERT_TRUE(Engine().PrepareSprite(instanced));
+    EXPECT_EQ(buffer.myBuffer.get(), made) << "a prepared sprite keeps its buffer";
+
+    // The material asset names the buffer before the instance does.
+    Sprite2D both;
+    auto asset = std::make_shared<MaterialAsset>();
+    asset->myName = "M_UI";
+    both.SetMaterial(asset);
+    ASSERT_TRUE(both.SetMaterialInstance(*master, "M_UI_Other"));
+    ASSERT_TRUE(Engine().PrepareSprite(both));
+    EXPECT_EQ(both.GetVertexBuffer().myName, "M_UI_Sprite_VX");
+}
+
+TEST_F(GraphicsEngineAssets, ASpriteWithoutAnyMaterialIsNeverPreparedAndWarnsEachTime)
+{
+    LogCapture log;
+    Sprite2D sprite;
+    EXPECT_FALSE(Engine().PrepareSprite(sprite));
+    EXPECT_FALSE(Engine().PrepareSprite(sprite));
+    EXPECT_FALSE(sprite.GetVertexBuffer().IsValid());
+    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Sprite2D could not be prepared for rendering! No Material Asset is set!"),
               2u)
         << log.Text();
 }
