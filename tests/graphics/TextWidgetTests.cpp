@@ -1,13 +1,11 @@
 #include "graphics/TextWidget.h"
 
-#include "assets/JsonReader.h"
 #include "graphics/Font.h"
 #include "graphics/FontAsset.h"
 #include "graphics/MaterialAsset.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-#include <rapidjson/document.h>
 
 #include <cstring>
 #include <functional>
@@ -302,57 +300,11 @@ TEST_F(TextWidgetTest, CopiesShareTheFontAndKeepTheirOwnText)
     EXPECT_EQ(copy.GetVertices().size(), 12u);
 }
 
-namespace
-{
-// The generated debug font, read into a Font the way the font asset reads it (plane bounds as
-// written, atlas bounds as fractions of the atlas).
-std::shared_ptr<FontAsset> ReadGeneratedDebugFont()
-{
-    const std::filesystem::path path =
-        std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Fonts" / "F_CascadiaCode.json";
-    JsonWrapper::Reader reader;
-    if (!reader.OpenFile(path))
-        return nullptr;
-    unsigned width = 0;
-    unsigned height = 0;
-    float lineHeight = 0.0f;
-    float ascender = 0.0f;
-    float descender = 0.0f;
-    if (!reader.TryGetValue("atlas/width", width) || !reader.TryGetValue("atlas/height", height) ||
-        !reader.TryGetValue("metrics/lineHeight", lineHeight) || !reader.TryGetValue("metrics/ascender", ascender) ||
-        !reader.TryGetValue("metrics/descender", descender) || width == 0 || height == 0)
-        return nullptr;
-    auto asset = std::make_shared<FontAsset>();
-    asset->myResource = std::make_unique<Font>();
-    asset->myResource->SetMetrics(lineHeight, ascender, descender);
-    const auto bounds = [](const rapidjson::Value& anObject, const char* aKey, float aWide, float aHigh) {
-        GlyphBounds result;
-        if (!anObject.HasMember(aKey))
-            return result;
-        const rapidjson::Value& b = anObject[aKey];
-        result.myTop = b["top"].GetFloat() / aHigh;
-        result.myLeft = b["left"].GetFloat() / aWide;
-        result.myBottom = b["bottom"].GetFloat() / aHigh;
-        result.myRight = b["right"].GetFloat() / aWide;
-        return result;
-    };
-    for (const rapidjson::Value& entry : reader.GetArray("glyphs"))
-    {
-        Glyph glyph;
-        glyph.myUnicode = entry["unicode"].GetInt();
-        glyph.myAdvance = entry["advance"].GetFloat();
-        glyph.myPlaneBounds = bounds(entry, "planeBounds", 1.0f, 1.0f);
-        glyph.myAtlasBounds = bounds(entry, "atlasBounds", static_cast<float>(width), static_cast<float>(height));
-        asset->myResource->AddGlyph(glyph.myUnicode, glyph);
-    }
-    return asset;
-}
-} // namespace
-
 TEST(TextWidgetCaptionTest, TheDebugCaptionInTheDebugFontMakesTwoLinesOfOneQuadPerVisibleCharacter)
 {
-    const std::shared_ptr<FontAsset> font = ReadGeneratedDebugFont();
-    ASSERT_NE(font, nullptr) << "the content tool writes Assets/Generated/Fonts/F_CascadiaCode.json";
+    const auto font = std::make_shared<FontAsset>();
+    ASSERT_TRUE(font->Load(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Fonts" / "F_CascadiaCode.json"))
+        << "the content tool writes Assets/Generated/Fonts/F_CascadiaCode.json";
     ASSERT_EQ(font->myResource->GetGlyphCount(), 95u);
 
     TextWidget caption("Debug Text");
