@@ -84,6 +84,19 @@ public:
     // type logs an error, casts no shadows and returns false.
     bool SetCastShadows(bool aCastShadows);
 
+    // Plain field setters for the light components; none moves the light.
+    void SetColor(const CommonUtilities::Vector3<float>& aColor) { myData.myColor = aColor; }
+    void SetIntensity(float anIntensity) { myData.myIntensity = anIntensity; }
+    void SetRange(float aRange) { myData.myRange = aRange; }
+    void SetSpotAngle(float aRadians) { myData.mySpotAngle = aRadians; }
+    void SetConeAngle(float aRadians) { myData.myConeAngle = aRadians; }
+    // The shadow matrix follows at once.
+    void SetProjection(const CommonUtilities::Matrix4x4<float>& aProjection)
+    {
+        myData.myProjection = aProjection;
+        UpdateShadowMatrix();
+    }
+
     void SetStaticShadowMapValid(bool aValue) { *myStaticShadowMapValid = aValue; }
     bool GetStaticShadowMapValid() const { return *myStaticShadowMapValid; }
 

@@ -1,0 +1,32 @@
+#pragma once
+// An engine whose render data the fixture owns, and a scene without physics whose objects are
+// updated one frame at a time.
+
+#include "graphics/RenderData.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/Scene.h"
+#include "support/EngineTestAccess.h"
+
+#include <gtest/gtest.h>
+
+namespace ComponentTest
+{
+class FrameTest : public testing::Test
+{
+protected:
+    void SetUp() override { EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData); }
+
+    GameObject* Create(const char* aName) { return myScene.GetGameObjectManager()->CreateGameObject(aName); }
+    // One update of every object; the lists hold what was submitted until the next Frame.
+    void Frame(float aDeltaTime = 1.0f / 60.0f)
+    {
+        myRenderData.Clear();
+        myScene.GetGameObjectManager()->Update(aDeltaTime);
+    }
+
+    TestSupport::ScopedEngine myEngine;
+    RenderData myRenderData;
+    Scene myScene{false};
+};
+} // namespace ComponentTest
