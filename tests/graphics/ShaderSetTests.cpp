@@ -3,6 +3,7 @@
 
 #include "ShaderSetSupport.h"
 
+#include "graphics/ShaderAsset.h"
 #include "graphics/rhi/GlslTranslator.h"
 
 #include <algorithm>
@@ -208,5 +209,25 @@ TEST(ShaderSet, TheTableNamesEveryShaderOfTheSet)
     std::sort(files.begin(), files.end());
     std::sort(listed.begin(), listed.end());
     EXPECT_EQ(files, listed);
+}
+// The shader cache compares a cached shader with every file it includes, found from the
+// including file's own folder: a bare name from another folder would make every start-up
+// compile the whole set again.
+TEST(ShaderSet, EveryIncludeIsFoundFromTheIncludingFilesFolder)
+{
+    const std::filesystem::path shaders = ShaderSet::SourcePath("x").parent_path();
+    std::size_t checked = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(shaders))
+    {
+        if (entry.path().extension() != ".hlsl")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        ShaderAsset::DependencySet includes;
+        EXPECT_NO_THROW(EXPECT_TRUE(ShaderAsset::CollectIncludes(entry.path(), includes)));
+        for (const std::filesystem::path& include : includes)
+            EXPECT_TRUE(std::filesystem::is_regular_file(include)) << include;
+        ++checked;
+    }
+    EXPECT_GT(checked, 40u);
 }
 } // namespace

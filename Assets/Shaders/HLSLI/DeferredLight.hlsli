@@ -3,7 +3,7 @@
 // record of its own light type in the "Light Buffer", that light's GGX shading of the GBuffer,
 // seen from b0's camera, with the record's shadow map. Records of type 0 are unused slots.
 #define GBUFFER_TEXTURES
-#include "FrameBuffer.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
 #include "FullScreen.hlsli"
 #include "GBuffer.hlsli"
 #include "Lighting.hlsli"

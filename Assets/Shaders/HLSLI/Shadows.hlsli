@@ -4,7 +4,7 @@
 // with a dynamically uniform value, so the maps are separate textures and a light's map is chosen
 // by an unrolled switch. An empty register (no shadows, or the light's shadow work was skipped)
 // has no size and counts as fully lit. Compared through "ShadowSampler" (s6) with 3 × 3 PCF.
-#include "LightBuffer.hlsli"
+#include "../Buffers/LightBuffer.hlsli"
 #include "Samplers.hlsli"
 
 Texture2D ShadowMap2D0 : register(t63);

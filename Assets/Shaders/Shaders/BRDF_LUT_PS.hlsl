@@ -1,8 +1,8 @@
 // The split-sum table of image-based light: for N·V along x and roughness along y, the scale
 // (r) and bias (g) that turn F0 into the GGX specular's integral under a white environment.
 // Drawn once at start-up into a 512 × 512 two-channel float target.
-#include "Common.hlsli"
-#include "FullScreen.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
 
 // Hammersley points per texel: the table is drawn once, on llvmpipe too, so kept small.
 static const uint SAMPLE_COUNT = 64;

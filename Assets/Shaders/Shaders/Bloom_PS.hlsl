@@ -1,8 +1,8 @@
 // Adds the bloom to the HDR picture (additive blend). t0 is this frame's bloom target (bright
 // pass plus its blur, see GaussianBlur.hlsli), t1 last frame's; a quarter of last frame's is
 // mixed in so that flickering highlights glow steadily.
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D BloomTexture : register(t0);
 Texture2D LastFrameBloomTexture : register(t1);

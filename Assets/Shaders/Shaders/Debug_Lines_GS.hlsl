@@ -1,7 +1,7 @@
 // Each debug line becomes a screen-space quad as many pixels wide as its first vertex's "WIDTH"
 // (at least one), measured on b0's back-buffer size. Lines crossing the near plane are clipped
 // to it first, so the quad is never turned inside out.
-#include "FrameBuffer.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
 
 struct LineVertex
 {

@@ -1,5 +1,5 @@
 // Debug lines: each line vertex to clip space through b0's camera, passing its colour and width.
-#include "FrameBuffer.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
 
 struct LineVertexInput
 {

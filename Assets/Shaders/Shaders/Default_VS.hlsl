@@ -1,11 +1,11 @@
 // Every mesh material's vertex shader: the mesh vertex placed by the instance stream's world
 // matrix, skinned by the animation buffer when the object buffer says the draw is animated.
-#include "AnimationBuffer.hlsli"
-#include "Common.hlsli"
-#include "FrameBuffer.hlsli"
-#include "MeshInput.hlsli"
-#include "ObjectBuffer.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/AnimationBuffer.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/MeshInput.hlsli"
+#include "../Buffers/ObjectBuffer.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 VertexToPixel main(MeshVertexInput input)
 {

@@ -4,10 +4,10 @@
 // (the split-sum table at N·V = 1); empty pixels keep the skybox.
 #define GBUFFER_TEXTURES
 #define IMAGE_BASED_LIGHT
-#include "FullScreen.hlsli"
-#include "GBuffer.hlsli"
-#include "Lighting.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/GBuffer.hlsli"
+#include "../HLSLI/Lighting.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D SSAOTexture : register(t6);
 

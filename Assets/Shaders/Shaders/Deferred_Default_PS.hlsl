@@ -1,9 +1,9 @@
 // The default deferred material: fills the six GBuffer channels from the material's four
 // textures and its tint and emission parameters.
-#include "DefaultMaterialBuffer.hlsli"
-#include "GBuffer.hlsli"
-#include "Samplers.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/DefaultMaterialBuffer.hlsli"
+#include "../HLSLI/GBuffer.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 Texture2D AlbedoTexture : register(t0);
 Texture2D NormalTexture : register(t1);

@@ -1,5 +1,5 @@
 // Adds the batch's spot lights to the HDR picture (see DeferredLight.hlsli).
-#include "DeferredLight.hlsli"
+#include "../HLSLI/DeferredLight.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

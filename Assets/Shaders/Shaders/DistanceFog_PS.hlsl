@@ -1,11 +1,11 @@
 // Distance fog over the HDR copy t0 by the depth buffer t1: the fog colour mixed in by
 // x · saturate((distance / far − y) / (1 − y))^z, so the levels' (1, 0, 1) fogs linearly from
 // none at the camera to full at the far plane. The sky (depth 1) lies at the far plane.
-#include "Depth.hlsli"
-#include "DistanceFogBuffer.hlsli"
-#include "FrameBuffer.hlsli"
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/Depth.hlsli"
+#include "../Buffers/DistanceFogBuffer.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D SceneTexture : register(t0);
 Texture2D DepthTexture : register(t1);

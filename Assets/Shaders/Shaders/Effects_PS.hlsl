@@ -1,7 +1,7 @@
 // Adds the GBuffer's emission (channel 3) to the lit picture.
 #define GBUFFER_TEXTURES
-#include "FullScreen.hlsli"
-#include "GBuffer.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/GBuffer.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -1,8 +1,8 @@
 // The skybox: replaces the sky cube's pixel shader; the environment cube t61 seen along the
 // direction from the camera to the cube's surface.
-#include "FrameBuffer.hlsli"
-#include "Samplers.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 TextureCube EnvironmentTexture : register(t61);
 

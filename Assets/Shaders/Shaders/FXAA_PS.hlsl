@@ -1,8 +1,8 @@
 // Fast approximate anti-aliasing of t0 (after Timothy Lottes' FXAA 3.11 "quality" idea, reduced):
 // where local contrast is high, blend along the edge direction found from luma gradients.
-#include "Common.hlsli"
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D SceneTexture : register(t0);
 

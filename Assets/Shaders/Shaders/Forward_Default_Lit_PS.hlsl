@@ -1,12 +1,12 @@
 // The default forward material: alpha-blended, lit by the environment alone (the main list binds
 // no light buffer) plus its emission.
 #define IMAGE_BASED_LIGHT
-#include "DefaultMaterialBuffer.hlsli"
-#include "FrameBuffer.hlsli"
-#include "GBuffer.hlsli"
-#include "Lighting.hlsli"
-#include "Samplers.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/DefaultMaterialBuffer.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/GBuffer.hlsli"
+#include "../HLSLI/Lighting.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 Texture2D AlbedoTexture : register(t0);
 Texture2D NormalTexture : register(t1);

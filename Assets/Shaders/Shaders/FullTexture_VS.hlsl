@@ -1,6 +1,6 @@
 // The full-screen quad of every post pass: a four-vertex strip made from the vertex index alone,
 // uv (0, 0) at the target's top-left.
-#include "FullScreen.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
 
 FullScreenToPixel main(uint vertexId : SV_VertexID)
 {

@@ -1,5 +1,5 @@
 // The bloom's horizontal blur of t0 (see GaussianBlur.hlsli).
-#include "GaussianBlur.hlsli"
+#include "../HLSLI/GaussianBlur.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

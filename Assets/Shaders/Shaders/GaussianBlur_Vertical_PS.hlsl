@@ -1,5 +1,5 @@
 // The bloom's vertical blur of t0, added onto the unblurred copy (see GaussianBlur.hlsli).
-#include "GaussianBlur.hlsli"
+#include "../HLSLI/GaussianBlur.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -1,7 +1,7 @@
 // The bloom's bright pass: what lies above the threshold of luminance, scaled by how far above it.
-#include "Common.hlsli"
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D HDRTexture : register(t0);
 

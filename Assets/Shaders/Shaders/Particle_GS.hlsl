@@ -1,7 +1,7 @@
 // A living particle to a camera-facing quad of its size, turned by its angle; waiting (age < 0)
 // and dead (age ≥ lifetime) particles emit nothing.
-#include "FrameBuffer.hlsli"
-#include "ParticleVertex.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/ParticleVertex.hlsli"
 
 [maxvertexcount(4)]
 void main(point ParticleVertex input[1], inout TriangleStream<ParticlePixel> output)

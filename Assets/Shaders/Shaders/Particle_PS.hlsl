@@ -1,6 +1,6 @@
 // A particle's pixel: its colour × its channel mask × the material's texture.
-#include "ParticleVertex.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/ParticleVertex.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D AlbedoTexture : register(t0);
 

@@ -1,7 +1,7 @@
 // A particle to view space: its position by the system's world matrix (b1), then b0's view.
-#include "FrameBuffer.hlsli"
-#include "ObjectBuffer.hlsli"
-#include "ParticleVertex.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../Buffers/ObjectBuffer.hlsli"
+#include "../HLSLI/ParticleVertex.hlsli"
 
 ParticleVertex main(ParticleInput input)
 {

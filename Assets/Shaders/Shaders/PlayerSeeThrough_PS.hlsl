@@ -1,7 +1,7 @@
 // The player drawn once more over the finished picture: where the player lies behind the scene
 // (the depth before any animated mesh, t17), a translucent tinted silhouette; where it is in
 // plain view, nothing (alpha 0 under alpha blending).
-#include "VertexOutput.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 Texture2D DepthBeforePlayer : register(t17);
 

@@ -1,5 +1,5 @@
 // Debug view "Albedo": the albedo channel.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

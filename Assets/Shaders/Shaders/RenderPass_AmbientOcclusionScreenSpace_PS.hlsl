@@ -1,5 +1,5 @@
 // Debug view "Ambient Occlusion Screen Space": the screen-space ambient occlusion of "SSAOBuffer" (t16).
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 Texture2D SSAOTexture : register(t16);
 

@@ -1,5 +1,5 @@
 // Debug view "Ambient Occlusion Textures": the materials' own ambient occlusion.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -2,7 +2,7 @@
 // light buffer, no shadow map), so the true shadows cannot be shown here. What the GBuffer can
 // honestly show is the unshadowed sun term: the Lambert factor of the normal-mapped normal under
 // light straight from above, times the material's own occlusion; empty pixels stay black.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -1,5 +1,5 @@
 // Debug view "Metalness": the material channel's metalness.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

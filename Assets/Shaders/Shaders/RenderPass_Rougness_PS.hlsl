@@ -1,5 +1,5 @@
 // Debug view "Roughness": the material channel's roughness.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -1,5 +1,5 @@
 // Debug view "Tangent Normals": the normal-mapped world normal (channel 1) as colour.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

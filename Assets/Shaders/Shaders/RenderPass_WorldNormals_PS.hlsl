@@ -1,5 +1,5 @@
 // Debug view "World Normals": the geometric world normal (channel 4) as colour.
-#include "DebugView.hlsli"
+#include "../HLSLI/DebugView.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

@@ -1,7 +1,7 @@
 // Copies t0 into the target at the target's own size: smaller targets downsample, larger ones
 // upsample, both filtered.
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D SourceTexture : register(t0);
 

@@ -1,10 +1,10 @@
 // First half of the ambient-occlusion blur: nine taps along x of t0, each weighted by how close
 // its depth (t7) lies to the centre's, so occlusion does not bleed across silhouettes.
-#include "Common.hlsli"
-#include "Depth.hlsli"
-#include "FrameBuffer.hlsli"
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../HLSLI/Depth.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D OcclusionTexture : register(t0);
 Texture2D DepthTexture : register(t7);

@@ -1,6 +1,6 @@
 // Second half of the ambient-occlusion blur: nine tent-weighted taps along y of t0.
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D OcclusionTexture : register(t0);
 

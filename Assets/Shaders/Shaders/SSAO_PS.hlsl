@@ -3,13 +3,13 @@
 // buffer t7 through b6's texture-space projection. 1 is open, 0 fully occluded. Pixels where
 // nothing was drawn are open.
 #define GBUFFER_TEXTURES
-#include "Common.hlsli"
-#include "Depth.hlsli"
-#include "FrameBuffer.hlsli"
-#include "FullScreen.hlsli"
-#include "GBuffer.hlsli"
-#include "PostProcessBuffer.hlsli"
-#include "Samplers.hlsli"
+#include "../HLSLI/Common.hlsli"
+#include "../HLSLI/Depth.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/GBuffer.hlsli"
+#include "../Buffers/PostProcessBuffer.hlsli"
+#include "../HLSLI/Samplers.hlsli"
 
 Texture2D BlueNoiseTexture : register(t6);
 Texture2D DepthTexture : register(t7);

@@ -2,8 +2,8 @@
 // position moved by b0's translation-only light view and turned to look along each face's axis,
 // then projected by b0's 90° projection. The faces follow the cube-map convention that sampling
 // by direction uses (+X, −X, +Y, −Y, +Z, −Z).
-#include "FrameBuffer.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 struct ShadowVertex
 {

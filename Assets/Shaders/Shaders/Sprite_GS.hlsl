@@ -1,7 +1,7 @@
 // A sprite's vertex to its quad (see SpriteVertex.hlsli). Rotation happens in pixel-shaped space
 // (NDC x scaled by b0's back-buffer aspect), so a rotated square stays square.
-#include "FrameBuffer.hlsli"
-#include "SpriteVertex.hlsli"
+#include "../Buffers/FrameBuffer.hlsli"
+#include "../HLSLI/SpriteVertex.hlsli"
 
 [maxvertexcount(4)]
 void main(point SpriteVertex input[1], inout TriangleStream<SpritePixel> output)

@@ -1,6 +1,6 @@
 // A sprite's pixel: its tint × its texture × the material's tint.
-#include "Samplers.hlsli"
-#include "SpriteVertex.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../HLSLI/SpriteVertex.hlsli"
 
 cbuffer MaterialBuffer : register(b3)
 {

@@ -1,5 +1,5 @@
 // A sprite's one vertex, handed unchanged to "Sprite_GS", which makes its quad.
-#include "SpriteVertex.hlsli"
+#include "../HLSLI/SpriteVertex.hlsli"
 
 SpriteVertex main(SpriteVertex input)
 {

@@ -1,7 +1,7 @@
 // A glyph's pixel: the vertex colour through the font atlas (t0), whose glyphs are white with
 // their coverage in alpha.
-#include "Samplers.hlsli"
-#include "VertexOutput.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 Texture2D AtlasTexture : register(t0);
 

@@ -1,7 +1,7 @@
 // A text widget's glyph mesh: pixel positions through b1's widget × pixel-to-device matrix
 // straight to the screen (no instance stream, no camera).
-#include "ObjectBuffer.hlsli"
-#include "VertexOutput.hlsli"
+#include "../Buffers/ObjectBuffer.hlsli"
+#include "../HLSLI/VertexOutput.hlsli"
 
 struct GlyphVertexInput
 {

@@ -1,5 +1,5 @@
 // Tone mapping by the Lottes curve, then gamma (see Tonemapping.hlsli).
-#include "Tonemapping.hlsli"
+#include "../HLSLI/Tonemapping.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {

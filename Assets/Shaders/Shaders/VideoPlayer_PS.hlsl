@@ -1,9 +1,9 @@
 // A video picture onto the back buffer. t0 is a power-of-two texture holding the picture at its
 // top-left; the picture is scaled to fit the back buffer keeping its aspect ratio, centred, black
 // around it.
-#include "FullScreen.hlsli"
-#include "Samplers.hlsli"
-#include "VideoPlayerBuffer.hlsli"
+#include "../HLSLI/FullScreen.hlsli"
+#include "../HLSLI/Samplers.hlsli"
+#include "../Buffers/VideoPlayerBuffer.hlsli"
 
 Texture2D VideoTexture : register(t0);
 
