@@ -10,6 +10,9 @@
 #include "graphics/FontAsset.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/MaterialAsset.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/ParticleEmitterSettings.h"
+#include "graphics/ParticleSystem.h"
 #include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
@@ -478,4 +481,26 @@ TEST_F(MaterialFontAssetTest, MaterialsAndLayoutsLoadOnWorkersWhileTheMainThread
             EXPECT_NE(object.myMaterial->GetPSO().myPixelShader, nullptr) << object.myName;
         }
     }
+}
+
+// With the renderer up, an emitter finds the particle material its settings name and is
+// prepared against it.
+TEST_F(MaterialFontAssetTest, AParticleEmitterLoadsTheMaterialItsSettingsName)
+{
+    auto settings = std::make_shared<ParticleEmitterSettings>();
+    settings->Type = ParticleEmitterSettings::Burst;
+    settings->Name = "Dust";
+    settings->MaterialName = "M_VFX_Dust";
+    settings->SpawnAmount = 4;
+    settings->LifeTime = ParticleValue(1.0f);
+    ParticleSystem system;
+    TestSupport::LogCapture log;
+    ASSERT_TRUE(system.AddEmitter(settings));
+    ASSERT_EQ(system.GetEmitters().size(), 1u);
+    const auto& material = system.GetEmitters().front()->GetMaterial();
+    ASSERT_NE(material, nullptr) << log.Text();
+    EXPECT_EQ(material->GetDesc().myDomain, 2);
+    ASSERT_NE(material->GetTexture("AlbedoTexture"), nullptr);
+    EXPECT_EQ(material->GetTexture("AlbedoTexture")->GetName(), "T_VFX_SoftDot");
+    EXPECT_EQ(log.Count("[ WARNING ]"), 0u) << log.Text();
 }
