@@ -1,0 +1,30 @@
+#pragma once
+// Sorts the frame's mesh instances into the deferred and forward lists by their materials. An
+// instance is listed once per qualifying material entry, so one with two deferred materials is
+// drawn (and casts shadows) twice, and one with a forward and a deferred material is drawn by
+// both passes. An empty entry counts as deferred (it draws with the default deferred material);
+// other domains (particle, sprite) list nothing. Works for static and animated instances.
+
+#include "graphics/Material.h"
+#include "graphics/MaterialDesc.h"
+
+#include <cstdint>
+#include <vector>
+
+template <typename Instance>
+void SplitByMaterialDomain(const std::vector<Instance>& someInstances, std::vector<const Instance*>& outDeferred,
+                           std::vector<const Instance*>& outForward)
+{
+    constexpr std::uint8_t forwardDomain = 0;
+    constexpr std::uint8_t deferredDomain = 1;
+    for (const Instance& instance : someInstances)
+    {
+        for (const auto& material : instance.GetMaterialList())
+        {
+            if (!material || material->GetDesc().myDomain == deferredDomain)
+                outDeferred.push_back(&instance);
+            else if (material->GetDesc().myDomain == forwardDomain)
+                outForward.push_back(&instance);
+        }
+    }
+}
