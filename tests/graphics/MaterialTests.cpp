@@ -149,7 +149,9 @@ TEST_F(MaterialCreation, TextureSlotsCompareWithoutCaseAndRefuseOtherNames)
     for (std::size_t slot = 0; slot < Material::TextureSlotCount; ++slot)
     {
         if (slot != 1)
+        {
             EXPECT_EQ(material->GetTextures()[slot], nullptr) << slot;
+        }
     }
 }
 

@@ -60,6 +60,8 @@ TEST(StaticModelContent, CubeIsAUnitCubeWithOutwardFacesNormalsAndTangents)
         // A tangent runs along increasing u.
         const float du = b.myUV0.x - a.myUV0.x;
         if (du != 0.0f)
+        {
             EXPECT_GT(Dot(ab, a.myTangent) * du, 0.0f) << "triangle " << i / 3;
+        }
     }
 }

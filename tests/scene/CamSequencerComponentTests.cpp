@@ -284,7 +284,9 @@ TEST_F(CamSequencerTest, StartsThatCannotPlayReturnFalseAndStopPlayback)
     // Without key frames: refused by name.
     ASSERT_TRUE(mySequencer->StartSequence(Straight("Long", {0.0f, 1.0f, 2.0f, 3.0f}), false, nullptr, nullptr));
     UpdateUntil([this] { return mySequencer->GetKeyIndex() == 2; });
-    EXPECT_FALSE(mySequencer->StartSequence(CameraSequence{.myName = "Empty"}, false, nullptr, nullptr));
+    CameraSequence empty;
+    empty.myName = "Empty";
+    EXPECT_FALSE(mySequencer->StartSequence(empty, false, nullptr, nullptr));
     EXPECT_TRUE(myLog.Contains("'Empty'"));
     EXPECT_FALSE(mySequencer->IsPlaying());
 

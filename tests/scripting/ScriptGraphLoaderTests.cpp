@@ -84,7 +84,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
     std::vector<std::uint8_t> trailing = Bson(twoExecNodes);
     trailing.push_back(0);
     std::vector<std::uint8_t> truncated = Bson(twoExecNodes);
-    truncated.resize(truncated.size() - 5);
+    truncated.erase(truncated.end() - 5, truncated.end());
 
     const std::vector<LoaderCase> cases = {
         {"empty document", Bson(json::object()), true, "",

@@ -148,7 +148,9 @@ TEST_F(RigidBodyComponentTest, TheOwnersPoseIsPushedOnlyWhenItChanged)
         const Vector3f expected = c.pushed ? c.position + Vector3f(0.0f, 5.0f, 0.0f) : Vector3f(-7.0f, -7.0f, -7.0f);
         EXPECT_TRUE(Near(Body(component)->GetPosition(), expected, 1e-3f));
         if (c.pushed)
+        {
             EXPECT_NEAR(std::abs(Body(component)->GetRotation().w), std::abs(c.rotation.w), 1e-5f);
+        }
         // At rest nothing is pushed again.
         Body(component)->SetPosition({-7.0f, -7.0f, -7.0f});
         Frame();

@@ -237,7 +237,9 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
             EXPECT_EQ(pins[i]->IsExec(), row.myPins[i].myIsExec);
             EXPECT_EQ(pins[i]->IsInput(), row.myPins[i].myIsInput);
             if (!row.myPins[i].myIsExec)
+            {
                 EXPECT_EQ(pins[i]->GetValueType().myName, row.myPins[i].myType);
+            }
         }
     }
 }
