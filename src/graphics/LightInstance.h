@@ -97,7 +97,8 @@ public:
         UpdateShadowMatrix();
     }
 
-    void SetStaticShadowMapValid(bool aValue) { *myStaticShadowMapValid = aValue; }
+    // Const: the flag is shared by every copy, and the shadow pass sets it through the frame's copy.
+    void SetStaticShadowMapValid(bool aValue) const { *myStaticShadowMapValid = aValue; }
     bool GetStaticShadowMapValid() const { return *myStaticShadowMapValid; }
 
     const LightBufferData& GetData() const { return myData; }
