@@ -65,3 +65,31 @@ TEST(CharacterContent, AnimationEventsForThePlayerAndTheWatcher)
     EXPECT_EQ(shoot.GetEvents()[0].ID, "FIRE_SOURCE");
     EXPECT_GT(shoot.GetEvents()[0].Time, 0.0f);
 }
+
+TEST(CharacterContent, TheDummyBowPartnersTheSwayAndTheSwayHasEventsAtStartMiddleAndEnd)
+{
+    AnimatedModelAsset model;
+    ASSERT_TRUE(model.Load(Generated("Characters/SK_TestDummy.bm")));
+    const Skeleton& skeleton = model.myResource->GetSkeleton();
+    AnimationAsset sway;
+    ASSERT_TRUE(sway.Load(Generated("Characters/A_TestDummy_Sway.ba")));
+    AnimationAsset bow;
+    ASSERT_TRUE(bow.Load(Generated("Characters/A_TestDummy_Bow.ba")));
+    // A blend space samples both clips at one time: the rates must be equal to the bit.
+    EXPECT_EQ(bow.myResource->myFramesPerSecond, sway.myResource->myFramesPerSecond);
+    ASSERT_FALSE(bow.myResource->myFrames.empty());
+    for (const AnimationClip::Frame& frame : bow.myResource->myFrames)
+        for (const auto& [joint, transform] : frame)
+            EXPECT_TRUE(skeleton.myJointNameToIndex.count(joint)) << joint;
+    // The bow does move.
+    EXPECT_NE(bow.myResource->myFrames.front().at("Head").myRotation,
+              bow.myResource->myFrames[bow.myResource->myFrames.size() / 2].at("Head").myRotation);
+
+    AnimationEventsAsset events;
+    ASSERT_TRUE(events.Load(Generated("Characters/AE_TestDummy_Sway.json")));
+    ASSERT_EQ(events.GetEvents().size(), 3u);
+    EXPECT_EQ(events.GetEvents()[0].Time, 0.0f);
+    EXPECT_FLOAT_EQ(events.GetEvents()[1].Time, sway.myResource->myDuration / 2.0f);
+    EXPECT_FLOAT_EQ(events.GetEvents()[2].Time, sway.myResource->myDuration);
+    EXPECT_EQ(events.GetEvents()[1].Value, "Middle");
+}

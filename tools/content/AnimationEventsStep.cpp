@@ -1,5 +1,5 @@
 // Animation events ("AE_" json): the player's run-cycle footsteps and the watcher's shot in its
-// shooting loop, the two files the game's animators ask for.
+// shooting loop, the two files the game's animators ask for, and marks on the test dummy's sway.
 
 #include "ContentStep.h"
 
@@ -42,5 +42,10 @@ VIMO_CONTENT_STEP(AnimationEvents, 24)
                                                                                   {"A_STEP_SOURCE", 0.533f, "Right"},
                                                                               }));
     ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json", EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) && ok;
+    // At the 1 s clip's very start and end, which fire only when the playhead passes them whole,
+    // and at its middle.
+    ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Characters" / "AE_TestDummy_Sway.json",
+                                     EventsJson({{"SWAY_START", 0.000f, "Start"}, {"SWAY_MIDDLE", 0.500f, "Middle"}, {"SWAY_END", 1.000f, "End"}})) &&
+         ok;
     return ok;
 }
