@@ -412,3 +412,28 @@ TEST_F(AnimatedMeshComponentTest, TheTestDummyBlendsItsSwayAndBowAndFiresTheSway
     EXPECT_EQ(log.Take(), (std::vector<std::string>{"Middle"})) << "0 and 1 s lie on the window's bounds";
     EXPECT_FALSE(Near(mesh->GetJointMatrix("Head"), Matrix4x4f()));
 }
+
+TEST(AnimatedMeshPoses, BlendsReadBothPosesOnlyAsFarAsTheShorterOne)
+{
+    PoseFrame three;
+    three.myJoints = {AnimationTest::Joint({0, 0, 0}), AnimationTest::Joint({0, 0, 0}), AnimationTest::Joint({7, 0, 0})};
+    PoseFrame two;
+    two.myJoints = {AnimationTest::Joint({10, 0, 0}), AnimationTest::Joint({20, 0, 0})};
+
+    // Clips bound to different skeletons after a model change: nothing reads past either pose.
+    const PoseFrame blendLong = AnimatedMeshComponent::BlendPoses(three, two, 0.5f);
+    ASSERT_EQ(blendLong.myJoints.size(), 3u);
+    EXPECT_EQ(blendLong.myJoints[1].myTranslation, (Vector3f{10, 0, 0}));
+    EXPECT_EQ(blendLong.myJoints[2].myTranslation, (Vector3f{7, 0, 0})) << "past the second pose the first one stands";
+    const PoseFrame blendShort = AnimatedMeshComponent::BlendPoses(two, three, 0.5f);
+    ASSERT_EQ(blendShort.myJoints.size(), 2u);
+    EXPECT_EQ(blendShort.myJoints[0].myTranslation, (Vector3f{5, 0, 0}));
+
+    const PoseFrame fadeToLong = AnimatedMeshComponent::CrossfadePoses(two, three, 0.25f);
+    ASSERT_EQ(fadeToLong.myJoints.size(), 3u);
+    EXPECT_EQ(fadeToLong.myJoints[1].myTranslation, (Vector3f{15, 0, 0}));
+    EXPECT_EQ(fadeToLong.myJoints[2].myTranslation, (Vector3f{7, 0, 0})) << "joints only the current pose has are its own";
+    EXPECT_EQ(AnimatedMeshComponent::CrossfadePoses(three, two, 1.0f).myJoints.size(), 2u);
+    EXPECT_EQ(AnimatedMeshComponent::CrossfadePoses(three, two, 2.0f).myJoints[0].myTranslation, (Vector3f{10, 0, 0}))
+        << "the weight is clamped";
+}
