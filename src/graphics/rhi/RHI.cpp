@@ -146,7 +146,13 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     myMaxTextureSize.store(static_cast<std::uint32_t>(maxTextureSize));
-    myIsSnormRenderable.store(epoxy_has_gl_extension("GL_EXT_render_snorm"));
+    // GL_EXT_render_snorm is a GL ES name that desktop drivers do not list; they answer per format.
+    GLint snormRenderable = GL_FALSE;
+    glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA16_SNORM, GL_COLOR_RENDERABLE, 1, &snormRenderable);
+    myIsSnormRenderable.store(!mySimulatesMissingSnormTargets &&
+                              (snormRenderable == GL_TRUE || epoxy_has_gl_extension("GL_EXT_render_snorm")));
+    if (!myIsSnormRenderable.load())
+        LogRhi.Log(LogLevel::Warning, "GL cannot draw to SNORM textures here; the GBuffer's normals use RGBA16F.");
 
     if (aBackBuffer && !MakeBackBuffer(aBackBuffer))
     {
@@ -603,12 +609,7 @@ bool RHI::CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeigh
         desc.myFormat = channels[i].myFormat;
         // Without SNORM render targets the normals go to a signed float target of the same width.
         if (desc.myFormat == DxgiFormat::R16G16B16A16_Snorm && !snormRenderable)
-        {
-            static std::atomic<bool> warned{false};
-            if (!warned.exchange(true))
-                LogRhi.Log(LogLevel::Warning, "GL cannot draw to SNORM textures here; the GBuffer's normals use RGBA16F.");
             desc.myFormat = DxgiFormat::R16G16B16A16_Float;
-        }
         desc.myBindFlags = RhiBind::ShaderResource | RhiBind::RenderTarget;
         const std::string channelName = name + "_" + channels[i].myName;
         std::shared_ptr<RhiTexture> texture = MakeTexture(channelName + "_T2D", desc);

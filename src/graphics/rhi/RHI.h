@@ -71,6 +71,10 @@ public:
     // GL thread. aDebug is accepted and unused.
     bool Initialize(SDL_Window* aWindow, bool aDebug, Texture* aBackBuffer, Texture* aDepthBuffer);
     bool IsInitialized() const { return myContext != nullptr; }
+    // Test seam: before Initialize, makes the RHI start as if GL could not draw to SNORM
+    // textures, so the fallback that GL drivers without GL_EXT_render_snorm take can be tested
+    // on a driver that has it.
+    void SimulateMissingSnormRenderTargets() { mySimulatesMissingSnormTargets = true; }
 
     // Shows the back buffer in the window.
     void Present(VSyncMode aMode);
@@ -174,6 +178,7 @@ private:
     // Read by creators on any thread.
     std::atomic<std::uint32_t> myMaxTextureSize{16384}; // pixels
     std::atomic<bool> myIsSnormRenderable{true};
+    bool mySimulatesMissingSnormTargets = false;
     std::string myDeviceName;
     std::string myContextName;
     std::string mySwapChainName;

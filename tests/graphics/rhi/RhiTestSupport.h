@@ -87,7 +87,9 @@ void main() { outColor = texelFetch(Texture0, ivec2(0, 0), 0); }
 class RhiSuite : public EngineTest::SdlTest
 {
 public:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { StartRhi(false); }
+    // aSimulateMissingSnormTargets: the RHI starts as on a driver that cannot draw to SNORM.
+    static void StartRhi(bool aSimulateMissingSnormTargets)
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
@@ -98,6 +100,8 @@ public:
         ourBackBuffer = new Texture();
         ourDepthBuffer = new Texture();
         ourRhi = new RHI();
+        if (aSimulateMissingSnormTargets)
+            ourRhi->SimulateMissingSnormRenderTargets();
         ourIsReady = ourRhi->Initialize(ourWindow->GetHWND(), false, ourBackBuffer, ourDepthBuffer);
     }
     static void TearDownTestSuite()

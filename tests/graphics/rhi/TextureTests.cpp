@@ -4,6 +4,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
 
@@ -24,7 +25,25 @@ protected:
                              static_cast<GLsizei>(values.size() * sizeof(float)), values.data());
         return values;
     }
+
+    static GLint InternalFormat(const RhiTexture& aTexture)
+    {
+        GLint format = 0;
+        glGetTextureLevelParameteriv(aTexture.GetGLName(), 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        return format;
+    }
+
+    // Draws SignedTargetsPixelShader over the whole GBuffer; red and green of each channel's
+    // first texel.
+    std::array<std::array<float, 2>, 6> DrawSignedTargets(GBuffer& aGBuffer);
 };
+
+// The values SignedTargetsPixelShader writes (red, green): negative SNORM values, float values
+// beyond [-1, 1] and large positions.
+constexpr float SignedTargetValues[6][2] = {{1.0f, 0.0f},  {-0.5f, 0.25f}, {0.0f, 0.0f},
+                                            {2.5f, -3.0f}, {0.0f, -1.0f},  {-1234.5f, 678.25f}};
+constexpr const char* ChannelNames[6] = {"Albedo",  "PixelNormal",  "Material",
+                                         "Effects", "VertexNormal", "WorldPosition"};
 
 const char* const SignedTargetsPixelShader = R"(#version 450
 layout(location = 0) out vec4 out0;
@@ -43,6 +62,45 @@ void main()
     out5 = vec4(-1234.5, 678.25, 0.0, 1.0);
 }
 )";
+std::array<std::array<float, 2>, 6> TextureTest::DrawSignedTargets(GBuffer& aGBuffer)
+{
+    const PipelineStateObject pso = MakeRectPSO("GBufferPSO", SignedTargetsPixelShader);
+    const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Objects CommandList", &list);
+    list.SetGBufferRenderTargets(&aGBuffer, &DepthBuffer());
+    list.ClearDepthStencil(DepthBuffer());
+    list.SetPSO(pso);
+    list.SetConstantBuffer(full, 0, ShaderStageFlags::Vertex);
+    list.Draw(4);
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+    std::array<std::array<float, 2>, 6> values{};
+    for (std::size_t i = 0; i < 6; ++i)
+    {
+        const std::vector<float> texel = ReadFloats(*aGBuffer.myChannels[i].myTexture, 0, false);
+        values[i] = {texel[0], texel[1]};
+    }
+    return values;
+}
+
+// This suite's RHI starts as on a driver without GL_EXT_render_snorm.
+class SnormFallbackTest : public TextureTest
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ScopedVerbosity warnings(LogRhi, 3);
+        LogCapture log;
+        StartRhi(true);
+        ourStartWarnings = log.Count(FallbackWarning);
+    }
+
+protected:
+    static constexpr const char* FallbackWarning =
+        "GL cannot draw to SNORM textures here; the GBuffer's normals use RGBA16F.";
+    static inline std::size_t ourStartWarnings = 0;
+};
 } // namespace
 
 TEST_F(TextureTest, ARenderTargetOfFractionalWidthHasAWholeTextureAndTheExactViewport)
@@ -162,25 +220,16 @@ TEST_F(TextureTest, AGBufferDrawWritesEverySixChannelsAndAClearZeroesThem)
                   std::string("GBuffer_") + names[i] + "_RTV");
     }
     EXPECT_EQ(gbuffer.myChannels[5].myTexture->GetDesc().myFormat, DxgiFormat::R32G32B32A32_Float);
+    // llvmpipe draws to SNORM textures, so the normals keep their own format and SNORM's range.
+    EXPECT_EQ(gbuffer.myChannels[1].myTexture->GetDesc().myFormat, DxgiFormat::R16G16B16A16_Snorm);
+    EXPECT_EQ(gbuffer.myChannels[4].myTexture->GetDesc().myFormat, DxgiFormat::R16G16B16A16_Snorm);
+    EXPECT_EQ(InternalFormat(*gbuffer.myChannels[1].myTexture), GL_RGBA16_SNORM);
 
-    const PipelineStateObject pso = MakeRectPSO("GBufferPSO", SignedTargetsPixelShader);
-    const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
-    GraphicsCommandList list;
-    Rhi().CreateGraphicsCommandList("Objects CommandList", &list);
-    list.SetGBufferRenderTargets(&gbuffer, &DepthBuffer());
-    list.ClearDepthStencil(DepthBuffer());
-    list.SetPSO(pso);
-    list.SetConstantBuffer(full, 0, ShaderStageFlags::Vertex);
-    list.Draw(4);
-    list.Finish();
-    Rhi().ExecuteCommandList(&list);
-
-    const float expected[6][2] = {{1.0f, 0.0f}, {-0.5f, 0.25f}, {0.0f, 0.0f}, {2.5f, -3.0f}, {0.0f, -1.0f}, {-1234.5f, 678.25f}};
+    const std::array<std::array<float, 2>, 6> values = DrawSignedTargets(gbuffer);
     for (int i = 0; i < 6; ++i)
     {
-        const std::vector<float> texel = ReadFloats(*gbuffer.myChannels[i].myTexture, 0, false);
-        EXPECT_NEAR(texel[0], expected[i][0], 1e-3f) << names[i];
-        EXPECT_NEAR(texel[1], expected[i][1], 1e-3f) << names[i];
+        EXPECT_NEAR(values[i][0], SignedTargetValues[i][0], 1e-3f) << names[i];
+        EXPECT_NEAR(values[i][1], SignedTargetValues[i][1], 1e-3f) << names[i];
     }
 
     GraphicsCommandList clear;
@@ -248,4 +297,57 @@ TEST_F(TextureTest, AResizeKeepsTheRecordItsViewsAndTheirNames)
         EXPECT_NE(channel.myShaderResourceView, nullptr);
     }
     EXPECT_EQ(RHI::GetDebugName(gbuffer.myChannels[1].myRenderTargetView.get()), "GBuffer_PixelNormal_RTV");
+}
+
+TEST_F(SnormFallbackTest, WithoutSnormTargetsTheNormalsAreHalfFloatsThatKeepTheirSignedValues)
+{
+    EXPECT_EQ(ourStartWarnings, 1u);
+    ScopedVerbosity warnings(LogRhi, 3);
+    LogCapture log;
+    GBuffer gbuffer;
+    ASSERT_TRUE(Rhi().CreateGBuffer("GBuffer", Width, Height, &gbuffer));
+    GBuffer second;
+    ASSERT_TRUE(Rhi().CreateGBuffer("Second", 8, 8, &second));
+    EXPECT_EQ(log.Count(FallbackWarning), 0u) << "warned at start-up only";
+
+    const std::uint32_t formats[6] = {DxgiFormat::R8G8B8A8_Unorm,     DxgiFormat::R16G16B16A16_Float,
+                                      DxgiFormat::R8G8B8A8_Unorm,     DxgiFormat::R16G16B16A16_Float,
+                                      DxgiFormat::R16G16B16A16_Float, DxgiFormat::R32G32B32A32_Float};
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(gbuffer.myChannels[i].myTexture->GetDesc().myFormat, formats[i]) << ChannelNames[i];
+        if (formats[i] == DxgiFormat::R16G16B16A16_Float)
+        {
+            EXPECT_EQ(InternalFormat(*gbuffer.myChannels[i].myTexture), GL_RGBA16F) << ChannelNames[i];
+        }
+        EXPECT_EQ(RHI::GetDebugName(gbuffer.myChannels[i].myRenderTargetView.get()),
+                  std::string("GBuffer_") + ChannelNames[i] + "_RTV");
+    }
+
+    // The same draw as on a driver with SNORM targets gives the same values, negatives included.
+    const std::array<std::array<float, 2>, 6> values = DrawSignedTargets(gbuffer);
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_NEAR(values[i][0], SignedTargetValues[i][0], 1e-3f) << ChannelNames[i];
+        EXPECT_NEAR(values[i][1], SignedTargetValues[i][1], 1e-3f) << ChannelNames[i];
+    }
+
+    // A clear zeroes the fallback channels; a resize keeps their format.
+    GraphicsCommandList clear;
+    Rhi().CreateGraphicsCommandList("Main Command List", &clear);
+    clear.ClearGBuffer(gbuffer);
+    clear.Finish();
+    Rhi().ExecuteCommandList(&clear);
+    for (int i : {1, 4})
+    {
+        const std::vector<float> texels = ReadFloats(*gbuffer.myChannels[i].myTexture, 0, false);
+        EXPECT_EQ(std::count(texels.begin(), texels.end(), 0.0f), static_cast<std::ptrdiff_t>(texels.size()))
+            << ChannelNames[i];
+    }
+    ASSERT_TRUE(Rhi().ResizeGBuffer(24, 12, &gbuffer));
+    for (int i : {1, 4})
+    {
+        EXPECT_EQ(gbuffer.myChannels[i].myTexture->GetDesc().myFormat, DxgiFormat::R16G16B16A16_Float);
+        EXPECT_EQ(gbuffer.myChannels[i].myTexture->GetDesc().myWidth, 24u);
+    }
 }
