@@ -73,6 +73,8 @@ const Entry* Table()
         {D32_Float_S8X24_Uint, Depth(GL_DEPTH32F_STENCIL8, true)},
         {R10G10B10A2_Unorm, Color(GL_RGB10_A2, GL_RGBA, GL_UNSIGNED_INT_2_10_10_10_REV, 4)},
         {R11G11B10_Float, Color(GL_R11F_G11F_B10F, GL_RGB, GL_UNSIGNED_INT_10F_11F_11F_REV, 4)},
+        // Shared exponent in the top five bits, red in the low nine: GL's 5_9_9_9_REV layout.
+        {R9G9B9E5_SharedExp, Color(GL_RGB9_E5, GL_RGB, GL_UNSIGNED_INT_5_9_9_9_REV, 4)},
         {R8G8B8A8_Unorm, Color(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, 4)},
         {R8G8B8A8_Unorm_Srgb, Color(GL_SRGB8_ALPHA8, GL_RGBA, GL_UNSIGNED_BYTE, 4)},
         {R8G8B8A8_Uint, Color(GL_RGBA8UI, GL_RGBA_INTEGER, GL_UNSIGNED_BYTE, 4)},

@@ -43,6 +43,7 @@ inline constexpr std::uint32_t R16_Snorm = 58;
 inline constexpr std::uint32_t R8_Unorm = 61;
 inline constexpr std::uint32_t R8_Snorm = 63;
 inline constexpr std::uint32_t A8_Unorm = 65;
+inline constexpr std::uint32_t R9G9B9E5_SharedExp = 67;
 inline constexpr std::uint32_t BC1_Unorm = 71;
 inline constexpr std::uint32_t BC1_Unorm_Srgb = 72;
 inline constexpr std::uint32_t BC2_Unorm = 74;
