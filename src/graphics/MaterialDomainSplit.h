@@ -11,8 +11,9 @@
 #include <cstdint>
 #include <vector>
 
-template <typename Instance>
-void SplitByMaterialDomain(const std::vector<Instance>& someInstances, std::vector<const Instance*>& outDeferred,
+// someInstances: any range of Instance (a vector, a frame's list view).
+template <typename Instance, typename Range>
+void SplitByMaterialDomain(const Range& someInstances, std::vector<const Instance*>& outDeferred,
                            std::vector<const Instance*>& outForward)
 {
     constexpr std::uint8_t forwardDomain = 0;

@@ -34,9 +34,9 @@ void RenderData::Clear()
     myTextWidgets.Clear();
 }
 
-FrameRenderData RenderData::MakeFrameView()
+FrameRenderLists RenderData::MakeFrameView()
 {
-    FrameRenderData view;
+    FrameRenderLists view;
     view.myCamera = myCamera;
     view.myMeshInstances = ViewOf(myMeshInstances);
     view.myAnimatedMeshInstances = ViewOf(myAnimatedMeshInstances);

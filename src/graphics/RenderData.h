@@ -4,7 +4,7 @@
 // shared), so a component may change or die after submitting without touching the frame.
 
 #include "graphics/AnimatedMeshInstance.h"
-#include "graphics/FrameRenderData.h"
+#include "graphics/FrameRenderLists.h"
 #include "graphics/LightInstance.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/RenderList.h"
@@ -38,7 +38,7 @@ public:
     // the camera stays.
     void Clear();
     // The camera and a view of every list. The caller holds the camera mutex and nobody submits.
-    FrameRenderData MakeFrameView();
+    FrameRenderLists MakeFrameView();
 
 private:
     RenderList<MeshInstance> myMeshInstances;

@@ -62,7 +62,7 @@ TEST(RenderDataTest, FrameViewShowsEveryListInSubmissionOrder)
     data.GetMeshInstances().Submit(statics);
     data.GetMeshInstances().Submit(statics); // the same mesh twice is drawn twice
 
-    FrameRenderData view;
+    FrameRenderLists view;
     {
         std::lock_guard lock(data.GetCameraMutex());
         view = data.MakeFrameView();

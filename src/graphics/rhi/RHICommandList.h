@@ -27,6 +27,8 @@ public:
     // True between Finish and Reset.
     bool IsFinished() const { return myIsFinished; }
     std::size_t GetCommandCount() const { return myCommands.size(); }
+    // What was recorded, in order: tests and tools count draws and read their arguments.
+    const std::vector<RhiCommand>& GetCommands() const { return myCommands; }
 
 protected:
     friend class RHI;

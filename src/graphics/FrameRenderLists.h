@@ -14,7 +14,7 @@ class ParticleSystem;
 class Sprite2D;
 class TextWidget;
 
-struct FrameRenderData
+struct FrameRenderLists
 {
     Camera* myCamera = nullptr;
     RenderListView<MeshInstance> myMeshInstances;
