@@ -106,6 +106,7 @@ void GraphicsEngine::SetRHI(std::unique_ptr<RHI> anRhi, SDL_Window* aWindow)
 {
     myRHI = std::move(anRhi);
     myWindow = aWindow;
+    OnRhiReplaced();
 }
 
 bool GraphicsEngine::CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList& aList)

@@ -12,6 +12,7 @@
 #include "graphics/rhi/ShaderType.h"
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -23,7 +24,9 @@
 #include <vector>
 
 struct SDL_Window;
+class AnimatedMeshInstance;
 class AnimatedModelAsset;
+class Camera;
 class Model;
 class RHI;
 class Shader;
@@ -38,9 +41,13 @@ class MeshInstance;
 class ShaderAsset;
 struct PipelineStateObjectDesc;
 class Video;
+class VideoFrameSource;
 class ParticleEmitter;
 class Sprite2D;
 struct MaterialDesc;
+struct FrameBufferData;
+struct FrameRenderLists;
+struct InstanceBatch;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
 enum class PsoSlot : std::uint8_t
@@ -150,8 +157,20 @@ public:
     // The window's drawable size in pixels now; (0, 0) without a window.
     CommonUtilities::Vector2<unsigned> GetClientSize() const;
 
-    // The video drawn in place of the scene while it plays; not owned, null for none.
-    void SetVideo(Video* aVideo) { myVideo = aVideo; }
+    // The video drawn in place of the scene while it plays; not owned, null for none. A template
+    // so the caller, which sees the video type whole, hands over both views of it: the video
+    // library sits above this one.
+    template <typename VideoType>
+    void SetVideo(VideoType* aVideo)
+    {
+        myVideo = aVideo;
+        myVideoSource = aVideo;
+    }
+    void SetVideo(std::nullptr_t)
+    {
+        myVideo = nullptr;
+        myVideoSource = nullptr;
+    }
     Video* GetVideo() const { return myVideo; }
 
     // Colour, then the fog values (most fog, start as a fraction of far, falloff).
@@ -240,6 +259,47 @@ public:
     // The same lookup without the log and the throw: null for an unknown name.
     static const std::type_info* FindTypeInfoFromHLSLType(std::string_view aHLSLType);
 
+    // ---- Draws of single items (the caller's pass sets render targets and depth) -----------
+    // The instance's model with its world matrix through this thread's one-element instance
+    // buffer and the "Object Buffer"; each submesh with its material (textures to vertex and
+    // pixel stages). Any thread.
+    void DrawStaticMesh(const MeshInstance& anInstance, GraphicsCommandList& aList);
+    // As a static mesh, with a per-draw instance buffer, the rigid inverse as normal matrix, the
+    // animated flag and the joint matrices as the "Animation Buffer". Any thread.
+    void DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, GraphicsCommandList& aList);
+    // One instanced draw per submesh over every matrix of the batch; no "Object Buffer" upload,
+    // textures to the pixel stage only. Any thread.
+    void DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsCommandList& aList);
+    // The submesh's material: the list's entry at its index, or "Deferred_DefaultMaterial" for an
+    // index past the list or an empty entry.
+    const Material* GetSubmeshMaterial(const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                       std::uint32_t aMaterialIndex) const;
+    // Sets the material's PSO, uploads its parameters as the "Material Buffer" when it has any,
+    // and binds its 16 texture slots to t0-t15 of aTextureStages (an empty slot unbinds).
+    void BindMaterial(const Material& aMaterial, GraphicsCommandList& aList, std::uint32_t aTextureStages);
+
+    // ---- Frame passes ------------------------------------------------------------------------
+    // Main thread, no worker recording: the swap chain (recreating the given lists), the geometry
+    // buffer and the frame targets at the new size, halves and quarters by shifts. The same size
+    // only logs; a failed swap-chain or geometry-buffer resize leaves the rest as it was.
+    void ResizeBuffers(unsigned aWidth, unsigned aHeight, std::vector<GraphicsCommandList*> someLists);
+    // While the video plays: its picture fitted onto the back buffer. Other states draw nothing.
+    void RenderVideo(GraphicsCommandList& aList);
+    // The "Frame Buffer" of a camera for this frame: the window's and back buffer's sizes now.
+    FrameBufferData MakeFrameBufferData(const Camera& aCamera, float aTotalTime, float aDeltaTime) const;
+    // Uploads the block to b0 of aStages.
+    bool UploadFrameBuffer(GraphicsCommandList& aList, const FrameBufferData& someData, std::uint32_t aStages);
+    // The objects worker's pass: the camera's constants, the skybox into "HDRBuffer", then the
+    // geometry buffer with the visible deferred meshes and, with SSAO on, "SSAOBuffer".
+    void RenderObjects(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime, float aDeltaTime);
+    // Batches and draws the visible deferred static meshes, copies the depth into
+    // "Z9DepthBufferBeforePlayer", draws the animated meshes, then runs the SSAO chain.
+    void RenderGBuffer(GBuffer& aGBuffer, const std::vector<const MeshInstance*>& someStaticInstances,
+                       const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances, GraphicsCommandList& aList);
+    // The post-process block with the texture-space projection of aProjection at byte 224; the
+    // shared block's kernel is read, nothing shared is written.
+    PostProcessBufferData MakePostProcessBufferData(const CommonUtilities::Matrix4x4<float>& aProjection) const;
+
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
     // Takes an RHI initialised on the engine's back and depth buffer records (or null to drop it);
@@ -271,6 +331,13 @@ private:
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
 
     bool CreatePSO(PsoSlot aSlot, const PipelineStateObjectDesc& aDesc);
+    // This thread's one-element "InstanceBuffer_VX", made on its first static draw for the
+    // current RHI; null (logged once per thread) when it cannot be made.
+    const GPUBuffer* GetThreadInstanceBuffer();
+    // A new RHI gets a new number, so a thread's buffer made on an earlier one is not reused.
+    void OnRhiReplaced();
+    // The ambient-occlusion steps into "SSAOBuffer"; the geometry buffer is bound at t0-t5.
+    void RenderSSAO(GraphicsCommandList& aList);
     // Draws the split-sum table into "LUT" once, on a list of its own.
     bool DrawBRDFLookupTable(const ShaderMap& someShaders);
 
@@ -301,6 +368,9 @@ private:
     CommonUtilities::Vector3<float> myDistanceFogColor{0.0f, 0.0f, 0.0f};
     CommonUtilities::Vector3<float> myDistanceFogValues{1.0f, 0.0f, 1.0f};
     Video* myVideo = nullptr;
+    const VideoFrameSource* myVideoSource = nullptr;
+    std::uint64_t myRhiGeneration = 0;
+    std::atomic<bool> myHasLoggedRefusedDepthCopy{false};
 
     inline static GraphicsEngine* ourInstance = nullptr;
 };

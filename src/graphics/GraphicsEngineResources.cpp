@@ -221,6 +221,7 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
 {
     // 1. The device, swap chain, back buffer and main depth buffer.
     myRHI = std::make_unique<RHI>();
+    OnRhiReplaced();
     myBackBuffer = std::make_unique<Texture>();
     myDepthBuffer = std::make_unique<Texture>();
     if (!myRHI->Initialize(aWindow, false, myBackBuffer.get(), myDepthBuffer.get()))

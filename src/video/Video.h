@@ -2,6 +2,7 @@
 // One video file played onto a picture of power-of-two size: decoded by a VideoReader, one
 // picture per elapsed frame period, its sound sent to the reader's sink.
 
+#include "graphics/VideoFrameSource.h"
 #include "video/VideoReader.h"
 #include "video/VideoState.h"
 
@@ -12,11 +13,11 @@
 
 class Texture;
 
-class Video
+class Video : public VideoFrameSource
 {
 public:
     Video();
-    ~Video();
+    ~Video() override;
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
@@ -39,6 +40,12 @@ public:
     std::uint64_t GetUploadCount() const { return myUploadCount; }
     // Where the sound goes; SDL2's audio queue unless set before Load.
     void SetSoundDeviceFactory(VideoReader::DeviceFactory aFactory) { myDeviceFactory = std::move(aFactory); }
+
+    // What the renderer's video pass reads.
+    std::int32_t GetFrameState() const override { return static_cast<std::int32_t>(myState); }
+    int GetFrameWidth() const override { return myWidth; }
+    int GetFrameHeight() const override { return myHeight; }
+    const Texture* GetFrameTexture() const override { return myTexture.get(); }
 
     // The smallest power of two not below aSize (2 to the ceiling of its base-2 logarithm).
     static int TextureSize(int aSize);

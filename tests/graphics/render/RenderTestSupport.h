@@ -1,0 +1,150 @@
+#pragma once
+// What the frame-pass tests share: one initialised engine per test program on a hidden 160×90
+// window, over a temporary tree of the engine's shaders and the generated textures, models and
+// character; the test scene built in code; list runners; read-backs; and golden images.
+//
+// Goldens live in tests/graphics/render/goldens/<name>.png. To write them again after a change
+// that is meant to alter the picture (then look at each PNG before committing):
+//     VIMO_UPDATE_GOLDENS=1 build/tests/render_tests --gtest_filter='<Suite>.<Test>'
+// A missing golden fails and names this command.
+
+#include "foundation/Matrix4x4.h"
+#include "foundation/Vector.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/Camera.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightInstance.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PixelImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class AnimatedModelAsset;
+class GBuffer;
+class Material;
+class RHI;
+class StaticModelAsset;
+class Texture;
+struct AnimationBuffer;
+struct AnimationClip;
+
+namespace RenderTest
+{
+inline constexpr unsigned Width = 160;
+inline constexpr unsigned Height = 90;
+
+// Allowed difference per channel in 8-bit steps, and the share of pixels that may exceed it.
+struct Tolerance
+{
+    int myChannel = 2;
+    double myFractionOff = 0.005;
+};
+// 2/255 on 8-bit targets; 1 % on float targets, compared as the 8-bit PNG holds them (values
+// above 1 saturate).
+inline constexpr Tolerance Unorm8Tolerance{2, 0.005};
+inline constexpr Tolerance FloatTolerance{3, 0.005};
+
+struct Float4
+{
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
+    float w = 0.0f;
+};
+
+// A world matrix looking from aPosition at aTarget, y up (rows: right, up, forward, position).
+CommonUtilities::Matrix4x4<float> LookAt(const CommonUtilities::Vector3<float>& aPosition,
+                                         const CommonUtilities::Vector3<float>& aTarget);
+// Scale, then translation.
+CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition,
+                                        const CommonUtilities::Vector3<float>& aScale);
+
+// The scene every pass is tested on (centimetres, y up): a floor and a back wall of "SM_Cube"
+// (deferred default material), a deferred red cube on the left, a forward blue cube on the right,
+// "SK_TestDummy" posed by "A_TestDummy_Sway" in the middle, the camera in front looking at them,
+// and the environment cube "T_CubemapGym_C" on the engine. No lights: add them to myLights.
+class TestScene
+{
+public:
+    TestScene();
+
+    // Indices into myMeshes.
+    static constexpr std::size_t Floor = 0;
+    static constexpr std::size_t Wall = 1;
+    static constexpr std::size_t DeferredCube = 2;
+    static constexpr std::size_t ForwardCube = 3;
+
+    // The frame's read-only record over the scene's vectors; valid while they are not resized.
+    FrameRenderLists GetLists() const;
+    // Poses the dummy at frame anIndex (wrapping) of its clip.
+    void SetPoseFrame(std::size_t anIndex);
+
+    Camera myCamera;
+    std::vector<MeshInstance> myMeshes;
+    std::vector<AnimatedMeshInstance> myAnimatedMeshes;
+    std::vector<LightInstance> myLights;
+    std::shared_ptr<Material> myDeferredMaterial; // tint (1, 0.1, 0.1)
+    std::shared_ptr<Material> myForwardMaterial;  // tint (0.1, 0.2, 1)
+    std::shared_ptr<AnimationBuffer> myPose;
+};
+
+// The engine, made once per test program by SetUpTestSuite. Each test starts with the default
+// settings and cleared targets.
+class RenderSuite : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+
+protected:
+    friend class TestScene;
+
+    void SetUp() override;
+
+    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
+    static RHI& Rhi();
+
+    static std::shared_ptr<StaticModelAsset> CubeModel();
+    static std::shared_ptr<AnimatedModelAsset> DummyModel();
+    static const AnimationClip& SwayClip();
+    // A material of the engine's default shaders: domain 1 deferred, 0 forward (alpha blended).
+    static std::shared_ptr<Material> MakeMaterial(std::string_view aName, std::uint8_t aDomain,
+                                                  const CommonUtilities::Vector4<float>& aTint);
+    // "SM_Cube" with one material entry (null for an empty one).
+    static MeshInstance MakeCube(const std::shared_ptr<Material>& aMaterial,
+                                 const CommonUtilities::Matrix4x4<float>& aWorld);
+
+    // Records on a fresh list named aName and executes it; with aPrepareFrame the list starts
+    // with the frame's clears (PrepareFrameCommandList), else with PrepareCommandList.
+    static void RunList(const std::function<void(GraphicsCommandList&)>& aRecord, bool aPrepareFrame = true,
+                        std::string_view aName = "Objects CommandList");
+    // The same, handing back the finished list's commands before it executes.
+    static std::vector<RhiCommand> RecordAndRun(const std::function<void(GraphicsCommandList&)>& aRecord,
+                                                bool aPrepareFrame = true);
+    // The objects list of one frame: prepare, RenderObjects, execute.
+    static void RenderObjects(const TestScene& aScene, float aTotalTime = 1.0f, float aDeltaTime = 1.0f / 60.0f);
+
+    static std::size_t CountCommands(const std::vector<RhiCommand>& someCommands, RhiCommandType aType);
+
+    // Read-backs (GL thread; queued GL work first).
+    static PixelImage Read(const Texture& aTexture);
+    static PixelImage ReadGBufferChannel(std::size_t aChannel);
+    static std::vector<Float4> ReadFloats(const Texture& aTexture);
+    static std::vector<Float4> ReadGBufferFloats(std::size_t aChannel);
+    // Depth values of a depth texture, rows top first.
+    static std::vector<float> ReadDepth(const Texture& aTexture);
+
+    // Compares with goldens/<aName>.png (or writes it under VIMO_UPDATE_GOLDENS=1).
+    static void ExpectMatchesGolden(const PixelImage& anImage, std::string_view aName, const Tolerance& aTolerance);
+};
+} // namespace RenderTest
