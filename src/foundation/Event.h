@@ -7,6 +7,7 @@
 #include "foundation/StringHash.h"
 
 #include <any>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -51,12 +52,14 @@ public:
     {
         std::lock_guard lock(myMutex);
         myQueuedEvents.push_back(Event{aId, PayloadType{}});
+        myHasQueuedEvents.store(true, std::memory_order_release);
     }
 
     void QueueEvent(IdType aId, const PayloadType& aPayload)
     {
         std::lock_guard lock(myMutex);
         myQueuedEvents.push_back(Event{aId, aPayload});
+        myHasQueuedEvents.store(true, std::memory_order_release);
     }
 
     // Must run on the thread that polls the listeners of this manager.
@@ -66,6 +69,9 @@ private:
     friend Listener;
     using ListenerSet = std::set<Reference<Listener>, std::less<>>;
 
+    // Set under the lock with every post, cleared under it by the dispatch: an empty dispatch, the
+    // common case for thousands of per-object managers each step, then takes no lock.
+    std::atomic<bool> myHasQueuedEvents{false};
     std::vector<Event> myQueuedEvents;
     std::unordered_map<IdType, ListenerSet, Hash> myListeners;
     std::mutex myMutex;
@@ -219,7 +225,10 @@ private:
 template <typename IdType, typename PayloadType, typename Hash>
 void TEventManagerBase<IdType, PayloadType, Hash>::DispatchQueuedEvents()
 {
+    if (!myHasQueuedEvents.load(std::memory_order_acquire))
+        return;
     std::lock_guard lock(myMutex);
+    myHasQueuedEvents.store(false, std::memory_order_relaxed);
     if (myQueuedEvents.empty())
         return;
     for (const Event& event : myQueuedEvents)
