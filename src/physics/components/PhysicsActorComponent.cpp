@@ -91,10 +91,11 @@ void PhysicsActorComponent::OnStart()
 bool PhysicsActorComponent::HasTransformChanged() const
 {
     const CommonUtilities::Matrix4x4<float> current = GetOwner()->GetTransform().GetGlobalMatrix();
+    // Without an early exit the sixteen compares become a few vector compares (every actor, every step).
+    int differs = 0;
     for (std::size_t i = 0; i < 16; ++i)
-        if (!(current[i] == myTransformSnapshot[i]))
-            return true;
-    return false;
+        differs |= !(current[i] == myTransformSnapshot[i]);
+    return differs != 0;
 }
 
 void PhysicsActorComponent::UpdateTransformSnapshot()
