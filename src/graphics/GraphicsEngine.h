@@ -6,6 +6,7 @@
 // a frame the main thread and the two render workers read it, each recording its own list.
 
 #include "foundation/Vector.h"
+#include "graphics/FrustumPlanes.h"
 #include "graphics/PostProcessBufferData.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/Sampler.h"
@@ -48,6 +49,9 @@ struct MaterialDesc;
 struct FrameBufferData;
 struct FrameRenderLists;
 struct InstanceBatch;
+class LightInstance;
+class ShadowCasterSelection;
+struct BoundingSphere;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
 enum class PsoSlot : std::uint8_t
@@ -299,6 +303,21 @@ public:
     // The post-process block with the texture-space projection of aProjection at byte 224; the
     // shared block's kernel is read, nothing shared is written.
     PostProcessBufferData MakePostProcessBufferData(const CommonUtilities::Matrix4x4<float>& aProjection) const;
+    // The shadows worker's pass: the frame's deferred instances as shadow casters (not culled
+    // against the camera, nearest first), then RenderLighting.
+    void RenderShadows(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime, float aDeltaTime);
+    // Adds the ambient light, the lights in batches of eight (each after the shadow maps of its
+    // shadow-casting lights) and the effects into "HDRBuffer", then clears "FullScreenBuffer". A
+    // sphere per caster, in caster order.
+    void RenderLighting(const Camera& aCamera, const std::vector<const MeshInstance*>& someStaticCasters,
+                        const std::vector<const AnimatedMeshInstance*>& someAnimatedCasters,
+                        const LightInstance* someLights, std::size_t aLightCount,
+                        const std::vector<BoundingSphere>& someStaticSpheres,
+                        const std::vector<BoundingSphere>& someAnimatedSpheres, float aTotalTime, float aDeltaTime,
+                        GraphicsCommandList& aList);
+    // The "Frame Buffer" a light's shadow maps are drawn with: its view, projection and position,
+    // near and far zero.
+    FrameBufferData MakeLightFrameBufferData(const LightInstance& aLight, float aTotalTime, float aDeltaTime) const;
 
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
@@ -338,6 +357,14 @@ private:
     void OnRhiReplaced();
     // The ambient-occlusion steps into "SSAOBuffer"; the geometry buffer is bound at t0-t5.
     void RenderSSAO(GraphicsCommandList& aList);
+    // One light's static map (only while its flag is false), its copy into the dynamic map and the
+    // moving casters over it; false when the light's shadow work is skipped this frame.
+    bool RenderShadowMaps(const LightInstance& aLight, const FrustumPlanes& aCameraFrustum,
+                          const std::vector<const MeshInstance*>& someStaticCasters,
+                          const std::vector<const AnimatedMeshInstance*>& someAnimatedCasters,
+                          const std::vector<BoundingSphere>& someStaticSpheres,
+                          const std::vector<BoundingSphere>& someAnimatedSpheres, ShadowCasterSelection& aSelection,
+                          float aTotalTime, float aDeltaTime, GraphicsCommandList& aList);
     // Draws the split-sum table into "LUT" once, on a list of its own.
     bool DrawBRDFLookupTable(const ShaderMap& someShaders);
 

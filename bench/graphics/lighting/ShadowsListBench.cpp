@@ -1,0 +1,286 @@
+// The shadows list of a large scene: 1,000 static meshes (50 groups of 20 instances, two deferred
+// materials; nine in ten marked static), 20 animated meshes and 16 shadow-casting lights in view
+// (one directional, eight point, seven spot). Recording is timed on the CPU with every static map
+// already valid, as in any frame after the first; the replay of that list on llvmpipe is timed
+// apart (its GPU work waited for).
+
+#include "assets/AnimationAsset.h"
+#include "assets/AssetRegistry.h"
+#include "engine/VimoWindow.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/AnimatedModelAsset.h"
+#include "graphics/AnimationBuffer.h"
+#include "graphics/Camera.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightInstance.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialDesc.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+using CommonUtilities::Matrix4x4;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+
+Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
+{
+    const Vector3<float> forward = (aTarget - aPosition).GetNormalized();
+    const Vector3<float> right = Vector3<float>(0.0f, 1.0f, 0.0f).Cross(forward).GetNormalized();
+    Matrix4x4<float> world;
+    world.SetRow(0, Vector4<float>(right, 0.0f));
+    world.SetRow(1, Vector4<float>(forward.Cross(right), 0.0f));
+    world.SetRow(2, Vector4<float>(forward, 0.0f));
+    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
+    return world;
+}
+
+Matrix4x4<float> Place(const Vector3<float>& aPosition, float aScale)
+{
+    Matrix4x4<float> world = Matrix4x4<float>::CreateScale({aScale, aScale, aScale});
+    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
+    return world;
+}
+
+class ShadowScene
+{
+public:
+    static constexpr unsigned Width = 640;
+    static constexpr unsigned Height = 360;
+
+    ShadowScene() : myCamera(90.0f, 10.0f, 10000.0f, static_cast<float>(Height) / static_cast<float>(Width))
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        myFolder = std::filesystem::temp_directory_path() / ("vimo_lighting_bench_" + std::to_string(::getpid()));
+        const std::filesystem::path source = VIMO_ASSETS_DIR;
+        std::filesystem::create_directories(myFolder / "run" / "bin");
+        std::filesystem::create_directories(myFolder / "Assets");
+        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders",
+                              std::filesystem::copy_options::recursive);
+        for (const char* folder : {"Textures", "Models", "Characters"})
+        {
+            std::error_code error;
+            std::filesystem::create_directories(myFolder / "Assets" / folder);
+            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
+                                  std::filesystem::copy_options::recursive, error);
+        }
+        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
+        myOldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(myFolder / "run" / "bin");
+        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
+        AssetRegistry* registry = AssetRegistry::Create();
+        registry->AddIgnoredExtension(".hlsli");
+        registry->RegisterAssetType<StaticModelAsset>(".bm");
+        registry->RegisterAssetType<AnimatedModelAsset>(".bm");
+        registry->RegisterAssetType<AnimationAsset>(".ba");
+        registry->RegisterAssetType<TextureAsset>(".dds");
+        registry->RegisterAssetType<ShaderAsset>(".hlsl");
+        registry->ScanAssetFolder();
+        myWindow = std::make_unique<VimoWindow>();
+        myWindow->SetSize({Width, Height});
+        GraphicsEngine* engine = GraphicsEngine::Create();
+        myIsReady = engine->Initialize(myWindow->GetHWND());
+        const auto cube = registry->GetAsset<StaticModelAsset>("SM_Cube");
+        const auto dummy = registry->GetAsset<AnimatedModelAsset>("SK_TestDummy");
+        myIsReady = myIsReady && cube && dummy && dummy->myResource;
+        if (!myIsReady)
+            return;
+
+        myMaterials[0] = MakeMaterial("M_BenchDeferredA", {1.0f, 0.5f, 0.5f, 1.0f});
+        myMaterials[1] = MakeMaterial("M_BenchDeferredB", {0.5f, 0.5f, 1.0f, 1.0f});
+        // A 40 × 25 grid of cubes, one metre apart, in front of the camera.
+        for (int i = 0; i < 1000; ++i)
+        {
+            MeshInstance instance;
+            const float x = static_cast<float>(i % 40) * 100.0f - 1950.0f;
+            const float z = static_cast<float>(i / 40) * 100.0f + 200.0f;
+            instance.SetModel(cube, Place({x, 25.0f, z}, 50.0f));
+            instance.SetMaterial(0, myMaterials[(i / 20) % 2]);
+            instance.SetStatic(i % 10 != 0);
+            myMeshes.push_back(instance);
+        }
+        myPose = std::make_shared<AnimationBuffer>();
+        for (int i = 0; i < 20; ++i)
+        {
+            AnimatedMeshInstance instance;
+            instance.SetModel(dummy, myPose, Place({static_cast<float>(i) * 150.0f - 1425.0f, 0.0f, 150.0f}, 1.0f));
+            myAnimatedMeshes.push_back(instance);
+        }
+        myCamera.SetTransform(LookAt({0.0f, 900.0f, -600.0f}, {0.0f, 0.0f, 1000.0f}));
+
+        myLights.reserve(16);
+        LightInstance sun;
+        const Matrix4x4<float> sunOwner = LookAt({0.0f, 2000.0f, 1000.0f}, {0.0f, 0.0f, 1400.0f});
+        sun.InitDirectional(sunOwner.GetForward(), sunOwner.GetTranslation(), sunOwner, {1, 1, 1}, 1.0f, 1.0f, 4000.0f,
+                            4000, 4000);
+        myLights.push_back(sun);
+        for (int i = 0; i < 8; ++i)
+        {
+            LightInstance point;
+            point.InitPoint({static_cast<float>(i) * 400.0f - 1400.0f, 150.0f, 900.0f}, {1, 1, 1}, 1.0f, 500.0f);
+            myLights.push_back(point);
+        }
+        for (int i = 0; i < 7; ++i)
+        {
+            LightInstance spot;
+            const Vector3<float> position(static_cast<float>(i) * 450.0f - 1350.0f, 500.0f, 1600.0f);
+            const Matrix4x4<float> owner = LookAt(position, position + Vector3<float>(0.0f, -1.0f, 0.2f));
+            spot.InitSpot(owner.GetForward(), position, owner, {1, 1, 1}, 1.0f, 0.4f, 0.5f, 1000.0f, 1.0f);
+            myLights.push_back(spot);
+        }
+        for (LightInstance& light : myLights)
+            light.SetCastShadows(true);
+
+        myLists.myCamera = &myCamera;
+        myLists.myMeshInstances = {myMeshes.data(), myMeshes.size()};
+        myLists.myAnimatedMeshInstances = {myAnimatedMeshes.data(), myAnimatedMeshes.size()};
+        myLists.myLights = {myLights.data(), myLights.size()};
+
+        // The objects list once, so the lights have a geometry buffer; then one shadows frame
+        // that draws every static map.
+        GraphicsCommandList objects;
+        engine->CreateGraphicsCommandList("Objects CommandList", objects);
+        engine->PrepareFrameCommandList(objects);
+        engine->RenderObjects(objects, myLists, 1.0f, 1.0f / 60.0f);
+        objects.Finish();
+        engine->ExecuteCommandList(objects);
+        myList = std::make_unique<GraphicsCommandList>();
+        engine->CreateGraphicsCommandList("Shadows CommandList", *myList);
+        Record();
+        engine->ExecuteCommandList(*myList);
+    }
+
+    ~ShadowScene()
+    {
+        // The list holds GPU objects: it goes before the engine that made them.
+        myList.reset();
+        myMeshes.clear();
+        myAnimatedMeshes.clear();
+        myLights.clear();
+        myMaterials = {};
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
+        if (AssetRegistry::Get())
+            AssetRegistry::Destroy();
+        myWindow.reset();
+        ShaderAsset::SetCacheFolder({});
+        std::filesystem::current_path(myOldFolder);
+        std::error_code error;
+        std::filesystem::remove_all(myFolder, error);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool IsReady() const { return myIsReady; }
+
+    void Record()
+    {
+        myList->Reset();
+        GraphicsEngine::Get()->PrepareCommandList(*myList);
+        GraphicsEngine::Get()->RenderShadows(*myList, myLists, 1.0f, 1.0f / 60.0f);
+        myList->Finish();
+    }
+
+    void Replay()
+    {
+        GraphicsEngine::Get()->ExecuteCommandList(*myList);
+        glFinish();
+    }
+
+    std::size_t CountDraws() const
+    {
+        std::size_t draws = 0;
+        for (const RhiCommand& command : myList->GetCommands())
+        {
+            draws += command.myType == RhiCommandType::Draw || command.myType == RhiCommandType::DrawIndexed ||
+                             command.myType == RhiCommandType::DrawIndexedInstanced
+                         ? 1
+                         : 0;
+        }
+        return draws;
+    }
+
+private:
+    std::shared_ptr<Material> MakeMaterial(const char* aName, const Vector4<float>& aTint)
+    {
+        MaterialDesc desc;
+        desc.myName = aName;
+        desc.myVertexShader = "Default_VS";
+        desc.myPixelShader = "Deferred_Default_PS";
+        desc.myDomain = 1;
+        desc.myPrimitiveTopology = 4;
+        auto material = std::make_shared<Material>();
+        GraphicsEngine::Get()->CreateMaterial(desc, *material);
+        material->SetParameter("Tint", aTint);
+        return material;
+    }
+
+    std::filesystem::path myFolder;
+    std::filesystem::path myOldFolder;
+    std::unique_ptr<VimoWindow> myWindow;
+    bool myIsReady = false;
+    Camera myCamera;
+    std::array<std::shared_ptr<Material>, 2> myMaterials;
+    std::vector<MeshInstance> myMeshes;
+    std::vector<AnimatedMeshInstance> myAnimatedMeshes;
+    std::shared_ptr<AnimationBuffer> myPose;
+    std::vector<LightInstance> myLights;
+    FrameRenderLists myLists;
+    std::unique_ptr<GraphicsCommandList> myList;
+};
+
+ShadowScene& Scene()
+{
+    static ShadowScene scene;
+    return scene;
+}
+
+void BM_RecordShadowsList(benchmark::State& aState)
+{
+    ShadowScene& scene = Scene();
+    if (!scene.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene's content did not load (build the content target)");
+        return;
+    }
+    for (auto _ : aState)
+        scene.Record();
+    aState.counters["draws"] = static_cast<double>(scene.CountDraws());
+}
+BENCHMARK(BM_RecordShadowsList)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayShadowsList(benchmark::State& aState)
+{
+    ShadowScene& scene = Scene();
+    if (!scene.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene's content did not load (build the content target)");
+        return;
+    }
+    scene.Record();
+    for (auto _ : aState)
+        scene.Replay();
+    aState.counters["draws"] = static_cast<double>(scene.CountDraws());
+}
+BENCHMARK(BM_ReplayShadowsList)->Unit(benchmark::kMillisecond);
+} // namespace
+
+BENCHMARK_MAIN();
