@@ -49,7 +49,7 @@ cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_test
 # LeakSanitizer: Mesa's allocations are reported from modules already unloaded at exit.
 for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
-  case "$suite" in graphics | game) leaks=0 ;; *) leaks=1 ;; esac
+  case "$suite" in graphics | graphics/components | game) leaks=0 ;; *) leaks=1 ;; esac
   vimo_log "AddressSanitizer and UBSan: ${name}_tests"
   (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks" \
     UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/${name}_tests" --gtest_brief=1)
