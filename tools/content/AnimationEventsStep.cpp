@@ -23,8 +23,8 @@ std::string EventsJson(const std::vector<EventSpec>& someEvents)
     std::string json = "{\n  \"Events\": [\n";
     for (std::size_t i = 0; i < someEvents.size(); ++i)
     {
-        json += fmt::format("    {{ \"ID\": \"{}\", \"Time\": {:.3f}, \"Value\": \"{}\" }}{}\n", someEvents[i].myId, someEvents[i].myTime,
-                            someEvents[i].myValue, i + 1 < someEvents.size() ? "," : "");
+        json += fmt::format("    {{ \"ID\": \"{}\", \"Time\": {:.3f}, \"Value\": \"{}\" }}{}\n", someEvents[i].myId,
+                            someEvents[i].myTime, someEvents[i].myValue, i + 1 < someEvents.size() ? "," : "");
     }
     json += "  ]\n}\n";
     return json;
@@ -41,11 +41,15 @@ VIMO_CONTENT_STEP(AnimationEvents, 24)
                                                                                   {"P_STEP_SOURCE", 0.533f, "Right"},
                                                                                   {"A_STEP_SOURCE", 0.533f, "Right"},
                                                                               }));
-    ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json", EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) && ok;
+    ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json",
+                                     EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) &&
+         ok;
     // At the 1 s clip's very start and end, which fire only when the playhead passes them whole,
     // and at its middle.
-    ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Characters" / "AE_TestDummy_Sway.json",
-                                     EventsJson({{"SWAY_START", 0.000f, "Start"}, {"SWAY_MIDDLE", 0.500f, "Middle"}, {"SWAY_END", 1.000f, "End"}})) &&
+    ok = Content::WriteFileIfChanged(
+             aContext.myGeneratedDir / "Characters" / "AE_TestDummy_Sway.json",
+             EventsJson(
+                 {{"SWAY_START", 0.000f, "Start"}, {"SWAY_MIDDLE", 0.500f, "Middle"}, {"SWAY_END", 1.000f, "End"}})) &&
          ok;
     return ok;
 }

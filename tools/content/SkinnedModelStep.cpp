@@ -50,7 +50,8 @@ BinaryMeshFileContents TestDummyModel()
     contents.BoundingBox = {-HalfWidth, 0.0f, -HalfWidth, HalfWidth, top, HalfWidth};
 
     // Rings of four corners, each ring weighted to the bone at or below it.
-    const std::array<std::array<float, 2>, 4> corners = {{{-HalfWidth, -HalfWidth}, {HalfWidth, -HalfWidth}, {HalfWidth, HalfWidth}, {-HalfWidth, HalfWidth}}};
+    const std::array<std::array<float, 2>, 4> corners = {
+        {{-HalfWidth, -HalfWidth}, {HalfWidth, -HalfWidth}, {HalfWidth, HalfWidth}, {-HalfWidth, HalfWidth}}};
     for (int ring = 0; ring <= Segments; ++ring)
     {
         const float height = ring * SegmentHeight;
@@ -85,8 +86,9 @@ BinaryMeshFileContents TestDummyModel()
                 contents.Indices.push_back(index);
         }
     }
-    contents.Submeshes = {{"Body", {0, 0, static_cast<std::uint32_t>(contents.Vertices.size()),
-                                    static_cast<std::uint32_t>(contents.Indices.size()), 0}}};
+    contents.Submeshes = {{"Body",
+                           {0, 0, static_cast<std::uint32_t>(contents.Vertices.size()),
+                            static_cast<std::uint32_t>(contents.Indices.size()), 0}}};
 
     for (std::size_t i = 0; i < Joints.size(); ++i)
     {
@@ -118,7 +120,8 @@ BinaryAnimationFileContents TestDummySway()
             // Each bone bends up to 15 degrees about z, the upper one half a beat later.
             const float angle = 0.26f * std::sin(phase - 0.5f * static_cast<float>(i - 2));
             BinaryAnimationJointKey key;
-            key.Translation = {0.0f, Joints[i].myHeight - Joints[static_cast<std::size_t>(Joints[i].myParent)].myHeight, 0.0f};
+            key.Translation = {0.0f, Joints[i].myHeight - Joints[static_cast<std::size_t>(Joints[i].myParent)].myHeight,
+                               0.0f};
             key.Rotation = {std::cos(angle * 0.5f), 0.0f, 0.0f, std::sin(angle * 0.5f)};
             pose[Joints[i].myName] = key;
         }
@@ -145,7 +148,8 @@ BinaryAnimationFileContents TestDummyBow()
         for (std::size_t i = 2; i < Joints.size(); ++i)
         {
             BinaryAnimationJointKey key;
-            key.Translation = {0.0f, Joints[i].myHeight - Joints[static_cast<std::size_t>(Joints[i].myParent)].myHeight, 0.0f};
+            key.Translation = {0.0f, Joints[i].myHeight - Joints[static_cast<std::size_t>(Joints[i].myParent)].myHeight,
+                               0.0f};
             key.Rotation = {std::cos(angle * 0.5f), std::sin(angle * 0.5f), 0.0f, 0.0f};
             pose[Joints[i].myName] = key;
         }

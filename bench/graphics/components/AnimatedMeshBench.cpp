@@ -30,7 +30,8 @@ std::shared_ptr<AnimatedModelAsset> ChainModel()
         SkeletonJoint joint;
         joint.myName = "Joint" + std::to_string(i);
         joint.myParent = i - 1;
-        joint.myBindPoseInverse = CommonUtilities::Matrix4x4<float>::CreateTranslation({0.0f, -10.0f * static_cast<float>(i), 0.0f});
+        joint.myBindPoseInverse =
+            CommonUtilities::Matrix4x4<float>::CreateTranslation({0.0f, -10.0f * static_cast<float>(i), 0.0f});
         skeleton.myJoints.push_back(joint);
         skeleton.myJointNameToIndex.emplace(joint.myName, static_cast<std::uint64_t>(i));
     }
@@ -56,7 +57,8 @@ AnimationClip WaveClip(float aPhase, const CommonUtilities::Vector3<float>& anAx
         {
             JointTransform joint;
             joint.myTranslation = {0.0f, 10.0f, 0.0f};
-            joint.myRotation = Quaternion::CreateFromAxisAngle(anAxis, 0.3f * std::sin(aPhase + 0.2f * static_cast<float>(i + frame)));
+            joint.myRotation =
+                Quaternion::CreateFromAxisAngle(anAxis, 0.3f * std::sin(aPhase + 0.2f * static_cast<float>(i + frame)));
             pose.emplace("Joint" + std::to_string(i), joint);
         }
         clip.myFrames.push_back(std::move(pose));

@@ -42,10 +42,12 @@ Matrix4x4f LocalMatrix(const JointTransform& aJoint)
     const Vector3f& p = aJoint.myTranslation;
     const Vector3f& s = aJoint.myScale;
     const float w = aJoint.myRotation.w, x = aJoint.myRotation.x, y = aJoint.myRotation.y, z = aJoint.myRotation.z;
+    // clang-format off
     return Matrix4x4f({s.x * (1.0f - 2.0f * (y * y + z * z)), s.x * 2.0f * (x * y + w * z), s.x * 2.0f * (x * z - w * y), 0.0f,
                        s.y * 2.0f * (x * y - w * z), s.y * (1.0f - 2.0f * (x * x + z * z)), s.y * 2.0f * (y * z + w * x), 0.0f,
                        s.z * 2.0f * (x * z + w * y), s.z * 2.0f * (y * z - w * x), s.z * (1.0f - 2.0f * (x * x + y * y)), 0.0f,
                        p.x, p.y, p.z, 1.0f});
+    // clang-format on
 }
 
 const char* OwnerName(const Component& aComponent)
@@ -89,13 +91,16 @@ void AnimatedMeshComponent::SetModel(std::shared_ptr<AnimatedModelAsset> aAsset)
         if (problem != nullptr)
         {
             if (joints.size() > MaxSkeletonJoints)
-                LogAnimatedMesh.Log(Logger::LogLevel::Error,
-                                    "Refused AnimatedModelAsset '{}' on '{}': its skeleton has {} joints, at most {} can animate.",
-                                    aAsset->GetName(), OwnerName(*this), joints.size(), MaxSkeletonJoints);
+                LogAnimatedMesh.Log(
+                    Logger::LogLevel::Error,
+                    "Refused AnimatedModelAsset '{}' on '{}': its skeleton has {} joints, at most {} can animate.",
+                    aAsset->GetName(), OwnerName(*this), joints.size(), MaxSkeletonJoints);
             else
                 LogAnimatedMesh.Log(Logger::LogLevel::Error,
-                                    "Refused AnimatedModelAsset '{}' on '{}': joint {} ('{}') has parent {}, which does not come before it.",
-                                    aAsset->GetName(), OwnerName(*this), badJoint, joints[badJoint].myName, joints[badJoint].myParent);
+                                    "Refused AnimatedModelAsset '{}' on '{}': joint {} ('{}') has parent {}, which "
+                                    "does not come before it.",
+                                    aAsset->GetName(), OwnerName(*this), badJoint, joints[badJoint].myName,
+                                    joints[badJoint].myParent);
             myMeshInstance.SetModel(nullptr, myAnimationBuffer, myMeshInstance.GetTransform());
             return;
         }
@@ -143,7 +148,8 @@ void AnimatedMeshComponent::SetAnimation(const AnimationClip& aClip, float aBlen
     myIsBlendSpace = false;
 }
 
-void AnimatedMeshComponent::SetBlendSpace(const AnimationClip& aClipA, const AnimationClip& aClipB, float aBlendValue, float aBlendTime)
+void AnimatedMeshComponent::SetBlendSpace(const AnimationClip& aClipA, const AnimationClip& aClipB, float aBlendValue,
+                                          float aBlendTime)
 {
     const AnimatedModel* model = myMeshInstance.GetModel();
     if (model == nullptr)
@@ -192,7 +198,8 @@ Matrix4x4f AnimatedMeshComponent::GetJointMatrix(const char* aJointName) const
     const AnimatedModel* model = myMeshInstance.GetModel();
     if (model == nullptr)
     {
-        LogAnimatedMesh.Log(Logger::LogLevel::Error, "GetJointMatrix('{}') on '{}': no model is set; answering the identity.", name,
+        LogAnimatedMesh.Log(Logger::LogLevel::Error,
+                            "GetJointMatrix('{}') on '{}': no model is set; answering the identity.", name,
                             OwnerName(*this));
         return Matrix4x4f();
     }
@@ -200,9 +207,10 @@ Matrix4x4f AnimatedMeshComponent::GetJointMatrix(const char* aJointName) const
     const auto found = names.find(name);
     if (found == names.end() || found->second >= MaxSkeletonJoints)
     {
-        LogAnimatedMesh.Log(Logger::LogLevel::Error,
-                            "GetJointMatrix('{}') on '{}': the skeleton of '{}' has no such joint; answering the identity.", name,
-                            OwnerName(*this), myMeshInstance.GetModelAsset()->GetName());
+        LogAnimatedMesh.Log(
+            Logger::LogLevel::Error,
+            "GetJointMatrix('{}') on '{}': the skeleton of '{}' has no such joint; answering the identity.", name,
+            OwnerName(*this), myMeshInstance.GetModelAsset()->GetName());
         return Matrix4x4f();
     }
     return myAnimationBuffer->myJointTransforms[static_cast<std::size_t>(found->second)];
@@ -255,7 +263,8 @@ PoseFrame AnimatedMeshComponent::BlendPoses(const PoseFrame& aPoseA, const PoseF
     return result;
 }
 
-PoseFrame AnimatedMeshComponent::CrossfadePoses(const PoseFrame& anOldPose, const PoseFrame& aCurrentPose, float aWeight)
+PoseFrame AnimatedMeshComponent::CrossfadePoses(const PoseFrame& anOldPose, const PoseFrame& aCurrentPose,
+                                                float aWeight)
 {
     PoseFrame result = aCurrentPose;
     const std::size_t count = std::min(anOldPose.myJoints.size(), aCurrentPose.myJoints.size());
@@ -314,11 +323,13 @@ void AnimatedMeshComponent::WriteJointMatrices()
     {
         const AnimationLayer& fadeA = player.GetFadeOutLayerA();
         const AnimationLayer& fadeB = player.GetFadeOutLayerB();
-        const PoseFrame old = player.IsFadeBlendSpace()
-                                  ? BlendPoses(SampleLayer(fadeA, fadeA.myTime), SampleLayer(fadeB, fadeB.myTime), myPreviousBlendValue)
-                                  : SampleLayer(fadeA, fadeA.myTime);
-        const PoseFrame current = myIsBlendSpace ? BlendPoses(SampleLayer(layerA, timeA), SampleLayer(layerB, timeA), myBlendValue)
-                                                 : SampleLayer(layerA, timeA);
+        const PoseFrame old =
+            player.IsFadeBlendSpace()
+                ? BlendPoses(SampleLayer(fadeA, fadeA.myTime), SampleLayer(fadeB, fadeB.myTime), myPreviousBlendValue)
+                : SampleLayer(fadeA, fadeA.myTime);
+        const PoseFrame current = myIsBlendSpace
+                                      ? BlendPoses(SampleLayer(layerA, timeA), SampleLayer(layerB, timeA), myBlendValue)
+                                      : SampleLayer(layerA, timeA);
         pose = CrossfadePoses(old, current, player.GetCrossfadeElapsed() / player.GetCrossfadeDuration());
     }
 

@@ -16,7 +16,7 @@ struct AnimationLayer
     float myEventCursor = 0.0f;   // seconds
     std::vector<AnimationLayerEvent> myEvents;
     std::deque<AnimationLayerEvent> myPendingEvents; // first in, first out
-    std::vector<PoseFrame> myFrames; // one per clip frame, each with one transform per joint
+    std::vector<PoseFrame> myFrames;                 // one per clip frame, each with one transform per joint
     std::vector<SkeletonJoint> mySkeletonJoints;
     Skeleton::JointNameMap myJointNameToIndex;
     float myTime = 0.0f;     // seconds, in [0, myDuration]

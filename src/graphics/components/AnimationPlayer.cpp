@@ -16,7 +16,8 @@ AnimationPlayer::AnimationPlayer()
     myFadeOutLayerA.myPlaying = true;
 }
 
-bool AnimationPlayer::BindAnimationToSkeleton(AnimationLayer& aLayer, const AnimationClip& aClip, const Skeleton& aSkeleton)
+bool AnimationPlayer::BindAnimationToSkeleton(AnimationLayer& aLayer, const AnimationClip& aClip,
+                                              const Skeleton& aSkeleton)
 {
     aLayer.myTime = 0.0f;
     aLayer.myDuration = aClip.myDuration;
@@ -44,7 +45,8 @@ bool AnimationPlayer::BindAnimationToSkeleton(AnimationLayer& aLayer, const Anim
                 mySpeed = 1.0f;
                 myCrossfadeElapsed = 0.0f;
                 myCrossfadeDuration = 0.0f;
-                LogAnimator.Log(Logger::LogLevel::Error, "Failed to match joint name '{}' in Animation to Skeleton!", jointName);
+                LogAnimator.Log(Logger::LogLevel::Error, "Failed to match joint name '{}' in Animation to Skeleton!",
+                                jointName);
                 return false;
             }
             const std::size_t index = static_cast<std::size_t>(found->second);

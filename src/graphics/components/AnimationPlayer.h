@@ -68,7 +68,7 @@ private:
     bool myIsBlendSpace = false;
     bool myIsFadeBlendSpace = false;
     CommonUtilities::TEventManager myEventManager;
-    float mySpeed = 1.0f; // factor on every layer's delta time
+    float mySpeed = 1.0f;             // factor on every layer's delta time
     float myCrossfadeElapsed = 0.0f;  // seconds
     float myCrossfadeDuration = 0.0f; // seconds
     AnimationLayer myLayerA;

@@ -7,6 +7,6 @@
 
 struct PoseFrame
 {
-    float myTime = 0.0f; // seconds from the clip start
+    float myTime = 0.0f;                  // seconds from the clip start
     std::vector<JointTransform> myJoints; // indexed by skeleton joint index
 };

@@ -43,16 +43,19 @@ protected:
     static float HipX(AnimatedMeshComponent* aMesh) { return Joint(aMesh, 1)(3, 0); }
 };
 
-#define EXPECT_MATRIX_NEAR(actual, expected) EXPECT_TRUE(Near((actual), (expected))) << Describe(actual) << "\nexpected" << Describe(expected)
+#define EXPECT_MATRIX_NEAR(actual, expected)                                                                           \
+    EXPECT_TRUE(Near((actual), (expected))) << Describe(actual) << "\nexpected" << Describe(expected)
 } // namespace
 
 TEST_F(AnimatedMeshComponentTest, AMidFrameSampleBlendsPositionsAndSlerpsRotationsDownTheChain)
 {
     AnimatedMeshComponent* mesh = AddMesh();
-    mesh->SetAnimation(MakeClip(2.0f, 1.0f,
-                                {{{"Hip", AnimationTest::Joint({0, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
-                                 {{"Hip", AnimationTest::Joint({4, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0}, QuarterTurnZ)}}}),
-                       0.0f);
+    mesh->SetAnimation(
+        MakeClip(
+            2.0f, 1.0f,
+            {{{"Hip", AnimationTest::Joint({0, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
+             {{"Hip", AnimationTest::Joint({4, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0}, QuarterTurnZ)}}}),
+        0.0f);
     Frame(0.125f);
     Frame(0.125f);
 
@@ -61,7 +64,8 @@ TEST_F(AnimatedMeshComponentTest, AMidFrameSampleBlendsPositionsAndSlerpsRotatio
     EXPECT_MATRIX_NEAR(Joint(mesh, 1), Matrix4x4f::CreateTranslation({2, 0, 0}));
     // Inverse bind (0, −30, 0) × global [R45 | (2, 30, 0)]: (0, −30, 0)·R45 = (30 sin 45°, −30 cos 45°, 0).
     const float s = std::sqrt(0.5f);
-    EXPECT_MATRIX_NEAR(Joint(mesh, 2), RotationZThenTranslation(std::numbers::pi_v<float> / 4.0f, {2 + 30 * s, 30 - 30 * s, 0}));
+    EXPECT_MATRIX_NEAR(Joint(mesh, 2),
+                       RotationZThenTranslation(std::numbers::pi_v<float> / 4.0f, {2 + 30 * s, 30 - 30 * s, 0}));
     for (std::size_t i = 3; i < MaxSkeletonJoints; ++i)
         EXPECT_EQ(Joint(mesh, i).myData, Matrix4x4f().myData) << i;
 }
@@ -70,7 +74,9 @@ TEST_F(AnimatedMeshComponentTest, ARotatedParentCarriesItsChildAndAOneFrameClipH
 {
     AnimatedMeshComponent* mesh = AddMesh();
     // One frame: the next frame is the same one at the same time, which must not divide 0 by 0.
-    mesh->SetAnimation(MakeClip(30.0f, 1.0f / 30.0f, {{{"Hip", AnimationTest::Joint({0, 10, 0}, QuarterTurnZ)}, {"Knee", AnimationTest::Joint({0, 20, 0})}}}),
+    mesh->SetAnimation(MakeClip(30.0f, 1.0f / 30.0f,
+                                {{{"Hip", AnimationTest::Joint({0, 10, 0}, QuarterTurnZ)},
+                                  {"Knee", AnimationTest::Joint({0, 20, 0})}}}),
                        0.0f);
     Frame(0.1f);
 
@@ -85,10 +91,11 @@ TEST_F(AnimatedMeshComponentTest, FramesThatShareATimeHoldTheEarlierFrameInstead
 {
     AnimatedMeshComponent* mesh = AddMesh();
     // Frame 1 moves only the root, so it keeps time 0 like frame 0.
-    mesh->SetAnimation(MakeClip(2.0f, 1.0f,
-                                {{{"Hip", AnimationTest::Joint({3, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
-                                 {{"Root", AnimationTest::Joint({9, 9, 9})}}}),
-                       0.0f);
+    mesh->SetAnimation(
+        MakeClip(2.0f, 1.0f,
+                 {{{"Hip", AnimationTest::Joint({3, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
+                  {{"Root", AnimationTest::Joint({9, 9, 9})}}}),
+        0.0f);
     Frame(0.0f);
     // No frame comes after time 0, so the last frame (the bind pose of Hip) holds.
     EXPECT_MATRIX_NEAR(Joint(mesh, 1), Matrix4x4f::CreateTranslation({0, -10, 0}));
@@ -101,9 +108,10 @@ TEST_F(AnimatedMeshComponentTest, FramesThatShareATimeHoldTheEarlierFrameInstead
 TEST_F(AnimatedMeshComponentTest, TheLastFrameHoldsUntilTheClipEnds)
 {
     AnimatedMeshComponent* mesh = AddMesh();
-    mesh->SetAnimation(MakeClip(2.0f, 1.0f,
-                                {{{"Hip", AnimationTest::Joint({0, 10, 0})}}, {{"Hip", AnimationTest::Joint({8, 10, 0})}}}),
-                       0.0f);
+    mesh->SetAnimation(
+        MakeClip(2.0f, 1.0f,
+                 {{{"Hip", AnimationTest::Joint({0, 10, 0})}}, {{"Hip", AnimationTest::Joint({8, 10, 0})}}}),
+        0.0f);
     Frame(0.9f);
     EXPECT_NEAR(HipX(mesh), 8.0f, 1e-5f) << "between the last frame and the end nothing wraps back to frame 0";
 }
@@ -150,7 +158,10 @@ TEST_F(AnimatedMeshComponentTest, TheRecordFollowsTheOwnerAndAHiddenMeshAnimates
 {
     AnimatedMeshComponent* mesh = AddMesh();
     mesh->GetOwner()->GetTransform().SetPosition(0.0f, 0.0f, 70.0f);
-    mesh->SetAnimation(MakeClip(2.0f, 1.0f, {{{"Hip", AnimationTest::Joint({0, 10, 0})}}, {{"Hip", AnimationTest::Joint({8, 10, 0})}}}), 0.0f);
+    mesh->SetAnimation(
+        MakeClip(2.0f, 1.0f,
+                 {{{"Hip", AnimationTest::Joint({0, 10, 0})}}, {{"Hip", AnimationTest::Joint({8, 10, 0})}}}),
+        0.0f);
     Frame(0.25f);
     ASSERT_EQ(myRenderData.GetAnimatedMeshInstances().myItems.size(), 1u);
     EXPECT_FLOAT_EQ(myRenderData.GetAnimatedMeshInstances().myItems[0].GetTransform()(3, 2), 70.0f);
@@ -189,8 +200,9 @@ TEST_F(AnimatedMeshComponentTest, AClipThatDoesNotFitKeepsTheLastPose)
     mesh->SetAnimation(HoldClip({5, 10, 0}), 0.0f);
     Frame();
     TestSupport::LogCapture capture;
-    mesh->SetAnimation(MakeClip(2.0f, 1.0f, {{{"Hip", AnimationTest::Joint({1, 10, 0})}, {"Wing", AnimationTest::Joint({0, 0, 0})}}}),
-                       0.0f);
+    mesh->SetAnimation(
+        MakeClip(2.0f, 1.0f, {{{"Hip", AnimationTest::Joint({1, 10, 0})}, {"Wing", AnimationTest::Joint({0, 0, 0})}}}),
+        0.0f);
     Frame();
     Frame();
     EXPECT_EQ(capture.Count("Failed to match joint name 'Wing' in Animation to Skeleton!"), 1u);
@@ -347,9 +359,11 @@ TEST_F(AnimatedMeshComponentTest, TenThousandRandomAdvancesKeepTimesInRangeAndMa
 {
     AnimatedMeshComponent* mesh = AddMesh();
     AnimationPlayer& player = mesh->GetAnimationPlayer();
-    const AnimationClip walk = MakeClip(2.0f, 1.0f,
-                                        {{{"Hip", AnimationTest::Joint({0, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
-                                         {{"Hip", AnimationTest::Joint({4, 10, 0}, QuarterTurnZ)}, {"Knee", AnimationTest::Joint({0, 20, 0}, QuarterTurnZ)}}});
+    const AnimationClip walk =
+        MakeClip(2.0f, 1.0f,
+                 {{{"Hip", AnimationTest::Joint({0, 10, 0})}, {"Knee", AnimationTest::Joint({0, 20, 0})}},
+                  {{"Hip", AnimationTest::Joint({4, 10, 0}, QuarterTurnZ)},
+                   {"Knee", AnimationTest::Joint({0, 20, 0}, QuarterTurnZ)}}});
     const AnimationClip turn = MakeClip(2.0f, 0.6f,
                                         {{{"Hip", AnimationTest::Joint({0, 10, 0}, QuarterTurnZ)}},
                                          {{"Hip", AnimationTest::Joint({1, 10, 0}, Quaternion(0, 1, 0, 0))}}});
@@ -367,14 +381,16 @@ TEST_F(AnimatedMeshComponentTest, TenThousandRandomAdvancesKeepTimesInRangeAndMa
         if (choice < 0.05f)
             mesh->SetAnimation(clip, unit(random) < 0.3f ? 0.0f : unit(random));
         else if (choice < 0.1f)
-            mesh->SetBlendSpace(clip, *clips[random() % 3], unit(random) * 1.4f - 0.2f, unit(random) < 0.3f ? 0.0f : unit(random));
+            mesh->SetBlendSpace(clip, *clips[random() % 3], unit(random) * 1.4f - 0.2f,
+                                unit(random) < 0.3f ? 0.0f : unit(random));
         else if (choice < 0.15f)
             player.SetLooping(!player.IsLooping());
         else if (choice < 0.17f)
             mesh->SetBlendValue(unit(random));
         mesh->Update(delta(random));
 
-        for (const AnimationLayer* layer : {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
+        for (const AnimationLayer* layer :
+             {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
         {
             ASSERT_GE(layer->myTime, 0.0f) << "step " << step;
             ASSERT_LE(layer->myTime, layer->myDuration) << "step " << step;
@@ -387,7 +403,8 @@ TEST_F(AnimatedMeshComponentTest, TenThousandRandomAdvancesKeepTimesInRangeAndMa
 
 TEST_F(AnimatedMeshComponentTest, TheTestDummyBlendsItsSwayAndBowAndFiresTheSwayEvents)
 {
-    const std::filesystem::path folder = std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / ".." / "Assets" / "Generated" / "Characters";
+    const std::filesystem::path folder =
+        std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / ".." / "Assets" / "Generated" / "Characters";
     auto model = std::make_shared<AnimatedModelAsset>();
     AnimationAsset sway;
     AnimationAsset bow;
@@ -416,7 +433,8 @@ TEST_F(AnimatedMeshComponentTest, TheTestDummyBlendsItsSwayAndBowAndFiresTheSway
 TEST(AnimatedMeshPoses, BlendsReadBothPosesOnlyAsFarAsTheShorterOne)
 {
     PoseFrame three;
-    three.myJoints = {AnimationTest::Joint({0, 0, 0}), AnimationTest::Joint({0, 0, 0}), AnimationTest::Joint({7, 0, 0})};
+    three.myJoints = {AnimationTest::Joint({0, 0, 0}), AnimationTest::Joint({0, 0, 0}),
+                      AnimationTest::Joint({7, 0, 0})};
     PoseFrame two;
     two.myJoints = {AnimationTest::Joint({10, 0, 0}), AnimationTest::Joint({20, 0, 0})};
 
@@ -432,7 +450,8 @@ TEST(AnimatedMeshPoses, BlendsReadBothPosesOnlyAsFarAsTheShorterOne)
     const PoseFrame fadeToLong = AnimatedMeshComponent::CrossfadePoses(two, three, 0.25f);
     ASSERT_EQ(fadeToLong.myJoints.size(), 3u);
     EXPECT_EQ(fadeToLong.myJoints[1].myTranslation, (Vector3f{15, 0, 0}));
-    EXPECT_EQ(fadeToLong.myJoints[2].myTranslation, (Vector3f{7, 0, 0})) << "joints only the current pose has are its own";
+    EXPECT_EQ(fadeToLong.myJoints[2].myTranslation, (Vector3f{7, 0, 0}))
+        << "joints only the current pose has are its own";
     EXPECT_EQ(AnimatedMeshComponent::CrossfadePoses(three, two, 1.0f).myJoints.size(), 2u);
     EXPECT_EQ(AnimatedMeshComponent::CrossfadePoses(three, two, 2.0f).myJoints[0].myTranslation, (Vector3f{10, 0, 0}))
         << "the weight is clamped";

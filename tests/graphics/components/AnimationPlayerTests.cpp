@@ -178,7 +178,8 @@ TEST(AnimationPlayerBind, RootChannelsAreIgnoredAndFramesStandAtTheirIndexOverTh
         EXPECT_EQ(frame.myJoints[0].myScale, (Vector3f{1, 1, 1}));
     }
     EXPECT_EQ(layer.myFrames[0].myJoints[1].myTranslation, (Vector3f{1, 0, 0}));
-    EXPECT_EQ(layer.myFrames[0].myJoints[2].myTranslation, (Vector3f{0, 0, 0})) << "joints without a channel stay default";
+    EXPECT_EQ(layer.myFrames[0].myJoints[2].myTranslation, (Vector3f{0, 0, 0}))
+        << "joints without a channel stay default";
     EXPECT_EQ(layer.myFrames[1].myJoints[2].myRotation, (Quaternion{0, 0, 0, 1}));
     ASSERT_EQ(layer.mySkeletonJoints.size(), 3u);
     EXPECT_EQ(layer.mySkeletonJoints[2].myName, "Knee");
@@ -189,7 +190,8 @@ TEST(AnimationPlayerBind, AMissingJointEmptiesEveryLayerStopsTheCrossfadeAndName
 {
     const Skeleton skeleton = ChainSkeleton();
     AnimationPlayer player;
-    for (AnimationLayer* layer : {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
+    for (AnimationLayer* layer :
+         {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
     {
         ASSERT_TRUE(player.BindAnimationToSkeleton(*layer, HoldClip({0, 10, 0}), skeleton));
         layer->myLooping = true;
@@ -206,7 +208,8 @@ TEST(AnimationPlayerBind, AMissingJointEmptiesEveryLayerStopsTheCrossfadeAndName
     EXPECT_FALSE(player.IsCrossfading());
     EXPECT_EQ(player.GetCrossfadeElapsed(), 0.0f);
     EXPECT_EQ(player.GetSpeed(), 1.0f);
-    for (const AnimationLayer* layer : {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
+    for (const AnimationLayer* layer :
+         {&player.GetLayerA(), &player.GetLayerB(), &player.GetFadeOutLayerA(), &player.GetFadeOutLayerB()})
     {
         EXPECT_TRUE(layer->myFrames.empty());
         EXPECT_EQ(layer->myTime, 0.0f);
