@@ -1,4 +1,4 @@
-#include "ComponentTestSupport.h"
+#include "RhiFrameTest.h"
 
 #include "graphics/components/DirectionalLightComponent.h"
 #include "graphics/components/PointLightComponent.h"
@@ -9,7 +9,8 @@
 
 namespace
 {
-using LightComponentTest = ComponentTest::FrameTest;
+// On the offscreen RHI, so casting shadows makes real maps.
+using LightComponentTest = ComponentTest::RhiFrameTest;
 }
 
 TEST_F(LightComponentTest, EachTypeStartsWithItsDefaultsAndScalesIntensityItsWay)
@@ -87,8 +88,10 @@ TEST_F(LightComponentTest, OnlyAShadowCasterThatReallyMovedClearsItsStaticMap)
 {
     GameObject* object = Create("Caster");
     auto* light = object->AddComponent<PointLightComponent>();
-    light->SetCastShadows(true); // without a graphics engine the maps stay empty; the flag is what counts
+    light->SetCastShadows(true);
     ASSERT_TRUE(light->GetLightInstance().GetCastShadows());
+    ASSERT_NE(light->GetLightInstance().GetStaticShadowMap(), nullptr);
+    EXPECT_NE(light->GetLightInstance().GetStaticShadowMap()->myResource, nullptr);
     Frame();
     ASSERT_EQ(myRenderData.GetLights().myItems.size(), 1u);
     // The copy shares the flag: what the shadow pass records is seen by the component.

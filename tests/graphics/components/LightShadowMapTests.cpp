@@ -2,9 +2,8 @@
 // makes the shadow maps, on the main thread or, as a level builds, on a worker through the RHI's
 // creation queue.
 
-#include "ComponentTestSupport.h"
+#include "RhiFrameTest.h"
 
-#include "graphics/GraphicsEngineTestSupport.h"
 #include "graphics/components/DirectionalLightComponent.h"
 #include "graphics/components/PointLightComponent.h"
 #include "graphics/components/SpotLightComponent.h"
@@ -15,26 +14,7 @@
 
 namespace
 {
-class LightShadowMapTest : public GraphicsTest::EngineSuite
-{
-protected:
-    void SetUp() override
-    {
-        GraphicsTest::EngineSuite::SetUp();
-        EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData);
-    }
-
-    GameObject* Create(const char* aName) { return myScene.GetGameObjectManager()->CreateGameObject(aName); }
-    void Frame()
-    {
-        myRenderData.Clear();
-        myScene.GetGameObjectManager()->Update(1.0f / 60.0f);
-    }
-
-    TestSupport::ScopedEngine myEngine;
-    RenderData myRenderData;
-    Scene myScene{false};
-};
+using LightShadowMapTest = ComponentTest::RhiFrameTest;
 
 struct ShadowCase
 {
