@@ -1,7 +1,10 @@
 // A level's worth of physics components: 5,000 resting static boxes, 200 kinematic platforms moved
 // every frame and 100 simulated boxes riding them. Measured per fixed step: the components' own
 // hooks (the fixed-update and post-step passes), and the physics step with the components against
-// the same bodies driven through the wrapper alone.
+// the same level without them: the same game objects, their bodies driven through the wrapper.
+// The step walks every body, so its time follows where the bodies lie in memory; the level without
+// components keeps its game objects so that both steps see bodies laid out among game objects. A
+// third figure steps the bodies alone, allocated back to back, as a best case for comparison.
 
 #include "foundation/Timer.h"
 #include "physics/PhysicsEngine.h"
@@ -155,11 +158,12 @@ private:
 };
 
 // The same bodies through the wrapper alone: the platforms get their kinematic targets directly,
-// and the events are dispatched and dropped.
+// and the events are dispatched and dropped. With game objects, each body is made right after an
+// object named and placed as the component level's, and the object pass runs before each step.
 class WrapperLevel
 {
 public:
-    WrapperLevel()
+    explicit WrapperLevel(bool aWithGameObjects) : myHasGameObjects(aWithGameObjects)
     {
         myPhysics.Initialize();
         physics::SceneDesc desc;
@@ -170,15 +174,16 @@ public:
             physics::RigidStaticDesc staticDesc;
             staticDesc.actorFlags = 5;
             staticDesc.position = StaticPosition(i);
+            Object("Static", staticDesc.position);
             physics::RigidStatic* actor = nullptr;
             myScene->CreateRigidStatic(actor, staticDesc);
             actor->AttachShape(Shape(StaticHalf));
             myActors.push_back(actor);
         }
         for (int i = 0; i < PlatformColumns * PlatformRows; ++i)
-            myPlatforms.push_back(Dynamic(PlatformAt(i, 0), PlatformHalf, true));
+            myPlatforms.push_back(Dynamic("Platform", PlatformAt(i, 0), PlatformHalf, true));
         for (int i = 0; i < Riders; ++i)
-            Dynamic(RiderStart(i), RiderHalf, false);
+            Dynamic("Rider", RiderStart(i), RiderHalf, false);
         for (int i = 0; i < SettleFrames; ++i)
             Frame(nullptr);
     }
@@ -196,6 +201,8 @@ public:
         ++myFrame;
         for (std::size_t i = 0; i < myPlatforms.size(); ++i)
             myPlatforms[i]->SetKinematicTarget(PlatformAt(static_cast<int>(i), myFrame));
+        if (myHasGameObjects)
+            myObjects.Update(StepRate);
         const Clock::time_point start = Clock::now();
         myScene->Step();
         if (aStep)
@@ -216,8 +223,14 @@ private:
         myShapes.push_back(shape);
         return shape;
     }
-    physics::RigidDynamic* Dynamic(const Vector3f& aPosition, const Vector3f& aHalf, bool aIsKinematic)
+    void Object(const char* aName, const Vector3f& aPosition)
     {
+        if (myHasGameObjects)
+            myObjects.CreateGameObject(aName)->GetTransform().SetPosition(aPosition);
+    }
+    physics::RigidDynamic* Dynamic(const char* aName, const Vector3f& aPosition, const Vector3f& aHalf, bool aIsKinematic)
+    {
+        Object(aName, aPosition);
         physics::RigidDynamicDesc dynamicDesc;
         dynamicDesc.actorFlags = 5;
         dynamicDesc.rigidBodyFlags = aIsKinematic ? physics::RigidBodyFlags::Kinematic : 0;
@@ -231,6 +244,8 @@ private:
     }
 
     PhysicsEngine myPhysics;
+    bool myHasGameObjects = false;
+    GameObjectManager myObjects;
     physics::Scene* myScene = nullptr;
     int myFrame = 0;
     std::vector<physics::RigidActor*> myActors;
@@ -267,9 +282,9 @@ void BM_StepWithComponents(benchmark::State& aState)
 }
 BENCHMARK(BM_StepWithComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_StepWithoutComponents(benchmark::State& aState)
+void StepWrapperLevel(benchmark::State& aState, bool aWithGameObjects)
 {
-    WrapperLevel level;
+    WrapperLevel level(aWithGameObjects);
     for (auto _ : aState)
     {
         Clock::duration step{};
@@ -277,5 +292,16 @@ void BM_StepWithoutComponents(benchmark::State& aState)
         aState.SetIterationTime(Seconds(step));
     }
 }
+
+void BM_StepWithoutComponents(benchmark::State& aState)
+{
+    StepWrapperLevel(aState, true);
+}
 BENCHMARK(BM_StepWithoutComponents)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_StepBodiesAlone(benchmark::State& aState)
+{
+    StepWrapperLevel(aState, false);
+}
+BENCHMARK(BM_StepBodiesAlone)->UseManualTime()->Unit(benchmark::kMicrosecond);
 } // namespace
