@@ -89,12 +89,14 @@ protected:
     // Kinematic state changed: the subclass drops what no longer fits.
     virtual void OnKinematicChanged() {}
 
+    // The fields every fixed step reads come first, to share cache lines: thousands of actors are
+    // visited per step.
+    physics::Actor* myActor = nullptr;
+    CommonUtilities::Matrix4x4<float> myTransformSnapshot;
     CommonUtilities::Vector3f myOffset;
     Quaternion myRotationOffset;
-    CommonUtilities::Matrix4x4<float> myTransformSnapshot;
     CommonUtilities::TEventManager myEventManager;
     CommonUtilities::TEventListener myListener;
-    physics::Actor* myActor = nullptr;
     std::vector<ColliderComponent*> myColliders;
     std::vector<ColliderComponent*> myDependentColliders;
 };
