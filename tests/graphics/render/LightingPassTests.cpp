@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
@@ -128,9 +129,9 @@ protected:
     // saturating the 8-bit golden.
     static void Whiten(TestScene& aScene)
     {
-        static const std::shared_ptr<Material> white = MakeMaterial("M_TestGrey", 1, {0.3f, 0.3f, 0.3f, 1.0f});
-        aScene.myMeshes[TestScene::Floor].SetMaterial(0, white);
-        aScene.myMeshes[TestScene::Wall].SetMaterial(0, white);
+        const std::shared_ptr<Material> grey = MakeMaterial("M_TestGrey", 1, {0.3f, 0.3f, 0.3f, 1.0f});
+        aScene.myMeshes[TestScene::Floor].SetMaterial(0, grey);
+        aScene.myMeshes[TestScene::Wall].SetMaterial(0, grey);
     }
 
     static std::size_t CountDraws(const std::vector<RhiCommand>& someCommands, std::uint32_t aVertexCount)
@@ -365,6 +366,37 @@ TEST_F(LightingPassTest, APointLightsCubeMapHoldsEachCasterOnItsFaceTheWaySampli
     EXPECT_LT(at(0, quarter, quarter), 1.0f);
     EXPECT_EQ(at(0, edge - quarter, quarter), 1.0f) << "not mirrored left to right";
     EXPECT_EQ(at(0, quarter, edge - quarter), 1.0f) << "not upside down";
+}
+
+TEST_F(LightingPassTest, RecordedOnAWorkerTheListDrawsWhatTheMainThreadsDid)
+{
+    TestScene scene;
+    Whiten(scene);
+    scene.myLights.push_back(Point({-110.0f, 90.0f, 150.0f}, 800.0f, 3.0f, true));
+    scene.myLights.push_back(Spot({60.0f, 300.0f, -60.0f}, {40.0f, 0.0f, 60.0f}, 20.0f, true));
+    RenderObjects(scene);
+    RenderShadows(scene);
+    const std::vector<Float4> onMain = ReadFloats(*Engine().GetHDRBuffer());
+
+    // The next frame, as the engine runs it: the worker records with no GL call (its own instance
+    // buffer is made through the creation queue), the main thread replays.
+    RenderObjects(scene);
+    GraphicsCommandList list;
+    ASSERT_TRUE(Engine().CreateGraphicsCommandList("Shadows CommandList", list));
+    Engine().PrepareCommandList(list);
+    std::thread worker([&] {
+        Engine().RenderShadows(list, scene.GetLists(), 1.0f, 1.0f / 60.0f);
+        list.Finish();
+    });
+    worker.join();
+    Engine().ExecuteCommandList(list);
+    const std::vector<Float4> onWorker = ReadFloats(*Engine().GetHDRBuffer());
+    ASSERT_EQ(onWorker.size(), onMain.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < onMain.size(); ++i)
+        different += std::abs(onWorker[i].x - onMain[i].x) > 1e-4f || std::abs(onWorker[i].y - onMain[i].y) > 1e-4f ? 1 : 0;
+    EXPECT_EQ(different, 0u);
+    EXPECT_GT(onWorker[static_cast<std::size_t>(Height - 20) * Width + Width / 2].y, 0.0f);
 }
 
 TEST_F(LightingPassTest, TheLitSceneShowsEachLightsShadow)
