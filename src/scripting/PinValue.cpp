@@ -63,11 +63,6 @@ bool PinValue::ToBytes(std::vector<std::uint8_t>& someBytes) const
     return true;
 }
 
-std::type_index PinValue::GetType() const
-{
-    return myRecord != nullptr ? myRecord->myType : std::type_index(typeid(void));
-}
-
 bool PinValue::IsNull() const
 {
     return GetType() == std::type_index(typeid(std::nullptr_t));

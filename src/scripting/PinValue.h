@@ -8,7 +8,7 @@
 #include <typeinfo>
 #include <vector>
 
-struct ScriptGraphTypeRecord;
+#include "scripting/ScriptGraphTypeRecord.h"
 
 class PinValue
 {
@@ -40,7 +40,7 @@ public:
 
     const ScriptGraphTypeRecord* GetRecord() const { return myRecord; }
     // The type identity of the held value; void for a moved-from value.
-    std::type_index GetType() const;
+    std::type_index GetType() const { return myRecord != nullptr ? myRecord->myType : std::type_index(typeid(void)); }
     bool IsNull() const;
 
     void* GetInstance() { return myInstance; }

@@ -164,8 +164,8 @@ bool ScriptGraph::LinkPins(std::int32_t aPinA, std::int32_t aPinB)
         UnlinkPin(input->GetId());
     ScriptGraphEdge edge(output->GetId(), input->GetId(), output->GetKind());
     const std::int32_t edgeId = edge.GetId();
-    output->AddLink(edgeId);
-    input->AddLink(edgeId);
+    output->AddLink(edgeId, *output, *input);
+    input->AddLink(edgeId, *output, *input);
     myEdges.emplace(edgeId, std::move(edge));
     return true;
 }
@@ -274,12 +274,15 @@ std::vector<ScriptGraphNode*> ScriptGraph::GetNodesInOrder() const
 ScriptGraphPin* ScriptGraph::ResolvePinData(std::int32_t aPinId)
 {
     ScriptGraphPin* pin = FindPin(aPinId);
-    if (pin == nullptr || !pin->HasLinks())
-        return pin;
-    const ScriptGraphEdge* edge = FindEdge(pin->GetLinks().front());
-    ScriptGraphPin* source = edge != nullptr ? FindPin(edge->GetFromPin()) : nullptr;
-    if (source == nullptr)
-        return nullptr;
+    return pin != nullptr ? ResolvePinData(*pin) : nullptr;
+}
+
+ScriptGraphPin* ScriptGraph::ResolvePinData(ScriptGraphPin& aPin)
+{
+    if (!aPin.HasLinks())
+        return &aPin;
+    // The edge's own output end, as the edge table holds it.
+    ScriptGraphPin* source = aPin.GetFirstLinkEnds().myFrom;
     ScriptGraphNode* sourceNode = source->GetNode();
     if (sourceNode->HasExecPins())
         return source;

@@ -118,6 +118,8 @@ public:
     // The pin whose value a read of the pin gives: the pin itself when unlinked, else the linked
     // output, after evaluating its node when that node is pure; null when that evaluation fails.
     ScriptGraphPin* ResolvePinData(std::int32_t aPinId);
+    // The same for a pin of one of the graph's nodes, without looking it up.
+    ScriptGraphPin* ResolvePinData(ScriptGraphPin& aPin);
     // Runs queued frames until none is left or a run fails.
     void ExecuteFrames();
 

@@ -56,9 +56,10 @@ void ScriptGraphNode::RemovePin(std::int32_t aPinId)
     // No table may keep pointing at the pin or at edges to it.
     if (myGraph != nullptr)
         myGraph->ForgetPin(aPinId);
+    myPinsByName.erase(found->second.GetName());
+    std::erase_if(myNamedPins, [&found](const NamedPin& aEntry) { return aEntry.myPin == &found->second; });
     ScriptGraphPin pin = std::move(found->second);
     myPins.erase(found);
-    myPinIdsByName.erase(pin.GetName());
     if (pin.IsDynamic())
         OnDynamicPinRemoved(pin);
 }
@@ -68,11 +69,14 @@ void ScriptGraphNode::RenamePin(std::int32_t aPinId, std::string_view aName)
     ScriptGraphPin* pin = FindPin(aPinId);
     if (pin == nullptr || pin->myName == aName)
         return;
-    if (myPinIdsByName.find(aName) != myPinIdsByName.end())
+    if (FindPinByName(aName) != nullptr)
         return;
-    myPinIdsByName.erase(pin->myName);
+    myPinsByName.erase(pin->myName);
     pin->myName = aName;
-    myPinIdsByName.emplace(pin->myName, aPinId);
+    myPinsByName.emplace(pin->myName, pin);
+    for (NamedPin& entry : myNamedPins)
+        if (entry.myPin == pin)
+            entry.myName = pin->myName;
 }
 
 void ScriptGraphNode::RemoveDynamicPins()
@@ -126,7 +130,7 @@ std::optional<std::int32_t> ScriptGraphNode::CreateDynamicDataPin(std::string_vi
                                                                   PinDirection aDirection)
 {
     const std::int32_t needed = aDirection == PinDirection::Input ? FlagDynamicDataInputs : FlagDynamicDataOutputs;
-    if (!HasFlag(needed) || myPinIdsByName.find(aName) != myPinIdsByName.end())
+    if (!HasFlag(needed) || FindPinByName(aName) != nullptr)
         return std::nullopt;
     return AddPin(ScriptGraphPin(this, PinKind::Data, aDirection, 0, true, PinValue::CreateOfType(aValueType),
                                  std::string(aName)))
@@ -136,7 +140,7 @@ std::optional<std::int32_t> ScriptGraphNode::CreateDynamicDataPin(std::string_vi
 std::optional<std::int32_t> ScriptGraphNode::CreateDynamicExecPin(std::string_view aName, PinDirection aDirection)
 {
     const std::int32_t needed = aDirection == PinDirection::Input ? FlagDynamicExecInputs : FlagDynamicExecOutputs;
-    if (!HasFlag(needed) || myPinIdsByName.find(aName) != myPinIdsByName.end())
+    if (!HasFlag(needed) || FindPinByName(aName) != nullptr)
         return std::nullopt;
     const std::int32_t id =
         AddPin(ScriptGraphPin(this, PinKind::Exec, aDirection, 0, true, PinValue(), std::string(aName))).GetId();
@@ -147,10 +151,11 @@ std::optional<std::int32_t> ScriptGraphNode::CreateDynamicExecPin(std::string_vi
 ScriptGraphPin& ScriptGraphNode::AddPin(ScriptGraphPin&& aPin)
 {
     assert(myPins.find(aPin.GetId()) == myPins.end() && "a pin id is taken once");
-    assert(myPinIdsByName.find(aPin.GetName()) == myPinIdsByName.end() && "pin names are unique within a node");
+    assert(FindPinByName(aPin.GetName()) == nullptr && "pin names are unique within a node");
     const std::int32_t id = aPin.GetId();
-    myPinIdsByName.emplace(aPin.GetName(), id);
     ScriptGraphPin& stored = myPins.emplace(id, std::move(aPin)).first->second;
+    myPinsByName.emplace(stored.GetName(), &stored);
+    myNamedPins.push_back(NamedPin{stored.GetName(), &stored});
     if (stored.IsDynamic())
         OnDynamicPinAdded(stored);
     return stored;
@@ -180,10 +185,10 @@ ScriptGraphPin* ScriptGraphNode::FindPin(std::int32_t aPinId)
     return found != myPins.end() ? &found->second : nullptr;
 }
 
-ScriptGraphPin* ScriptGraphNode::FindPinByName(std::string_view aName)
+ScriptGraphPin* ScriptGraphNode::FindPinInMap(std::string_view aName)
 {
-    auto found = myPinIdsByName.find(aName);
-    return found != myPinIdsByName.end() ? FindPin(found->second) : nullptr;
+    auto found = myPinsByName.find(aName);
+    return found != myPinsByName.end() ? found->second : nullptr;
 }
 
 std::vector<ScriptGraphPin*> ScriptGraphNode::GetPinsInOrder()
@@ -196,14 +201,9 @@ std::vector<ScriptGraphPin*> ScriptGraphNode::GetPinsInOrder()
     return pins;
 }
 
-ScriptGraphPin* ScriptGraphNode::GetPinData(std::string_view aName)
+ScriptGraphPin* ScriptGraphNode::ResolveLinkedPin(ScriptGraphPin& aPin)
 {
-    ScriptGraphPin* pin = FindPinByName(aName);
-    if (pin == nullptr)
-        return nullptr;
-    if (myGraph == nullptr)
-        return pin;
-    return myGraph->ResolvePinData(pin->GetId());
+    return myGraph->ResolvePinData(aPin);
 }
 
 void ScriptGraphNode::MakeFinishedResult(NodeResult& aResult)

@@ -2,6 +2,7 @@
 // Base of every node class. A node owns its pins; exec pins carry control flow, data pins values.
 // A pure node (no exec pins) computes its outputs whenever one is read.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -90,13 +91,28 @@ public:
     const ScriptGraphPin& GetPin(std::int32_t aPinId) const;
     ScriptGraphPin& GetPinByName(std::string_view aName);
     ScriptGraphPin* FindPin(std::int32_t aPinId);
-    ScriptGraphPin* FindPinByName(std::string_view aName);
+    // Inline so that a name known at compile time is compared without a call.
+    ScriptGraphPin* FindPinByName(std::string_view aName)
+    {
+        if (myNamedPins.size() > ScannedPinLimit)
+            return FindPinInMap(aName);
+        for (const NamedPin& entry : myNamedPins)
+            if (entry.myName == aName)
+                return entry.myPin;
+        return nullptr;
+    }
     const PinTable& GetPins() const { return myPins; }
     // In creation order: pin ids ascend as pins are made.
     std::vector<ScriptGraphPin*> GetPinsInOrder();
 
     // The pin that holds the value to read for the named pin (through its graph), or null.
-    ScriptGraphPin* GetPinData(std::string_view aName);
+    ScriptGraphPin* GetPinData(std::string_view aName)
+    {
+        ScriptGraphPin* pin = FindPinByName(aName);
+        if (pin == nullptr || myGraph == nullptr || !pin->HasLinks())
+            return pin;
+        return ResolveLinkedPin(*pin);
+    }
 
     // The value for the named pin when it is exactly of type T (a linked pure source is evaluated
     // first, on every read). False, with aOutValue untouched, otherwise.
@@ -139,7 +155,20 @@ public:
     const std::unordered_set<std::type_index>& GetSupportedSchemas() const;
 
 private:
+    // A pin's entry in the name lookup; the view is of the pin's own name.
+    struct NamedPin
+    {
+        std::string_view myName;
+        ScriptGraphPin* myPin;
+    };
+    // Up to this many pins a name is found by scanning myNamedPins, which costs less than
+    // hashing it; larger nodes use the map.
+    static constexpr std::size_t ScannedPinLimit = 16;
+
     ScriptGraphPin& AddPin(ScriptGraphPin&& aPin);
+    ScriptGraphPin* FindPinInMap(std::string_view aName);
+    // GetPinData for a linked pin: through the graph.
+    ScriptGraphPin* ResolveLinkedPin(ScriptGraphPin& aPin);
 
     std::int32_t myLatentHandle = 0;
     bool myHasError = false;
@@ -149,5 +178,7 @@ private:
     std::int32_t myFlags = 0;
     CommonUtilities::Vector2<float> myPosition;
     std::string myLastError;
-    std::unordered_map<std::string, std::int32_t, CommonUtilities::Fnv1aHash, std::equal_to<>> myPinIdsByName;
+    // Both hold every pin under its current name; pins never move inside myPins.
+    std::vector<NamedPin> myNamedPins;
+    std::unordered_map<std::string, ScriptGraphPin*, CommonUtilities::Fnv1aHash, std::equal_to<>> myPinsByName;
 };

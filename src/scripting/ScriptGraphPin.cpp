@@ -1,6 +1,6 @@
 #include "scripting/ScriptGraphPin.h"
 
-#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 ScriptGraphPin::ScriptGraphPin(ScriptGraphNode* aNode, PinKind aKind, PinDirection aDirection, std::uint8_t aFlag,
@@ -10,14 +10,26 @@ ScriptGraphPin::ScriptGraphPin(ScriptGraphNode* aNode, PinKind aKind, PinDirecti
 {
 }
 
-void ScriptGraphPin::AddLink(std::int32_t aEdgeId)
+void ScriptGraphPin::AddLink(std::int32_t aEdgeId, ScriptGraphPin& aFrom, ScriptGraphPin& aTo)
 {
+    myLinkEnds.reserve(myLinks.size() + 1);
     myLinks.push_back(aEdgeId);
+    myLinkEnds.push_back(LinkEnds{&aFrom, &aTo});
 }
 
 void ScriptGraphPin::RemoveLink(std::int32_t aEdgeId)
 {
-    myLinks.erase(std::remove(myLinks.begin(), myLinks.end(), aEdgeId), myLinks.end());
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < myLinks.size(); ++i)
+    {
+        if (myLinks[i] == aEdgeId)
+            continue;
+        myLinks[kept] = myLinks[i];
+        myLinkEnds[kept] = myLinkEnds[i];
+        ++kept;
+    }
+    myLinks.resize(kept);
+    myLinkEnds.resize(kept);
 }
 
 void ScriptGraphPin::SetValueType(std::type_index aType)

@@ -44,9 +44,21 @@ public:
     bool IsDynamic() const { return myIsDynamic != 0; }
     const std::string& GetName() const { return myName; }
 
+    // The two pins of one of the pin's edges, kept beside its id so that following a link needs
+    // no table lookup.
+    struct LinkEnds
+    {
+        ScriptGraphPin* myFrom;
+        ScriptGraphPin* myTo;
+    };
+
     const std::vector<std::int32_t>& GetLinks() const { return myLinks; }
     bool HasLinks() const { return !myLinks.empty(); }
-    void AddLink(std::int32_t aEdgeId);
+    // The ends of each edge in GetLinks, in the same order.
+    const std::vector<LinkEnds>& GetLinkEnds() const { return myLinkEnds; }
+    // The ends of the first edge in GetLinks; only while HasLinks.
+    const LinkEnds& GetFirstLinkEnds() const { return myLinkEnds.front(); }
+    void AddLink(std::int32_t aEdgeId, ScriptGraphPin& aFrom, ScriptGraphPin& aTo);
     // Every occurrence; the others keep their order.
     void RemoveLink(std::int32_t aEdgeId);
 
@@ -65,6 +77,8 @@ private:
     std::uint8_t myFlag;
     std::uint8_t myIsDynamic;
     std::vector<std::int32_t> myLinks;
+    // Parallel to myLinks.
+    std::vector<LinkEnds> myLinkEnds;
     PinValue myValue;
     std::string myName;
 };

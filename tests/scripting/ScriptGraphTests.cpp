@@ -33,6 +33,21 @@ protected:
     {
         return aNode->GetPinByName(aName).GetLinks();
     }
+    // Every pin keeps, beside each edge id, the pins of that edge as the edge table has them.
+    void ExpectLinkEndsMatchEdges() const
+    {
+        for (const auto& [id, pin] : myGraph.GetPinIndex())
+        {
+            ASSERT_EQ(pin->GetLinkEnds().size(), pin->GetLinks().size()) << pin->GetName();
+            for (std::size_t i = 0; i < pin->GetLinks().size(); ++i)
+            {
+                const ScriptGraphEdge* edge = myGraph.FindEdge(pin->GetLinks()[i]);
+                ASSERT_NE(edge, nullptr);
+                EXPECT_EQ(pin->GetLinkEnds()[i].myFrom, myGraph.FindPin(edge->GetFromPin())) << pin->GetName();
+                EXPECT_EQ(pin->GetLinkEnds()[i].myTo, myGraph.FindPin(edge->GetToPin())) << pin->GetName();
+            }
+        }
+    }
 
     ScriptGraphSchema& mySchema;
     ScriptGraph myGraph;
@@ -128,6 +143,7 @@ TEST_F(ScriptGraphTest, RelinkingAnExecOutputOrADataInputReplacesItsEdge)
     // Exec inputs take any number of edges.
     ASSERT_TRUE(myGraph.LinkPins(Pin(b, "Out"), Pin(c, "In")));
     EXPECT_EQ(Links(c, "In").size(), 2u);
+    ExpectLinkEndsMatchEdges();
 
     // A data input keeps only the latest of two outputs.
     ASSERT_TRUE(myGraph.LinkPins(Pin(a, "Result"), Pin(c, "Count")));
@@ -136,6 +152,10 @@ TEST_F(ScriptGraphTest, RelinkingAnExecOutputOrADataInputReplacesItsEdge)
     EXPECT_TRUE(Links(a, "Result").empty());
     EXPECT_EQ(Links(b, "Result"), Links(c, "Count"));
     EXPECT_EQ(myGraph.GetEdges().size(), 3u);
+    // The first of the exec input's two edges goes; the second's ends move up with it.
+    ASSERT_TRUE(myGraph.RemoveEdge(Links(c, "In").front()));
+    EXPECT_EQ(c->GetPinByName("In").GetFirstLinkEnds().myFrom, &b->GetPinByName("Out"));
+    ExpectLinkEndsMatchEdges();
 }
 
 TEST_F(ScriptGraphTest, ADataOutputFeedsManyInputsInLinkingOrder)
@@ -154,10 +174,131 @@ TEST_F(ScriptGraphTest, ADataOutputFeedsManyInputsInLinkingOrder)
     EXPECT_TRUE(myGraph.RemoveEdge(expected[1]));
     EXPECT_FALSE(myGraph.RemoveEdge(expected[1]));
     EXPECT_EQ(Links(source, "Result"), (std::vector<std::int32_t>{expected[0], expected[2]}));
+    ExpectLinkEndsMatchEdges();
 
     EXPECT_TRUE(myGraph.UnlinkPin(Pin(source, "Result")));
     EXPECT_TRUE(Links(source, "Result").empty());
     EXPECT_TRUE(myGraph.GetEdges().empty());
+}
+
+// Small nodes find a pin by scanning their pins, large ones (over 16 pins) through a map; both
+// must follow every rename, removal and addition.
+TEST_F(ScriptGraphTest, PinNamesResolveAfterRenamesRemovalsAndAdditionsOnSmallAndLargeNodes)
+{
+    for (const int count : {3, 20})
+    {
+        SCOPED_TRACE(count);
+        auto* node = Create<ScriptTest::DynamicNode>();
+        std::vector<std::int32_t> ids;
+        for (int i = 0; i < count; ++i)
+        {
+            std::int32_t id = 0;
+            ASSERT_TRUE(myGraph.AddDynamicDataPin(node->GetId(), "Added", typeid(float), PinDirection::Input, id));
+            ids.push_back(id);
+            ASSERT_TRUE(node->WritePinValue(node->GetPin(id).GetName(), static_cast<float>(i)));
+        }
+        const auto read = [node](const std::string& aName) {
+            float value = -1.0f;
+            return node->ReadPinValue(aName, value) ? value : -1.0f;
+        };
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(read(node->GetPin(ids[i]).GetName()), static_cast<float>(i));
+
+        // Renamed: the new name reaches the pin, the old one nothing, until another pin takes it.
+        const std::string oldName = node->GetPin(ids[1]).GetName();
+        node->RenamePin(ids[1], "Renamed");
+        EXPECT_EQ(read("Renamed"), 1.0f);
+        EXPECT_EQ(read(oldName), -1.0f);
+        EXPECT_FALSE(node->WritePinValue(oldName, 5.0f));
+        node->RenamePin(ids[2], oldName);
+        EXPECT_EQ(read(oldName), 2.0f);
+        EXPECT_EQ(node->FindPinByName(oldName), &node->GetPin(ids[2]));
+        // A taken name is refused and the pin keeps its own.
+        node->RenamePin(ids[0], "Renamed");
+        EXPECT_EQ(read(node->GetPin(ids[0]).GetName()), 0.0f);
+        EXPECT_EQ(read("Renamed"), 1.0f);
+        // A name longer than any short-string buffer.
+        const std::string longName(40, 'x');
+        node->RenamePin(ids[0], longName);
+        EXPECT_EQ(read(longName), 0.0f);
+        EXPECT_EQ(read(std::string(39, 'x')), -1.0f);
+
+        // Removed pin by pin, down across the scanning limit: the others keep resolving, a removed
+        // name resolves to nothing, and a pin added afterwards is found under its name.
+        node->RemovePin(ids[1]);
+        EXPECT_EQ(node->FindPinByName("Renamed"), nullptr);
+        EXPECT_EQ(read("Renamed"), -1.0f);
+        for (int i = 3; i < count; ++i)
+        {
+            node->RemovePin(ids[i]);
+            EXPECT_EQ(node->FindPin(ids[i]), nullptr);
+            EXPECT_EQ(read(longName), 0.0f);
+            EXPECT_EQ(read(oldName), 2.0f);
+        }
+        std::int32_t added = 0;
+        ASSERT_TRUE(myGraph.AddDynamicDataPin(node->GetId(), "Later", typeid(float), PinDirection::Input, added));
+        EXPECT_EQ(node->FindPinByName(node->GetPin(added).GetName()), &node->GetPin(added));
+        EXPECT_EQ(read(node->GetPin(added).GetName()), 0.0f);
+        EXPECT_EQ(node->GetPins().size(), 4u);
+    }
+}
+
+// A read follows the pin's first edge to its output end, through every relink, removal and rename.
+TEST_F(ScriptGraphTest, ReadsFollowTheCurrentEdgeAfterRelinksRemovalsAndRenames)
+{
+    auto* first = Create<ScriptTest::ExecNode>();
+    auto* second = Create<ScriptTest::ExecNode>();
+    std::vector<ScriptGraphNode*> targets;
+    for (int i = 0; i < 3; ++i)
+    {
+        targets.push_back(Create<ScriptTest::ExecNode>());
+        ASSERT_TRUE(myGraph.LinkPins(Pin(first, "Result"), Pin(targets.back(), "Count")));
+    }
+    *first->GetPinByName("Result").GetValue().Get<std::int32_t>() = 7;
+    *second->GetPinByName("Result").GetValue().Get<std::int32_t>() = 9;
+    for (ScriptGraphNode* target : targets)
+        EXPECT_EQ(target->GetPinData("Count"), &first->GetPinByName("Result"));
+    // A linked output reads as itself: it is its edges' output end.
+    EXPECT_EQ(first->GetPinData("Result"), &first->GetPinByName("Result"));
+
+    // The middle edge goes: the edges before and after it still lead to the source.
+    ASSERT_TRUE(myGraph.RemoveEdge(Links(targets[1], "Count").front()));
+    EXPECT_EQ(targets[0]->GetPinData("Count"), &first->GetPinByName("Result"));
+    EXPECT_EQ(targets[1]->GetPinData("Count"), &targets[1]->GetPinByName("Count"));
+    EXPECT_EQ(targets[2]->GetPinData("Count"), &first->GetPinByName("Result"));
+
+    // Relinked to another output, then the source pin renamed, then the reader's pin renamed.
+    ASSERT_TRUE(myGraph.LinkPins(Pin(second, "Result"), Pin(targets[0], "Count")));
+    std::int32_t value = 0;
+    ASSERT_TRUE(targets[0]->ReadPinValue("Count", value));
+    EXPECT_EQ(value, 9);
+    second->RenamePin(Pin(second, "Result"), "Total");
+    ASSERT_TRUE(targets[0]->ReadPinValue("Count", value));
+    EXPECT_EQ(value, 9);
+    targets[0]->RenamePin(Pin(targets[0], "Count"), "Amount");
+    EXPECT_FALSE(targets[0]->ReadPinValue("Count", value));
+    ASSERT_TRUE(targets[0]->ReadPinValue("Amount", value));
+    EXPECT_EQ(value, 9);
+
+    // The source pin removed: the reader is left with its own value.
+    auto* dynamic = Create<ScriptTest::DynamicNode>();
+    std::int32_t output = 0;
+    ASSERT_TRUE(myGraph.AddDynamicDataPin(dynamic->GetId(), "Out", typeid(float), PinDirection::Output, output));
+    *dynamic->GetPin(output).GetValue().Get<float>() = 2.5f;
+    ASSERT_TRUE(myGraph.LinkPins(output, Pin(targets[2], "Ratio")));
+    float ratio = 0.0f;
+    ASSERT_TRUE(targets[2]->ReadPinValue("Ratio", ratio));
+    EXPECT_EQ(ratio, 2.5f);
+    dynamic->RemovePin(output);
+    EXPECT_EQ(targets[2]->GetPinData("Ratio"), &targets[2]->GetPinByName("Ratio"));
+    ASSERT_TRUE(targets[2]->ReadPinValue("Ratio", ratio));
+    EXPECT_EQ(ratio, 0.0f);
+    EXPECT_EQ(targets[2]->GetPinData("Count"), &first->GetPinByName("Result"));
+    ExpectLinkEndsMatchEdges();
+
+    // Unlinked: its own value again.
+    ASSERT_TRUE(myGraph.UnlinkPin(Pin(first, "Result")));
+    EXPECT_EQ(targets[2]->GetPinData("Count"), &targets[2]->GetPinByName("Count"));
 }
 
 TEST_F(ScriptGraphTest, EntryPointsOfFixedNamesAreUniqueAndCustomEventsTakeTheirNames)

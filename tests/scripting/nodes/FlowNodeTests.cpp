@@ -167,6 +167,53 @@ TEST(FlowNodeTest, SequenceRunsItsOutputsInOrderAndRenumbersThem)
     EXPECT_EQ(printed.myText, "a\nb\nd\n");
 }
 
+// Twenty outputs take the node past the size up to which pin names are found by scanning; the
+// renumbering after each removal must reach both ways of finding a name.
+TEST(FlowNodeTest, ALargeSequenceRunsInOrderWhileRemovalsRenumberItDownToASmallOne)
+{
+    constexpr int Outputs = 20;
+    std::string pins;
+    std::string prints;
+    std::string edges = Edge(1, "Output", 2, "Input");
+    for (int i = 0; i < Outputs; ++i)
+    {
+        if (i >= 2)
+            pins += fmt::format(R"({}{{"name": "Then {}", "dynamic": true, "type": 1, "direction": 0}})",
+                                pins.empty() ? "" : ", ", i);
+        prints += ", " + Print(10 + i, std::to_string(i));
+        edges += ", " + Edge(2, fmt::format("Then {}", i).c_str(), 10 + i, "Input");
+    }
+    const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "SGNode_Sequence", "pins": [)" +
+                             pins + "]}" + prints + R"(], "edges": [)" + edges + "]}";
+    ScriptGraph graph;
+    ASSERT_TRUE(NodesTest::Load(graph, json));
+    auto& sequence = *Find<SGNode_Sequence>(graph);
+    ASSERT_EQ(sequence.GetPins().size(), static_cast<std::size_t>(Outputs + 1));
+
+    std::vector<int> expected;
+    for (int i = 0; i < Outputs; ++i)
+        expected.push_back(i);
+    const auto run = [&graph, &expected] {
+        NodesTest::PrintCapture printed;
+        ASSERT_TRUE(graph.RunEntryPoint("TestEvent"));
+        std::string text;
+        for (int value : expected)
+            text += std::to_string(value) + "\n";
+        EXPECT_EQ(printed.myText, text);
+    };
+    run();
+    // Each removal takes the output now named "Then 3" and renumbers those after it.
+    while (expected.size() > 4)
+    {
+        SCOPED_TRACE(expected.size());
+        sequence.RemovePin(sequence.GetPinByName("Then 3").GetId());
+        expected.erase(expected.begin() + 3);
+        EXPECT_EQ(sequence.FindPinByName(fmt::format("Then {}", expected.size())), nullptr);
+        ASSERT_NE(sequence.FindPinByName(fmt::format("Then {}", expected.size() - 1)), nullptr);
+        run();
+    }
+}
+
 TEST(FlowNodeTest, SwitchEntersOutputsByCaseNameOrTheFirstFreeValue)
 {
     const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"},
