@@ -2,6 +2,7 @@
 // position plus the offset. The loopback device mixes only on request, so only the component's
 // and the audio layer's own work is timed.
 
+#include "AudioBenchSupport.h"
 #include "audio/AudioManager.h"
 #include "audio/StudioSystem.h"
 #include "audio/components/SoundComponent.h"
@@ -10,12 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,61 +20,27 @@ constexpr int ObjectCount = 20;
 constexpr int SoundsPerObject = 15;
 
 // Master banks of SoundsPerObject looping 3-D events over one tone.
-class BenchBanks
+class BenchBanks : public AudioBench::TempFolder
 {
 public:
-    BenchBanks()
-        : myPath(std::filesystem::temp_directory_path() / ("vimo_sound_component_bench_" + std::to_string(getpid())))
+    BenchBanks() : TempFolder("vimo_sound_component_bench_", 4800)
     {
-        std::filesystem::create_directories(myPath);
-        WriteTone(myPath / "Tone.wav");
-        std::ofstream(myPath / "Master.strings.bank") << R"({ "bankFormat": 1 })";
+        WriteText("Master.strings.bank", R"({ "bankFormat": 1 })");
         std::string events;
         for (int i = 0; i < SoundsPerObject; ++i)
         {
             events += (i ? ", " : "") + std::string(R"({ "path": "event:/Bench/Sound)") + std::to_string(i) +
                       R"(", "bus": "bus:/SFX", "is3D": true, "loop": true, "sounds": [ { "file": "Tone.wav" } ] })";
         }
-        std::ofstream(myPath / "Master.bank") << R"({ "bankFormat": 1, "soundFolder": ".", "buses": [ { "path": "bus:/SFX" } ],
-                                                      "events": [ )" << events << " ] }";
+        WriteText("Master.bank", R"({ "bankFormat": 1, "soundFolder": ".", "buses": [ { "path": "bus:/SFX" } ],
+                                                      "events": [ )" + events + " ] }");
     }
-    ~BenchBanks() { std::filesystem::remove_all(myPath); }
-    const std::filesystem::path& Path() const { return myPath; }
-
-private:
-    static void WriteTone(const std::filesystem::path& aPath)
-    {
-        const std::uint32_t frames = 4800;
-        std::vector<std::int16_t> samples(frames);
-        for (std::uint32_t i = 0; i < frames; ++i)
-            samples[i] = static_cast<std::int16_t>(16000.0 * std::sin(2.0 * M_PI * 440.0 * i / 48000.0));
-        std::ofstream out(aPath, std::ios::binary);
-        auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out << "RIFF";
-        put32(36 + frames * 2);
-        out << "WAVEfmt ";
-        put32(16);
-        put16(1);
-        put16(1);
-        put32(48000);
-        put32(96000);
-        put16(2);
-        put16(16);
-        out << "data";
-        put32(frames * 2);
-        out.write(reinterpret_cast<const char*>(samples.data()), frames * 2);
-    }
-
-    std::filesystem::path myPath;
 };
 
 void BM_UpdateTwentyObjectsWithFifteenSoundsEach(benchmark::State& aState)
 {
     BenchBanks banks;
-    Studio::SystemSettings settings;
-    settings.myUseLoopbackDevice = true;
-    if (!AudioManager::GetInstance()->Init(settings, banks.Path().string()))
+    if (!AudioManager::GetInstance()->Init(AudioBench::Loopback(), banks.Path().string()))
     {
         aState.SkipWithError("no loopback device");
         return;
