@@ -176,6 +176,12 @@ public:
         myVideoSource = nullptr;
     }
     Video* GetVideo() const { return myVideo; }
+    // Only the frames, for what is not a Video (tools, tests); null for none.
+    void SetVideoFrameSource(const VideoFrameSource* aSource)
+    {
+        myVideo = nullptr;
+        myVideoSource = aSource;
+    }
 
     // Colour, then the fog values (most fog, start as a fraction of far, falloff).
     void SetDistanceFog(const CommonUtilities::Vector3<float>& aColor, float aFirst, float aSecond, float aThird);
