@@ -1,0 +1,315 @@
+// vimo_render_probe: renders a named test scene headless at a small size and writes the back
+// buffer, the six geometry-buffer channels, "HDRBuffer", "SSAOBuffer" and the lights' shadow maps
+// (a cube map's first face) as PNGs, to look at what the frame passes draw without the game.
+// Usage: vimo_render_probe <scene> [output folder = render_probe] [width = 160] [height = 90]
+// Scenes: "test" (the render tests' scene: floor, wall, a deferred and a forward cube, the posed
+// test dummy, the gym sky, one light of each type with shadows).
+// Runs from the game's working directory (build/bin, which holds Settings.json); started from
+// elsewhere it uses the bin folder beside its own.
+
+#include "app/AssetTypeRegistration.h"
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationClip.h"
+#include "assets/AssetRegistry.h"
+#include "engine/VimoWindow.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/AnimatedModel.h"
+#include "graphics/AnimatedModelAsset.h"
+#include "graphics/AnimationBuffer.h"
+#include "graphics/Camera.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightInstance.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialDesc.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/GBuffer.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Texture.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+using CommonUtilities::Matrix4x4;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+
+namespace
+{
+bool ParseSize(std::string_view aText, unsigned& anOut)
+{
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(aText.data(), aText.data() + aText.size(), value);
+    if (error != std::errc() || end != aText.data() + aText.size() || value < 8 || value > 4096)
+        return false;
+    anOut = value;
+    return true;
+}
+
+bool EnterRunFolder()
+{
+    std::error_code error;
+    if (std::filesystem::exists("Settings.json", error))
+        return true;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return false;
+    const std::filesystem::path bin = self.parent_path().parent_path() / "bin";
+    if (!std::filesystem::exists(bin / "Settings.json", error))
+        return false;
+    std::filesystem::current_path(bin, error);
+    return !error;
+}
+
+Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
+{
+    const Vector3<float> forward = (aTarget - aPosition).GetNormalized();
+    const Vector3<float> right = Vector3<float>(0.0f, 1.0f, 0.0f).Cross(forward).GetNormalized();
+    Matrix4x4<float> world;
+    world.SetRow(0, Vector4<float>(right, 0.0f));
+    world.SetRow(1, Vector4<float>(forward.Cross(right), 0.0f));
+    world.SetRow(2, Vector4<float>(forward, 0.0f));
+    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
+    return world;
+}
+
+Matrix4x4<float> Place(const Vector3<float>& aPosition, const Vector3<float>& aScale)
+{
+    Matrix4x4<float> world = Matrix4x4<float>::CreateScale(aScale);
+    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
+    return world;
+}
+
+std::shared_ptr<Material> MakeMaterial(GraphicsEngine& anEngine, const char* aName, std::uint8_t aDomain,
+                                       const Vector4<float>& aTint)
+{
+    MaterialDesc desc;
+    desc.myName = aName;
+    desc.myVertexShader = "Default_VS";
+    desc.myPixelShader = aDomain == 0 ? "Forward_Default_Lit_PS" : "Deferred_Default_PS";
+    desc.myDomain = aDomain;
+    desc.myPrimitiveTopology = 4;
+    desc.myBlendMode = aDomain == 0 ? 1 : 0;
+    auto material = std::make_shared<Material>();
+    if (!anEngine.CreateMaterial(desc, *material))
+        return nullptr;
+    material->SetParameter("Tint", aTint);
+    material->SetTexture("AlbedoTexture", anEngine.GetDefaultAlbedoTexture());
+    material->SetTexture("NormalTexture", anEngine.GetDefaultNormalTexture());
+    material->SetTexture("MaterialTexture", anEngine.GetDefaultMaterialTexture());
+    return material;
+}
+
+// Joint matrices of the clip's first frame: inverse bind × global, parents first.
+void Pose(const Skeleton& aSkeleton, const AnimationClip& aClip, AnimationBuffer& anOut)
+{
+    std::vector<Matrix4x4<float>> globals(aSkeleton.myJoints.size());
+    const AnimationClip::Frame& frame = aClip.myFrames.front();
+    for (std::size_t i = 0; i < aSkeleton.myJoints.size() && i < anOut.myJointTransforms.size(); ++i)
+    {
+        const SkeletonJoint& joint = aSkeleton.myJoints[i];
+        const Matrix4x4<float> bindGlobal = joint.myBindPoseInverse.GetInverse();
+        const auto parent = static_cast<std::size_t>(joint.myParent);
+        Matrix4x4<float> local = joint.myParent >= 0 ? bindGlobal * globals[parent].GetInverse() : bindGlobal;
+        if (const auto found = frame.find(joint.myName); found != frame.end())
+            local = Matrix4x4<float>::CreateFromTRS(found->second.myTranslation, found->second.myRotation,
+                                                    found->second.myScale);
+        globals[i] = joint.myParent >= 0 ? local * globals[parent] : local;
+        anOut.myJointTransforms[i] = joint.myBindPoseInverse * globals[i];
+    }
+}
+
+// The render tests' scene, in centimetres, y up.
+struct Scene
+{
+    explicit Scene(float anAspect) : myCamera(90.0f, 10.0f, 5000.0f, anAspect) {}
+
+    Camera myCamera;
+    std::vector<MeshInstance> myMeshes;
+    std::vector<AnimatedMeshInstance> myAnimatedMeshes;
+    std::vector<LightInstance> myLights;
+    std::vector<std::string> myLightNames;
+};
+
+bool BuildTestScene(GraphicsEngine& anEngine, AssetRegistry& aRegistry, Scene& aScene)
+{
+    const auto cube = aRegistry.GetAsset<StaticModelAsset>("SM_Cube");
+    const auto dummy = aRegistry.GetAsset<AnimatedModelAsset>("SK_TestDummy");
+    const auto sway = aRegistry.GetAsset<AnimationAsset>("A_TestDummy_Sway");
+    if (!cube || !dummy || !dummy->myResource || !sway || !sway->myResource || sway->myResource->myFrames.empty())
+    {
+        std::fprintf(stderr, "vimo_render_probe: could not load SM_Cube, SK_TestDummy or A_TestDummy_Sway\n");
+        return false;
+    }
+    aScene.myCamera.SetTransform(LookAt({0.0f, 120.0f, -200.0f}, {0.0f, 40.0f, 60.0f}));
+    const auto red = MakeMaterial(anEngine, "M_ProbeDeferredRed", 1, {1.0f, 0.1f, 0.1f, 1.0f});
+    const auto blue = MakeMaterial(anEngine, "M_ProbeForwardBlue", 0, {0.1f, 0.2f, 1.0f, 1.0f});
+    auto add = [&](const std::shared_ptr<Material>& aMaterial, const Matrix4x4<float>& aWorld) {
+        MeshInstance& instance = aScene.myMeshes.emplace_back();
+        instance.SetModel(cube, aWorld);
+        if (!instance.GetMaterialList().empty())
+            instance.SetMaterial(0, aMaterial);
+    };
+    add(nullptr, Place({0.0f, -5.0f, 100.0f}, {800.0f, 10.0f, 600.0f}));
+    add(nullptr, Place({0.0f, 100.0f, 200.0f}, {800.0f, 200.0f, 10.0f}));
+    add(red, Place({-110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f}));
+    add(blue, Place({110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f}));
+
+    auto pose = std::make_shared<AnimationBuffer>();
+    Pose(dummy->myResource->GetSkeleton(), *sway->myResource, *pose);
+    aScene.myAnimatedMeshes.emplace_back().SetModel(dummy, pose, Place({0.0f, 0.0f, 60.0f}, {1.0f, 1.0f, 1.0f}));
+    anEngine.SetEnvironmentCubemap(aRegistry.GetAsset<TextureAsset>("T_CubemapGym_C"));
+
+    const Matrix4x4<float> sunWorld = LookAt({0.0f, 600.0f, -200.0f}, {0.0f, 0.0f, 100.0f});
+    LightInstance& sun = aScene.myLights.emplace_back();
+    sun.InitDirectional(sunWorld.GetRow(2).XYZ(), sunWorld.GetTranslation(), sunWorld, {1.0f, 0.95f, 0.9f}, 2.0f, 1.0f,
+                        2000.0f, 1200, 1200);
+    sun.SetCastShadows(true);
+    aScene.myLightNames.push_back("directional");
+    LightInstance& point = aScene.myLights.emplace_back();
+    point.InitPoint({-180.0f, 90.0f, 0.0f}, {1.0f, 0.6f, 0.3f}, 1.0f, 400.0f);
+    point.SetCastShadows(true);
+    aScene.myLightNames.push_back("point");
+    const Matrix4x4<float> spotWorld = LookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
+    LightInstance& spot = aScene.myLights.emplace_back();
+    spot.InitSpot(spotWorld.GetRow(2).XYZ(), spotWorld.GetTranslation(), spotWorld, {0.4f, 0.7f, 1.0f}, 1.0f, 0.35f,
+                  0.5f, 600.0f, 1.0f);
+    spot.SetCastShadows(true);
+    aScene.myLightNames.push_back("spot");
+    return true;
+}
+
+bool Write(RHI& anRhi, const Texture* aTexture, const std::filesystem::path& aPath, int& aCount)
+{
+    PixelImage image;
+    if (!aTexture || !aTexture->myResource || !image.ReadBack(anRhi, *aTexture) || !image.WritePng(aPath))
+    {
+        std::fprintf(stderr, "vimo_render_probe: could not write %s\n", aPath.c_str());
+        return false;
+    }
+    ++aCount;
+    return true;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2 || argc > 5 || std::string_view(argv[1]) != "test")
+    {
+        std::fprintf(stderr, "usage: vimo_render_probe <scene> [output folder = render_probe] [width = 160] "
+                             "[height = 90]\n  scenes: test\n");
+        return 2;
+    }
+    const std::filesystem::path output = std::filesystem::absolute(argc > 2 ? argv[2] : "render_probe");
+    unsigned width = 160;
+    unsigned height = 90;
+    if ((argc > 3 && !ParseSize(argv[3], width)) || (argc > 4 && !ParseSize(argv[4], height)))
+    {
+        std::fprintf(stderr, "usage: vimo_render_probe: width and height are whole pixels from 8 to 4096\n");
+        return 2;
+    }
+    std::error_code error;
+    std::filesystem::create_directories(output, error);
+    if (error)
+    {
+        std::fprintf(stderr, "vimo_render_probe: could not make the folder %s: %s\n", output.c_str(),
+                     error.message().c_str());
+        return 1;
+    }
+    if (!EnterRunFolder())
+    {
+        std::fprintf(stderr, "vimo_render_probe: no Settings.json here or in the bin folder beside the tool\n");
+        return 1;
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        std::fprintf(stderr, "vimo_render_probe: SDL could not start: %s\n", SDL_GetError());
+        return 1;
+    }
+
+    int result = 0;
+    AssetRegistry* registry = AssetRegistry::Create();
+    AssetTypeRegistration::AddIgnoredExtensions(*registry);
+    AssetTypeRegistration::RegisterAssetTypes(*registry);
+    try
+    {
+        registry->ScanAssetFolder();
+    }
+    catch (const std::exception& anError)
+    {
+        std::fprintf(stderr, "vimo_render_probe: the asset folder could not be scanned: %s\n", anError.what());
+        result = 1;
+    }
+    {
+        VimoWindow window;
+        window.SetSize({width, height});
+        GraphicsEngine* engine = GraphicsEngine::Create();
+        Scene scene(static_cast<float>(height) / static_cast<float>(width));
+        if (result == 0 && !engine->Initialize(window.GetHWND()))
+        {
+            std::fprintf(stderr, "vimo_render_probe: the graphics engine could not be initialised\n");
+            result = 1;
+        }
+        if (result == 0 && !BuildTestScene(*engine, *registry, scene))
+            result = 1;
+        if (result == 0)
+        {
+            FrameRenderLists lists;
+            lists.myCamera = &scene.myCamera;
+            lists.myMeshInstances = {scene.myMeshes.data(), scene.myMeshes.size()};
+            lists.myAnimatedMeshInstances = {scene.myAnimatedMeshes.data(), scene.myAnimatedMeshes.size()};
+            lists.myLights = {scene.myLights.data(), scene.myLights.size()};
+            GraphicsCommandList objects;
+            engine->CreateGraphicsCommandList("Objects CommandList", objects);
+            engine->PrepareFrameCommandList(objects);
+            engine->RenderObjects(objects, lists, 1.0f, 1.0f / 60.0f);
+            objects.Finish();
+            engine->ExecuteCommandList(objects);
+
+            RHI& rhi = *engine->GetRHI();
+            int count = 0;
+            bool written = Write(rhi, engine->GetBackBuffer(), output / "back_buffer.png", count);
+            const char* channels[] = {"albedo", "pixel_normal", "material", "effects", "vertex_normal", "world_position"};
+            for (std::size_t i = 0; i < GBuffer::ChannelCount; ++i)
+            {
+                Texture channel;
+                channel.myResource = engine->GetGBuffer()->myChannels[i].myTexture;
+                written &= Write(rhi, &channel, output / ("gbuffer_" + std::to_string(i) + "_" + channels[i] + ".png"),
+                                 count);
+            }
+            written &= Write(rhi, engine->GetHDRBuffer(), output / "hdr.png", count);
+            written &= Write(rhi, engine->GetRenderTarget(RenderTargetSlot::SSAO), output / "ssao.png", count);
+            for (std::size_t i = 0; i < scene.myLights.size(); ++i)
+            {
+                const LightInstance& light = scene.myLights[i];
+                written &= Write(rhi, light.GetStaticShadowMap().get(),
+                                 output / ("shadow_" + scene.myLightNames[i] + "_static.png"), count);
+                written &= Write(rhi, light.GetDynamicShadowMap().get(),
+                                 output / ("shadow_" + scene.myLightNames[i] + "_dynamic.png"), count);
+            }
+            std::printf("vimo_render_probe: wrote %d pictures of %ux%u to %s\n", count, width, height, output.c_str());
+            result = written ? 0 : 1;
+        }
+        scene = Scene(1.0f);
+        GraphicsEngine::Destroy();
+    }
+    AssetRegistry::Destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
+    return result;
+}
