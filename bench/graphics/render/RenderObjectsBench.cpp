@@ -1,0 +1,266 @@
+// The objects list of a large frame: 1,000 static meshes (50 models × 20 instances, two deferred
+// materials), 20 animated meshes and 16 shadow-casting lights, on a 1280×720 offscreen window.
+// Recording is timed on a worker thread as the engine runs it; the draw calls it issues are
+// counted (batching joins a model's 20 instances); the replay on llvmpipe is timed apart.
+
+#include "assets/AnimationAsset.h"
+#include "assets/AssetRegistry.h"
+#include "engine/VimoWindow.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/AnimatedModelAsset.h"
+#include "graphics/AnimationBuffer.h"
+#include "graphics/Camera.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/LightInstance.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialDesc.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Model.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using CommonUtilities::Matrix4x4;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+
+namespace
+{
+constexpr int ModelCount = 50;
+constexpr int InstancesPerModel = 20;
+constexpr int AnimatedCount = 20;
+constexpr int LightCount = 16;
+
+Matrix4x4<float> Place(const Vector3<float>& aPosition, float aScale)
+{
+    Matrix4x4<float> world = Matrix4x4<float>::CreateScale({aScale, aScale, aScale});
+    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
+    return world;
+}
+
+class LargeFrame
+{
+public:
+    LargeFrame() : myCamera(90.0f, 10.0f, 10000.0f, 720.0f / 1280.0f)
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        myFolder = std::filesystem::temp_directory_path() / ("vimo_render_bench_" + std::to_string(::getpid()));
+        const std::filesystem::path source = VIMO_ASSETS_DIR;
+        std::filesystem::create_directories(myFolder / "run" / "bin");
+        std::filesystem::create_directories(myFolder / "Assets");
+        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders", std::filesystem::copy_options::recursive);
+        for (const char* folder : {"Textures", "Models", "Characters"})
+        {
+            std::error_code error;
+            std::filesystem::create_directories(myFolder / "Assets" / folder);
+            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
+                                  std::filesystem::copy_options::recursive, error);
+        }
+        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
+        myOldFolder = std::filesystem::current_path();
+        std::filesystem::current_path(myFolder / "run" / "bin");
+        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
+        AssetRegistry* registry = AssetRegistry::Create();
+        registry->AddIgnoredExtension(".hlsli");
+        registry->RegisterAssetType<StaticModelAsset>(".bm");
+        registry->RegisterAssetType<AnimatedModelAsset>(".bm");
+        registry->RegisterAssetType<AnimationAsset>(".ba");
+        registry->RegisterAssetType<TextureAsset>(".dds");
+        registry->RegisterAssetType<ShaderAsset>(".hlsl");
+        registry->ScanAssetFolder();
+        myWindow = std::make_unique<VimoWindow>();
+        myWindow->SetSize({1280u, 720u});
+        GraphicsEngine* engine = GraphicsEngine::Create();
+        myIsReady = engine->Initialize(myWindow->GetHWND()) && Build(*engine, *registry);
+    }
+    ~LargeFrame()
+    {
+        myMeshes.clear();
+        myAnimated.clear();
+        myLights.clear();
+        myModels.clear();
+        GraphicsEngine::Destroy();
+        AssetRegistry::Destroy();
+        myWindow.reset();
+        ShaderAsset::SetCacheFolder({});
+        std::filesystem::current_path(myOldFolder);
+        std::error_code error;
+        std::filesystem::remove_all(myFolder, error);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+    bool IsReady() const { return myIsReady; }
+
+    FrameRenderLists Lists()
+    {
+        FrameRenderLists lists;
+        lists.myCamera = &myCamera;
+        lists.myMeshInstances = {myMeshes.data(), myMeshes.size()};
+        lists.myAnimatedMeshInstances = {myAnimated.data(), myAnimated.size()};
+        lists.myLights = {myLights.data(), myLights.size()};
+        return lists;
+    }
+
+private:
+    bool Build(GraphicsEngine& anEngine, AssetRegistry& aRegistry)
+    {
+        const auto cube = aRegistry.GetAsset<StaticModelAsset>("SM_Cube");
+        const auto dummy = aRegistry.GetAsset<AnimatedModelAsset>("SK_TestDummy");
+        if (!cube || !cube->myResource || !dummy)
+            return false;
+        std::shared_ptr<Material> materials[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            MaterialDesc desc;
+            desc.myName = i == 0 ? "M_BenchA" : "M_BenchB";
+            desc.myVertexShader = "Default_VS";
+            desc.myPixelShader = "Deferred_Default_PS";
+            desc.myDomain = 1;
+            desc.myPrimitiveTopology = 4;
+            materials[i] = std::make_shared<Material>();
+            if (!anEngine.CreateMaterial(desc, *materials[i]))
+                return false;
+        }
+        // 50 models of the cube's geometry under their own names, 20 instances each on a grid.
+        const Model& source = *cube->myResource;
+        for (int model = 0; model < ModelCount; ++model)
+        {
+            auto asset = std::make_shared<StaticModelAsset>();
+            asset->myResource = std::make_unique<Model>();
+            asset->myResource->Init("SM_Bench" + std::to_string(model), source.GetMeshData(), source.GetBounds(),
+                                    source.GetBoundingSphere());
+            myModels.push_back(asset);
+            for (int instance = 0; instance < InstancesPerModel; ++instance)
+            {
+                const int index = model * InstancesPerModel + instance;
+                MeshInstance& mesh = myMeshes.emplace_back();
+                mesh.SetModel(asset, Place({-1600.0f + 100.0f * static_cast<float>(index % 32), 25.0f,
+                                            200.0f + 100.0f * static_cast<float>(index / 32)},
+                                           50.0f));
+                mesh.SetMaterial(0, materials[model % 2]);
+            }
+        }
+        auto pose = std::make_shared<AnimationBuffer>();
+        for (int i = 0; i < AnimatedCount; ++i)
+        {
+            AnimatedMeshInstance& mesh = myAnimated.emplace_back();
+            mesh.SetModel(dummy, pose, Place({-950.0f + 100.0f * static_cast<float>(i), 0.0f, 100.0f}, 1.0f));
+        }
+        for (int i = 0; i < LightCount; ++i)
+        {
+            LightInstance& light = myLights.emplace_back();
+            light.InitPoint({-1500.0f + 200.0f * static_cast<float>(i), 150.0f, 600.0f}, {1.0f, 1.0f, 1.0f}, 1.0f,
+                            500.0f);
+            light.SetCastShadows(true);
+        }
+        myCamera.SetTransform(Matrix4x4<float>::CreateRotationAroundX(0.5f) *
+                              Matrix4x4<float>::CreateTranslation({0.0f, 900.0f, -900.0f}));
+        return true;
+    }
+
+    Camera myCamera;
+    std::filesystem::path myFolder;
+    std::filesystem::path myOldFolder;
+    std::unique_ptr<VimoWindow> myWindow;
+    std::vector<std::shared_ptr<StaticModelAsset>> myModels;
+    std::vector<MeshInstance> myMeshes;
+    std::vector<AnimatedMeshInstance> myAnimated;
+    std::vector<LightInstance> myLights;
+    bool myIsReady = false;
+};
+
+LargeFrame& Frame()
+{
+    static LargeFrame frame;
+    return frame;
+}
+
+std::size_t CountDraws(const GraphicsCommandList& aList)
+{
+    return static_cast<std::size_t>(std::count_if(aList.GetCommands().begin(), aList.GetCommands().end(),
+                                                  [](const RhiCommand& aCommand) {
+                                                      return aCommand.myType == RhiCommandType::Draw ||
+                                                             aCommand.myType == RhiCommandType::DrawIndexed ||
+                                                             aCommand.myType == RhiCommandType::DrawIndexedInstanced;
+                                                  }));
+}
+
+// Recording of the objects list on a worker thread, as the "RenderObjects" worker does; the
+// thread's instance buffer is made before the timing starts.
+void BM_RecordObjectsList(benchmark::State& aState)
+{
+    LargeFrame& frame = Frame();
+    if (!frame.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene could not be made");
+        return;
+    }
+    GraphicsEngine& engine = *GraphicsEngine::Get();
+    const FrameRenderLists lists = frame.Lists();
+    GraphicsCommandList list;
+    engine.CreateGraphicsCommandList("Objects CommandList", list);
+    std::size_t draws = 0;
+    std::thread worker([&] {
+        for (auto _ : aState)
+        {
+            aState.PauseTiming();
+            list.Reset();
+            engine.PrepareFrameCommandList(list);
+            aState.ResumeTiming();
+            engine.RenderObjects(list, lists, 1.0f, 1.0f / 60.0f);
+            list.Finish();
+        }
+        draws = CountDraws(list);
+    });
+    worker.join();
+    aState.counters["draw_calls"] = static_cast<double>(draws);
+    aState.counters["static_meshes"] = ModelCount * InstancesPerModel;
+    engine.ExecuteCommandList(list);
+}
+BENCHMARK(BM_RecordObjectsList)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Replay of the recorded objects list on llvmpipe, waited for with glFinish.
+void BM_ReplayObjectsList(benchmark::State& aState)
+{
+    LargeFrame& frame = Frame();
+    if (!frame.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene could not be made");
+        return;
+    }
+    GraphicsEngine& engine = *GraphicsEngine::Get();
+    const FrameRenderLists lists = frame.Lists();
+    GraphicsCommandList list;
+    engine.CreateGraphicsCommandList("Objects CommandList", list);
+    engine.PrepareFrameCommandList(list);
+    engine.RenderObjects(list, lists, 1.0f, 1.0f / 60.0f);
+    list.Finish();
+    engine.ExecuteCommandList(list);
+    glFinish();
+    for (auto _ : aState)
+    {
+        engine.ExecuteCommandList(list);
+        glFinish();
+    }
+    aState.counters["draw_calls"] = static_cast<double>(CountDraws(list));
+}
+BENCHMARK(BM_ReplayObjectsList)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
