@@ -18,7 +18,7 @@
 #include "graphics/rhi/RhiStates.h"
 #include "graphics/rhi/RhiTexture.h"
 #include "graphics/rhi/Texture.h"
-#include "support/SdlTest.h"
+#include "graphics/rhi/WindowSuite.h"
 #include "support/TestSupport.h"
 
 #include <SDL.h>
@@ -84,19 +84,14 @@ layout(location = 0) out vec4 outColor;
 void main() { outColor = texelFetch(Texture0, ivec2(0, 0), 0); }
 )";
 
-class RhiSuite : public EngineTest::SdlTest
+class RhiSuite : public WindowSuite
 {
 public:
     static void SetUpTestSuite() { StartRhi(false); }
     // aSimulateMissingSnormTargets: the RHI starts as on a driver that cannot draw to SNORM.
     static void StartRhi(bool aSimulateMissingSnormTargets)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
-        setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        ourWindow = new VimoWindow();
-        ourWindow->SetSize({static_cast<unsigned>(Width), static_cast<unsigned>(Height)});
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(static_cast<unsigned>(Width), static_cast<unsigned>(Height)));
         ourBackBuffer = new Texture();
         ourDepthBuffer = new Texture();
         ourRhi = new RHI();
@@ -109,22 +104,12 @@ public:
         delete ourBackBuffer;
         delete ourDepthBuffer;
         delete ourRhi;
-        delete ourWindow;
         ourBackBuffer = ourDepthBuffer = nullptr;
         ourRhi = nullptr;
-        ourWindow = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0)
-            SDL_Quit();
+        CloseWindow();
     }
 
 protected:
-    void SetUp() override
-    {
-        EngineTest::SdlTest::SetUp();
-        ASSERT_TRUE(ourIsReady) << "the suite's RHI did not initialise";
-    }
-
     RHI& Rhi() { return *ourRhi; }
     Texture& BackBuffer() { return *ourBackBuffer; }
     Texture& DepthBuffer() { return *ourDepthBuffer; }
@@ -213,22 +198,8 @@ protected:
         return image;
     }
 
-    // How many pixels of the picture have this colour.
-    static int CountPixels(const PixelImage& anImage, std::uint32_t aRgba)
-    {
-        int count = 0;
-        for (std::uint32_t y = 0; y < anImage.GetHeight(); ++y)
-        {
-            for (std::uint32_t x = 0; x < anImage.GetWidth(); ++x)
-                count += anImage.GetPixel(x, y) == aRgba ? 1 : 0;
-        }
-        return count;
-    }
-
-    static inline VimoWindow* ourWindow = nullptr;
     static inline RHI* ourRhi = nullptr;
     static inline Texture* ourBackBuffer = nullptr;
     static inline Texture* ourDepthBuffer = nullptr;
-    static inline bool ourIsReady = false;
 };
 } // namespace RhiTest
