@@ -1,16 +1,11 @@
 // GraphicsEngine::Initialize headless: every shared resource of the frame made from the engine's
 // own shaders and generated textures, the kernel, the sizes, and what a missing piece costs.
 
-#include "assets/AssetRegistry.h"
-#include "assets/AssetTestSupport.h"
-#include "engine/VimoWindow.h"
+#include "EngineTreeSupport.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
@@ -23,7 +18,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -34,79 +28,45 @@ namespace
 using CommonUtilities::Vector4;
 using TestSupport::LogCapture;
 
-const std::filesystem::path SourceAssets = VIMO_ASSETS_DIR;
-
 // One engine per test on a tree of the engine's shaders and generated textures and models,
 // minus what the test leaves out.
 class GraphicsEngineInitialize : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    }
+    void SetUp() override { ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError(); }
     void TearDown() override
     {
-        if (GraphicsEngine::Get())
-            GraphicsEngine::Destroy();
-        if (AssetRegistry::Get())
-            AssetRegistry::Destroy();
-        ShaderAsset::SetCacheFolder({});
-        myWindow.reset();
         myTree.reset();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0)
-            SDL_Quit();
+        RhiTest::StopOffscreenVideo();
     }
 
     // The tree, registry and window; false when the content the test needs was never built.
     bool Prepare(unsigned aWidth, unsigned aHeight, const std::set<std::string>& someLeftOut = {})
     {
-        myTree = std::make_unique<AssetTests::TempTree>();
-        const std::filesystem::path shaders = SourceAssets / "Shaders";
-        if (!std::filesystem::exists(shaders / "Shaders" / "Default_VS.hlsl"))
+        myTree = std::make_unique<GraphicsTest::EngineTree>();
+        if (!GraphicsTest::EngineTree::HasEngineShaders())
             return false;
-        std::filesystem::copy(shaders, myTree->AssetRoot() / "Shaders", std::filesystem::copy_options::recursive);
+        myTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
         for (const std::string& name : someLeftOut)
             std::filesystem::remove(myTree->AssetRoot() / "Shaders" / "Shaders" / (name + ".hlsl"));
-        for (const char* folder : {"Textures", "Models"})
-        {
-            const std::filesystem::path source = SourceAssets / "Generated" / folder;
-            if (!std::filesystem::exists(source))
-                continue;
-            std::filesystem::create_directories(myTree->AssetRoot() / folder);
-            for (const auto& entry : std::filesystem::directory_iterator(source))
-            {
-                const std::string stem = entry.path().stem().string();
-                if (entry.is_regular_file() && !someLeftOut.contains(stem) &&
-                    (stem.starts_with("T_DefaultTexture") || stem == "T_NoMaterial_C" || stem == "T_BlueNoise128" ||
-                     stem == "T_PerlinNoise256" || stem == "SM_Cube"))
-                    std::filesystem::copy(entry.path(), myTree->AssetRoot() / folder / entry.path().filename());
-            }
-        }
-        myTree->Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
-        std::filesystem::current_path(myTree->Dir() / "run" / "bin");
-        ShaderAsset::SetCacheFolder(myTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
-
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->ScanAssetFolder();
-
-        myWindow = std::make_unique<VimoWindow>();
-        myWindow->SetSize({aWidth, aHeight});
+        const auto keep = [&someLeftOut](const std::filesystem::path& aFile) {
+            const std::string stem = aFile.stem().string();
+            return !someLeftOut.contains(stem) &&
+                   (stem.starts_with("T_DefaultTexture") || stem == "T_NoMaterial_C" || stem == "T_BlueNoise128" ||
+                    stem == "T_PerlinNoise256" || stem == "SM_Cube");
+        };
+        myTree->CopyGenerated("Textures", keep);
+        myTree->CopyGenerated("Models", keep);
+        myTree->Scan();
+        myWindow = &myTree->OpenWindow(aWidth, aHeight);
         GraphicsEngine::Create();
         return true;
     }
 
     static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
 
-    std::unique_ptr<AssetTests::TempTree> myTree;
-    std::unique_ptr<VimoWindow> myWindow;
+    std::unique_ptr<GraphicsTest::EngineTree> myTree;
+    VimoWindow* myWindow = nullptr;
 };
 
 #define PREPARE_OR_SKIP(...)                                                                                           \

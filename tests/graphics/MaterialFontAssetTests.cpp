@@ -1,9 +1,8 @@
 // Material and font assets on an initialised graphics engine: the engine's own shaders, default
 // textures and materials, the generated debug font, and small fixture files per case.
 
+#include "EngineTreeSupport.h"
 #include "assets/AssetRegistry.h"
-#include "assets/AssetTestSupport.h"
-#include "engine/VimoWindow.h"
 #include "foundation/AssetLogCategories.h"
 #include "foundation/ThreadPool.h"
 #include "graphics/Font.h"
@@ -13,9 +12,6 @@
 #include "graphics/ParticleEmitter.h"
 #include "graphics/ParticleEmitterSettings.h"
 #include "graphics/ParticleSystem.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/UILayoutAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PixelImage.h"
@@ -28,7 +24,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -39,31 +34,23 @@ namespace
 using Vector3f = CommonUtilities::Vector3<float>;
 using Vector4f = CommonUtilities::Vector4<float>;
 
-const std::filesystem::path SourceAssets = VIMO_ASSETS_DIR;
+using GraphicsTest::SourceAssets;
 
 class MaterialFontAssetTest : public ::testing::Test
 {
 public:
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        ourTree = new AssetTests::TempTree();
-        if (!std::filesystem::exists(SourceAssets / "Shaders" / "Shaders" / "Default_VS.hlsl") ||
+        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
+        ourTree = new GraphicsTest::EngineTree();
+        if (!GraphicsTest::EngineTree::HasEngineShaders() ||
             !std::filesystem::exists(SourceAssets / "Generated" / "Fonts" / "T_CascadiaCode.dds"))
             return;
-        std::filesystem::copy(SourceAssets / "Shaders", ourTree->AssetRoot() / "Shaders", std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(ourTree->AssetRoot() / "Textures");
-        for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Generated" / "Textures"))
-        {
-            if (entry.is_regular_file())
-                std::filesystem::copy(entry.path(), ourTree->AssetRoot() / "Textures" / entry.path().filename());
-        }
-        std::filesystem::copy(SourceAssets / "Generated" / "Fonts", ourTree->AssetRoot() / "Fonts");
-        std::filesystem::create_directories(ourTree->AssetRoot() / "Models");
-        std::filesystem::copy(SourceAssets / "Generated" / "Models" / "SM_Cube.bm", ourTree->AssetRoot() / "Models" / "SM_Cube.bm");
-        std::filesystem::copy(SourceAssets / "Materials", ourTree->AssetRoot() / "Materials");
+        ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
+        ourTree->CopyGenerated("Textures");
+        ourTree->CopySource("Generated/Fonts", "Fonts");
+        ourTree->CopySource("Generated/Models/SM_Cube.bm", "Models/SM_Cube.bm");
+        ourTree->CopySource("Materials", "Materials");
         ourTree->WriteAsset("Fixtures/M_Glow.json", R"({"Name": "M_Glow", "PSO": {"Domain": 1, "PrimitiveTopology": 4,
             "BlendMode": 0}, "Parameters": {"Tint": {"r": 1, "g": 0, "b": 0, "a": 1}, "EmissionStrength": 2,
             "EmissionTint": {"r": 0, "g": 1, "b": 0}}})");
@@ -72,38 +59,19 @@ public:
 cbuffer MaterialBuffer : register(b3) { float3 Tint; float Strength; };
 float4 main(float4 position : SV_Position) : SV_Target { return float4(Tint * Strength, 1.0f); }
 )");
-        ourTree->Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
-        std::filesystem::current_path(ourTree->Dir() / "run" / "bin");
-        ShaderAsset::SetCacheFolder(ourTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
-
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->RegisterAssetType<MaterialAsset>(".json");
-        registry->RegisterAssetType<FontAsset>(".json");
-        registry->RegisterAssetType<UILayoutAsset>(".json");
-        registry->ScanAssetFolder();
-
-        ourWindow = new VimoWindow();
-        ourWindow->SetSize({64u, 48u});
-        ourIsReady = GraphicsEngine::Create()->Initialize(ourWindow->GetHWND());
+        ourTree->Scan([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<MaterialAsset>(".json");
+            aRegistry.RegisterAssetType<FontAsset>(".json");
+            aRegistry.RegisterAssetType<UILayoutAsset>(".json");
+        });
+        const VimoWindow& window = ourTree->OpenWindow(64u, 48u);
+        ourIsReady = GraphicsEngine::Create()->Initialize(window.GetHWND());
     }
     static void TearDownTestSuite()
     {
-        if (GraphicsEngine::Get())
-            GraphicsEngine::Destroy();
-        if (AssetRegistry::Get())
-            AssetRegistry::Destroy();
-        ShaderAsset::SetCacheFolder({});
-        delete ourWindow;
-        ourWindow = nullptr;
         delete ourTree;
         ourTree = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0)
-            SDL_Quit();
+        RhiTest::StopOffscreenVideo();
     }
 
 protected:
@@ -135,8 +103,7 @@ protected:
     std::size_t AssetLines(const char* aLevelTag) const { return Logged(std::string(aLevelTag) + " [Asset]"); }
 
     std::string myLog;
-    static inline AssetTests::TempTree* ourTree = nullptr;
-    static inline VimoWindow* ourWindow = nullptr;
+    static inline GraphicsTest::EngineTree* ourTree = nullptr;
     static inline bool ourIsReady = false;
 };
 

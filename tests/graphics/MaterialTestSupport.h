@@ -3,15 +3,10 @@
 // registry over a temporary tree that holds the engine's own shaders (Assets/Shaders) and the
 // small fixture shaders below, each made for one edge of material creation.
 
-#include "assets/AssetRegistry.h"
-#include "assets/AssetTestSupport.h"
-#include "engine/VimoWindow.h"
+#include "EngineTreeSupport.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDesc.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 #include "support/TestSupport.h"
@@ -19,7 +14,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -117,65 +111,40 @@ class MaterialSuite : public ::testing::Test
 public:
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
-        setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        ourTree = new AssetTests::TempTree();
-        const std::filesystem::path shaders = std::filesystem::path(VIMO_ASSETS_DIR) / "Shaders";
-        if (std::filesystem::exists(shaders))
-            std::filesystem::copy(shaders, ourTree->AssetRoot() / "Shaders", std::filesystem::copy_options::recursive);
-        const std::filesystem::path textures = std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Textures";
-        for (const char* name : {"T_DefaultTexture_C.dds", "T_DefaultTexture_N.dds", "T_DefaultTexture_M.dds"})
-        {
-            if (std::filesystem::exists(textures / name))
-            {
-                std::filesystem::create_directories(ourTree->AssetRoot() / "Textures");
-                std::filesystem::copy(textures / name, ourTree->AssetRoot() / "Textures" / name);
-            }
-        }
+        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
+        ourTree = new GraphicsTest::EngineTree();
+        if (std::filesystem::exists(GraphicsTest::SourceAssets / "Shaders"))
+            ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
+        ourTree->CopyGenerated("Textures", [](const std::filesystem::path& aFile) {
+            const std::string name = aFile.filename().string();
+            return name == "T_DefaultTexture_C.dds" || name == "T_DefaultTexture_N.dds" || name == "T_DefaultTexture_M.dds";
+        });
         for (const auto& [name, source] : {std::pair{"Fixture_Position_VS", PositionVS}, {"Fixture_Tinted_PS", TintedPS},
                                            {"Fixture_Wide_PS", WidePS}, {"Fixture_Shared_VS", SharedVS},
                                            {"Fixture_Shared_PS", SharedPS}, {"Fixture_Plain_PS", PlainPS},
                                            {"Fixture_OddType_PS", OddTypePS}, {"Fixture_LongBuffer_PS", LongBufferPS}})
             ourTree->WriteAsset(std::string("Fixtures/") + name + ".hlsl", source);
         ourTree->WriteAsset("Textures/T_Broken.dds", "DDS but nothing of one");
-        // Two levels below the root, as the game runs: shader includes are searched in
-        // "../../Assets/Shaders".
-        ourTree->Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
-        std::filesystem::current_path(ourTree->Dir() / "run" / "bin");
-        ShaderAsset::SetCacheFolder(ourTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
+        ourTree->Scan();
 
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->ScanAssetFolder();
-
-        ourWindow = new VimoWindow();
-        ourWindow->SetSize({64u, 48u});
+        VimoWindow& window = ourTree->OpenWindow(64u, 48u);
         ourBackBuffer = new Texture();
         ourDepthBuffer = new Texture();
         auto rhi = std::make_unique<RHI>();
-        ourIsReady = rhi->Initialize(ourWindow->GetHWND(), false, ourBackBuffer, ourDepthBuffer);
+        ourIsReady = rhi->Initialize(window.GetHWND(), false, ourBackBuffer, ourDepthBuffer);
         GraphicsEngine::Create()->SetRHI(std::move(rhi));
     }
     static void TearDownTestSuite()
     {
-        GraphicsEngine::Destroy();
-        AssetRegistry::Destroy();
-        ShaderAsset::SetCacheFolder({});
+        // The RHI goes before the buffers it was made on.
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
         delete ourBackBuffer;
         delete ourDepthBuffer;
-        delete ourWindow;
         ourBackBuffer = ourDepthBuffer = nullptr;
-        ourWindow = nullptr;
         delete ourTree;
         ourTree = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0)
-            SDL_Quit();
+        RhiTest::StopOffscreenVideo();
     }
 
 protected:
@@ -209,8 +178,7 @@ protected:
         return std::filesystem::exists(ourTree->AssetRoot() / "Shaders" / "Shaders" / "Deferred_Default_PS.hlsl");
     }
 
-    static inline AssetTests::TempTree* ourTree = nullptr;
-    static inline VimoWindow* ourWindow = nullptr;
+    static inline GraphicsTest::EngineTree* ourTree = nullptr;
     static inline Texture* ourBackBuffer = nullptr;
     static inline Texture* ourDepthBuffer = nullptr;
     static inline bool ourIsReady = false;
