@@ -9,6 +9,7 @@
 #include "graphics/rhi/PixelImage.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
+#include "graphics/rhi/WindowSuite.h"
 #include "support/SdlTest.h"
 #include "support/TestSupport.h"
 
@@ -22,7 +23,7 @@
 
 namespace GraphicsTest
 {
-class EngineSuite : public EngineTest::SdlTest
+class EngineSuite : public RhiTest::WindowSuite
 {
 public:
     static constexpr unsigned Width = 32;
@@ -30,12 +31,7 @@ public:
 
     static void SetUpTestSuite()
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        // Mesa is not built with ThreadSanitizer: keep its rasteriser on this thread.
-        setenv("LP_NUM_THREADS", "0", 0);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        ourWindow = new VimoWindow();
-        ourWindow->SetSize({Width, Height});
+        ASSERT_NO_FATAL_FAILURE(OpenWindow(Width, Height));
         GraphicsEngine* engine = GraphicsEngine::Create();
         auto rhi = std::make_unique<RHI>();
         ourIsReady = rhi->Initialize(ourWindow->GetHWND(), false, engine->GetBackBuffer(), engine->GetDepthBuffer());
@@ -44,20 +40,10 @@ public:
     static void TearDownTestSuite()
     {
         GraphicsEngine::Destroy();
-        delete ourWindow;
-        ourWindow = nullptr;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        if (SDL_WasInit(0) == 0)
-            SDL_Quit();
+        CloseWindow();
     }
 
 protected:
-    void SetUp() override
-    {
-        EngineTest::SdlTest::SetUp();
-        ASSERT_TRUE(ourIsReady) << "the suite's RHI did not initialise";
-    }
-
     static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
     static RHI& Rhi() { return *Engine().GetRHI(); }
 
@@ -78,17 +64,5 @@ protected:
         EXPECT_TRUE(image.ReadBack(Rhi(), aTexture));
         return image;
     }
-
-    static int CountPixels(const PixelImage& anImage, std::uint32_t aRgba)
-    {
-        int count = 0;
-        for (std::uint32_t y = 0; y < anImage.GetHeight(); ++y)
-            for (std::uint32_t x = 0; x < anImage.GetWidth(); ++x)
-                count += anImage.GetPixel(x, y) == aRgba ? 1 : 0;
-        return count;
-    }
-
-    static inline VimoWindow* ourWindow = nullptr;
-    static inline bool ourIsReady = false;
 };
 } // namespace GraphicsTest
