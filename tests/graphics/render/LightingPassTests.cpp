@@ -7,6 +7,7 @@
 #include "graphics/render/RenderTestSupport.h"
 
 #include "graphics/LightBatch.h"
+#include "graphics/Material.h"
 #include "graphics/Model.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/rhi/GPUBuffer.h"
@@ -397,6 +398,44 @@ TEST_F(LightingPassTest, RecordedOnAWorkerTheListDrawsWhatTheMainThreadsDid)
         different += std::abs(onWorker[i].x - onMain[i].x) > 1e-4f || std::abs(onWorker[i].y - onMain[i].y) > 1e-4f ? 1 : 0;
     EXPECT_EQ(different, 0u);
     EXPECT_GT(onWorker[static_cast<std::size_t>(Height - 20) * Width + Width / 2].y, 0.0f);
+}
+
+TEST_F(LightingPassTest, EffectsAddEmissionAfterTheAmbientOrTheLastBatchAndTheFullScreenBufferIsCleared)
+{
+    TestScene scene;
+    // The red cube glows green; nothing else emits.
+    const std::shared_ptr<Material> glowing = MakeMaterial("M_TestGlowing", 1, {1.0f, 0.1f, 0.1f, 1.0f});
+    ASSERT_TRUE(glowing->SetParameter("EmissionTint", Vector3<float>(0.0f, 1.0f, 0.0f)));
+    ASSERT_TRUE(glowing->SetParameter("EmissionStrength", 2.0f));
+    RenderObjects(scene);
+    RenderShadows(scene);
+    const std::vector<Float4> plain = ReadFloats(*Engine().GetHDRBuffer());
+    scene.myMeshes[TestScene::DeferredCube].SetMaterial(0, glowing);
+
+    Texture& fullScreen = *Engine().GetRenderTarget(RenderTargetSlot::FullScreen);
+    for (const bool withLights : {false, true})
+    {
+        if (withLights)
+            scene.myLights.push_back(Point({-110.0f, 90.0f, -60.0f}, 400.0f, 1.0f, false));
+        RenderObjects(scene);
+        // Something for the pass to clear.
+        Rhi().ProcessResourceQueue();
+        const float junk[4] = {5.0f, 6.0f, 7.0f, 8.0f};
+        glClearTexImage(fullScreen.myResource->GetGLName(), 0, GL_RGBA, GL_FLOAT, junk);
+        const std::vector<RhiCommand> commands = RenderShadows(scene);
+        EXPECT_EQ(CountDraws(commands, 4), withLights ? 3u : 2u);
+        const std::vector<Float4> glowingPicture = ReadFloats(*Engine().GetHDRBuffer());
+        // The cube's centre on screen, left of the middle.
+        std::size_t glowingPixels = 0;
+        for (std::size_t i = 0; i < plain.size(); ++i)
+            glowingPixels += glowingPicture[i].y > plain[i].y + 1.5f ? 1 : 0;
+        EXPECT_GT(glowingPixels, 100u) << (withLights ? "after the last batch" : "right after the ambient light");
+        for (const Float4& texel : ReadFloats(fullScreen))
+        {
+            ASSERT_EQ(texel.x, fullScreen.myClearColor[0]);
+            ASSERT_EQ(texel.w, fullScreen.myClearColor[3]);
+        }
+    }
 }
 
 TEST_F(LightingPassTest, TheLitSceneShowsEachLightsShadow)
