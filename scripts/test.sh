@@ -26,15 +26,16 @@ fi
 
 # The threaded code (logger, events, thread pool, asset registry, scenes, sound engine, RHI
 # recording and creation queue, latent script resumes, latent script nodes, physics components
-# built on a worker, frames recorded on the three render threads) also runs under
-# ThreadSanitizer.
+# built on a worker, lights whose shadow maps are made from a worker, frames recorded on the three
+# render threads) also runs under ThreadSanitizer.
 vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
-  graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests
+  graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
+  graphics_components_tests
 for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components \
-  graphics/render; do
+  graphics/render graphics/components; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
   vimo_log "ThreadSanitizer: ${name}_tests"
   (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
