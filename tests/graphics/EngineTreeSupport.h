@@ -2,8 +2,8 @@
 // What a graphics engine runs over in the suites that start one on a temporary asset tree: the
 // tree, filled by the suite from the source assets and its own fixture files; the working
 // directory and shader cache as the game has them; the asset registry scanned over the tree; and
-// a hidden window. The suite starts SDL video (RhiTest::StartOffscreenVideo) before it makes the
-// tree and starts the engine its own way on the window.
+// a hidden window. SDL video (RhiTest::StartOffscreenVideo) goes up before the tree and down after
+// it; the suite starts the engine its own way on the window.
 
 #include "assets/AssetRegistry.h"
 #include "assets/AssetTestSupport.h"
@@ -13,6 +13,9 @@
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/rhi/WindowSuite.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
@@ -100,5 +103,32 @@ public:
 
 private:
     std::unique_ptr<VimoWindow> myWindow;
+};
+
+// One EngineTree for a whole suite.
+class EngineTreeSuite : public ::testing::Test
+{
+public:
+    // From the suite's SetUpTestSuite, under ASSERT_NO_FATAL_FAILURE: SDL video and an empty tree,
+    // which the suite fills before it starts its engine and sets ourIsReady.
+    static void StartTree()
+    {
+        // Suites share these statics: a suite that fails to start must not pass for ready.
+        ourIsReady = false;
+        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
+        ourTree = new EngineTree();
+    }
+    static void TearDownTestSuite()
+    {
+        delete ourTree;
+        ourTree = nullptr;
+        RhiTest::StopOffscreenVideo();
+    }
+
+protected:
+    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
+
+    static inline EngineTree* ourTree = nullptr;
+    static inline bool ourIsReady = false;
 };
 } // namespace GraphicsTest

@@ -36,13 +36,12 @@ using Vector4f = CommonUtilities::Vector4<float>;
 
 using GraphicsTest::SourceAssets;
 
-class MaterialFontAssetTest : public ::testing::Test
+class MaterialFontAssetTest : public GraphicsTest::EngineTreeSuite
 {
 public:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
-        ourTree = new GraphicsTest::EngineTree();
+        ASSERT_NO_FATAL_FAILURE(StartTree());
         if (!GraphicsTest::EngineTree::HasEngineShaders() ||
             !std::filesystem::exists(SourceAssets / "Generated" / "Fonts" / "T_CascadiaCode.dds"))
             return;
@@ -67,17 +66,9 @@ float4 main(float4 position : SV_Position) : SV_Target { return float4(Tint * St
         const VimoWindow& window = ourTree->OpenWindow(64u, 48u);
         ourIsReady = GraphicsEngine::Create()->Initialize(window.GetHWND());
     }
-    static void TearDownTestSuite()
-    {
-        delete ourTree;
-        ourTree = nullptr;
-        RhiTest::StopOffscreenVideo();
-    }
 
 protected:
     void SetUp() override { ASSERT_TRUE(ourIsReady) << "no initialised engine: shaders or generated content missing"; }
-
-    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
 
     // Loads a fixture file into a new asset; the log lines of the load land in myLog.
     template <typename T>
@@ -103,8 +94,6 @@ protected:
     std::size_t AssetLines(const char* aLevelTag) const { return Logged(std::string(aLevelTag) + " [Asset]"); }
 
     std::string myLog;
-    static inline GraphicsTest::EngineTree* ourTree = nullptr;
-    static inline bool ourIsReady = false;
 };
 
 constexpr const char* Error = "[  ERROR  ]";

@@ -106,18 +106,18 @@ float4 main(float4 position : SV_Position) : SV_Target
 }
 )";
 
-class MaterialSuite : public ::testing::Test
+class MaterialSuite : public GraphicsTest::EngineTreeSuite
 {
 public:
     static void SetUpTestSuite()
     {
-        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
-        ourTree = new GraphicsTest::EngineTree();
+        ASSERT_NO_FATAL_FAILURE(StartTree());
         if (std::filesystem::exists(GraphicsTest::SourceAssets / "Shaders"))
             ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
         ourTree->CopyGenerated("Textures", [](const std::filesystem::path& aFile) {
             const std::string name = aFile.filename().string();
-            return name == "T_DefaultTexture_C.dds" || name == "T_DefaultTexture_N.dds" || name == "T_DefaultTexture_M.dds";
+            return name == "T_DefaultTexture_C.dds" || name == "T_DefaultTexture_N.dds" ||
+                   name == "T_DefaultTexture_M.dds";
         });
         for (const auto& [name, source] : {std::pair{"Fixture_Position_VS", PositionVS}, {"Fixture_Tinted_PS", TintedPS},
                                            {"Fixture_Wide_PS", WidePS}, {"Fixture_Shared_VS", SharedVS},
@@ -142,15 +142,12 @@ public:
         delete ourBackBuffer;
         delete ourDepthBuffer;
         ourBackBuffer = ourDepthBuffer = nullptr;
-        delete ourTree;
-        ourTree = nullptr;
-        RhiTest::StopOffscreenVideo();
+        EngineTreeSuite::TearDownTestSuite();
     }
 
 protected:
     void SetUp() override { ASSERT_TRUE(ourIsReady) << "the suite's RHI did not initialise"; }
 
-    static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
     static RHI& Rhi() { return *GraphicsEngine::Get()->GetRHI(); }
 
     static MaterialDesc Desc(const std::string& aName, const std::string& aPixelShader,
@@ -178,9 +175,7 @@ protected:
         return std::filesystem::exists(ourTree->AssetRoot() / "Shaders" / "Shaders" / "Deferred_Default_PS.hlsl");
     }
 
-    static inline GraphicsTest::EngineTree* ourTree = nullptr;
     static inline Texture* ourBackBuffer = nullptr;
     static inline Texture* ourDepthBuffer = nullptr;
-    static inline bool ourIsReady = false;
 };
 } // namespace MaterialTest
