@@ -12,10 +12,16 @@
 
 namespace ComponentTest
 {
-class FrameTest : public testing::Test
+// aBase: testing::Test for an engine without a GPU, or a suite that gives it one.
+template <typename Base>
+class FrameFixture : public Base
 {
 protected:
-    void SetUp() override { EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData); }
+    void SetUp() override
+    {
+        Base::SetUp();
+        EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData);
+    }
 
     GameObject* Create(const char* aName) { return myScene.GetGameObjectManager()->CreateGameObject(aName); }
     // One update of every object; the lists hold what was submitted until the next Frame.
@@ -29,4 +35,6 @@ protected:
     RenderData myRenderData;
     Scene myScene{false};
 };
+
+using FrameTest = FrameFixture<testing::Test>;
 } // namespace ComponentTest

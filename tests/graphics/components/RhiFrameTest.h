@@ -8,25 +8,5 @@
 
 namespace ComponentTest
 {
-class RhiFrameTest : public GraphicsTest::EngineSuite
-{
-protected:
-    void SetUp() override
-    {
-        GraphicsTest::EngineSuite::SetUp();
-        EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData);
-    }
-
-    GameObject* Create(const char* aName) { return myScene.GetGameObjectManager()->CreateGameObject(aName); }
-    // One update of every object; the lists hold what was submitted until the next Frame.
-    void Frame(float aDeltaTime = 1.0f / 60.0f)
-    {
-        myRenderData.Clear();
-        myScene.GetGameObjectManager()->Update(aDeltaTime);
-    }
-
-    TestSupport::ScopedEngine myEngine;
-    RenderData myRenderData;
-    Scene myScene{false};
-};
+using RhiFrameTest = FrameFixture<GraphicsTest::EngineSuite>;
 } // namespace ComponentTest
