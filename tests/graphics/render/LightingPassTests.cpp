@@ -305,6 +305,50 @@ TEST_F(LightingPassTest, ForwardInstancesCastNoShadowAndEmptyEntriesDo)
     EXPECT_EQ(DepthAt(sun, depth, {110.0f, 60.0f, 40.0f}), 1.0f) << "a forward material does not";
 }
 
+TEST_F(LightingPassTest, AnInstanceCastsOncePerDeferredEntry)
+{
+    // "SM_Cube"'s geometry as two submeshes with material indices 0 and 1: two material entries.
+    auto twoSlots = std::make_shared<StaticModelAsset>();
+    twoSlots->myResource = std::make_unique<Model>();
+    const Model& cube = *CubeModel()->myResource;
+    std::vector<Submesh> submeshes(2);
+    const auto indexCount = static_cast<std::uint32_t>(cube.GetMeshData().GetIndices().size());
+    submeshes[0].myIndexCount = indexCount / 2;
+    submeshes[1].myStartIndex = indexCount / 2;
+    submeshes[1].myIndexCount = indexCount - indexCount / 2;
+    submeshes[1].myMaterialIndex = 1;
+    MeshData data;
+    std::vector<MeshVertex> vertices = cube.GetMeshData().GetVertices();
+    std::vector<std::uint32_t> indices = cube.GetMeshData().GetIndices();
+    data.SetGeometry(std::move(submeshes), std::move(vertices), std::move(indices));
+    twoSlots->myResource->Init("SM_TwoSlotCube", data, cube.GetBounds(), cube.GetBoundingSphere());
+
+    TestScene scene;
+    scene.myAnimatedMeshes.clear();
+    scene.myLights.push_back(Directional({0.0f, 600.0f, -20.0f}, {0.0f, 0.0f, 40.0f}, true));
+    RenderObjects(scene);
+    const struct
+    {
+        std::shared_ptr<Material> myFirst;
+        std::shared_ptr<Material> mySecond;
+        std::size_t myCasts;
+    } cases[] = {{scene.myDeferredMaterial, scene.myDeferredMaterial, 2},
+                 {scene.myForwardMaterial, scene.myDeferredMaterial, 1},
+                 {scene.myForwardMaterial, scene.myForwardMaterial, 0},
+                 {nullptr, scene.myForwardMaterial, 1}};
+    for (const auto& row : cases)
+    {
+        MeshInstance instance;
+        instance.SetModel(twoSlots, Place({0.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f}));
+        instance.SetMaterial(0, row.myFirst);
+        instance.SetMaterial(1, row.mySecond);
+        scene.myMeshes = {instance};
+        // Not static: every cast is drawn onto the dynamic map, each with both submeshes.
+        EXPECT_EQ(CountCommands(RenderShadows(scene), RhiCommandType::DrawIndexedInstanced), 2 * row.myCasts)
+            << row.myCasts << " casts";
+    }
+}
+
 TEST_F(LightingPassTest, WithNoCasterTheStaticMapIsClearedOnceAndCopiedEveryFrame)
 {
     TestScene scene;
