@@ -141,6 +141,10 @@ void AnimatedMeshComponent::SetAnimation(const AnimationClip& aClip, float aBlen
     }
     bool fadeBlendSpace = false;
     const float blendTime = BeginTransition(aBlendTime, fadeBlendSpace);
+    // The fading blend space must be mixed as it was shown, by the value set since it started
+    // (the animator moves it every frame), not by the one before it.
+    if (fadeBlendSpace)
+        myPreviousBlendValue = myBlendValue;
     myAnimationPlayer.SetFadeBlendSpace(fadeBlendSpace);
     myAnimationPlayer.SetBlendSpace(false);
     myAnimationPlayer.SetCrossfade(0.0f, blendTime);

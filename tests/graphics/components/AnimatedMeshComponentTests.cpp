@@ -355,6 +355,24 @@ TEST_F(AnimatedMeshComponentTest, AFadeBetweenBlendSpacesBlendsTheOldPoseWithThe
     EXPECT_NEAR(HipX(mesh), 2.0f + (30.0f - 2.0f) * 0.4f, 1e-3f);
 }
 
+TEST_F(AnimatedMeshComponentTest, AFadeFromABlendSpaceToAClipStartsFromTheBlendAsShown)
+{
+    AnimatedMeshComponent* mesh = AddMesh();
+    mesh->SetBlendSpace(HoldClip({0, 10, 0}), HoldClip({10, 10, 0}), 0.2f, 0.0f);
+    Frame(0.1f);
+    // The animator moves the value with the running speed after the space started.
+    mesh->SetBlendValue(0.8f);
+    Frame(0.1f);
+    EXPECT_NEAR(HipX(mesh), 8.0f, 1e-4f);
+
+    mesh->SetAnimation(HoldClip({0, 10, 0}), 0.25f);
+    EXPECT_TRUE(mesh->GetAnimationPlayer().IsFadeBlendSpace());
+    Frame(0.0f);
+    EXPECT_NEAR(HipX(mesh), 8.0f, 1e-4f) << "no jump when the fade starts";
+    Frame(0.125f);
+    EXPECT_NEAR(HipX(mesh), 4.0f, 1e-4f) << "halfway from the shown 8 to the clip's 0";
+}
+
 TEST_F(AnimatedMeshComponentTest, TenThousandRandomAdvancesKeepTimesInRangeAndMatricesFinite)
 {
     AnimatedMeshComponent* mesh = AddMesh();
