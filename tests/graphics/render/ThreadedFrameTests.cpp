@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace
@@ -19,20 +20,6 @@ using namespace RenderTest;
 class ThreadedFrame : public RenderSuite
 {
 protected:
-    // What the shadows worker records until its pass is tested here: the scene's deferred
-    // meshes drawn from the camera into the full-screen buffer with a depth buffer of its own,
-    // through the same per-thread instance buffer and per-draw buffers as the real casters.
-    static void RecordShadowsStandIn(GraphicsCommandList& aList, const TestScene& aScene, const Texture& aDepth)
-    {
-        Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(aScene.myCamera, 1.0f, 0.0f), 0x26);
-        aList.ClearDepthStencil(aDepth);
-        aList.SetRenderTarget(Engine().GetRenderTarget(RenderTargetSlot::FullScreen), &aDepth);
-        for (const MeshInstance& mesh : aScene.myMeshes)
-            Engine().DrawStaticMesh(mesh, aList);
-        for (const AnimatedMeshInstance& mesh : aScene.myAnimatedMeshes)
-            Engine().DrawAnimatedMesh(mesh, aList);
-    }
-
     // The main thread's share: the forward cube into "HDRBuffer" over the objects list's depth.
     static void RecordMain(GraphicsCommandList& aList, const TestScene& aScene)
     {
@@ -45,6 +32,12 @@ protected:
 TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
 {
     TestScene scene;
+    // A shadowed spot light: its map, its light draw and the ambient and effects draws. Each light
+    // costs llvmpipe tens of milliseconds a frame, so the lighting tests cover the other kinds.
+    const CommonUtilities::Matrix4x4<float> spot = LookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
+    scene.myLights.emplace_back().InitSpot(spot.GetRow(2).XYZ(), spot.GetTranslation(), spot, {0.4f, 0.7f, 1.0f}, 1.0f,
+                                           0.35f, 0.5f, 600.0f, 1.0f);
+    ASSERT_TRUE(scene.myLights[0].SetCastShadows(true));
     const FrameRenderLists lists = scene.GetLists();
     GraphicsCommandList objects;
     GraphicsCommandList shadows;
@@ -52,9 +45,6 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
     ASSERT_TRUE(Engine().CreateGraphicsCommandList("Objects CommandList", objects));
     ASSERT_TRUE(Engine().CreateGraphicsCommandList("Shadows CommandList", shadows));
     ASSERT_TRUE(Engine().CreateGraphicsCommandList("Main Command List", main));
-    // A depth map at least the frame's size for the stand-in.
-    Texture shadowDepth;
-    ASSERT_TRUE(Engine().CreateShadowMap("ThreadedFrameDepth", static_cast<float>(Width), shadowDepth, false));
 
     auto frame = [&] {
         objects.Reset();
@@ -69,7 +59,7 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
             objects.Finish();
         });
         std::thread shadowsWorker([&] {
-            RecordShadowsStandIn(shadows, scene, shadowDepth);
+            Engine().RenderShadows(shadows, lists, 1.0f, 0.0f);
             shadows.Finish();
         });
         RecordMain(main, scene);
@@ -84,18 +74,21 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
         return std::vector<std::vector<std::uint8_t>>{Read(*Engine().GetHDRBuffer()).GetPixels(),
                                                       ReadGBufferChannel(0).GetPixels(),
                                                       Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
-                                                      Read(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen)).GetPixels()};
+                                                      Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels()};
     };
 
     frame();
     const auto first = pictures();
-    // The forward cube is blue in the HDR buffer and the stand-in drew the scene.
+    // The forward cube is blue in the lit HDR buffer, and the spot light's map holds the casters.
     int blue = 0;
     const PixelImage hdr = Read(*Engine().GetHDRBuffer());
     for (std::uint32_t y = 0; y < Height; ++y)
         for (std::uint32_t x = 0; x < Width; ++x)
             blue += (hdr.GetPixel(x, y) >> 8 & 0xff) > 2 * (hdr.GetPixel(x, y) >> 24 & 0xff) ? 1 : 0;
     EXPECT_GT(blue, 50);
+    const std::vector<std::uint8_t>& spotMap = first[3];
+    EXPECT_NE(std::count(spotMap.begin(), spotMap.end(), std::uint8_t{255}), static_cast<std::ptrdiff_t>(spotMap.size()))
+        << "the spot light's map holds the casters";
 
     for (int index = 1; index < 100; ++index)
     {
