@@ -322,6 +322,9 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
         material->SetTexture("NormalTexture", myDefaultNormalTexture);
         material->SetTexture("MaterialTexture", myDefaultMaterialTexture);
         material->SetTexture("EffectsTexture", myDefaultEffectsTexture);
+        // A parameter block starts zeroed, and the default shaders multiply the albedo by "Tint":
+        // left at zero, a mesh without a material would draw black and see-through.
+        material->SetParameter("Tint", Vector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
         *spec.myMaterial = std::move(material);
     }
 
