@@ -1,6 +1,7 @@
-// vimo_render_probe: renders a named test scene headless at a small size and writes the back
-// buffer, the six geometry-buffer channels, "HDRBuffer", "SSAOBuffer" and the lights' shadow maps
-// (a cube map's first face) as PNGs, to look at what the frame passes draw without the game.
+// vimo_render_probe: renders a named test scene headless at a small size (the objects and shadows
+// lists of one frame) and writes the back buffer, the six geometry-buffer channels, "HDRBuffer",
+// "SSAOBuffer" and the lights' shadow maps (a cube map's first face) as PNGs, to look at what the
+// frame passes draw without the game.
 // Usage: vimo_render_probe <scene> [output folder = render_probe] [width = 160] [height = 90]
 // Scenes: "test" (the render tests' scene: floor, wall, a deferred and a forward cube, the posed
 // test dummy, the gym sky, one light of each type with shadows).
@@ -274,12 +275,19 @@ int main(int argc, char** argv)
             lists.myMeshInstances = {scene.myMeshes.data(), scene.myMeshes.size()};
             lists.myAnimatedMeshInstances = {scene.myAnimatedMeshes.data(), scene.myAnimatedMeshes.size()};
             lists.myLights = {scene.myLights.data(), scene.myLights.size()};
+            // The two worker lists of a frame, in their execution order.
             GraphicsCommandList objects;
+            GraphicsCommandList shadows;
             engine->CreateGraphicsCommandList("Objects CommandList", objects);
+            engine->CreateGraphicsCommandList("Shadows CommandList", shadows);
             engine->PrepareFrameCommandList(objects);
             engine->RenderObjects(objects, lists, 1.0f, 1.0f / 60.0f);
             objects.Finish();
+            engine->PrepareCommandList(shadows);
+            engine->RenderShadows(shadows, lists, 1.0f, 1.0f / 60.0f);
+            shadows.Finish();
             engine->ExecuteCommandList(objects);
+            engine->ExecuteCommandList(shadows);
 
             RHI& rhi = *engine->GetRHI();
             int count = 0;
