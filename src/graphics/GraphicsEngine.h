@@ -52,6 +52,11 @@ struct InstanceBatch;
 class LightInstance;
 class ShadowCasterSelection;
 struct BoundingSphere;
+class ParticleSystem;
+class TextWidget;
+struct DebugLine;
+struct DebugShape;
+struct LineVertex;
 
 // The frame's pipeline states in their member order; nothing looks one up by name.
 enum class PsoSlot : std::uint8_t
@@ -325,6 +330,31 @@ public:
     // near and far zero.
     FrameBufferData MakeLightFrameBufferData(const LightInstance& aLight, float aTotalTime, float aDeltaTime) const;
 
+    // ---- Main list: forward pass, post-processing, interface and debug lines -------------
+    // The main list's first pass: forward meshes and particles into "HDRBuffer", luminance, fog,
+    // bloom, then the normal picture or the selected debug view into the back buffer.
+    void RenderEverythingElseTemp(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime,
+                                  float aDeltaTime);
+    // Sprites by ascending layer (the frame's sprite array is sorted in place), then every text
+    // widget in submission order, onto the back buffer.
+    void RenderUI(GraphicsCommandList& aList, FrameRenderLists& someLists);
+    // The lines in one draw, then each shape's twelve edges in a draw of its own, over the back
+    // buffer without depth.
+    void RenderDebugLines(GraphicsCommandList& aList, const Camera& aCamera, const DebugLine* someLines,
+                          std::size_t aLineCount, const DebugShape* someShapes, std::size_t aShapeCount,
+                          float aTotalTime, float aDeltaTime);
+
+    // Each emitter whose bounding sphere is not outside the frustum, one vertex per particle.
+    // Main thread: it writes the emitters' buffers.
+    void DrawParticleSystem(const ParticleSystem& aSystem, const FrustumPlanes& somePlanes, GraphicsCommandList& aList);
+    // The sprite's one vertex; its buffer is made at its first draw, hence not const.
+    void DrawSprite(Sprite2D& aSprite, GraphicsCommandList& aList);
+    // Rebuilds the glyph mesh and its buffers when the widget is dirty; false, drawing nothing,
+    // when there is nothing it can draw.
+    bool DrawTextWidget(TextWidget& aWidget, GraphicsCommandList& aList);
+    // Line list: vertices 2k and 2k+1 make line k; an odd last vertex is ignored.
+    void DrawDebugLineVertices(const LineVertex* someVertices, unsigned aCount, GraphicsCommandList& aList);
+
     // Null until initialisation makes it; the shader services above need none.
     RHI* GetRHI() const { return myRHI.get(); }
     // Takes an RHI initialised on the engine's back and depth buffer records (or null to drop it);
@@ -371,6 +401,11 @@ private:
                           const std::vector<BoundingSphere>& someStaticSpheres,
                           const std::vector<BoundingSphere>& someAnimatedSpheres, ShadowCasterSelection& aSelection,
                           float aTotalTime, float aDeltaTime, GraphicsCommandList& aList);
+    // The forward pass's steps after the particles: luminance, fog, bloom and the output.
+    void RenderPostProcess(GraphicsCommandList& aList);
+    void RenderOutputView(GraphicsCommandList& aList, std::uint8_t aView);
+    // Draws aSource into aTarget through "ResamplePSO" at aTarget's size.
+    void CopyIntoTarget(GraphicsCommandList& aList, const Texture& aSource, const Texture& aTarget);
     // Draws the split-sum table into "LUT" once, on a list of its own.
     bool DrawBRDFLookupTable(const ShaderMap& someShaders);
 
@@ -404,6 +439,8 @@ private:
     const VideoFrameSource* myVideoSource = nullptr;
     std::uint64_t myRhiGeneration = 0;
     std::atomic<bool> myHasLoggedRefusedDepthCopy{false};
+    // A tone-mapper value past 3 is reported once.
+    bool myHasWarnedAboutToneMapper = false;
 
     inline static GraphicsEngine* ourInstance = nullptr;
 };
