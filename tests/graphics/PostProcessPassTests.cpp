@@ -1,0 +1,191 @@
+// The main list's post chain on a known lit picture: what reaches the back buffer with each
+// effect on or off, which picture each debug view shows, and the bloom kept from frame to frame.
+
+#include "MainListPassTestSupport.h"
+
+#include "support/TestSupport.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+using MainListTest::MainListSuite;
+using MainListTest::Rgba;
+using TestSupport::LogCapture;
+
+class PostProcessPass : public MainListSuite
+{
+protected:
+    // A gradient inside 0..1: r along x, g along y.
+    static std::shared_ptr<TextureAsset> Gradient()
+    {
+        return MakePicture([](unsigned x, unsigned y) {
+            return Rgba{float(x) / float(Width - 1), float(y) / float(Height - 1), 0.25f, 1.0f};
+        });
+    }
+    // Black with a square of aValue in every channel: the bright part feeds the luminance.
+    static std::shared_ptr<TextureAsset> BrightSquare(float aValue)
+    {
+        return MakePicture([aValue](unsigned x, unsigned y) {
+            const bool inside = x >= 60 && x < 100 && y >= 25 && y < 65;
+            return inside ? Rgba{aValue, aValue, aValue, 1.0f} : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
+        });
+    }
+    // Left of a diagonal white, right of it black: FXAA has an edge to soften.
+    static std::shared_ptr<TextureAsset> DiagonalEdge()
+    {
+        return MakePicture([](unsigned x, unsigned y) {
+            const float v = x < y * 2 + 20 ? 1.0f : 0.0f;
+            return Rgba{v, v, v, 1.0f};
+        });
+    }
+};
+
+TEST_F(PostProcessPass, WithEveryEffectOffTheBackBufferIsTheLitPictureUnchanged)
+{
+    const auto picture = Gradient();
+    RunForwardPass(picture.get());
+    const PixelImage back = ReadBackBuffer();
+    const PixelImage hdr = Read(*Engine().GetHDRBuffer());
+    EXPECT_LE(MaxDifference(back, hdr), 1);
+    // Top row first: the picture's top-left texel is the back buffer's top-left pixel.
+    EXPECT_NEAR(Channel(back.GetPixel(0, 0), 0), 0, 1);
+    EXPECT_NEAR(Channel(back.GetPixel(0, 0), 1), 0, 1);
+    EXPECT_NEAR(Channel(back.GetPixel(159, 89), 0), 255, 1);
+    EXPECT_NEAR(Channel(back.GetPixel(159, 89), 1), 255, 1);
+    EXPECT_NEAR(Channel(back.GetPixel(80, 45), 2), 64, 1);
+}
+
+TEST_F(PostProcessPass, EachToneMapperHasItsOwnCurveAndNoneClipsAtWhite)
+{
+    const auto picture = BrightSquare(4.0f);
+    std::array<std::uint32_t, 4> centre{};
+    for (std::uint8_t mapper = 0; mapper < 4; ++mapper)
+    {
+        Engine().myToneMapper = mapper;
+        RunForwardPass(picture.get());
+        centre[mapper] = ReadBackBuffer().GetPixel(80, 45);
+    }
+    EXPECT_EQ(Channel(centre[0], 0), 255) << "no tone mapping clips 4.0 to white";
+    for (std::uint8_t mapper = 1; mapper < 4; ++mapper)
+    {
+        EXPECT_LT(Channel(centre[mapper], 0), 255) << "tone mapper " << int(mapper);
+        EXPECT_GT(Channel(centre[mapper], 0), 100) << "tone mapper " << int(mapper);
+    }
+    EXPECT_NE(centre[1], centre[2]);
+    EXPECT_NE(centre[1], centre[3]);
+    EXPECT_NE(centre[2], centre[3]);
+}
+
+TEST_F(PostProcessPass, AToneMapperPastThreeMapsNothingAndWarnsOnce)
+{
+    const auto picture = Gradient();
+    RunForwardPass(picture.get());
+    const PixelImage plain = ReadBackBuffer();
+
+    LogCapture log;
+    Engine().myToneMapper = 7;
+    RunForwardPass(picture.get());
+    RunForwardPass(picture.get());
+    EXPECT_EQ(MaxDifference(ReadBackBuffer(), plain), 0);
+    EXPECT_EQ(log.Count("Tone mapper 7 is not one of"), 1u);
+}
+
+TEST_F(PostProcessPass, FXAARunsOnlyForTheValueOne)
+{
+    const auto picture = DiagonalEdge();
+    Engine().myFXAA = 0;
+    RunForwardPass(picture.get());
+    const PixelImage off = ReadBackBuffer();
+    Engine().myFXAA = 2;
+    RunForwardPass(picture.get());
+    const PixelImage two = ReadBackBuffer();
+    Engine().myFXAA = 1;
+    RunForwardPass(picture.get());
+    const PixelImage on = ReadBackBuffer();
+
+    EXPECT_EQ(MaxDifference(two, off), 0);
+    EXPECT_GE(MaxDifference(on, off), 16) << "FXAA softens the stair-stepped edge";
+    // Far from the edge nothing changes.
+    EXPECT_EQ(on.GetPixel(2, 80), off.GetPixel(2, 80));
+    EXPECT_EQ(on.GetPixel(150, 2), off.GetPixel(150, 2));
+}
+
+TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
+{
+    const auto picture = BrightSquare(3.0f);
+    Engine().SetDistanceFog({1.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
+
+    Engine().myDebugRenderPass = 9;
+    RunForwardPass(picture.get());
+    const PixelImage luminanceWithoutFog = ReadBackBuffer();
+    Engine().myDistanceFog = 1;
+    RunForwardPass(picture.get());
+    const PixelImage luminanceWithFog = ReadBackBuffer();
+    EXPECT_EQ(MaxDifference(luminanceWithFog, luminanceWithoutFog), 0);
+    EXPECT_GT(Channel(luminanceWithFog.GetPixel(80, 45), 0), 200) << "the bright square passes the luminance";
+    EXPECT_EQ(Channel(luminanceWithFog.GetPixel(10, 10), 0), 0);
+
+    // The cleared depth lies at the far plane, where (1, 0, 1) is all fog.
+    Engine().myDebugRenderPass = 0;
+    RunForwardPass(picture.get());
+    const std::uint32_t fogged = ReadBackBuffer().GetPixel(10, 10);
+    EXPECT_EQ(Channel(fogged, 0), 255);
+    EXPECT_EQ(Channel(fogged, 1), 0);
+    EXPECT_EQ(Channel(fogged, 2), 0);
+    Engine().SetDistanceFog({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
+}
+
+TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
+{
+    const auto bright = BrightSquare(3.0f);
+    const Texture& lastBloom = *Engine().GetRenderTarget(RenderTargetSlot::LastFrameBloom);
+
+    Engine().myBloom = 1;
+    RunForwardPass(bright.get());
+    const std::vector<Rgba> kept = ReadFloats(lastBloom);
+    const std::size_t centre = 45 * Width + 80;
+    ASSERT_GT(kept[centre].r, 0.5f) << "the bright square blooms";
+    EXPECT_LT(kept[5 * Width + 5].r, 0.01f);
+
+    // Bloom off on a black frame: the last bloom stays, and view 10 shows it.
+    Engine().myBloom = 0;
+    Engine().myDebugRenderPass = 10;
+    RunForwardPass(nullptr);
+    const std::vector<Rgba> after = ReadFloats(lastBloom);
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        ASSERT_EQ(after[i].r, kept[i].r) << "texel " << i;
+    EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 128);
+
+    // Bloom on over a black frame: only last frame's bloom can light it.
+    Engine().myBloom = 1;
+    Engine().myDebugRenderPass = 0;
+    RunForwardPass(nullptr);
+    EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 10);
+    EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(5, 5), 0), 0);
+    EXPECT_LT(ReadFloats(lastBloom)[centre].r, 0.01f) << "this frame's (black) bloom replaced the kept one";
+}
+
+TEST_F(PostProcessPass, ADebugViewSkipsToneMappingAndFXAAAndElevenDrawsNothing)
+{
+    const auto picture = BrightSquare(3.0f);
+    Engine().myToneMapper = 3;
+    Engine().myFXAA = 1;
+    Engine().myDebugRenderPass = 9;
+    RunForwardPass(picture.get());
+    // The luminance itself, not tone mapped: above the threshold it is the colour, clipped at 1.
+    EXPECT_LE(MaxDifference(ReadBackBuffer(), Read(*Engine().GetRenderTarget(RenderTargetSlot::Luminance))), 1);
+    EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 255);
+
+    RunForwardPass(nullptr);
+    Engine().myDebugRenderPass = 0;
+    Engine().myToneMapper = 0;
+    Engine().myFXAA = 0;
+    PrepareLitPicture(picture.get());
+    const PixelImage cleared = ReadBackBuffer();
+    Engine().myDebugRenderPass = 11;
+    RunForwardPass(picture.get());
+    EXPECT_EQ(MaxDifference(ReadBackBuffer(), cleared), 0) << "value 11 leaves the cleared back buffer alone";
+}
+} // namespace
