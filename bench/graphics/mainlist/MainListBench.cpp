@@ -1,0 +1,193 @@
+// Recording time of the main list's passes on the main thread, without replay: the post chain
+// with fog, bloom, tone mapping and FXAA on (goal under 50 µs), and the interface pass over
+// 1,000 sprites on random layers plus 50 text widgets (goal under 1 ms), the sprite sort included.
+
+#include "assets/AssetRegistry.h"
+#include "engine/VimoWindow.h"
+#include "graphics/Camera.h"
+#include "graphics/FontAsset.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialAsset.h"
+#include "graphics/MaterialDesc.h"
+#include "graphics/ShaderAsset.h"
+#include "graphics/Sprite2D.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/TextWidget.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PipelineStateObjectDesc.h"
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+// An initialised engine at 1280 × 720 on the engine's shaders and generated content; made once.
+class Engine
+{
+public:
+    static Engine& Get()
+    {
+        static Engine engine;
+        return engine;
+    }
+
+    bool IsReady() const { return myIsReady; }
+    GraphicsEngine& Graphics() { return *GraphicsEngine::Get(); }
+    Camera& GetCamera() { return *myCamera; }
+
+    ~Engine()
+    {
+        myCamera.reset();
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
+        if (AssetRegistry::Get())
+            AssetRegistry::Destroy();
+        myWindow.reset();
+        ShaderAsset::SetCacheFolder({});
+        std::error_code error;
+        std::filesystem::remove_all(myFolder, error);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+
+private:
+    Engine()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        myFolder = std::filesystem::temp_directory_path() / ("vimo_mainlist_bench_" + std::to_string(::getpid()));
+        const std::filesystem::path source = VIMO_ASSETS_DIR;
+        std::filesystem::create_directories(myFolder / "run" / "bin");
+        std::filesystem::create_directories(myFolder / "Assets");
+        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(source / "Materials", myFolder / "Assets" / "Materials");
+        for (const char* folder : {"Textures", "Models", "Fonts"})
+        {
+            std::error_code error;
+            std::filesystem::create_directories(myFolder / "Assets" / folder);
+            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
+                                  std::filesystem::copy_options::recursive, error);
+        }
+        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
+        std::filesystem::current_path(myFolder / "run" / "bin");
+        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
+
+        AssetRegistry* registry = AssetRegistry::Create();
+        registry->AddIgnoredExtension(".hlsli");
+        registry->RegisterAssetType<StaticModelAsset>(".bm");
+        registry->RegisterAssetType<TextureAsset>(".dds");
+        registry->RegisterAssetType<ShaderAsset>(".hlsl");
+        registry->RegisterAssetType<MaterialAsset>(".json");
+        registry->RegisterAssetType<FontAsset>(".json");
+        registry->ScanAssetFolder();
+        myWindow = std::make_unique<VimoWindow>();
+        myWindow->SetSize({1280u, 720u});
+        myIsReady = GraphicsEngine::Create()->Initialize(myWindow->GetHWND());
+        myCamera = std::make_unique<Camera>(90.0f, 10.0f, 10000.0f, 720.0f / 1280.0f);
+    }
+
+    std::filesystem::path myFolder;
+    std::unique_ptr<VimoWindow> myWindow;
+    std::unique_ptr<Camera> myCamera;
+    bool myIsReady = false;
+};
+
+void BM_PostChainEverythingOn(benchmark::State& aState)
+{
+    Engine& engine = Engine::Get();
+    if (!engine.IsReady())
+    {
+        aState.SkipWithError("the engine did not initialise");
+        return;
+    }
+    GraphicsEngine& graphics = engine.Graphics();
+    graphics.myDistanceFog = 1;
+    graphics.myBloom = 1;
+    graphics.myToneMapper = 3;
+    graphics.myFXAA = 1;
+    graphics.myDebugRenderPass = 0;
+    FrameRenderLists lists;
+    lists.myCamera = &engine.GetCamera();
+    GraphicsCommandList list;
+    graphics.CreateGraphicsCommandList("Main Command List", list);
+    for (auto _ : aState)
+    {
+        list.Reset();
+        graphics.RenderEverythingElseTemp(list, lists, 1.0f, 0.016f);
+        benchmark::DoNotOptimize(list.GetCommandCount());
+    }
+    aState.counters["commands"] = static_cast<double>(list.GetCommandCount());
+}
+BENCHMARK(BM_PostChainEverythingOn)->Unit(benchmark::kMicrosecond);
+
+void BM_InterfaceSpritesAndText(benchmark::State& aState)
+{
+    Engine& engine = Engine::Get();
+    if (!engine.IsReady())
+    {
+        aState.SkipWithError("the engine did not initialise");
+        return;
+    }
+    GraphicsEngine& graphics = engine.Graphics();
+    AssetRegistry& registry = *AssetRegistry::Get();
+    std::shared_ptr<MaterialAsset> spriteMaterial = registry.GetAsset<MaterialAsset>("M_DefaultUIMaterial");
+    std::shared_ptr<MaterialAsset> textMaterial = registry.GetAsset<MaterialAsset>("M_CascadiaCode");
+    std::shared_ptr<FontAsset> font = registry.GetAsset<FontAsset>("F_CascadiaCode");
+
+    // What the interface components would submit: sprites on random layers, clean text widgets.
+    std::mt19937 random(5489u);
+    std::vector<Sprite2D> submitted(1000);
+    GraphicsCommandList list;
+    graphics.CreateGraphicsCommandList("Main Command List", list);
+    for (Sprite2D& sprite : submitted)
+    {
+        sprite.Init({float(random() % 1280), float(random() % 720)}, {32.0f, 32.0f}, {0.5f, 0.5f}, 0.0f, {0, 0},
+                    {1, 1}, static_cast<std::int32_t>(random() % 10), true);
+        sprite.SetMaterial(spriteMaterial);
+        graphics.DrawSprite(sprite, list);
+    }
+    std::vector<TextWidget> texts;
+    for (int i = 0; i < 50; ++i)
+    {
+        TextWidget& text = texts.emplace_back("T_Bench" + std::to_string(i));
+        text.SetFont(font);
+        text.SetMaterial(textMaterial);
+        text.SetSize({400.0f, 100.0f});
+        text.SetPosition({10.0f, 14.0f * float(i)});
+        text.SetText("Score 12345  Time 01:23");
+        // Argument 0: clean widgets whose copies share their buffers; 1: every copy is dirty and
+        // rebuilds its glyph mesh and buffers, as copies of never-drawn submitters do.
+        if (aState.range(0) == 0)
+            graphics.DrawTextWidget(text, list);
+    }
+
+    std::vector<Sprite2D> frameSprites;
+    std::vector<TextWidget> frameTexts;
+    for (auto _ : aState)
+    {
+        aState.PauseTiming();
+        frameSprites = submitted;
+        frameTexts = texts;
+        aState.ResumeTiming();
+        FrameRenderLists lists;
+        lists.mySprites = {frameSprites.data(), frameSprites.size()};
+        lists.myTextWidgets = {frameTexts.data(), frameTexts.size()};
+        list.Reset();
+        graphics.RenderUI(list, lists);
+        benchmark::DoNotOptimize(list.GetCommandCount());
+    }
+    aState.counters["commands"] = static_cast<double>(list.GetCommandCount());
+}
+BENCHMARK(BM_InterfaceSpritesAndText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+} // namespace
