@@ -162,12 +162,13 @@ TEST_F(MaterialDomainShaderTest, OnlyLivingParticlesBecomeQuadsColouredByTheirMa
         MakePSO("ParticleMaterial", "Particle_VS", "Particle_PS", "Particle_GS", PrimitiveTopology::PointList,
                 BlendMode::Opaque, layout, RasterizerState::FillSolidCullNone);
     auto white = Solid("White", {255, 255, 255, 255});
+    // Particles live in world space: the system's matrix in b1 must not move them again.
     ObjectConstants object;
     object.myWorld = Translation(0.0f, 0.0f, 500.0f);
     const GPUBuffer objectBuffer = Constants("Object Buffer", &object, sizeof(object));
 
     const auto particle = [](float anX, float anAge, float aLifeTime) {
-        return ParticleRecord{{anX, 0, 0, 1}, {1.0f, 0.5f, 0.25f, 1.0f}, {0, 0, 0}, 0, anAge, aLifeTime, 0.3f,
+        return ParticleRecord{{anX, 0, 500, 1}, {1.0f, 0.5f, 0.25f, 1.0f}, {0, 0, 0}, 0, anAge, aLifeTime, 0.3f,
                               {25, 25}, {1, 1, 0, 1}};
     };
     // Waiting, living, dead (age = lifetime), living at the last moment.

@@ -81,7 +81,7 @@ const ShaderRegisters ourTable[] = {
     {"Sprite_VS", ShaderType::Vertex, {}, {}, {}},
     {"Sprite_GS", ShaderType::Geometry, {0}, {}, {}},
     {"Sprite_PS", ShaderType::Pixel, {3}, {0}, {5}},
-    {"Particle_VS", ShaderType::Vertex, {0, 1}, {}, {}},
+    {"Particle_VS", ShaderType::Vertex, {0}, {}, {}},
     {"Particle_GS", ShaderType::Geometry, {0}, {}, {}},
     {"Particle_PS", ShaderType::Pixel, {}, {0}, {5}},
     {"Text_VS", ShaderType::Vertex, {1}, {}, {}},

@@ -1,13 +1,13 @@
-// A particle to view space: its position by the system's world matrix (b1), then b0's view.
+// A particle to view space through b0's view. Particles are simulated in world space (their
+// system's transform is applied when they spawn), so the system's matrix in b1 is not applied
+// again here.
 #include "../Buffers/FrameBuffer.hlsli"
-#include "../Buffers/ObjectBuffer.hlsli"
 #include "../HLSLI/ParticleVertex.hlsli"
 
 ParticleVertex main(ParticleInput input)
 {
     ParticleVertex output;
-    const float4 world = mul(float4(input.Position.xyz, 1.0f), OB_World);
-    output.Position = mul(world, FB_View);
+    output.Position = mul(float4(input.Position.xyz, 1.0f), FB_View);
     output.Color = input.Color;
     output.ChannelMask = input.ChannelMask;
     output.Size = input.Size;
