@@ -335,6 +335,9 @@ public:
     // bloom, then the normal picture or the selected debug view into the back buffer.
     void RenderEverythingElseTemp(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime,
                                   float aDeltaTime);
+    // The player drawn again over the back buffer with "PlayerSeeThroughPSO"'s pixel shader,
+    // rasterizer and blending, "Z9DepthBufferBeforePlayer" at t17; the override is then reset.
+    void RenderPlayerSeeThrough(GraphicsCommandList& aList, const AnimatedMeshInstance& aPlayer);
     // Sprites by ascending layer (the frame's sprite array is sorted in place), then every text
     // widget in submission order, onto the back buffer.
     void RenderUI(GraphicsCommandList& aList, FrameRenderLists& someLists);

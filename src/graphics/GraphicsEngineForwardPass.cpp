@@ -5,11 +5,17 @@
 #include "graphics/GraphicsEngine.h"
 
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/AnimatedModel.h"
 #include "graphics/Camera.h"
+#include "graphics/DistanceOrder.h"
 #include "graphics/FrameBufferData.h"
 #include "graphics/FrameRenderLists.h"
 #include "graphics/FrustumPlanes.h"
 #include "graphics/MaterialAsset.h"
+#include "graphics/MaterialDomainSplit.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Model.h"
 #include "graphics/ObjectBufferData.h"
 #include "graphics/Particle.h"
 #include "graphics/ParticleEmitter.h"
@@ -33,6 +39,22 @@ constexpr std::uint8_t ObjectBufferSlot = 1;
 constexpr unsigned ObjectBufferRegister = 1;
 constexpr unsigned GBufferForwardRegister = 16;
 constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
+
+// Far first, so blended surfaces are painted back to front; then only those whose sphere reaches
+// into the frustum, order kept.
+template <typename Instance>
+void SortFarFirstAndCull(std::vector<const Instance*>& someInstances, const Vector3<float>& aCameraPosition,
+                         const FrustumPlanes& somePlanes)
+{
+    std::sort(someInstances.begin(), someInstances.end(), FartherFirst<Instance>{aCameraPosition});
+    std::erase_if(someInstances, [&somePlanes](const Instance* anInstance) {
+        const Model* model = anInstance->GetModel();
+        if (!model)
+            return true;
+        const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), anInstance->GetTransform());
+        return !IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius);
+    });
+}
 } // namespace
 
 void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const FrameRenderLists& someLists,
@@ -42,15 +64,30 @@ void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const 
         return;
     const Camera& camera = *someLists.myCamera;
 
+    std::vector<const MeshInstance*> deferredStatic;
+    std::vector<const MeshInstance*> forwardStatic;
+    SplitByMaterialDomain(someLists.myMeshInstances, deferredStatic, forwardStatic);
+    std::vector<const AnimatedMeshInstance*> deferredAnimated;
+    std::vector<const AnimatedMeshInstance*> forwardAnimated;
+    SplitByMaterialDomain(someLists.myAnimatedMeshInstances, deferredAnimated, forwardAnimated);
+
     // The view is the general inverse here: the frustum must hold whatever the camera carries.
     const Matrix4x4<float> view = camera.GetTransform().GetInverse();
     const FrustumPlanes planes = GetFrustumPlanes(view * camera.GetProjection());
+    const Vector3<float> cameraPosition = camera.GetTransform().GetTranslation();
+    SortFarFirstAndCull(forwardStatic, cameraPosition, planes);
+    SortFarFirstAndCull(forwardAnimated, cameraPosition, planes);
 
     UploadFrameBuffer(aList, MakeFrameBufferData(camera, aTotalTime, aDeltaTime), AllStages);
 
+    // Each submesh's own material decides blending and depth writes.
     aList.SetRenderTarget(myHDRBuffer.get(), myDepthBuffer.get());
     if (myGBuffer)
         aList.SetGBufferShaderResources(*myGBuffer, GBufferForwardRegister, ShaderStageFlags::Pixel);
+    for (const MeshInstance* instance : forwardStatic)
+        DrawStaticMesh(*instance, aList);
+    for (const AnimatedMeshInstance* instance : forwardAnimated)
+        DrawAnimatedMesh(*instance, aList);
 
     // Not sorted: systems draw in the order they were submitted.
     aList.SetRenderTarget(myHDRBuffer.get(), myDepthBuffer.get());

@@ -5,6 +5,7 @@
 #include "graphics/GraphicsEngine.h"
 
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/AnimatedMeshInstance.h"
 #include "graphics/Camera.h"
 #include "graphics/DebugLineVertices.h"
 #include "graphics/Font.h"
@@ -36,6 +37,7 @@ namespace
 constexpr std::uint8_t ObjectBufferSlot = 1;
 constexpr std::uint8_t MaterialBufferSlot = 3;
 constexpr unsigned ObjectBufferRegister = 1;
+constexpr unsigned DepthBeforePlayerRegister = 17;
 constexpr std::uint32_t VertexAndPixel = ShaderStageFlags::Vertex | ShaderStageFlags::Pixel;
 
 const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
@@ -125,6 +127,21 @@ void GraphicsEngine::DrawDebugLineVertices(const LineVertex* someVertices, unsig
     aList.UpdateBuffer(lines, someVertices, static_cast<std::size_t>(aCount) * sizeof(LineVertex));
     aList.SetVertexBuffer(lines);
     aList.Draw(aCount);
+}
+
+void GraphicsEngine::RenderPlayerSeeThrough(GraphicsCommandList& aList, const AnimatedMeshInstance& aPlayer)
+{
+    const PipelineStateObject* seeThrough = GetPSO(PsoSlot::PlayerSeeThrough);
+    if (!seeThrough)
+        return;
+    aList.SetRenderTarget(myBackBuffer.get(), nullptr);
+    // The player's own vertex stage, layout and topology; the see-through look and its blending.
+    aList.SetPSOOverride(*seeThrough, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState |
+                                          PSOOverrideFlags::BlendState);
+    aList.SetTexture(myDepthBufferBeforePlayer.get(), DepthBeforePlayerRegister, ShaderStageFlags::Pixel);
+    // The camera's "Frame Buffer" is still the forward pass's, earlier in this list.
+    DrawAnimatedMesh(aPlayer, aList);
+    aList.ClearPSOOverride();
 }
 
 void GraphicsEngine::RenderUI(GraphicsCommandList& aList, FrameRenderLists& someLists)
