@@ -8,7 +8,9 @@
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimationBuffer.h"
+#include "graphics/FontAsset.h"
 #include "graphics/Material.h"
+#include "graphics/MaterialAsset.h"
 #include "graphics/MaterialDesc.h"
 #include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
@@ -73,12 +75,19 @@ std::string BuildTree(AssetTests::TempTree& aTree)
             return file.string() + " is missing: build the content target first";
         CopyFile(file, root / "Textures" / file.filename());
     }
-    for (const char* file : {"Models/SM_Cube.bm", "Characters/SK_TestDummy.bm", "Characters/A_TestDummy_Sway.ba"})
+    for (const char* file : {"Models/SM_Cube.bm", "Characters/SK_TestDummy.bm", "Characters/A_TestDummy_Sway.ba",
+                             "Fonts/F_CascadiaCode.json", "Fonts/T_CascadiaCode.dds", "Textures/T_VFX_SoftDot.dds"})
     {
         if (!std::filesystem::exists(generated / file))
             return (generated / file).string() + " is missing: build the content target first";
         CopyFile(generated / file, root / file);
     }
+    CopyFile(SourceAssets / "Materials" / "M_CascadiaCode.json", root / "Materials" / "M_CascadiaCode.json");
+    // Particles drawn opaque and without depth, so the order of the draws decides the pixel.
+    aTree.WriteAsset("Materials/M_TestParticle.json", R"({"Name": "M_TestParticle", "PSO": {"Domain": 2,
+        "PrimitiveTopology": "PointList", "BlendMode": "Opaque", "RasterizerState": "FillSolidCullNone",
+        "DepthStencilState": "Disabled", "Shaders": {"VertexShader": "Particle_VS", "GeometryShader": "Particle_GS",
+        "PixelShader": "Particle_PS"}}, "Textures": {"AlbedoTexture": "T_VFX_SoftDot"}})");
     aTree.Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
     return {};
 }
@@ -182,6 +191,8 @@ void RenderSuite::SetUpTestSuite()
     registry->RegisterAssetType<AnimationAsset>(".ba");
     registry->RegisterAssetType<TextureAsset>(".dds");
     registry->RegisterAssetType<ShaderAsset>(".hlsl");
+    registry->RegisterAssetType<MaterialAsset>(".json");
+    registry->RegisterAssetType<FontAsset>(".json");
     registry->ScanAssetFolder();
 
     ourState->myWindow = std::make_unique<VimoWindow>();

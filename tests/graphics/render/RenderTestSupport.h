@@ -1,7 +1,8 @@
 #pragma once
 // What the frame-pass tests share: one initialised engine per test program on a hidden 160×90
-// window, over a temporary tree of the engine's shaders and the generated textures, models and
-// character; the test scene built in code; list runners; read-backs; and golden images.
+// window, over a temporary tree of the engine's shaders and the generated textures, models,
+// character and debug font (with its material, and an opaque particle material "M_TestParticle");
+// the test scene built in code; list runners; read-backs; and golden images.
 //
 // Goldens live in tests/graphics/render/goldens/<name>.png. To write them again after a change
 // that is meant to alter the picture (then look at each PNG before committing):
