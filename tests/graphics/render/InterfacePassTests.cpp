@@ -1,21 +1,13 @@
 // The passes over the finished picture and the draws they use: sprites by layer under the text
 // widgets, text placed in pixels from the top-left, dirty text copies rebuilding their own
-// buffers, debug lines and boxes over everything, and particle systems in submission order with
-// each emitter culled by its sphere.
+// buffers, debug boxes over everything, and particle systems in submission order with each
+// emitter culled by its sphere.
 
-#include "MainListPassTestSupport.h"
+#include "graphics/render/MainListTestSupport.h"
 
 #include "graphics/DebugDrawRecords.h"
 #include "graphics/DebugLineVertices.h"
 #include "graphics/FrameBufferData.h"
-#include "graphics/Material.h"
-#include "graphics/MaterialDesc.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
-#include "graphics/Sprite2D.h"
-#include "graphics/TextWidget.h"
-#include "graphics/rhi/PipelineStateObjectDesc.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
@@ -27,18 +19,16 @@ namespace
 using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
+using MainListTest::Channel;
+using MainListTest::Height;
 using MainListTest::MainListSuite;
-using MainListTest::Rgba;
+using MainListTest::MaxDifference;
+using MainListTest::Rgb;
+using MainListTest::Width;
 
 constexpr std::uint32_t Red = 0xff0000;
 constexpr std::uint32_t Green = 0x00ff00;
 constexpr std::uint32_t Blue = 0x0000ff;
-
-// The colour without its alpha, which blending may leave short of 255.
-std::uint32_t Rgb(std::uint32_t aRgba)
-{
-    return aRgba >> 8;
-}
 
 struct Box
 {
@@ -77,58 +67,7 @@ protected:
         PrepareLitPicture(nullptr);
     }
 
-    // A sprite master made once: the engine's sprite shaders, alpha blended, no depth.
-    static const Material& SpriteMaster()
-    {
-        static std::shared_ptr<Material> master = [] {
-            MaterialDesc desc;
-            desc.myName = "M_Test_Sprite";
-            desc.myVertexShader = "Sprite_VS";
-            desc.myGeometryShader = "Sprite_GS";
-            desc.myPixelShader = "Sprite_PS";
-            desc.myDomain = 3;
-            desc.myPrimitiveTopology = static_cast<std::uint8_t>(PrimitiveTopology::PointList);
-            desc.myBlendMode = static_cast<std::uint8_t>(BlendMode::Alpha);
-            desc.myDepthStencilState = static_cast<std::uint8_t>(DepthStencilState::Disabled);
-            desc.myRasterizerState = static_cast<std::uint8_t>(RasterizerState::FillSolidCullNone);
-            auto material = std::make_shared<Material>();
-            EXPECT_TRUE(Engine().CreateMaterial(desc, *material));
-            return material;
-        }();
-        return *master;
-    }
-    static std::shared_ptr<TextureAsset> White()
-    {
-        static std::shared_ptr<TextureAsset> white = MakeTexture("T_TestWhite", 1, 1, {Rgba{1, 1, 1, 1}});
-        return white;
-    }
-
-    // An opaque sprite of one colour, aSize pixels square, centred at aCentre.
-    static Sprite2D MakeSprite(const std::string& aName, const Vector4<float>& aColor, float aCentreX, float aCentreY,
-                               float aSize, std::int32_t aLayer)
-    {
-        Sprite2D sprite;
-        sprite.Init({aCentreX, aCentreY}, {aSize, aSize}, {0.5f, 0.5f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, aLayer, true);
-        EXPECT_TRUE(sprite.SetMaterialInstance(SpriteMaster(), aName));
-        sprite.GetMaterialInstance()->SetTexture("AlbedoTexture", White());
-        sprite.GetMaterialInstance()->SetParameter("Tint", aColor);
-        return sprite;
-    }
-
-    static TextWidget MakeText(const std::string& aName, const std::string& aText, float anX, float aY,
-                               const Vector4<float>& aColor)
-    {
-        TextWidget widget(aName);
-        widget.SetFont(AssetRegistry::Get()->GetAsset<FontAsset>("F_CascadiaCode"));
-        widget.SetMaterial(AssetRegistry::Get()->GetAsset<MaterialAsset>("M_CascadiaCode"));
-        widget.SetSize({float(Width), float(Height)});
-        widget.SetColor(aColor);
-        widget.SetPosition({anX, aY});
-        widget.SetText(aText);
-        return widget;
-    }
-
-    static void RunUI(std::vector<Sprite2D>& someSprites, std::vector<TextWidget>& someTexts)
+    void RunUI(std::vector<Sprite2D>& someSprites, std::vector<TextWidget>& someTexts)
     {
         FrameRenderLists lists = CameraOnly();
         lists.mySprites = {someSprites.data(), someSprites.size()};
@@ -136,18 +75,18 @@ protected:
         Run([&lists](GraphicsCommandList& aList) { Engine().RenderUI(aList, lists); });
     }
 
-    static void RunDebugLines(const std::vector<DebugLine>& someLines, const std::vector<DebugShape>& someShapes)
+    void RunDebugLines(const std::vector<DebugLine>& someLines, const std::vector<DebugShape>& someShapes)
     {
         Run([&](GraphicsCommandList& aList) {
-            Engine().RenderDebugLines(aList, *ourCamera, someLines.data(), someLines.size(), someShapes.data(),
+            Engine().RenderDebugLines(aList, myCamera, someLines.data(), someLines.size(), someShapes.data(),
                                       someShapes.size(), 1.0f, 0.016f);
         });
     }
 
     // Where the camera puts a world point on the back buffer, in pixels from the top-left.
-    static std::array<float, 2> Project(const Vector3<float>& aPoint)
+    std::array<float, 2> Project(const Vector3<float>& aPoint)
     {
-        const FrameBufferData frame = Engine().MakeFrameBufferData(*ourCamera, 0.0f, 0.0f);
+        const FrameBufferData frame = Engine().MakeFrameBufferData(myCamera, 0.0f, 0.0f);
         const Vector4<float> clip = Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * frame.myView * frame.myProjection;
         return {(clip.x / clip.w * 0.5f + 0.5f) * float(Width), (0.5f - clip.y / clip.w * 0.5f) * float(Height)};
     }
@@ -156,9 +95,9 @@ protected:
 TEST_F(InterfacePass, SpritesDrawLowerLayersFirstAndEveryTextAboveThem)
 {
     // The text is submitted first and the higher layer before the lower one.
-    std::vector<TextWidget> texts{MakeText("T_Over", "########", 50.0f, 35.0f, {0.0f, 0.0f, 1.0f, 1.0f})};
-    std::vector<Sprite2D> sprites{MakeSprite("M_Red", {1, 0, 0, 1}, 80, 45, 60, 5),
-                                  MakeSprite("M_Green", {0, 1, 0, 1}, 80, 45, 60, 2)};
+    std::vector<TextWidget> texts{MakeText("T_Over", "########", {50.0f, 35.0f}, {0.0f, 0.0f, 1.0f, 1.0f})};
+    std::vector<Sprite2D> sprites{MakeSprite("M_Red", {1, 0, 0, 1}, {80, 45}, {60, 60}, 5),
+                                  MakeSprite("M_Green", {0, 1, 0, 1}, {80, 45}, {60, 60}, 2)};
     RunUI(sprites, texts);
 
     const PixelImage back = ReadBackBuffer();
@@ -174,7 +113,7 @@ TEST_F(InterfacePass, SpritesDrawLowerLayersFirstAndEveryTextAboveThem)
 TEST_F(InterfacePass, TextAtTenTenStartsNearTheTopLeft)
 {
     std::vector<Sprite2D> sprites;
-    std::vector<TextWidget> texts{MakeText("T_Corner", "H", 10.0f, 10.0f, {1.0f, 1.0f, 1.0f, 1.0f})};
+    std::vector<TextWidget> texts{MakeText("T_Corner", "H", {10.0f, 10.0f}, {1.0f, 1.0f, 1.0f, 1.0f})};
     RunUI(sprites, texts);
     const Box lit = BoundsOf(ReadBackBuffer(), [](std::uint32_t p) { return Rgb(p) != 0; });
     ASSERT_GT(lit.myCount, 10);
@@ -188,7 +127,7 @@ TEST_F(InterfacePass, TextAtTenTenStartsNearTheTopLeft)
 
 TEST_F(InterfacePass, ADirtyCopyRebuildsItsOwnBuffersAndLeavesTheSubmittersAlone)
 {
-    TextWidget submitter = MakeText("T_Submitter", "abc", 10.0f, 10.0f, {1, 1, 1, 1});
+    TextWidget submitter = MakeText("T_Submitter", "abc", {10.0f, 10.0f}, {1, 1, 1, 1});
     Run([&submitter](GraphicsCommandList& aList) { ASSERT_TRUE(Engine().DrawTextWidget(submitter, aList)); });
     ASSERT_FALSE(submitter.IsDirty());
     const auto vertices = submitter.GetVertexBuffer().myBuffer;
@@ -218,7 +157,7 @@ TEST_F(InterfacePass, ADirtyCopyRebuildsItsOwnBuffersAndLeavesTheSubmittersAlone
 
 TEST_F(InterfacePass, ATextWidgetWithNothingToDrawReturnsFalseAndDrawsNothing)
 {
-    TextWidget empty = MakeText("T_Empty", "", 10.0f, 10.0f, {1, 1, 1, 1});
+    TextWidget empty = MakeText("T_Empty", "", {10.0f, 10.0f}, {1, 1, 1, 1});
     TextWidget noFont("T_NoFont");
     noFont.SetText("abc");
     bool drawn = true;
@@ -233,7 +172,7 @@ TEST_F(InterfacePass, ATextWidgetWithNothingToDrawReturnsFalseAndDrawsNothing)
 TEST_F(InterfacePass, ABoxDrawsWhereTheCameraSeesItsCornersOverTheInterface)
 {
     std::vector<TextWidget> texts;
-    std::vector<Sprite2D> sprites{MakeSprite("M_Cover", {1, 0, 0, 1}, 80, 45, 200, 0)};
+    std::vector<Sprite2D> sprites{MakeSprite("M_Cover", {1, 0, 0, 1}, {80, 45}, {200, 200}, 0)};
     RunUI(sprites, texts);
 
     DebugShape shape;
@@ -274,7 +213,7 @@ TEST_F(InterfacePass, AllLinesGoInOneDrawAndAnOddLastVertexDrawsNothingMore)
     AppendDebugLineVertices(lines.data(), lines.size(), vertices);
     vertices.push_back({{0, 30, 100, 1}, {1, 0, 0, 1}, 5.0f});
     Run([&](GraphicsCommandList& aList) {
-        Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(*ourCamera, 0, 0),
+        Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(myCamera, 0, 0),
                                    ShaderStageFlags::Vertex | ShaderStageFlags::Geometry);
         aList.SetRenderTarget(Engine().GetBackBuffer(), nullptr);
         const std::size_t before = aList.GetCommandCount();
@@ -288,36 +227,7 @@ TEST_F(InterfacePass, AllLinesGoInOneDrawAndAnOddLastVertexDrawsNothingMore)
 class ParticlePass : public MainListSuite
 {
 protected:
-    // A system of one burst emitter of aCount particles, each alive, aSize cm wide, at z 100.
-    static std::shared_ptr<ParticleSystem> MakeSystem(const Vector4<float>& aColor, float aZ, std::int32_t aCount = 1,
-                                                      const Vector4<float>& aSphere = {0, 0, 100, 50})
-    {
-        auto settings = std::make_shared<ParticleEmitterSettings>();
-        settings->Type = ParticleEmitterSettings::Burst;
-        settings->SpawnAmount = aCount;
-        settings->MaterialName = "M_Test_Particle";
-        settings->BoundingSphere.X = aSphere.x;
-        settings->BoundingSphere.Y = aSphere.y;
-        settings->BoundingSphere.Z = aSphere.z;
-        settings->BoundingSphere.Radius = aSphere.w;
-        auto system = std::make_shared<ParticleSystem>();
-        EXPECT_TRUE(system->AddEmitter(settings));
-        for (std::size_t i = 0; i < system->GetEmitters()[0]->GetParticles().size(); ++i)
-            Place(*system, i, {float(i) * 40.0f, 0.0f, aZ}, aColor);
-        return system;
-    }
-    static void Place(ParticleSystem& aSystem, std::size_t anIndex, const Vector3<float>& aPosition,
-                      const Vector4<float>& aColor)
-    {
-        Particle& particle = aSystem.GetEmitters()[0]->GetParticles()[anIndex];
-        particle = Particle();
-        particle.myPosition = {aPosition.x, aPosition.y, aPosition.z, 1.0f};
-        particle.myColor = aColor;
-        particle.myLifeTime = 10.0f;
-        particle.myAge = 1.0f;
-        particle.mySize = {20.0f * aPosition.z / 100.0f, 20.0f * aPosition.z / 100.0f};
-    }
-    static void RunParticles(const std::vector<std::shared_ptr<ParticleSystem>>& someSystems)
+    void RunParticles(const std::vector<std::shared_ptr<ParticleSystem>>& someSystems)
     {
         FrameRenderLists lists = CameraOnly();
         lists.myParticleSystems = {someSystems.data(), someSystems.size()};
@@ -335,8 +245,8 @@ protected:
 
 TEST_F(ParticlePass, SystemsDrawInSubmissionOrderWhateverTheirDistance)
 {
-    const auto nearRed = MakeSystem({1, 0, 0, 1}, 100.0f);
-    const auto farGreen = MakeSystem({0, 1, 0, 1}, 300.0f);
+    const auto nearRed = MakeParticles({1, 0, 0, 1}, {0, 0, 100}, 1, 20.0f);
+    const auto farGreen = MakeParticles({0, 1, 0, 1}, {0, 0, 300}, 1, 60.0f);
     RunParticles({nearRed, farGreen});
     EXPECT_EQ(Rgb(ReadBackBuffer().GetPixel(80, 45)), Green) << "the far system, submitted last, is on top";
     RunParticles({farGreen, nearRed});
@@ -346,12 +256,12 @@ TEST_F(ParticlePass, SystemsDrawInSubmissionOrderWhateverTheirDistance)
 TEST_F(ParticlePass, AnEmitterOutsideTheFrustumIsSkippedAndOneTouchingAPlaneIsDrawn)
 {
     // Sphere centres behind the plane z = 10 by more than, and exactly by, their radius 4.
-    const auto outside = MakeSystem({1, 0, 0, 1}, 100.0f, 1, {0, 0, 5, 4});
-    const auto touching = MakeSystem({0, 0, 1, 1}, 100.0f, 1, {0, 0, 6, 4});
-    auto draw = [](const ParticleSystem& aSystem) {
+    const auto outside = MakeParticles({1, 0, 0, 1}, {0, 0, 100}, 1, 20.0f, {0, 0, 5, 4});
+    const auto touching = MakeParticles({0, 0, 1, 1}, {0, 0, 100}, 1, 20.0f, {0, 0, 6, 4});
+    auto draw = [this](const ParticleSystem& aSystem) {
         PrepareLitPicture(nullptr);
-        Run([&aSystem](GraphicsCommandList& aList) {
-            Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(*ourCamera, 0, 0),
+        Run([&aSystem, this](GraphicsCommandList& aList) {
+            Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(myCamera, 0, 0),
                                        ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel);
             aList.SetRenderTarget(Engine().GetBackBuffer(), nullptr);
             Engine().DrawParticleSystem(aSystem, NearPlaneOnly(10.0f), aList);
@@ -364,15 +274,15 @@ TEST_F(ParticlePass, AnEmitterOutsideTheFrustumIsSkippedAndOneTouchingAPlaneIsDr
 
 TEST_F(ParticlePass, AnArrayThatOutgrowsItsBufferGetsABufferOfItsSize)
 {
-    const auto system = MakeSystem({1, 0, 0, 1}, 100.0f, 1);
+    const auto system = MakeParticles({1, 0, 0, 1}, {0, 0, 100}, 1, 20.0f);
     RunParticles({system});
     ParticleEmitter& emitter = *system->GetEmitters()[0];
     ASSERT_EQ(emitter.GetVertexBuffer().myByteSize, sizeof(Particle));
 
     // A re-run Init grows the array; the second particle lies 40 cm to the right.
     emitter.GetParticles().resize(2);
-    Place(*system, 0, {0, 0, 100}, {1, 0, 0, 1});
-    Place(*system, 1, {40, 0, 100}, {0, 1, 0, 1});
+    PlaceParticle(*system, 0, {0, 0, 100}, {1, 0, 0, 1});
+    PlaceParticle(*system, 1, {40, 0, 100}, {0, 1, 0, 1});
     TestSupport::LogCapture log;
     RunParticles({system});
     EXPECT_FALSE(log.Contains("larger than the Buffer capacity"));

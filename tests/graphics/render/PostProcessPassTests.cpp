@@ -1,7 +1,7 @@
 // The main list's post chain on a known lit picture: what reaches the back buffer with each
 // effect on or off, which picture each debug view shows, and the bloom kept from frame to frame.
 
-#include "MainListPassTestSupport.h"
+#include "graphics/render/MainListTestSupport.h"
 
 #include "support/TestSupport.h"
 
@@ -10,8 +10,12 @@
 
 namespace
 {
+using MainListTest::Channel;
+using MainListTest::Float4;
+using MainListTest::Height;
 using MainListTest::MainListSuite;
-using MainListTest::Rgba;
+using MainListTest::MaxDifference;
+using MainListTest::Width;
 using TestSupport::LogCapture;
 
 class PostProcessPass : public MainListSuite
@@ -21,7 +25,7 @@ protected:
     static std::shared_ptr<TextureAsset> Gradient()
     {
         return MakePicture([](unsigned x, unsigned y) {
-            return Rgba{float(x) / float(Width - 1), float(y) / float(Height - 1), 0.25f, 1.0f};
+            return Float4{float(x) / float(Width - 1), float(y) / float(Height - 1), 0.25f, 1.0f};
         });
     }
     // Black with a square of aValue in every channel: the bright part feeds the luminance.
@@ -29,7 +33,7 @@ protected:
     {
         return MakePicture([aValue](unsigned x, unsigned y) {
             const bool inside = x >= 60 && x < 100 && y >= 25 && y < 65;
-            return inside ? Rgba{aValue, aValue, aValue, 1.0f} : Rgba{0.0f, 0.0f, 0.0f, 1.0f};
+            return inside ? Float4{aValue, aValue, aValue, 1.0f} : Float4{0.0f, 0.0f, 0.0f, 1.0f};
         });
     }
     // Left of a diagonal white, right of it black: FXAA has an edge to soften.
@@ -37,7 +41,7 @@ protected:
     {
         return MakePicture([](unsigned x, unsigned y) {
             const float v = x < y * 2 + 20 ? 1.0f : 0.0f;
-            return Rgba{v, v, v, 1.0f};
+            return Float4{v, v, v, 1.0f};
         });
     }
 };
@@ -144,18 +148,18 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
 
     Engine().myBloom = 1;
     RunForwardPass(bright.get());
-    const std::vector<Rgba> kept = ReadFloats(lastBloom);
+    const std::vector<Float4> kept = ReadFloats(lastBloom);
     const std::size_t centre = 45 * Width + 80;
-    ASSERT_GT(kept[centre].r, 0.5f) << "the bright square blooms";
-    EXPECT_LT(kept[5 * Width + 5].r, 0.01f);
+    ASSERT_GT(kept[centre].x, 0.5f) << "the bright square blooms";
+    EXPECT_LT(kept[5 * Width + 5].x, 0.01f);
 
     // Bloom off on a black frame: the last bloom stays, and view 10 shows it.
     Engine().myBloom = 0;
     Engine().myDebugRenderPass = 10;
     RunForwardPass(nullptr);
-    const std::vector<Rgba> after = ReadFloats(lastBloom);
+    const std::vector<Float4> after = ReadFloats(lastBloom);
     for (std::size_t i = 0; i < kept.size(); ++i)
-        ASSERT_EQ(after[i].r, kept[i].r) << "texel " << i;
+        ASSERT_EQ(after[i].x, kept[i].x) << "texel " << i;
     EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 128);
 
     // Bloom on over a black frame: only last frame's bloom can light it.
@@ -164,7 +168,7 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
     RunForwardPass(nullptr);
     EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 10);
     EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(5, 5), 0), 0);
-    EXPECT_LT(ReadFloats(lastBloom)[centre].r, 0.01f) << "this frame's (black) bloom replaced the kept one";
+    EXPECT_LT(ReadFloats(lastBloom)[centre].x, 0.01f) << "this frame's (black) bloom replaced the kept one";
 }
 
 TEST_F(PostProcessPass, ADebugViewSkipsToneMappingAndFXAAAndElevenDrawsNothing)
