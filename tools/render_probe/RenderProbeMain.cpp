@@ -1,8 +1,11 @@
 // vimo_render_probe: renders a named test scene headless at a small size (the objects and shadows
 // lists of one frame) and writes the back buffer, the six geometry-buffer channels, "HDRBuffer",
-// "SSAOBuffer" and the lights' shadow maps (a cube map's first face) as PNGs, to look at what the
-// frame passes draw without the game.
+// "SSAOBuffer" and the lights' shadow maps (a cube map's first face) as PNGs, then whole frames
+// (objects, shadows and main lists) once per output view of the debug render-pass selector,
+// "view_00_all.png" to "view_10_bloom.png", to look at what the frame passes draw without the game.
 // Usage: vimo_render_probe <scene> [output folder = render_probe] [width = 160] [height = 90]
+//        [--tonemap=0..3] [--fxaa=0..2] [--bloom=0|1] [--fog=0|1] [--ssao=0|1]
+// The switches set the renderer's settings (defaults: Lottes, FXAA, bloom and SSAO on, fog off).
 // Scenes: "test" (the render tests' scene: floor, wall, a deferred and a forward cube, the posed
 // test dummy, the gym sky, one light of each type with shadows).
 // Runs from the game's working directory (build/bin, which holds Settings.json); started from
@@ -24,6 +27,7 @@
 #include "graphics/Material.h"
 #include "graphics/MaterialDesc.h"
 #include "graphics/MeshInstance.h"
+#include "graphics/PlayerInstance.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/rhi/GBuffer.h"
@@ -35,6 +39,7 @@
 #include <SDL.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -194,6 +199,26 @@ bool BuildTestScene(GraphicsEngine& anEngine, AssetRegistry& aRegistry, Scene& a
     return true;
 }
 
+// "--name=value" with a value from 0 to aMax; false for anything else.
+bool ParseSwitch(std::string_view anArgument, std::string_view aName, unsigned aMax, std::uint8_t& anOut)
+{
+    const std::string prefix = "--" + std::string(aName) + "=";
+    if (!anArgument.starts_with(prefix))
+        return false;
+    unsigned value = 0;
+    const std::string_view text = anArgument.substr(prefix.size());
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty() || value > aMax)
+        return false;
+    anOut = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+// The file names of the eleven output views.
+constexpr const char* ViewNames[] = {"all",        "albedo",        "roughness",       "metalness",
+                                     "ao_textures", "ao_screen_space", "directional_shadows", "tangent_normals",
+                                     "world_normals", "luminance",   "bloom"};
+
 bool Write(RHI& anRhi, const Texture* aTexture, const std::filesystem::path& aPath, int& aCount)
 {
     PixelImage image;
@@ -209,10 +234,38 @@ bool Write(RHI& anRhi, const Texture* aTexture, const std::filesystem::path& aPa
 
 int main(int argc, char** argv)
 {
+    // Settings switches may stand anywhere after the scene; the rest are positional.
+    std::uint8_t toneMapper = 3;
+    std::uint8_t fxaa = 1;
+    std::uint8_t bloom = 1;
+    std::uint8_t fog = 0;
+    std::uint8_t ssao = 1;
+    std::vector<char*> positional;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with("--"))
+        {
+            positional.push_back(argv[i]);
+            continue;
+        }
+        if (!ParseSwitch(argument, "tonemap", 3, toneMapper) && !ParseSwitch(argument, "fxaa", 2, fxaa) &&
+            !ParseSwitch(argument, "bloom", 1, bloom) && !ParseSwitch(argument, "fog", 1, fog) &&
+            !ParseSwitch(argument, "ssao", 1, ssao))
+        {
+            std::fprintf(stderr, "usage: vimo_render_probe: unknown switch %s (--tonemap=0..3, --fxaa=0..2, "
+                                 "--bloom=0|1, --fog=0|1, --ssao=0|1)\n",
+                         argv[i]);
+            return 2;
+        }
+    }
+    argc = static_cast<int>(positional.size());
+    argv = positional.data();
     if (argc < 2 || argc > 5 || std::string_view(argv[1]) != "test")
     {
         std::fprintf(stderr, "usage: vimo_render_probe <scene> [output folder = render_probe] [width = 160] "
-                             "[height = 90]\n  scenes: test\n");
+                             "[height = 90] [--tonemap=0..3] [--fxaa=0..2] [--bloom=0|1] [--fog=0|1] [--ssao=0|1]\n"
+                             "  scenes: test\n");
         return 2;
     }
     const std::filesystem::path output = std::filesystem::absolute(argc > 2 ? argv[2] : "render_probe");
@@ -268,6 +321,13 @@ int main(int argc, char** argv)
         }
         if (result == 0 && !BuildTestScene(*engine, *registry, scene))
             result = 1;
+        engine->myToneMapper = toneMapper;
+        engine->myFXAA = fxaa;
+        engine->myBloom = bloom;
+        engine->myDistanceFog = fog;
+        engine->mySSAO = ssao;
+        // The levels' fog: none at the camera, all at the far plane.
+        engine->SetDistanceFog({0.6f, 0.65f, 0.7f}, 1.0f, 0.0f, 1.0f);
         if (result == 0)
         {
             FrameRenderLists lists;
@@ -309,6 +369,41 @@ int main(int argc, char** argv)
                                  output / ("shadow_" + scene.myLightNames[i] + "_static.png"), count);
                 written &= Write(rhi, light.GetDynamicShadowMap().get(),
                                  output / ("shadow_" + scene.myLightNames[i] + "_dynamic.png"), count);
+            }
+
+            // Whole frames, one per view; the first one again after a frame of bloom history.
+            auto frame = [&](std::uint8_t aView) {
+                engine->myDebugRenderPass = aView;
+                GraphicsCommandList objects;
+                GraphicsCommandList shadows;
+                GraphicsCommandList main;
+                engine->CreateGraphicsCommandList("Objects CommandList", objects);
+                engine->CreateGraphicsCommandList("Shadows CommandList", shadows);
+                engine->CreateGraphicsCommandList("Main Command List", main);
+                engine->PrepareFrameCommandList(objects);
+                engine->RenderObjects(objects, lists, 1.0f, 1.0f / 60.0f);
+                objects.Finish();
+                engine->PrepareCommandList(shadows);
+                engine->RenderShadows(shadows, lists, 1.0f, 1.0f / 60.0f);
+                shadows.Finish();
+                engine->PrepareCommandList(main);
+                engine->RenderEverythingElseTemp(main, lists, 1.0f, 1.0f / 60.0f);
+                if (const AnimatedMeshInstance* player = FindPlayerInstance(lists))
+                    engine->RenderPlayerSeeThrough(main, *player);
+                engine->RenderUI(main, lists);
+                engine->RenderDebugLines(main, scene.myCamera, nullptr, 0, nullptr, 0, 1.0f, 1.0f / 60.0f);
+                main.Finish();
+                engine->ExecuteCommandList(objects);
+                engine->ExecuteCommandList(shadows);
+                engine->ExecuteCommandList(main);
+            };
+            frame(0);
+            for (std::uint8_t view = 0; view < GraphicsEngine::DebugRenderPassCount; ++view)
+            {
+                frame(view);
+                char name[64];
+                std::snprintf(name, sizeof(name), "view_%02u_%s.png", static_cast<unsigned>(view), ViewNames[view]);
+                written &= Write(rhi, engine->GetBackBuffer(), output / name, count);
             }
             std::printf("vimo_render_probe: wrote %d pictures of %ux%u to %s\n", count, width, height, output.c_str());
             result = written ? 0 : 1;
