@@ -60,6 +60,15 @@ Box BoundsOf(const PixelImage& anImage, Test&& aTest)
 class InterfacePass : public MainListSuite
 {
 protected:
+    // Draw commands recorded since the list held aFrom commands.
+    static std::size_t CountDraws(const GraphicsCommandList& aList, std::size_t aFrom)
+    {
+        std::size_t draws = 0;
+        for (std::size_t i = aFrom; i < aList.GetCommands().size(); ++i)
+            draws += aList.GetCommands()[i].myType == RhiCommandType::Draw ? 1 : 0;
+        return draws;
+    }
+
     void SetUp() override
     {
         MainListSuite::SetUp();
@@ -222,6 +231,19 @@ TEST_F(InterfacePass, AllLinesGoInOneDrawAndAnOddLastVertexDrawsNothingMore)
         Engine().DrawDebugLineVertices(vertices.data(), 3, aList);
     });
     EXPECT_EQ(MaxDifference(ReadBackBuffer(), one), 0);
+}
+
+TEST_F(InterfacePass, LinesWhoseBufferCannotBeMadeAreSkippedWithAnError)
+{
+    // More than 4 GiB of vertices: the buffer is refused before any vertex is read.
+    const std::vector<LineVertex> two(2);
+    TestSupport::LogCapture log;
+    Run([&](GraphicsCommandList& aList) {
+        const std::size_t before = aList.GetCommandCount();
+        Engine().DrawDebugLineVertices(two.data(), 0x08000000u, aList);
+        EXPECT_EQ(CountDraws(aList, before), 0u);
+    });
+    EXPECT_TRUE(log.Contains("Could not make 'Lines_VX' for 134217728 debug line vertices"));
 }
 
 class ParticlePass : public MainListSuite
