@@ -47,12 +47,14 @@ vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
-  physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests
+  physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
+  render_tests
 # The suites that load the GL driver (NO_LEAK_CHECK in their CMakeLists.txt) run without
 # LeakSanitizer: Mesa's allocations are reported from modules already unloaded at exit.
-for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game; do
+for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game \
+  graphics/render; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
-  case "$suite" in graphics | graphics/components | game) leaks=0 ;; *) leaks=1 ;; esac
+  case "$suite" in graphics | graphics/components | game | graphics/render) leaks=0 ;; *) leaks=1 ;; esac
   vimo_log "AddressSanitizer and UBSan: ${name}_tests"
   (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks" \
     UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/${name}_tests" --gtest_brief=1)
