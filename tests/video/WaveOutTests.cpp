@@ -97,12 +97,11 @@ TEST(WaveOutSdlTest, SdlQueueConsumesWhatItIsGiven)
     const auto start = std::chrono::steady_clock::now();
     sink.Write(bytes.data(), bytes.size());
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    // Whole buffers only, never fewer than the ring holds; a buffer lasts 23 ms, so one that
-    // played out while a loaded machine stalled the write may have made room for another.
+    // Whole buffers only, never fewer than the ring holds. The device's thread may take the first
+    // buffer the moment it starts, and a buffer lasts 23 ms, so each one that played out while a
+    // loaded machine stalled the write may have made room for another.
+    const auto played = static_cast<std::size_t>(elapsed / std::chrono::microseconds(23220));
     EXPECT_EQ(sink.GetSubmittedBytes() % 4096u, 0u);
     EXPECT_GE(sink.GetSubmittedBytes(), 16u * 4096u);
-    if (elapsed < std::chrono::milliseconds(20))
-    {
-        EXPECT_EQ(sink.GetSubmittedBytes(), 16u * 4096u);
-    }
+    EXPECT_LE(sink.GetSubmittedBytes(), (16u + 1u + played) * 4096u);
 }
