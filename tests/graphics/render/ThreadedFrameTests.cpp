@@ -1,6 +1,6 @@
 // A frame recorded as the engine records it: the objects and shadows lists on two workers while
-// the main thread records its own, then replayed in the order objects, shadows, main. Run under
-// ThreadSanitizer by the test command.
+// the main thread records the main list, then replayed in the order objects, shadows, main. Run
+// under ThreadSanitizer by the test command.
 
 #include "graphics/render/RenderTestSupport.h"
 
@@ -20,17 +20,20 @@ using namespace RenderTest;
 class ThreadedFrame : public RenderSuite
 {
 protected:
-    // The main thread's share: the forward cube into "HDRBuffer" over the objects list's depth.
-    static void RecordMain(GraphicsCommandList& aList, const TestScene& aScene)
+    // The main thread's share, in the engine's order: forward meshes and the post chain into the
+    // back buffer, the interface, the debug lines (none).
+    static void RecordMain(GraphicsCommandList& aList, FrameRenderLists& someLists)
     {
-        Engine().UploadFrameBuffer(aList, Engine().MakeFrameBufferData(aScene.myCamera, 1.0f, 0.0f), 0x26);
-        aList.SetRenderTarget(Engine().GetHDRBuffer(), Engine().GetDepthBuffer());
-        Engine().DrawStaticMesh(aScene.myMeshes[TestScene::ForwardCube], aList);
+        Engine().RenderEverythingElseTemp(aList, someLists, 1.0f, 0.0f);
+        Engine().RenderUI(aList, someLists);
+        Engine().RenderDebugLines(aList, *someLists.myCamera, nullptr, 0, nullptr, 0, 1.0f, 0.0f);
     }
 };
 
 TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
 {
+    // Bloom mixes in the last frame's: off, so each frame's picture stands alone.
+    Engine().myBloom = 0;
     TestScene scene;
     // A shadowed spot light: its map, its light draw and the ambient and effects draws. Each light
     // costs llvmpipe tens of milliseconds a frame, so the lighting tests cover the other kinds.
@@ -62,7 +65,8 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
             Engine().RenderShadows(shadows, lists, 1.0f, 0.0f);
             shadows.Finish();
         });
-        RecordMain(main, scene);
+        FrameRenderLists mainLists = lists;
+        RecordMain(main, mainLists);
         main.Finish();
         objectsWorker.join();
         shadowsWorker.join();
@@ -74,14 +78,15 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
         return std::vector<std::vector<std::uint8_t>>{Read(*Engine().GetHDRBuffer()).GetPixels(),
                                                       ReadGBufferChannel(0).GetPixels(),
                                                       Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
-                                                      Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels()};
+                                                      Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels(),
+                                                      Read(*Engine().GetBackBuffer()).GetPixels()};
     };
 
     frame();
     const auto first = pictures();
-    // The forward cube is blue in the lit HDR buffer, and the spot light's map holds the casters.
+    // The forward cube is blue in the finished picture, and the spot light's map holds the casters.
     int blue = 0;
-    const PixelImage hdr = Read(*Engine().GetHDRBuffer());
+    const PixelImage hdr = Read(*Engine().GetBackBuffer());
     for (std::uint32_t y = 0; y < Height; ++y)
         for (std::uint32_t x = 0; x < Width; ++x)
             blue += (hdr.GetPixel(x, y) >> 8 & 0xff) > 2 * (hdr.GetPixel(x, y) >> 24 & 0xff) ? 1 : 0;
