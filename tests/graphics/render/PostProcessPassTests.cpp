@@ -80,6 +80,28 @@ TEST_F(PostProcessPass, EachToneMapperHasItsOwnCurveAndNoneClipsAtWhite)
     EXPECT_NE(centre[1], centre[2]);
     EXPECT_NE(centre[1], centre[3]);
     EXPECT_NE(centre[2], centre[3]);
+
+    // Byte 1 is ACES, 2 Unreal, 3 Lottes: each matches its own pipeline state drawn by hand.
+    const std::array<PsoSlot, 4> curves = {PsoSlot::Count, PsoSlot::TonemapACES, PsoSlot::TonemapUnreal,
+                                           PsoSlot::TonemapLottes};
+    for (std::uint8_t mapper = 1; mapper < 4; ++mapper)
+    {
+        PrepareLitPicture(picture.get());
+        Run([&](GraphicsCommandList& aList) {
+            Texture* full = Engine().GetRenderTarget(RenderTargetSlot::FullScreen);
+            aList.SetPSO(*Engine().GetPSO(PsoSlot::Resample));
+            aList.SetRenderTarget(full, nullptr);
+            aList.SetTexture(Engine().GetHDRBuffer(), 0, ShaderStageFlags::Pixel);
+            aList.Draw(4);
+            aList.SetRenderTarget(Engine().GetBackBuffer(), nullptr);
+            aList.SetPSO(*Engine().GetPSO(curves[mapper]));
+            aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
+            aList.Draw(4);
+        });
+        const std::uint32_t expected = ReadBackBuffer().GetPixel(80, 45);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(Channel(centre[mapper], channel), Channel(expected, channel), 1) << "tone mapper " << int(mapper);
+    }
 }
 
 TEST_F(PostProcessPass, AToneMapperPastThreeMapsNothingAndWarnsOnce)
