@@ -289,7 +289,7 @@ TEST_F(ObjectPass, InstancesAreListedOncePerDeferredEntry)
     EXPECT_TRUE(GeometryDraws(RecordObjects({MakeCube(forward, world)})).empty());
 }
 
-TEST_F(ObjectPass, CullingUsesTheScaledSphereAndKeepsTouchingOnes)
+TEST_F(ObjectPass, CullingDropsWhatIsOutsideAndUsesTheScaledSphere)
 {
     const auto red = MakeMaterial("M_Cull", 1, {1.0f, 0.0f, 0.0f, 1.0f});
     TestScene scene;
