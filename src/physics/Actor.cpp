@@ -3,6 +3,8 @@
 #include "physics/BulletConversions.h"
 #include "physics/Scene.h"
 
+#include <cassert>
+
 namespace physics
 {
 Actor::~Actor()
@@ -11,7 +13,7 @@ Actor::~Actor()
     {
         myBody->setUserPointer(nullptr);
         if (myOwnsBody)
-            delete myBody;
+            myScene->GetCollisionObjectPool().Destroy(myBody);
         myBody = nullptr;
     }
     // The scene may die here, after its actor.
@@ -21,6 +23,9 @@ Actor::~Actor()
 
 void Actor::SetActor(Scene* aScene, btRigidBody* aBody, bool aOwnsBody)
 {
+    assert(!myBody && "An actor is bound to its body once.");
+    assert((!aOwnsBody || !aBody || (aScene && aScene->GetCollisionObjectPool().Owns(aBody))) &&
+           "An owned body lives in its scene's collision object pool.");
     if (aScene)
         aScene->AddReference();
     Object::Release(&myScene);

@@ -73,7 +73,8 @@ public:
     bool IsAwake() const { return myIsAwake; }
 
     // Takes a counted reference to the new scene, drops the one to the old scene and binds the
-    // body to this wrapper.
+    // body to this wrapper, once. A body the actor owns was made in the scene's collision object
+    // pool and goes back there with the actor.
     void SetActor(Scene* aScene, btRigidBody* aBody, bool aOwnsBody);
     // The text must outlive the actor (the wrapper passes its own description's copy).
     void SetName(const char* aName) { myName = aName; }

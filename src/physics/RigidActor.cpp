@@ -41,7 +41,7 @@ void RigidActor::CreateBody(Scene& aScene, BodyKind aKind, const CommonUtilities
     myCompound = new btCompoundShape(true, 0);
     btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, myCompound, btVector3(0.0f, 0.0f, 0.0f));
     info.m_startWorldTransform = ToBullet(aPosition, aRotation.GetNormalized());
-    auto* body = new btRigidBody(info);
+    auto* body = aScene.GetCollisionObjectPool().Create<btRigidBody>(info);
     SetActor(&aScene, body, true);
 }
 
@@ -159,7 +159,7 @@ void RigidActor::AddShapeToBullet(Shape* aShape)
         myCompound->addChildShape(LocalPose(*aShape), aShape->GetCollisionShape());
         return;
     }
-    auto* trigger = new btCollisionObject();
+    auto* trigger = GetScene()->GetCollisionObjectPool().Create<btCollisionObject>();
     trigger->setCollisionShape(aShape->GetCollisionShape());
     trigger->setUserPointer(aShape);
     trigger->setUserIndex(TriggerObjectTag);
@@ -179,7 +179,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
     {
         if (myIsInWorld)
             GetScene()->GetWorld()->removeCollisionObject(trigger);
-        delete trigger;
+        GetScene()->GetCollisionObjectPool().Destroy(trigger);
         aShape->myTriggerObject = nullptr;
         return;
     }

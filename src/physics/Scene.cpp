@@ -23,6 +23,13 @@ namespace
 {
 static_assert(sizeof(btTransform) == 16 * sizeof(float), "poses are compared as 16 floats");
 
+// A slot holds a body or a trigger object. Cache-line slots: the few fields Bullet's per-step passes
+// read of every object then span the fewest lines.
+constexpr std::size_t CollisionObjectSlotSize = std::max(sizeof(btRigidBody), sizeof(btCollisionObject));
+constexpr std::size_t CollisionObjectAlignment = 64;
+constexpr std::size_t CollisionObjectsPerSlab = 128;
+static_assert(alignof(btRigidBody) <= CollisionObjectAlignment && alignof(btCollisionObject) <= CollisionObjectAlignment);
+
 // PhysX's bounce threshold, 0.2 × its speed scale of 981 cm/s: slower impacts do not bounce.
 constexpr float BounceThresholdVelocity = 1.962f; // m/s
 
@@ -58,7 +65,8 @@ public:
 };
 } // namespace
 
-Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc) : myEngine(aEngine), myDesc(aDesc)
+Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
+    : myEngine(aEngine), myDesc(aDesc), myCollisionObjects(CollisionObjectSlotSize, CollisionObjectAlignment, CollisionObjectsPerSlab)
 {
     myConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
     myDispatcher = std::make_unique<btCollisionDispatcher>(myConfiguration.get());

@@ -5,6 +5,7 @@
 
 #include "foundation/Quaternion.h"
 #include "foundation/Vector.h"
+#include "physics/CollisionObjectPool.h"
 #include "physics/Object.h"
 #include "physics/QueryHit.h"
 #include "physics/SceneDesc.h"
@@ -85,6 +86,9 @@ public:
                      bool aIsPrecise, QueryFilterFunction aFilter);
 
     btDiscreteDynamicsWorld* GetWorld() const { return myWorld.get(); }
+    // Where the actors' bodies and trigger objects live; it outlives them, as each actor holds a
+    // reference to its scene.
+    CollisionObjectPool& GetCollisionObjectPool() { return myCollisionObjects; }
 
 private:
     friend class CapsuleController;
@@ -113,6 +117,8 @@ private:
 
     PhysicsEngine* myEngine = nullptr;
     SceneDesc myDesc;
+    // Before the world, so that it is freed after it.
+    CollisionObjectPool myCollisionObjects;
     std::unique_ptr<btCollisionConfiguration> myConfiguration;
     std::unique_ptr<btCollisionDispatcher> myDispatcher;
     std::unique_ptr<btBroadphaseInterface> myBroadphase;
