@@ -163,15 +163,16 @@ TEST_F(PhysicsScenePool, BodiesLieTogetherWhateverIsAllocatedBetweenActorCreatio
     EXPECT_EQ(Pool().GetSlabCount(), 4u);
     EXPECT_EQ(Pool().GetLiveCount(), count);
     EXPECT_GE(Pool().GetSlotSize(), sizeof(btRigidBody));
-    std::size_t gaps = 0;
     for (std::size_t i = 0; i < bodies.size(); ++i)
     {
         ASSERT_TRUE(Pool().Owns(bodies[i])) << "body " << i;
         EXPECT_EQ(AddressOf(bodies[i]) % Pool().GetAlignment(), 0u) << "body " << i;
-        if (i > 0 && AddressOf(bodies[i]) - AddressOf(bodies[i - 1]) != Pool().GetSlotSize())
-            ++gaps;
+        // Only where a slab ends may the next body lie elsewhere.
+        if (i % Pool().GetSlotsPerSlab() != 0)
+        {
+            EXPECT_EQ(AddressOf(bodies[i]) - AddressOf(bodies[i - 1]), Pool().GetSlotSize()) << "body " << i;
+        }
     }
-    EXPECT_EQ(gaps, Pool().GetSlabCount() - 1) << "bodies are apart only where a slab ends";
     StepN(2);
 }
 
