@@ -62,7 +62,9 @@ protected:
     // material entries.
     static std::shared_ptr<StaticModelAsset> TwoSlotCube()
     {
-        static std::shared_ptr<StaticModelAsset> asset = [] {
+        std::shared_ptr<void>& slot = SuiteSlot("SM_TwoSlotCube");
+        if (!slot)
+        {
             auto made = std::make_shared<StaticModelAsset>();
             made->myResource = std::make_unique<Model>();
             const Model& cube = *CubeModel()->myResource;
@@ -77,9 +79,9 @@ protected:
             std::vector<std::uint32_t> indices = cube.GetMeshData().GetIndices();
             data.SetGeometry(std::move(submeshes), std::move(vertices), std::move(indices));
             made->myResource->Init("SM_TwoSlotCube", data, cube.GetBounds(), cube.GetBoundingSphere());
-            return made;
-        }();
-        return asset;
+            slot = made;
+        }
+        return std::static_pointer_cast<StaticModelAsset>(slot);
     }
 
     static MeshInstance TwoSlotInstance(const std::shared_ptr<Material>& aFirst, const std::shared_ptr<Material>& aSecond,

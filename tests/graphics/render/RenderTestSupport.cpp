@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 using CommonUtilities::Matrix4x4;
@@ -47,6 +48,7 @@ struct SuiteState
     std::shared_ptr<StaticModelAsset> myCube;
     std::shared_ptr<AnimatedModelAsset> myDummy;
     std::shared_ptr<AnimationAsset> mySway;
+    std::map<std::string, std::shared_ptr<void>> mySlots;
     std::string myFailure;
 };
 SuiteState* ourState = nullptr;
@@ -215,6 +217,7 @@ void RenderSuite::TearDownTestSuite()
 {
     if (!ourState)
         return;
+    ourState->mySlots.clear();
     ourState->myCube.reset();
     ourState->myDummy.reset();
     ourState->mySway.reset();
@@ -258,6 +261,11 @@ std::shared_ptr<StaticModelAsset> RenderSuite::CubeModel()
 std::shared_ptr<AnimatedModelAsset> RenderSuite::DummyModel()
 {
     return ourState->myDummy;
+}
+
+std::shared_ptr<void>& RenderSuite::SuiteSlot(const std::string& aKey)
+{
+    return ourState->mySlots[aKey];
 }
 
 const AnimationClip& RenderSuite::SwayClip()

@@ -118,6 +118,9 @@ protected:
     static std::shared_ptr<StaticModelAsset> CubeModel();
     static std::shared_ptr<AnimatedModelAsset> DummyModel();
     static const AnimationClip& SwayClip();
+    // A slot for an object a fixture builds once per suite: emptied before the suite's engine
+    // goes, so nothing holding that engine's GPU objects outlives it (test repeats, shuffles).
+    static std::shared_ptr<void>& SuiteSlot(const std::string& aKey);
     // A material of the engine's default shaders: domain 1 deferred, 0 forward (alpha blended).
     static std::shared_ptr<Material> MakeMaterial(std::string_view aName, std::uint8_t aDomain,
                                                   const CommonUtilities::Vector4<float>& aTint);
