@@ -301,8 +301,12 @@ bool RHI::CreateDynamicVertexBuffer(std::string_view aName, unsigned aStride, un
 {
     aOutBuffer.myBuffer.reset();
     const std::uint64_t byteSize = static_cast<std::uint64_t>(aStride) * aCount;
+    unsigned simulated = mySimulatedBufferFailures.load();
+    while (simulated > 0 && !mySimulatedBufferFailures.compare_exchange_weak(simulated, simulated - 1))
+    {
+    }
     // D3D refuses an empty buffer; a size past 32 bits would wrap to a buffer too small for its count.
-    if (byteSize == 0 || byteSize > 0xffffffffu)
+    if (simulated > 0 || byteSize == 0 || byteSize > 0xffffffffu)
     {
         LogRhi.Log(LogLevel::Error, "Failed to create Dynamic Vertex Buffer '{}'!", aName);
         return false;

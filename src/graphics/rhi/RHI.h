@@ -75,6 +75,10 @@ public:
     // textures, so the fallback that GL drivers without GL_EXT_render_snorm take can be tested
     // on a driver that has it.
     void SimulateMissingSnormRenderTargets() { mySimulatesMissingSnormTargets = true; }
+    // Test seam: the next aCount CreateDynamicVertexBuffer calls, from any thread, fail as a
+    // driver refusing the buffer would (error line, empty record), so the callers' handling of
+    // an instance buffer that cannot be made can be tested. 0 ends it.
+    void SimulateDynamicVertexBufferFailures(unsigned aCount) { mySimulatedBufferFailures.store(aCount); }
 
     // Shows the back buffer in the window.
     void Present(VSyncMode aMode);
@@ -179,6 +183,7 @@ private:
     std::atomic<std::uint32_t> myMaxTextureSize{16384}; // pixels
     std::atomic<bool> myIsSnormRenderable{true};
     bool mySimulatesMissingSnormTargets = false;
+    std::atomic<unsigned> mySimulatedBufferFailures{0};
     std::string myDeviceName;
     std::string myContextName;
     std::string mySwapChainName;

@@ -1,6 +1,6 @@
 // The single-item draws on the engine's own shaders: what reaches the geometry buffer, how the
 // per-thread instance buffer, batches and the joint block behave, and which material a submesh
-// falls back to.
+// falls back to, and draws skipped when their instance buffer cannot be made.
 
 #include "graphics/render/RenderTestSupport.h"
 
@@ -9,11 +9,14 @@
 #include "graphics/InstanceBatch.h"
 #include "graphics/Material.h"
 #include "graphics/rhi/GBuffer.h"
+#include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -59,6 +62,127 @@ protected:
 
     Camera myCamera;
 };
+
+// Instance buffers the RHI refuses: the draw is left out and said, nothing is written.
+class InstanceBufferFailure : public DrawTest
+{
+protected:
+    void TearDown() override { Rhi().SimulateDynamicVertexBufferFailures(0); }
+
+    // The buffer writes of a record with no draw in it: the frame block's.
+    std::size_t WritesWithoutDraws()
+    {
+        return CountCommands(DrawIntoGBuffer([](GraphicsCommandList&) {}), RhiCommandType::UpdateBuffer);
+    }
+
+    static constexpr const char* RhiLine = "Failed to create Dynamic Vertex Buffer 'InstanceBuffer_VX'!";
+};
+
+TEST_F(InstanceBufferFailure, StaticDrawsOfAThreadWithoutItsBufferAreSkippedWithOneErrorPerThread)
+{
+    const auto red = MakeMaterial("M_DrawRed", 1, {1.0f, 0.0f, 0.0f, 1.0f});
+    const MeshInstance left = MakeCube(red, Place({-100.0f, 0.0f, 0.0f}, {80.0f, 80.0f, 80.0f}));
+    const MeshInstance right = MakeCube(red, Place({100.0f, 0.0f, 0.0f}, {80.0f, 80.0f, 80.0f}));
+    const std::size_t noWrites = WritesWithoutDraws();
+    TestSupport::LogCapture log;
+    // Fresh threads, so neither has its buffer yet; each retries on every draw and fails.
+    const auto commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) {
+        Rhi().SimulateDynamicVertexBufferFailures(100);
+        for (int thread = 0; thread < 2; ++thread)
+        {
+            std::thread recorder([&] {
+                Engine().DrawStaticMesh(left, aList);
+                Engine().DrawStaticMesh(right, aList);
+            });
+            recorder.join();
+        }
+        Rhi().SimulateDynamicVertexBufferFailures(0);
+    });
+    EXPECT_EQ(log.Count("Could not create 'InstanceBuffer_VX' for this thread! Its static meshes are not drawn."), 2u)
+        << log.Text();
+    EXPECT_EQ(log.Count(RhiLine), 4u) << "every draw tried again";
+    EXPECT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 0u);
+    EXPECT_EQ(CountCommands(commands, RhiCommandType::UpdateBuffer), noWrites) << "no draw writes anything";
+    EXPECT_EQ(CountCommands(commands, RhiCommandType::SetVertexBuffers), 0u);
+    EXPECT_EQ(CoveredPixels(0, Width), 0);
+
+    // A thread whose first draw fails makes its buffer on the next one and draws that.
+    TestSupport::LogCapture after;
+    DrawIntoGBuffer([&](GraphicsCommandList& aList) {
+        std::thread recorder([&] {
+            Rhi().SimulateDynamicVertexBufferFailures(1);
+            Engine().DrawStaticMesh(left, aList);
+            Engine().DrawStaticMesh(right, aList);
+        });
+        recorder.join();
+    });
+    EXPECT_EQ(after.Count("Could not create 'InstanceBuffer_VX' for this thread!"), 1u) << after.Text();
+    EXPECT_EQ(CoveredPixels(0, Width / 2), 0);
+    EXPECT_GT(CoveredPixels(Width / 2, Width), 200);
+}
+
+TEST_F(InstanceBufferFailure, BatchAndAnimatedDrawsAreSkippedAndSaidPerDraw)
+{
+    const auto red = MakeMaterial("M_DrawRed", 1, {1.0f, 0.0f, 0.0f, 1.0f});
+    auto batchAt = [&](float anX) {
+        InstanceBatch batch;
+        batch.myModelAsset = CubeModel();
+        batch.myMaterials = {red};
+        batch.myTransforms = {Place({anX, 30.0f, 0.0f}, {60.0f, 60.0f, 60.0f}),
+                              Place({anX, -60.0f, 0.0f}, {60.0f, 60.0f, 60.0f})};
+        return batch;
+    };
+    auto dummyAt = [&](float anX) {
+        AnimatedMeshInstance dummy;
+        dummy.SetModel(DummyModel(), std::make_shared<AnimationBuffer>(), Place({anX, -75.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
+        dummy.SetMaterial(0, red);
+        return dummy;
+    };
+    const InstanceBatch leftBatch = batchAt(-100.0f);
+    const InstanceBatch rightBatch = batchAt(100.0f);
+    const AnimatedMeshInstance leftDummy = dummyAt(-100.0f);
+    const AnimatedMeshInstance rightDummy = dummyAt(100.0f);
+    const struct
+    {
+        const char* myLine;
+        std::function<void(GraphicsCommandList&)> myLeft;
+        std::function<void(GraphicsCommandList&)> myRight;
+    } cases[] = {
+        {"Could not create 'InstanceBuffer_VX' for a batch of 'SM_Cube'! Not drawn.",
+         [&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(leftBatch, aList); },
+         [&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(rightBatch, aList); }},
+        {"Could not create 'InstanceBuffer_VX' for Animated Mesh 'SK_TestDummy'! Not drawn.",
+         [&](GraphicsCommandList& aList) { Engine().DrawAnimatedMesh(leftDummy, aList); },
+         [&](GraphicsCommandList& aList) { Engine().DrawAnimatedMesh(rightDummy, aList); }},
+    };
+    const std::size_t noWrites = WritesWithoutDraws();
+    for (const auto& testCase : cases)
+    {
+        // Every draw fails: each one is said, none is recorded.
+        TestSupport::LogCapture all;
+        auto commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) {
+            Rhi().SimulateDynamicVertexBufferFailures(2);
+            testCase.myLeft(aList);
+            testCase.myRight(aList);
+        });
+        EXPECT_EQ(all.Count(testCase.myLine), 2u) << all.Text();
+        EXPECT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 0u) << testCase.myLine;
+        EXPECT_EQ(CountCommands(commands, RhiCommandType::UpdateBuffer), noWrites) << "no draw writes anything";
+        EXPECT_EQ(CoveredPixels(0, Width), 0) << testCase.myLine;
+
+        // Only the first fails: the second draws as usual.
+        TestSupport::LogCapture first;
+        commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) {
+            Rhi().SimulateDynamicVertexBufferFailures(1);
+            testCase.myLeft(aList);
+            testCase.myRight(aList);
+        });
+        EXPECT_EQ(first.Count(testCase.myLine), 1u) << first.Text();
+        EXPECT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 1u) << testCase.myLine;
+        EXPECT_EQ(CoveredPixels(0, Width / 2), 0) << testCase.myLine;
+        EXPECT_GT(CoveredPixels(Width / 2, Width), 50) << testCase.myLine;
+    }
+}
 
 TEST_F(DrawTest, StaticMeshFillsTheGeometryBufferWithItsMaterialAndPlacement)
 {
