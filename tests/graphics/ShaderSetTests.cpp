@@ -44,9 +44,9 @@ const ShaderRegisters ourTable[] = {
     // shader, the lights with b4 and their shadow maps (2-D t63-t70, cubes t71-t78), effects.
     {"Deferred_AmbientLight_PS", ShaderType::Pixel, {}, {0, 1, 2, 5, 6, 61, 62}, {1, 5}},
     {"Shadow_GS", ShaderType::Geometry, {0}, {}, {}},
-    {"Deferred_DirectionalLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 5, 63, 64, 65, 66, 67, 68, 69, 70}, {6}},
-    {"Deferred_PointLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 5, 71, 72, 73, 74, 75, 76, 77, 78}, {6}},
-    {"Deferred_SpotLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 5, 63, 64, 65, 66, 67, 68, 69, 70}, {6}},
+    {"Deferred_DirectionalLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 4, 5, 63, 64, 65, 66, 67, 68, 69, 70}, {6}},
+    {"Deferred_PointLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 4, 5, 71, 72, 73, 74, 75, 76, 77, 78}, {6}},
+    {"Deferred_SpotLight_PS", ShaderType::Pixel, {0, 4}, {0, 1, 2, 4, 5, 63, 64, 65, 66, 67, 68, 69, 70}, {6}},
     {"Effects_PS", ShaderType::Pixel, {}, {3}, {}},
     // Main list: post-processing.
     {"Luminance_PS", ShaderType::Pixel, {}, {0}, {3}},

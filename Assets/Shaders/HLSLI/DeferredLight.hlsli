@@ -13,6 +13,7 @@ struct LitSurface
 {
     float3 Position;
     float3 Normal;
+    float3 GeometricNormal; // without the normal map: the shadow lookup's offset
     float3 View;
     float3 Albedo;
     float Roughness;
@@ -27,6 +28,7 @@ bool ReadSurface(FullScreenToPixel anInput, out LitSurface aSurface)
     const float4 material = GBuffer_Material.Load(pixel);
     aSurface.Position = position.xyz;
     aSurface.Normal = SafeNormalize(GBuffer_PixelNormal.Load(pixel).xyz);
+    aSurface.GeometricNormal = SafeNormalize(GBuffer_VertexNormal.Load(pixel).xyz);
     aSurface.View = SafeNormalize(FB_CameraPosition - position.xyz);
     aSurface.Albedo = GBuffer_Albedo.Load(pixel).rgb;
     aSurface.Roughness = material.g;
@@ -55,7 +57,7 @@ float3 ShadeDirectional(LitSurface aSurface, uint anIndex)
 {
     const LightRecord light = LB_Lights[anIndex];
     const float3 toLight = -SafeNormalize(light.Direction);
-    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
     return DirectLight(aSurface.Normal, aSurface.View, toLight, light.Color * light.Intensity * shadow, aSurface.Albedo,
                        aSurface.Roughness, aSurface.Metalness);
 }
@@ -67,7 +69,7 @@ float3 ShadePoint(LitSurface aSurface, uint anIndex)
     const float distance = length(offset);
     if (distance >= light.Range || distance <= 0.0f)
         return float3(0.0f, 0.0f, 0.0f);
-    const float shadow = light.CastShadows != 0 ? ShadowCube(anIndex, aSurface.Position) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? ShadowCube(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
     const float3 radiance = light.Color * light.Intensity * DistanceAttenuation(distance, light.Range) * shadow;
     return DirectLight(aSurface.Normal, aSurface.View, offset / distance, radiance, aSurface.Albedo, aSurface.Roughness,
                        aSurface.Metalness);
@@ -87,7 +89,7 @@ float3 ShadeSpot(LitSurface aSurface, uint anIndex)
     const float cone = smoothstep(cosOuter, cosInner, dot(-toLight, SafeNormalize(light.Direction)));
     if (cone <= 0.0f)
         return float3(0.0f, 0.0f, 0.0f);
-    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
     const float3 radiance = light.Color * light.Intensity * DistanceAttenuation(distance, light.Range) * cone * shadow;
     return DirectLight(aSurface.Normal, aSurface.View, toLight, radiance, aSurface.Albedo, aSurface.Roughness,
                        aSurface.Metalness);

@@ -5,6 +5,7 @@
 // by an unrolled switch. An empty register (no shadows, or the light's shadow work was skipped)
 // has no size and counts as fully lit. Compared through "ShadowSampler" (s6) with 3 × 3 PCF.
 #include "../Buffers/LightBuffer.hlsli"
+#include "Common.hlsli"
 #include "Samplers.hlsli"
 
 Texture2D ShadowMap2D0 : register(t63);
@@ -24,93 +25,128 @@ TextureCube ShadowMapCube5 : register(t76);
 TextureCube ShadowMapCube6 : register(t77);
 TextureCube ShadowMapCube7 : register(t78);
 
-static const float SHADOW_BIAS = 0.0005f; // projected depth
+// A filtered lookup weighs map texels around the receiver, and where the receiver's surface tilts
+// away from the map's depth axis those texels hold that same surface nearer than the receiver:
+// acne, worst at grazing angles and, for a cube, towards its face edges. The lookup is therefore
+// moved off the surface along its geometric normal, by the tilt's sine times the filter's reach
+// (3 x 3 linearly compared taps weigh texel centres up to 2.5 texels away), plus half a texel for
+// rasterisation; distances are in the map's texels at the receiver, so the bias follows the
+// map's resolution and, for perspective maps, the distance from the light.
+static const float SHADOW_FILTER_REACH = 2.5f;
+static const float SHADOW_NORMAL_OFFSET = 0.5f;
 
-float PCF2D(Texture2D aMap, float2 aUV, float aDepth)
+float3 ShadowLookupPosition(float3 aPosition, float3 aNormal, float3 aDepthAxis, float aTexelSize)
+{
+    const float cosine = abs(dot(aNormal, aDepthAxis));
+    const float sine = sqrt(saturate(1.0f - cosine * cosine));
+    return aPosition + aNormal * (aTexelSize * (SHADOW_FILTER_REACH * sine + SHADOW_NORMAL_OFFSET));
+}
+
+float PCF2D(Texture2D aMap, LightRecord aLight, float3 aPosition, float3 aNormal)
 {
     uint width = 0;
     uint height = 0;
     aMap.GetDimensions(width, height);
     if (width == 0)
+        return 1.0f;
+    // One texel's world size at the receiver: the projection's w is 1 for orthographic maps and
+    // the view depth for perspective ones.
+    const float4 clip = mul(mul(float4(aPosition, 1.0f), aLight.View), aLight.Projection);
+    if (clip.w <= 0.0f)
+        return 1.0f;
+    const float texelSize = 2.0f * clip.w *
+                            max(1.0f / (abs(aLight.Projection._11) * float(width)),
+                                1.0f / (abs(aLight.Projection._22) * float(height)));
+    // The view's depth axis in world space (row-vector matrices: the third column).
+    const float3 depthAxis = SafeNormalize(float3(aLight.View._13, aLight.View._23, aLight.View._33));
+    const float3 lookup = ShadowLookupPosition(aPosition, aNormal, depthAxis, texelSize);
+
+    const float4 projected = mul(float4(lookup, 1.0f), aLight.ShadowMatrix);
+    if (projected.w <= 0.0f)
+        return 1.0f;
+    const float3 shadowPosition = projected.xyz / projected.w;
+    if (any(shadowPosition.xy < 0.0f) || any(shadowPosition.xy > 1.0f) || shadowPosition.z > 1.0f)
         return 1.0f;
     const float2 texel = 1.0f / float2(width, height);
     float lit = 0.0f;
     [loop] for (int y = -1; y <= 1; ++y)
     {
         [loop] for (int x = -1; x <= 1; ++x)
-            lit += aMap.SampleCmpLevelZero(ShadowSampler, aUV + float2(x, y) * texel, aDepth - SHADOW_BIAS);
+            lit += aMap.SampleCmpLevelZero(ShadowSampler, shadowPosition.xy + float2(x, y) * texel, shadowPosition.z);
     }
     return lit / 9.0f;
 }
 
-float PCFCube(TextureCube aMap, float3 aDirection, float aDepth)
+float PCFCube(TextureCube aMap, LightRecord aLight, float3 aPosition, float3 aNormal)
 {
     uint width = 0;
     uint height = 0;
     aMap.GetDimensions(width, height);
     if (width == 0)
         return 1.0f;
+    // Each face stores the depth along its own axis, a 90-degree projection: a texel at the
+    // receiver is 2 × that depth / width across.
+    const float3 fromLight = aPosition - aLight.Position;
+    const float3 extent = abs(fromLight);
+    const float major = max(extent.x, max(extent.y, extent.z));
+    if (major <= 0.0f)
+        return 1.0f;
+    const float3 faceAxis = extent.x >= major ? float3(1.0f, 0.0f, 0.0f)
+                                              : (extent.y >= major ? float3(0.0f, 1.0f, 0.0f) : float3(0.0f, 0.0f, 1.0f));
+    const float3 lookup = ShadowLookupPosition(aPosition, aNormal, faceAxis, 2.0f * major / float(width));
+
+    const float3 direction = lookup - aLight.Position;
+    const float lookupMajor = max(abs(direction.x), max(abs(direction.y), abs(direction.z)));
+    if (lookupMajor <= 0.0f)
+        return 1.0f;
+    const float4 projected = mul(float4(0.0f, 0.0f, lookupMajor, 1.0f), aLight.Projection);
+    const float depth = projected.z / max(projected.w, 0.0001f);
     // Offsets across the direction, one texel apart at the face the direction meets.
-    const float3 axis = abs(aDirection.y) < 0.99f ? float3(0.0f, 1.0f, 0.0f) : float3(1.0f, 0.0f, 0.0f);
-    const float3 side = normalize(cross(axis, aDirection));
-    const float3 up = cross(aDirection, side);
-    const float major = max(abs(aDirection.x), max(abs(aDirection.y), abs(aDirection.z)));
-    const float spread = 2.0f * major / float(width);
+    const float3 axis = abs(direction.y) < 0.99f * length(direction) ? float3(0.0f, 1.0f, 0.0f) : float3(1.0f, 0.0f, 0.0f);
+    const float3 side = normalize(cross(axis, direction));
+    const float3 up = normalize(cross(direction, side));
+    const float spread = 2.0f * lookupMajor / float(width);
     float lit = 0.0f;
     [loop] for (int y = -1; y <= 1; ++y)
     {
         [loop] for (int x = -1; x <= 1; ++x)
-        {
-            const float3 direction = aDirection + (side * x + up * y) * spread;
-            lit += aMap.SampleCmpLevelZero(ShadowSampler, direction, aDepth - SHADOW_BIAS);
-        }
+            lit += aMap.SampleCmpLevelZero(ShadowSampler, direction + (side * x + up * y) * spread, depth);
     }
     return lit / 9.0f;
 }
 
-// How much of light aIndex's light reaches aWorldPosition through its 2-D map (1 lit, 0 shadowed).
-float Shadow2D(uint anIndex, float3 aWorldPosition)
+// How much of light anIndex's light reaches aPosition, a surface with geometric normal aNormal,
+// through its 2-D map (1 lit, 0 shadowed).
+float Shadow2D(uint anIndex, float3 aPosition, float3 aNormal)
 {
     const LightRecord light = LB_Lights[anIndex];
-    const float4 projected = mul(float4(aWorldPosition, 1.0f), light.ShadowMatrix);
-    if (projected.w <= 0.0f)
-        return 1.0f;
-    const float3 shadowPosition = projected.xyz / projected.w;
-    if (any(shadowPosition.xy < 0.0f) || any(shadowPosition.xy > 1.0f) || shadowPosition.z > 1.0f)
-        return 1.0f;
     switch (anIndex)
     {
-    case 0: return PCF2D(ShadowMap2D0, shadowPosition.xy, shadowPosition.z);
-    case 1: return PCF2D(ShadowMap2D1, shadowPosition.xy, shadowPosition.z);
-    case 2: return PCF2D(ShadowMap2D2, shadowPosition.xy, shadowPosition.z);
-    case 3: return PCF2D(ShadowMap2D3, shadowPosition.xy, shadowPosition.z);
-    case 4: return PCF2D(ShadowMap2D4, shadowPosition.xy, shadowPosition.z);
-    case 5: return PCF2D(ShadowMap2D5, shadowPosition.xy, shadowPosition.z);
-    case 6: return PCF2D(ShadowMap2D6, shadowPosition.xy, shadowPosition.z);
-    default: return PCF2D(ShadowMap2D7, shadowPosition.xy, shadowPosition.z);
+    case 0: return PCF2D(ShadowMap2D0, light, aPosition, aNormal);
+    case 1: return PCF2D(ShadowMap2D1, light, aPosition, aNormal);
+    case 2: return PCF2D(ShadowMap2D2, light, aPosition, aNormal);
+    case 3: return PCF2D(ShadowMap2D3, light, aPosition, aNormal);
+    case 4: return PCF2D(ShadowMap2D4, light, aPosition, aNormal);
+    case 5: return PCF2D(ShadowMap2D5, light, aPosition, aNormal);
+    case 6: return PCF2D(ShadowMap2D6, light, aPosition, aNormal);
+    default: return PCF2D(ShadowMap2D7, light, aPosition, aNormal);
     }
 }
 
-// The same through a point light's cube: the depth that light's projection gives the distance
-// along the direction's major axis.
-float ShadowCube(uint anIndex, float3 aWorldPosition)
+// The same through a point light's cube, compared by the depth the light's projection gives the
+// distance along the direction's major axis.
+float ShadowCube(uint anIndex, float3 aPosition, float3 aNormal)
 {
     const LightRecord light = LB_Lights[anIndex];
-    const float3 direction = aWorldPosition - light.Position;
-    const float major = max(abs(direction.x), max(abs(direction.y), abs(direction.z)));
-    if (major <= 0.0f)
-        return 1.0f;
-    const float4 projected = mul(float4(0.0f, 0.0f, major, 1.0f), light.Projection);
-    const float depth = projected.z / max(projected.w, 0.0001f);
     switch (anIndex)
     {
-    case 0: return PCFCube(ShadowMapCube0, direction, depth);
-    case 1: return PCFCube(ShadowMapCube1, direction, depth);
-    case 2: return PCFCube(ShadowMapCube2, direction, depth);
-    case 3: return PCFCube(ShadowMapCube3, direction, depth);
-    case 4: return PCFCube(ShadowMapCube4, direction, depth);
-    case 5: return PCFCube(ShadowMapCube5, direction, depth);
-    case 6: return PCFCube(ShadowMapCube6, direction, depth);
-    default: return PCFCube(ShadowMapCube7, direction, depth);
+    case 0: return PCFCube(ShadowMapCube0, light, aPosition, aNormal);
+    case 1: return PCFCube(ShadowMapCube1, light, aPosition, aNormal);
+    case 2: return PCFCube(ShadowMapCube2, light, aPosition, aNormal);
+    case 3: return PCFCube(ShadowMapCube3, light, aPosition, aNormal);
+    case 4: return PCFCube(ShadowMapCube4, light, aPosition, aNormal);
+    case 5: return PCFCube(ShadowMapCube5, light, aPosition, aNormal);
+    case 6: return PCFCube(ShadowMapCube6, light, aPosition, aNormal);
+    default: return PCFCube(ShadowMapCube7, light, aPosition, aNormal);
     }
 }

@@ -18,6 +18,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <thread>
@@ -479,6 +480,60 @@ TEST_F(LightingPassTest, EffectsAddEmissionAfterTheAmbientOrTheLastBatchAndTheFu
             ASSERT_EQ(texel.x, fullScreen.myClearColor[0]);
             ASSERT_EQ(texel.w, fullScreen.myClearColor[3]);
         }
+    }
+}
+
+// A surface with nothing between it and the light is lit whatever angle the light meets it at
+// and wherever it falls on the map: across the cube's face edges and at grazing angles, where a
+// filtered map sees the receiver's own surface in front of it.
+TEST_F(LightingPassTest, AnUnoccludedSurfaceIsFullyLitAtGrazingAngles)
+{
+    struct Case
+    {
+        const char* myName;
+        LightInstance myLight;
+    };
+    const std::vector<Case> cases = {
+        {"point light 45 cm off the wall", Point({0.0f, 100.0f, 150.0f}, 800.0f, 3.0f, true)},
+        {"point light 10 cm off the wall's left end", Point({-300.0f, 30.0f, 185.0f}, 800.0f, 3.0f, true)},
+        {"point light 8 cm over the floor", Point({60.0f, 8.0f, 20.0f}, 800.0f, 3.0f, true)},
+        {"spot light along the wall", Spot({-390.0f, 150.0f, 170.0f}, {300.0f, 60.0f, 195.0f}, 25.0f, true)},
+        {"sun low along the floor", Directional({-700.0f, 60.0f, 120.0f}, {700.0f, 0.0f, 100.0f}, true)},
+    };
+    for (const Case& lightCase : cases)
+    {
+        SCOPED_TRACE(lightCase.myName);
+        // Only the floor and the wall: no caster stands between the light and either.
+        TestScene scene;
+        Whiten(scene);
+        scene.myMeshes.resize(TestScene::Wall + 1);
+        scene.myAnimatedMeshes.clear();
+        LightInstance unshadowed = lightCase.myLight;
+        unshadowed.SetCastShadows(false);
+        scene.myLights = {unshadowed};
+        RenderObjects(scene);
+        RenderShadows(scene);
+        const std::vector<Float4> expected = ReadFloats(*Engine().GetHDRBuffer());
+
+        scene.myLights = {lightCase.myLight};
+        RenderObjects(scene);
+        RenderShadows(scene);
+        const std::vector<Float4> shadowed = ReadFloats(*Engine().GetHDRBuffer());
+
+        std::size_t darkened = 0;
+        std::size_t firstDarkened = expected.size();
+        for (std::size_t i = 0; i < expected.size(); ++i)
+        {
+            const float tolerance = 0.005f * expected[i].x + 1e-5f;
+            if (shadowed[i].x < expected[i].x - tolerance)
+            {
+                ++darkened;
+                firstDarkened = std::min(firstDarkened, i);
+            }
+        }
+        EXPECT_EQ(darkened, 0u) << "first at x " << firstDarkened % Width << ", y " << firstDarkened / Width
+                                << ": " << shadowed[firstDarkened % expected.size()].x << " instead of "
+                                << expected[firstDarkened % expected.size()].x;
     }
 }
 
