@@ -48,19 +48,30 @@ public:
         ReleaseReferences();
     }
 
-    void QueueEvent(IdType aId)
-    {
-        std::lock_guard lock(myMutex);
-        myQueuedEvents.push_back(Event{aId, PayloadType{}});
-        myHasQueuedEvents.store(true, std::memory_order_release);
-    }
+    void QueueEvent(IdType aId) { QueueEvent(aId, PayloadType{}); }
 
     void QueueEvent(IdType aId, const PayloadType& aPayload)
     {
         std::lock_guard lock(myMutex);
+        const bool wasIdle = myQueuedEvents.empty();
         myQueuedEvents.push_back(Event{aId, aPayload});
         myHasQueuedEvents.store(true, std::memory_order_release);
+        if (wasIdle && myQueuedHook != nullptr)
+            myQueuedHook(myQueuedHookContext);
     }
+
+    // Called on the posting thread, under this manager's lock, when an event arrives while none is
+    // pending: an owner that leaves idle managers undispatched learns that this one has work. The
+    // hook must not post to or dispatch this manager. Null clears it.
+    using QueuedHook = void (*)(void* aContext);
+    void SetQueuedHook(QueuedHook aHook, void* aContext)
+    {
+        std::lock_guard lock(myMutex);
+        myQueuedHook = aHook;
+        myQueuedHookContext = aHook != nullptr ? aContext : nullptr;
+    }
+
+    bool HasQueuedEvents() const { return myHasQueuedEvents.load(std::memory_order_acquire); }
 
     // Must run on the thread that polls the listeners of this manager.
     void DispatchQueuedEvents();
@@ -75,6 +86,8 @@ private:
     std::vector<Event> myQueuedEvents;
     std::unordered_map<IdType, ListenerSet, Hash> myListeners;
     std::mutex myMutex;
+    QueuedHook myQueuedHook = nullptr;
+    void* myQueuedHookContext = nullptr;
 };
 
 template <typename IdType, typename PayloadType, typename Hash>

@@ -243,3 +243,25 @@ TEST(EventTest, ListenersSubscribedAndDestroyedOnWorkersWhileTheMainThreadDispat
     EXPECT_EQ(received, 1200u);
     steady.UnsubscribeAll();
 }
+
+TEST(EventTest, TheQueuedHookRunsOnceForEachEventArrivingAtAnEmptyQueue)
+{
+    TEventManager manager;
+    int calls = 0;
+    manager.SetQueuedHook([](void* aCalls) { ++*static_cast<int*>(aCalls); }, &calls);
+    EXPECT_FALSE(manager.HasQueuedEvents());
+
+    manager.QueueEvent(kA);
+    manager.QueueEvent(kB, std::any(1));
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(manager.HasQueuedEvents());
+    manager.DispatchQueuedEvents();
+    EXPECT_FALSE(manager.HasQueuedEvents());
+    manager.QueueEvent(kA);
+    EXPECT_EQ(calls, 2);
+
+    manager.DispatchQueuedEvents();
+    manager.SetQueuedHook(nullptr, &calls);
+    manager.QueueEvent(kA);
+    EXPECT_EQ(calls, 2);
+}
