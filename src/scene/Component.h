@@ -2,6 +2,8 @@
 // Base of every behaviour attached to a game object. The owning object calls the slots below at
 // fixed points of the frame; the base versions do nothing.
 
+#include <cstdint>
+
 class GameObject;
 
 class Component
@@ -29,8 +31,37 @@ public:
     void Destroy();
     bool IsDestroyed() const { return myIsDestroyed; }
 
+    // The per-frame slots a component is called in. A level holds thousands of objects whose
+    // components have nothing to do in most slots; their owners then skip them without touching them.
+    enum Pass : std::uint8_t
+    {
+        PassUpdate = 1,
+        PassLateUpdate = 2,
+        PassFixedUpdate = 4,
+        PassPostPhysicsUpdate = 8,
+        AllPasses = 15,
+        FixedStepPasses = PassFixedUpdate | PassPostPhysicsUpdate,
+    };
+    std::uint8_t GetPasses() const { return myPasses; }
+    bool TakesPass(Pass aPass) const { return (myPasses & aPass) != 0; }
+
+    // Resting: the component has nothing to do in the fixed-step slots until its object's transform
+    // or an ancestor's changes, or until it is woken. An object whose fixed-step components all rest
+    // is left out of those slots; while any of them is awake, all of them are called.
+    bool IsResting() const { return myIsResting; }
+    void WakeFixedStep();
+
+protected:
+    // Only from the constructor: the owner counts the passes when the component is added. A subclass
+    // that overrides a slot its base left out must add it back.
+    void SetPasses(std::uint8_t aPasses);
+    // Brings the owner's transform up to date first, so that its next change wakes the component.
+    void RestFixedStep();
+
 private:
     GameObject* myOwner = nullptr;
+    std::uint8_t myPasses = AllPasses;
+    bool myIsResting = false;
     bool myIsDestroyed = false;
     // Set while OnDestroy runs: an OnDestroy that destroys its owner reaches this component again.
     bool myIsDestroying = false;

@@ -91,8 +91,25 @@ bool GameObject::AttachComponent(Component* aComponent)
     }
     myComponents.push_back(aComponent);
     myPendingStart.push_back(aComponent);
+    myUpdateCount += aComponent->TakesPass(Component::PassUpdate) ? 1 : 0;
+    myLateUpdateCount += aComponent->TakesPass(Component::PassLateUpdate) ? 1 : 0;
+    myFixedStepCount += (aComponent->GetPasses() & Component::FixedStepPasses) != 0 ? 1 : 0;
     aComponent->Attach(this);
     return true;
+}
+
+void GameObject::ForgetPasses(const Component& aComponent)
+{
+    myUpdateCount -= aComponent.TakesPass(Component::PassUpdate) ? 1 : 0;
+    myLateUpdateCount -= aComponent.TakesPass(Component::PassLateUpdate) ? 1 : 0;
+    myFixedStepCount -= (aComponent.GetPasses() & Component::FixedStepPasses) != 0 ? 1 : 0;
+    myRestingCount -= aComponent.IsResting() ? 1 : 0;
+}
+
+void GameObject::WakeRestingComponents()
+{
+    for (std::size_t i = 0; myRestingCount != 0 && i < myComponents.size(); ++i)
+        myComponents[i]->WakeFixedStep();
 }
 
 void GameObject::Update(float aDeltaTime)
@@ -103,15 +120,28 @@ void GameObject::Update(float aDeltaTime)
         myPendingStart[i]->OnStart();
     myPendingStart.clear();
 
-    for (std::size_t i = 0; i < myComponents.size(); ++i)
-        myComponents[i]->Update(aDeltaTime);
+    // The count is read again as components are added during the pass.
+    for (std::size_t i = 0; myUpdateCount != 0 && i < myComponents.size(); ++i)
+    {
+        Component* component = myComponents[i];
+        if (component->TakesPass(Component::PassUpdate))
+            component->Update(aDeltaTime);
+    }
 }
 
 void GameObject::LateUpdate(float aDeltaTime)
 {
-    for (std::size_t i = 0; i < myComponents.size(); ++i)
-        myComponents[i]->LateUpdate(aDeltaTime);
+    for (std::size_t i = 0; myLateUpdateCount != 0 && i < myComponents.size(); ++i)
+    {
+        Component* component = myComponents[i];
+        if (component->TakesPass(Component::PassLateUpdate))
+            component->LateUpdate(aDeltaTime);
+    }
 
+    if (!myHasDestroyedComponents)
+        return;
+    // Cleared first: a destructor below may destroy a component this walk has passed.
+    myHasDestroyedComponents = false;
     for (std::size_t i = 0; i < myComponents.size();)
     {
         Component* component = myComponents[i];
@@ -124,18 +154,27 @@ void GameObject::LateUpdate(float aDeltaTime)
         // Out of the list before the destructor runs, so a destructor that adds or destroys
         // components cannot invalidate this walk or reach the freed component.
         myComponents.erase(myComponents.begin() + static_cast<std::ptrdiff_t>(i));
+        ForgetPasses(*component);
         delete component;
     }
 }
 
 void GameObject::FixedUpdate()
 {
-    for (std::size_t i = 0; i < myComponents.size(); ++i)
-        myComponents[i]->FixedUpdate();
+    for (std::size_t i = 0; IsFixedStepAwake() && i < myComponents.size(); ++i)
+    {
+        Component* component = myComponents[i];
+        if (component->TakesPass(Component::PassFixedUpdate))
+            component->FixedUpdate();
+    }
 }
 
 void GameObject::PostPhysicsUpdate()
 {
-    for (std::size_t i = 0; i < myComponents.size(); ++i)
-        myComponents[i]->PostPhysicsUpdate();
+    for (std::size_t i = 0; IsFixedStepAwake() && i < myComponents.size(); ++i)
+    {
+        Component* component = myComponents[i];
+        if (component->TakesPass(Component::PassPostPhysicsUpdate))
+            component->PostPhysicsUpdate();
+    }
 }

@@ -2,6 +2,7 @@
 // The entity of a scene: a named node of the transform hierarchy with tags and components. Only
 // its scene's GameObjectManager creates and deletes one.
 
+#include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
@@ -88,8 +89,13 @@ public:
     void FixedUpdate();
     void PostPhysicsUpdate();
 
+    // True when the fixed-step slots have a component to call: not every fixed-step component rests.
+    bool IsFixedStepAwake() const { return myFixedStepCount != myRestingCount; }
+
 private:
     friend class GameObjectManager;
+    friend class Component;
+    friend class Transform;
 
     GameObject(const char* aName, GameObjectManager* aManager);
     ~GameObject();
@@ -97,11 +103,21 @@ private:
     // Appends to the component and pending-start lists, then attaches. Refuses a null
     // component or one that already has an owner (it would be deleted twice).
     bool AttachComponent(Component* aComponent);
+    // The transform changed: every resting component has work again.
+    void WakeRestingComponents();
+    // The counts below follow a component that leaves the list.
+    void ForgetPasses(const Component& aComponent);
 
     // Must stay the first member: a GameObject* and its Transform* are the same address.
     Transform myTransform;
     std::vector<Component*> myComponents;
     std::vector<Component*> myPendingStart;
+    // Next to the lists every pass reads: a pass over an object with nothing to do reads no further.
+    std::uint32_t myUpdateCount = 0;
+    std::uint32_t myLateUpdateCount = 0;
+    std::uint32_t myFixedStepCount = 0;
+    std::uint32_t myRestingCount = 0;
+    bool myHasDestroyedComponents = false;
     std::string myName;
     GameObjectManager* myManager = nullptr;
     std::set<std::string> myTags;

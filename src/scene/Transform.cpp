@@ -254,6 +254,9 @@ void Transform::MarkDirty()
     if (myIsDirty)
         return;
     myIsDirty = true;
+    // A resting component rests only on a clean transform, so this is the change it waits for.
+    if (myGameObject != nullptr && myGameObject->myRestingCount != 0)
+        myGameObject->WakeRestingComponents();
     for (Transform* child : myChildren)
         child->MarkDirty();
 }
