@@ -16,7 +16,7 @@ class CapsuleController;
 class CapsuleControllerComponent : public PhysicsActorComponent
 {
 public:
-    CapsuleControllerComponent() = default;
+    CapsuleControllerComponent() { SetPasses(GetPasses() | PassUpdate); }
     ~CapsuleControllerComponent() override;
 
     void OnAttach(GameObject* aOwner) override;

@@ -60,6 +60,7 @@ void ColliderComponent::SetShape(physics::Shape* aShape)
     myShape = aShape;
     if (myShape != nullptr)
         myShape->SetUserData(this);
+    WakeFixedStep();
 }
 
 void ColliderComponent::WarnInvalidSize(const char* aWhat, float aValue) const
@@ -92,7 +93,10 @@ PhysicsActorComponent* ColliderComponent::GetPhysicsActorComponent()
 void ColliderComponent::ForgetPhysicsActorComponent(const PhysicsActorComponent* aComponent)
 {
     if (myPhysicsActorComponent == aComponent)
+    {
         myPhysicsActorComponent = nullptr;
+        WakeFixedStep();
+    }
 }
 
 std::uint32_t ColliderComponent::GetLayer() const
@@ -182,6 +186,10 @@ void ColliderComponent::FixedUpdate()
     if (desc.localPosition.x == localPosition.x && desc.localPosition.y == localPosition.y &&
         desc.localPosition.z == localPosition.z && current.w == localRotation.w && current.x == localRotation.x &&
         current.y == localRotation.y && current.z == localRotation.z)
+    {
+        // Placed: only a move of this object or of one above it changes the pose.
+        RestFixedStep();
         return;
+    }
     myShape->SetLocalPose(localPosition, localRotation);
 }

@@ -18,7 +18,8 @@ struct ShapeDesc;
 class ColliderComponent : public Component
 {
 public:
-    ColliderComponent() = default;
+    // Placing the shape before each step is its only per-frame work.
+    ColliderComponent() { SetPasses(PassFixedUpdate); }
     ~ColliderComponent() override;
 
     void OnStart() override;

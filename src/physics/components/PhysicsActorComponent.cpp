@@ -21,6 +21,11 @@ ColliderComponent* ColliderOf(physics::Shape* aShape)
     return aShape != nullptr ? static_cast<ColliderComponent*>(aShape->GetUserData()) : nullptr;
 }
 
+void WakeOnQueuedEvents(void* aComponent)
+{
+    static_cast<PhysicsActorComponent*>(aComponent)->WakeFixedStep();
+}
+
 PhysicsActorComponent* ComponentOf(physics::Actor* aActor)
 {
     return aActor != nullptr ? static_cast<PhysicsActorComponent*>(aActor->GetUserData()) : nullptr;
@@ -45,7 +50,10 @@ PhysicsActorComponent::~PhysicsActorComponent()
 {
     // Events still pending for the actor must map to no component.
     if (myActor != nullptr)
+    {
         myActor->SetUserData(nullptr);
+        myActor->GetEventManager().SetQueuedHook(nullptr, nullptr);
+    }
     myColliders.clear();
     for (ColliderComponent* collider : myDependentColliders)
         collider->ForgetPhysicsActorComponent(this);
@@ -58,10 +66,27 @@ void PhysicsActorComponent::SetActor(physics::Actor* aActor)
 {
     if (aActor != nullptr)
         aActor->AddReference();
+    if (myActor != nullptr)
+        myActor->GetEventManager().SetQueuedHook(nullptr, nullptr);
     physics::Object::Release(&myActor);
     myActor = aActor;
     if (myActor != nullptr)
+    {
         myActor->SetUserData(this);
+        myActor->GetEventManager().SetQueuedHook(&WakeOnQueuedEvents, this);
+    }
+    WakeFixedStep();
+}
+
+void PhysicsActorComponent::RestWhenIdle()
+{
+    // Without an actor the snapshot never catches up, so such a component stays awake; a NaN owner
+    // never equals its snapshot and is tried again each step.
+    if (myActor == nullptr || HasTransformChanged())
+        return;
+    if (myActor->GetEventManager().HasQueuedEvents() || myListener.GetQueuedCount() != 0)
+        return;
+    RestFixedStep();
 }
 
 physics::Scene* PhysicsActorComponent::GetPhysicsSceneOrWarn() const

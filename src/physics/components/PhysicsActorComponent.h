@@ -48,7 +48,7 @@ public:
         CommonUtilities::Vector3f impulse;
     };
 
-    PhysicsActorComponent() = default;
+    PhysicsActorComponent() { SetPasses(FixedStepPasses); }
     ~PhysicsActorComponent() override;
 
     void OnStart() override;
@@ -88,6 +88,9 @@ protected:
     void RepostEvents();
     // Kinematic state changed: the subclass drops what no longer fits.
     virtual void OnKinematicChanged() {}
+    // Rests when the owner has not moved since the last push and no event waits: an event posted to
+    // the actor wakes the component again.
+    void RestWhenIdle();
 
     // The fields every fixed step reads come first, to share cache lines: thousands of actors are
     // visited per step.

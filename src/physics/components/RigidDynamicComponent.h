@@ -7,7 +7,7 @@
 class RigidDynamicComponent : public PhysicsActorComponent
 {
 public:
-    RigidDynamicComponent() = default;
+    RigidDynamicComponent() { SetPasses(GetPasses() | PassUpdate); }
     ~RigidDynamicComponent() override;
 
     void OnAttach(GameObject* aOwner) override;

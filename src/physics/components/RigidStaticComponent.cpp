@@ -26,6 +26,12 @@ void RigidStaticComponent::OnAttach(GameObject* /*aOwner*/)
     physics::Object::Release(&actor);
 }
 
+void RigidStaticComponent::PostPhysicsUpdate()
+{
+    PhysicsActorComponent::PostPhysicsUpdate();
+    RestWhenIdle();
+}
+
 bool RigidStaticComponent::AddCollider(ColliderComponent* aCollider)
 {
     if (!PhysicsActorComponent::AddCollider(aCollider))
