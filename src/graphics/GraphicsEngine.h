@@ -392,6 +392,10 @@ private:
     // This thread's one-element "InstanceBuffer_VX", made on its first static draw for the
     // current RHI; null (logged once per thread) when it cannot be made.
     const GPUBuffer* GetThreadInstanceBuffer();
+    // Each submesh with its material (see GetSubmeshMaterial and BindMaterial), anInstanceCount
+    // instances from the bound geometry; a submesh without a material is skipped.
+    void DrawSubmeshes(const Model& aModel, const std::vector<std::shared_ptr<Material>>& someMaterials,
+                       GraphicsCommandList& aList, std::uint32_t aTextureStages, unsigned anInstanceCount);
     // A new RHI gets a new number, so a thread's buffer made on an earlier one is not reused.
     void OnRhiReplaced();
     // The ambient-occlusion steps into "SSAOBuffer"; the geometry buffer is bound at t0-t5.

@@ -111,6 +111,20 @@ void GraphicsEngine::BindMaterial(const Material& aMaterial, GraphicsCommandList
     aList.SetTextures(textures.data(), static_cast<unsigned>(textures.size()), 0, aTextureStages);
 }
 
+void GraphicsEngine::DrawSubmeshes(const Model& aModel, const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                   GraphicsCommandList& aList, std::uint32_t aTextureStages, unsigned anInstanceCount)
+{
+    for (const Submesh& submesh : aModel.GetMeshData().GetSubmeshes())
+    {
+        // Null only while the default material is not loaded: that submesh is skipped, the rest drawn.
+        const Material* material = GetSubmeshMaterial(someMaterials, submesh.myMaterialIndex);
+        if (!material)
+            continue;
+        BindMaterial(*material, aList, aTextureStages);
+        aList.DrawIndexedInstanced(submesh.myIndexCount, submesh.myStartIndex, anInstanceCount);
+    }
+}
+
 void GraphicsEngine::DrawStaticMesh(const MeshInstance& anInstance, GraphicsCommandList& aList)
 {
     const std::shared_ptr<StaticModelAsset>& asset = anInstance.GetModelAsset();
@@ -130,14 +144,7 @@ void GraphicsEngine::DrawStaticMesh(const MeshInstance& anInstance, GraphicsComm
     const ObjectBufferData object = ObjectBufferData::ForStaticMesh(world, model.GetBounds());
     UpdateConstantBuffer(aList, ObjectBufferSlot, &object, sizeof(object), ObjectBufferRegister, VertexAndPixel);
 
-    for (const Submesh& submesh : model.GetMeshData().GetSubmeshes())
-    {
-        const Material* material = GetSubmeshMaterial(anInstance.GetMaterialList(), submesh.myMaterialIndex);
-        if (!material)
-            continue;
-        BindMaterial(*material, aList, VertexAndPixel);
-        aList.DrawIndexedInstanced(submesh.myIndexCount, submesh.myStartIndex, 1);
-    }
+    DrawSubmeshes(model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
 }
 
 void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, GraphicsCommandList& aList)
@@ -168,14 +175,7 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
     const ObjectBufferData object = ObjectBufferData::ForAnimatedMesh(world, model.GetBounds());
     UpdateConstantBuffer(aList, ObjectBufferSlot, &object, sizeof(object), ObjectBufferRegister, VertexAndPixel);
 
-    for (const Submesh& submesh : model.GetMeshData().GetSubmeshes())
-    {
-        const Material* material = GetSubmeshMaterial(anInstance.GetMaterialList(), submesh.myMaterialIndex);
-        if (!material)
-            continue;
-        BindMaterial(*material, aList, VertexAndPixel);
-        aList.DrawIndexedInstanced(submesh.myIndexCount, submesh.myStartIndex, 1);
-    }
+    DrawSubmeshes(model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
     // The list holds the buffer until it has run; this record is released here.
 }
 
@@ -199,12 +199,5 @@ void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsComm
     const Model& model = *asset->myResource;
     BindGeometry(model, instances, aList);
 
-    for (const Submesh& submesh : model.GetMeshData().GetSubmeshes())
-    {
-        const Material* material = GetSubmeshMaterial(aBatch.myMaterials, submesh.myMaterialIndex);
-        if (!material)
-            continue;
-        BindMaterial(*material, aList, ShaderStageFlags::Pixel);
-        aList.DrawIndexedInstanced(submesh.myIndexCount, submesh.myStartIndex, count);
-    }
+    DrawSubmeshes(model, aBatch.myMaterials, aList, ShaderStageFlags::Pixel, count);
 }
