@@ -4,9 +4,9 @@
 // already valid, as in any frame after the first; the replay of that list on llvmpipe is timed
 // apart (its GPU work waited for).
 
-#include "assets/AnimationAsset.h"
+#include "GraphicsBenchSupport.h"
+
 #include "assets/AssetRegistry.h"
-#include "engine/VimoWindow.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimationBuffer.h"
@@ -17,22 +17,14 @@
 #include "graphics/Material.h"
 #include "graphics/MaterialDesc.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <array>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -40,6 +32,7 @@ namespace
 using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
+using GraphicsBench::Place;
 
 Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
 {
@@ -53,54 +46,23 @@ Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& a
     return world;
 }
 
-Matrix4x4<float> Place(const Vector3<float>& aPosition, float aScale)
-{
-    Matrix4x4<float> world = Matrix4x4<float>::CreateScale({aScale, aScale, aScale});
-    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
-    return world;
-}
-
 class ShadowScene
 {
 public:
     static constexpr unsigned Width = 640;
     static constexpr unsigned Height = 360;
 
-    ShadowScene() : myCamera(90.0f, 10.0f, 10000.0f, static_cast<float>(Height) / static_cast<float>(Width))
+    ShadowScene()
+        : myEngine("lighting"), myCamera(90.0f, 10.0f, 10000.0f, static_cast<float>(Height) / static_cast<float>(Width))
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        myFolder = std::filesystem::temp_directory_path() / ("vimo_lighting_bench_" + std::to_string(::getpid()));
-        const std::filesystem::path source = VIMO_ASSETS_DIR;
-        std::filesystem::create_directories(myFolder / "run" / "bin");
-        std::filesystem::create_directories(myFolder / "Assets");
-        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders",
-                              std::filesystem::copy_options::recursive);
-        for (const char* folder : {"Textures", "Models", "Characters"})
-        {
-            std::error_code error;
-            std::filesystem::create_directories(myFolder / "Assets" / folder);
-            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
-                                  std::filesystem::copy_options::recursive, error);
-        }
-        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
-        myOldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(myFolder / "run" / "bin");
-        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<AnimatedModelAsset>(".bm");
-        registry->RegisterAssetType<AnimationAsset>(".ba");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->ScanAssetFolder();
-        myWindow = std::make_unique<VimoWindow>();
-        myWindow->SetSize({Width, Height});
-        GraphicsEngine* engine = GraphicsEngine::Create();
-        myIsReady = engine->Initialize(myWindow->GetHWND());
-        const auto cube = registry->GetAsset<StaticModelAsset>("SM_Cube");
-        const auto dummy = registry->GetAsset<AnimatedModelAsset>("SK_TestDummy");
+        myEngine.CopyEngineShaders();
+        myEngine.CopyGenerated({"Textures", "Models", "Characters"});
+        AssetRegistry& registry = GraphicsBench::BenchEngine::ScanTree(GraphicsBench::RegisterCharacterTypes);
+        myEngine.OpenWindow(Width, Height);
+        myIsReady = myEngine.StartEngine();
+        GraphicsEngine* engine = GraphicsEngine::Get();
+        const auto cube = registry.GetAsset<StaticModelAsset>("SM_Cube");
+        const auto dummy = registry.GetAsset<AnimatedModelAsset>("SK_TestDummy");
         myIsReady = myIsReady && cube && dummy && dummy->myResource;
         if (!myIsReady)
             return;
@@ -177,16 +139,6 @@ public:
         myAnimatedMeshes.clear();
         myLights.clear();
         myMaterials = {};
-        if (GraphicsEngine::Get())
-            GraphicsEngine::Destroy();
-        if (AssetRegistry::Get())
-            AssetRegistry::Destroy();
-        myWindow.reset();
-        ShaderAsset::SetCacheFolder({});
-        std::filesystem::current_path(myOldFolder);
-        std::error_code error;
-        std::filesystem::remove_all(myFolder, error);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     bool IsReady() const { return myIsReady; }
@@ -205,18 +157,7 @@ public:
         glFinish();
     }
 
-    std::size_t CountDraws() const
-    {
-        std::size_t draws = 0;
-        for (const RhiCommand& command : myList->GetCommands())
-        {
-            draws += command.myType == RhiCommandType::Draw || command.myType == RhiCommandType::DrawIndexed ||
-                             command.myType == RhiCommandType::DrawIndexedInstanced
-                         ? 1
-                         : 0;
-        }
-        return draws;
-    }
+    std::size_t CountDraws() const { return GraphicsBench::CountDraws(*myList); }
 
 private:
     std::shared_ptr<Material> MakeMaterial(const char* aName, const Vector4<float>& aTint)
@@ -233,9 +174,8 @@ private:
         return material;
     }
 
-    std::filesystem::path myFolder;
-    std::filesystem::path myOldFolder;
-    std::unique_ptr<VimoWindow> myWindow;
+    // First member: it goes last, after everything made on its engine.
+    GraphicsBench::BenchEngine myEngine;
     bool myIsReady = false;
     Camera myCamera;
     std::array<std::shared_ptr<Material>, 2> myMaterials;

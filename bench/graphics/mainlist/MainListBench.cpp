@@ -2,8 +2,9 @@
 // with fog, bloom, tone mapping and FXAA on (goal under 50 µs), and the interface pass over
 // 1,000 sprites on random layers plus 50 text widgets (goal under 1 ms), the sprite sort included.
 
+#include "GraphicsBenchSupport.h"
+
 #include "assets/AssetRegistry.h"
-#include "engine/VimoWindow.h"
 #include "graphics/Camera.h"
 #include "graphics/FontAsset.h"
 #include "graphics/FrameRenderLists.h"
@@ -11,24 +12,16 @@
 #include "graphics/Material.h"
 #include "graphics/MaterialAsset.h"
 #include "graphics/MaterialDesc.h"
-#include "graphics/ShaderAsset.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/StaticModelAsset.h"
 #include "graphics/TextWidget.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObjectDesc.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -47,58 +40,23 @@ public:
     GraphicsEngine& Graphics() { return *GraphicsEngine::Get(); }
     Camera& GetCamera() { return *myCamera; }
 
-    ~Engine()
-    {
-        myCamera.reset();
-        if (GraphicsEngine::Get())
-            GraphicsEngine::Destroy();
-        if (AssetRegistry::Get())
-            AssetRegistry::Destroy();
-        myWindow.reset();
-        ShaderAsset::SetCacheFolder({});
-        std::error_code error;
-        std::filesystem::remove_all(myFolder, error);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    }
-
 private:
-    Engine()
+    Engine() : myEngine("mainlist")
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        myFolder = std::filesystem::temp_directory_path() / ("vimo_mainlist_bench_" + std::to_string(::getpid()));
-        const std::filesystem::path source = VIMO_ASSETS_DIR;
-        std::filesystem::create_directories(myFolder / "run" / "bin");
-        std::filesystem::create_directories(myFolder / "Assets");
-        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders", std::filesystem::copy_options::recursive);
-        std::filesystem::copy(source / "Materials", myFolder / "Assets" / "Materials");
-        for (const char* folder : {"Textures", "Models", "Fonts"})
-        {
-            std::error_code error;
-            std::filesystem::create_directories(myFolder / "Assets" / folder);
-            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
-                                  std::filesystem::copy_options::recursive, error);
-        }
-        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
-        std::filesystem::current_path(myFolder / "run" / "bin");
-        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
-
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->RegisterAssetType<MaterialAsset>(".json");
-        registry->RegisterAssetType<FontAsset>(".json");
-        registry->ScanAssetFolder();
-        myWindow = std::make_unique<VimoWindow>();
-        myWindow->SetSize({1280u, 720u});
-        myIsReady = GraphicsEngine::Create()->Initialize(myWindow->GetHWND());
+        myEngine.CopyEngineShaders();
+        myEngine.CopySourceFiles("Materials");
+        myEngine.CopyGenerated({"Textures", "Models", "Fonts"});
+        GraphicsBench::BenchEngine::ScanTree([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<MaterialAsset>(".json");
+            aRegistry.RegisterAssetType<FontAsset>(".json");
+        });
+        myEngine.OpenWindow(1280u, 720u);
+        myIsReady = myEngine.StartEngine();
         myCamera = std::make_unique<Camera>(90.0f, 10.0f, 10000.0f, 720.0f / 1280.0f);
     }
 
-    std::filesystem::path myFolder;
-    std::unique_ptr<VimoWindow> myWindow;
+    // First member: it goes last, after the camera.
+    GraphicsBench::BenchEngine myEngine;
     std::unique_ptr<Camera> myCamera;
     bool myIsReady = false;
 };

@@ -3,14 +3,14 @@
 // The GL thread (window, RHI, queue drains) is a thread of its own, so the benchmark thread is a
 // worker as a pool thread would be.
 
-#include "assets/AssetRegistry.h"
+#include "GraphicsBenchSupport.h"
+
 #include "engine/VimoWindow.h"
 #include "foundation/Vector.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDesc.h"
 #include "graphics/Model.h"
-#include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
@@ -21,13 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <memory>
-#include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace
 {
@@ -56,27 +52,14 @@ float4 main(float4 position : SV_Position) : SV_Target
 }
 )";
 
-void Write(const std::filesystem::path& aPath, const std::string& aText)
-{
-    std::filesystem::create_directories(aPath.parent_path());
-    std::ofstream(aPath, std::ios::binary) << aText;
-}
-
 class Scene
 {
 public:
-    Scene()
+    Scene() : myTree("material")
     {
-        myFolder = std::filesystem::temp_directory_path() / ("vimo_material_bench_" + std::to_string(::getpid()));
-        Write(myFolder / "Assets" / "Bench_VS.hlsl", VertexShader);
-        Write(myFolder / "Assets" / "Bench_PS.hlsl", PixelShader);
-        Write(myFolder / "run" / "Settings.json", R"({ "Assets": { "RootPath": "../Assets" } })");
-        myOldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(myFolder / "run");
-        ShaderAsset::SetCacheFolder(myFolder / "run" / "ShaderCache_Retail");
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->ScanAssetFolder();
+        myTree.WriteAsset("Bench_VS.hlsl", VertexShader);
+        myTree.WriteAsset("Bench_PS.hlsl", PixelShader);
+        GraphicsBench::BenchEngine::ScanTree();
 
         GraphicsEngine::Create();
         std::promise<bool> ready;
@@ -104,12 +87,10 @@ public:
         myModel.myResource.reset();
         myIsStopping = true;
         myGLThread.join();
-        AssetRegistry::Destroy();
-        ShaderAsset::SetCacheFolder({});
-        std::filesystem::current_path(myOldFolder);
-        std::filesystem::remove_all(myFolder);
     }
 
+    // The tree only: the GL thread makes the window and the RHI, and drops the engine.
+    GraphicsBench::BenchEngine myTree;
     bool myIsReady = false;
     MaterialDesc myDesc;
     std::shared_ptr<Material> myMaster;
@@ -140,8 +121,6 @@ private:
         SDL_Quit();
     }
 
-    std::filesystem::path myFolder;
-    std::filesystem::path myOldFolder;
     std::thread myGLThread;
     std::atomic<bool> myIsStopping{false};
 };

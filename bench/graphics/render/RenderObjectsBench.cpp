@@ -3,9 +3,9 @@
 // Recording is timed on a worker thread as the engine runs it; the draw calls it issues are
 // counted (batching joins a model's 20 instances); the replay on llvmpipe is timed apart.
 
-#include "assets/AnimationAsset.h"
+#include "GraphicsBenchSupport.h"
+
 #include "assets/AssetRegistry.h"
-#include "engine/VimoWindow.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimationBuffer.h"
@@ -17,29 +17,20 @@
 #include "graphics/MaterialDesc.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
-#include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 using CommonUtilities::Matrix4x4;
-using CommonUtilities::Vector3;
-using CommonUtilities::Vector4;
+using GraphicsBench::CountDraws;
+using GraphicsBench::Place;
 
 namespace
 {
@@ -48,48 +39,16 @@ constexpr int InstancesPerModel = 20;
 constexpr int AnimatedCount = 20;
 constexpr int LightCount = 16;
 
-Matrix4x4<float> Place(const Vector3<float>& aPosition, float aScale)
-{
-    Matrix4x4<float> world = Matrix4x4<float>::CreateScale({aScale, aScale, aScale});
-    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
-    return world;
-}
-
 class LargeFrame
 {
 public:
-    LargeFrame() : myCamera(90.0f, 10.0f, 10000.0f, 720.0f / 1280.0f)
+    LargeFrame() : myEngine("render"), myCamera(90.0f, 10.0f, 10000.0f, 720.0f / 1280.0f)
     {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-        myFolder = std::filesystem::temp_directory_path() / ("vimo_render_bench_" + std::to_string(::getpid()));
-        const std::filesystem::path source = VIMO_ASSETS_DIR;
-        std::filesystem::create_directories(myFolder / "run" / "bin");
-        std::filesystem::create_directories(myFolder / "Assets");
-        std::filesystem::copy(source / "Shaders", myFolder / "Assets" / "Shaders", std::filesystem::copy_options::recursive);
-        for (const char* folder : {"Textures", "Models", "Characters"})
-        {
-            std::error_code error;
-            std::filesystem::create_directories(myFolder / "Assets" / folder);
-            std::filesystem::copy(source / "Generated" / folder, myFolder / "Assets" / folder,
-                                  std::filesystem::copy_options::recursive, error);
-        }
-        std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
-        myOldFolder = std::filesystem::current_path();
-        std::filesystem::current_path(myFolder / "run" / "bin");
-        ShaderAsset::SetCacheFolder(myFolder / "run" / "bin" / "ShaderCache_Retail");
-        AssetRegistry* registry = AssetRegistry::Create();
-        registry->AddIgnoredExtension(".hlsli");
-        registry->RegisterAssetType<StaticModelAsset>(".bm");
-        registry->RegisterAssetType<AnimatedModelAsset>(".bm");
-        registry->RegisterAssetType<AnimationAsset>(".ba");
-        registry->RegisterAssetType<TextureAsset>(".dds");
-        registry->RegisterAssetType<ShaderAsset>(".hlsl");
-        registry->ScanAssetFolder();
-        myWindow = std::make_unique<VimoWindow>();
-        myWindow->SetSize({1280u, 720u});
-        GraphicsEngine* engine = GraphicsEngine::Create();
-        myIsReady = engine->Initialize(myWindow->GetHWND()) && Build(*engine, *registry);
+        myEngine.CopyEngineShaders();
+        myEngine.CopyGenerated({"Textures", "Models", "Characters"});
+        AssetRegistry& registry = GraphicsBench::BenchEngine::ScanTree(GraphicsBench::RegisterCharacterTypes);
+        myEngine.OpenWindow(1280u, 720u);
+        myIsReady = myEngine.StartEngine() && Build(*GraphicsEngine::Get(), registry);
     }
     ~LargeFrame()
     {
@@ -97,14 +56,6 @@ public:
         myAnimated.clear();
         myLights.clear();
         myModels.clear();
-        GraphicsEngine::Destroy();
-        AssetRegistry::Destroy();
-        myWindow.reset();
-        ShaderAsset::SetCacheFolder({});
-        std::filesystem::current_path(myOldFolder);
-        std::error_code error;
-        std::filesystem::remove_all(myFolder, error);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
 
     bool IsReady() const { return myIsReady; }
@@ -176,10 +127,9 @@ private:
         return true;
     }
 
+    // First member: it goes last, after everything made on its engine.
+    GraphicsBench::BenchEngine myEngine;
     Camera myCamera;
-    std::filesystem::path myFolder;
-    std::filesystem::path myOldFolder;
-    std::unique_ptr<VimoWindow> myWindow;
     std::vector<std::shared_ptr<StaticModelAsset>> myModels;
     std::vector<MeshInstance> myMeshes;
     std::vector<AnimatedMeshInstance> myAnimated;
@@ -191,16 +141,6 @@ LargeFrame& Frame()
 {
     static LargeFrame frame;
     return frame;
-}
-
-std::size_t CountDraws(const GraphicsCommandList& aList)
-{
-    return static_cast<std::size_t>(std::count_if(aList.GetCommands().begin(), aList.GetCommands().end(),
-                                                  [](const RhiCommand& aCommand) {
-                                                      return aCommand.myType == RhiCommandType::Draw ||
-                                                             aCommand.myType == RhiCommandType::DrawIndexed ||
-                                                             aCommand.myType == RhiCommandType::DrawIndexedInstanced;
-                                                  }));
 }
 
 // Recording of the objects list on a worker thread, as the "RenderObjects" worker does; the
