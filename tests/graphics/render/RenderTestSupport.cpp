@@ -3,29 +3,27 @@
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
 #include "assets/AssetRegistry.h"
-#include "assets/AssetTestSupport.h"
-#include "engine/VimoWindow.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimationBuffer.h"
+#include "graphics/EngineTreeSupport.h"
 #include "graphics/FontAsset.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialAsset.h"
 #include "graphics/MaterialDesc.h"
-#include "graphics/ShaderAsset.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/RhiTexture.h"
 #include "graphics/rhi/Texture.h"
+#include "graphics/rhi/WindowSuite.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -38,13 +36,12 @@ namespace RenderTest
 {
 namespace
 {
-const std::filesystem::path SourceAssets = VIMO_ASSETS_DIR;
+using GraphicsTest::SourceAssets;
 const std::filesystem::path GoldenFolder = std::filesystem::path(VIMO_TEST_DATA_DIR) / "goldens";
 
 struct SuiteState
 {
-    std::unique_ptr<AssetTests::TempTree> myTree;
-    std::unique_ptr<VimoWindow> myWindow;
+    std::unique_ptr<GraphicsTest::EngineTree> myTree;
     std::shared_ptr<StaticModelAsset> myCube;
     std::shared_ptr<AnimatedModelAsset> myDummy;
     std::shared_ptr<AnimationAsset> mySway;
@@ -60,13 +57,13 @@ void CopyFile(const std::filesystem::path& aSource, const std::filesystem::path&
 }
 
 // The tree the registry scans: the shader set and only the generated files the scene uses.
-std::string BuildTree(AssetTests::TempTree& aTree)
+std::string BuildTree(GraphicsTest::EngineTree& aTree)
 {
-    const std::filesystem::path root = aTree.Dir() / "Assets";
+    const std::filesystem::path root = aTree.AssetRoot();
     const std::filesystem::path generated = SourceAssets / "Generated";
-    if (!std::filesystem::exists(SourceAssets / "Shaders" / "Shaders" / "Default_VS.hlsl"))
+    if (!GraphicsTest::EngineTree::HasEngineShaders())
         return "the engine's shader set is not in Assets/Shaders";
-    std::filesystem::copy(SourceAssets / "Shaders", root / "Shaders", std::filesystem::copy_options::recursive);
+    aTree.CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
     const std::set<std::string> textures = {"T_DefaultTexture_C", "T_DefaultTexture_N", "T_DefaultTexture_M",
                                             "T_NoMaterial_C",     "T_BlueNoise128",     "T_PerlinNoise256",
                                             "T_CubemapGym_C"};
@@ -90,7 +87,6 @@ std::string BuildTree(AssetTests::TempTree& aTree)
         "PrimitiveTopology": "PointList", "BlendMode": "Opaque", "RasterizerState": "FillSolidCullNone",
         "DepthStencilState": "Disabled", "Shaders": {"VertexShader": "Particle_VS", "GeometryShader": "Particle_GS",
         "PixelShader": "Particle_PS"}}, "Textures": {"AlbedoTexture": "T_VFX_SoftDot"}})");
-    aTree.Write("run/bin/Settings.json", R"({ "Assets": { "RootPath": "../../Assets" } })");
     return {};
 }
 
@@ -175,32 +171,22 @@ void TestScene::SetPoseFrame(std::size_t anIndex)
 
 void RenderSuite::SetUpTestSuite()
 {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    // Mesa is not built with ThreadSanitizer: keep its rasteriser on the GL thread.
-    setenv("LP_NUM_THREADS", "0", 0);
     ourState = new SuiteState();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-    ourState->myTree = std::make_unique<AssetTests::TempTree>();
+    ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
+    ourState->myTree = std::make_unique<GraphicsTest::EngineTree>();
     ourState->myFailure = BuildTree(*ourState->myTree);
     if (!ourState->myFailure.empty())
         return;
-    std::filesystem::current_path(ourState->myTree->Dir() / "run" / "bin");
-    ShaderAsset::SetCacheFolder(ourState->myTree->Dir() / "run" / "bin" / "ShaderCache_Retail");
-    AssetRegistry* registry = AssetRegistry::Create();
-    registry->AddIgnoredExtension(".hlsli");
-    registry->RegisterAssetType<StaticModelAsset>(".bm");
-    registry->RegisterAssetType<AnimatedModelAsset>(".bm");
-    registry->RegisterAssetType<AnimationAsset>(".ba");
-    registry->RegisterAssetType<TextureAsset>(".dds");
-    registry->RegisterAssetType<ShaderAsset>(".hlsl");
-    registry->RegisterAssetType<MaterialAsset>(".json");
-    registry->RegisterAssetType<FontAsset>(".json");
-    registry->ScanAssetFolder();
-
-    ourState->myWindow = std::make_unique<VimoWindow>();
-    ourState->myWindow->SetSize({Width, Height});
+    ourState->myTree->Scan([](AssetRegistry& aRegistry) {
+        aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
+        aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+        aRegistry.RegisterAssetType<MaterialAsset>(".json");
+        aRegistry.RegisterAssetType<FontAsset>(".json");
+    });
+    AssetRegistry* registry = AssetRegistry::Get();
+    VimoWindow& window = ourState->myTree->OpenWindow(Width, Height);
     GraphicsEngine* engine = GraphicsEngine::Create();
-    if (!engine->Initialize(ourState->myWindow->GetHWND()))
+    if (!engine->Initialize(window.GetHWND()))
     {
         ourState->myFailure = "GraphicsEngine::Initialize failed";
         return;
@@ -221,18 +207,11 @@ void RenderSuite::TearDownTestSuite()
     ourState->myCube.reset();
     ourState->myDummy.reset();
     ourState->mySway.reset();
-    if (GraphicsEngine::Get())
-        GraphicsEngine::Destroy();
-    if (AssetRegistry::Get())
-        AssetRegistry::Destroy();
-    ShaderAsset::SetCacheFolder({});
-    ourState->myWindow.reset();
+    // The engine and the registry go with the tree, before SDL video.
     ourState->myTree.reset();
     delete ourState;
     ourState = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (SDL_WasInit(0) == 0)
-        SDL_Quit();
+    RhiTest::StopOffscreenVideo();
 }
 
 void RenderSuite::SetUp()
