@@ -5,6 +5,7 @@
 // Runs from the game's working directory (build/bin, which holds Settings.json); started from
 // elsewhere it uses the bin folder beside its own.
 
+#include "RunFolder.h"
 #include "app/AssetTypeRegistration.h"
 #include "assets/AssetRegistry.h"
 #include "graphics/ParticleEmitter.h"
@@ -31,22 +32,6 @@ bool ParsePositive(std::string_view aText, double& anOut)
         return false;
     anOut = value;
     return true;
-}
-
-// The game's working directory: here when it holds Settings.json, else build/bin beside build/tools.
-bool EnterRunFolder()
-{
-    std::error_code error;
-    if (std::filesystem::exists("Settings.json", error))
-        return true;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return false;
-    const std::filesystem::path bin = self.parent_path().parent_path() / "bin";
-    if (!std::filesystem::exists(bin / "Settings.json", error))
-        return false;
-    std::filesystem::current_path(bin, error);
-    return !error;
 }
 
 struct Box
@@ -80,7 +65,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vimo_particle_trace: seconds and steps per second must be positive numbers\n");
         return 2;
     }
-    if (!EnterRunFolder())
+    if (!ToolSupport::EnterRunFolder())
     {
         std::fprintf(stderr, "vimo_particle_trace: no Settings.json here or in the bin folder beside the tool\n");
         return 1;

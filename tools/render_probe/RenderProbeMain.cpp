@@ -11,6 +11,7 @@
 // Runs from the game's working directory (build/bin, which holds Settings.json); started from
 // elsewhere it uses the bin folder beside its own.
 
+#include "RunFolder.h"
 #include "app/AssetTypeRegistration.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
@@ -64,21 +65,6 @@ bool ParseSize(std::string_view aText, unsigned& anOut)
         return false;
     anOut = value;
     return true;
-}
-
-bool EnterRunFolder()
-{
-    std::error_code error;
-    if (std::filesystem::exists("Settings.json", error))
-        return true;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return false;
-    const std::filesystem::path bin = self.parent_path().parent_path() / "bin";
-    if (!std::filesystem::exists(bin / "Settings.json", error))
-        return false;
-    std::filesystem::current_path(bin, error);
-    return !error;
 }
 
 Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
@@ -284,7 +270,7 @@ int main(int argc, char** argv)
                      error.message().c_str());
         return 1;
     }
-    if (!EnterRunFolder())
+    if (!ToolSupport::EnterRunFolder())
     {
         std::fprintf(stderr, "vimo_render_probe: no Settings.json here or in the bin folder beside the tool\n");
         return 1;

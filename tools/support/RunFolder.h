@@ -1,0 +1,9 @@
+#pragma once
+// The tools run from the game's working directory, which holds Settings.json.
+
+namespace ToolSupport
+{
+// Stays here when it holds Settings.json, else moves to build/bin beside the tool's own folder
+// (build/tools). False when neither holds it.
+bool EnterRunFolder();
+} // namespace ToolSupport
