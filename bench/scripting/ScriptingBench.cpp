@@ -16,27 +16,10 @@
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "SixPinNode.h"
 
 namespace
 {
-// Six pins: exec in and out, three data inputs, one data output.
-class SixPinNode : public ScriptGraphNode
-{
-public:
-    SixPinNode()
-    {
-        CreateExecPin("In", PinDirection::Input);
-        CreateExecPin("Out", PinDirection::Output);
-        CreateDataPin("A", typeid(float), PinDirection::Input);
-        CreateDataPin("B", typeid(CommonUtilities::Vector3<float>), PinDirection::Input);
-        CreateDataPin("C", typeid(std::string), PinDirection::Input);
-        CreateDataPin("Result", typeid(float), PinDirection::Output);
-    }
-    std::string_view GetDisplayName() const override { return "Six"; }
-    std::string_view GetCategory() const override { return "Bench"; }
-    void Evaluate(NodeResult& aResult) override { ContinueThrough(aResult, "Out", NodeResult::Status::Finished); }
-};
-
 // A pure node: Sum = A + 1, reading A through its graph.
 class PureIncrementNode : public ScriptGraphNode
 {

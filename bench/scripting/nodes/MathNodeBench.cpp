@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NodeBenchSupport.h"
+#include "SixPinNode.h"
 #include "foundation/Vector.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphNode.h"
@@ -16,25 +17,6 @@
 
 namespace
 {
-// The runtime benchmark's chain node: exec in and out, three data inputs, one output, and an
-// evaluation that only continues. The yardstick the math chain is held against.
-class SixPinNode : public ScriptGraphNode
-{
-public:
-    SixPinNode()
-    {
-        CreateExecPin("In", PinDirection::Input);
-        CreateExecPin("Out", PinDirection::Output);
-        CreateDataPin("A", typeid(float), PinDirection::Input);
-        CreateDataPin("B", typeid(CommonUtilities::Vector3<float>), PinDirection::Input);
-        CreateDataPin("C", typeid(std::string), PinDirection::Input);
-        CreateDataPin("Result", typeid(float), PinDirection::Output);
-    }
-    std::string_view GetDisplayName() const override { return "Six"; }
-    std::string_view GetCategory() const override { return "Bench"; }
-    void Evaluate(NodeResult& aResult) override { ContinueThrough(aResult, "Out", NodeResult::Status::Finished); }
-};
-
 constexpr int ChainLength = 1000;
 
 ScriptGraphSchema& Schema()
