@@ -31,6 +31,32 @@ vimo_install_packages() {
   DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}"
 }
 
+# vimo_phase <title>: logs the title and, once the next phase (or vimo_phase_summary) begins, how
+# long this one took, so a slow run shows where its time went.
+VIMO_PHASE=""
+VIMO_PHASE_START=0
+VIMO_PHASE_TIMES=()
+vimo_phase() {
+  local now=$SECONDS
+  if [ -n "$VIMO_PHASE" ]; then
+    local took=$((now - VIMO_PHASE_START))
+    vimo_log "$VIMO_PHASE: done in $(vimo_duration "$took")"
+    VIMO_PHASE_TIMES+=("$(vimo_duration "$took")  $VIMO_PHASE")
+  fi
+  VIMO_PHASE="$1"
+  VIMO_PHASE_START=$now
+  [ -z "$1" ] || vimo_log "$1"
+}
+vimo_duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
+# Ends the last phase and lists every phase's time with the total.
+vimo_phase_summary() {
+  vimo_phase ""
+  vimo_log "time per phase:"
+  local line
+  for line in "${VIMO_PHASE_TIMES[@]}"; do vimo_log "  $line"; done
+  vimo_log "  $(vimo_duration "$SECONDS")  in all"
+}
+
 vimo_jobs() { nproc 2>/dev/null || echo 2; }
 
 # vimo_build <build-dir> [extra cmake args...]
