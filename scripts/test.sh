@@ -6,16 +6,18 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 
+trap 'status=$?; [ "$status" -eq 0 ] || vimo_log "failed during: ${VIMO_PHASE:-setup}, after $(vimo_duration "$SECONDS")"' EXIT
+vimo_phase "installing what is missing"
 vimo_install_packages
-vimo_log "building (build/)"
+vimo_phase "building (build/)"
 vimo_build "$VIMO_ROOT/build"
-vimo_log "running every test suite"
+vimo_phase "running every test suite"
 ctest --test-dir "$VIMO_ROOT/build" --output-on-failure -j "$(vimo_jobs)"
 
 # The offscreen driver has no cursors and no pointer, so the window suite runs once more on a
 # virtual X display, where nothing may be skipped. -noreset: by default the X server resets when
 # its last client disconnects, and a test whose SDL_Init arrives during that reset fails at random.
-vimo_log "window tests on a virtual X display (Xvfb)"
+vimo_phase "window tests on a virtual X display (Xvfb)"
 window_log="$VIMO_ROOT/build/window-x11.log"
 (cd "$VIMO_ROOT/build/tests/engine" && xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 \
   ../engine_tests --gtest_filter='VimoWindowTest.*' > "$window_log" 2>&1) || { cat "$window_log"; exit 1; }
@@ -28,12 +30,15 @@ fi
 # recording and creation queue, latent script resumes, latent script nodes, physics components
 # built on a worker, lights whose shadow maps are made from a worker, frames recorded on the three
 # render threads) also runs under ThreadSanitizer.
-vimo_log "building the threaded suites with ThreadSanitizer (build/tsan)"
+# The sanitizer and fuzz trees build each engine library in unity batches: they are built once
+# from scratch per run, where that roughly halves the libraries' share of the time.
+vimo_phase "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_TSAN=ON -DVIMO_BENCH=OFF >/dev/null
+  -DVIMO_TSAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests
+vimo_phase "running the threaded suites with ThreadSanitizer"
 for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components \
   graphics/render graphics/components; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
@@ -43,12 +48,13 @@ done
 
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
 # UBSan (build/asan); a suite joins by its target here and its folder in the loop.
-vimo_log "building the AddressSanitizer and UBSan suites (build/asan)"
+vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_ASAN=ON -DVIMO_BENCH=OFF >/dev/null
+  -DVIMO_ASAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
   render_tests
+vimo_phase "running the AddressSanitizer and UBSan suites"
 # The suites that load the GL driver (NO_LEAK_CHECK in their CMakeLists.txt) run without
 # LeakSanitizer: Mesa's allocations are reported from modules already unloaded at exit.
 for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game \
@@ -63,9 +69,9 @@ done
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
 # the files the content tool generates for it, for a bounded number of inputs; any crash, leak or
 # sanitizer report fails the run.
-vimo_log "building the loader fuzz targets (build/fuzz)"
+vimo_phase "building the loader fuzz targets (build/fuzz)"
 CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF >/dev/null
+  -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
 cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target level_fuzzer navmesh_fuzzer animated_model_fuzzer \
   animation_fuzzer animation_events_fuzzer dds_fuzzer graph_fuzzer
 vimo_fuzz() { # <target> <seed files...>
@@ -78,6 +84,7 @@ vimo_fuzz() { # <target> <seed files...>
   (cd "$VIMO_ROOT/build/fuzz" && "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus")
 }
 generated="$VIMO_ROOT/Assets/Generated"
+vimo_phase "fuzzing the loaders (20000 inputs each)"
 vimo_fuzz level_fuzzer "$generated"/Levels/*.bl
 vimo_fuzz navmesh_fuzzer "$generated"/NavMeshes/*.bnm
 vimo_fuzz animated_model_fuzzer "$generated"/Characters/SK_*.bm
@@ -85,3 +92,4 @@ vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba
 vimo_fuzz animation_events_fuzzer "$generated"/Animations/AE_*.json
 vimo_fuzz dds_fuzzer "$generated"/Textures/*.dds "$generated"/Textures/Fixtures/*.dds
 vimo_fuzz graph_fuzzer "$generated"/Graphs/*.graph
+vimo_phase_summary
