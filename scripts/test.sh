@@ -30,11 +30,12 @@ fi
 # recording and creation queue, latent script resumes, latent script nodes, physics components
 # built on a worker, lights whose shadow maps are made from a worker, frames recorded on the three
 # render threads) also runs under ThreadSanitizer.
-# The sanitizer and fuzz trees build each engine library in unity batches: they are built once
-# from scratch per run, where that roughly halves the libraries' share of the time.
+# Sanitizer and fuzz trees: engine libraries in unity batches, as they are built from scratch.
+# No content tool under ThreadSanitizer: its one other thread is the logger's, which the
+# foundation suite covers, it runs there for over a minute, and the suites read what build/ wrote.
 vimo_phase "building the threaded suites with ThreadSanitizer (build/tsan)"
 cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_TSAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
+  -DVIMO_TSAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON -DVIMO_CONTENT=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests
