@@ -57,6 +57,37 @@ vimo_phase_summary() {
   vimo_log "  $(vimo_duration "$SECONDS")  in all"
 }
 
+# vimo_spawn <title> <log> <command...>: runs a command in the background, its output in <log>, with
+# at most vimo_jobs of them at once: suites and fuzzers that keep one core busy leave the other
+# idle. vimo_wait_spawned prints each log whole, in start order, and fails if any command failed.
+VIMO_SPAWNED=()
+vimo_spawn() {
+  local title="$1" log="$2"
+  shift 2
+  while [ "$(jobs -rp | wc -l)" -ge "$(vimo_jobs)" ]; do wait -n || true; done
+  vimo_log "$title"
+  rm -f "$log.status"
+  ( set +e; "$@" > "$log" 2>&1; echo $? > "$log.status" ) &
+  VIMO_SPAWNED+=("$title"$'\t'"$log")
+}
+vimo_wait_spawned() {
+  wait
+  local entry title log status failed=()
+  for entry in "${VIMO_SPAWNED[@]}"; do
+    title="${entry%%$'\t'*}"
+    log="${entry#*$'\t'}"
+    status="$(cat "$log.status" 2>/dev/null || echo 1)"
+    vimo_log "$title: exit status $status"
+    cat "$log"
+    [ "$status" -eq 0 ] || failed+=("$title")
+  done
+  VIMO_SPAWNED=()
+  if [ ${#failed[@]} -ne 0 ]; then
+    vimo_log "failed: ${failed[*]}"
+    return 1
+  fi
+}
+
 vimo_jobs() { nproc 2>/dev/null || echo 2; }
 
 # vimo_build <build-dir> [extra cmake args...]
