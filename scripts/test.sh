@@ -40,12 +40,16 @@ cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_test
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests
 vimo_phase "running the threaded suites with ThreadSanitizer"
+tsan_suite() { # <folder> <name>
+  cd "$VIMO_ROOT/build/tsan/tests/$1" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" \
+    "$VIMO_ROOT/build/tsan/tests/$2_tests" --gtest_brief=1
+}
 for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components \
   graphics/render graphics/components; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
-  vimo_log "ThreadSanitizer: ${name}_tests"
-  (cd "$VIMO_ROOT/build/tsan/tests/$suite" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" "$VIMO_ROOT/build/tsan/tests/${name}_tests" --gtest_brief=1)
+  vimo_spawn "ThreadSanitizer: ${name}_tests" "$VIMO_ROOT/build/tsan/${name}_tests.log" tsan_suite "$suite" "$name"
 done
+vimo_wait_spawned
 
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
 # UBSan (build/asan); a suite joins by its target here and its folder in the loop.
@@ -56,16 +60,20 @@ cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_test
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
   render_tests
 vimo_phase "running the AddressSanitizer and UBSan suites"
+asan_suite() { # <folder> <name> <leak checks: 0|1>
+  cd "$VIMO_ROOT/build/asan/tests/$1" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$3" \
+    UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/$2_tests" --gtest_brief=1
+}
 # The suites that load the GL driver (NO_LEAK_CHECK in their CMakeLists.txt) run without
 # LeakSanitizer: Mesa's allocations are reported from modules already unloaded at exit.
 for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game \
   graphics/render; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
   case "$suite" in graphics | graphics/components | game | graphics/render) leaks=0 ;; *) leaks=1 ;; esac
-  vimo_log "AddressSanitizer and UBSan: ${name}_tests"
-  (cd "$VIMO_ROOT/build/asan/tests/$suite" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$leaks" \
-    UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/${name}_tests" --gtest_brief=1)
+  vimo_spawn "AddressSanitizer and UBSan: ${name}_tests" "$VIMO_ROOT/build/asan/${name}_tests.log" \
+    asan_suite "$suite" "$name" "$leaks"
 done
+vimo_wait_spawned
 
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
 # the files the content tool generates for it, for a bounded number of inputs; any crash, leak or
@@ -81,8 +89,8 @@ vimo_fuzz() { # <target> <seed files...>
   local corpus="$VIMO_ROOT/build/fuzz/${target}-corpus"
   mkdir -p "$corpus"
   cp "$@" "$corpus"/
-  vimo_log "fuzzing: $target"
-  (cd "$VIMO_ROOT/build/fuzz" && "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus")
+  vimo_spawn "fuzzing: $target" "$VIMO_ROOT/build/fuzz/$target.log" \
+    env -C "$VIMO_ROOT/build/fuzz" "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus"
 }
 generated="$VIMO_ROOT/Assets/Generated"
 vimo_phase "fuzzing the loaders (20000 inputs each)"
@@ -93,4 +101,5 @@ vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba
 vimo_fuzz animation_events_fuzzer "$generated"/Animations/AE_*.json
 vimo_fuzz dds_fuzzer "$generated"/Textures/*.dds "$generated"/Textures/Fixtures/*.dds
 vimo_fuzz graph_fuzzer "$generated"/Graphs/*.graph
+vimo_wait_spawned
 vimo_phase_summary
