@@ -91,19 +91,18 @@ bool GameObject::AttachComponent(Component* aComponent)
     }
     myComponents.push_back(aComponent);
     myPendingStart.push_back(aComponent);
-    myUpdateCount += aComponent->TakesPass(Component::PassUpdate) ? 1 : 0;
-    myLateUpdateCount += aComponent->TakesPass(Component::PassLateUpdate) ? 1 : 0;
-    myFixedStepCount += (aComponent->GetPasses() & Component::FixedStepPasses) != 0 ? 1 : 0;
+    CountPasses(*aComponent, 1);
     aComponent->Attach(this);
     return true;
 }
 
-void GameObject::ForgetPasses(const Component& aComponent)
+void GameObject::CountPasses(const Component& aComponent, std::uint32_t aStep)
 {
-    myUpdateCount -= aComponent.TakesPass(Component::PassUpdate) ? 1 : 0;
-    myLateUpdateCount -= aComponent.TakesPass(Component::PassLateUpdate) ? 1 : 0;
-    myFixedStepCount -= (aComponent.GetPasses() & Component::FixedStepPasses) != 0 ? 1 : 0;
-    myRestingCount -= aComponent.IsResting() ? 1 : 0;
+    // Unsigned wrap-around makes a step of -1 a decrement.
+    myUpdateCount += aComponent.TakesPass(Component::PassUpdate) ? aStep : 0;
+    myLateUpdateCount += aComponent.TakesPass(Component::PassLateUpdate) ? aStep : 0;
+    myFixedStepCount += (aComponent.GetPasses() & Component::FixedStepPasses) != 0 ? aStep : 0;
+    myRestingCount += aComponent.IsResting() ? aStep : 0;
 }
 
 void GameObject::WakeRestingComponents()
@@ -154,7 +153,7 @@ void GameObject::LateUpdate(float aDeltaTime)
         // Out of the list before the destructor runs, so a destructor that adds or destroys
         // components cannot invalidate this walk or reach the freed component.
         myComponents.erase(myComponents.begin() + static_cast<std::ptrdiff_t>(i));
-        ForgetPasses(*component);
+        CountPasses(*component, static_cast<std::uint32_t>(-1));
         delete component;
     }
 }

@@ -105,8 +105,8 @@ private:
     bool AttachComponent(Component* aComponent);
     // The transform changed: every resting component has work again.
     void WakeRestingComponents();
-    // The counts below follow a component that leaves the list.
-    void ForgetPasses(const Component& aComponent);
+    // The counts below follow a component that joins (1) or leaves (-1) the list.
+    void CountPasses(const Component& aComponent, std::uint32_t aStep);
 
     // Must stay the first member: a GameObject* and its Transform* are the same address.
     Transform myTransform;
