@@ -4,6 +4,7 @@
 // inline, so a library that asks for a service links nothing above itself. Start-up, the frame
 // and shutdown, which fill and empty these pointers, are compiled with the application.
 
+struct GameOptions;
 class GameObjectFactoryRegistry;
 class PhysicsEngine;
 class RenderData;
@@ -33,6 +34,9 @@ public:
     GameObjectFactoryRegistry* GetGameObjectFactoryRegistry() const { return myGameObjectFactoryRegistry; }
     RenderData* GetRenderData() const { return myRenderData; }
 
+    // The game's option record; null until the game has published it.
+    static const GameOptions* GetGameOptions() { return ourInstance ? ourInstance->myGameOptions : nullptr; }
+
 private:
     friend struct EngineTestAccess;
 
@@ -44,4 +48,5 @@ private:
     SceneManager* mySceneManager = nullptr;
     GameObjectFactoryRegistry* myGameObjectFactoryRegistry = nullptr;
     RenderData* myRenderData = nullptr;
+    const GameOptions* myGameOptions = nullptr;
 };

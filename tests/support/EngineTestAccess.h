@@ -16,6 +16,7 @@ struct EngineTestAccess
         aEngine.myGameObjectFactoryRegistry = aRegistry;
     }
     static void SetRenderData(Engine& aEngine, RenderData* aRenderData) { aEngine.myRenderData = aRenderData; }
+    static void SetGameOptions(Engine& aEngine, const GameOptions* someOptions) { aEngine.myGameOptions = someOptions; }
     static void Publish(Engine* aEngine) { Engine::ourInstance = aEngine; }
 };
 
