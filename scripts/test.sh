@@ -9,6 +9,8 @@ export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 trap 'status=$?; [ "$status" -eq 0 ] || vimo_log "failed during: ${VIMO_PHASE:-setup}, after $(vimo_duration "$SECONDS")"' EXIT
 vimo_phase "installing what is missing"
 vimo_install_packages
+vimo_phase "checking that the listed packages bring every module the tree asks for"
+"$VIMO_ROOT/scripts/check_packages.sh"
 vimo_phase "building (build/)"
 vimo_build "$VIMO_ROOT/build"
 vimo_phase "running every test suite"
