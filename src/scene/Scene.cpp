@@ -1,6 +1,7 @@
 #include "scene/Scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 #include "assets/LevelData.h"
@@ -17,6 +18,8 @@
 
 namespace
 {
+std::atomic<Scene::LevelPopulator> ourLevelPopulator = nullptr;
+
 // The components own the wrappers; a wrapper's user pointer names its owner.
 PhysicsActorComponent* OwnerOf(const physics::Actor* aActor)
 {
@@ -58,8 +61,23 @@ Scene::~Scene()
     myGameObjectManager.reset();
 }
 
-void Scene::Populate(const LevelData& aLevel, PopulateHook, void*)
+void Scene::SetLevelPopulator(LevelPopulator aPopulator)
 {
+    ourLevelPopulator.store(aPopulator);
+}
+
+Scene::LevelPopulator Scene::GetLevelPopulator()
+{
+    return ourLevelPopulator.load();
+}
+
+void Scene::Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser)
+{
+    if (const LevelPopulator populator = ourLevelPopulator.load())
+    {
+        populator(*this, aLevel, aHook, aUser);
+        return;
+    }
     LogScene.Log(Logger::LogLevel::Error,
                  "Failed to populate scene '{}' from level '{}'! Level population is not available in this build.",
                  myName, aLevel.Name);

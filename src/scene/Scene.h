@@ -4,6 +4,7 @@
 // The SceneManager keeps scenes on its stack, calls the hooks and updates them once a frame.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,20 @@ class Scene
 {
 public:
     using PopulateHook = bool (*)(GameObject* aObject, void* aUser);
+    // Builds a scene's objects from a level. Its components come from libraries above this one,
+    // so the application (or a test) installs it once.
+    using LevelPopulator = void (*)(Scene& aScene, const LevelData& aLevel, PopulateHook aHook, void* aUser);
+
+    // Posted on the global event manager while a level populates: the share of its objects done.
+    static constexpr std::uint32_t EventPopulateProgressId = 0xd850b0c6u;
+    struct EventPopulateProgress
+    {
+        float myFraction = 0.0f;
+    };
+
+    // Read on the workers that populate scenes, so it may be installed while they run.
+    static void SetLevelPopulator(LevelPopulator aPopulator);
+    static LevelPopulator GetLevelPopulator();
 
     // With physics: the scene asks the engine's physics engine for a world of its own.
     Scene();
@@ -36,6 +51,7 @@ public:
 
     // The virtual slots, in this order; subclasses add theirs after them.
     virtual ~Scene();
+    // Runs the installed level populator; without one, logs an error and adds nothing.
     virtual void Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser);
     // Once, right after the scene was moved onto the stack.
     virtual void OnPushed() {}

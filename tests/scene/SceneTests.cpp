@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SceneRecording.h"
+#include "assets/LevelData.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/PlainSceneUIManager.h"
@@ -149,4 +150,59 @@ TEST_F(SceneBaseTest, AFactoryThatMakesNothingFallsBackToThePlainManager)
     SceneUIManager::InstallFactory([](Scene&) -> std::unique_ptr<SceneUIManager> { return nullptr; });
     Scene scene(false);
     EXPECT_NE(dynamic_cast<PlainSceneUIManager*>(&scene.GetUIManager()), nullptr);
+}
+
+namespace
+{
+struct PopulatorCall
+{
+    Scene* myScene = nullptr;
+    const LevelData* myLevel = nullptr;
+    Scene::PopulateHook myHook = nullptr;
+    void* myUser = nullptr;
+    int myCount = 0;
+};
+PopulatorCall ourPopulatorCall;
+
+void RecordPopulate(Scene& aScene, const LevelData& aLevel, Scene::PopulateHook aHook, void* aUser)
+{
+    ourPopulatorCall = {&aScene, &aLevel, aHook, aUser, ourPopulatorCall.myCount + 1};
+}
+
+bool ClaimNothing(GameObject*, void*)
+{
+    return false;
+}
+} // namespace
+
+TEST_F(SceneBaseTest, PopulateHandsLevelHookAndUserToTheInstalledPopulatorAndLogsWithoutOne)
+{
+    RecordingScene scene("Level");
+    LevelData level;
+    level.Name = "Sample";
+    int user = 0;
+
+    {
+        TestSupport::LogCapture log;
+        ASSERT_EQ(Scene::GetLevelPopulator(), nullptr);
+        scene.Populate(level, &ClaimNothing, &user);
+        EXPECT_TRUE(log.Contains(
+            "Failed to populate scene 'Level' from level 'Sample'! Level population is not available in this build."));
+        EXPECT_TRUE(scene.GetGameObjectManager()->GetGameObjects().empty());
+    }
+
+    ourPopulatorCall = {};
+    Scene::SetLevelPopulator(&RecordPopulate);
+    {
+        TestSupport::LogCapture log;
+        scene.Populate(level, &ClaimNothing, &user);
+        EXPECT_FALSE(log.Contains("Failed to populate"));
+    }
+    Scene::SetLevelPopulator(nullptr);
+
+    EXPECT_EQ(ourPopulatorCall.myCount, 1);
+    EXPECT_EQ(ourPopulatorCall.myScene, &scene);
+    EXPECT_EQ(ourPopulatorCall.myLevel, &level);
+    EXPECT_EQ(ourPopulatorCall.myHook, &ClaimNothing);
+    EXPECT_EQ(ourPopulatorCall.myUser, &user);
 }
