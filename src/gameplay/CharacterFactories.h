@@ -1,0 +1,13 @@
+#pragma once
+// Factories of the characters, the data objects that guide movers, and the cameras. Each turns a
+// freshly populated level actor into its kind of game object; see GameObjectFactories.h.
+
+class GameObject;
+struct FactoryInfo;
+
+namespace CharacterFactories
+{
+void CreateFreeCamera(GameObject* aObject, FactoryInfo* aInfo);
+void CreatePatrolTarget(GameObject* aObject, FactoryInfo* aInfo);
+void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo);
+} // namespace CharacterFactories

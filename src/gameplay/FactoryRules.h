@@ -1,0 +1,80 @@
+#pragma once
+// What every game-object factory shares: reading the level actor's tags, the physics layers of
+// the volumes they build, colliders from the actor's bounds and script graphs from its tags.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/Matrix4x4.h"
+
+class ColliderComponent;
+class GameObject;
+struct FactoryBounds;
+struct FactoryInfo;
+
+// Filter words of factory-built shapes: a shape's own category bits, tested by the player's
+// controller on contact.
+namespace FactoryLayer
+{
+inline constexpr int LevelVolume = 0x01;
+inline constexpr int Player = 0x02;
+inline constexpr int Enemy = 0x04;
+inline constexpr int DashBubble = 0x08;
+inline constexpr int Hazard = 0x10;
+inline constexpr int AbilityPickup = 0x20;
+inline constexpr int HazardFloor = 0x51; // 0x40 | Hazard | LevelVolume
+inline constexpr int FinalPickup = 0x80;
+inline constexpr int AllLayers = static_cast<int>(0xFFFFFFFFu);
+} // namespace FactoryLayer
+
+namespace FactoryTags
+{
+// At least as long as the prefix and beginning with exactly it (case-sensitive).
+bool HasPrefix(std::string_view aTag, std::string_view aPrefix);
+// For "Index_12"-style prefixes: the text after the tag's first "_" (empty without one).
+std::string_view AfterFirstUnderscore(std::string_view aTag);
+// For "Event:"-style prefixes: the text after the prefix, untrimmed.
+std::string_view AfterPrefix(std::string_view aTag, std::string_view aPrefix);
+// For "Script" and "Skill": the text after the first colon, wherever it stands; none without one.
+std::optional<std::string_view> AfterFirstColon(std::string_view aTag);
+
+struct KeyValue
+{
+    std::string key;   // everything before the last colon that lets the rest match
+    std::string value; // after the colon and any run of non-word characters
+};
+// "^(.*):\W*(.*)$" (ECMAScript) without recursion, so tags of any length are safe.
+std::optional<KeyValue> MatchKeyValue(std::string_view aTag);
+// The pattern itself through std::regex: the scanner's reference, for tests.
+std::optional<KeyValue> MatchKeyValuePattern(std::string_view aTag);
+// The key lower-cased byte by byte, then CRC-32 (reflected 0xEDB88320, no final inversion) from
+// aStart: 0xFFFFFFFF for the animated object's keys, 0 (the name-id hash) for the level exit's.
+std::uint32_t HashKey(std::string_view aKey, std::uint32_t aStart);
+
+// As std::stoi / std::stof read them (leading blanks skipped, text after the number ignored);
+// none when there is no number or it is out of range.
+std::optional<int> ParseInt(std::string_view aText);
+std::optional<float> ParseFloat(std::string_view aText);
+// A number that does not parse leaves aOut as it was and logs a warning naming the object, the
+// factory and the tag: a level's typo must not end the program on a loading worker.
+bool ReadInt(const GameObject& aObject, std::string_view aFactory, std::string_view aTag, std::string_view aText,
+             int& aOut);
+bool ReadFloat(const GameObject& aObject, std::string_view aFactory, std::string_view aTag, std::string_view aText,
+               float& aOut);
+} // namespace FactoryTags
+
+// Whether a local matrix is far enough from the identity (summed absolute element differences
+// over 0.001) that what it places needs a child object of its own.
+bool DiffersFromIdentity(const CommonUtilities::Matrix4x4<float>& aMatrix);
+// The owner itself for an identity placement; otherwise a new child "<owner> child #<n>" (n: the
+// owner's children before it) placed at aLocalMatrix.
+GameObject* PlacementTarget(GameObject* aOwner, const CommonUtilities::Matrix4x4<float>& aLocalMatrix);
+
+// One collider from a bounds entry (trigger, then layer, then mask set on it); null for a shape
+// kind other than sphere, box or capsule, after a warning.
+ColliderComponent* AddBoundsCollider(GameObject* aOwner, const FactoryBounds& aBounds, bool aTrigger, int aLayer,
+                                     int aMask);
+// One script graph component per "Script...:<graph>" tag; a malformed one is logged and skipped.
+void AddScriptGraphsFromTags(GameObject* aObject, const FactoryInfo* aInfo);

@@ -1,0 +1,28 @@
+#include "gameplay/GameObjectFactories.h"
+
+#include <iterator>
+
+#include "gameplay/CharacterFactories.h"
+#include "scene/GameObjectFactoryRegistry.h"
+
+namespace
+{
+// In the order of the FactoryID list; an id whose components do not exist yet has no row.
+constexpr GameObjectFactoryEntry ourFactories[] = {
+    {"FreeCamera", &CharacterFactories::CreateFreeCamera},
+    {"PatrolTarget", &CharacterFactories::CreatePatrolTarget},
+    {"Waypoint", &CharacterFactories::CreateWaypoint},
+};
+} // namespace
+
+const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount)
+{
+    aOutCount = static_cast<int>(std::size(ourFactories));
+    return ourFactories;
+}
+
+void RegisterGameObjectFactories(GameObjectFactoryRegistry& aRegistry)
+{
+    for (const GameObjectFactoryEntry& entry : ourFactories)
+        aRegistry.Register(entry.myFactoryID, entry.myFunction);
+}
