@@ -46,6 +46,9 @@ public:
     // Turns about the camera's right axis (radians), never over the top and never nearer to
     // straight up or down than the limits; leaves the camera at the origin.
     void RotatePitch(float anAngle);
+    // How far the pivot leans ahead (cm) when the player steers along aDirection (horizontal,
+    // normalised) from aTarget: shortened by a wall in reach.
+    float LookAheadLength(const Vector3f& aTarget, const Vector3f& aDirection) const;
 
     // Written by the player controller.
     GameObject* myTarget = nullptr;
@@ -74,8 +77,6 @@ private:
     void UpdateOrbit(float aDeltaTime, const Vector3f& aTarget);
     void UpdateFree(float aDeltaTime);
     void UpdateSequence();
-    // Look-ahead length along the steering direction aDirection (horizontal, normalised).
-    float LookAheadLength(const Vector3f& aTarget, const Vector3f& aDirection) const;
     // Smallest distance from aFrom to the positions of the sweep's hits along aDirection, or
     // aLimit; aHadHitWithoutPosition tells whether the sphere started inside something.
     float SweepDistance(const Vector3f& aStart, const Vector3f& aFrom, const Vector3f& aDirection, float aDistance,

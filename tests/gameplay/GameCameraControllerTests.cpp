@@ -1,0 +1,373 @@
+#include "GameplayTestSupport.h"
+
+#include "assets/CameraSettingsAsset.h"
+#include "engine/GameOptions.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "physics/components/BoxColliderComponent.h"
+#include "physics/components/RigidStaticComponent.h"
+#include "scene/CamSequencerComponent.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+#include <sstream>
+
+using namespace GameplayTest;
+using CommonUtilities::Vector3f;
+
+namespace
+{
+constexpr float Degrees = std::numbers::pi_v<float> / 180.0f;
+// The generated "CSET_CameraSettings" the tests read.
+constexpr float OffsetHeight = 160.0f;   // cm
+constexpr float PlayerDistance = 520.0f; // cm
+constexpr float UpperMinAngle = 25.0f;   // degrees
+constexpr float LowerMinAngle = 40.0f;   // degrees
+constexpr float VerticalPanSpeed = 350.0f; // cm/s
+constexpr float MaxHorizontalOffset = 120.0f; // cm
+
+std::string ReadFile(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class GameCameraTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
+        const std::string settings =
+            ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json");
+        ASSERT_FALSE(settings.empty()) << "the content target writes CSET_CameraSettings";
+        if (myWithSettings)
+            myTree.WriteAsset("Settings/CSET_CameraSettings.json", settings);
+        Scan([](AssetRegistry& aRegistry) { aRegistry.RegisterAssetType<CameraSettingsAsset>(".json"); });
+
+        myPlayer = Create("Player");
+        myPlayer->AddTag("Player");
+        myCameraObject = Create("Camera");
+        myCameraObject->AddTag("Camera");
+        myCameraObject->AddComponent<CamSequencerComponent>();
+        myCamera = myCameraObject->AddComponent<GameCameraControllerComponent>();
+        myCamera->myTarget = myPlayer;
+        Frame(0.0f);
+    }
+
+    GameObject* AddBox(const Vector3f& aCentre, const Vector3f& aHalfExtents)
+    {
+        GameObject* box = Create("Box");
+        box->GetTransform().SetPosition(aCentre);
+        box->AddComponent<RigidStaticComponent>();
+        auto* collider = box->AddComponent<BoxColliderComponent>();
+        collider->SetHalfExtents(aHalfExtents);
+        collider->SetLayer(1);
+        return box;
+    }
+    Vector3f CameraPosition() const { return myCameraObject->GetTransform().GetPosition(); }
+    Vector3f Pivot() const { return myPlayer->GetTransform().GetPosition() + Vector3f(0.0f, OffsetHeight, 0.0f); }
+    // Orbit behind the player, who looks along +z.
+    void StartOrbit()
+    {
+        myCamera->SetMode(GameCameraMode::Orbit);
+        myCamera->SnapBehindTarget();
+        Frame();
+    }
+    // Moves the player a little, which makes the orbit place the camera again.
+    void Nudge(float aDx = 1.0f)
+    {
+        myPlayer->GetTransform().SetPosition(myPlayer->GetTransform().GetPosition() + Vector3f(aDx, 0.0f, 0.0f));
+        Frame();
+    }
+
+    bool myWithSettings = true;
+    GameOptions myOptions;
+    GameObject* myPlayer = nullptr;
+    GameObject* myCameraObject = nullptr;
+    GameCameraControllerComponent* myCamera = nullptr;
+};
+
+#define EXPECT_VECTOR_NEAR(actual, expected, tolerance)                                                                \
+    EXPECT_LT(((actual) - (expected)).Length(), tolerance)                                                             \
+        << "(" << (actual).x << ", " << (actual).y << ", " << (actual).z << ") vs (" << (expected).x << ", "         \
+        << (expected).y << ", " << (expected).z << ")"
+} // namespace
+
+TEST_F(GameCameraTest, TheSettingsAreReadWithTheAnglesInRadiansAndTheMouseIsLeftAloneWithoutInput)
+{
+    ASSERT_TRUE(myCamera->HasSettings());
+    EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+    EXPECT_NEAR(myCamera->GetUpperMinAngle(), UpperMinAngle * Degrees, 1e-6f);
+    EXPECT_NEAR(myCamera->GetLowerMinAngle(), LowerMinAngle * Degrees, 1e-6f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::None);
+    EXPECT_TRUE(myCamera->IsShakeEnabled());
+}
+
+TEST_F(GameCameraTest, TheOrbitStaysExactlyThePlayerDistanceBehindThePivot)
+{
+    myPlayer->GetTransform().SetPosition(200.0f, 50.0f, -300.0f);
+    StartOrbit();
+    EXPECT_VECTOR_NEAR(CameraPosition(), Pivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
+    for (int i = 0; i < 30; ++i)
+        Nudge(3.0f);
+    EXPECT_VECTOR_NEAR(CameraPosition(), Pivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+}
+
+TEST_F(GameCameraTest, AWallPullsTheCameraInNeverNearerThanTheRadiusAndLetsItGoAgain)
+{
+    StartOrbit(); // camera at z = -520
+    // A wall behind the camera, its near face at z = -600; the player backs up 300 cm, which
+    // carries the camera into it.
+    GameObject* wall = AddBox({0.0f, 0.0f, -650.0f}, {500.0f, 1000.0f, 50.0f});
+    Frame();
+    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -300.0f);
+    Frame();
+    EXPECT_NEAR(myCamera->GetCurrentDistance(), 300.0f, 0.5f);
+    // The pivot sinks as the camera comes close; the camera stays behind it.
+    EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, 300.0f), 0.6f);
+
+    // Right up to the wall: 5 cm from the pivot, the camera keeps its 10 cm.
+    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -595.0f);
+    Frame();
+    EXPECT_NEAR(myCamera->GetCurrentDistance(), 10.0f, 1e-3f);
+
+    wall->Destroy();
+    Frame();
+    Nudge();
+    EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+    EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
+}
+
+TEST_F(GameCameraTest, SnappingBehindTheTargetResolvesAgainstTheWall)
+{
+    AddBox({0.0f, 0.0f, -250.0f}, {500.0f, 1000.0f, 50.0f}); // near face at z = -200
+    Frame();
+    myCamera->SetMode(GameCameraMode::Orbit);
+    myCamera->SnapBehindTarget();
+    EXPECT_NEAR(myCamera->GetCurrentDistance(), 200.0f, 0.5f);
+    EXPECT_VECTOR_NEAR(CameraPosition(), Pivot() - Vector3f(0, 0, 200.0f), 0.6f);
+}
+
+TEST_F(GameCameraTest, ASphereThatStartsInsideAShapeFallsBackToTheRay)
+{
+    StartOrbit();
+    // After the player's step back the sphere starts beside a slab it overlaps (the ray passes
+    // it), with a wall 300 cm behind the pivot.
+    AddBox({0.0f, 0.0f, -650.0f}, {500.0f, 1000.0f, 50.0f});
+    AddBox({14.0f, OffsetHeight, -290.0f}, {5.0f, 50.0f, 50.0f});
+    Frame();
+    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -300.0f);
+    Frame();
+    EXPECT_NEAR(myCamera->GetCurrentDistance(), 300.0f, 0.5f);
+}
+
+TEST_F(GameCameraTest, TheLookAheadShortensByTheWallAndIsFullWithNothingInReach)
+{
+    StartOrbit();
+    const Vector3f target = myPlayer->GetTransform().GetPosition();
+    EXPECT_FLOAT_EQ(myCamera->LookAheadLength(target, {1, 0, 0}), MaxHorizontalOffset);
+    // A wall facing the ray (k = 1), its face 100 cm from the player: the ray starts 10 cm behind.
+    AddBox(target + Vector3f(150.0f, 0.0f, 0.0f), {50.0f, 500.0f, 500.0f});
+    Frame();
+    EXPECT_NEAR(myCamera->LookAheadLength(target, {1, 0, 0}), 0.5f * 110.0f - 10.0f, 0.1f);
+    EXPECT_FLOAT_EQ(myCamera->LookAheadLength(target, {-1, 0, 0}), MaxHorizontalOffset);
+}
+
+TEST_F(GameCameraTest, AShakeStaysWithinHalfItsStrengthAndDiesOutAndTheOptionTurnsItOff)
+{
+    StartOrbit();
+    myCamera->Shake(0.5f, 20.0f);
+    float time = 0.0f;
+    bool moved = false;
+    while (time < 0.5f - 1e-4f)
+    {
+        Frame(0.05f);
+        time += 0.05f;
+        const Vector3f offset = myCamera->GetShakeOffset();
+        const float bound = 10.0f * (0.5f - time) / 0.5f + 1e-4f;
+        EXPECT_LE(std::fabs(offset.x), bound);
+        EXPECT_LE(std::fabs(offset.y), bound);
+        EXPECT_LE(std::fabs(offset.z), bound);
+        moved = moved || offset.Length() > 0.0f;
+    }
+    EXPECT_TRUE(moved);
+    Frame(0.05f);
+    EXPECT_EQ(myCamera->GetShakeOffset(), Vector3f());
+
+    myOptions.myCameraShake = false;
+    Frame();
+    myCamera->Shake(0.5f, 20.0f);
+    Frame(0.05f);
+    EXPECT_EQ(myCamera->GetShakeOffset(), Vector3f());
+}
+
+TEST_F(GameCameraTest, SensitivityFollowsTheOptionClampedAndScaled)
+{
+    StartOrbit();
+    for (const auto [option, expected] : {std::pair{-1.0f, 0.1f}, {0.0f, 0.1f}, {0.5f, 1.05f}, {1.0f, 2.0f}, {2.0f, 2.0f}})
+    {
+        myOptions.myCameraSensitivity = option;
+        Frame();
+        EXPECT_NEAR(myCamera->GetSensitivity(), expected, 1e-5f) << "option " << option;
+    }
+}
+
+TEST_F(GameCameraTest, PitchStopsAtBothLimits)
+{
+    StartOrbit();
+    const auto angleFromUp = [&] {
+        const Vector3f back = myCameraObject->GetTransform().GetBackward().GetNormalized();
+        return std::acos(std::clamp(back.y, -1.0f, 1.0f)) / Degrees;
+    };
+    for (int i = 0; i < 40; ++i)
+        myCamera->RotatePitch(0.1f);
+    const float first = angleFromUp();
+    for (int i = 0; i < 40; ++i)
+        myCamera->RotatePitch(-0.1f);
+    const float second = angleFromUp();
+    // One direction reaches the upper limit from straight up, the other the lower from straight down.
+    const float upper = std::min(first, second);
+    const float lower = 180.0f - std::max(first, second);
+    EXPECT_NEAR(upper, UpperMinAngle, 0.05f);
+    EXPECT_NEAR(lower, LowerMinAngle, 0.05f);
+    // A single turn far past the top is caught too.
+    myCamera->RotatePitch(3.0f);
+    const float afterBig = angleFromUp();
+    EXPECT_TRUE(std::fabs(afterBig - UpperMinAngle) < 0.05f || std::fabs(180.0f - afterBig - LowerMinAngle) < 0.05f)
+        << afterBig;
+}
+
+TEST_F(GameCameraTest, AHeightShiftDrainsAtItsSpeed)
+{
+    StartOrbit();
+    const float dt = 1.0f / 60.0f;
+    for (const float shift : {400.0f, 100.0f, -40.0f})
+    {
+        myCamera->myPendingHeightShift = shift;
+        const float before = myCamera->GetPivot().y;
+        Frame(dt);
+        const float q = std::clamp(std::fabs(shift) / 400.0f, 0.0f, 1.0f);
+        const float step = (0.9f * q + 0.1f) * VerticalPanSpeed * dt;
+        EXPECT_NEAR(myCamera->GetPivot().y - before, std::copysign(step, shift), 1e-3f) << shift;
+        EXPECT_NEAR(myCamera->myPendingHeightShift, shift - std::copysign(step, shift), 1e-3f);
+        int frames = 0;
+        while (myCamera->myPendingHeightShift != 0.0f && frames++ < 1000)
+            Frame(dt);
+        EXPECT_EQ(myCamera->myPendingHeightShift, 0.0f);
+        // Then the automatic framing brings the pivot back to the player's height.
+        for (int i = 0; i < 300; ++i)
+            Frame(dt);
+        EXPECT_NEAR(myCamera->GetPivot().y, Pivot().y, 0.01f);
+    }
+}
+
+TEST_F(GameCameraTest, FocusTurnsToTheTargetsViewThenOrbits)
+{
+    StartOrbit();
+    // The player turns to look along +x.
+    myPlayer->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0, 1, 0}, 90.0f * Degrees));
+    myCamera->SetMode(GameCameraMode::Focus);
+    for (int i = 0; i < 60 && myCamera->GetMode() == GameCameraMode::Focus; ++i)
+        Frame(0.01f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+    const Vector3f forward = myCameraObject->GetTransform().GetForward().GetNormalized();
+    const Vector3f wanted = myPlayer->GetTransform().GetForward().GetNormalized();
+    EXPECT_GT(forward.Dot(wanted), std::cos(2.0f * Degrees));
+}
+
+TEST_F(GameCameraTest, ASequenceThatEndsReturnsThenOrbitsAndReleasesAnInactivePlayer)
+{
+    auto* controller = myPlayer->AddComponent<TestController>();
+    Frame();
+    controller->SetState(EntityStateType::Inactive);
+    StartOrbit();
+    myCameraObject->GetTransform().SetPosition(1000.0f, 800.0f, 1000.0f);
+    myCamera->SetMode(GameCameraMode::Sequence); // the sequencer has nothing playing or queued
+    Frame(0.01f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Return);
+    EXPECT_EQ(controller->GetCurrentState(), EntityStateType::Idle);
+
+    float time = 0.0f;
+    while (myCamera->GetMode() == GameCameraMode::Return && time < 5.0f)
+    {
+        Frame(0.05f);
+        time += 0.05f;
+    }
+    EXPECT_NEAR(time, 0.6f, 0.051f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+
+    // Held after the sequence: the camera stays in Sequence.
+    myCamera->myHoldAfterSequence = true;
+    myCamera->SetMode(GameCameraMode::Sequence);
+    Frame();
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Sequence);
+}
+
+TEST_F(GameCameraTest, TooFarAwayIsPrintedOnceEachTimeTheHoldIsCleared)
+{
+    StartOrbit();
+    testing::internal::CaptureStdout();
+    for (int round = 0; round < 2; ++round)
+    {
+        myCamera->myVerticalHold = true;
+        myPlayer->GetTransform().SetPosition(0.0f, 0.0f, 0.0f);
+        Frame();
+        myPlayer->GetTransform().SetPosition(0.0f, 3000.0f, 0.0f); // far above the held camera
+        Frame();
+        Frame();
+        EXPECT_FALSE(myCamera->myVerticalHold);
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed, "Too far away!!\nToo far away!!\n");
+}
+
+TEST_F(GameCameraTest, WithoutATargetTheCameraFliesFree)
+{
+    myCamera->myTarget = nullptr;
+    for (const GameCameraMode mode : {GameCameraMode::Orbit, GameCameraMode::Follow, GameCameraMode::Focus})
+    {
+        myCamera->SetMode(mode);
+        EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Free);
+    }
+    myCamera->SetMode(GameCameraMode::Return);
+    Frame(0.01f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Free);
+}
+
+TEST_F(GameCameraTest, FollowKeepsItsOffsetSmoothly)
+{
+    myCamera->SetMode(GameCameraMode::Follow);
+    for (int i = 0; i < 200; ++i)
+        Frame(0.02f);
+    EXPECT_VECTOR_NEAR(CameraPosition(), myPlayer->GetTransform().GetPosition() + Vector3f(1164, 1383, -1164), 0.1f);
+}
+
+namespace
+{
+class GameCameraWithoutSettingsTest : public GameCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        myWithSettings = false;
+        GameCameraTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(GameCameraWithoutSettingsTest, TheCameraNamesTheMissingSettingsAndIdles)
+{
+    EXPECT_FALSE(myCamera->HasSettings());
+    EXPECT_TRUE(myLog.Contains("Failed to load camera settings 'CSET_CameraSettings'!"));
+    const Vector3f before = CameraPosition();
+    myCamera->SetMode(GameCameraMode::Follow);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(CameraPosition(), before);
+}
