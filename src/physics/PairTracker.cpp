@@ -32,6 +32,24 @@ void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCa
     ReportTriggers(aCallbacks);
 }
 
+void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
+{
+    const int manifoldCount = aDispatcher.getNumManifolds();
+    for (int m = 0; m < manifoldCount; ++m)
+    {
+        btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
+        if (manifold->getNumContacts() == 0)
+            continue;
+        const btCollisionObject* body0 = manifold->getBody0();
+        const btCollisionObject* body1 = manifold->getBody1();
+        if (body0->getUserIndex() != TriggerObjectTag && body1->getUserIndex() != TriggerObjectTag)
+            continue;
+        // The dispatcher's own rule for which pairs it tests.
+        if (body0->isActive() || body1->isActive())
+            manifold->clearManifold();
+    }
+}
+
 void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager& aErrors)
 {
     myCurrentSolids.clear();

@@ -5,6 +5,9 @@
 // touches per (trigger shape, other shape). Objects removed between steps leave their pairs
 // broken, reported at the next scan with null pointers for what is gone. The sets are sorted
 // vectors, kept for their storage, so a scan allocates nothing once they are large enough.
+// A manifold's cached points keep the depth of the face where a body entered, so a trigger pair is
+// judged only by the points of this step's own test: ForgetTriggerPoints empties the trigger
+// manifolds that the coming step will test again.
 
 #include "physics/SimulationCallbackManager.h"
 
@@ -27,6 +30,8 @@ class PairTracker
 public:
     // An object in the world that no wrapper owns is a broken invariant, told once to aErrors.
     void Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors);
+    // Before the step: pairs where both sides sleep are not tested again and keep their points.
+    static void ForgetTriggerPoints(btDispatcher& aDispatcher);
     // A shape left its actor (detached or destroyed).
     void OnShapeRemoved(const Shape* aShape);
     // An actor leaves the scene; its shapes go with it.

@@ -118,6 +118,7 @@ bool Scene::Step()
         actor->PlaceTriggers();
     }
 
+    PairTracker::ForgetTriggerPoints(*myDispatcher);
     myWorld->stepSimulation(myDesc.StepRate, 0);
 
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
