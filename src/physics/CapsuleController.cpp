@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace physics
@@ -21,6 +22,11 @@ namespace
 {
 constexpr int SideIterations = 4;
 constexpr int RecoveryIterations = 4;
+constexpr int DownIterations = 4;
+// A move that came up short is walked again in at most this many parts.
+constexpr int MaxMoveParts = 16;
+// An exact limit slope stays walkable despite rounding in its normal.
+constexpr float WalkableTolerance = 1.0e-5f;
 // A hit counts only when the move goes into the surface: sliding along or leaving it is free.
 constexpr float ApproachEpsilon = 1.0e-3f;
 
@@ -154,6 +160,7 @@ struct CapsuleController::Passes
     float stepGained = 0.0f;
     bool downHit = false;
     bool downWalkable = false;
+    bool stepRefused = false; // the step ended on steep ground and was taken back
     Hit ground;
     std::vector<Hit> hits;
 };
@@ -234,7 +241,7 @@ bool CapsuleController::SweepCapsule(const Vector3f& aFrom, const Vector3f& aDir
 
 bool CapsuleController::IsWalkable(const Vector3f& aNormal) const
 {
-    return mySlopeLimit <= 0.0f || aNormal.Dot(myUp) >= mySlopeLimit;
+    return mySlopeLimit <= 0.0f || aNormal.Dot(myUp) >= mySlopeLimit - WalkableTolerance;
 }
 
 void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistance, float /*aElapsedTime*/)
@@ -256,20 +263,50 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
         upAmount = 0.0f;
         side = Vector3f();
     }
-    const bool sideMoves = side.LengthSqr() > 1.0e-8f;
-    const float step = sideMoves && myIsGrounded ? std::max(myDesc.stepOffset, 0.0f) : 0.0f;
-    // Walking on the ground, the controller follows ground that falls away no steeper than it
-    // may walk (down a ramp or a stair) instead of floating off it.
-    float snap = 0.0f;
-    if (sideMoves && myIsGrounded && upAmount <= 0.0f)
-        snap = side.Length() * (mySlopeLimit > 0.0f ? std::sqrt(1.0f - mySlopeLimit * mySlopeLimit) / mySlopeLimit : 1.0f);
-    Passes passes = RunPasses(myCenter, side, upAmount, step, snap);
-    // Prevent climbing: a step that ends on ground too steep to walk is not taken.
-    if (step > 0.0f && passes.downHit && !passes.downWalkable)
-        passes = RunPasses(myCenter, side, upAmount, 0.0f, snap);
+    Passes passes = RunMove(myCenter, side, upAmount, myIsGrounded);
+    // One move may cross several stair edges, each within the step offset, while a single up pass
+    // lifts the capsule by the step offset only once: a grounded move that came up short goes again
+    // in parts no longer than one step's worth, each stepping anew.
+    const float sideLength = side.Length();
+    const float part = std::min(myDesc.radius, myDesc.stepOffset);
+    if (myIsGrounded && part > 0.0f && sideLength > part)
+    {
+        Vector3f reached = passes.position - myCenter;
+        reached -= myUp * reached.Dot(myUp);
+        if (reached.Dot(side) < 0.999f * sideLength * sideLength)
+        {
+            const int count = std::min(static_cast<int>(std::ceil(sideLength / part)), MaxMoveParts);
+            const Vector3f along = side / sideLength;
+            const float contact = myDesc.contactOffset;
+            Passes parts;
+            parts.position = myCenter;
+            bool grounded = true;
+            float left = sideLength;
+            for (int i = 0; i < count && left > 1.0e-3f; ++i)
+            {
+                // What a part lost on a stair nose it climbed is shared among the parts after it;
+                // what a wall turned aside is not made up.
+                const float length = left / static_cast<float>(count - i);
+                Passes next = RunMove(parts.position, along * length, upAmount / static_cast<float>(count), grounded);
+                grounded = (next.flags & ControllerCollisionFlags::Down) != 0;
+                myGroundHeight = next.ground.shape ? next.ground.point.Dot(myUp) : -std::numeric_limits<float>::infinity();
+                const bool climbed = (next.position - parts.position).Dot(myUp) > contact;
+                left -= climbed || next.stepRefused ? std::max((next.position - parts.position).Dot(along), 0.0f) : length;
+                parts.position = next.position;
+                parts.flags = static_cast<std::uint8_t>((parts.flags & ~ControllerCollisionFlags::Down) | next.flags);
+                parts.ground = next.ground;
+                parts.hits.insert(parts.hits.end(), next.hits.begin(), next.hits.end());
+            }
+            Vector3f partsReached = parts.position - myCenter;
+            partsReached -= myUp * partsReached.Dot(myUp);
+            if (partsReached.Dot(side) > reached.Dot(side))
+                passes = std::move(parts);
+        }
+    }
 
     myCenter = passes.position;
     myCollisionFlags = passes.flags;
+    myGroundHeight = passes.ground.shape ? passes.ground.point.Dot(myUp) : -std::numeric_limits<float>::infinity();
     SetKinematicTarget(myCenter);
     for (const Hit& hit : passes.hits)
         Report(hit);
@@ -294,6 +331,25 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
         GetEventManager().QueueEvent(EventIds::ControllerUngrounded);
     }
     RememberGround(nullptr);
+}
+
+CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, bool aIsGrounded)
+{
+    const bool sideMoves = aSide.LengthSqr() > 1.0e-8f;
+    const float step = sideMoves && aIsGrounded ? std::max(myDesc.stepOffset, 0.0f) : 0.0f;
+    // Walking on the ground, the controller follows ground that falls away no steeper than it
+    // may walk (down a ramp or a stair) instead of floating off it.
+    float snap = 0.0f;
+    if (sideMoves && aIsGrounded && aUpAmount <= 0.0f)
+        snap = aSide.Length() * (mySlopeLimit > 0.0f ? std::sqrt(1.0f - mySlopeLimit * mySlopeLimit) / mySlopeLimit : 1.0f);
+    Passes passes = RunPasses(aStart, aSide, aUpAmount, step, snap);
+    // Prevent climbing: a step that ends on ground too steep to walk is not taken.
+    if (step > 0.0f && passes.downHit && !passes.downWalkable)
+    {
+        passes = RunPasses(aStart, aSide, aUpAmount, 0.0f, snap);
+        passes.stepRefused = true;
+    }
+    return passes;
 }
 
 CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aStep,
@@ -328,51 +384,59 @@ CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, c
         SlideSide(passes, aSide, climbLimit);
 
     // Down: the downward part of the move and the step taken back; a little further is looked at,
-    // so standing on the ground is seen even without moving.
-    const float downMove = std::max(-aUpAmount, 0.0f) + passes.stepGained;
-    Hit hit;
-    if (SweepCapsule(passes.position, -myUp, downMove + aSnap + 2.0f * contact, hit))
+    // so standing on the ground is seen even without moving. What is too steep to stand on is slid
+    // down along, and only where that ends is the ground judged.
+    // Where the capsule stood: its foot, or the stair nose it rests on when its rounded bottom
+    // hangs between two.
+    const float standing = std::max(aStart.Dot(myUp) - (0.5f * myDesc.height + myDesc.radius + contact), myGroundHeight);
+    const float edgeLimit = standing + std::max(myDesc.stepOffset, 0.0f) + contact;
+    float remaining = std::max(-aUpAmount, 0.0f) + passes.stepGained;
+    float reach = remaining + aSnap;
+    Vector3f direction = -myUp;
+    for (int iteration = 0; iteration < DownIterations; ++iteration)
     {
+        Hit hit;
+        if (!SweepCapsule(passes.position, direction, reach + 2.0f * contact, hit))
+        {
+            passes.position += direction * remaining;
+            break;
+        }
         bool walkable = !SlidesOff(hit.actor) && IsWalkable(hit.normal);
         if (myDesc.climbingMode == ClimbingMode::Constrained && hit.point.Dot(myUp) > climbLimit + contact)
             walkable = false;
-        if (hit.distance > downMove + 2.0f * contact && !walkable)
+        if (hit.distance > remaining + 2.0f * contact && !walkable)
         {
             // Only walkable ground is snapped to.
-            passes.position -= myUp * downMove;
-            return passes;
+            passes.position += direction * remaining;
+            break;
         }
-        const float travel = std::clamp(hit.distance - contact, 0.0f, downMove + aSnap);
-        passes.position -= myUp * travel;
+        const float travel = std::clamp(hit.distance - contact, 0.0f, reach);
+        passes.position += direction * travel;
         passes.hits.push_back(hit);
         passes.downHit = true;
         passes.downWalkable = walkable;
-        if (SlidesOff(hit.actor) && downMove > travel)
+        // Anything met below is a contact down, as a character standing on a steep slope or on
+        // another's head still touches ground; only walkable ground is stood on.
+        passes.flags |= ControllerCollisionFlags::Down;
+        if (walkable)
         {
-            // The rest of the fall goes along the other controller's surface.
-            Vector3f slide = myUp * -(downMove - travel);
-            slide -= hit.normal * slide.Dot(hit.normal);
-            const float length = slide.Length();
-            Hit next;
-            if (length > 1.0e-3f)
-            {
-                const Vector3f direction = slide / length;
-                const float along = SweepCapsule(passes.position, direction, length + contact, next)
-                                        ? std::clamp(next.distance - contact, 0.0f, length)
-                                        : length;
-                passes.position += direction * along;
-            }
-        }
-        if (passes.downWalkable)
-        {
-            passes.flags |= ControllerCollisionFlags::Down;
             passes.ground = hit;
+            break;
         }
-        else
-            passes.flags |= ControllerCollisionFlags::Sides;
+        // A stepped pass slides off an edge within the step offset (the next stair's nose) onto
+        // what lies beyond; anything higher takes the step back.
+        if (aStep > 0.0f && hit.point.Dot(myUp) > edgeLimit)
+            break;
+        remaining = std::max(remaining - travel, 0.0f);
+        Vector3f slide = direction * remaining;
+        slide -= hit.normal * slide.Dot(hit.normal);
+        const float length = slide.Length();
+        if (length < 1.0e-3f || slide.Dot(myUp) >= 0.0f)
+            break;
+        direction = slide / length;
+        remaining = length;
+        reach = length;
     }
-    else
-        passes.position -= myUp * downMove;
     return passes;
 }
 
@@ -449,13 +513,12 @@ bool CapsuleController::ProbeGround(Actor** aOutActor)
 {
     QueryHit hits[10];
     const unsigned int count = SweepGround(hits, 10, 0.3f * myDesc.height, myDesc.mask);
-    const float cosine = std::cos(myDesc.slopeAngle);
     for (unsigned int i = 0; i < count; ++i)
     {
         const QueryHit& hit = hits[i];
         if (!hit.hasPosition || !hit.hasNormal || !hit.shape || hit.shape->IsTrigger() || HasShape(hit.shape))
             continue;
-        if (myUp.Dot(hit.normal) >= cosine)
+        if (IsWalkable(hit.normal))
         {
             *aOutActor = hit.actor;
             return true;

@@ -10,6 +10,7 @@
 #include "physics/RigidDynamic.h"
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 class btCapsuleShape;
@@ -99,6 +100,8 @@ private:
 
     bool SweepCapsule(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aDirection, float aDistance,
                       Hit& aOutHit) const;
+    // The passes, and again without the step when stepping ended on ground too steep to walk.
+    Passes RunMove(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, bool aIsGrounded);
     Passes RunPasses(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount,
                      float aStep, float aSnap);
     void SlideSide(Passes& aPasses, const CommonUtilities::Vector3f& aSide, float aFootLimit);
@@ -115,6 +118,8 @@ private:
     CommonUtilities::Vector3f myCenter;
     float mySlopeLimit = 0.0f;
     bool myIsGrounded = false;
+    // The height along up of the ground point the last move ended on; -inf when none.
+    float myGroundHeight = -std::numeric_limits<float>::infinity();
     std::uint8_t myCollisionFlags = 0;
     Shape* myCapsule = nullptr; // the kinematic actor's shape; held by the creator
     std::unique_ptr<btCapsuleShape> mySweepShape;
