@@ -1,0 +1,115 @@
+#include "ui/SubtitleManager.h"
+
+#include "engine/Engine.h"
+#include "foundation/StringHash.h"
+#include "scene/SceneManager.h"
+#include "ui/UIManager.h"
+
+#include <any>
+#include <utility>
+
+namespace
+{
+constexpr CommonUtilities::TStringHash<char> EventSpawnSubtitles{"SPAWN_SUBTITLES"};
+// Seconds.
+constexpr float FadeInTime = 0.5f;
+constexpr float FadeOutTime = 0.5f;
+constexpr float CutShortFadeOutTime = 0.2f;
+
+struct LineRow
+{
+    std::int32_t myIndex;
+    const char* myVisual;
+    float mySeconds;
+};
+constexpr LineRow Lines[] = {
+    {1, "Zazod1", 3.6f},  {2, "Zazod2", 5.0f},  {3, "Zazod3", 10.0f},   {4, "Zazod4", 4.0f},   {5, "Zazod5", 9.5f},
+    {6, "Zazod6", 8.5f},  {7, "Zazod7", 7.7f},  {8, "Zazod8", 10.0f},   {9, "Zazod9", 3.4f},   {10, "Zazod10", 6.5f},
+    {11, "Zazod11", 2.4f}, {12, "Zazod12", 3.0f}, {13, "Zazod13", 4.5f},
+};
+
+struct SequenceRow
+{
+    const char* myName;
+    std::int32_t myLine;
+};
+constexpr SequenceRow Sequences[] = {
+    {"FirstAirJump", 1}, {"FirstCrystal", 2},   {"FirstDeath", 3},      {"FirstSlide", 4},    {"Guards", 5},
+    {"Level1Intro", 6},  {"Level2Intro", 7},    {"Level3Intro", 8},     {"ThrobbingClock", 9}, {"Level1Lever", 10},
+    {"FirstLever", 11},  {"SecondLever", 12},   {"SecondCrystal", 13},
+};
+
+// The UI of the scene being updated right now; null outside a scene's update.
+UIManager* CurrentUI()
+{
+    Engine* engine = Engine::Get();
+    SceneManager* scenes = engine ? engine->GetSceneManager() : nullptr;
+    return UIManager::Of(scenes ? scenes->GetCurrentScene() : nullptr);
+}
+} // namespace
+
+SubtitleManager* SubtitleManager::Get()
+{
+    // A function-local static is made once even when two threads ask first.
+    static SubtitleManager* const ourInstance = new SubtitleManager();
+    return ourInstance;
+}
+
+void SubtitleManager::Initialize()
+{
+    for (const LineRow& row : Lines)
+        myLines.try_emplace(row.myIndex, SubtitleLine{row.myVisual, row.mySeconds});
+    for (const SequenceRow& row : Sequences)
+        mySequences.try_emplace(row.myName, row.myLine);
+    myListener.Subscribe(EventSpawnSubtitles);
+}
+
+void SubtitleManager::Play(std::string aSequenceName)
+{
+    const auto sequence = mySequences.find(aSequenceName);
+    if (sequence == mySequences.end())
+        return;
+    if (const auto line = myLines.find(myCurrentLine); line != myLines.end())
+    {
+        if (UIManager* ui = CurrentUI())
+            ui->FadeOutVisual(line->second.myVisualName, CutShortFadeOutTime);
+    }
+    myCurrentLine = sequence->second;
+    myTimer = 0.0f;
+    myIsStarted = true;
+}
+
+void SubtitleManager::Update(float aDeltaTime)
+{
+    ProcessEvents();
+    const auto line = myLines.find(myCurrentLine);
+    if (myCurrentLine == LineEnded || line == myLines.end())
+        return;
+    UIManager* ui = CurrentUI();
+    if (myIsStarted)
+    {
+        if (ui)
+            ui->FadeInVisual(line->second.myVisualName, FadeInTime);
+        myIsStarted = false;
+        return;
+    }
+    myTimer += aDeltaTime;
+    if (myTimer >= line->second.myDuration)
+    {
+        if (ui)
+            ui->FadeOutVisual(line->second.myVisualName, FadeOutTime);
+        myCurrentLine = LineEnded;
+    }
+}
+
+void SubtitleManager::ProcessEvents()
+{
+    CommonUtilities::Event event;
+    while (myListener.PollEvent(event))
+    {
+        if (event.myId != EventSpawnSubtitles)
+            continue;
+        if (const std::string* name = std::any_cast<std::string>(&event.myPayload))
+            Play(*name);
+    }
+}

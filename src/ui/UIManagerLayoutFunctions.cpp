@@ -1,0 +1,102 @@
+// UIManager::BindLayoutFunctions: a layout's per-state functions turned into button callbacks.
+
+#include "assets/ButtonState.h"
+#include "foundation/StringHash.h"
+#include "foundation/Vector.h"
+#include "graphics/UILayoutDesc.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Button.h"
+
+#include <any>
+#include <string>
+
+namespace
+{
+using NameHash = CommonUtilities::TStringHash<char>;
+
+constexpr NameHash ChangeVolume{"CHANGE_VOLUME"};
+constexpr NameHash SwapSprite{"SWAP_SPRITE"};
+constexpr NameHash ChangeTint{"CHANGE_TINT"};
+constexpr NameHash ChangeTintIfAlpha{"CHANGE_TINT_IF_ALPHA"};
+constexpr NameHash PlaySfx{"PLAY_SFX"};
+// Layout files name these five by their text; their hashes are pinned here.
+static_assert(ChangeVolume.myHash == 0x572e5db5u);
+static_assert(SwapSprite.myHash == 0x87e1b273u);
+static_assert(ChangeTint.myHash == 0x6a9baecfu);
+static_assert(ChangeTintIfAlpha.myHash == 0x3cb5961au);
+static_assert(PlaySfx.myHash == 0x198d26e0u);
+
+constexpr NameHash ChangeCamSensitivity{"CHANGE_CAM_SENSITIVITY"};
+constexpr NameHash NextImage{"NEXT_IMAGE"};
+// Ids whose function posts an event of the same id with the Data text as payload.
+constexpr NameHash EventFunctions[] = {"PUSH_SCENE",          "PUSH_SCENE_ASYNC",     "PUSH_SCENE_POP_N",
+                                       "CHANGE_SCENE",        "EXIT_SCENE",           "EXIT_GAME",
+                                       "START_NEW_GAME",      "TOGGLE_FULLSCREEN",    "TOGGLE_VSYNC",
+                                       "TOGGLE_CAMERA_SHAKE", "CYCLE_RESOLUTION_UP",  "CYCLE_RESOLUTION_DOWN"};
+
+bool IsEventFunction(NameHash anId)
+{
+    for (const NameHash& id : EventFunctions)
+    {
+        if (id == anId)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void UIManager::BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayoutFunctionDesc>& someFunctions)
+{
+    if (!aButton)
+        return;
+    for (const UILayoutFunctionDesc& function : someFunctions)
+    {
+        if (function.myId.empty())
+            continue;
+        const NameHash id(function.myId);
+        const std::string* text = std::any_cast<std::string>(&function.myData);
+        const auto* colour = std::any_cast<CommonUtilities::Vector4<float>>(&function.myData);
+        const eButtonState state = function.myState;
+
+        if (IsEventFunction(id))
+        {
+            if (text)
+                aButton->SetFunctionEvent(state, UI_Button::TEvent{id, *text});
+        }
+        else if (id == ChangeCamSensitivity || id == ChangeVolume)
+        {
+            if (!text)
+                continue;
+            const UI_Button::TEvent event{id, *text};
+            if (id == ChangeVolume)
+                aButton->SetVolumeFunction(state, event);
+            else
+                aButton->SetChangeCamSensitivityFunction(state, event);
+        }
+        else if (id == NextImage)
+        {
+            if (text)
+                aButton->SetToggleNextFunction(state, *text);
+        }
+        else if (id == SwapSprite)
+        {
+            if (text)
+                aButton->SetSwapSpriteFunction(state, *text);
+        }
+        else if (id == ChangeTint)
+        {
+            if (colour)
+                aButton->SetTintChangeFunction(state, *colour);
+        }
+        else if (id == ChangeTintIfAlpha)
+        {
+            if (colour)
+                aButton->SetTintChangeIfAlphaFunction(state, *colour);
+        }
+        else if (id == PlaySfx)
+        {
+            if (text)
+                aButton->SetStateSound(state, *text);
+        }
+    }
+}
