@@ -142,8 +142,8 @@ bool ScriptGraph::CanLinkPins(std::int32_t aPinA, std::int32_t aPinB, std::strin
     }
     if (output->IsData() && input->IsData() && output->GetValue().GetRecord() != input->GetValue().GetRecord())
     {
-        aOutError = fmt::format("{} is not compatible with {}.", output->GetValueType().myName,
-                                input->GetValueType().myName);
+        aOutError =
+            fmt::format("{} is not compatible with {}.", output->GetValueType().myName, input->GetValueType().myName);
         return false;
     }
     return output->GetKind() == input->GetKind();
@@ -267,7 +267,8 @@ std::vector<ScriptGraphNode*> ScriptGraph::GetNodesInOrder() const
     nodes.reserve(myNodes.size());
     for (const auto& [id, node] : myNodes)
         nodes.push_back(node);
-    std::sort(nodes.begin(), nodes.end(), [](const ScriptGraphNode* a, const ScriptGraphNode* b) { return a->GetId() < b->GetId(); });
+    std::sort(nodes.begin(), nodes.end(),
+              [](const ScriptGraphNode* a, const ScriptGraphNode* b) { return a->GetId() < b->GetId(); });
     return nodes;
 }
 
@@ -287,16 +288,23 @@ ScriptGraphPin* ScriptGraph::ResolvePinData(ScriptGraphPin& aPin)
     if (sourceNode->HasExecPins())
         return source;
     // Pure: evaluated on every read, without Execute's clearing of its error state.
-    if (myPureDepth >= MaxPureDepth)
+    if (myBoundError.empty())
     {
-        if (myBoundError.empty())
-            myBoundError = fmt::format("Pure evaluation nested more than {} deep (a data cycle)! Node: {}", MaxPureDepth,
+        if (std::find(myPulling.begin(), myPulling.end(), sourceNode) != myPulling.end())
+            myBoundError = fmt::format("Pure node read again while it is being evaluated (a data cycle)! Node: {}",
                                        sourceNode->GetDisplayName());
-        return nullptr;
+        else if (myPulling.size() >= static_cast<std::size_t>(MaxPureDepth))
+            myBoundError = fmt::format("Pure evaluation nested more than {} deep (too deep)! Node: {}", MaxPureDepth,
+                                       sourceNode->GetDisplayName());
+        else if (++myWork > MaxWork)
+            myBoundError = fmt::format("More than {} steps of work in one run (an endless loop)! Node: {}", MaxWork,
+                                       sourceNode->GetDisplayName());
     }
-    ++myPureDepth;
+    if (!myBoundError.empty())
+        return nullptr;
+    myPulling.push_back(sourceNode);
     NodeResult result;
     sourceNode->Evaluate(result);
-    --myPureDepth;
+    myPulling.pop_back();
     return result.myStatus == NodeResult::Status::Error ? nullptr : source;
 }

@@ -90,12 +90,19 @@ public:
     // built; what was built before the refusal stays (variables, nodes, entry points; no edges).
     bool LoadGraphJson(std::span<const std::uint8_t> someBytes);
 
-    // Running. Lines go to ScriptGraphOutput. Runs stop at these bounds, so file content cannot
-    // hang the program: stacked frames (an exec cycle), nested pure evaluations (a data cycle) and
-    // node runs in one run (an endless loop).
+    // Running. Lines go to ScriptGraphOutput. A run fails, naming a node, on a pure node that its
+    // own evaluation reads again (a data cycle), and stops at these bounds, so file content cannot
+    // hang the program: stacked frames (only unfinished frames stay stacked, so passing it takes
+    // an exec cycle), nested pure evaluations (a guard for the native stack) and work in one run
+    // (an endless loop): each node run and pure evaluation is one step, and so is each list
+    // element a node copies, so a loop that keeps growing the list it reads ends as soon as one
+    // that only counts.
     static constexpr std::size_t MaxStackedFrames = 10000;
-    static constexpr int MaxPureDepth = 256;
-    static constexpr std::size_t MaxNodeRuns = 1000000;
+    static constexpr int MaxPureDepth = 4096;
+    static constexpr std::size_t MaxWork = 500000;
+
+    // A node copied this many list elements (counted toward MaxWork).
+    void AddWork(std::size_t aSteps) { myWork += aSteps; }
 
     // Starts the event filed under the name; the arguments reach its node and its output pins of
     // the same names. While the graph runs, the start is only queued. False for an unknown name.
@@ -127,7 +134,8 @@ private:
     void DeleteNodes();
     // Everything a load replaces; the run state stays.
     void Clear();
-    void CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGraphArguments& someArguments, bool aReportMismatch);
+    void CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGraphArguments& someArguments,
+                                bool aReportMismatch);
     void AssignLatentHandle(ScriptGraphNode& aNode);
     // Pushes the frame of the node behind the exec pin's first edge; false when the stack bound
     // is passed.
@@ -136,7 +144,9 @@ private:
     std::shared_ptr<ScriptGraphResumeInbox> myResumeInbox = std::make_shared<ScriptGraphResumeInbox>();
     // Set by a bound passed inside a pure evaluation; the running run fails with it.
     std::string myBoundError;
-    int myPureDepth = 0;
+    // The pure nodes being evaluated on the current pull, innermost last.
+    std::vector<ScriptGraphNode*> myPulling;
+    std::size_t myWork = 0;
 
     std::atomic<bool> myIsRunning{false};
     std::deque<ScriptGraphFrame> myFrameStack;

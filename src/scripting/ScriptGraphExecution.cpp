@@ -43,9 +43,10 @@ void ScriptGraph::CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGra
         const PinValue* argument = FindArgumentValue(someArguments, pin->GetName());
         if (argument == nullptr || argument->CopyValueTo(pin->GetValue()) || !aReportMismatch)
             continue;
-        ScriptGraphOutput::Write(fmt::format(
-            "Pin {} was found on the event {} but the pin types do not match! Argument type is {} while Pin type is {}.",
-            pin->GetName(), aNode.GetDisplayName(), argument->GetRecord()->myName, pin->GetValueType().myName));
+        ScriptGraphOutput::Write(fmt::format("Pin {} was found on the event {} but the pin types do not match! "
+                                             "Argument type is {} while Pin type is {}.",
+                                             pin->GetName(), aNode.GetDisplayName(), argument->GetRecord()->myName,
+                                             pin->GetValueType().myName));
     }
 }
 
@@ -128,10 +129,10 @@ void ScriptGraph::ExecuteFrames()
         return;
     myFrameStack.clear();
     myBoundError.clear();
-    myPureDepth = 0;
+    myPulling.clear();
+    myWork = 0;
     std::string error;
     bool failed = false;
-    std::size_t runs = 0;
     const auto fail = [&failed, &error](std::string aText) {
         failed = true;
         error = std::move(aText);
@@ -157,9 +158,9 @@ void ScriptGraph::ExecuteFrames()
                 continue;
             }
             ScriptGraphNode* node = myFrameStack[top].myNode;
-            if (++runs > MaxNodeRuns)
+            if (++myWork > MaxWork)
             {
-                fail(fmt::format("More than {} node runs in one run (an endless loop)! Node: {}", MaxNodeRuns,
+                fail(fmt::format("More than {} steps of work in one run (an endless loop)! Node: {}", MaxWork,
                                  node->GetDisplayName()));
                 break;
             }
@@ -179,7 +180,9 @@ void ScriptGraph::ExecuteFrames()
             switch (result.myStatus)
             {
             case ResultStatus::Finished:
-                myFrameStack[top].myStatus = FrameStatus::Done;
+                // The node's outputs are on its pins: its frame leaves before the chain goes on,
+                // so a long chain stacks nothing.
+                myFrameStack.pop_back();
                 // A pin of 0 or below ends the chain as an unlinked pin does.
                 if (result.myPin <= 0)
                     break;
@@ -191,10 +194,10 @@ void ScriptGraph::ExecuteFrames()
                 myFrameStack[top].myStatus = FrameStatus::InProgress;
                 pin = FindPin(result.myPin);
                 if (pin == nullptr || !pin->IsExec())
-                    fail("Node did not return an Exec pin when signalling In Progress or did so on a non-existent pin!");
+                    fail(
+                        "Node did not return an Exec pin when signalling In Progress or did so on a non-existent pin!");
                 break;
-            case ResultStatus::Call:
-            {
+            case ResultStatus::Call: {
                 myFrameStack[top].myStatus = FrameStatus::Calling;
                 ScriptGraphNode* called = FindNode(result.myPin);
                 if (called == nullptr || (called->GetNodeKind() != ScriptGraphNode::KindEvent &&

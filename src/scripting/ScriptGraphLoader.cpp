@@ -118,6 +118,12 @@ std::string ReadString(const json& aValue, const char* aKey)
     return aValue.get<std::string>();
 }
 
+std::string DescribeEdge(std::int32_t aFromNode, std::string_view aFromPin, std::int32_t aToNode,
+                         std::string_view aToPin)
+{
+    return fmt::format("edge from node {} pin '{}' to node {} pin '{}'", aFromNode, aFromPin, aToNode, aToPin);
+}
+
 std::vector<std::uint8_t> ReadBytes(const json& aValue, const char* aKey)
 {
     std::vector<std::uint8_t> bytes;
@@ -233,7 +239,8 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
                         {
                             const std::string dataType = ReadString(Require(pinEntry, "datatype"), "datatype");
                             const ScriptGraphTypeRecord* dataRecord = schema.FindTypeRecord(dataType);
-                            const std::type_index type = dataRecord != nullptr ? dataRecord->myType : typeid(std::nullptr_t);
+                            const std::type_index type =
+                                dataRecord != nullptr ? dataRecord->myType : typeid(std::nullptr_t);
                             added = AddDynamicDataPin(node->GetId(), pinName, type, pinDirection, pinId);
                         }
                         if (!added)
@@ -249,16 +256,27 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
         const json* edges = Find(root, "edges");
         if (edges == nullptr)
             return true;
+        // The edge that linked each pin that holds one edge (exec outputs, data inputs).
+        std::unordered_map<std::int32_t, std::string, ScriptGraphIdHash> edgesBySinglePin;
         for (const json& entry : RequireList(*edges, "edges"))
         {
             const std::string fromPin = ReadString(Require(entry, "fromPin"), "fromPin");
             const std::int32_t fromNode = ReadInt32(Require(entry, "fromNode"), "fromNode");
             const std::string toPin = ReadString(Require(entry, "toPin"), "toPin");
             const std::int32_t toNode = ReadInt32(Require(entry, "toNode"), "toNode");
+            // A file made elsewhere may hold edges this graph cannot have: each is left out, with
+            // a line saying which and why, so no wiring goes missing unnoticed.
+            const auto skip = [&](std::string_view aReason) {
+                ScriptGraphOutput::Write(fmt::format("WARNING: Graph '{}': the {} is left out: {}", myName,
+                                                     DescribeEdge(fromNode, fromPin, toNode, toPin), aReason));
+            };
             auto from = nodesByFileId.find(fromNode);
             auto to = nodesByFileId.find(toNode);
             if (from == nodesByFileId.end() || to == nodesByFileId.end())
+            {
+                skip(fmt::format("there is no node {}", from == nodesByFileId.end() ? fromNode : toNode));
                 continue;
+            }
             // The pin's name now first; else the name the file gave a dynamic pin.
             const auto findPin = [this, &dynamicPinsByFileName](ScriptGraphNode* aNode,
                                                                 const std::string& aName) -> const ScriptGraphPin* {
@@ -269,8 +287,31 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
             };
             const ScriptGraphPin* output = findPin(from->second, fromPin);
             const ScriptGraphPin* input = findPin(to->second, toPin);
-            if (output != nullptr && input != nullptr)
-                LinkPins(output->GetId(), input->GetId());
+            if (output == nullptr || input == nullptr)
+            {
+                const bool fromMissing = output == nullptr;
+                skip(fmt::format("node {} ('{}') has no pin '{}'", fromMissing ? fromNode : toNode,
+                                 (fromMissing ? from : to)->second->GetDisplayName(), fromMissing ? fromPin : toPin));
+                continue;
+            }
+            std::string reason;
+            if (!CanLinkPins(output->GetId(), input->GetId(), reason))
+            {
+                if (reason.empty())
+                    reason = output->GetId() == input->GetId() ? "a pin cannot link to itself"
+                                                               : "an exec pin cannot link to a data pin";
+                skip(reason);
+                continue;
+            }
+            // Linking again replaces an exec output's or a data input's edge: the earlier edge goes.
+            const ScriptGraphPin* realOutput = output->IsOutput() ? output : input;
+            const ScriptGraphPin* single = realOutput->IsExec() ? realOutput : (output->IsOutput() ? input : output);
+            std::string& earlier = edgesBySinglePin[single->GetId()];
+            if (!earlier.empty())
+                ScriptGraphOutput::Write(fmt::format("WARNING: Graph '{}': the {} is left out: the {} replaces it",
+                                                     myName, earlier, DescribeEdge(fromNode, fromPin, toNode, toPin)));
+            earlier = DescribeEdge(fromNode, fromPin, toNode, toPin);
+            LinkPins(output->GetId(), input->GetId());
         }
         return true;
     }

@@ -42,11 +42,17 @@ void ScriptGraphNode::OnDynamicPinAdded(ScriptGraphPin& aPin)
     RenamePin(aPin.GetId(), fmt::format("Pin_{}", aPin.GetId()));
 }
 
-void ScriptGraphNode::OnDynamicPinRemoved(ScriptGraphPin&) {}
+void ScriptGraphNode::OnDynamicPinRemoved(ScriptGraphPin&)
+{
+}
 
-void ScriptGraphNode::ReservedHook() {}
+void ScriptGraphNode::ReservedHook()
+{
+}
 
-void ScriptGraphNode::CancelLatentWork(std::int32_t) {}
+void ScriptGraphNode::CancelLatentWork(std::int32_t)
+{
+}
 
 void ScriptGraphNode::RemovePin(std::int32_t aPinId)
 {
@@ -121,7 +127,8 @@ ScriptGraphPin& ScriptGraphNode::CreateDataPin(std::string_view aName, std::type
 ScriptGraphPin& ScriptGraphNode::CreateExecPin(std::string_view aName, PinDirection aDirection, std::uint8_t aFlag)
 {
     assert(!HasFlag(FlagPure) && "a pure node has no exec pins");
-    ScriptGraphPin& pin = AddPin(ScriptGraphPin(this, PinKind::Exec, aDirection, aFlag, false, PinValue(), std::string(aName)));
+    ScriptGraphPin& pin =
+        AddPin(ScriptGraphPin(this, PinKind::Exec, aDirection, aFlag, false, PinValue(), std::string(aName)));
     myHasExecPins = true;
     return pin;
 }
@@ -197,8 +204,15 @@ std::vector<ScriptGraphPin*> ScriptGraphNode::GetPinsInOrder()
     pins.reserve(myPins.size());
     for (auto& [id, pin] : myPins)
         pins.push_back(&pin);
-    std::sort(pins.begin(), pins.end(), [](const ScriptGraphPin* a, const ScriptGraphPin* b) { return a->GetId() < b->GetId(); });
+    std::sort(pins.begin(), pins.end(),
+              [](const ScriptGraphPin* a, const ScriptGraphPin* b) { return a->GetId() < b->GetId(); });
     return pins;
+}
+
+void ScriptGraphNode::AddWork(std::size_t aSteps)
+{
+    if (myGraph != nullptr)
+        myGraph->AddWork(aSteps);
 }
 
 ScriptGraphPin* ScriptGraphNode::ResolveLinkedPin(ScriptGraphPin& aPin)

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
@@ -119,12 +120,19 @@ public:
     template <typename T>
     bool ReadPinValue(std::string_view aName, T& aOutValue)
     {
-        const ScriptGraphPin* pin = GetPinData(aName);
-        const T* value = pin != nullptr ? pin->GetValue().Get<T>() : nullptr;
+        const T* value = PeekPinValue<T>(aName);
         if (value == nullptr)
             return false;
+        CountCopy(*value);
         aOutValue = *value;
         return true;
+    }
+    // The same value in place, without a copy; valid until the graph runs on.
+    template <typename T>
+    const T* PeekPinValue(std::string_view aName)
+    {
+        const ScriptGraphPin* pin = GetPinData(aName);
+        return pin != nullptr ? pin->GetValue().Get<T>() : nullptr;
     }
     // Into the node's own pin; false when no pin has the name or its type is not T.
     template <typename T>
@@ -134,6 +142,7 @@ public:
         T* value = pin != nullptr ? pin->GetValue().Get<T>() : nullptr;
         if (value == nullptr)
             return false;
+        CountCopy(aValue);
         *value = aValue;
         return true;
     }
@@ -153,6 +162,20 @@ public:
     // Schema types under which every node class is filed: only ScriptGraphSchema's. The receiver
     // is not consulted.
     const std::unordered_set<std::type_index>& GetSupportedSchemas() const;
+
+protected:
+    // A copied list counts its elements toward its graph's work bound.
+    template <typename T>
+    void CountCopy(const T& aValue)
+    {
+        if constexpr (requires {
+                          aValue.size();
+                          typename T::value_type;
+                      } &&
+                      !std::is_same_v<T, std::string>)
+            AddWork(aValue.size());
+    }
+    void AddWork(std::size_t aSteps);
 
 private:
     // A pin's entry in the name lookup; the view is of the pin's own name.

@@ -1,7 +1,9 @@
 #include "scripting/ScriptGraphWriter.h"
 
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -36,7 +38,27 @@ float Number(const json& aValue)
         return aValue.get<bool>() ? 1.0f : 0.0f;
     if (!aValue.is_number())
         throw SourceError(fmt::format("expected a number, found {}", aValue.dump()));
-    return aValue.get<float>();
+    // A float holds no more: a larger number would become infinite.
+    const double number = aValue.get<double>();
+    if (!(std::fabs(number) <= static_cast<double>(std::numeric_limits<float>::max())))
+        throw SourceError(fmt::format("{} is out of range for a Float", aValue.dump()));
+    return static_cast<float>(number);
+}
+
+// A whole number that T holds exactly; anything else would wrap.
+template <typename T>
+T WholeNumber(const json& aValue)
+{
+    if (!aValue.is_number_integer())
+        throw SourceError(fmt::format("expected a whole number, found {}", aValue.dump()));
+    const bool fits = aValue.is_number_unsigned()
+                          ? aValue.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                          : aValue.get<std::int64_t>() >= static_cast<std::int64_t>(std::numeric_limits<T>::min()) &&
+                                aValue.get<std::int64_t>() <= static_cast<std::int64_t>(std::numeric_limits<T>::max());
+    if (!fits)
+        throw SourceError(fmt::format("{} is out of range for {}", aValue.dump(),
+                                      std::is_signed_v<T> ? "an Integer" : "an Unsigned int"));
+    return aValue.get<T>();
 }
 
 // Float-only records (vectors, matrices, curve keys): an array of their floats in order.
@@ -66,11 +88,7 @@ void FromSource(const json& aValue, T& aOut)
             aOut = static_cast<char>(static_cast<int>(Number(aValue)));
     }
     else if constexpr (std::is_integral_v<T>)
-    {
-        if (!aValue.is_number_integer())
-            throw SourceError(fmt::format("expected a whole number, found {}", aValue.dump()));
-        aOut = aValue.get<T>();
-    }
+        aOut = WholeNumber<T>(aValue);
     else if constexpr (std::is_same_v<T, float>)
         aOut = Number(aValue);
     else if constexpr (std::is_same_v<T, std::string>)
@@ -113,21 +131,42 @@ std::pair<const std::type_index, Filler> FillerOf()
 template <typename E>
 std::pair<const std::type_index, Filler> ListFillerOf()
 {
-    return {typeid(std::vector<E>), [](const json& aValue, PinValue& aOut) { ListFromSource(aValue, *aOut.Get<std::vector<E>>()); }};
+    return {typeid(std::vector<E>),
+            [](const json& aValue, PinValue& aOut) { ListFromSource(aValue, *aOut.Get<std::vector<E>>()); }};
 }
 
 const std::unordered_map<std::type_index, Filler>& Fillers()
 {
     using namespace CommonUtilities;
     static const std::unordered_map<std::type_index, Filler> fillers = {
-        FillerOf<bool>(), FillerOf<char>(), FillerOf<std::int32_t>(), FillerOf<std::uint32_t>(), FillerOf<float>(),
-        FillerOf<std::string>(), FillerOf<Vector4<float>>(), FillerOf<Vector3<float>>(), FillerOf<Vector2<float>>(),
-        FillerOf<Matrix4x4<float>>(), FillerOf<ColorCurveType>(), FillerOf<SizeCurveType>(),
-        FillerOf<VelocitySpeedCurveType>(), FillerOf<VelocityDirCurveType>(), FillerOf<AngleRadCurveType>(),
-        ListFillerOf<char>(), ListFillerOf<float>(), ListFillerOf<std::int32_t>(), ListFillerOf<Vector2<float>>(),
-        ListFillerOf<Vector3<float>>(), ListFillerOf<Vector4<float>>(), ListFillerOf<ColorCurveType>(),
-        ListFillerOf<SizeCurveType>(), ListFillerOf<VelocitySpeedCurveType>(), ListFillerOf<VelocityDirCurveType>(),
-        ListFillerOf<AngleRadCurveType>(), ListFillerOf<Matrix4x4<float>>(), ListFillerOf<std::string>(),
+        FillerOf<bool>(),
+        FillerOf<char>(),
+        FillerOf<std::int32_t>(),
+        FillerOf<std::uint32_t>(),
+        FillerOf<float>(),
+        FillerOf<std::string>(),
+        FillerOf<Vector4<float>>(),
+        FillerOf<Vector3<float>>(),
+        FillerOf<Vector2<float>>(),
+        FillerOf<Matrix4x4<float>>(),
+        FillerOf<ColorCurveType>(),
+        FillerOf<SizeCurveType>(),
+        FillerOf<VelocitySpeedCurveType>(),
+        FillerOf<VelocityDirCurveType>(),
+        FillerOf<AngleRadCurveType>(),
+        ListFillerOf<char>(),
+        ListFillerOf<float>(),
+        ListFillerOf<std::int32_t>(),
+        ListFillerOf<Vector2<float>>(),
+        ListFillerOf<Vector3<float>>(),
+        ListFillerOf<Vector4<float>>(),
+        ListFillerOf<ColorCurveType>(),
+        ListFillerOf<SizeCurveType>(),
+        ListFillerOf<VelocitySpeedCurveType>(),
+        ListFillerOf<VelocityDirCurveType>(),
+        ListFillerOf<AngleRadCurveType>(),
+        ListFillerOf<Matrix4x4<float>>(),
+        ListFillerOf<std::string>(),
     };
     return fillers;
 }
@@ -171,14 +210,34 @@ const std::unordered_map<std::type_index, Printer>& Printers()
 {
     using namespace CommonUtilities;
     static const std::unordered_map<std::type_index, Printer> printers = {
-        PrinterOf<bool>(), PrinterOf<char>(), PrinterOf<std::int32_t>(), PrinterOf<std::uint32_t>(), PrinterOf<float>(),
-        PrinterOf<std::string>(), PrinterOf<Vector4<float>>(), PrinterOf<Vector3<float>>(), PrinterOf<Vector2<float>>(),
-        PrinterOf<Matrix4x4<float>>(), PrinterOf<ColorCurveType>(), PrinterOf<SizeCurveType>(),
-        PrinterOf<VelocitySpeedCurveType>(), PrinterOf<VelocityDirCurveType>(), PrinterOf<AngleRadCurveType>(),
-        ListPrinterOf<char>(), ListPrinterOf<float>(), ListPrinterOf<std::int32_t>(), ListPrinterOf<Vector2<float>>(),
-        ListPrinterOf<Vector3<float>>(), ListPrinterOf<Vector4<float>>(), ListPrinterOf<ColorCurveType>(),
-        ListPrinterOf<SizeCurveType>(), ListPrinterOf<VelocitySpeedCurveType>(), ListPrinterOf<VelocityDirCurveType>(),
-        ListPrinterOf<AngleRadCurveType>(), ListPrinterOf<Matrix4x4<float>>(), ListPrinterOf<std::string>(),
+        PrinterOf<bool>(),
+        PrinterOf<char>(),
+        PrinterOf<std::int32_t>(),
+        PrinterOf<std::uint32_t>(),
+        PrinterOf<float>(),
+        PrinterOf<std::string>(),
+        PrinterOf<Vector4<float>>(),
+        PrinterOf<Vector3<float>>(),
+        PrinterOf<Vector2<float>>(),
+        PrinterOf<Matrix4x4<float>>(),
+        PrinterOf<ColorCurveType>(),
+        PrinterOf<SizeCurveType>(),
+        PrinterOf<VelocitySpeedCurveType>(),
+        PrinterOf<VelocityDirCurveType>(),
+        PrinterOf<AngleRadCurveType>(),
+        ListPrinterOf<char>(),
+        ListPrinterOf<float>(),
+        ListPrinterOf<std::int32_t>(),
+        ListPrinterOf<Vector2<float>>(),
+        ListPrinterOf<Vector3<float>>(),
+        ListPrinterOf<Vector4<float>>(),
+        ListPrinterOf<ColorCurveType>(),
+        ListPrinterOf<SizeCurveType>(),
+        ListPrinterOf<VelocitySpeedCurveType>(),
+        ListPrinterOf<VelocityDirCurveType>(),
+        ListPrinterOf<AngleRadCurveType>(),
+        ListPrinterOf<Matrix4x4<float>>(),
+        ListPrinterOf<std::string>(),
     };
     return printers;
 }
@@ -247,7 +306,12 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
             if (variable.contains("value"))
                 convertInto(variable, record->myType);
             if (aCompiling && !variable.contains("value"))
-                variable["value"] = json::array();
+            {
+                // The type's own default, so the file prints back as every other value does.
+                std::vector<std::uint8_t> bytes;
+                PinValue::CreateOfType(record->myType).ToBytes(bytes);
+                variable["value"] = bytes;
+            }
         }
     if (!aDocument.contains("nodes"))
         return;
@@ -269,6 +333,7 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
             continue;
         for (json& pin : node.at("pins"))
         {
+            aWhere = fmt::format("node {}", node.at("id").dump());
             const std::string pinName = pin.at("name").get<std::string>();
             const bool dynamic = pin.value("dynamic", false);
             if (aCompiling)
@@ -276,7 +341,8 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
             std::int32_t pinId = 0;
             if (dynamic)
             {
-                const PinDirection direction = pin.at("direction").get<int>() > 0 ? PinDirection::Input : PinDirection::Output;
+                const PinDirection direction =
+                    pin.at("direction").get<int>() > 0 ? PinDirection::Input : PinDirection::Output;
                 bool added = false;
                 if (pin.at("type").get<int>() > 0)
                     added = scratch.AddDynamicExecPin(built->GetId(), pinName, direction, pinId);
@@ -299,7 +365,10 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
                 pinId = found->GetId();
             }
             if (pin.contains("value"))
+            {
+                aWhere = fmt::format("node {} pin '{}'", node.at("id").dump(), pinName);
                 convertInto(pin, scratch.FindPin(pinId)->GetValue().GetType());
+            }
         }
     }
 }
@@ -319,20 +388,36 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
     try
     {
         json document = json::parse(aJsonText);
-        ConvertValues(document, where, true, [](const json& aValue, std::type_index aType) {
-            return Encode(aValue, aType);
-        });
+        ConvertValues(document, where, true,
+                      [](const json& aValue, std::type_index aType) { return Encode(aValue, aType); });
         where = "document";
         aOutBytes = json::to_bson(document);
         // The written file must load as written.
         ScriptGraph check;
         std::string loadLine;
-        ScriptGraphOutput::Sink previous =
-            ScriptGraphOutput::ExchangeSink([&loadLine](std::string_view aLine) { loadLine = aLine; });
+        std::string skippedEdges;
+        ScriptGraphOutput::Sink previous = ScriptGraphOutput::ExchangeSink([&](std::string_view aLine) {
+            constexpr std::string_view warning = "WARNING: Graph '': ";
+            if (!aLine.starts_with(warning))
+            {
+                loadLine = aLine;
+                return;
+            }
+            aLine.remove_prefix(warning.size());
+            if (aLine.starts_with("the "))
+                aLine.remove_prefix(4);
+            skippedEdges += fmt::format("{}{}", skippedEdges.empty() ? "" : "; ", aLine);
+        });
         const bool loaded = check.LoadGraphJson(aOutBytes);
         ScriptGraphOutput::SetSink(std::move(previous));
         if (!loaded)
             throw SourceError(loadLine);
+        // Every edge the loader would leave out is an error here.
+        if (!skippedEdges.empty())
+        {
+            where = "edges";
+            throw SourceError(skippedEdges);
+        }
         return true;
     }
     catch (const std::exception& error)
@@ -348,9 +433,8 @@ bool Decompile(std::span<const std::uint8_t> someBytes, std::string& aOutText, s
     try
     {
         json document = json::from_bson(someBytes.begin(), someBytes.end(), true, true);
-        ConvertValues(document, where, false, [](const json& aValue, std::type_index aType) {
-            return Decode(aValue, aType);
-        });
+        ConvertValues(document, where, false,
+                      [](const json& aValue, std::type_index aType) { return Decode(aValue, aType); });
         aOutText = document.dump(2);
         return true;
     }

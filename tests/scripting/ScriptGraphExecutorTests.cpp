@@ -142,10 +142,12 @@ TEST_F(ScriptGraphExecutorTest, ResultsThatBreakTheRulesFailTheRunWithTheirTexts
         const char* myLine;
     };
     const Case cases[] = {
-        {BadResultNode::Mode::FinishedThroughDataPin, "ERROR: Node did not return a valid Exec pin when signalling Finished!"},
+        {BadResultNode::Mode::FinishedThroughDataPin,
+         "ERROR: Node did not return a valid Exec pin when signalling Finished!"},
         {BadResultNode::Mode::InProgressThroughUnknownPin,
          "ERROR: Node did not return an Exec pin when signalling In Progress or did so on a non-existent pin!"},
-        {BadResultNode::Mode::CallNonEvent, "ERROR: Could not find the node you wish to Call or the node is not an Event!"},
+        {BadResultNode::Mode::CallNonEvent,
+         "ERROR: Could not find the node you wish to Call or the node is not an Event!"},
     };
     auto* start = Event("Go");
     auto* bad = Create<BadResultNode>();
@@ -295,7 +297,10 @@ TEST_F(ScriptGraphExecutorTest, BoundsStopCyclesAndEndlessLoops)
     TraceNode::ourJournal = nullptr;
     EXPECT_TRUE(myGraph.RunEntryPoint("Cycle"));
     ASSERT_EQ(myLines.size(), 1u);
-    EXPECT_TRUE(myLines[0].starts_with("ERROR: More than 10000 frames stacked (an exec cycle)! Node: ")) << myLines[0];
+    // Finished frames leave at once, so the cycle stacks nothing and ends at the work bound.
+    EXPECT_TRUE(myLines[0] == "ERROR: More than 500000 steps of work in one run (an endless loop)! Node: A" ||
+                myLines[0] == "ERROR: More than 500000 steps of work in one run (an endless loop)! Node: B")
+        << myLines[0];
     EXPECT_FALSE(myGraph.IsRunning());
 
     // A node that never finishes.
@@ -305,7 +310,8 @@ TEST_F(ScriptGraphExecutorTest, BoundsStopCyclesAndEndlessLoops)
     forever->myMode = BadResultNode::Mode::ForeverInProgress;
     Link(loop, "Output", forever);
     EXPECT_TRUE(myGraph.RunEntryPoint("Loop"));
-    EXPECT_EQ(myLines, std::vector<std::string>{"ERROR: More than 1000000 node runs in one run (an endless loop)! Node: Bad"});
+    EXPECT_EQ(myLines, std::vector<std::string>{
+                           "ERROR: More than 500000 steps of work in one run (an endless loop)! Node: Bad"});
 
     // A data cycle between two pure nodes, read by an exec node.
     myLines.clear();
@@ -319,7 +325,7 @@ TEST_F(ScriptGraphExecutorTest, BoundsStopCyclesAndEndlessLoops)
     Link(data, "Output", reader);
     EXPECT_TRUE(myGraph.RunEntryPoint("Data"));
     ASSERT_EQ(myLines.size(), 1u);
-    EXPECT_EQ(myLines[0], "ERROR: Pure evaluation nested more than 256 deep (a data cycle)! Node: Add");
+    EXPECT_EQ(myLines[0], "ERROR: Pure node read again while it is being evaluated (a data cycle)! Node: Add");
 
     // The graph stays usable.
     myLines.clear();
@@ -329,4 +335,90 @@ TEST_F(ScriptGraphExecutorTest, BoundsStopCyclesAndEndlessLoops)
     EXPECT_TRUE(myGraph.RunEntryPoint("Fine"));
     EXPECT_EQ(myJournal, std::vector<std::string>{"Fine"});
     EXPECT_TRUE(myLines.empty());
+}
+
+// Long acyclic graphs run to their end; only real cycles fail, each naming a node on it.
+TEST_F(ScriptGraphExecutorTest, LongChainsRunAndOnlyRealCyclesFail)
+{
+    // 12,000 exec nodes in one chain.
+    ScriptGraphNode* previous = Event("Long");
+    const char* output = "Output";
+    std::vector<TraceNode*> chain;
+    for (int i = 0; i < 12000; ++i)
+    {
+        chain.push_back(Trace(i == 11999 ? "Last" : "Link"));
+        Link(previous, output, chain.back());
+        previous = chain.back();
+        output = "Out";
+    }
+    EXPECT_TRUE(myGraph.RunEntryPoint("Long"));
+    EXPECT_TRUE(myLines.empty()) << myLines.front();
+    ASSERT_EQ(myJournal.size(), 12000u);
+    EXPECT_EQ(myJournal.back(), "Last");
+
+    // Pure chains 300 and 3,000 deep: each Add adds its B of 1 to the sum before it.
+    for (int depth : {300, 3000})
+    {
+        SCOPED_TRACE(depth);
+        myLines.clear();
+        ScriptTest::AddNode* last = nullptr;
+        for (int i = 0; i < depth; ++i)
+        {
+            auto* add = Create<ScriptTest::AddNode>();
+            *add->GetPinByName("B").GetValue().Get<float>() = 1.0f;
+            if (last != nullptr)
+                ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), add->GetPinByName("A").GetId()));
+            last = add;
+        }
+        const std::string name = "Deep" + std::to_string(depth);
+        auto* reader = Create<ScriptTest::SumReaderNode>();
+        ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), reader->GetPinByName("Value").GetId()));
+        Link(Event(name.c_str()), "Output", reader);
+        EXPECT_TRUE(myGraph.RunEntryPoint(name));
+        EXPECT_TRUE(myLines.empty()) << myLines.front();
+        EXPECT_EQ(*last->GetPinByName("Sum").GetValue().Get<float>(), static_cast<float>(depth));
+    }
+
+    // A data cycle of three pure nodes behind a long acyclic part: it is named as a cycle.
+    myLines.clear();
+    auto* x = Create<ScriptTest::AddNode>();
+    auto* y = Create<ScriptTest::AddNode>();
+    auto* z = Create<ScriptTest::AddNode>();
+    ASSERT_TRUE(myGraph.LinkPins(x->GetPinByName("Sum").GetId(), y->GetPinByName("A").GetId()));
+    ASSERT_TRUE(myGraph.LinkPins(y->GetPinByName("Sum").GetId(), z->GetPinByName("A").GetId()));
+    ASSERT_TRUE(myGraph.LinkPins(z->GetPinByName("Sum").GetId(), x->GetPinByName("A").GetId()));
+    auto* reader = Create<ScriptTest::SumReaderNode>();
+    ASSERT_TRUE(myGraph.LinkPins(z->GetPinByName("Sum").GetId(), reader->GetPinByName("Value").GetId()));
+    Link(Event("Ring"), "Output", reader);
+    EXPECT_TRUE(myGraph.RunEntryPoint("Ring"));
+    EXPECT_EQ(myLines,
+              std::vector<std::string>{"ERROR: Pure node read again while it is being evaluated (a data cycle)! "
+                                       "Node: Add"});
+    // Found on the way in: nothing on the cycle is evaluated twice.
+    EXPECT_EQ(z->myEvaluations, 1);
+    EXPECT_EQ(x->myEvaluations, 1);
+
+    // The failed entries leave the others runnable.
+    myLines.clear();
+    EXPECT_TRUE(myGraph.RunEntryPoint("Deep300"));
+    EXPECT_TRUE(myLines.empty()) << myLines.front();
+}
+
+// A chain deeper than the native stack allows to nest is stopped with its own message.
+TEST_F(ScriptGraphExecutorTest, APureChainPastTheDepthGuardSaysItIsTooDeep)
+{
+    ScriptTest::AddNode* last = nullptr;
+    for (int i = 0; i < ScriptGraph::MaxPureDepth + 10; ++i)
+    {
+        auto* add = Create<ScriptTest::AddNode>();
+        if (last != nullptr)
+            ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), add->GetPinByName("A").GetId()));
+        last = add;
+    }
+    auto* reader = Create<ScriptTest::SumReaderNode>();
+    ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), reader->GetPinByName("Value").GetId()));
+    Link(Event("Deep"), "Output", reader);
+    EXPECT_TRUE(myGraph.RunEntryPoint("Deep"));
+    EXPECT_EQ(myLines,
+              std::vector<std::string>{"ERROR: Pure evaluation nested more than 4096 deep (too deep)! Node: Add"});
 }

@@ -74,6 +74,8 @@ struct LoaderCase
     // Empty: no line may be written.
     std::string myLine;
     std::function<void(ScriptGraph&)> myCheck;
+    // The lines of a load that succeeds: one warning per edge left out.
+    std::vector<std::string> myWarnings = {};
 };
 } // namespace
 
@@ -163,7 +165,14 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
              ASSERT_EQ(aGraph.GetEdges().size(), 1u);
              EXPECT_EQ(aGraph.GetEdges().begin()->second.GetFromPin(),
                        NodeOfClass(aGraph, 0)->GetPinByName("Result").GetId());
-         }},
+         },
+         {"WARNING: Graph 'GR_Test': the edge from node 1 pin 'Out' to node 2 pin 'Count' is left out: an exec pin "
+          "cannot link to a data pin",
+          "WARNING: Graph 'GR_Test': the edge from node 1 pin 'Result' to node 2 pin 'Result' is left out: Cannot link "
+          "a pin to a pin of the same direction!",
+          "WARNING: Graph 'GR_Test': the edge from node 1 pin 'Out' to node 9 pin 'In' is left out: there is no node 9",
+          "WARNING: Graph 'GR_Test': the edge from node 1 pin 'Nope' to node 2 pin 'In' is left out: node 1 ('Exec') "
+          "has no pin 'Nope'"}},
         {"a Float variable of 2.5, and a bound GET whose pin value is read with its type",
          Bson({{"variables", {{{"name", "Speed"}, {"type", "Float"}, {"value", FloatBytes(2.5f)}}}},
                {"nodes", {With(Node(1, "INTERNAL_GenericGetVariable", {Pin("Get Speed", FloatBytes(1.5f))}),
@@ -227,7 +236,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
         ScriptGraphOutput::SetSink({});
         EXPECT_EQ(result, item.myResult);
         if (item.myResult)
-            EXPECT_TRUE(lines.empty()) << lines.front();
+            EXPECT_EQ(lines, item.myWarnings);
         else
         {
             ASSERT_EQ(lines.size(), 1u);
@@ -241,14 +250,53 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
     }
 }
 
+// A file made elsewhere: each edge this graph cannot hold is left out with its own line, and the
+// good edges around it all load.
+TEST(ScriptGraphLoaderTest, EachBadEdgeIsLeftOutWithAWarningAndTheOthersLoad)
+{
+    ScriptTest::Schema();
+    const std::vector<std::uint8_t> bytes =
+        Bson({{"nodes", {Node(1, "Test_Exec"), Node(2, "Test_Exec"), Node(3, "Test_Add"), Node(4, "Test_Add")}},
+              {"edges",
+               {Edge("Out", 1, "In", 2), Edge("Summ", 3, "Ratio", 1), Edge("Sum", 3, "Ratio", 2),
+                Edge("Out", 2, "In", 8), Edge("Sum", 3, "A", 4), Edge("Result", 1, "Sum", 4), Edge("Result", 1, "B", 4),
+                Edge("Result", 1, "Count", 2)}}});
+    std::vector<std::string> lines;
+    ScriptGraphOutput::SetSink([&lines](std::string_view aLine) { lines.emplace_back(aLine); });
+    ScriptGraph graph;
+    graph.SetName("GR_Wiring");
+    const bool loaded = graph.LoadGraphJson(bytes);
+    ScriptGraphOutput::SetSink({});
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "WARNING: Graph 'GR_Wiring': the edge from node 3 pin 'Summ' to node 1 pin 'Ratio' is left "
+                         "out: node 3 ('Add') has no pin 'Summ'",
+                         "WARNING: Graph 'GR_Wiring': the edge from node 2 pin 'Out' to node 8 pin 'In' is left out: "
+                         "there is no node 8",
+                         "WARNING: Graph 'GR_Wiring': the edge from node 1 pin 'Result' to node 4 pin 'Sum' is left "
+                         "out: Cannot link a pin to a pin of the same direction!",
+                         "WARNING: Graph 'GR_Wiring': the edge from node 1 pin 'Result' to node 4 pin 'B' is left "
+                         "out: Integer is not compatible with Float.",
+                     }));
+    // The four good edges: 1 -> 2, Sum -> node 2's Ratio, Sum -> node 4's A, Result -> Count.
+    ASSERT_EQ(graph.GetEdges().size(), 4u);
+    const auto nodes = graph.GetNodesInOrder();
+    EXPECT_TRUE(nodes[0]->GetPinByName("Out").HasLinks());
+    EXPECT_FALSE(nodes[0]->GetPinByName("Ratio").HasLinks());
+    EXPECT_TRUE(nodes[1]->GetPinByName("Ratio").HasLinks());
+    EXPECT_TRUE(nodes[1]->GetPinByName("Count").HasLinks());
+    EXPECT_TRUE(nodes[3]->GetPinByName("A").HasLinks());
+    EXPECT_FALSE(nodes[3]->GetPinByName("B").HasLinks());
+}
+
 TEST(ScriptGraphLoaderTest, ALoadReplacesWhatTheGraphHeld)
 {
     ScriptTest::Schema();
     ScriptGraph graph;
-    ASSERT_TRUE(graph.LoadGraphJson(Bson({{"variables", {{{"name", "A"}, {"type", "Integer"}, {"value", {1}}}}},
-                                          {"nodes", {With(Node(1, "INTERNAL_CustomEvent"), {{"evt", "Go"}}),
-                                                     Node(2, "Test_Exec")}},
-                                          {"edges", {Edge("Output", 1, "In", 2)}}})));
+    ASSERT_TRUE(graph.LoadGraphJson(
+        Bson({{"variables", {{{"name", "A"}, {"type", "Integer"}, {"value", {1}}}}},
+              {"nodes", {With(Node(1, "INTERNAL_CustomEvent"), {{"evt", "Go"}}), Node(2, "Test_Exec")}},
+              {"edges", {Edge("Output", 1, "In", 2)}}})));
     ASSERT_EQ(graph.GetEdges().size(), 1u);
     ASSERT_TRUE(graph.LoadGraphJson(Bson({{"nodes", {Node(1, "Test_Exec")}}})));
     EXPECT_EQ(graph.GetNodes().size(), 1u);
@@ -265,8 +313,8 @@ TEST(ScriptGraphLoaderTest, ALoadedGraphRuns)
     ScriptTest::TraceNode::ourJournal = &journal;
     ScriptGraph graph;
     ASSERT_TRUE(graph.LoadGraphJson(
-        Bson({{"nodes", {With(Node(1, "INTERNAL_CustomEvent"), {{"evt", "Go"}}), Node(2, "Test_Trace"),
-                         Node(3, "Test_Trace")}},
+        Bson({{"nodes",
+               {With(Node(1, "INTERNAL_CustomEvent"), {{"evt", "Go"}}), Node(2, "Test_Trace"), Node(3, "Test_Trace")}},
               {"edges", {Edge("Output", 1, "In", 2), Edge("Out", 2, "In", 3)}}})));
     EXPECT_TRUE(graph.RunEntryPoint("Go"));
     EXPECT_EQ(journal, (std::vector<std::string>{"Trace", "Trace"}));
@@ -280,7 +328,8 @@ TEST(ScriptGraphLoaderTest, EdgesFindADynamicPinByTheNameTheFileGaveIt)
     // own names, and by the new name too.
     const json document = {
         {"nodes",
-         {Node(1, "Test_Add"), Node(2, "Test_NamingDynamic", {DynamicPin("first", 0, 1, "Float"), DynamicPin("second", 0, 1, "Float")}),
+         {Node(1, "Test_Add"),
+          Node(2, "Test_NamingDynamic", {DynamicPin("first", 0, 1, "Float"), DynamicPin("second", 0, 1, "Float")}),
           Node(3, "Test_Add")}},
         {"edges", {Edge("Sum", 1, "first", 2), Edge("Sum", 3, "Case 1", 2), Edge("Sum", 1, "missing", 2)}}};
     ScriptGraph graph;

@@ -113,7 +113,8 @@ TEST(ScriptGraphWriterTest, SourcesThatCannotBecomeAGraphNameWhatIsWrong)
         const char* myError;
     };
     const Case cases[] = {
-        {"unknown class", R"({"nodes": [{"id": 4, "type": "Nope"}]})", "node 4: 'Nope' is no node class a graph can hold"},
+        {"unknown class", R"({"nodes": [{"id": 4, "type": "Nope"}]})",
+         "node 4: 'Nope' is no node class a graph can hold"},
         {"a value type as a class", R"({"nodes": [{"id": 1, "type": "Float"}]})",
          "node 1: 'Float' is no node class a graph can hold"},
         {"unknown pin", R"({"nodes": [{"id": 2, "type": "Test_Exec", "pins": [{"name": "Nope", "value": 1}]}]})",
@@ -141,6 +142,90 @@ TEST(ScriptGraphWriterTest, SourcesThatCannotBecomeAGraphNameWhatIsWrong)
         else
             EXPECT_TRUE(error.starts_with("document: [json.exception.parse_error")) << error;
     }
+}
+
+// Every edge the loader would leave out, and every number the value's type cannot hold, stops
+// the build with the edge or the node and pin named.
+TEST(ScriptGraphWriterTest, BadEdgesAndOutOfRangeValuesAreErrors)
+{
+    ScriptTest::Schema();
+    // Nodes 1, 2 and 4 are Test_Exec (In, Out, Count: Integer, Ratio: Float, Result: Integer
+    // out), node 3 a Test_Add (A, B: Float, Sum: Float out).
+    const auto graph = [](const char* anEdge) {
+        return std::string(R"({"nodes": [{"id": 1, "type": "Test_Exec"}, {"id": 2, "type": "Test_Exec"},
+                                         {"id": 3, "type": "Test_Add"}, {"id": 4, "type": "Test_Exec"}], "edges": [)") +
+               anEdge + "]}";
+    };
+    const auto value = [](const char* aType, const char* aValue) {
+        return std::string(R"({"nodes": [{"id": 5, "type": "Test_Exec", "pins": [{"name": ")") + aType +
+               R"(", "value": )" + aValue + "}]}]}";
+    };
+    struct Case
+    {
+        const char* myWhat;
+        std::string mySource;
+        const char* myError;
+    };
+    const Case cases[] = {
+        {"a misspelled pin", graph(R"({"fromNode": 3, "fromPin": "Summ", "toNode": 1, "toPin": "Ratio"})"),
+         "edges: edge from node 3 pin 'Summ' to node 1 pin 'Ratio' is left out: node 3 ('Add') has no pin 'Summ'"},
+        {"an unknown node", graph(R"({"fromNode": 1, "fromPin": "Out", "toNode": 7, "toPin": "In"})"),
+         "edges: edge from node 1 pin 'Out' to node 7 pin 'In' is left out: there is no node 7"},
+        {"an output to an output", graph(R"({"fromNode": 1, "fromPin": "Result", "toNode": 3, "toPin": "Sum"})"),
+         "edges: edge from node 1 pin 'Result' to node 3 pin 'Sum' is left out: Cannot link a pin to a pin of the "
+         "same direction!"},
+        {"an Integer into a Float", graph(R"({"fromNode": 1, "fromPin": "Result", "toNode": 3, "toPin": "A"})"),
+         "edges: edge from node 1 pin 'Result' to node 3 pin 'A' is left out: Integer is not compatible with Float."},
+        {"exec into data", graph(R"({"fromNode": 1, "fromPin": "Out", "toNode": 2, "toPin": "Count"})"),
+         "edges: edge from node 1 pin 'Out' to node 2 pin 'Count' is left out: an exec pin cannot link to a data pin"},
+        {"a pin of its own node", graph(R"({"fromNode": 1, "fromPin": "Result", "toNode": 1, "toPin": "Count"})"),
+         "edges: edge from node 1 pin 'Result' to node 1 pin 'Count' is left out: Cannot link a pin to another pin "
+         "on the same node!"},
+        {"a second edge into one data input",
+         graph(R"({"fromNode": 1, "fromPin": "Result", "toNode": 2, "toPin": "Count"},
+                  {"fromNode": 4, "fromPin": "Result", "toNode": 2, "toPin": "Count"})"),
+         "edges: edge from node 1 pin 'Result' to node 2 pin 'Count' is left out: the edge from node 4 pin 'Result' "
+         "to node 2 pin 'Count' replaces it"},
+        {"a second edge out of one exec output", graph(R"({"fromNode": 1, "fromPin": "Out", "toNode": 2, "toPin": "In"},
+                  {"fromNode": 1, "fromPin": "Out", "toNode": 4, "toPin": "In"})"),
+         "edges: edge from node 1 pin 'Out' to node 2 pin 'In' is left out: the edge from node 1 pin 'Out' to node "
+         "4 pin 'In' replaces it"},
+        {"an Integer past 32 bits", value("Count", "3000000000"),
+         "node 5 pin 'Count': 3000000000 is out of range for an Integer"},
+        {"an Integer below 32 bits", value("Count", "-2147483649"),
+         "node 5 pin 'Count': -2147483649 is out of range for an Integer"},
+        {"a Float past a float", value("Ratio", "1e300"), "node 5 pin 'Ratio': 1e+300 is out of range for a Float"},
+        {"a whole Float past a float", value("Ratio", "-1e39"),
+         "node 5 pin 'Ratio': -1e+39 is out of range for a Float"},
+        {"an Unsigned int below 0", R"({"variables": [{"name": "U", "type": "Unsigned int", "value": -1}]})",
+         "variable 'U': -1 is out of range for an Unsigned int"},
+        {"an Unsigned int past 32 bits",
+         R"({"variables": [{"name": "U", "type": "Unsigned int", "value": 4294967296}]})",
+         "variable 'U': 4294967296 is out of range for an Unsigned int"},
+        {"an Integer list element", R"({"variables": [{"name": "L", "type": "IntList", "value": [1, 3000000000]}]})",
+         "variable 'L': 3000000000 is out of range for an Integer"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(item.myWhat);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(ScriptGraphWriter::Compile(item.mySource, bytes, error));
+        EXPECT_EQ(error, item.myError);
+    }
+
+    // The largest values each type holds still compile, exactly.
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    EXPECT_TRUE(ScriptGraphWriter::Compile(value("Count", "2147483647"), bytes, error)) << error;
+    EXPECT_TRUE(ScriptGraphWriter::Compile(value("Count", "-2147483648"), bytes, error)) << error;
+    EXPECT_TRUE(ScriptGraphWriter::Compile(value("Ratio", "3.4028234e38"), bytes, error)) << error;
+    EXPECT_TRUE(ScriptGraphWriter::Compile(
+        R"({"variables": [{"name": "U", "type": "Unsigned int", "value": 4294967295}]})", bytes, error))
+        << error;
+    ScriptGraph loaded;
+    ASSERT_TRUE(loaded.LoadGraphJson(bytes));
+    EXPECT_EQ(*loaded.FindVariable("U")->GetValue().Get<std::uint32_t>(), 4294967295u);
 }
 
 TEST(ScriptGraphWriterTest, PrintedValuesCompileBackToTheSameBytes)
@@ -282,4 +367,30 @@ TEST(ScriptGraphWriterTest, DecompilingRefusesWhatTheWriterCouldNotHaveMade)
     EXPECT_FALSE(ScriptGraphWriter::Decompile(
         bson({{"variables", {{{"name", "V"}, {"type", "Integer"}, {"value", {1, 300}}}}}}), text, error));
     EXPECT_EQ(error, "variable 'V': 300 is no byte");
+}
+
+// Whatever the compiler writes prints back and compiles to the same bytes, values the source left
+// out (a list variable without "value") included.
+TEST(ScriptGraphWriterTest, EveryWrittenGraphPrintsBackToTheSameBytes)
+{
+    ScriptTest::Schema();
+    std::vector<std::string> sources = {
+        R"({"variables": [{"name": "L", "type": "FloatList"}, {"name": "S", "type": "StringList"},
+                          {"name": "M", "type": "Matrix4x4fList"}, {"name": "I", "type": "Integer"}]})",
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
+        if (IsRuntimeSample(entry.path()))
+            sources.push_back(ReadText(entry.path()));
+    for (const std::string& source : sources)
+    {
+        SCOPED_TRACE(source.substr(0, 60));
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ScriptGraphWriter::Compile(source, bytes, error)) << error;
+        std::string printed;
+        ASSERT_TRUE(ScriptGraphWriter::Decompile(bytes, printed, error)) << error;
+        std::vector<std::uint8_t> again;
+        ASSERT_TRUE(ScriptGraphWriter::Compile(printed, again, error)) << error;
+        EXPECT_EQ(again, bytes);
+    }
 }

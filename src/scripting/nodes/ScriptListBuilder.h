@@ -34,7 +34,7 @@ public:
         {
             myList.clear();
         }
-        if (!WritePinValue("Get list", myList))
+        if (!Publish())
             return ReportError(aResult, myUnwritableList);
         ContinueThrough(aResult, "Output", NodeResult::Status::Finished);
     }
@@ -62,6 +62,21 @@ protected:
     }
 
 private:
+    // Only this node writes "Get list", so when it holds the list less the last element, the
+    // element is appended rather than the whole list copied again.
+    bool Publish()
+    {
+        ScriptGraphPin* pin = FindPinByName("Get list");
+        auto* published = pin != nullptr ? pin->GetValue().template Get<std::vector<Element>>() : nullptr;
+        if (published == nullptr)
+            return false;
+        if (published->size() + 1 == myList.size())
+            published->push_back(myList.back());
+        else if (published->size() != myList.size() || myList.empty())
+            return WritePinValue("Get list", myList);
+        return true;
+    }
+
     std::string_view myDisplayName;
     std::string_view myUnreadableElement;
     std::string_view myUnwritableList;

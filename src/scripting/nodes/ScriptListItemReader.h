@@ -27,16 +27,18 @@ public:
 
     void Evaluate(NodeResult& aResult) override
     {
-        std::vector<Element> list;
-        if (!ReadPinValue(myTexts.myListPin, list))
+        // Read in place: a loop over a long list must not copy it on every step.
+        const std::vector<Element>* list = PeekPinValue<std::vector<Element>>(myTexts.myListPin);
+        if (list == nullptr)
             return ReportError(aResult, myTexts.myUnreadableList);
+        // The list object stays where it is while the index is read; its size is taken after.
         std::int32_t index = 0;
         if (!ReadPinValue("Index", index))
             return ReportError(aResult, "Unable to find index settings!");
-        if (index < 0 || static_cast<std::size_t>(index) >= list.size())
+        if (index < 0 || static_cast<std::size_t>(index) >= list->size())
             return ReportError(aResult, myTexts.myInvalidIndex);
         // A Boolean item is 1 for any byte other than 0.
-        if (!WritePinValue("List item", static_cast<Item>(list[static_cast<std::size_t>(index)])))
+        if (!WritePinValue("List item", static_cast<Item>((*list)[static_cast<std::size_t>(index)])))
             return ReportError(aResult, myTexts.myUnwritableItem);
         MakeFinishedResult(aResult);
     }

@@ -18,10 +18,11 @@ public:
 
     void Evaluate(NodeResult& aResult) override
     {
-        std::vector<Element> list;
-        if (!ReadPinValue(myListPin, list))
+        // Read in place: a loop over a long list must not copy it on every step.
+        const std::vector<Element>* list = PeekPinValue<std::vector<Element>>(myListPin);
+        if (list == nullptr)
             return ReportError(aResult, "Unable to find valid list!");
-        const auto size = static_cast<std::int32_t>(list.size());
+        const auto size = static_cast<std::int32_t>(list->size());
         if (!WritePinValue("List size", size))
             return ReportError(aResult, "Unable to find list size!");
         if (!WritePinValue("Last index", static_cast<std::int32_t>(size - 1)))

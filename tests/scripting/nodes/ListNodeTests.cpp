@@ -322,3 +322,86 @@ TEST(ListNodeTest, BuildersAddClearAndPublishTheirList)
         "SGNode_InternalAngleRadCurveList", std::vector<AngleRadCurveType>{{0.0f, 1.0f}, {0.5f, 2.0f}, {1.0f, 3.0f}},
         "Unable to find Vec3f to add!", "Unable to set output Vec3f list!");
 }
+
+namespace
+{
+std::string LoopEdge(int aFrom, const char* aFromPin, int aTo, const char* aToPin)
+{
+    return fmt::format(R"({{"fromPin": "{}", "fromNode": {}, "toPin": "{}", "toNode": {}}})", aFromPin, aFrom, aToPin,
+                       aTo);
+}
+} // namespace
+
+// A loop whose bound is the size of the list its body appends to never ends: it stops at the
+// work bound with its message, long before the list is large, and the graph's other entries
+// still run.
+TEST(ListNodeTest, ALoopThatGrowsTheListItIteratesStopsAtTheWorkBound)
+{
+    NodesTest::Schema();
+    const std::string json = R"({"nodes": [
+        {"id": 1, "type": "TestEventNode"},
+        {"id": 2, "type": "SGNode_IndexedFor", "pins": [{"name": "First Index", "value": -1}]},
+        {"id": 3, "type": "SGNode_InternalVec3fList"},
+        {"id": 4, "type": "GetVec3fListSize"},
+        {"id": 5, "type": "INTERNAL_CustomEvent", "evt": "Other"},
+        {"id": 6, "type": "PrintString", "pins": [{"name": "String", "value": "still here"}]}],
+      "edges": [)" + LoopEdge(1, "Output", 2, "Input") +
+                             ", " + LoopEdge(2, "Loop Body", 3, "Add to list") + ", " +
+                             LoopEdge(3, "Get list", 4, "Vec3fList") + ", " +
+                             LoopEdge(4, "Last index", 2, "Last Index") + ", " + LoopEdge(5, "Output", 6, "Input") +
+                             "]}";
+    ScriptGraph graph;
+    ASSERT_TRUE(NodesTest::Load(graph, json));
+    NodesTest::OutputCapture output;
+    ASSERT_TRUE(graph.RunEntryPoint("TestEvent"));
+    ASSERT_EQ(output.myLines.size(), 1u);
+    EXPECT_TRUE(
+        output.myLines[0].starts_with("ERROR: More than 500000 steps of work in one run (an endless loop)! Node: "))
+        << output.myLines[0];
+    // Each pass is at least three steps: the loop, the size and the append.
+    const std::size_t size = Find<SGNode_InternalVec3fList>(graph)->GetList().size();
+    EXPECT_GT(size, 1000u);
+    EXPECT_LE(size, ScriptGraph::MaxWork / 3);
+
+    NodesTest::PrintCapture printed;
+    output.myLines.clear();
+    ASSERT_TRUE(graph.RunEntryPoint("Other"));
+    EXPECT_EQ(printed.myText, "still here\n");
+    EXPECT_TRUE(output.myLines.empty());
+}
+
+// An honest loop over 10,000 elements: one loop builds the list, a second reads every element
+// back through the list's size and an element reader.
+TEST(ListNodeTest, ALoopOverTenThousandElementsRunsToItsEnd)
+{
+    NodesTest::Schema();
+    const std::string json =
+        R"({
+      "variables": [{"name": "Last", "type": "Vector3f", "value": [0, 0, 0]}, {"name": "Sum", "type": "Float", "value": 0}],
+      "nodes": [
+        {"id": 1, "type": "TestEventNode"},
+        {"id": 2, "type": "SGNode_IndexedFor", "pins": [{"name": "First Index", "value": 0}, {"name": "Last Index", "value": 9999}]},
+        {"id": 3, "type": "SGNode_InternalVec3fList"},
+        {"id": 4, "type": "IntToFloat"},
+        {"id": 5, "type": "SGNode_Vector3fMake"},
+        {"id": 6, "type": "SGNode_IndexedFor", "pins": [{"name": "First Index", "value": 0}]},
+        {"id": 7, "type": "GetVec3fListSize"},
+        {"id": 8, "type": "GetListItemVec3f"},
+        {"id": 9, "type": "INTERNAL_GenericSetVariable", "var": "Last"}],
+      "edges": [)" +
+        LoopEdge(1, "Output", 2, "Input") + ", " + LoopEdge(2, "Loop Body", 3, "Add to list") + ", " +
+        LoopEdge(2, "Current Index", 4, "Int") + ", " + LoopEdge(4, "Float", 5, "X") + ", " +
+        LoopEdge(5, "Vector3f", 3, "Add this") + ", " + LoopEdge(2, "Completed", 6, "Input") + ", " +
+        LoopEdge(3, "Get list", 7, "Vec3fList") + ", " + LoopEdge(7, "Last index", 6, "Last Index") + ", " +
+        LoopEdge(3, "Get list", 8, "Vec3f List") + ", " + LoopEdge(6, "Current Index", 8, "Index") + ", " +
+        LoopEdge(6, "Loop Body", 9, "Input") + ", " + LoopEdge(8, "List item", 9, "Set Last") + "]}";
+    ScriptGraph graph;
+    ASSERT_TRUE(NodesTest::Load(graph, json));
+    NodesTest::OutputCapture output;
+    ASSERT_TRUE(graph.RunEntryPoint("TestEvent"));
+    EXPECT_TRUE(output.myLines.empty()) << output.myLines.front();
+    const auto& list = Find<SGNode_InternalVec3fList>(graph)->GetList();
+    ASSERT_EQ(list.size(), 10000u);
+    EXPECT_EQ(list[1234].x, 1234.0f);
+    EXPECT_EQ(graph.FindVariable("Last")->GetValue().Get<Vector3<float>>()->x, 9999.0f);
+}
