@@ -68,6 +68,8 @@ public:
 Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
     : myEngine(aEngine), myDesc(aDesc), myCollisionObjects(CollisionObjectSlotSize, CollisionObjectAlignment, CollisionObjectsPerSlab)
 {
+    // Bullet keeps this one for every world: the same value in all of ours.
+    gContactBreakingThreshold = ContactDistance;
     myConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
     myDispatcher = std::make_unique<btCollisionDispatcher>(myConfiguration.get());
     // One contact distance for every pair, not one scaled by each shape's size.

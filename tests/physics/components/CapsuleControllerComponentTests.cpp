@@ -427,3 +427,23 @@ TEST_F(CapsuleControllerComponentTest, WithoutAPhysicsSceneThereIsNoControllerAn
     EXPECT_TRUE(Near(component->GetUpDirection(), {0.0f, 1.0f, 0.0f}, 0.0f));
     EXPECT_TRUE(Near(player->GetTransform().GetPosition(), {0.0f, 0.0f, 0.0f}, 0.0f));
 }
+
+TEST_F(CapsuleControllerComponentTest, SwitchingTheControllerToSimulatedWarnsAndLeavesItKinematic)
+{
+    Floor();
+    CapsuleControllerComponent* player = Player({0.0f, 0.0f, 0.0f});
+    Land(player);
+    const Vector3f standing = Position(player);
+    {
+        TestSupport::LogCapture log;
+        player->SetKinematic(false);
+        Logger::LogManager::Get().Flush();
+        EXPECT_EQ(log.Count("'Player': SetKinematic does not apply to a character controller, whose capsule stays kinematic; "
+                            "ignored."),
+                  1u);
+    }
+    EXPECT_TRUE(player->GetController()->IsKinematic());
+    Frames(30);
+    EXPECT_TRUE(player->IsGrounded());
+    EXPECT_TRUE(Near(Position(player), standing, 0.05f)) << "still standing where it was, not falling or tumbling";
+}
