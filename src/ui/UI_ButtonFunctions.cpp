@@ -64,10 +64,13 @@ void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
         return;
     SceneManager* scenes = Scenes();
     UIManager* ui = UIManager::Of(scenes ? scenes->GetCurrentScene() : nullptr);
+    // Outside a scene's update (a button's build runs its Neutral callback) there is no show.
+    if (!ui)
+        return;
     for (int index = 0; index < aShow.myCount; ++index)
     {
         const std::string name = aShow.myPrefix + "_" + std::to_string(index);
-        const UI_Object2D* image = ui ? ui->GetVisual(name) : nullptr;
+        const UI_Object2D* image = ui->GetVisual(name);
         if (!image)
         {
             // A show that cannot go on ends as if every image had been shown.
@@ -92,8 +95,6 @@ void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
         }
         return;
     }
-    if (!scenes)
-        return;
     scenes->Pop();
     if (aVariant != SlideVariant::Neutral || (!aShow.myTail.empty() && aShow.myTail != "pop"))
         scenes->Push(aShow.myTail.c_str());

@@ -150,8 +150,9 @@ protected:
         AudioTest::AudioFixture::TearDown();
     }
 
-    // The audio manager on the loopback mix, with "event:/UI/Hover", "event:/UI/Press" and
-    // "event:/UI/Other" as tones and the four volume buses.
+    // The audio manager on the loopback mix, with "event:/UI/Hover", "event:/UI/Press",
+    // "event:/UI/Other", "event:/UI/Intro" and "event:/UI/Outro" as tones, the four volume buses
+    // and the global parameter "Panel".
     void StartAudio()
     {
         WriteSound("Hover.wav", AudioTest::SineWav(HoverTone, 0.3));
@@ -165,7 +166,8 @@ protected:
         WriteBank("Master.bank",
                   Bank(R"({ "path": "bus:/UI" }, { "path": "bus:/SFX" }, { "path": "bus:/Music" }, { "path": "bus:/Ambience" })",
                        R"({ "name": "Panel", "min": 0, "max": 10 })",
-                       event("Hover", "Hover.wav") + "," + event("Press", "Press.wav") + "," + event("Other", "Other.wav")));
+                       event("Hover", "Hover.wav") + "," + event("Press", "Press.wav") + "," + event("Other", "Other.wav") +
+                           "," + event("Intro", "Hover.wav") + "," + event("Outro", "Press.wav")));
         ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), BankFolder().string()));
     }
 
