@@ -392,6 +392,10 @@ private:
     // This thread's one-element "InstanceBuffer_VX", made on its first static draw for the
     // current RHI; null (logged once per thread) when it cannot be made.
     const GPUBuffer* GetThreadInstanceBuffer();
+    // This thread's "InstanceBuffer_VX" for aCount matrices (batches and animated meshes): the
+    // smallest power-of-two capacity that holds them, made on first use for the current RHI;
+    // null when it cannot be made (tried again on the next draw).
+    const GPUBuffer* GetPooledInstanceBuffer(unsigned aCount);
     // Each submesh with its material (see GetSubmeshMaterial and BindMaterial), anInstanceCount
     // instances from the bound geometry; a submesh without a material is skipped.
     void DrawSubmeshes(const Model& aModel, const std::vector<std::shared_ptr<Material>>& someMaterials,

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 
 using CommonUtilities::Matrix4x4;
@@ -46,6 +47,21 @@ struct ThreadInstanceBuffer
     bool myHasLoggedFailure = false;
 };
 thread_local ThreadInstanceBuffer ourThreadInstanceBuffer;
+
+// The thread's instance buffers for batches and animated meshes, one per power-of-two capacity
+// (1, 2, 4, ... matrices). A list's writes into one are replayed through the upload ring, so one
+// buffer serves every draw of its size class in every list the thread records.
+struct ThreadInstancePool
+{
+    std::array<GPUBuffer, 33> myBuffers;
+    std::uint64_t myGeneration = 0;
+};
+thread_local ThreadInstancePool ourThreadInstancePool;
+
+std::size_t SizeClassOf(unsigned aCount)
+{
+    return aCount <= 1 ? 0 : static_cast<std::size_t>(std::bit_width(aCount - 1));
+}
 
 const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
 {
@@ -88,6 +104,30 @@ const GPUBuffer* GraphicsEngine::GetThreadInstanceBuffer()
         local.myHasLoggedFailure = true;
     }
     return nullptr;
+}
+
+const GPUBuffer* GraphicsEngine::GetPooledInstanceBuffer(unsigned aCount)
+{
+    ThreadInstancePool& pool = ourThreadInstancePool;
+    if (pool.myGeneration != myRhiGeneration)
+    {
+        pool.myBuffers.fill(GPUBuffer());
+        pool.myGeneration = myRhiGeneration;
+    }
+    const std::size_t sizeClass = SizeClassOf(aCount);
+    GPUBuffer& buffer = pool.myBuffers[sizeClass];
+    if (buffer.IsValid())
+        return &buffer;
+    const std::uint64_t capacity = std::uint64_t{1} << sizeClass;
+    // Past 32 bits of bytes the RHI refuses the size, as it refuses the exact count.
+    const auto asked = static_cast<unsigned>(capacity * InstanceStride > 0xffffffffu ? aCount : capacity);
+    if (!myRHI || !myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, asked, buffer) ||
+        !buffer.IsValid())
+    {
+        buffer = GPUBuffer();
+        return nullptr;
+    }
+    return &buffer;
 }
 
 const Material* GraphicsEngine::GetSubmeshMaterial(const std::vector<std::shared_ptr<Material>>& someMaterials,
@@ -154,9 +194,8 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
         return;
     if (!PrepareModel(*asset))
         return;
-    GPUBuffer instances;
-    if (!myRHI || !myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, 1, instances) ||
-        !instances.IsValid())
+    const GPUBuffer* instances = GetPooledInstanceBuffer(1);
+    if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for Animated Mesh '{}'! Not drawn.",
                               asset->GetName());
@@ -164,8 +203,8 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
     }
     const Model& model = *asset->myResource;
     const Matrix4x4<float>& world = anInstance.GetTransform();
-    aList.UpdateBuffer(instances, &world, sizeof(world));
-    BindGeometry(model, instances, aList);
+    aList.UpdateBuffer(*instances, &world, sizeof(world));
+    BindGeometry(model, *instances, aList);
 
     // Without a joint block the mesh stands in its bind pose rather than in the last draw's.
     static const AnimationBuffer bindPose;
@@ -176,7 +215,6 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
     UpdateConstantBuffer(aList, ObjectBufferSlot, &object, sizeof(object), ObjectBufferRegister, VertexAndPixel);
 
     DrawSubmeshes(model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
-    // The list holds the buffer until it has run; this record is released here.
 }
 
 void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsCommandList& aList)
@@ -187,17 +225,16 @@ void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsComm
     if (!PrepareModel(*asset))
         return;
     const auto count = static_cast<unsigned>(aBatch.myTransforms.size());
-    GPUBuffer instances;
-    if (!myRHI || !myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, count, instances) ||
-        !instances.IsValid())
+    const GPUBuffer* instances = GetPooledInstanceBuffer(count);
+    if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for a batch of '{}'! Not drawn.",
                               asset->GetName());
         return;
     }
-    aList.UpdateBuffer(instances, aBatch.myTransforms.data(), aBatch.myTransforms.size() * sizeof(Matrix4x4<float>));
+    aList.UpdateBuffer(*instances, aBatch.myTransforms.data(), aBatch.myTransforms.size() * sizeof(Matrix4x4<float>));
     const Model& model = *asset->myResource;
-    BindGeometry(model, instances, aList);
+    BindGeometry(model, *instances, aList);
 
     DrawSubmeshes(model, aBatch.myMaterials, aList, ShaderStageFlags::Pixel, count);
 }

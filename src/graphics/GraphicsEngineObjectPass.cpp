@@ -13,6 +13,7 @@
 #include "graphics/FrameRenderLists.h"
 #include "graphics/FrustumPlanes.h"
 #include "graphics/InstanceBatch.h"
+#include "graphics/InstanceBatcher.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"
@@ -41,7 +42,6 @@ constexpr unsigned PostProcessBufferRegister = 6;
 constexpr unsigned BlueNoiseRegister = 6;
 constexpr unsigned DepthRegister = 7;
 constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
-constexpr std::size_t ReservedBatches = 50;
 
 const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
 {
@@ -77,21 +77,6 @@ void SortAndCull(std::vector<const Instance*>& someInstances, const Vector3<floa
         const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), anInstance->GetTransform());
         return !IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius);
     });
-}
-
-bool HasEqualMaterials(const std::vector<std::shared_ptr<Material>>& someFirst,
-                       const std::vector<std::shared_ptr<Material>>& someSecond)
-{
-    if (someFirst.empty() || someFirst.size() != someSecond.size())
-        return false;
-    for (std::size_t i = 0; i < someFirst.size(); ++i)
-    {
-        if (!someFirst[i] != !someSecond[i])
-            return false;
-        if (someFirst[i] && !(someFirst[i]->GetDesc() == someSecond[i]->GetDesc()))
-            return false;
-    }
-    return true;
 }
 
 // The unit sky cube is ±0.5 cm, well inside the near plane, where it would be clipped away
@@ -171,30 +156,15 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const std::vector<const Me
 {
     aList.SetGBufferRenderTargets(&aGBuffer, myDepthBuffer.get());
 
-    std::vector<InstanceBatch> batches;
-    batches.reserve(ReservedBatches);
+    // Reused from frame to frame on each recording thread: only the transform arrays keep their
+    // memory between frames, the assets and materials are let go after the draws.
+    thread_local InstanceBatcher batcher;
+    batcher.Begin(someStaticInstances.size());
     for (const MeshInstance* instance : someStaticInstances)
-    {
-        const Model* model = instance->GetModel();
-        if (!model)
-            continue;
-        const std::vector<std::shared_ptr<Material>>& materials = instance->GetMaterialList();
-        auto match = std::find_if(batches.begin(), batches.end(), [&](const InstanceBatch& aBatch) {
-            return HasEqualMaterials(materials, aBatch.myMaterials) &&
-                   aBatch.myModelAsset->myResource->GetName() == model->GetName();
-        });
-        if (match != batches.end())
-        {
-            match->myTransforms.push_back(instance->GetTransform());
-            continue;
-        }
-        InstanceBatch& batch = batches.emplace_back();
-        batch.myModelAsset = instance->GetModelAsset();
-        batch.myMaterials = materials;
-        batch.myTransforms.push_back(instance->GetTransform());
-    }
-    for (const InstanceBatch& batch : batches)
+        batcher.Add(*instance);
+    for (const InstanceBatch& batch : batcher.Batches())
         DrawInstanceBatch(batch, aList);
+    batcher.End();
 
     // Only deferred static meshes are in the depth buffer now: the player is drawn below.
     if (myDepthBuffer && myDepthBuffer->myResource && myDepthBufferBeforePlayer &&

@@ -2,6 +2,8 @@
 // materials), 20 animated meshes and 16 shadow-casting lights, on a 1280×720 offscreen window.
 // Recording is timed on a worker thread as the engine runs it; the draw calls it issues are
 // counted (batching joins a model's 20 instances); the replay on llvmpipe is timed apart.
+// BM_RecordObjectsListAtScale records level-sized lists (1,000 / 4,000 / 16,000 static meshes,
+// 32 per model) in one run, so the growth from the smallest to the largest reads off directly.
 
 #include "GraphicsBenchSupport.h"
 
@@ -19,6 +21,7 @@
 #include "graphics/Model.h"
 #include "graphics/StaticModelAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/RhiCommand.h"
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -143,6 +146,86 @@ LargeFrame& Frame()
     return frame;
 }
 
+constexpr int MeshesPerModel = 32;
+
+// Static meshes on a 128-wide grid 100 cm apart, MeshesPerModel per model (models of the cube's
+// geometry under their own names, two materials alternating by model), all in the camera's view.
+class LevelScene
+{
+public:
+    explicit LevelScene(int aMeshCount) : myCamera(90.0f, 10.0f, 100000.0f, 720.0f / 1280.0f)
+    {
+        GraphicsEngine& engine = *GraphicsEngine::Get();
+        const auto cube = AssetRegistry::Get()->GetAsset<StaticModelAsset>("SM_Cube");
+        if (!cube || !cube->myResource)
+            return;
+        std::shared_ptr<Material> materials[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            MaterialDesc desc;
+            desc.myName = i == 0 ? "M_LevelA" : "M_LevelB";
+            desc.myVertexShader = "Default_VS";
+            desc.myPixelShader = "Deferred_Default_PS";
+            desc.myDomain = 1;
+            desc.myPrimitiveTopology = 4;
+            materials[i] = std::make_shared<Material>();
+            if (!engine.CreateMaterial(desc, *materials[i]))
+                return;
+        }
+        const Model& source = *cube->myResource;
+        myMeshes.reserve(static_cast<std::size_t>(aMeshCount));
+        for (int index = 0; index < aMeshCount; ++index)
+        {
+            const int model = index / MeshesPerModel;
+            if (index % MeshesPerModel == 0)
+            {
+                auto asset = std::make_shared<StaticModelAsset>();
+                asset->myResource = std::make_unique<Model>();
+                asset->myResource->Init("SM_Level" + std::to_string(model), source.GetMeshData(), source.GetBounds(),
+                                        source.GetBoundingSphere());
+                myModels.push_back(asset);
+            }
+            // Spread over the grid so a model's meshes are not neighbours in distance order.
+            const int cell = (index * 7919) % aMeshCount;
+            MeshInstance& mesh = myMeshes.emplace_back();
+            mesh.SetModel(myModels.back(), Place({-6400.0f + 100.0f * static_cast<float>(cell % 128), 25.0f,
+                                                   100.0f * static_cast<float>(cell / 128)},
+                                                  50.0f));
+            mesh.SetMaterial(0, materials[model % 2]);
+        }
+        // High above the grid's near edge, looking down and forward over all of it.
+        myCamera.SetTransform(Matrix4x4<float>::CreateRotationAroundX(0.9f) *
+                              Matrix4x4<float>::CreateTranslation({0.0f, 12000.0f, -4000.0f}));
+        myIsReady = true;
+    }
+
+    bool IsReady() const { return myIsReady; }
+
+    FrameRenderLists Lists()
+    {
+        FrameRenderLists lists;
+        lists.myCamera = &myCamera;
+        lists.myMeshInstances = {myMeshes.data(), myMeshes.size()};
+        return lists;
+    }
+
+private:
+    Camera myCamera;
+    std::vector<std::shared_ptr<StaticModelAsset>> myModels;
+    std::vector<MeshInstance> myMeshes;
+    bool myIsReady = false;
+};
+
+// The meshes the recorded list draws, summed over its instanced draws.
+std::size_t CountDrawnInstances(const GraphicsCommandList& aList)
+{
+    std::size_t count = 0;
+    for (const RhiCommand& command : aList.GetCommands())
+        if (command.myType == RhiCommandType::DrawIndexedInstanced)
+            count += command.myArgs[2];
+    return count;
+}
+
 // Recording of the objects list on a worker thread, as the "RenderObjects" worker does; the
 // thread's instance buffer is made before the timing starts.
 void BM_RecordObjectsList(benchmark::State& aState)
@@ -176,6 +259,52 @@ void BM_RecordObjectsList(benchmark::State& aState)
     engine.ExecuteCommandList(list);
 }
 BENCHMARK(BM_RecordObjectsList)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// Recording of a level's objects list on a worker thread: the cost must grow with the meshes.
+void BM_RecordObjectsListAtScale(benchmark::State& aState)
+{
+    if (!Frame().IsReady())
+    {
+        aState.SkipWithError("the engine or the scene could not be made");
+        return;
+    }
+    LevelScene scene(static_cast<int>(aState.range(0)));
+    if (!scene.IsReady())
+    {
+        aState.SkipWithError("the level scene could not be made");
+        return;
+    }
+    GraphicsEngine& engine = *GraphicsEngine::Get();
+    const FrameRenderLists lists = scene.Lists();
+    GraphicsCommandList list;
+    engine.CreateGraphicsCommandList("Objects CommandList", list);
+    std::size_t draws = 0;
+    std::size_t drawn = 0;
+    std::thread worker([&] {
+        for (auto _ : aState)
+        {
+            aState.PauseTiming();
+            list.Reset();
+            engine.PrepareFrameCommandList(list);
+            aState.ResumeTiming();
+            engine.RenderObjects(list, lists, 1.0f, 1.0f / 60.0f);
+            list.Finish();
+        }
+        draws = CountDraws(list);
+        drawn = CountDrawnInstances(list);
+    });
+    worker.join();
+    aState.counters["draw_calls"] = static_cast<double>(draws);
+    aState.counters["static_meshes"] = static_cast<double>(aState.range(0));
+    aState.counters["meshes_drawn"] = static_cast<double>(drawn);
+    engine.ExecuteCommandList(list);
+}
+BENCHMARK(BM_RecordObjectsListAtScale)
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Arg(16000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 // Replay of the recorded objects list on llvmpipe, waited for with glFinish.
 void BM_ReplayObjectsList(benchmark::State& aState)

@@ -121,6 +121,8 @@ TEST_F(InstanceBufferFailure, StaticDrawsOfAThreadWithoutItsBufferAreSkippedWith
     EXPECT_GT(CoveredPixels(Width / 2, Width), 200);
 }
 
+// A recording thread keeps its batch and animated-mesh buffers, one per size, from draw to draw;
+// a draw that needs one the RHI refuses is skipped and said, and the next draw asks again.
 TEST_F(InstanceBufferFailure, BatchAndAnimatedDrawsAreSkippedAndSaidPerDraw)
 {
     const auto red = MakeMaterial("M_DrawRed", 1, {1.0f, 0.0f, 0.0f, 1.0f});
@@ -156,14 +158,21 @@ TEST_F(InstanceBufferFailure, BatchAndAnimatedDrawsAreSkippedAndSaidPerDraw)
          [&](GraphicsCommandList& aList) { Engine().DrawAnimatedMesh(rightDummy, aList); }},
     };
     const std::size_t noWrites = WritesWithoutDraws();
+    // Each case on threads of its own, which hold no buffers yet.
+    auto onFreshThread = [](const std::function<void()>& aRecord) {
+        std::thread recorder(aRecord);
+        recorder.join();
+    };
     for (const auto& testCase : cases)
     {
         // Every draw fails: each one is said, none is recorded.
         TestSupport::LogCapture all;
         auto commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) {
-            Rhi().SimulateDynamicVertexBufferFailures(2);
-            testCase.myLeft(aList);
-            testCase.myRight(aList);
+            onFreshThread([&] {
+                Rhi().SimulateDynamicVertexBufferFailures(2);
+                testCase.myLeft(aList);
+                testCase.myRight(aList);
+            });
         });
         EXPECT_EQ(all.Count(testCase.myLine), 2u) << all.Text();
         EXPECT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 0u) << testCase.myLine;
@@ -173,9 +182,11 @@ TEST_F(InstanceBufferFailure, BatchAndAnimatedDrawsAreSkippedAndSaidPerDraw)
         // Only the first fails: the second draws as usual.
         TestSupport::LogCapture first;
         commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) {
-            Rhi().SimulateDynamicVertexBufferFailures(1);
-            testCase.myLeft(aList);
-            testCase.myRight(aList);
+            onFreshThread([&] {
+                Rhi().SimulateDynamicVertexBufferFailures(1);
+                testCase.myLeft(aList);
+                testCase.myRight(aList);
+            });
         });
         EXPECT_EQ(first.Count(testCase.myLine), 1u) << first.Text();
         EXPECT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 1u) << testCase.myLine;

@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 namespace
 {
@@ -276,6 +278,48 @@ TEST_F(ObjectPass, BatchesJoinEqualModelsAndMaterialDescriptions)
               (std::vector<unsigned>{2, 2, 2, 2}));
     EXPECT_EQ(GeometryDraws(RecordObjects({TwoSlotInstance(red, nullptr, left), TwoSlotInstance(red, red, far)})),
               (std::vector<unsigned>{2, 2, 2, 2}));
+}
+
+// A level's worth of meshes: separate model objects under one name, separate materials with one
+// description and repeated pointer pairs all meet in the batch of their equality class, and the
+// batches cover every mesh exactly once.
+TEST_F(ObjectPass, BatchesAtLevelScaleFollowNameAndDescriptionEquality)
+{
+    const auto redA = MakeMaterial("M_ScaleTint", 1, {1.0f, 0.0f, 0.0f, 1.0f});
+    const auto redB = MakeMaterial("M_ScaleTint", 1, {0.0f, 1.0f, 0.0f, 1.0f}); // same description
+    const auto other = MakeMaterial("M_ScaleOther", 1, {0.0f, 0.0f, 1.0f, 1.0f});
+    // A second model object named like "SM_Cube" and a third of another name.
+    auto twin = std::make_shared<StaticModelAsset>();
+    twin->myResource = std::make_unique<Model>();
+    const Model& cube = *CubeModel()->myResource;
+    twin->myResource->Init(cube.GetName(), cube.GetMeshData(), cube.GetBounds(), cube.GetBoundingSphere());
+    auto renamed = std::make_shared<StaticModelAsset>();
+    renamed->myResource = std::make_unique<Model>();
+    renamed->myResource->Init("SM_ScaleRenamed", cube.GetMeshData(), cube.GetBounds(), cube.GetBoundingSphere());
+
+    const std::shared_ptr<StaticModelAsset> models[] = {CubeModel(), twin, renamed};
+    const std::shared_ptr<Material> materials[] = {redA, redB, other};
+    std::vector<MeshInstance> meshes;
+    std::map<std::pair<int, int>, unsigned> expected; // (same name, same description) -> meshes
+    constexpr int Count = 600;
+    for (int i = 0; i < Count; ++i)
+    {
+        const int model = (i * 7) % 3;
+        const int material = (i * 5 / 3) % 3;
+        MeshInstance& mesh = meshes.emplace_back();
+        mesh.SetModel(models[model], Place({-120.0f + static_cast<float>(i % 25) * 10.0f, 30.0f,
+                                            -40.0f + static_cast<float>(i / 25) * 8.0f},
+                                           {4.0f, 4.0f, 4.0f}));
+        mesh.SetMaterial(0, materials[material]);
+        ++expected[{model == 2 ? 1 : 0, material == 2 ? 1 : 0}];
+    }
+    std::vector<unsigned> draws = GeometryDraws(RecordObjects(meshes));
+    std::vector<unsigned> classes;
+    for (const auto& [key, count] : expected)
+        classes.push_back(count);
+    std::sort(draws.begin(), draws.end());
+    std::sort(classes.begin(), classes.end());
+    EXPECT_EQ(draws, classes) << "one batch per equality class, every mesh in one";
 }
 
 TEST_F(ObjectPass, InstancesAreListedOncePerDeferredEntry)
