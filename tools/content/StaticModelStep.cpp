@@ -1,6 +1,7 @@
 // The static models: SM_Cube.bm, a unit cube centred on the origin (it draws the skybox), with
 // outward normals, tangents along u and one uv square per face; and the gameplay props built from
-// boxes, quads and a sphere: SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe.
+// boxes, quads and a sphere: SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe,
+// and the hazard floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
 
 #include "ContentStep.h"
 
@@ -156,6 +157,22 @@ BinaryMeshFileContents SwingingAxe()
     return contents;
 }
 
+// A 400 x 400 cm slab, 10 cm thick, its top at y = 0; with the glow, a thin sheet 20 cm above it
+// on slot 1.
+BinaryMeshFileContents ElectricalField(const char* aName, bool aGlow)
+{
+    BinaryMeshFileContents contents = Begin(aName, 290.0f);
+    AddBox(contents, {0.0f, -5.0f, 0.0f}, {200.0f, 5.0f, 200.0f});
+    CloseSubmesh(contents, "Field", 0, 0);
+    if (aGlow)
+    {
+        const auto first = static_cast<std::uint32_t>(contents.Indices.size());
+        AddBox(contents, {0.0f, 20.0f, 0.0f}, {190.0f, 1.0f, 190.0f});
+        CloseSubmesh(contents, "Glow", first, 1);
+    }
+    return contents;
+}
+
 BinaryMeshFileContents UnitCube()
 {
     constexpr float half = 0.5f;
@@ -203,7 +220,9 @@ BinaryMeshFileContents UnitCube()
 VIMO_CONTENT_STEP(StaticModels, 23)
 {
     bool ok = true;
-    for (const BinaryMeshFileContents& contents : {UnitCube(), Plane(), KickMesh(), DashBubble(), SwingingAxe()})
+    for (const BinaryMeshFileContents& contents : {UnitCube(), Plane(), KickMesh(), DashBubble(), SwingingAxe(),
+                                                        ElectricalField("SM_EN0_ElectricalField", true),
+                                                        ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Models" / (contents.Name + ".bm"),
                                          MeshFile::Write(contents)) &&
              ok;
