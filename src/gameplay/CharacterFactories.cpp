@@ -10,19 +10,6 @@
 #include "scene/GameObject.h"
 #include "scene/WaypointComponent.h"
 
-namespace
-{
-// The tags of a record that may be null, in order.
-template <typename Visit>
-void ForEachTag(const FactoryInfo* aInfo, Visit&& aVisit)
-{
-    if (aInfo == nullptr)
-        return;
-    for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
-        aVisit(std::string_view(aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : ""));
-}
-} // namespace
-
 namespace CharacterFactories
 {
 void CreateFreeCamera(GameObject* aObject, FactoryInfo*)
@@ -37,7 +24,7 @@ void CreatePatrolTarget(GameObject* aObject, FactoryInfo* aInfo)
     aObject->SetName("PatrolTarget");
     int enemyIndex = -1;
     int queueIndex = -1;
-    ForEachTag(aInfo, [&](std::string_view aTag) {
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
         if (FactoryTags::HasPrefix(aTag, "EnemyIndex_"))
             FactoryTags::ReadInt(*aObject, "PatrolTarget", aTag, FactoryTags::AfterFirstUnderscore(aTag), enemyIndex);
         else if (FactoryTags::HasPrefix(aTag, "QueueIndex_"))
@@ -52,7 +39,7 @@ void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo)
     aObject->AddTag("Waypoint");
     int index = -1;
     std::string type = "Invalid";
-    ForEachTag(aInfo, [&](std::string_view aTag) {
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
         if (FactoryTags::HasPrefix(aTag, "Index_"))
             FactoryTags::ReadInt(*aObject, "Waypoint", aTag, FactoryTags::AfterFirstUnderscore(aTag), index);
         else if (FactoryTags::HasPrefix(aTag, "Type_"))

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "foundation/Matrix4x4.h"
+#include "scene/FactoryInfo.h"
 
 class ColliderComponent;
 class GameObject;
 struct FactoryBounds;
-struct FactoryInfo;
 
 // Filter words of factory-built shapes: a shape's own category bits, tested by the player's
 // controller on contact.
@@ -31,6 +31,16 @@ inline constexpr int AllLayers = static_cast<int>(0xFFFFFFFFu);
 
 namespace FactoryTags
 {
+// The tags of a record that may be null, in order.
+template <typename Visit>
+void ForEach(const FactoryInfo* aInfo, Visit&& aVisit)
+{
+    if (aInfo == nullptr)
+        return;
+    for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
+        aVisit(std::string_view(aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : ""));
+}
+
 // At least as long as the prefix and beginning with exactly it (case-sensitive).
 bool HasPrefix(std::string_view aTag, std::string_view aPrefix);
 // For "Index_12"-style prefixes: the text after the tag's first "_" (empty without one).

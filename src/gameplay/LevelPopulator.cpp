@@ -12,6 +12,7 @@
 #include "foundation/Event.h"
 #include "foundation/SceneLogCategories.h"
 #include "foundation/StringHash.h"
+#include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
 #include "gameplay/LevelMaterialCache.h"
 #include "graphics/AnimatedModelAsset.h"
@@ -54,20 +55,6 @@ bool IsOn(float aFlag)
     return aFlag != 0.0f;
 }
 
-template <typename T>
-std::shared_ptr<T> FindAsset(std::string_view aName)
-{
-    AssetRegistry* registry = AssetRegistry::Get();
-    return registry != nullptr ? registry->GetAsset<T>(aName) : nullptr;
-}
-
-std::shared_ptr<Material> MaterialOfAsset(std::string_view aName)
-{
-    std::shared_ptr<MaterialAsset> asset = FindAsset<MaterialAsset>(aName);
-    // The pointer keeps the asset alive.
-    return asset ? std::shared_ptr<Material>(asset, static_cast<Material*>(asset.get())) : nullptr;
-}
-
 std::shared_ptr<Material> DefaultMaterial(std::uint32_t aHash, bool aAllowNoMaterial)
 {
     const GraphicsEngine* graphics = GraphicsEngine::Get();
@@ -92,7 +79,7 @@ bool IsDefaultHash(std::uint32_t aHash, bool aAllowNoMaterial)
 std::shared_ptr<Material> FindMaster(const std::string& aName)
 {
     const std::uint32_t hash = CommonUtilities::TStringHash<char>(aName).myHash;
-    return IsDefaultHash(hash, false) ? DefaultMaterial(hash, false) : MaterialOfAsset(aName);
+    return IsDefaultHash(hash, false) ? DefaultMaterial(hash, false) : FindFactoryMaterial(aName);
 }
 
 void LogBadPayload(std::int32_t aType, const std::string& anObjectName)
@@ -107,7 +94,7 @@ template <typename MeshComponent, typename ModelAsset, typename Desc>
 bool AddMesh(GameObject* aTarget, const Desc& aMesh, const std::string& anObjectName, const char* anAssetType,
              const char* aComponentType, const LevelData& aLevel, LevelMaterialCache& aCache)
 {
-    std::shared_ptr<ModelAsset> model = FindAsset<ModelAsset>(aMesh.ModelName);
+    std::shared_ptr<ModelAsset> model = FindFactoryAsset<ModelAsset>(aMesh.ModelName);
     if (!model)
     {
         LogScene.Log(LogLevel::Warning, "Failed to load {} '{}' for GameObject '{}'! {} will be skipped!", anAssetType,
@@ -443,7 +430,7 @@ bool LevelPopulator::ResolveMeshMaterials(const LevelData& aLevel, const std::ve
         if (levelMaterial == aLevel.Materials.end())
         {
             const std::uint32_t hash = CommonUtilities::TStringHash<char>(name).myHash;
-            aOut[i] = IsDefaultHash(hash, true) ? DefaultMaterial(hash, true) : MaterialOfAsset(name);
+            aOut[i] = IsDefaultHash(hash, true) ? DefaultMaterial(hash, true) : FindFactoryMaterial(name);
             if (!aOut[i])
                 LogScene.Log(LogLevel::Warning,
                              "Failed to load MaterialAsset '{}' for GameObject '{}'! Material at index '{}' will be "
@@ -497,7 +484,7 @@ bool LevelPopulator::ResolveMeshMaterials(const LevelData& aLevel, const std::ve
             // An empty name is a slot the level left to the master, not a missing file.
             if (textureName->empty())
                 continue;
-            if (std::shared_ptr<TextureAsset> texture = FindAsset<TextureAsset>(*textureName))
+            if (std::shared_ptr<TextureAsset> texture = FindFactoryAsset<TextureAsset>(*textureName))
                 instance->SetTexture(slot, std::move(texture));
         }
 

@@ -1,0 +1,161 @@
+#include "gameplay/PropFactories.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assets/AnimationAsset.h"
+#include "audio/components/SoundComponent.h"
+#include "foundation/SceneLogCategories.h"
+#include "gameplay/FactoryAssets.h"
+#include "gameplay/FactoryRules.h"
+#include "graphics/AnimatedModelAsset.h"
+#include "graphics/Material.h"
+#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/StaticModelAsset.h"
+#include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
+#include "scene/FactoryBounds.h"
+#include "scene/GameObject.h"
+
+using Logger::LogLevel;
+
+namespace
+{
+// Keys of the animated object's tags, lower-cased and hashed from 0xFFFFFFFF.
+constexpr std::uint32_t ModelKey = 0x286A8D26u;
+constexpr std::uint32_t AnimationKey = 0x72AD7B23u;
+constexpr std::uint32_t MaterialKey = 0x83418A6Au;
+constexpr std::uint32_t LoopingKey = 0xC8D4B9E2u;
+
+std::string Lower(std::string_view aText)
+{
+    std::string lower(aText);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+void BuildHazardFloor(GameObject* aObject, FactoryInfo* aInfo, const char* aModel, bool aGlow)
+{
+    auto* mesh = aObject->AddComponent<StaticMeshComponent>();
+    mesh->SetModel(FindFactoryAsset<StaticModelAsset>(aModel));
+    mesh->SetMaterial(0, FindFactoryMaterial("M_HazardForceField"));
+    if (aGlow)
+        mesh->SetMaterial(1, FindFactoryMaterial("M_ElectricGlow"));
+
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    if (aInfo != nullptr)
+    {
+        for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
+            AddBoundsCollider(aObject, aInfo->myBounds[i], false, FactoryLayer::HazardFloor, FactoryLayer::AllLayers);
+    }
+
+    // The floor hums from the moment the level is built.
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Environment/");
+    sound->AddSound("HazardFloor");
+    sound->PlaySound("HazardFloor");
+}
+} // namespace
+
+namespace PropFactories
+{
+void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo)
+{
+    std::shared_ptr<AnimatedModelAsset> model;
+    std::shared_ptr<AnimationAsset> animation;
+    std::shared_ptr<Material> material;
+    bool looping = true;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(aTag);
+        if (!keyValue)
+            return;
+        switch (FactoryTags::HashKey(keyValue->key, 0xFFFFFFFFu))
+        {
+        case ModelKey:
+            model = FindFactoryAsset<AnimatedModelAsset>(keyValue->value);
+            if (!model)
+                LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Model '{}'.",
+                                           keyValue->value);
+            break;
+        case AnimationKey:
+            animation = FindFactoryAsset<AnimationAsset>(keyValue->value);
+            if (!animation)
+                LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Animation '{}'.",
+                                           keyValue->value);
+            break;
+        case MaterialKey:
+            material = FindFactoryMaterial(keyValue->value);
+            if (!material)
+                LogGameObjectFactories.Log(LogLevel::Error, "MaterialObject -> Failed to find Material '{}'.",
+                                           keyValue->value);
+            break;
+        case LoopingKey:
+            looping = Lower(keyValue->value) == "true";
+            break;
+        default:
+            break;
+        }
+    });
+
+    if (!model || !animation || !animation->myResource)
+    {
+        LogGameObjectFactories.Log(LogLevel::Error,
+                                   "AnimatedObject -> Actor must have Tags '{}' and '{}' with correct values! Make sure "
+                                   "the identity matches and values have files that exists.",
+                                   "Model: <animatedModelName>", "Animation: <animationName>");
+        return;
+    }
+    auto* mesh = aObject->AddComponent<AnimatedMeshComponent>();
+    mesh->SetModel(model);
+    const std::size_t slots = mesh->GetMeshInstance().GetMaterialList().size();
+    for (std::size_t slot = 0; slot < slots; ++slot)
+        mesh->SetMaterial(slot, material);
+    mesh->SetAnimation(*animation->myResource, 0.0f);
+    mesh->GetAnimationPlayer().Play();
+    mesh->GetAnimationPlayer().SetLooping(looping);
+}
+
+void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo)
+{
+    if (aInfo == nullptr || aInfo->myTagCount == 0)
+    {
+        LogGameObjectFactories.Log(LogLevel::Error,
+                                   "Tried to create Particle System from Unreal tags but info to do so was missing!");
+        return;
+    }
+    std::vector<std::string> emitters;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "EmitterName:"))
+            emitters.emplace_back(FactoryTags::AfterPrefix(aTag, "EmitterName:"));
+    });
+    auto* particles = aObject->AddComponent<ParticleSystemComponent>();
+    for (const std::string& name : emitters)
+    {
+        if (std::shared_ptr<ParticleEmitterAsset> emitter = FindFactoryAsset<ParticleEmitterAsset>(name))
+            particles->AddEmitter(std::move(emitter));
+        else
+            LogGameObjectFactories.Log(LogLevel::Error,
+                                       "Tried to add Particle Emitter '{}' to Particle System on GameObject '{}' but "
+                                       "failed to get asset!",
+                                       name, aObject->GetName());
+    }
+    aObject->AddTag("FactoryParticleSystem");
+}
+
+void CreateHazardFloor(GameObject* aObject, FactoryInfo* aInfo)
+{
+    BuildHazardFloor(aObject, aInfo, "SM_EN0_ElectricalField", true);
+}
+
+void CreateHazardFloorNoGlow(GameObject* aObject, FactoryInfo* aInfo)
+{
+    BuildHazardFloor(aObject, aInfo, "SM_EN0_ElectricalFieldNoGlow", false);
+}
+} // namespace PropFactories

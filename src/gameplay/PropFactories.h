@@ -1,0 +1,14 @@
+#pragma once
+// Factories of the level's decorations and hazards: animated objects, particle effects and the
+// electrified floors. See GameObjectFactories.h.
+
+class GameObject;
+struct FactoryInfo;
+
+namespace PropFactories
+{
+void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo);
+void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo);
+void CreateHazardFloor(GameObject* aObject, FactoryInfo* aInfo);
+void CreateHazardFloorNoGlow(GameObject* aObject, FactoryInfo* aInfo);
+} // namespace PropFactories

@@ -1,0 +1,120 @@
+#include "gameplay/TriggerFactories.h"
+
+#include <any>
+#include <string>
+#include <string_view>
+
+#include "audio/components/SoundComponent.h"
+#include "foundation/SceneLogCategories.h"
+#include "gameplay/FactoryRules.h"
+#include "physics/components/EventTriggerComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
+#include "scene/FactoryBounds.h"
+#include "scene/GameObject.h"
+
+using Logger::LogLevel;
+
+namespace
+{
+// A kinematic body with one player-only trigger per bounds entry.
+void AddTriggerVolume(GameObject* aObject, const FactoryInfo& aInfo)
+{
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    for (std::uint64_t i = 0; i < aInfo.myBoundsCount; ++i)
+        AddBoundsCollider(aObject, aInfo.myBounds[i], true, FactoryLayer::LevelVolume, FactoryLayer::Player);
+}
+} // namespace
+
+namespace TriggerFactories
+{
+void CreateEventTrigger(GameObject* aObject, FactoryInfo* aInfo)
+{
+    const char* refusal = nullptr;
+    if (aInfo == nullptr)
+        refusal = "Tried to create EventTrigger but aInfo was nullptr. This is not allowed!";
+    else if (aInfo->myTagCount <= 1)
+        refusal = "Tried to create EventTrigger but it had no tags? LD please fix.";
+    else if (aInfo->myBoundsCount == 0)
+        refusal = "Tried to create EventTrigger but it had no bounds? LD please fix.";
+    if (refusal != nullptr)
+    {
+        LogGameObjectFactories.Log(LogLevel::Warning, refusal);
+        return;
+    }
+
+    // The last tag not skipped names the event, the level's own factory tag included.
+    std::string eventName;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "FactoryID:"))
+            return;
+        if (FactoryTags::HasPrefix(aTag, "Event:"))
+            eventName = FactoryTags::AfterPrefix(aTag, "Event:");
+        else
+            eventName = aTag;
+    });
+
+    AddTriggerVolume(aObject, *aInfo);
+    aObject->AddComponent<EventTriggerComponent>()->SetEventName(eventName.data(), eventName.size());
+}
+
+void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo)
+{
+    if (aInfo == nullptr)
+    {
+        LogGameObjectFactories.Log(LogLevel::Warning,
+                                   "Tried to create CheckpointTrigger but aInfo was nullptr. This is not allowed!");
+        return;
+    }
+    if (aInfo->myTagCount <= 1)
+        LogGameObjectFactories.Log(LogLevel::Warning, "Tried to create CheckpointTrigger but it had no tags? LD please fix.");
+    if (aInfo->myBoundsCount == 0)
+        LogGameObjectFactories.Log(LogLevel::Warning,
+                                   "Tried to create CheckpointTrigger but it had no bounds? LD please fix.");
+
+    int index = -1;
+    for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
+    {
+        const std::string_view tag = aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : "";
+        if (!FactoryTags::HasPrefix(tag, "CheckpointIndex:"))
+            continue;
+        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterPrefix(tag, "CheckpointIndex:")))
+        {
+            index = *value;
+            break;
+        }
+        LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert CheckpointIndex '{}' to integer!", tag);
+    }
+    if (index == -1)
+        LogGameObjectFactories.Log(LogLevel::Error, "Failed to get Checkpoint Index on GameObject '{}' Did LD not set it?",
+                                   aObject->GetName());
+
+    if (aInfo->myBoundsCount > 0)
+        AddTriggerVolume(aObject, *aInfo);
+
+    auto* trigger = aObject->AddComponent<EventTriggerComponent>();
+    const std::string_view name = "CHECKPOINT_TRIGGER";
+    trigger->SetEventName(name.data(), name.size());
+    // -1 travels as 0xFFFFFFFF, which no checkpoint uses.
+    trigger->SetPayload(std::any(static_cast<unsigned int>(index)));
+}
+
+void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo)
+{
+    aObject->AddTag("AudioSource");
+    aObject->SetName("AudioSource");
+    std::string eventName = "N/A";
+    int triggerIndex = -1;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "Event:"))
+            eventName = FactoryTags::AfterPrefix(aTag, "Event:");
+        else if (FactoryTags::HasPrefix(aTag, "TriggerIndex_"))
+            FactoryTags::ReadInt(*aObject, "AudioSource", aTag, FactoryTags::AfterFirstUnderscore(aTag), triggerIndex);
+    });
+    if (triggerIndex == -1)
+        return;
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Custom/");
+    sound->SetSound(eventName);
+    sound->SetTriggerIndex(triggerIndex);
+}
+} // namespace TriggerFactories

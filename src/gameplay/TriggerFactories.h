@@ -1,0 +1,13 @@
+#pragma once
+// Factories of the invisible volumes and markers: event and checkpoint triggers and the sound
+// sources that audio triggers start. See GameObjectFactories.h.
+
+class GameObject;
+struct FactoryInfo;
+
+namespace TriggerFactories
+{
+void CreateEventTrigger(GameObject* aObject, FactoryInfo* aInfo);
+void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo);
+void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo);
+} // namespace TriggerFactories
