@@ -179,6 +179,7 @@ private:
                     Copy(entry.path(), root / folder / name);
             }
         }
+        Copy(SourceAssets / "Particles" / "PES_LandPuff.json", root / "Particles" / "PES_LandPuff.json");
         for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Materials"))
             Copy(entry.path(), root / "Materials" / entry.path().filename());
         aTree.WriteAsset("Materials/M_LevelMaster.json", LevelMasterJson);

@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "PopulationTestSupport.h"
+#include "audio/components/SoundComponent.h"
+#include "gameplay/FactoryRules.h"
+#include "gameplay/PatrolTargetDataComponent.h"
+#include "graphics/ParticleSystem.h"
+#include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/CameraComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
+#include "physics/Shape.h"
+#include "physics/components/BoxColliderComponent.h"
+#include "physics/components/CapsuleColliderComponent.h"
+#include "physics/components/EventTriggerComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
+#include "physics/components/SphereColliderComponent.h"
+#include "scene/FactoryBounds.h"
+#include "scene/WaypointComponent.h"
+#include "scripting/ScriptGraphComponent.h"
+
+using PopulationTest::Info;
+
+namespace
+{
+// Each component by its kind, in the object's order.
+std::vector<std::string> Kinds(const GameObject* aObject)
+{
+    std::vector<std::string> kinds;
+    for (Component* component : aObject->GetComponents())
+    {
+        if (dynamic_cast<CameraComponent*>(component))
+            kinds.push_back("Camera");
+        else if (dynamic_cast<AnimatedMeshComponent*>(component))
+            kinds.push_back("AnimatedMesh");
+        else if (dynamic_cast<StaticMeshComponent*>(component))
+            kinds.push_back("StaticMesh");
+        else if (dynamic_cast<ParticleSystemComponent*>(component))
+            kinds.push_back("ParticleSystem");
+        else if (dynamic_cast<RigidDynamicComponent*>(component))
+            kinds.push_back("RigidDynamic");
+        else if (dynamic_cast<BoxColliderComponent*>(component))
+            kinds.push_back("Box");
+        else if (dynamic_cast<SphereColliderComponent*>(component))
+            kinds.push_back("Sphere");
+        else if (dynamic_cast<CapsuleColliderComponent*>(component))
+            kinds.push_back("Capsule");
+        else if (dynamic_cast<SoundComponent*>(component))
+            kinds.push_back("Sound");
+        else if (dynamic_cast<ScriptGraphComponent*>(component))
+            kinds.push_back("ScriptGraph");
+        else if (dynamic_cast<EventTriggerComponent*>(component))
+            kinds.push_back("EventTrigger");
+        else if (dynamic_cast<WaypointComponent*>(component))
+            kinds.push_back("Waypoint");
+        else if (dynamic_cast<PatrolTargetDataComponent*>(component))
+            kinds.push_back("PatrolTargetData");
+        else
+            kinds.push_back("?");
+    }
+    return kinds;
+}
+
+FactoryBounds Box(float aX, float aY, float aZ)
+{
+    FactoryBounds bounds;
+    bounds.myShapeType = FactoryBounds::Box;
+    bounds.myA = aX;
+    bounds.myB = aY;
+    bounds.myC = aZ;
+    return bounds;
+}
+
+FactoryBounds Sphere(float aRadius)
+{
+    FactoryBounds bounds;
+    bounds.myShapeType = FactoryBounds::Sphere;
+    bounds.myA = aRadius;
+    return bounds;
+}
+
+using FactoryTest = PopulationTest::Suite;
+
+struct Case
+{
+    const char* factory;
+    std::vector<std::string> tags;
+    std::vector<FactoryBounds> bounds;
+    std::string name;
+    std::set<std::string> engineTags;
+    std::vector<std::string> kinds;
+    std::vector<std::string> logged; // each must appear once
+};
+} // namespace
+
+TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
+{
+    const std::vector<Case> cases = {
+        {"FreeCamera", {"Factory: FreeCamera"}, {}, "Actor", {}, {"Camera"}, {}},
+        {"AnimatedObject", {"Factory: AnimatedObject", "Model: SK_TestDummy", "Animation:A_TestDummy_Sway"}, {}, "Actor",
+         {}, {"AnimatedMesh"}, {}},
+        {"AnimatedObject", {"Factory: AnimatedObject"}, {}, "Actor", {}, {},
+         {"AnimatedObject -> Actor must have Tags 'Model: <animatedModelName>' and 'Animation: <animationName>' with "
+          "correct values! Make sure the identity matches and values have files that exists."}},
+        {"AnimatedObject", {"Factory: AnimatedObject", "Model: SK_Nothing", "Animation: A_TestDummy_Sway", "Material: M_Nothing"},
+         {}, "Actor", {}, {},
+         {"AnimatedObject -> Failed to find Model 'SK_Nothing'.", "MaterialObject -> Failed to find Material 'M_Nothing'.",
+          "AnimatedObject -> Actor must have Tags"}},
+        {"PatrolTarget", {"Factory: PatrolTarget", "EnemyIndex_1", "QueueIndex_0"}, {}, "PatrolTarget", {"PatrolTarget"},
+         {"PatrolTargetData"}, {}},
+        {"Waypoint", {"Factory: Waypoint"}, {}, "WP_Invalid_-1",
+         {"Waypoint", "Waypoint_Invalid", "Waypoint_Invalid_-1"}, {"Waypoint"}, {}},
+        {"ParticleSystem", {"Factory: ParticleSystem"}, {}, "Actor", {"FactoryParticleSystem"}, {"ParticleSystem"}, {}},
+        {"ParticleSystem", {"Factory: ParticleSystem", "EmitterName:PES_LandPuff", "EmitterName:PES_Nothing"}, {}, "Actor",
+         {"FactoryParticleSystem"}, {"ParticleSystem"},
+         {"Tried to add Particle Emitter 'PES_Nothing' to Particle System on GameObject 'Actor' but failed to get asset!"}},
+        {"EventTrigger", {"Factory: EventTrigger", "Event:SHOW_BUTTON"}, {Box(100, 50, 100), Sphere(80)}, "Actor", {},
+         {"RigidDynamic", "Box", "Sphere", "EventTrigger"}, {}},
+        {"EventTrigger", {"Factory: EventTrigger"}, {Box(1, 1, 1)}, "Actor", {}, {},
+         {"Tried to create EventTrigger but it had no tags? LD please fix."}},
+        {"EventTrigger", {"Factory: EventTrigger", "Event:X"}, {}, "Actor", {}, {},
+         {"Tried to create EventTrigger but it had no bounds? LD please fix."}},
+        {"AudioSource", {"Factory: AudioSource", "Event: Chime"}, {}, "AudioSource", {"AudioSource"}, {}, {}},
+        {"AudioSource", {"Factory: AudioSource", "Event:Chime", "TriggerIndex_2"}, {}, "AudioSource", {"AudioSource"},
+         {"Sound"}, {}},
+        {"AudioSource", {"Factory: AudioSource", "TriggerIndex_two"}, {}, "AudioSource", {"AudioSource"}, {},
+         {"AudioSource factory: tag 'TriggerIndex_two' of GameObject 'AudioSource' does not hold a valid number!"}},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4"}, {Box(200, 200, 50)},
+         "Actor", {}, {"RigidDynamic", "Box", "EventTrigger"},
+         {"Failed to convert CheckpointIndex 'CheckpointIndex:x' to integer!"}},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:1"}, {}, "Actor", {}, {"EventTrigger"},
+         {"Tried to create CheckpointTrigger but it had no bounds? LD please fix."}},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger"}, {}, "Actor", {}, {"EventTrigger"},
+         {"Tried to create CheckpointTrigger but it had no tags? LD please fix.",
+          "Failed to get Checkpoint Index on GameObject 'Actor' Did LD not set it?"}},
+        {"HazardFloor", {"Factory: HazardFloor"}, {Box(200, 10, 200)}, "Actor", {},
+         {"StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
+        {"HazardFloorNoGlow", {"Factory: HazardFloorNoGlow"}, {Box(200, 10, 200)}, "Actor", {},
+         {"StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
+        {"Chrystal", {"Factory: Chrystal", "Skill:Slide"}, {Sphere(60)}, "Pickup_1", {"Pickup_Slide", "Pickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"}, {}},
+        {"Chrystal", {"Factory: Chrystal", "Skill: Slide"}, {Sphere(60)}, "Actor", {"Pickup_Invalid"}, {"AnimatedMesh"},
+         {"Chrystal contains unvalid skill:  Slide", "PlayerObject -> Failed to find Model for Pickup."}},
+        {"Chrystal", {"Factory: Chrystal"}, {Sphere(60)}, "", {"Pickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"}, {}},
+        {"FinalPickup", {"Factory: FinalPickup"}, {Box(5, 5, 5)}, "FinalPickup", {"FinalPickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere"}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.factory) + " " + (c.tags.size() > 1 ? c.tags[1] : ""));
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+        Info info(c.tags, c.bounds);
+        TestSupport::LogCapture log;
+        ASSERT_TRUE(myFactories.Create(object, c.factory, &info.myInfo));
+        EXPECT_EQ(object->GetName(), c.name);
+        EXPECT_EQ(object->GetTags(), c.engineTags);
+        EXPECT_EQ(Kinds(object), c.kinds);
+        for (const std::string& line : c.logged)
+            EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Text();
+        object->Destroy();
+    }
+}
+
+TEST_F(FactoryTest, TheTableRegistersTheTwelveEngineFactoriesInOrder)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i)
+        ids.emplace_back(table[i].myFactoryID);
+    EXPECT_EQ(ids, (std::vector<std::string>{"FreeCamera", "AnimatedObject", "PatrolTarget", "Waypoint", "ParticleSystem",
+                                             "EventTrigger", "AudioSource", "CheckpointTrigger", "HazardFloor",
+                                             "HazardFloorNoGlow", "Chrystal", "FinalPickup"}));
+}
+
+TEST_F(FactoryTest, AnimatedObjectsReadKeysInAnyCaseAndLoopOnlyOnTrue)
+{
+    struct LoopCase
+    {
+        std::vector<std::string> tags;
+        bool looping;
+    };
+    const LoopCase cases[] = {
+        {{"Factory: AnimatedObject", "model:SK_TestDummy", "ANIMATION: A_TestDummy_Sway"}, true},
+        {{"Factory: AnimatedObject", "MODEL: SK_TestDummy", "Animation:A_TestDummy_Sway", "Looping: TRUE"}, true},
+        {{"Factory: AnimatedObject", "Model:SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: yes"}, false},
+        {{"Factory: AnimatedObject", "NoColonModel SK_Nothing", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway",
+          "Material: M_Chest", "looping:false"},
+         false},
+    };
+    for (const LoopCase& c : cases)
+    {
+        SCOPED_TRACE(c.tags.back());
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Animated");
+        Info info(c.tags);
+        myFactories.Create(object, "AnimatedObject", &info.myInfo);
+        auto* mesh = object->GetComponent<AnimatedMeshComponent>();
+        ASSERT_NE(mesh, nullptr);
+        EXPECT_EQ(mesh->GetAnimationPlayer().IsLooping(), c.looping);
+        EXPECT_TRUE(mesh->GetAnimationPlayer().GetLayerA().myPlaying);
+        EXPECT_FALSE(mesh->GetAnimationPlayer().GetLayerA().myFrames.empty());
+        const auto& slots = mesh->GetMeshInstance().GetMaterialList();
+        ASSERT_FALSE(slots.empty());
+        const bool named = c.tags.size() > 4;
+        for (const auto& slot : slots)
+            EXPECT_EQ(slot, named ? MaterialAssetOf("M_Chest") : nullptr);
+    }
+}
+
+TEST_F(FactoryTest, TriggersNameTheirEventsFromTheirTags)
+{
+    struct NameCase
+    {
+        const char* factory;
+        std::vector<std::string> tags;
+        std::string event;
+        unsigned payload; // 0 for none
+    };
+    const NameCase cases[] = {
+        {"EventTrigger", {"Factory: EventTrigger", "Event:SHOW_BUTTON"}, "SHOW_BUTTON", 0},
+        {"EventTrigger", {"Event:SHOW_BUTTON", "Factory: EventTrigger"}, "Factory: EventTrigger", 0},
+        {"EventTrigger", {"Factory: EventTrigger", "Event: X", "FactoryID:EventTrigger"}, " X", 0},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4", "CheckpointIndex:7"},
+         "CHECKPOINT_TRIGGER", 4},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex: 12abc"}, "CHECKPOINT_TRIGGER", 12},
+        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "Index_2"}, "CHECKPOINT_TRIGGER", 0xFFFFFFFFu},
+    };
+    for (const NameCase& c : cases)
+    {
+        SCOPED_TRACE(c.tags[1]);
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Trigger");
+        Info info(c.tags, {Box(100, 100, 100)});
+        myFactories.Create(object, c.factory, &info.myInfo);
+        auto* trigger = object->GetComponent<EventTriggerComponent>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->GetEventName(), c.event);
+        if (c.payload == 0)
+            EXPECT_FALSE(trigger->GetPayload().has_value());
+        else
+        {
+            ASSERT_EQ(trigger->GetPayload().type(), typeid(unsigned int));
+            EXPECT_EQ(std::any_cast<unsigned int>(trigger->GetPayload()), c.payload);
+        }
+        auto* box = object->GetComponent<BoxColliderComponent>();
+        ASSERT_NE(box, nullptr);
+        ASSERT_NE(box->GetShape(), nullptr);
+        EXPECT_TRUE(box->GetShape()->IsTrigger());
+        EXPECT_EQ(box->GetShape()->GetLayer(), 0x01u);
+        EXPECT_EQ(box->GetShape()->GetMask(), 0x02u);
+    }
+    {
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Null");
+        TestSupport::LogCapture log;
+        myFactories.Create(object, "EventTrigger", nullptr);
+        myFactories.Create(object, "CheckpointTrigger", nullptr);
+        EXPECT_TRUE(object->GetComponents().empty());
+        EXPECT_EQ(log.Count("Tried to create EventTrigger but aInfo was nullptr. This is not allowed!"), 1u);
+        EXPECT_EQ(log.Count("Tried to create CheckpointTrigger but aInfo was nullptr. This is not allowed!"), 1u);
+    }
+}
+
+TEST_F(FactoryTest, HazardsAndPickupsCarryTheirModelsMaterialsLayersAndClips)
+{
+    GameObject* floor = myScene->GetGameObjectManager()->CreateGameObject("Floor");
+    Info floorInfo({"Factory: HazardFloor"}, {Box(200, 10, 200)});
+    myFactories.Create(floor, "HazardFloor", &floorInfo.myInfo);
+    GameObject* plain = myScene->GetGameObjectManager()->CreateGameObject("Plain");
+    myFactories.Create(plain, "HazardFloorNoGlow", &floorInfo.myInfo);
+    GameObject* slide = myScene->GetGameObjectManager()->CreateGameObject("Crystal");
+    Info slideInfo({"Factory: Chrystal", "Skill:Slide"}, {Sphere(60)});
+    myFactories.Create(slide, "Chrystal", &slideInfo.myInfo);
+    GameObject* chest = myScene->GetGameObjectManager()->CreateGameObject("Chest");
+    Info chestInfo({"Factory: FinalPickup"}, {Box(5, 5, 5)});
+    myFactories.Create(chest, "FinalPickup", &chestInfo.myInfo);
+
+    auto& floorSlots = floor->GetComponent<StaticMeshComponent>()->GetModel().GetMaterialList();
+    ASSERT_EQ(floorSlots.size(), 2u);
+    EXPECT_EQ(floorSlots[0], MaterialAssetOf("M_HazardForceField"));
+    EXPECT_EQ(floorSlots[1], MaterialAssetOf("M_ElectricGlow"));
+    auto& plainSlots = plain->GetComponent<StaticMeshComponent>()->GetModel().GetMaterialList();
+    ASSERT_EQ(plainSlots.size(), 1u);
+    EXPECT_EQ(plainSlots[0], MaterialAssetOf("M_HazardForceField"));
+    const physics::Shape* floorShape = floor->GetComponent<BoxColliderComponent>()->GetShape();
+    ASSERT_NE(floorShape, nullptr);
+    EXPECT_FALSE(floorShape->IsTrigger());
+    EXPECT_EQ(floorShape->GetLayer(), 0x51u);
+    EXPECT_EQ(floorShape->GetMask(), 0xFFFFFFFFu);
+
+    auto* crystal = slide->GetComponent<AnimatedMeshComponent>();
+    ASSERT_NE(crystal->GetMeshInstance().GetModelAsset(), nullptr);
+    EXPECT_EQ(crystal->GetMeshInstance().GetModelAsset()->GetName(), "SK_Pickup_02");
+    EXPECT_EQ(crystal->GetMeshInstance().GetMaterialList().at(0), MaterialAssetOf("M_Pickup2"));
+    EXPECT_TRUE(crystal->GetAnimationPlayer().IsLooping());
+    EXPECT_TRUE(crystal->GetAnimationPlayer().GetLayerA().myPlaying);
+    EXPECT_EQ(crystal->GetAnimationPlayer().GetLayerA().myFrames.size(), 60u) << "A_Pickup_02_Idle";
+    const physics::Shape* pickupShape = slide->GetComponent<SphereColliderComponent>()->GetShape();
+    EXPECT_TRUE(pickupShape->IsTrigger());
+    EXPECT_EQ(pickupShape->GetLayer(), 0x20u);
+    EXPECT_EQ(pickupShape->GetMask(), 0x02u);
+
+    auto* lid = chest->GetComponent<AnimatedMeshComponent>();
+    EXPECT_EQ(lid->GetMeshInstance().GetModelAsset()->GetName(), "SK_Chest");
+    EXPECT_EQ(lid->GetMeshInstance().GetMaterialList().at(0), MaterialAssetOf("M_Chest"));
+    EXPECT_FALSE(lid->GetAnimationPlayer().GetLayerA().myPlaying);
+    EXPECT_EQ(lid->GetAnimationPlayer().GetLayerA().myFrames.size(), 30u) << "A_Chest_PickedUp";
+    auto* sphere = chest->GetComponent<SphereColliderComponent>();
+    EXPECT_FLOAT_EQ(sphere->GetRadius(), 210.0f);
+    EXPECT_EQ(sphere->GetOwner(), chest);
+    EXPECT_TRUE(sphere->GetShape()->IsTrigger());
+    EXPECT_EQ(sphere->GetShape()->GetLayer(), 0x80u);
+    EXPECT_EQ(sphere->GetShape()->GetMask(), 0xFFFFFFFFu);
+
+    // Every factory body is moved by code.
+    myScene->Update(1.0f / 60.0f);
+    for (GameObject* object : {floor, plain, slide, chest})
+        EXPECT_TRUE(object->GetComponent<RigidDynamicComponent>()->IsKinematic()) << object->GetName();
+}
