@@ -14,6 +14,7 @@
 #include "graphics/TextureAsset.h"
 #include "graphics/UILayoutAsset.h"
 #include "scene/Scene.h"
+#include "ui/UIInput.h"
 #include "ui/UI_Button.h"
 #include "ui/UI_Object2D.h"
 #include "ui/UI_SliderKnob.h"
@@ -44,10 +45,9 @@ constexpr std::array<NameHash, 9> SubscribedEvents = {
     EventShowButton,        EventHideButton,       EventShowVisual, EventHideVisual,  EventToggleVisual,
     EventToggleButton,      EventToggleCameraShake, EventToggleFullscreen, EventToggleVsync};
 
-constexpr NameHash PrimaryAction{"UI_Primary"};
-constexpr NameHash NavigationAction{"UI_Nav"};
-// Unitless stick deflection; the float's own value.
-constexpr float CentredRadiusSquared = 0.1f * 0.1f;
+using UIInput::CentredRadiusSquared;
+using UIInput::NavigationAction;
+using UIInput::PrimaryAction;
 // Deflection past which a push navigates.
 constexpr float NavigationThreshold = 0.5f;
 // Seconds between two navigation steps while the input is held.

@@ -5,14 +5,11 @@
 
 #include <stdexcept>
 
-namespace
-{
-bool IsButtonState(eButtonState aState)
+bool UI_Button::IsButtonState(eButtonState aState)
 {
     const auto value = static_cast<std::int32_t>(aState);
     return value >= 0 && value < static_cast<std::int32_t>(ButtonStateCount);
 }
-} // namespace
 
 UI_Button::UI_Button() = default;
 

@@ -68,6 +68,9 @@ public:
     // current scene, and when all are shown pops the scene and pushes Tail.
     void SetToggleNextFunction(eButtonState aState, const std::string& aData);
 
+    // One of the five states.
+    static bool IsButtonState(eButtonState aState);
+
     // Replaces the state's callback; false for a state outside the five.
     bool SetCallback(eButtonState aState, Callback aCallback);
     bool HasCallback(eButtonState aState) const;

@@ -7,6 +7,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Sprite2D.h"
 #include "scene/SceneManager.h"
+#include "ui/UIInput.h"
 
 #include <algorithm>
 #include <any>
@@ -18,9 +19,8 @@ namespace
 {
 using NameHash = CommonUtilities::TStringHash<char>;
 
-constexpr NameHash NavigationAction{"UI_Nav"};
-// A push inside this radius (unitless stick deflection) counts as centred; the float's own value.
-constexpr float CentredRadiusSquared = 0.1f * 0.1f;
+using UIInput::CentredRadiusSquared;
+using UIInput::NavigationAction;
 // Deflection below which the stick leaves the value alone.
 constexpr float StickDeadZone = 0.01f;
 // Value change per frame at full deflection: the bar in 200 frames.
@@ -38,12 +38,6 @@ std::optional<VolumeType> VolumeOfName(const std::string& aName)
     if (hash == NameHash("ambience"))
         return VolumeType::Ambience;
     return std::nullopt;
-}
-
-bool IsButtonState(eButtonState aState)
-{
-    const auto value = static_cast<std::int32_t>(aState);
-    return value >= 0 && value < static_cast<std::int32_t>(ButtonStateCount);
 }
 } // namespace
 
@@ -66,7 +60,7 @@ void UI_SliderKnob::SetVolumeFunction(eButtonState aState, const TEvent& anEvent
     if (!volume)
         return;
     const VolumeType type = *volume;
-    if (IsButtonState(aState))
+    if (UI_Button::IsButtonState(aState))
     {
         SetCallback(aState, [this, type] {
             if (AudioManager* audio = AudioManager::GetInstance())
@@ -82,7 +76,7 @@ void UI_SliderKnob::SetVolumeFunction(eButtonState aState, const TEvent& anEvent
 
 void UI_SliderKnob::SetChangeCamSensitivityFunction(eButtonState aState, const TEvent& anEvent)
 {
-    if (IsButtonState(aState))
+    if (UI_Button::IsButtonState(aState))
     {
         const NameHash id = anEvent.myId;
         SetCallback(aState, [this, id] { CommonUtilities::TGlobalEventManager::Get()->QueueEvent(id, std::any(myValue)); });
