@@ -1,13 +1,20 @@
 #include "GameplayTestSupport.h"
 
 #include "assets/CameraSettingsAsset.h"
+#include "assets/InputMapAsset.h"
+#include "engine/EngineTestSupport.h"
+#include "engine/InputSystem.h"
+#include "engine/VimoWindow.h"
 #include "engine/GameOptions.h"
 #include "gameplay/GameCameraControllerComponent.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidStaticComponent.h"
 #include "scene/CamSequencerComponent.h"
 
+#include <SDL.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <numbers>
@@ -370,4 +377,145 @@ TEST_F(GameCameraWithoutSettingsTest, TheCameraNamesTheMissingSettingsAndIdles)
     for (int i = 0; i < 10; ++i)
         Frame();
     EXPECT_EQ(CameraPosition(), before);
+}
+
+namespace
+{
+// The camera with the input system on a hidden window, the game's and the engine's input maps
+// loaded from the source tree; input arrives as SDL events before each frame.
+class GameCameraInputTest : public GameCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+        myWindow = std::make_shared<VimoWindow>();
+        myWindow->SetSize({320u, 240u});
+        myInput = InputSystem::Create();
+        myInput->SetWindow(myWindow);
+        for (const char* map : {"INPUT_Game", "INPUT_Engine"})
+        {
+            auto asset = std::make_shared<InputMapAsset>();
+            asset->myName = map;
+            ASSERT_TRUE(asset->Load(std::filesystem::path(VIMO_ASSETS_DIR) / "Input" / (std::string(map) + ".jsonc")));
+            ASSERT_TRUE(myInput->AddInputMap(map, asset));
+        }
+        GameCameraTest::SetUp(); // the camera starts now, with the input system there
+    }
+    void TearDown() override
+    {
+        GameCameraTest::TearDown();
+        InputSystem::Destroy();
+        myWindow.reset();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
+    void Send(const SDL_Event& anEvent) { myInput->HandleSDLEvent(anEvent); }
+    void Key(SDL_Scancode aKey, bool aDown) { Send(EngineTest::KeyEvent(aKey, aDown)); }
+    // A frame as the engine runs it: the input latch, then the scene.
+    void InputFrame(float aDeltaTime = 1.0f / 60.0f)
+    {
+        myInput->Update();
+        Frame(aDeltaTime);
+    }
+    float Yaw() const
+    {
+        const Vector3f forward = myCameraObject->GetTransform().GetForward();
+        return std::atan2(forward.x, forward.z);
+    }
+
+    std::shared_ptr<VimoWindow> myWindow;
+    InputSystem* myInput = nullptr;
+};
+} // namespace
+
+TEST_F(GameCameraInputTest, TheMouseIsLockedFromTheStartAndFreedWithTheCamera)
+{
+    // Confined to the window's centre pixel.
+    const SDL_Rect* rect = SDL_GetWindowMouseRect(myWindow->GetSDLWindow());
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(rect->x, 160);
+    EXPECT_EQ(rect->y, 120);
+    myCameraObject->Destroy();
+    Frame();
+    EXPECT_EQ(SDL_GetWindowMouseRect(myWindow->GetSDLWindow()), nullptr);
+}
+
+TEST_F(GameCameraInputTest, SteeringLeansThePivotAheadUnlessLocked)
+{
+    StartOrbit();
+    Key(SDL_SCANCODE_D, true); // steer right
+    const float dt = 1.0f / 60.0f;
+    myPlayer->GetTransform().SetPosition(25.0f, 0.0f, 0.0f); // moving at 25 cm a frame: full pan speed
+    InputFrame(dt);
+    EXPECT_FLOAT_EQ(myCamera->GetLookAheadTarget().x, MaxHorizontalOffset);
+    EXPECT_FLOAT_EQ(myCamera->GetLookAheadTarget().y, 0.0f);
+    EXPECT_NEAR(myCamera->GetPan().x, 180.0f * dt, 1e-3f); // "HorizontalPanSpeed"
+    EXPECT_NEAR(myCamera->GetPivot().x, 25.0f + 180.0f * dt, 1e-3f) << "the camera's right is +x";
+
+    // The lock: no look-ahead, and the pan returns at twice the return speed.
+    myCamera->myLookAheadLock = true;
+    const float pan = myCamera->GetPan().x;
+    InputFrame(dt);
+    EXPECT_EQ(myCamera->GetLookAheadTarget().x, 0.0f);
+    const float expected = pan - std::clamp(pan * pan / 10000.0f, 0.0f, 1.0f) * 240.0f * dt * 2.0f;
+    EXPECT_NEAR(myCamera->GetPan().x, std::max(expected, 0.0f), 1e-4f);
+    Key(SDL_SCANCODE_D, false);
+}
+
+TEST_F(GameCameraInputTest, TheMouseTurnsTheCameraByItsCoefficientAndTheSensitivity)
+{
+    StartOrbit();
+    myOptions.myCameraSensitivity = 0.5f; // 1.05
+    Frame();
+    const float before = Yaw();
+    Send(EngineTest::MouseMotionEvent(40, 0));
+    myInput->Update();
+    const float look = myInput->GetPlanar(CommonUtilities::TStringHash<char>("Look_Around")).x;
+    ASSERT_NE(look, 0.0f);
+    Frame();
+    // "RotationSpeed" 1, "MouseCoEfficient" 0.003.
+    const float turned = Yaw() - before;
+    EXPECT_NEAR(std::fabs(turned), std::fabs(look * 1.0f * 1.05f * 0.003f), 1e-4f);
+    // Still the player distance behind the pivot.
+    EXPECT_NEAR((CameraPosition() - myCamera->GetPivot()).Length(), PlayerDistance, 0.1f);
+}
+
+TEST_F(GameCameraInputTest, TheFocusKeyTurnsTheCameraToThePlayersView)
+{
+    StartOrbit();
+    Key(SDL_SCANCODE_F, true);
+    InputFrame();
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Focus);
+    Key(SDL_SCANCODE_F, false);
+}
+
+TEST_F(GameCameraInputTest, TheFreeCameraFliesWhileTheRightButtonIsHeld)
+{
+    myCamera->SetMode(GameCameraMode::Free);
+    myInput->SetMouseLock(MouseLockMode::Free);
+    const Vector3f start = CameraPosition();
+    Key(SDL_SCANCODE_W, true);
+    InputFrame(0.5f);
+    EXPECT_EQ(CameraPosition(), start) << "nothing moves before the button";
+
+    Send(EngineTest::MouseButtonEvent(SDL_BUTTON_RIGHT, true));
+    InputFrame(0.5f);
+    EXPECT_NE(SDL_GetWindowMouseRect(myWindow->GetSDLWindow()), nullptr) << "grabbed";
+    // Forward (+z) at 100 cm/s for 0.5 s.
+    EXPECT_NEAR(CameraPosition().z - start.z, 50.0f, 0.01f);
+    Key(SDL_SCANCODE_W, false);
+
+    Key(SDL_SCANCODE_PAGEUP, true); // zoom: the speed grows by exp(0.2) a frame
+    InputFrame();
+    EXPECT_NEAR(myCamera->GetFreeSpeed(), 100.0f * std::exp(0.2f), 1e-3f);
+    Key(SDL_SCANCODE_PAGEUP, false);
+
+    Send(EngineTest::MouseButtonEvent(SDL_BUTTON_RIGHT, false));
+    InputFrame();
+    EXPECT_EQ(SDL_GetWindowMouseRect(myWindow->GetSDLWindow()), nullptr) << "let go";
+    const Vector3f released = CameraPosition();
+    Key(SDL_SCANCODE_W, true);
+    InputFrame(0.5f);
+    EXPECT_EQ(CameraPosition(), released);
 }
