@@ -107,16 +107,19 @@ private:
 class RecoveryCallback : public btCollisionWorld::ContactResultCallback
 {
 public:
-    RecoveryCallback(const btCollisionObject* aQuery, const Actor* aSelf, std::uint32_t aLayer, std::uint32_t aMask)
-        : myQuery(aQuery), mySelf(aSelf), myLayer(aLayer), myMask(aMask)
+    RecoveryCallback(const btCollisionObject* aQuery, const Actor* aSelf, const Actor* aIgnored, std::uint32_t aLayer,
+                     std::uint32_t aMask)
+        : myQuery(aQuery), mySelf(aSelf), myIgnored(aIgnored), myLayer(aLayer), myMask(aMask)
     {
     }
 
     bool needsCollision(btBroadphaseProxy* aProxy) const override
     {
         const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
-        return object && object->getUserIndex() == ActorBodyTag && object->getUserPointer() != mySelf &&
-               !static_cast<const Actor*>(object->getUserPointer())->IsController();
+        if (!object || object->getUserIndex() != ActorBodyTag || object->getUserPointer() == mySelf)
+            return false;
+        const auto* actor = static_cast<const Actor*>(object->getUserPointer());
+        return actor != myIgnored && !actor->IsController();
     }
 
     btScalar addSingleResult(btManifoldPoint& aPoint, const btCollisionObjectWrapper* aWrap0, int, int,
@@ -139,6 +142,7 @@ public:
 private:
     const btCollisionObject* myQuery;
     const Actor* mySelf;
+    const Actor* myIgnored;
     std::uint32_t myLayer;
     std::uint32_t myMask;
 };
@@ -252,18 +256,24 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
                              "[ CapsuleController.cpp->CapsuleController::Move ] Refused a displacement that is not finite.");
         return;
     }
-    RideWhatCarriesMe();
-    RecoverFromOverlap();
+    // What carries the controller moves it through the same sweeps as its own move, so a wall
+    // over a platform stops it instead of being passed through.
+    const RigidActor* ridden = myGround;
+    const Vector3f carried = TakeCarriedMotion();
+    // Ground that rose lifts the capsule before anything of the move pulls it down.
+    const float lift = std::max(carried.Dot(myUp), 0.0f);
+    const Vector3f displacement = aDisplacement + carried - myUp * lift;
+    RecoverFromOverlap(ridden);
 
-    float upAmount = aDisplacement.Dot(myUp);
-    Vector3f side = aDisplacement - myUp * upAmount;
-    if (aDisplacement.Length() < aMinimumDistance)
+    float upAmount = displacement.Dot(myUp);
+    Vector3f side = displacement - myUp * upAmount;
+    if (displacement.Length() < aMinimumDistance)
     {
         // Too short to move: only look down, so the ground is seen at rest.
         upAmount = 0.0f;
         side = Vector3f();
     }
-    Passes passes = RunMove(myCenter, side, upAmount, myIsGrounded);
+    Passes passes = RunMove(myCenter, side, upAmount, lift, myIsGrounded);
     // One move may cross several stair edges, each within the step offset, while a single up pass
     // lifts the capsule by the step offset only once: a grounded move that came up short goes again
     // in parts no longer than one step's worth, each stepping anew.
@@ -287,7 +297,8 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
                 // What a part lost on a stair nose it climbed is shared among the parts after it;
                 // what a wall turned aside is not made up.
                 const float length = left / static_cast<float>(count - i);
-                Passes next = RunMove(parts.position, along * length, upAmount / static_cast<float>(count), grounded);
+                Passes next = RunMove(parts.position, along * length, upAmount / static_cast<float>(count), i == 0 ? lift : 0.0f,
+                                      grounded);
                 grounded = (next.flags & ControllerCollisionFlags::Down) != 0;
                 myGroundHeight = next.ground.shape ? next.ground.point.Dot(myUp) : -std::numeric_limits<float>::infinity();
                 const bool climbed = (next.position - parts.position).Dot(myUp) > contact;
@@ -333,7 +344,8 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
     RememberGround(nullptr);
 }
 
-CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, bool aIsGrounded)
+CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aLift,
+                                                     bool aIsGrounded)
 {
     const bool sideMoves = aSide.LengthSqr() > 1.0e-8f;
     const float step = sideMoves && aIsGrounded ? std::max(myDesc.stepOffset, 0.0f) : 0.0f;
@@ -342,17 +354,18 @@ CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, con
     float snap = 0.0f;
     if (sideMoves && aIsGrounded && aUpAmount <= 0.0f)
         snap = aSide.Length() * (mySlopeLimit > 0.0f ? std::sqrt(1.0f - mySlopeLimit * mySlopeLimit) / mySlopeLimit : 1.0f);
-    Passes passes = RunPasses(aStart, aSide, aUpAmount, step, snap);
+    Passes passes = RunPasses(aStart, aSide, aUpAmount, aLift, step, snap);
     // Prevent climbing: a step that ends on ground too steep to walk is not taken.
     if (step > 0.0f && passes.downHit && !passes.downWalkable)
     {
-        passes = RunPasses(aStart, aSide, aUpAmount, 0.0f, snap);
+        passes = RunPasses(aStart, aSide, aUpAmount, aLift, 0.0f, snap);
         passes.stepRefused = true;
     }
     return passes;
 }
 
-CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aStep,
+CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aLift,
+                                                       float aStep,
                                                        float aSnap)
 {
     Passes passes;
@@ -360,7 +373,7 @@ CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, c
     const float contact = myDesc.contactOffset;
 
     // Up: the upward part of the move and, when walking, the step offset.
-    const float rise = std::max(aUpAmount, 0.0f);
+    const float rise = std::max(aUpAmount, 0.0f) + aLift;
     const float upMove = rise + aStep;
     if (upMove > 0.0f)
     {
@@ -537,23 +550,40 @@ unsigned int CapsuleController::SweepGround(QueryHit* aOutHits, std::uint64_t aM
                         aDistance + radius, aOutHits, aMaxHits, aMask, false, LayerFilterNoTriggers);
 }
 
-void CapsuleController::RecoverFromOverlap()
+void CapsuleController::RecoverFromOverlap(const Actor* aRidden)
 {
     Scene* scene = GetScene();
     if (!scene || !scene->GetWorld())
         return;
     btCollisionObject query;
     query.setCollisionShape(mySweepShape.get());
+    bool crushed = false;
     for (int iteration = 0; iteration < RecoveryIterations; ++iteration)
     {
         query.setWorldTransform(btTransform(ToBullet(myUpRotation), ToBullet(myCenter)));
-        RecoveryCallback callback(&query, this, myDesc.layer, myDesc.mask);
+        // The ridden ground's own motion is in this move's sweep already.
+        RecoveryCallback callback(&query, this, aRidden, myDesc.layer, myDesc.mask);
         scene->GetWorld()->contactTest(&query, callback);
         if (callback.myDeepest >= -1.0e-5f || callback.myNormal.isZero())
-            return;
-        const float depth = -callback.myDeepest * CentimetresPerMetre;
-        myCenter += ToVector(callback.myNormal.normalized()) * (depth + myDesc.contactOffset);
+            break;
+        // Out along the separating normal by the depth and the contact offset, but never into
+        // something else: a capsule caught between two solids stays where it is, crushed.
+        const Vector3f normal = ToVector(callback.myNormal.normalized());
+        const float distance = -callback.myDeepest * CentimetresPerMetre + myDesc.contactOffset;
+        Hit hit;
+        if (SweepCapsule(myCenter, normal, distance + myDesc.contactOffset, hit))
+        {
+            myCenter += normal * std::clamp(hit.distance - myDesc.contactOffset, 0.0f, distance);
+            crushed = hit.distance - myDesc.contactOffset < distance - myDesc.contactOffset;
+            if (crushed)
+                break;
+            continue;
+        }
+        myCenter += normal * distance;
     }
+    if (crushed && !myIsCrushed)
+        GetEventManager().QueueEvent(EventIds::ControllerCrushed);
+    myIsCrushed = crushed;
 }
 
 void CapsuleController::RememberGround(Actor* aActor)
@@ -571,15 +601,15 @@ void CapsuleController::RememberGround(Actor* aActor)
     myGroundRotation = ground->GetRotation();
 }
 
-void CapsuleController::RideWhatCarriesMe()
+Vector3f CapsuleController::TakeCarriedMotion()
 {
     if (!myGround)
-        return;
-    // The ground's motion since the last move (its turn about itself, then its shift) carries
-    // the controller along.
+        return {};
+    // The ground's motion since the last move (its turn about itself, then its shift).
     const Quaternion turn = myGround->GetRotation() * myGroundRotation.GetConjugate();
-    myCenter = myGround->GetPosition() + turn.GetNormalized().RotateVector(myCenter - myGroundPosition);
+    const Vector3f carried = myGround->GetPosition() + turn.GetNormalized().RotateVector(myCenter - myGroundPosition) - myCenter;
     myGround = nullptr;
+    return IsFinite(carried) ? carried : Vector3f();
 }
 
 void CapsuleController::OnActorRemoved(const Actor* aActor)

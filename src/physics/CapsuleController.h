@@ -61,6 +61,8 @@ public:
     // minimum distance only looks down. Non-finite displacements are refused with a warning.
     void Move(const CommonUtilities::Vector3f& aDisplacement, float aMinimumDistance, float aElapsedTime);
     bool IsGrounded() const { return myIsGrounded; }
+    // Caught at the last move between solids it could not be pushed out of.
+    bool IsCrushed() const { return myIsCrushed; }
     // The collision flags of the last move.
     std::uint8_t GetCollisionFlags() const { return myCollisionFlags; }
     // A sphere of the capsule's radius swept down from the lower half over aDistance + radius.
@@ -101,15 +103,20 @@ private:
     bool SweepCapsule(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aDirection, float aDistance,
                       Hit& aOutHit) const;
     // The passes, and again without the step when stepping ended on ground too steep to walk.
-    Passes RunMove(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, bool aIsGrounded);
-    Passes RunPasses(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount,
+    // aLift: how far rising ground lifts the capsule first.
+    Passes RunMove(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, float aLift,
+                   bool aIsGrounded);
+    Passes RunPasses(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, float aLift,
                      float aStep, float aSnap);
     void SlideSide(Passes& aPasses, const CommonUtilities::Vector3f& aSide, float aFootLimit);
     void Report(const Hit& aHit);
     bool IsWalkable(const CommonUtilities::Vector3f& aNormal) const;
     bool ProbeGround(Actor** aOutActor);
-    void RecoverFromOverlap();
-    void RideWhatCarriesMe();
+    // Pushes out of what the capsule overlaps (but aRidden); a capsule that cannot get out without
+    // entering another solid is crushed.
+    void RecoverFromOverlap(const Actor* aRidden);
+    // The motion of what carried the controller since its last move; forgets that ground.
+    CommonUtilities::Vector3f TakeCarriedMotion();
     void RememberGround(Actor* aActor);
     void RebuildShapes();
 
@@ -118,6 +125,7 @@ private:
     CommonUtilities::Vector3f myCenter;
     float mySlopeLimit = 0.0f;
     bool myIsGrounded = false;
+    bool myIsCrushed = false;
     // The height along up of the ground point the last move ended on; -inf when none.
     float myGroundHeight = -std::numeric_limits<float>::infinity();
     std::uint8_t myCollisionFlags = 0;

@@ -25,4 +25,7 @@ inline constexpr CommonUtilities::StringId Sleep = FromHash(0x27149346u);
 inline constexpr CommonUtilities::StringId Wake = FromHash(0xe59bc5ebu);
 inline constexpr CommonUtilities::StringId ControllerGrounded = FromHash(0xcad0acdau);
 inline constexpr CommonUtilities::StringId ControllerUngrounded = FromHash(0xe719c38fu);
+// A controller pressed into a solid that it cannot get out of without passing into another: the
+// game may kill or respawn the character. Posted once when the crush begins.
+inline constexpr CommonUtilities::StringId ControllerCrushed{"ControllerCrushed"};
 } // namespace physics::EventIds
