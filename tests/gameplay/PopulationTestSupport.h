@@ -29,6 +29,7 @@
 #include "graphics/MaterialAsset.h"
 #include "graphics/ParticleEmitterAsset.h"
 #include "physics/PhysicsEngine.h"
+#include "scene/FactoryBounds.h"
 #include "scene/FactoryInfo.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactoryRegistry.h"
