@@ -1,5 +1,5 @@
-// Levels (".bl"): the record-kind test level and the main menu's level. Later content adds the
-// game's levels and test scenes beside them.
+// Levels (".bl"): the record-kind test level, the main menu's level and the population test level.
+// Later content adds the game's levels and test scenes beside them.
 
 #include "ContentStep.h"
 
@@ -132,6 +132,86 @@ BinaryLevelFileContents MainMenuLevel()
     c.Boxes.push_back({floor, Matrix(), {3000.0f, 10.0f, 3000.0f}});
     return c;
 }
+// What population and the engine's factories make of a level, for vimo_level_probe: meshes under
+// level materials (one shared by two meshes, one leaving its parameters to the master) and the
+// renderer's defaults by name, descriptors off their objects' origins, the three lights (the point
+// light shadowed), every collider, graphs with "Exec_" and plain values, one actor per factory.
+struct FactoryActor
+{
+    const char* myName;
+    Matrix myPlace;
+    std::vector<std::string> myTags; // the factory id first
+    bool myHasBounds = false;
+};
+
+BinaryLevelFileContents PopulationTestLevel()
+{
+    BinaryLevelFileContents c;
+    const std::uint32_t ground = AddEntity(c, "Ground", Place(0, -10, 0), {}, {}, 1);
+    const std::uint32_t pillar = AddEntity(c, "Pillar", Place(300, 0, 0), {}, {}, 1);
+    const std::uint32_t crates = AddEntity(c, "Crates", Place(-300, 0, 0, 90), {}, {}, 2);
+    const std::uint32_t lamps = AddEntity(c, "Lamps", Place(0, 0, 0));
+    const std::uint32_t logic = AddEntity(c, "Logic", Place(0, 0, 0), {"Logic:Main"});
+
+    c.StaticMeshes.push_back({ground, Matrix(), "SM_Cube", {"MI_Shared"}});
+    c.StaticMeshes.push_back({pillar, Place(0, 150, 0), "SM_Cube", {"MI_Shared"}});
+    c.StaticMeshes.push_back({pillar, Place(0, 350, 0), "SM_Cube", {"MI_Unset"}});
+    c.StaticMeshes.push_back({crates, Matrix(), "SM_Cube", {"M_ForwardDefault"}});
+    c.StaticMeshes.push_back({crates, Place(0, 0, 120), "SM_Cube", {"M_NoMaterial"}});
+    c.AnimatedMeshes.push_back({crates, Place(0, 0, 240), "SK_TestDummy", {"M_DeferredDefault"}});
+
+    c.DirectionalLights.push_back({lamps, Place(0, 1000, 0, 30, 55), {1.0f, 0.95f, 0.9f}, 2.0f, 0});
+    c.PointLights.push_back({lamps, Place(0, 300, 0), {1.0f, 0.7f, 0.4f}, 1200.0f, 0.0f, 900.0f, 1});
+    c.SpotLights.push_back({lamps, Place(0, 500, 0, 0, 90), {0.6f, 0.7f, 1.0f}, 2500.0f, 0.0f, 1500.0f, 30.0f, 45.0f, 0});
+
+    c.Boxes.push_back({ground, Matrix(), {2000.0f, 10.0f, 2000.0f}});
+    c.Spheres.push_back({pillar, Place(0, 400, 0), 80.0f});
+    c.Capsules.push_back({crates, Place(0, 90, 0), 30.0f, 60.0f});
+
+    BinaryLevelPropertyGroup& values = c.PropertyGroups.emplace_back();
+    values.Entity = logic;
+    values.GraphName = "GR_SampleValues";
+    values.Properties = {MakeProperty("Message", "populated"), MakeProperty("Exec_Speed", 2.5f)};
+    BinaryLevelPropertyGroup& counter = c.PropertyGroups.emplace_back();
+    counter.Entity = logic;
+    counter.GraphName = "GR_SampleCounter";
+    counter.Properties = {MakeProperty("Exec_Start", true)};
+
+    BinaryLevelMaterial shared;
+    shared.MasterMaterial = "M_DeferredDefault";
+    shared.AlbedoTexture = "T_Floor_C";
+    shared.NormalTexture = "T_Floor_N";
+    shared.Tint = {0.9f, 0.85f, 0.8f, 1.0f};
+    shared.EmissionStrength = 0.0f;
+    c.Materials["MI_Shared"] = shared;
+    BinaryLevelMaterial unset;
+    unset.MasterMaterial = "M_Chest";
+    c.Materials["MI_Unset"] = unset; // every parameter left to the master
+
+    const FactoryActor actors[] = {
+        {"FreeCam", Place(0, 200, -800), {"FreeCamera"}},
+        {"Banner", Place(-600, 0, 300), {"AnimatedObject", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: true"}},
+        {"Target", Place(600, 0, 300), {"PatrolTarget", "EnemyIndex_0", "QueueIndex_1"}},
+        {"Route", Place(600, 0, 600), {"Waypoint", "Type_Platform", "Index_2"}},
+        {"Dust", Place(0, 0, 600), {"ParticleSystem", "EmitterName:PES_LandPuff"}},
+        {"ButtonHint", Place(200, 0, 800), {"EventTrigger", "Event:SHOW_BUTTON"}, true},
+        {"Speaker", Place(-200, 0, 800), {"AudioSource", "Event:Chime", "TriggerIndex_1"}},
+        {"Checkpoint", Place(0, 0, 1000), {"CheckpointTrigger", "CheckpointIndex:2"}, true},
+        {"Zapper", Place(400, 0, 1200), {"HazardFloor"}, true},
+        {"ZapperDim", Place(-400, 0, 1200), {"HazardFloorNoGlow"}, true},
+        {"Crystal", Place(0, 100, 1400), {"Chrystal", "Skill:AirKick"}, true},
+        {"Chest", Place(0, 0, 1600), {"FinalPickup"}},
+    };
+    for (const FactoryActor& actor : actors)
+    {
+        std::vector<std::string> tags = {std::string("Factory: ") + actor.myTags[0]};
+        tags.insert(tags.end(), actor.myTags.begin() + 1, actor.myTags.end());
+        const std::uint32_t entity = AddEntity(c, actor.myName, actor.myPlace, {}, tags, 2);
+        if (actor.myHasBounds)
+            c.Boxes.push_back({entity, Place(0, 50, 0), {150.0f, 50.0f, 150.0f}});
+    }
+    return c;
+}
 } // namespace
 
 VIMO_CONTENT_STEP(Levels, 20)
@@ -139,5 +219,6 @@ VIMO_CONTENT_STEP(Levels, 20)
     const std::filesystem::path folder = aContext.myGeneratedDir / "Levels";
     bool ok = Content::WriteFileIfChanged(folder / "UE_AllRecords_Level.bl", WriteLevelFile(AllRecordsLevel()));
     ok = Content::WriteFileIfChanged(folder / "UE_MainMenu_Level.bl", WriteLevelFile(MainMenuLevel())) && ok;
+    ok = Content::WriteFileIfChanged(folder / "UE_PopulationTest_Level.bl", WriteLevelFile(PopulationTestLevel())) && ok;
     return ok;
 }
