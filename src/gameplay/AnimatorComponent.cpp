@@ -71,16 +71,21 @@ void AnimatorComponent::StoreEventsAndBlendTime(EntityStateType aState, const st
         myBlendTimes[aState] = aBlendTime;
 }
 
-void AnimatorComponent::AddAnimation(EntityStateType aState, const std::string& anAnimationName,
-                                     const std::string& anEventsName, float aBlendTime)
+std::shared_ptr<AnimationAsset> AnimatorComponent::FetchClip(const std::string& anAnimationName) const
 {
     std::shared_ptr<AnimationAsset> clip = Fetch<AnimationAsset>(anAnimationName);
     if (!clip)
-    {
         LogAnimatorComponent.Log(LogLevel::Error, "Failed to load AnimationAsset '{}' for '{}'", anAnimationName,
                                  OwnerName());
+    return clip;
+}
+
+void AnimatorComponent::AddAnimation(EntityStateType aState, const std::string& anAnimationName,
+                                     const std::string& anEventsName, float aBlendTime)
+{
+    std::shared_ptr<AnimationAsset> clip = FetchClip(anAnimationName);
+    if (!clip)
         return;
-    }
     myClips[aState] = std::move(clip);
     StoreEventsAndBlendTime(aState, anEventsName, aBlendTime);
 }
@@ -105,13 +110,9 @@ void AnimatorComponent::AddBlendSpace(EntityStateType aState, const std::string&
 void AnimatorComponent::AddAnimationVariant(EntityStateType aState, const std::string& anAnimationName,
                                             const std::string& anEventsName, float aBlendTime)
 {
-    std::shared_ptr<AnimationAsset> clip = Fetch<AnimationAsset>(anAnimationName);
+    std::shared_ptr<AnimationAsset> clip = FetchClip(anAnimationName);
     if (!clip)
-    {
-        LogAnimatorComponent.Log(LogLevel::Error, "Failed to load AnimationAsset '{}' for '{}'", anAnimationName,
-                                 OwnerName());
         return;
-    }
     myVariants[aState].push_back(std::move(clip));
     StoreEventsAndBlendTime(aState, anEventsName, aBlendTime);
 }

@@ -67,6 +67,8 @@ public:
 private:
     void StoreEventsAndBlendTime(EntityStateType aState, const std::string& anEventsName, float aBlendTime);
     std::string OwnerName() const;
+    // Null, with the error naming the clip and the owner, when the registry has no such clip.
+    std::shared_ptr<AnimationAsset> FetchClip(const std::string& anAnimationName) const;
 
     float myElapsedTime = 0.0f;
     std::unordered_map<EntityStateType, std::vector<std::shared_ptr<AnimationAsset>>> myVariants;

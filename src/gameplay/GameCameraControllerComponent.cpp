@@ -23,6 +23,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <numbers>
 
 using Logger::LogLevel;
@@ -239,6 +240,18 @@ float GameCameraControllerComponent::SweepDistance(const Vector3f& aStart, const
     return nearest;
 }
 
+bool GameCameraControllerComponent::IsPathBlocked(const Vector3f& aFrom, const Vector3f& aTo, bool anyHitBlocks) const
+{
+    const Vector3f path = aTo - aFrom;
+    const float length = path.Length();
+    if (!(length > 0.0f))
+        return false;
+    constexpr float none = std::numeric_limits<float>::infinity();
+    bool anyHit = false;
+    const float nearest = SweepDistance(aFrom, aFrom, path / length, length, none, nullptr, &anyHit);
+    return anyHitBlocks ? anyHit : nearest < none;
+}
+
 Vector3f GameCameraControllerComponent::ResolveCameraPosition()
 {
     const Vector3f back = GetOwner()->GetTransform().GetBackward().GetNormalized();
@@ -382,21 +395,7 @@ void GameCameraControllerComponent::UpdateFocus(float aDeltaTime, const Vector3f
     {
         camera.SetPosition(pivot);
         camera.MoveBackward(myPlayerDistance);
-        const Vector3f path = camera.GetPosition() - start;
-        const float length = path.Length();
-        if (length > 0.0f)
-        {
-            bool withPosition = false;
-            std::array<SceneQueryHit, MaxSweepHits> hits;
-            Scene* scene = GetOwner()->GetScene();
-            const std::size_t count =
-                scene ? scene->Sweep(physics::Geometry::Sphere(myCollisionRadius), start, Quaternion(), path / length,
-                                     length, hits.data(), hits.size(), QueryMask, false, &physics::LayerFilterNoTriggers)
-                      : 0;
-            for (std::size_t i = 0; i < count; ++i)
-                withPosition = withPosition || hits[i].hasPosition;
-            blocked = withPosition;
-        }
+        blocked = IsPathBlocked(start, camera.GetPosition(), false);
     }
     if (myCurrentDistance != myPlayerDistance || blocked)
     {
@@ -570,14 +569,7 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
         {
             camera.SetPosition(base);
             camera.MoveBackward(myPlayerDistance);
-            const Vector3f path = camera.GetPosition() - start;
-            const float length = path.Length();
-            if (length > 0.0f)
-            {
-                bool anyHit = false;
-                SweepDistance(start, start, path / length, length, length, nullptr, &anyHit);
-                blocked = anyHit;
-            }
+            blocked = IsPathBlocked(start, camera.GetPosition(), true);
         }
         if (myCurrentDistance != myPlayerDistance || blocked)
         {

@@ -81,6 +81,9 @@ private:
     // aLimit; aHadHitWithoutPosition tells whether the sphere started inside something.
     float SweepDistance(const Vector3f& aStart, const Vector3f& aFrom, const Vector3f& aDirection, float aDistance,
                         float aLimit, bool* aHadHitWithoutPosition = nullptr, bool* aHadAnyHit = nullptr) const;
+    // Whether the sphere meets something on its way from aFrom to aTo: any hit, or only hits with
+    // a position (a sphere starting inside a shape then does not count).
+    bool IsPathBlocked(const Vector3f& aFrom, const Vector3f& aTo, bool anyHitBlocks) const;
     void RotateAboutRight(float anAngle);
 
     CamSequencerComponent* mySequencer = nullptr;
