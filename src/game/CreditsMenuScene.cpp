@@ -1,0 +1,6 @@
+#include "game/CreditsMenuScene.h"
+
+CreditsMenuScene::CreditsMenuScene()
+{
+    LoadMenu("UE_CreditsMenu_Level");
+}

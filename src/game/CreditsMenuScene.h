@@ -1,0 +1,10 @@
+#pragma once
+// The credits ("CreditsMenu").
+
+#include "game/MenuScene.h"
+
+class CreditsMenuScene : public MenuScene
+{
+public:
+    CreditsMenuScene();
+};

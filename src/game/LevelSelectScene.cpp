@@ -1,0 +1,6 @@
+#include "game/LevelSelectScene.h"
+
+LevelSelectScene::LevelSelectScene()
+{
+    LoadMenu("UE_LevelSelectMenu_Level");
+}

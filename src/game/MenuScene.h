@@ -1,0 +1,24 @@
+#pragma once
+// Base of the menus, the pause screen, the credits and the slideshows: a level asset, a camera the
+// scene makes itself and a UI layout whose buttons post the scene and option events. The scene
+// itself only loads, frees the mouse and adds a few touches in its subclasses.
+
+#include "scene/Scene.h"
+
+class MenuScene : public Scene
+{
+public:
+    MenuScene();
+    ~MenuScene() override;
+
+    // Destroys every object, makes the "Camera" object the render camera, loads the layout
+    // "UI_" + level name, then populates the level.
+    void Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser) override;
+    // Frees the mouse.
+    void OnActivate(bool aActivated) override;
+
+protected:
+    // Names the scene after the level asset and populates it (through the override); a missing
+    // asset is logged and leaves the scene empty.
+    void LoadMenu(const char* aLevelAssetName);
+};

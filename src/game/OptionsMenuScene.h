@@ -1,0 +1,13 @@
+#pragma once
+// The options menu ("OptionsMenu"): volumes, camera sensitivity, resolution and the three
+// checkboxes, which show the game's options as they are when the menu is built.
+
+#include "game/MenuScene.h"
+
+class OptionsMenuScene : public MenuScene
+{
+public:
+    OptionsMenuScene();
+    // The menu's own, then the enabled texture on the checkbox of each option that is on.
+    void Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser) override;
+};

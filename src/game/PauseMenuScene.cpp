@@ -1,0 +1,6 @@
+#include "game/PauseMenuScene.h"
+
+PauseMenuScene::PauseMenuScene()
+{
+    LoadMenu("UE_PauseMenu_Level");
+}

@@ -1,0 +1,335 @@
+#include "engine/EngineTestSupport.h"
+#include "graphics/EngineTreeSupport.h"
+
+#include "assets/AssetRegistry.h"
+#include "assets/ButtonSFXAsset.h"
+#include "assets/InputMapAsset.h"
+#include "assets/LevelAsset.h"
+#include "audio/AudioManager.h"
+#include "engine/GameOptions.h"
+#include "engine/InputSystem.h"
+#include "foundation/Event.h"
+#include "foundation/Timer.h"
+#include "game/CreditsMenuScene.h"
+#include "game/MainMenuScene.h"
+#include "game/OptionsMenuScene.h"
+#include "game/RegisterGameScenes.h"
+#include "graphics/FrameRenderLists.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialAsset.h"
+#include "graphics/RenderData.h"
+#include "graphics/Sprite2D.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/UILayoutAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PixelImage.h"
+#include "physics/PhysicsEngine.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/SceneManager.h"
+#include "scene/SceneUIManager.h"
+#include "support/EngineTestAccess.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Button.h"
+#include "ui/UI_SliderKnob.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace
+{
+constexpr unsigned Width = 640;
+constexpr unsigned Height = 360;
+constexpr float Frame = 1.0f / 60.0f;
+
+// The game's menus on their generated levels, layouts and textures: a hidden window with the whole
+// graphics start-up (the interface pass samples through its samplers), the menu scenes
+// registered, the UI factory installed, and per test an engine with physics, a stepped timer,
+// the render data, the scene manager, the game's options and the input system with "INPUT_UI".
+class MenuSceneTest : public GraphicsTest::EngineTreeSuite
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartTree());
+        ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
+        ourTree->CopySource("Materials/M_DefaultUIMaterial.json", "Materials/M_DefaultUIMaterial.json");
+        ourTree->CopySource("UI", "UI", std::filesystem::copy_options::recursive);
+        ourTree->CopySource("Input/INPUT_UI.jsonc", "Input/INPUT_UI.jsonc");
+        ourTree->CopyGenerated("Textures");
+        ourTree->CopyGenerated("UI");
+        ourTree->CopyGenerated("Levels", [](const std::filesystem::path& aFile) {
+            const std::string name = aFile.filename().string();
+            return name.find("Menu") != std::string::npos || name.find("Slideshow") != std::string::npos;
+        });
+        ourTree->Scan([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<LevelAsset>(".bl");
+            aRegistry.RegisterAssetType<MaterialAsset>(".json");
+            aRegistry.RegisterAssetType<UILayoutAsset>(".json");
+            aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
+            aRegistry.RegisterAssetType<InputMapAsset>(".jsonc");
+        });
+        ourWindow = std::make_shared<VimoWindow>();
+        ourWindow->SetSize({Width, Height});
+        ourIsReady = GraphicsEngine::Create()->Initialize(ourWindow->GetHWND());
+    }
+    static void TearDownTestSuite()
+    {
+        if (GraphicsEngine::Get())
+            GraphicsEngine::Destroy();
+        ourWindow.reset();
+        EngineTreeSuite::TearDownTestSuite();
+    }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ourIsReady);
+        ASSERT_TRUE(myPhysics.Initialize());
+        EngineTestAccess::SetTimer(myEngine.Get(), &myTimer);
+        EngineTestAccess::SetPhysicsEngine(myEngine.Get(), &myPhysics);
+        EngineTestAccess::SetRenderData(myEngine.Get(), &myRenderData);
+        EngineTestAccess::SetSceneManager(myEngine.Get(), &myScenes);
+        EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
+        myNow = myTimer.GetStartTicks();
+        SceneUIManager::InstallFactory(&UIManager::Create);
+        RegisterGameScenes(myScenes);
+        myInput = InputSystem::Create();
+        ASSERT_NE(myInput, nullptr);
+        myInput->SetWindow(ourWindow);
+        ASSERT_TRUE(myInput->AddInputMap("UI", AssetRegistry::Get()->GetAsset<InputMapAsset>("INPUT_UI")));
+        Advance(1.0f); // the navigation's first step waits 0.2 s from the engine's start
+    }
+    void TearDown() override
+    {
+        myScenes.PopAll();
+        myScenes.Update(0.0f);
+        InputSystem::Destroy();
+        SceneUIManager::InstallFactory(nullptr);
+        CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
+    }
+
+    void Advance(float aSeconds)
+    {
+        myNow += static_cast<std::int64_t>(static_cast<double>(aSeconds) * 1e9 + 0.5);
+        myTimer.UpdateAt(myNow);
+    }
+    // One engine frame: input, the scene stack, then the global events, as the engine runs them.
+    void Step(float aDeltaTime = Frame)
+    {
+        myRenderData.Clear();
+        SDL_PumpEvents();
+        myInput->Update();
+        Advance(aDeltaTime);
+        myScenes.Update(aDeltaTime);
+        CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
+    }
+    void Steps(int aCount)
+    {
+        for (int i = 0; i < aCount; ++i)
+            Step();
+    }
+    Scene* Top() const { return myScenes.GetScene(myScenes.GetStackSize() - 1); }
+    UIManager& TopUI() const { return *UIManager::Of(Top()); }
+    std::string Selected() const
+    {
+        const UIManager& ui = TopUI();
+        return ui.GetSelectedIndex() < 0 ? "" : ui.GetButtons()[static_cast<std::size_t>(ui.GetSelectedIndex())]->GetName();
+    }
+    // The pointer on a point in back-buffer pixels from the bottom left.
+    void PointAt(float anX, float aY)
+    {
+        myInput->WarpMouse({static_cast<int>(anX), static_cast<int>(static_cast<float>(Height) - aY)});
+        SDL_PumpEvents();
+    }
+    void PointAt(const UI_Object2D& anObject)
+    {
+        const CommonUtilities::Vector4<float> rect = anObject.GetScreenRect();
+        PointAt((rect.x + rect.z) * 0.5f, (rect.y + rect.w) * 0.5f);
+    }
+    void Click()
+    {
+        myInput->HandleSDLEvent(EngineTest::MouseButtonEvent(SDL_BUTTON_LEFT, true));
+        Step();
+        myInput->HandleSDLEvent(EngineTest::MouseButtonEvent(SDL_BUTTON_LEFT, false));
+        Step();
+    }
+    void TapKey(SDL_Scancode aKey)
+    {
+        myInput->HandleSDLEvent(EngineTest::KeyEvent(aKey, true));
+        Step();
+        myInput->HandleSDLEvent(EngineTest::KeyEvent(aKey, false));
+        Step();
+    }
+    template <typename T>
+    T* PushMenu()
+    {
+        auto* scene = static_cast<T*>(myScenes.Push(std::make_unique<T>()));
+        Step();
+        return scene;
+    }
+    // The frame's interface drawn on a black back buffer; the picture read back.
+    PixelImage DrawUI()
+    {
+        FrameRenderLists lists = myRenderData.MakeFrameView();
+        GraphicsEngine& graphics = *GraphicsEngine::Get();
+        GraphicsCommandList list;
+        EXPECT_TRUE(graphics.CreateGraphicsCommandList("Main Command List", list));
+        graphics.PrepareCommandList(list);
+        list.ClearRenderTarget(*graphics.GetBackBuffer());
+        graphics.RenderUI(list, lists);
+        list.Finish();
+        graphics.ExecuteCommandList(list);
+        PixelImage image;
+        EXPECT_TRUE(image.ReadBack(*graphics.GetRHI(), *graphics.GetBackBuffer()));
+        return image;
+    }
+    // The colour at an object's centre.
+    static std::uint32_t PixelAt(const PixelImage& anImage, const UI_Object2D& anObject)
+    {
+        const CommonUtilities::Vector4<float> rect = anObject.GetScreenRect();
+        const auto x = static_cast<std::uint32_t>((rect.x + rect.z) * 0.5f);
+        const auto y = static_cast<std::uint32_t>(static_cast<float>(Height) - (rect.y + rect.w) * 0.5f);
+        return anImage.GetPixel(x, y);
+    }
+    // GetPixel packs red in the top byte.
+    static int Red(std::uint32_t aPixel) { return static_cast<int>(aPixel >> 24); }
+    static int Green(std::uint32_t aPixel) { return static_cast<int>((aPixel >> 16) & 0xffu); }
+
+    TestSupport::LogCapture myLog;
+    PhysicsEngine myPhysics;
+    Timer myTimer;
+    TestSupport::ScopedEngine myEngine;
+    RenderData myRenderData;
+    SceneManager myScenes;
+    GameOptions myOptions;
+    InputSystem* myInput = nullptr;
+    std::int64_t myNow = 0;
+
+    static inline std::shared_ptr<VimoWindow> ourWindow;
+};
+} // namespace
+
+TEST_F(MenuSceneTest, EveryMenuLoadsItsLevelAndLayout)
+{
+    const char* const menus[] = {"MainMenu", "OptionsMenu", "PauseMenu", "CreditsMenu", "LevelSelectMenu", "IntroSlideshow",
+                                 "OutroSlideshow"};
+    for (const char* name : menus)
+    {
+        SCOPED_TRACE(name);
+        std::unique_ptr<Scene> scene = myScenes.CreateScene(name);
+        ASSERT_NE(scene, nullptr);
+        UIManager* ui = UIManager::Of(scene.get());
+        ASSERT_NE(ui, nullptr);
+        EXPECT_FALSE(ui->GetButtons().empty());
+        const std::vector<GameObject*>& objects = scene->GetGameObjectManager()->GetGameObjects();
+        EXPECT_TRUE(std::any_of(objects.begin(), objects.end(),
+                                [](const GameObject* anObject) { return anObject->GetName() == "Camera"; }));
+    }
+    EXPECT_EQ(myLog.Count("Failed to load menu"), 0u);
+    EXPECT_EQ(myLog.Count("Failed to create UI"), 0u);
+}
+
+TEST_F(MenuSceneTest, TheMainMenuOpensTheOptionsByClickAndTheyCloseByKeys)
+{
+    MainMenuScene* menu = PushMenu<MainMenuScene>();
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    PointAt(*TopUI().GetButton("Options"));
+    Step();
+    EXPECT_EQ(Selected(), "Options");
+    Click();
+    Steps(2); // the event reaches the manager, then the push is applied
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    ASSERT_NE(dynamic_cast<OptionsMenuScene*>(Top()), nullptr);
+
+    // Down the column to "Back" with the arrow key, then confirm.
+    for (int press = 0; press < 20 && Selected() != "Back"; ++press)
+        TapKey(SDL_SCANCODE_DOWN);
+    ASSERT_EQ(Selected(), "Back");
+    TapKey(SDL_SCANCODE_RETURN);
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_EQ(Top(), menu);
+    EXPECT_TRUE(TopUI().IsActive());
+}
+
+TEST_F(MenuSceneTest, OnlyTheOptionsThatAreOnShowAnEnabledCheckbox)
+{
+    myOptions.myFullscreen = false;
+    myOptions.myVSync = true;
+    myOptions.myCameraShake = false;
+    PushMenu<OptionsMenuScene>();
+    UIManager& ui = TopUI();
+    auto albedo = [&ui](const char* aButton) {
+        const std::shared_ptr<TextureAsset> texture =
+            ui.GetButton(aButton)->GetSprite()->GetMaterialInstance()->GetTexture("AlbedoTexture");
+        return texture ? texture->GetName() : std::string();
+    };
+    EXPECT_EQ(albedo("CheckboxVsyncDisabled"), "T_S_CheckboxEnabled");
+    EXPECT_EQ(albedo("CheckboxFullscreenDisabled"), "T_S_CheckboxDisabled");
+    EXPECT_EQ(albedo("CheckboxCameraDisabled"), "T_S_CheckboxDisabled");
+
+    // The enabled box is filled with green; the others keep their clear middles (over the cleared
+    // back buffer).
+    const PixelImage picture = DrawUI();
+    if (const char* folder = std::getenv("VIMO_MENU_PICTURES"))
+        picture.WritePng(std::filesystem::path(folder) / "OptionsMenu.png");
+    const std::uint32_t vsync = PixelAt(picture, *ui.GetButton("CheckboxVsyncDisabled"));
+    EXPECT_GT(Green(vsync), 150);
+    EXPECT_LT(Red(vsync), 150);
+    for (const char* off : {"CheckboxFullscreenDisabled", "CheckboxCameraDisabled"})
+    {
+        const std::uint32_t pixel = PixelAt(picture, *ui.GetButton(off));
+        EXPECT_FALSE(Green(pixel) > 150 && Red(pixel) < 150) << off;
+    }
+}
+
+TEST_F(MenuSceneTest, AReleasedVolumeKnobSetsItsVolume)
+{
+    AudioManager::GetInstance()->SetVolume(VolumeType::Music, 0.3f);
+    const std::int32_t before = AudioManager::GetInstance()->GetVolume(VolumeType::Music);
+    PushMenu<OptionsMenuScene>();
+    auto* knob = dynamic_cast<UI_SliderKnob*>(TopUI().GetButton("MusicKnob"));
+    ASSERT_NE(knob, nullptr);
+    EXPECT_NEAR(knob->GetValue(), before * 0.01f, 1e-6f);
+
+    PointAt(*knob);
+    Step();
+    ASSERT_EQ(Selected(), "MusicKnob");
+    myInput->HandleSDLEvent(EngineTest::MouseButtonEvent(SDL_BUTTON_LEFT, true));
+    Step();
+    ASSERT_TRUE(knob->IsGrabbed());
+    const CommonUtilities::Vector4<float> track = knob->GetTrack();
+    // To the bar's right end: the knob stays under the pointer, so it stays selected.
+    PointAt(track.z, track.y);
+    Step();
+    Step();
+    EXPECT_NEAR(knob->GetValue(), 1.0f, 1e-6f);
+    EXPECT_EQ(AudioManager::GetInstance()->GetVolume(VolumeType::Music), before) << "only the release stores it";
+    myInput->HandleSDLEvent(EngineTest::MouseButtonEvent(SDL_BUTTON_LEFT, false));
+    Step();
+    EXPECT_EQ(AudioManager::GetInstance()->GetVolume(VolumeType::Music), 100);
+}
+
+TEST_F(MenuSceneTest, MainMenuFromTheCreditsLeavesOneMainMenu)
+{
+    PushMenu<MainMenuScene>();
+    PointAt(*TopUI().GetButton("Credits"));
+    Step();
+    Click();
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    ASSERT_NE(dynamic_cast<CreditsMenuScene*>(Top()), nullptr);
+    PointAt(*TopUI().GetButton("Back"));
+    Step();
+    Click();
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_NE(dynamic_cast<MainMenuScene*>(Top()), nullptr);
+}
