@@ -2,6 +2,7 @@
 // stb_truetype into one atlas and described by a glyph json in ems, as the font asset reads it.
 // Written under the names the engine asks for ("F_CascadiaCode", "T_CascadiaCode").
 
+#include "ContentFont.h"
 #include "ContentStep.h"
 
 #include "assets/DDSFile.h"
@@ -19,7 +20,6 @@
 
 namespace
 {
-constexpr const char* theFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 constexpr float thePixelsPerEm = 32.0f;
 constexpr int thePadding = 2;
 constexpr int theAtlasWidth = 512;
@@ -46,14 +46,10 @@ int NextPowerOfTwo(int aValue)
 
 VIMO_CONTENT_STEP(DebugFont, 27)
 {
-    std::ifstream file(theFontFile, std::ios::binary);
-    const std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    stbtt_fontinfo font;
-    if (ttf.empty() || !stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0)))
-    {
-        std::fprintf(stderr, "vimo_content: cannot read the font %s (Debian package fonts-dejavu-core)\n", theFontFile);
+    Content::LoadedFont loaded;
+    if (!Content::LoadContentFont(loaded))
         return false;
-    }
+    const stbtt_fontinfo& font = loaded.myInfo;
     const float scale = stbtt_ScaleForMappingEmToPixels(&font, thePixelsPerEm);
     // The em square straight from the "head" table, so advances and metrics are exact fractions.
     const unsigned char* head = font.data + font.head;

@@ -1,5 +1,6 @@
-// Levels (".bl"): the record-kind test level, the main menu's level and the population test level.
-// Later content adds the game's levels and test scenes beside them.
+// Levels (".bl"): the record-kind test level, the main menu's level, the population test level
+// and the small backdrops of the other menus and the slideshows. Later content adds the game's
+// levels and test scenes beside them.
 
 #include "ContentStep.h"
 
@@ -212,6 +213,17 @@ BinaryLevelFileContents PopulationTestLevel()
     }
     return c;
 }
+
+// A menu's backdrop: a floor under a sun, lit in the menu's own colour.
+BinaryLevelFileContents MenuBackdropLevel(const Vector3f& aSunColour)
+{
+    BinaryLevelFileContents c;
+    const std::uint32_t sun = AddEntity(c, "Sun", Place(0, 1000, 0, 30, 55));
+    const std::uint32_t floor = AddEntity(c, "Backdrop", Place(0, -10, 0), {}, {}, 1);
+    c.DirectionalLights.push_back({sun, Matrix(), aSunColour, 1.5f, 0});
+    c.Boxes.push_back({floor, Matrix(), {3000.0f, 10.0f, 3000.0f}});
+    return c;
+}
 } // namespace
 
 VIMO_CONTENT_STEP(Levels, 20)
@@ -220,5 +232,16 @@ VIMO_CONTENT_STEP(Levels, 20)
     bool ok = Content::WriteFileIfChanged(folder / "UE_AllRecords_Level.bl", WriteLevelFile(AllRecordsLevel()));
     ok = Content::WriteFileIfChanged(folder / "UE_MainMenu_Level.bl", WriteLevelFile(MainMenuLevel())) && ok;
     ok = Content::WriteFileIfChanged(folder / "UE_PopulationTest_Level.bl", WriteLevelFile(PopulationTestLevel())) && ok;
+    const struct
+    {
+        const char* myFile;
+        Vector3f mySun;
+    } menus[] = {
+        {"UE_OptionsMenu_Level.bl", {0.8f, 0.9f, 1.0f}},     {"UE_PauseMenu_Level.bl", {0.7f, 0.7f, 0.8f}},
+        {"UE_CreditsMenu_Level.bl", {1.0f, 0.9f, 0.7f}},     {"UE_LevelSelectMenu_Level.bl", {0.9f, 1.0f, 0.8f}},
+        {"UE_IntroSlideshow_Level.bl", {0.6f, 0.6f, 0.9f}},  {"UE_OutroSlideshow_Level.bl", {1.0f, 0.8f, 0.6f}},
+    };
+    for (const auto& menu : menus)
+        ok = Content::WriteFileIfChanged(folder / menu.myFile, WriteLevelFile(MenuBackdropLevel(menu.mySun))) && ok;
     return ok;
 }

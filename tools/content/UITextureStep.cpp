@@ -1,0 +1,353 @@
+// The menus' textures: the labels of Assets/UI/Labels.json rasterised with stb_truetype, the
+// button, bar and knob, the two checkbox states and the tick, a clear texture for invisible
+// buttons, and the slideshow panels with the text of Assets/Audio/Lines.json's "IntroPanel0..2"
+// and "OutroPanel0..2". Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the top.
+
+#include "ContentFont.h"
+#include "ContentStep.h"
+
+#include "assets/DDSFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct Colour
+{
+    std::uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+class Canvas
+{
+public:
+    Canvas(int aWidth, int aHeight, Colour aFill = {}) : myWidth(aWidth), myHeight(aHeight)
+    {
+        myPixels.assign(static_cast<std::size_t>(aWidth) * aHeight, aFill);
+    }
+
+    // Source-over blend of aColour at aCoverage (0-1).
+    void Blend(int anX, int aY, Colour aColour, float aCoverage)
+    {
+        if (anX < 0 || aY < 0 || anX >= myWidth || aY >= myHeight || aCoverage <= 0.0f)
+            return;
+        Colour& pixel = myPixels[static_cast<std::size_t>(aY) * myWidth + anX];
+        const float source = std::min(aCoverage, 1.0f) * aColour.a / 255.0f;
+        const float destination = pixel.a / 255.0f;
+        const float alpha = source + destination * (1.0f - source);
+        auto mix = [&](std::uint8_t aSource, std::uint8_t aDestination) {
+            if (alpha <= 0.0f)
+                return std::uint8_t{0};
+            const float value = (aSource * source + aDestination * destination * (1.0f - source)) / alpha;
+            return static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 255.0f)));
+        };
+        pixel = {mix(aColour.r, pixel.r), mix(aColour.g, pixel.g), mix(aColour.b, pixel.b),
+                 static_cast<std::uint8_t>(std::lround(alpha * 255.0f))};
+    }
+
+    // A rectangle with corners rounded by aRadius pixels, anti-aliased at its edge.
+    void RoundedRect(float aLeft, float aTop, float aRight, float aBottom, float aRadius, Colour aColour)
+    {
+        for (int y = 0; y < myHeight; ++y)
+        {
+            for (int x = 0; x < myWidth; ++x)
+            {
+                const float px = x + 0.5f, py = y + 0.5f;
+                const float cx = std::clamp(px, aLeft + aRadius, aRight - aRadius);
+                const float cy = std::clamp(py, aTop + aRadius, aBottom - aRadius);
+                const float distance = std::hypot(px - cx, py - cy) - aRadius;
+                Blend(x, y, aColour, 0.5f - distance);
+            }
+        }
+    }
+
+    // A ring (anInner = 0: a disc) around the centre.
+    void Circle(float aCentreX, float aCentreY, float anOuter, float anInner, Colour aColour)
+    {
+        for (int y = 0; y < myHeight; ++y)
+        {
+            for (int x = 0; x < myWidth; ++x)
+            {
+                const float distance = std::hypot(x + 0.5f - aCentreX, y + 0.5f - aCentreY);
+                Blend(x, y, aColour, std::min(anOuter - distance + 0.5f, distance - anInner + 0.5f));
+            }
+        }
+    }
+
+    // A thick segment with round ends.
+    void Line(float anX0, float aY0, float anX1, float aY1, float aHalfWidth, Colour aColour)
+    {
+        const float dx = anX1 - anX0, dy = aY1 - aY0;
+        const float lengthSquared = dx * dx + dy * dy;
+        for (int y = 0; y < myHeight; ++y)
+        {
+            for (int x = 0; x < myWidth; ++x)
+            {
+                const float px = x + 0.5f - anX0, py = y + 0.5f - aY0;
+                const float t = std::clamp((px * dx + py * dy) / lengthSquared, 0.0f, 1.0f);
+                const float distance = std::hypot(px - t * dx, py - t * dy);
+                Blend(x, y, aColour, aHalfWidth - distance + 0.5f);
+            }
+        }
+    }
+
+    // Pixels [aLeft, aRight) x [aTop, aBottom) become fully clear.
+    void Clear(int aLeft, int aTop, int aRight, int aBottom)
+    {
+        for (int y = std::max(aTop, 0); y < std::min(aBottom, myHeight); ++y)
+        {
+            for (int x = std::max(aLeft, 0); x < std::min(aRight, myWidth); ++x)
+                myPixels[static_cast<std::size_t>(y) * myWidth + x] = Colour{};
+        }
+    }
+
+    int Width() const { return myWidth; }
+    int Height() const { return myHeight; }
+    const std::vector<Colour>& Pixels() const { return myPixels; }
+
+private:
+    int myWidth;
+    int myHeight;
+    std::vector<Colour> myPixels;
+};
+
+class TextWriter
+{
+public:
+    explicit TextWriter(const stbtt_fontinfo& aFont) : myFont(aFont) {}
+
+    float Width(const std::string& aText, float aPixelHeight) const
+    {
+        const float scale = stbtt_ScaleForPixelHeight(&myFont, aPixelHeight);
+        int advance = 0;
+        for (unsigned char c : aText)
+        {
+            int glyphAdvance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&myFont, c, &glyphAdvance, &bearing);
+            advance += glyphAdvance;
+        }
+        return advance * scale;
+    }
+
+    // One line with its baseline at aBaseline, starting at anX.
+    void Draw(Canvas& aCanvas, const std::string& aText, float anX, float aBaseline, float aPixelHeight, Colour aColour) const
+    {
+        const float scale = stbtt_ScaleForPixelHeight(&myFont, aPixelHeight);
+        float pen = anX;
+        for (unsigned char c : aText)
+        {
+            int advance = 0, bearing = 0;
+            stbtt_GetCodepointHMetrics(&myFont, c, &advance, &bearing);
+            int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            stbtt_GetCodepointBitmapBox(&myFont, c, scale, scale, &x0, &y0, &x1, &y1);
+            const int width = x1 - x0, height = y1 - y0;
+            if (width > 0 && height > 0)
+            {
+                std::vector<unsigned char> coverage(static_cast<std::size_t>(width) * height);
+                stbtt_MakeCodepointBitmap(&myFont, coverage.data(), width, height, width, scale, scale, c);
+                const int left = static_cast<int>(std::lround(pen)) + x0;
+                const int top = static_cast<int>(std::lround(aBaseline)) + y0;
+                for (int y = 0; y < height; ++y)
+                {
+                    for (int x = 0; x < width; ++x)
+                        aCanvas.Blend(left + x, top + y, aColour, coverage[static_cast<std::size_t>(y) * width + x] / 255.0f);
+                }
+            }
+            pen += advance * scale;
+        }
+    }
+
+    // Word-wrapped lines no wider than aMaxWidth; "\n" starts a new line.
+    std::vector<std::string> Wrap(const std::string& aText, float aPixelHeight, float aMaxWidth) const
+    {
+        std::vector<std::string> lines;
+        std::istringstream paragraphs(aText);
+        std::string paragraph;
+        while (std::getline(paragraphs, paragraph))
+        {
+            std::istringstream words(paragraph);
+            std::string word, line;
+            while (words >> word)
+            {
+                const std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && Width(candidate, aPixelHeight) > aMaxWidth)
+                {
+                    lines.push_back(line);
+                    line = word;
+                }
+                else
+                    line = candidate;
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Centred lines, the block centred vertically.
+    void DrawCentred(Canvas& aCanvas, const std::string& aText, float aPixelHeight, float aMaxWidth, Colour aColour) const
+    {
+        const std::vector<std::string> lines = Wrap(aText, aPixelHeight, aMaxWidth);
+        const float lineHeight = aPixelHeight * 1.25f;
+        float baseline = (aCanvas.Height() - lineHeight * lines.size()) * 0.5f + aPixelHeight * 0.8f;
+        for (const std::string& line : lines)
+        {
+            Draw(aCanvas, line, (aCanvas.Width() - Width(line, aPixelHeight)) * 0.5f, baseline, aPixelHeight, aColour);
+            baseline += lineHeight;
+        }
+    }
+
+private:
+    const stbtt_fontinfo& myFont;
+};
+
+bool Write(const Content::ContentContext& aContext, const std::string& aName, const Canvas& aCanvas)
+{
+    DDS::WriteDesc desc;
+    desc.myWidth = static_cast<std::uint32_t>(aCanvas.Width());
+    desc.myHeight = static_cast<std::uint32_t>(aCanvas.Height());
+    desc.myFormat = 28; // R8G8B8A8_UNORM
+    desc.myClassic = true;
+    std::vector<std::byte> pixels;
+    pixels.reserve(aCanvas.Pixels().size() * 4);
+    for (const Colour& pixel : aCanvas.Pixels())
+    {
+        for (std::uint8_t channel : {pixel.r, pixel.g, pixel.b, pixel.a})
+            pixels.push_back(static_cast<std::byte>(channel));
+    }
+    const std::vector<std::byte> file = DDS::Write(desc, pixels);
+    if (file.empty())
+    {
+        std::fprintf(stderr, "vimo_content: the DDS writer refused %s\n", aName.c_str());
+        return false;
+    }
+    return Content::WriteFileIfChanged(aContext.myGeneratedDir / "UI" / (aName + ".dds"),
+                                       std::string(reinterpret_cast<const char*>(file.data()), file.size()));
+}
+
+bool ReadJson(const std::filesystem::path& aPath, nlohmann::json& anOut)
+{
+    std::ifstream file(aPath);
+    anOut = nlohmann::json::parse(file, nullptr, false);
+    if (anOut.is_discarded() || !anOut.is_object())
+    {
+        std::fprintf(stderr, "vimo_content: %s is not a json object\n", aPath.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+constexpr Colour White{255, 255, 255, 255};
+constexpr Colour Panel{24, 30, 48, 235};
+constexpr Colour ButtonFill{36, 52, 86, 230};
+constexpr Colour ButtonEdge{170, 196, 255, 255};
+constexpr Colour Accent{110, 200, 120, 255};
+
+Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::string& aStyle)
+{
+    if (aStyle == "Button")
+    {
+        Canvas canvas(384, 96);
+        canvas.RoundedRect(2, 2, 382, 94, 20, ButtonEdge);
+        canvas.RoundedRect(6, 6, 378, 90, 16, ButtonFill);
+        aWriter.DrawCentred(canvas, aText, 44.0f, 360.0f, White);
+        return canvas;
+    }
+    if (aStyle == "Title")
+    {
+        Canvas canvas(1024, 160);
+        aWriter.DrawCentred(canvas, aText, 120.0f, 1000.0f, White);
+        return canvas;
+    }
+    if (aStyle == "Page")
+    {
+        Canvas canvas(1024, 768);
+        canvas.RoundedRect(0, 0, 1024, 768, 32, Panel);
+        aWriter.DrawCentred(canvas, aText, 40.0f, 940.0f, White);
+        return canvas;
+    }
+    // A caption: left-aligned on a clear ground.
+    Canvas canvas(512, 64);
+    aWriter.Draw(canvas, aText, 4.0f, 46.0f, 40.0f, White);
+    return canvas;
+}
+} // namespace
+
+VIMO_CONTENT_STEP(UITextures, 28)
+{
+    Content::LoadedFont font;
+    if (!Content::LoadContentFont(font))
+        return false;
+    const TextWriter writer(font.myInfo);
+    nlohmann::json labels, lines;
+    const std::filesystem::path labelFile = aContext.myAssetsDir / "UI" / "Labels.json";
+    const std::filesystem::path lineFile = aContext.myAssetsDir / "Audio" / "Lines.json";
+    if (!ReadJson(labelFile, labels) || !ReadJson(lineFile, lines))
+        return false;
+
+    bool ok = true;
+    for (const auto& [name, label] : labels.items())
+    {
+        if (!label.is_object() || !label.contains("Text") || !label["Text"].is_string())
+        {
+            std::fprintf(stderr, "vimo_content: %s: label %s has no \"Text\"\n", labelFile.string().c_str(), name.c_str());
+            ok = false;
+            continue;
+        }
+        const std::string style = label.value("Style", std::string("Caption"));
+        ok = Write(aContext, name, Label(writer, label["Text"].get<std::string>(), style)) && ok;
+    }
+
+    for (const char* show : {"Intro", "Outro"})
+    {
+        for (int panel = 0; panel < 3; ++panel)
+        {
+            const std::string key = std::string(show) + "Panel" + std::to_string(panel);
+            if (!lines.contains(key) || !lines[key].is_string())
+            {
+                std::fprintf(stderr, "vimo_content: %s has no line \"%s\"\n", lineFile.string().c_str(), key.c_str());
+                ok = false;
+                continue;
+            }
+            Canvas canvas(1024, 576, Panel);
+            // A band of colour per panel, so the panels tell apart at a glance.
+            canvas.RoundedRect(64, 64, 960, 96, 12, Colour{static_cast<std::uint8_t>(80 + 60 * panel), 140, 220, 255});
+            writer.DrawCentred(canvas, lines[key].get<std::string>(), 48.0f, 880.0f, White);
+            ok = Write(aContext, "T_UI_" + key, canvas) && ok;
+        }
+    }
+
+    Canvas bar(512, 32);
+    bar.RoundedRect(0, 8, 512, 24, 8, Colour{200, 210, 230, 255});
+    ok = Write(aContext, "T_UI_Bar", bar) && ok;
+
+    Canvas knob(64, 64);
+    knob.Circle(32, 32, 30, 0, White);
+    knob.Circle(32, 32, 30, 24, ButtonEdge);
+    ok = Write(aContext, "T_UI_Knob", knob) && ok;
+
+    // The box with a clear middle, so a tick drawn under it shows through; filled when enabled.
+    Canvas disabled(64, 64);
+    disabled.RoundedRect(2, 2, 62, 62, 8, White);
+    disabled.Clear(8, 8, 56, 56);
+    ok = Write(aContext, "T_S_CheckboxDisabled", disabled) && ok;
+    Canvas enabled(64, 64);
+    enabled.RoundedRect(2, 2, 62, 62, 8, White);
+    enabled.RoundedRect(8, 8, 56, 56, 4, Accent);
+    ok = Write(aContext, "T_S_CheckboxEnabled", enabled) && ok;
+
+    Canvas tick(64, 64);
+    tick.Line(14, 34, 27, 47, 5, White);
+    tick.Line(27, 47, 50, 17, 5, White);
+    ok = Write(aContext, "T_UI_Tick", tick) && ok;
+
+    ok = Write(aContext, "T_UI_Clear", Canvas(4, 4)) && ok;
+    return ok;
+}
