@@ -28,7 +28,7 @@ PinValue& PinValue::operator=(PinValue&& aOther) noexcept
 
 PinValue PinValue::CreateOfType(std::type_index aType)
 {
-    ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+    ScriptGraphSchema& schema = ScriptGraphSchema::Ready();
     const ScriptGraphTypeRecord& record = schema.GetTypeRecord(aType);
     return PinValue(record.myCreate(), &record);
 }

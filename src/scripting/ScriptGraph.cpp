@@ -48,7 +48,7 @@ bool ScriptGraph::SetOwner(GameObject* aOwner)
 
 ScriptGraphNode* ScriptGraph::CreateNode(std::type_index aClass)
 {
-    ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+    ScriptGraphSchema& schema = ScriptGraphSchema::Ready();
     const auto& classes = schema.GetNodeClasses(typeid(ScriptGraphSchema));
     if (classes.find(aClass) == classes.end())
         return nullptr;

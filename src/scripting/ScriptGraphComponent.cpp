@@ -1,12 +1,17 @@
 #include "scripting/ScriptGraphComponent.h"
 
+#include <exception>
 #include <span>
 #include <variant>
+
+#include <fmt/format.h>
 
 #include "assets/AssetRegistry.h"
 #include "assets/ScriptGraphAsset.h"
 #include "scene/GameObject.h"
 #include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptGraphSchema.h"
 
 namespace
 {
@@ -18,7 +23,11 @@ CommonUtilities::StringId ResetScriptsId()
 }
 } // namespace
 
-ScriptGraphComponent::ScriptGraphComponent() = default;
+ScriptGraphComponent::ScriptGraphComponent()
+{
+    // Its arguments are script values from the first tick on.
+    ScriptGraphSchema::Ready();
+}
 
 ScriptGraphComponent::~ScriptGraphComponent() = default;
 
@@ -31,14 +40,22 @@ void ScriptGraphComponent::OnStart()
 
 void ScriptGraphComponent::Update(float aDeltaTime)
 {
-    for (const std::shared_ptr<ScriptGraph>& graph : myGraphs)
-        graph->RunQueuedResumes();
-    for (const std::shared_ptr<ScriptGraph>& graph : myGraphs)
+    // A script fault is the script's: it is reported and the frame goes on.
+    try
     {
-        if (!graph->HasEntryPoint("TickEvent"))
-            continue;
-        SetVariable<float>("Delta Time", aDeltaTime);
-        graph->RunEntryPoint("TickEvent", &myArguments);
+        for (const std::shared_ptr<ScriptGraph>& graph : myGraphs)
+            graph->RunQueuedResumes();
+        for (const std::shared_ptr<ScriptGraph>& graph : myGraphs)
+        {
+            if (!graph->HasEntryPoint("TickEvent"))
+                continue;
+            SetVariable<float>("Delta Time", aDeltaTime);
+            graph->RunEntryPoint("TickEvent", &myArguments);
+        }
+    }
+    catch (const std::exception& error)
+    {
+        ScriptGraphOutput::Write(fmt::format("ERROR: A script graph's update failed: {}", error.what()));
     }
 }
 

@@ -157,7 +157,7 @@ bool ScriptGraph::LoadGraphJson(std::span<const std::uint8_t> someBytes)
     try
     {
         const json root = json::from_bson(someBytes.begin(), someBytes.end(), true, true);
-        const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+        const ScriptGraphSchema& schema = ScriptGraphSchema::Ready();
 
         if (const json* variables = Find(root, "variables"))
             for (const json& entry : RequireList(*variables, "variables"))

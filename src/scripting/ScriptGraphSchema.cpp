@@ -1,10 +1,15 @@
 #include "scripting/ScriptGraphSchema.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "foundation/Matrix4x4.h"
 #include "graphics/ParticleCurveTypes.h"
@@ -13,6 +18,8 @@
 #include "scripting/SGNode_SetVariable.h"
 #include "scripting/ScriptGraphCustomEvent.h"
 #include "scripting/ScriptGraphLatentHandle.h"
+#include "scripting/ScriptGraphOutput.h"
+#include "scripting/ScriptNodeClassTable.h"
 
 class GameObject;
 class Transform;
@@ -35,12 +42,49 @@ ScriptGraphSchema& ScriptGraphSchema::Instance()
     return *schema;
 }
 
+namespace
+{
+// Set as the registration starts: the prototypes that registration builds make values and pins,
+// which must not start it again.
+std::atomic<bool> locRegistrationStarted{false};
+
+std::string TypeName(std::type_index aType)
+{
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled != nullptr ? demangled : aType.name();
+    std::free(demangled);
+    return name;
+}
+} // namespace
+
 ScriptGraphSchema& ScriptGraphSchema::Get(bool aSkipLibrary)
 {
     ScriptGraphSchema& schema = Instance();
     static std::once_flag registered;
-    std::call_once(registered, [&schema, aSkipLibrary] { schema.RegisterAllTypes(aSkipLibrary); });
+    std::call_once(registered, [&schema, aSkipLibrary] {
+        locRegistrationStarted.store(true, std::memory_order_release);
+        schema.RegisterAllTypes(aSkipLibrary);
+    });
     return schema;
+}
+
+ScriptGraphSchema& ScriptGraphSchema::Ready()
+{
+    if (locRegistrationStarted.load(std::memory_order_acquire))
+        return Instance();
+    static std::once_flag told;
+    if (!ScriptNodeClassTable::HasLibraryRegistrar())
+        std::call_once(told, [] {
+            ScriptGraphOutput::Write("No node library is installed: the script schema registers only the runtime's "
+                                     "own types.");
+        });
+    return Get(false);
+}
+
+bool ScriptGraphSchema::IsRegistered()
+{
+    return locRegistrationStarted.load(std::memory_order_acquire);
 }
 
 void ScriptGraphSchema::RegisterAllTypes(bool aSkipLibrary)
@@ -124,7 +168,12 @@ void ScriptGraphSchema::RegisterValueTypes()
 
 const ScriptGraphTypeRecord& ScriptGraphSchema::GetTypeRecord(std::type_index aType) const
 {
-    return myTypeRecords[myTypeIndexByType.at(aType)];
+    auto found = myTypeIndexByType.find(aType);
+    if (found == myTypeIndexByType.end())
+        throw std::out_of_range(fmt::format("The type '{}' is not in the script schema ({}).", TypeName(aType),
+                                            IsRegistered() ? "the schema is registered"
+                                                           : "nothing has registered the schema yet"));
+    return myTypeRecords[found->second];
 }
 
 const ScriptGraphTypeRecord* ScriptGraphSchema::FindTypeRecord(std::string_view aName) const

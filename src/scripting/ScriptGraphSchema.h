@@ -34,6 +34,13 @@ public:
     static ScriptGraphSchema& Get(bool aSkipLibrary);
     // The schema as registered so far, without running the registration.
     static ScriptGraphSchema& Instance();
+    // The schema, registered: when nothing has registered it yet, registers as Get(false) does,
+    // with the node registrars installed by then (with none, only the runtime's own types, and
+    // one line says so). Loading a graph, making a node, a value or a component go through it, so
+    // nothing depends on start-up calling Get first.
+    static ScriptGraphSchema& Ready();
+    // Whether a Get has registered the types (or is doing so).
+    static bool IsRegistered();
 
     // Gives a name of the library's node-class table its class; only before the first Get. False
     // for a name the table does not hold.
@@ -93,7 +100,8 @@ public:
     void RegisterValueTypes();
     void RegisterNodeTypes();
 
-    // Lookups. An unregistered type is a programming error: std::out_of_range.
+    // Lookups. An unregistered type is a programming error: std::out_of_range, naming the type
+    // and whether the schema was registered.
     const ScriptGraphTypeRecord& GetTypeRecord(std::type_index aType) const;
     // Null for a name never registered; names are case-sensitive.
     const ScriptGraphTypeRecord* FindTypeRecord(std::string_view aName) const;

@@ -284,7 +284,7 @@ using ValueConverter = std::function<json(const json&, std::type_index)>;
 // and a source may leave out; a converted null value is left out.
 void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const ValueConverter& aConvert)
 {
-    const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
+    const ScriptGraphSchema& schema = ScriptGraphSchema::Ready();
     const auto convertInto = [&aConvert](json& anOwner, std::type_index aType) {
         json converted = aConvert(anOwner.at("value"), aType);
         if (converted.is_null())

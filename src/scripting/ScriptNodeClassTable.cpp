@@ -78,6 +78,15 @@ std::array<ScriptGraphSchema::NodeRegistrar, Count>& Registrars()
     return registrars;
 }
 } // namespace
+
+bool HasLibraryRegistrar()
+{
+    const auto& registrars = Registrars();
+    for (std::size_t i = 0; i < Count; ++i)
+        if (registrars[i] != nullptr && Names[i] != "TestEventNode" && Names[i] != "InputEvent")
+            return true;
+    return false;
+}
 } // namespace ScriptNodeClassTable
 
 bool ScriptGraphSchema::SetNodeRegistrar(std::string_view aName, NodeRegistrar aRegistrar)

@@ -18,4 +18,6 @@ extern const std::array<std::string_view, Count> Names;
 std::optional<std::size_t> IndexOf(std::string_view aName);
 // The class registered under a serialised name: "And" is SGNode_And, "InputEvent" KeyInputEvent.
 std::string ClassNameFor(std::string_view aSerialisedName);
+// Whether any class beyond the runtime's own has its registrar installed.
+bool HasLibraryRegistrar();
 } // namespace ScriptNodeClassTable

@@ -383,7 +383,8 @@ TEST(ScriptValueTest, MalformedArraysAreRefusedWithoutReadingOrAllocatingPastThe
     const Case cases[] = {
         {"under 8 bytes", Bytes{1, 0, 0}},
         {"count past the end", withCount(3, 8)},
-        {"count whose byte size overflows 64 bits", withCount(std::uint64_t(1) << 61, 8)},
+        // 2^62 floats are 2^64 bytes: a check that multiplies sees 0.
+        {"count whose byte size overflows 64 bits", withCount(std::uint64_t(1) << 62, 8)},
         {"largest count", withCount(std::numeric_limits<std::uint64_t>::max(), 8)},
     };
     for (const Case& item : cases)
