@@ -1,6 +1,9 @@
 #include "scripting/ScriptGraph.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include <pthread.h>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,6 +14,36 @@
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/VariableNode.h"
+
+namespace
+{
+// Room kept free below a pure evaluation for the node's own work and for unwinding.
+constexpr std::uintptr_t StackReserve = 256 * 1024;
+
+// The lowest address of the calling thread's stack, found once per thread.
+std::uintptr_t StackLimit()
+{
+    thread_local const std::uintptr_t limit = [] {
+        pthread_attr_t attributes;
+        void* low = nullptr;
+        std::size_t size = 0;
+        if (pthread_getattr_np(pthread_self(), &attributes) != 0)
+            return std::uintptr_t(0);
+        pthread_attr_getstack(&attributes, &low, &size);
+        pthread_attr_destroy(&attributes);
+        return reinterpret_cast<std::uintptr_t>(low);
+    }();
+    return limit;
+}
+} // namespace
+
+// Nesting costs native stack, more in instrumented builds: a pull stops before it runs out.
+bool ScriptGraph::StackNearlyFull()
+{
+    const std::uintptr_t limit = StackLimit();
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    return limit != 0 && here > limit && here - limit < StackReserve;
+}
 
 ScriptGraph::ScriptGraph() = default;
 
@@ -296,6 +329,9 @@ ScriptGraphPin* ScriptGraph::ResolvePinData(ScriptGraphPin& aPin)
         else if (myPulling.size() >= static_cast<std::size_t>(MaxPureDepth))
             myBoundError = fmt::format("Pure evaluation nested more than {} deep (too deep)! Node: {}", MaxPureDepth,
                                        sourceNode->GetDisplayName());
+        else if (StackNearlyFull())
+            myBoundError = fmt::format("Pure evaluation nested {} deep fills the stack (too deep)! Node: {}",
+                                       myPulling.size(), sourceNode->GetDisplayName());
         else if (++myWork > MaxWork)
             myBoundError = fmt::format("More than {} steps of work in one run (an endless loop)! Node: {}", MaxWork,
                                        sourceNode->GetDisplayName());

@@ -93,7 +93,8 @@ public:
     // Running. Lines go to ScriptGraphOutput. A run fails, naming a node, on a pure node that its
     // own evaluation reads again (a data cycle), and stops at these bounds, so file content cannot
     // hang the program: stacked frames (only unfinished frames stay stacked, so passing it takes
-    // an exec cycle), nested pure evaluations (a guard for the native stack) and work in one run
+    // an exec cycle), nested pure evaluations (a guard for the native stack, which also stops
+    // a pull that nears the end of the thread's stack) and work in one run
     // (an endless loop): each node run and pure evaluation is one step, and so is each list
     // element a node copies, so a loop that keeps growing the list it reads ends as soon as one
     // that only counts.
@@ -132,6 +133,8 @@ public:
 
 private:
     void DeleteNodes();
+    // Whether the calling thread's stack is close to its end.
+    static bool StackNearlyFull();
     // Everything a load replaces; the run state stays.
     void Clear();
     void CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGraphArguments& someArguments,

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <string>
 #include <vector>
 
@@ -421,4 +423,38 @@ TEST_F(ScriptGraphExecutorTest, APureChainPastTheDepthGuardSaysItIsTooDeep)
     EXPECT_TRUE(myGraph.RunEntryPoint("Deep"));
     EXPECT_EQ(myLines,
               std::vector<std::string>{"ERROR: Pure evaluation nested more than 4096 deep (too deep)! Node: Add"});
+}
+
+// On a thread with a small stack a deep pull stops cleanly before the stack runs out.
+TEST_F(ScriptGraphExecutorTest, APullThatWouldOverflowASmallStackFailsInstead)
+{
+    ScriptTest::AddNode* last = nullptr;
+    for (int i = 0; i < 3000; ++i)
+    {
+        auto* add = Create<ScriptTest::AddNode>();
+        if (last != nullptr)
+            ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), add->GetPinByName("A").GetId()));
+        last = add;
+    }
+    auto* reader = Create<ScriptTest::SumReaderNode>();
+    ASSERT_TRUE(myGraph.LinkPins(last->GetPinByName("Sum").GetId(), reader->GetPinByName("Value").GetId()));
+    Link(Event("Deep"), "Output", reader);
+
+    pthread_attr_t attributes;
+    ASSERT_EQ(pthread_attr_init(&attributes), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&attributes, 512 * 1024), 0);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(
+                  &thread, &attributes,
+                  [](void* aGraph) -> void* {
+                      static_cast<ScriptGraph*>(aGraph)->RunEntryPoint("Deep");
+                      return nullptr;
+                  },
+                  &myGraph),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    ASSERT_EQ(myLines.size(), 1u);
+    EXPECT_TRUE(myLines[0].starts_with("ERROR: Pure evaluation nested ")) << myLines[0];
+    EXPECT_TRUE(myLines[0].ends_with(" deep fills the stack (too deep)! Node: Add")) << myLines[0];
 }
