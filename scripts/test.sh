@@ -42,7 +42,10 @@ cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_test
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests
 vimo_phase "running the threaded suites with ThreadSanitizer"
+# Instrumented frames are several times larger: the scripting suites' 3,000-deep pure chains need
+# more than the default 8 MiB of stack there.
 tsan_suite() { # <folder> <name>
+  ulimit -s 65536 2>/dev/null || true
   cd "$VIMO_ROOT/build/tsan/tests/$1" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" \
     "$VIMO_ROOT/build/tsan/tests/$2_tests" --gtest_brief=1
 }
@@ -60,9 +63,10 @@ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
-  render_tests ui_tests
+  render_tests ui_tests scripting_fresh_process_tests
 vimo_phase "running the AddressSanitizer and UBSan suites"
 asan_suite() { # <folder> <name> <leak checks: 0|1>
+  ulimit -s 65536 2>/dev/null || true
   cd "$VIMO_ROOT/build/asan/tests/$1" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$3" \
     UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/$2_tests" --gtest_brief=1
 }
@@ -75,6 +79,17 @@ for suite in foundation assets scene physics scripting graphics scripting/nodes 
   vimo_spawn "AddressSanitizer and UBSan: ${name}_tests" "$VIMO_ROOT/build/asan/${name}_tests.log" \
     asan_suite "$suite" "$name" "$leaks"
 done
+# Each test of the fresh-process program needs a process of its own (the script schema is
+# process-wide), as under ctest.
+asan_fresh_process() {
+  local program="$VIMO_ROOT/build/asan/tests/scripting_fresh_process_tests" test
+  for test in $("$program" --gtest_list_tests | awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }'); do
+    (cd "$VIMO_ROOT/build/asan/tests/scripting" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" \
+      UBSAN_OPTIONS="print_stacktrace=1" "$program" --gtest_brief=1 --gtest_filter="$test") || return 1
+  done
+}
+vimo_spawn "AddressSanitizer and UBSan: scripting_fresh_process_tests" \
+  "$VIMO_ROOT/build/asan/scripting_fresh_process_tests.log" asan_fresh_process
 vimo_wait_spawned
 
 # The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
