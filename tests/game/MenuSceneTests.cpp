@@ -58,6 +58,8 @@ public:
     static void SetUpTestSuite()
     {
         ASSERT_NO_FATAL_FAILURE(StartTree());
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
         ourTree->CopySource("Materials/M_DefaultUIMaterial.json", "Materials/M_DefaultUIMaterial.json");
         ourTree->CopySource("UI", "UI", std::filesystem::copy_options::recursive);
@@ -84,6 +86,7 @@ public:
         if (GraphicsEngine::Get())
             GraphicsEngine::Destroy();
         ourWindow.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         EngineTreeSuite::TearDownTestSuite();
     }
 
@@ -111,6 +114,11 @@ protected:
         myScenes.PopAll();
         myScenes.Update(0.0f);
         InputSystem::Destroy();
+        for (int index = SDL_NumJoysticks() - 1; index >= 0; --index)
+        {
+            if (SDL_JoystickIsVirtual(index))
+                SDL_JoystickDetachVirtual(index);
+        }
         SceneUIManager::InstallFactory(nullptr);
         CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
     }
@@ -165,6 +173,34 @@ protected:
         myInput->HandleSDLEvent(EngineTest::KeyEvent(aKey, true));
         Step();
         myInput->HandleSDLEvent(EngineTest::KeyEvent(aKey, false));
+        Step();
+    }
+    // A virtual gamepad, made the active device by a press of its d-pad.
+    SDL_JoystickID ConnectGamepad()
+    {
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        EXPECT_GE(index, 0) << SDL_GetError();
+        const SDL_JoystickID pad = SDL_JoystickGetDeviceInstanceID(index);
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            myInput->HandleSDLEvent(event);
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, true));
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(pad, SDL_CONTROLLER_BUTTON_DPAD_UP, false));
+        return pad;
+    }
+    // One push of the left stick (SDL's y grows downwards), then back to the centre.
+    void Stick(SDL_JoystickID aPad, SDL_GameControllerAxis anAxis, std::int16_t aValue)
+    {
+        myInput->HandleSDLEvent(EngineTest::GamepadAxisEvent(aPad, anAxis, aValue));
+        Step();
+        myInput->HandleSDLEvent(EngineTest::GamepadAxisEvent(aPad, anAxis, 0));
+        Step();
+    }
+    void PressSouth(SDL_JoystickID aPad)
+    {
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(aPad, SDL_CONTROLLER_BUTTON_A, true));
+        Step();
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(aPad, SDL_CONTROLLER_BUTTON_A, false));
         Step();
     }
     template <typename T>
@@ -332,4 +368,85 @@ TEST_F(MenuSceneTest, MainMenuFromTheCreditsLeavesOneMainMenu)
     Steps(2);
     ASSERT_EQ(myScenes.GetStackSize(), 1u);
     EXPECT_NE(dynamic_cast<MainMenuScene*>(Top()), nullptr);
+}
+
+TEST_F(MenuSceneTest, AGamepadWalksTheMainMenuIntoTheLevelSelectAndBack)
+{
+    MainMenuScene* menu = PushMenu<MainMenuScene>();
+    PointAt(5.0f, 5.0f);
+    Step();
+    const SDL_JoystickID pad = ConnectGamepad();
+    Step();
+    ASSERT_EQ(myInput->GetActiveDeviceType(), DeviceType::Gamepad);
+    EXPECT_EQ(Selected(), "NewGame") << "the first button at once";
+    Stick(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    EXPECT_EQ(Selected(), "LevelSelect");
+    PressSouth(pad);
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    EXPECT_EQ(Selected(), "Level1");
+    for (int push = 0; push < 3; ++push)
+        Stick(pad, SDL_CONTROLLER_AXIS_LEFTY, 32767);
+    ASSERT_EQ(Selected(), "Back");
+    PressSouth(pad);
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_EQ(Top(), menu);
+}
+
+TEST_F(MenuSceneTest, TheIntroSlideshowShowsItsThreePanelsAndReturns)
+{
+    MainMenuScene* menu = PushMenu<MainMenuScene>();
+    Scene* show = myScenes.Push("IntroSlideshow");
+    ASSERT_NE(show, nullptr);
+    Step();
+    ASSERT_EQ(Top(), show);
+    UIManager& ui = TopUI();
+    PointAt(320.0f, 180.0f);
+    Step();
+    ASSERT_EQ(Selected(), "Next");
+    for (int panel = 0; panel < 3; ++panel)
+    {
+        SCOPED_TRACE(panel);
+        EXPECT_FALSE(ui.GetVisual("Intro_" + std::to_string(panel))->IsVisible());
+        Click();
+        EXPECT_TRUE(ui.GetVisual("Intro_" + std::to_string(panel))->IsVisible());
+        Steps(20); // the quarter-second fade
+    }
+    Click();
+    Step();
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_EQ(Top(), menu);
+}
+
+TEST_F(MenuSceneTest, TheOutroKeepsTheLevelBelowRunningAndEndsInTheCredits)
+{
+    struct CountingLevel : Scene
+    {
+        CountingLevel() : Scene(false) {}
+        bool OnUpdate(float) override
+        {
+            ++myUpdates;
+            return false;
+        }
+        int myUpdates = 0;
+    };
+    auto* level = static_cast<CountingLevel*>(myScenes.Push(std::make_unique<CountingLevel>()));
+    Step();
+    ASSERT_NE(myScenes.Push("OutroSlideshow"), nullptr);
+    Step();
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    const int before = level->myUpdates;
+    Steps(5);
+    EXPECT_EQ(level->myUpdates, before + 5);
+
+    PointAt(320.0f, 180.0f);
+    for (int press = 0; press < 4; ++press)
+    {
+        Click();
+        Steps(20);
+    }
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    EXPECT_EQ(myScenes.GetScene(0), level);
+    EXPECT_NE(dynamic_cast<CreditsMenuScene*>(Top()), nullptr);
 }
