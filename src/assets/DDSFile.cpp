@@ -328,6 +328,8 @@ Result Read(const std::byte* someBytes, std::size_t aByteCount, std::size_t aMax
         case 3:
             if (extension.myMiscFlag & CubeMiscFlag)
             {
+                if (texture.myArraySize > 0xFFFFFFFFu / 6)
+                    return ArithmeticOverflow;
                 texture.myArraySize *= 6;
                 texture.myIsCube = true;
             }
@@ -367,6 +369,9 @@ Result Read(const std::byte* someBytes, std::size_t aByteCount, std::size_t aMax
             }
         }
     }
+    // A level of zero size would hand its place to the next one, which is never what was written.
+    if (width == 0 || height == 0 || depth == 0)
+        return InvalidData;
     if (mipCount > MaxMipLevels)
         return NotSupported;
     switch (texture.myDimension)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -154,12 +155,28 @@ TEST(DDSFileTest, BadHeadersAndUnsupportedLayoutsGiveTheirResults)
     extension.myDxgiFormat = 113; // P8
     const auto palette = MakeFile(FourCCHeader(1, 1, 1, DDS::FourCC('D', 'X', '1', '0')), &extension, 4);
     EXPECT_EQ(DDS::Read(palette.data(), palette.size(), 0, texture), DDS::NotSupported);
-    // A classic volume of depth 0 whose one level would lie past the end of the file.
+    // A classic volume of depth 0 (whose one level would also lie past the end of the file), and
+    // a zero width or height, with one level or more: refused before any level is looked at.
     DDS::Header flatVolume = RgbHeader(4, 4, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     flatVolume.myFlags |= DDS::VolumeFlag;
     flatVolume.myDepth = 0;
     const auto flat = MakeFile(flatVolume, nullptr, 8);
-    EXPECT_EQ(DDS::Read(flat.data(), flat.size(), 0, texture), DDS::HandleEof);
+    EXPECT_EQ(DDS::Read(flat.data(), flat.size(), 0, texture), DDS::InvalidData);
+    for (const auto [width, height, mips] : {std::array<std::uint32_t, 3>{0, 4, 1}, {0, 4, 2}, {4, 0, 1}, {4, 0, 3}})
+    {
+        DDS::Header empty = RgbHeader(width, height, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+        empty.myMipMapCount = mips;
+        const auto file = MakeFile(empty, nullptr, 256);
+        EXPECT_EQ(DDS::Read(file.data(), file.size(), 0, texture), DDS::InvalidData)
+            << width << "x" << height << ", " << mips;
+    }
+    // A cube array whose face count passes 32 bits.
+    DDS::HeaderDX10 cubes;
+    cubes.myDxgiFormat = 28;
+    cubes.myMiscFlag = DDS::CubeMiscFlag;
+    cubes.myArraySize = 0x2AAAAAABu;
+    const auto wrapped = MakeFile(FourCCHeader(1, 1, 1, DDS::FourCC('D', 'X', '1', '0')), &cubes, 8);
+    EXPECT_EQ(DDS::Read(wrapped.data(), wrapped.size(), 0, texture), DDS::ArithmeticOverflow);
 
     extension.myDxgiFormat = 28;
     extension.myResourceDimension = 4; // a volume without the volume flag

@@ -2,6 +2,7 @@
 
 #include "assets/DDSFile.h"
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/rhi/DDSTextureCheck.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -807,6 +808,15 @@ HRESULT RHI::LoadDDSFromMemory(std::string_view aName, const void* someBytes, st
                                std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
                                std::size_t aMaxSize, std::uint32_t* aOutAlphaMode)
 {
+    std::string reason;
+    return LoadDDS(aName, someBytes, aByteCount, aOutResource, aOutView, aMaxSize, aOutAlphaMode, reason);
+}
+
+HRESULT RHI::LoadDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                     std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
+                     std::size_t aMaxSize, std::uint32_t* aOutAlphaMode, std::string& anOutReason)
+{
+    anOutReason.clear();
     if (aOutResource)
         aOutResource->reset();
     if (aOutView)
@@ -826,12 +836,8 @@ HRESULT RHI::LoadDDSFromMemory(std::string_view aName, const void* someBytes, st
     // largest sizes every device takes (feature level 11_0).
     if (result == DDS::Ok && tooBig() && aMaxSize == 0 && data.myMipCount > 1)
         result = DDS::Read(bytes, aByteCount, data.myDimension == DDS::Dimension::Texture3D ? 2048 : 8192, data);
-    if (result == DDS::Ok && tooBig())
-        result = DDS::NotSupported;
-    if (result == DDS::Ok && (data.myWidth == 0 || data.myHeight == 0 || data.myDepth == 0))
-        result = DDS::InvalidArg;
-    if (result == DDS::Ok && !FindGLFormat(data.myFormat))
-        result = DDS::NotSupported;
+    if (result == DDS::Ok)
+        result = CheckDDSTexture(data, myMaxTextureSize.load(), anOutReason);
     if (result != DDS::Ok)
         return result;
 
@@ -873,11 +879,14 @@ bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, st
     assert(!aName.empty() && aOutTexture && !aOutTexture->myResource && "CreateTextureFromDDS needs a name and a fresh record.");
     std::shared_ptr<RhiTexture> texture;
     std::shared_ptr<RhiTexture> view;
-    const HRESULT result = LoadDDSFromMemory(aName, someBytes, aByteCount, &texture, &view, 0, nullptr);
+    std::string reason;
+    const HRESULT result = LoadDDS(aName, someBytes, aByteCount, &texture, &view, 0, nullptr, reason);
     if (Failed(result))
     {
         LogRhi.Log(LogLevel::Error, "Failed to create Texture '{}'!", aName);
         LogRhi.Log(LogLevel::Error, "The DDS data of '{}' was refused: {}", aName, HResultToString(result));
+        if (!reason.empty())
+            LogRhi.Log(LogLevel::Error, "'{}': {}.", aName, reason);
         return false;
     }
     const RhiTextureDesc& desc = texture->GetDesc();

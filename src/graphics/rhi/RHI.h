@@ -168,6 +168,10 @@ private:
     // Null with nothing queued when GL would refuse the description; the CPU side is complete
     // either way, the GL side made now on the GL thread or at the next drain.
     std::shared_ptr<RhiTexture> MakeTexture(std::string_view aName, const RhiTextureDesc& aDesc);
+    // LoadDDSFromMemory, with the line that says why a file was refused (empty when the result says it all).
+    HRESULT LoadDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                    std::shared_ptr<RhiTexture>* aOutResource, std::shared_ptr<RhiTexture>* aOutView,
+                    std::size_t aMaxSize, std::uint32_t* aOutAlphaMode, std::string& anOutReason);
     std::shared_ptr<RhiTexture> MakeView(std::string_view aName, const std::shared_ptr<RhiTexture>& aTexture);
     bool MakeBackBuffer(Texture* aBackBuffer);
 

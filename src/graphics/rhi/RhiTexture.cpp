@@ -1,6 +1,7 @@
 #include "graphics/rhi/RhiTexture.h"
 
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/rhi/DDSTextureCheck.h"
 #include "graphics/rhi/RhiFormat.h"
 
 #include <epoxy/gl.h>
@@ -83,11 +84,12 @@ void RhiTexture::CreateGL()
     }
     glTextureParameteri(name, GL_TEXTURE_MAX_LEVEL, levels - 1);
 
+    bool uploadRefused = false;
     if (!myInitialData.empty())
     {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         std::size_t index = 0;
-        for (std::uint32_t slice = 0; slice < myDesc.myArraySize; ++slice)
+        for (std::uint32_t slice = 0; slice < myDesc.myArraySize && !uploadRefused; ++slice)
         {
             for (GLint level = 0; level < levels && index < myInitialData.size(); ++level, ++index)
             {
@@ -95,8 +97,22 @@ void RhiTexture::CreateGL()
                 if (bytes.empty())
                     continue;
                 const GLsizei w = std::max(1, width >> level);
-                const GLsizei h = std::max(1, height >> level);
+                const GLsizei h =
+                    target == GL_TEXTURE_1D || target == GL_TEXTURE_1D_ARRAY ? 1 : std::max(1, height >> level);
                 const GLsizei d = std::max(1, depth >> level);
+                // GL reads as many bytes as the format and size say, whatever the buffer holds.
+                const std::uint64_t reads =
+                    GLUploadByteCount(*format, static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(h),
+                                      target == GL_TEXTURE_3D ? static_cast<std::uint32_t>(d) : 1u);
+                if (reads != bytes.size())
+                {
+                    LogRhi.Log(
+                        Logger::LogLevel::Error,
+                        "Failed to make the GL texture of '{}'! Level {} of slice {} holds {} bytes where GL reads {}.",
+                        myDebugName, level, slice, bytes.size(), reads);
+                    uploadRefused = true;
+                    break;
+                }
                 const GLint z = static_cast<GLint>(slice);
                 const auto size = static_cast<GLsizei>(bytes.size());
                 const GLenum internal = format->myInternalFormat;
@@ -132,7 +148,15 @@ void RhiTexture::CreateGL()
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    if (glGetError() != GL_NO_ERROR)
+    if (uploadRefused)
+    {
+        glDeleteTextures(1, &name);
+        name = 0;
+        while (glGetError() != GL_NO_ERROR)
+        {
+        }
+    }
+    else if (glGetError() != GL_NO_ERROR)
     {
         LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL texture of '{}' ({}x{}, DXGI format {})!", myDebugName,
                    myDesc.myWidth, myDesc.myHeight, myDesc.myFormat);

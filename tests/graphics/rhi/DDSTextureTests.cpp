@@ -3,8 +3,12 @@
 #include "assets/DDSFile.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
+#include <thread>
 #include <vector>
 
 using namespace RhiTest;
@@ -290,4 +294,199 @@ TEST_F(DDSTextureTest, TheLoaderNeedsAnOutputAndReportsTheAlphaMode)
     EXPECT_EQ(Rhi().LoadDDSFromMemory("T_Short", file.data(), file.size() - 1, &resource, nullptr, 0, nullptr),
               static_cast<HRESULT>(0x80070026u));
     EXPECT_EQ(resource, nullptr);
+}
+
+namespace
+{
+// A DX10 file of aFormat: header, extension and aPixelBytes bytes of pixels.
+std::vector<std::byte> Dx10File(std::uint32_t aFormat, std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aMips,
+                                std::size_t aPixelBytes, std::uint32_t aDimension = 3, std::uint32_t anArraySize = 1,
+                                bool aCube = false, std::uint32_t aDepth = 1)
+{
+    DDS::Header header;
+    header.myFlags = DDS::HeightFlag | (aDimension == 4 ? DDS::VolumeFlag : 0);
+    header.myWidth = aWidth;
+    header.myHeight = aHeight;
+    header.myDepth = aDimension == 4 ? aDepth : 0;
+    header.myMipMapCount = aMips;
+    header.myPixelFormat.myFlags = DDS::FourCCFlag;
+    header.myPixelFormat.myFourCC = DDS::FourCC('D', 'X', '1', '0');
+    DDS::HeaderDX10 extension;
+    extension.myDxgiFormat = aFormat;
+    extension.myResourceDimension = aDimension;
+    extension.myArraySize = anArraySize;
+    extension.myMiscFlag = aCube ? DDS::CubeMiscFlag : 0;
+    std::vector<std::byte> bytes(4 + sizeof(header) + sizeof(extension) + aPixelBytes, std::byte{0x5A});
+    const std::uint32_t magic = DDS::Magic;
+    std::memcpy(bytes.data(), &magic, 4);
+    std::memcpy(bytes.data() + 4, &header, sizeof(header));
+    std::memcpy(bytes.data() + 4 + sizeof(header), &extension, sizeof(extension));
+    return bytes;
+}
+
+// A classic RGBA8 file.
+std::vector<std::byte> ClassicRgba8(std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aMips,
+                                    std::size_t aPixelBytes)
+{
+    DDS::Header header;
+    header.myFlags = DDS::HeightFlag;
+    header.myWidth = aWidth;
+    header.myHeight = aHeight;
+    header.myMipMapCount = aMips;
+    header.myPixelFormat.myFlags = DDS::RgbFlag;
+    header.myPixelFormat.myRGBBitCount = 32;
+    header.myPixelFormat.myRBitMask = 0xFF;
+    header.myPixelFormat.myGBitMask = 0xFF00;
+    header.myPixelFormat.myBBitMask = 0xFF0000;
+    header.myPixelFormat.myABitMask = 0xFF000000;
+    std::vector<std::byte> bytes(4 + sizeof(header) + aPixelBytes, std::byte{0x33});
+    const std::uint32_t magic = DDS::Magic;
+    std::memcpy(bytes.data(), &magic, 4);
+    std::memcpy(bytes.data() + 4, &header, sizeof(header));
+    return bytes;
+}
+
+std::vector<std::byte> Bc1File(std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aMips,
+                               std::size_t aPixelBytes)
+{
+    auto bytes = ClassicRgba8(aWidth, aHeight, aMips, aPixelBytes);
+    DDS::PixelFormat format;
+    format.myFlags = DDS::FourCCFlag;
+    format.myFourCC = DDS::FourCC('D', 'X', 'T', '1');
+    std::memcpy(bytes.data() + 4 + offsetof(DDS::Header, myPixelFormat), &format, sizeof(format));
+    return bytes;
+}
+
+struct CraftedCase
+{
+    const char* myName;
+    std::vector<std::byte> myFile;
+    // Refused: every line the refusal logs must contain these.
+    std::vector<std::string> myRefusal;
+    // Loaded: width, height, depth, array size (six per cube), mip levels, cube, GL target.
+    std::array<std::uint32_t, 5> mySize{};
+    bool myIsCube = false;
+    std::uint32_t myTarget = 0;
+};
+
+std::vector<CraftedCase> CraftedCases()
+{
+    std::vector<CraftedCase> cases;
+    const auto refused = [&cases](const char* aName, std::vector<std::byte> aFile, std::vector<std::string> someLines) {
+        cases.push_back({aName, std::move(aFile), std::move(someLines), {}, false, 0});
+    };
+    const auto loaded = [&cases](const char* aName, std::vector<std::byte> aFile, std::array<std::uint32_t, 5> aSize,
+                                 bool aCube, std::uint32_t aTarget) {
+        cases.push_back({aName, std::move(aFile), {}, aSize, aCube, aTarget});
+    };
+    // Depth and depth-stencil formats, 16x16: the file holds what the DXGI format's texels take.
+    refused("T_R32G8X24", Dx10File(19, 16, 16, 1, 16 * 16 * 8), {"DXGI format 19 is a depth-stencil format"});
+    refused("T_D32S8", Dx10File(20, 16, 16, 1, 16 * 16 * 8), {"DXGI format 20 is a depth-stencil format"});
+    refused("T_R32Typeless", Dx10File(39, 16, 16, 1, 16 * 16 * 4), {"DXGI format 39 is a depth format"});
+    refused("T_D32", Dx10File(40, 16, 16, 1, 16 * 16 * 4), {"DXGI format 40 is a depth format"});
+    refused("T_R24G8", Dx10File(44, 16, 16, 1, 16 * 16 * 4), {"DXGI format 44 is a depth-stencil format"});
+    refused("T_D24S8", Dx10File(45, 16, 16, 1, 16 * 16 * 4), {"DXGI format 45 is a depth-stencil format"});
+    refused("T_D16", Dx10File(55, 16, 16, 1, 16 * 16 * 2), {"DXGI format 55 has no GL form"});
+    // 0x2AAAAAAB cubes are 0x100000002 faces.
+    refused("T_CubeOverflow", Dx10File(28, 4, 4, 1, 2 * 64, 3, 0x2AAAAAABu, true), {"HRESULT: 0x80070216"});
+    refused("T_NoWidth", ClassicRgba8(0, 4, 2, 64), {"HRESULT: 0x8007000D"});
+    refused("T_NoHeight", ClassicRgba8(4, 0, 1, 64), {"HRESULT: 0x8007000D"});
+    refused("T_NoDepth", Dx10File(28, 4, 4, 2, 64, 4, 1, false, 0), {"HRESULT: 0x8007000D"});
+    refused("T_MipsPastOne", ClassicRgba8(4, 4, 4, 64 + 16 + 4 + 4), {"4 mip levels for 4x4x1, which has at most 3"});
+    refused("T_FlatCube", Dx10File(28, 4, 2, 1, 6 * 32, 3, 1, true), {"a cube of 6 faces of 4x2"});
+    // One of each family, whole mip chains where they have them.
+    loaded("T_Rgba8", ClassicRgba8(2, 2, 1, 16), {2, 2, 1, 1, 1}, false, GL_TEXTURE_2D);
+    loaded("T_Bc1", Bc1File(8, 8, 4, 32 + 8 + 8 + 8), {8, 8, 1, 1, 4}, false, GL_TEXTURE_2D);
+    loaded("T_Bc7", Dx10File(98, 4, 4, 1, 16), {4, 4, 1, 1, 1}, false, GL_TEXTURE_2D);
+    loaded("T_Cube", Dx10File(28, 4, 4, 3, 6 * (64 + 16 + 4), 3, 1, true), {4, 4, 1, 6, 3}, true, GL_TEXTURE_CUBE_MAP);
+    loaded("T_HalfArray", Dx10File(10, 4, 2, 2, 3 * (64 + 16), 3, 3), {4, 2, 1, 3, 2}, false, GL_TEXTURE_2D_ARRAY);
+    loaded("T_Volume", Dx10File(28, 4, 4, 3, 256 + 32 + 4, 4, 1, false, 4), {4, 4, 4, 1, 3}, false, GL_TEXTURE_3D);
+    loaded("T_Line", Dx10File(61, 8, 1, 4, 8 + 4 + 2 + 1, 2), {8, 1, 1, 1, 4}, false, GL_TEXTURE_1D);
+    return cases;
+}
+} // namespace
+
+TEST_F(DDSTextureTest, CraftedHeadersAreRefusedWithTheirReasonOrLoadWithTheirLayout)
+{
+    for (const CraftedCase& crafted : CraftedCases())
+    {
+        SCOPED_TRACE(crafted.myName);
+        Texture texture;
+        LogCapture log;
+        const bool made =
+            Rhi().CreateTextureFromDDS(crafted.myName, crafted.myFile.data(), crafted.myFile.size(), &texture);
+        if (!crafted.myRefusal.empty())
+        {
+            EXPECT_FALSE(made);
+            EXPECT_EQ(texture.myShaderResourceView, nullptr);
+            EXPECT_TRUE(log.Contains(fmt::format("Failed to create Texture '{}'!", crafted.myName)));
+            for (const std::string& line : crafted.myRefusal)
+                EXPECT_TRUE(log.Contains(line)) << "missing: " << line;
+            continue;
+        }
+        ASSERT_TRUE(made);
+        EXPECT_FALSE(log.Contains("[  ERROR  ]"));
+        ASSERT_NE(texture.myShaderResourceView, nullptr);
+        const RhiTexture& view = *texture.myShaderResourceView;
+        const RhiTextureDesc& desc = view.GetDesc();
+        EXPECT_EQ((std::array<std::uint32_t, 5>{desc.myWidth, desc.myHeight, desc.myDepth, desc.myArraySize,
+                                                desc.myMipLevels}),
+                  crafted.mySize);
+        EXPECT_EQ(desc.myIsCube, crafted.myIsCube);
+        EXPECT_EQ(view.GetGLTarget(), crafted.myTarget);
+        ASSERT_NE(view.GetGLName(), 0u);
+        // GL holds every level the file gives.
+        GLint levels = 0;
+        glGetTextureParameteriv(view.GetGLName(), GL_TEXTURE_IMMUTABLE_LEVELS, &levels);
+        EXPECT_EQ(static_cast<std::uint32_t>(levels), crafted.mySize[4]);
+    }
+}
+
+TEST_F(DDSTextureTest, AWorkerIsToldOfABadMipCountAtOnce)
+{
+    const auto tooManyMips = ClassicRgba8(4, 4, 4, 64 + 16 + 4 + 4);
+    const auto good = ClassicRgba8(4, 4, 3, 64 + 16 + 4);
+    bool badMade = true;
+    bool goodMade = false;
+    Texture bad;
+    Texture fine;
+    LogCapture log;
+    std::thread worker([&] {
+        badMade = Rhi().CreateTextureFromDDS("T_WorkerMips", tooManyMips.data(), tooManyMips.size(), &bad);
+        goodMade = Rhi().CreateTextureFromDDS("T_WorkerFine", good.data(), good.size(), &fine);
+    });
+    worker.join();
+    EXPECT_FALSE(badMade);
+    EXPECT_EQ(bad.myShaderResourceView, nullptr);
+    EXPECT_TRUE(log.Contains("4 mip levels for 4x4x1, which has at most 3"));
+    // The good one is made on the GL thread when the queue is next flushed.
+    ASSERT_TRUE(goodMade);
+    ASSERT_NE(fine.myShaderResourceView, nullptr);
+    EXPECT_EQ(fine.myShaderResourceView->GetDesc().myMipLevels, 3u);
+    EXPECT_EQ(SampleCorners(fine)[0], 0x33333333u);
+}
+
+TEST_F(DDSTextureTest, AnUploadWhoseBytesDifferFromWhatGLReadsIsRefused)
+{
+    // 2x2 RGBA8 reads 16 bytes; a depth-stencil texel is read as 8 bytes.
+    LogCapture log;
+    std::vector<RhiSubresourceData> shortData(1);
+    shortData[0].myBytes.assign(15, std::byte{1});
+    const auto shortTexture =
+        MakeTexture("T_ShortUpload", 2, 2, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, std::move(shortData));
+    EXPECT_EQ(shortTexture->myResource->GetGLName(), 0u);
+    EXPECT_TRUE(log.Contains(
+        "Failed to make the GL texture of 'T_ShortUpload'! Level 0 of slice 0 holds 15 bytes where GL reads 16."));
+    std::vector<RhiSubresourceData> depthData(1);
+    depthData[0].myBytes.assign(16 * 16 * 4, std::byte{1});
+    const auto depth = MakeTexture("T_DepthUpload", 16, 16, DxgiFormat::D24_Unorm_S8_Uint, RhiBind::ShaderResource,
+                                   std::move(depthData));
+    EXPECT_EQ(depth->myResource->GetGLName(), 0u);
+    EXPECT_TRUE(log.Contains("Level 0 of slice 0 holds 1024 bytes where GL reads 2048."));
+    // The exact size still uploads.
+    std::vector<RhiSubresourceData> exact(1);
+    exact[0].myBytes.assign(16, std::byte{7});
+    const auto fine =
+        MakeTexture("T_ExactUpload", 2, 2, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, std::move(exact));
+    EXPECT_NE(fine->myResource->GetGLName(), 0u);
 }
