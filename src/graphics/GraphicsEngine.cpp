@@ -3,6 +3,7 @@
 #include "assets/FileContents.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
+#include "graphics/FrameTextureRegisters.h"
 #include "graphics/MaterialAsset.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Particle.h"
@@ -41,10 +42,9 @@ constexpr std::array<std::string_view, GraphicsEngine::DebugRenderPassCount> our
     "Bloom",
 };
 
-// Texture registers the frame's shared textures are bound at.
-constexpr unsigned PerlinNoiseRegister = 60;
-constexpr unsigned EnvironmentCubemapRegister = 61;
-constexpr unsigned LUTRegister = 62;
+constexpr unsigned PerlinNoiseRegister = FrameTextureRegisters::PerlinNoise;
+constexpr unsigned EnvironmentCubemapRegister = FrameTextureRegisters::EnvironmentCubemap;
+constexpr unsigned LUTRegister = FrameTextureRegisters::BrdfLookupTable;
 
 constexpr std::uint32_t KnownStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
 

@@ -11,6 +11,7 @@
 #include "foundation/Vector.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/AnimatedModelAsset.h"
+#include "graphics/FrameTextureRegisters.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialAsset.h"
 #include "graphics/Model.h"
@@ -319,6 +320,8 @@ bool GraphicsEngine::CreateMaterial(const MaterialDesc& aDesc, Material& aOutMat
     {
         for (const ShaderTextureBinding& texture : reflection->myTextures)
         {
+            if (FrameTextureRegisters::IsBoundByEngine(texture.myRegister))
+                continue;
             if (texture.myRegister >= Material::TextureSlotCount)
             {
                 LogGraphicsEngine.Log(LogLevel::Warning,

@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -195,16 +196,36 @@ const std::array<PsoSpec, 29> FramePsos = {{
 using ShaderMap = std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>;
 
 // Sets one stage's bytecode; a shader that did not load leaves the stage out.
-void SetStage(const ShaderMap& someShaders, const char* aName, const void*& anOutBytes, std::size_t& anOutSize)
+// False when the stage names a shader that did not load: a pass drawn without it would still run,
+// with the stage left out.
+bool SetStage(const ShaderMap& someShaders, const char* aName, const void*& anOutBytes, std::size_t& anOutSize)
 {
     if (aName[0] == '\0')
-        return;
+        return true;
     const auto found = someShaders.find(aName);
     const Shader* shader = found != someShaders.end() && found->second ? found->second->GetShader() : nullptr;
     if (!shader || !shader->HasBytecode())
-        return;
+        return false;
     anOutBytes = shader->GetBytecode();
     anOutSize = shader->GetBytecodeSize();
+    return true;
+}
+
+bool HasEveryStage(const ShaderMap& someShaders, const char* aPsoName, std::initializer_list<const char*> someStages)
+{
+    for (const char* stage : someStages)
+    {
+        const void* bytes = nullptr;
+        std::size_t size = 0;
+        if (!SetStage(someShaders, stage, bytes, size))
+        {
+            LogGraphicsEngine.Log(LogLevel::Error,
+                                  "Could not create the pipeline state '{}'! Its shader '{}' did not load.", aPsoName,
+                                  stage);
+            return false;
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -328,7 +349,7 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
         *spec.myMaterial = std::move(material);
     }
 
-    // 6. Kept loaded until start-up is done; a missing one leaves its stage out of the PSOs below.
+    // 6. Kept loaded until start-up is done; a missing one fails the pipeline state that names it.
     ShaderMap shaders;
     for (const char* name : ShaderNames)
     {
@@ -353,9 +374,13 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
     };
 
     // 7. The overrides the passes lay over materials' states.
+    const auto hasShaders = [&shaders](const PsoSpec& aSpec) {
+        return HasEveryStage(shaders, aSpec.myName,
+                             {aSpec.myVertexShader, aSpec.myGeometryShader, aSpec.myPixelShader});
+    };
     for (const PsoSpec& spec : OverridePsos)
     {
-        if (!CreatePSO(spec.mySlot, describe(spec)))
+        if (!hasShaders(spec) || !CreatePSO(spec.mySlot, describe(spec)))
             return false;
     }
 
@@ -395,7 +420,7 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
     // 11.
     for (const PsoSpec& spec : FramePsos)
     {
-        if (!CreatePSO(spec.mySlot, describe(spec)))
+        if (!hasShaders(spec) || !CreatePSO(spec.mySlot, describe(spec)))
             return false;
     }
 
@@ -447,6 +472,8 @@ bool GraphicsEngine::DrawBRDFLookupTable(const std::unordered_map<std::string, s
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create the command list '{}'!", "InitCommandList");
         return false;
     }
+    if (!HasEveryStage(someShaders, "LUT PSO", {"FullTexture_VS", "BRDF_LUT_PS"}))
+        return false;
     PipelineStateObjectDesc desc;
     desc.myName = "LUT PSO";
     SetStage(someShaders, "FullTexture_VS", desc.myVertexShader, desc.myVertexShaderSize);

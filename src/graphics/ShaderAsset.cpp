@@ -6,12 +6,15 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/ShaderIncludeHandler.h"
 
 #include <algorithm>
 #include <exception>
 #include <mutex>
 #include <regex>
 #include <string>
+#include <system_error>
 
 using Logger::LogLevel;
 
@@ -68,7 +71,10 @@ void ShaderAsset::SetCacheFolder(std::filesystem::path aFolder)
     ourCacheFolder = std::move(aFolder);
 }
 
-bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet)
+namespace
+{
+bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHandler& aHandler,
+                       ShaderAsset::DependencySet& aSet)
 {
     std::string text;
     if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
@@ -78,7 +84,6 @@ bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, Dependency
     }
 
     const std::regex& pattern = IncludeLinePattern();
-    const std::filesystem::path folder = aFile.parent_path();
     std::size_t start = 0;
     while (start <= text.size())
     {
@@ -99,11 +104,23 @@ bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, Dependency
             continue;
         std::string name = match[1].str();
         std::replace(name.begin(), name.end(), '\\', '/');
-        const std::filesystem::path included = std::filesystem::canonical(folder / name);
-        if (aSet.insert(included).second)
-            CollectIncludes(included, aSet);
+        // Searched as the compiler searches; a name found nowhere throws as canonical does.
+        std::filesystem::path found = aHandler.Resolve(name, aFile);
+        if (found.empty())
+            throw std::filesystem::filesystem_error("canonical", aFile.parent_path() / name,
+                                                    std::make_error_code(std::errc::no_such_file_or_directory));
+        // The compiler resolves the next level next to the path it opened, links left as they are.
+        if (aSet.insert(std::filesystem::canonical(found)).second)
+            CollectIncludesOf(std::filesystem::absolute(found).lexically_normal(), aHandler, aSet);
     }
     return true;
+}
+} // namespace
+
+bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet)
+{
+    const ShaderIncludeHandler handler(aFile.parent_path(), ShaderCompiler::GetIncludeFolders());
+    return CollectIncludesOf(aFile, handler, aSet);
 }
 
 bool ShaderAsset::IsCacheStale(const std::filesystem::path& aSource, const std::filesystem::path& aCachePath) const

@@ -39,8 +39,10 @@ public:
     static std::optional<ShaderType> TypeFromName(std::string_view aName);
 
     // Adds every file that aFile includes, canonical and recursively, to aSet; a file already in
-    // the set is not scanned again. False only when aFile cannot be read. Throws
-    // std::filesystem::filesystem_error ("canonical") for an include that names no file.
+    // the set is not scanned again. Each include is searched as the compiler searches it: next to
+    // its includer, in aFile's folder, then in the compiler's include folders (Buffers, HLSLI,
+    // Shaders). False only when aFile cannot be read. Throws std::filesystem::filesystem_error
+    // ("canonical") for an include that names no file.
     static bool CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet);
 
     // Where the cache lives: the registry's base path / "ShaderCache_Retail" unless a folder was

@@ -16,12 +16,14 @@
 #include "support/TestSupport.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace
 {
@@ -123,6 +125,17 @@ TEST_F(GraphicsEngineInitialize, MakesEverySharedResourceOfTheFrame)
     EXPECT_NE(Engine().GetSkybox(), nullptr);
 }
 
+TEST_F(GraphicsEngineInitialize, ACleanStartLogsNoWarningAndNoError)
+{
+    PREPARE_OR_SKIP(32, 32);
+    LogCapture log;
+    ASSERT_TRUE(Engine().Initialize(myWindow->GetHWND()));
+    // The forward default material reads the environment cube and BRDF table (t61, t62), which
+    // the engine binds itself.
+    EXPECT_EQ(log.Count("[ WARNING ]"), 0u) << log.Text();
+    EXPECT_EQ(log.Count("[  ERROR  ]"), 0u) << log.Text();
+}
+
 TEST_F(GraphicsEngineInitialize, TheKernelIsScaledFromTheDefaultSeedTheSameEveryRun)
 {
     PREPARE_OR_SKIP(16, 16);
@@ -187,15 +200,26 @@ TEST_F(GraphicsEngineInitialize, MissingNoiseTexturesOnlyWarn)
     EXPECT_TRUE(log.Contains("Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur."));
 }
 
-TEST_F(GraphicsEngineInitialize, AMissingFramePassShaderIsNamedAndItsStageLeftOut)
+TEST_F(GraphicsEngineInitialize, AMissingPassShaderFailsStartUpNamingItAndItsPipelineState)
 {
-    PREPARE_OR_SKIP(16, 16, {"Luminance_PS"});
-    LogCapture log;
-    ASSERT_TRUE(Engine().Initialize(myWindow->GetHWND()));
-    EXPECT_EQ(log.Count("Could not get Shader Asset 'Luminance_PS'!"), 1u);
-    ASSERT_NE(Engine().GetPSO(PsoSlot::Luminance), nullptr);
-    EXPECT_EQ(Engine().GetPSO(PsoSlot::Luminance)->myPixelShader, nullptr);
-    EXPECT_NE(Engine().GetPSO(PsoSlot::Resample)->myPixelShader, nullptr);
+    // The first pipeline state to name each shader: a frame pass, an override, the BRDF table's,
+    // the full-screen vertex shader and a geometry stage.
+    const std::pair<const char*, const char*> cases[] = {
+        {"Luminance_PS", "LuminancePSO"}, {"Bloom_PS", "BloomPSO"},       {"Shadow_GS", "ShadowPSO"},
+        {"BRDF_LUT_PS", "LUT PSO"},       {"FullTexture_VS", "VideoPSO"}, {"Debug_Lines_GS", "Debug_Lines_PSO"},
+    };
+    for (const auto& [shader, pso] : cases)
+    {
+        SCOPED_TRACE(shader);
+        myTree.reset();
+        PREPARE_OR_SKIP(16, 16, {shader});
+        LogCapture log;
+        EXPECT_FALSE(Engine().Initialize(myWindow->GetHWND()));
+        EXPECT_EQ(log.Count(fmt::format("Could not get Shader Asset '{}'!", shader)), 1u);
+        EXPECT_EQ(log.Count(fmt::format("Could not create the pipeline state '{}'! Its shader '{}' did not load.", pso,
+                                        shader)),
+                  1u);
+    }
 }
 
 TEST_F(GraphicsEngineInitialize, ADefaultMaterialThatCannotBeMadeFailsStartUpByName)

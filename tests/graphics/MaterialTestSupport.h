@@ -60,6 +60,24 @@ float4 main(float4 position : SV_Position) : SV_Target
 }
 )";
 
+// The engine's own frame textures (Perlin noise t60, environment t61, BRDF table t62) beside a
+// material texture and one past the slots.
+inline const char* const EngineBoundPS = R"(
+Texture2D Albedo : register(t0);
+Texture2D Noise : register(t60);
+TextureCube Environment : register(t61);
+Texture2D Brdf : register(t62);
+Texture2D Beyond : register(t17);
+SamplerState DefaultSampler : register(s0);
+float4 main(float4 position : SV_Position) : SV_Target
+{
+    const float2 uv = position.xy / 64.0f;
+    return Albedo.Sample(DefaultSampler, uv) + Noise.Sample(DefaultSampler, uv) +
+           Environment.Sample(DefaultSampler, float3(uv, 1.0f)) + Brdf.Sample(DefaultSampler, uv) +
+           Beyond.Sample(DefaultSampler, uv);
+}
+)";
+
 // One name at t2 in the vertex stage and at t3 in the pixel stage.
 inline const char* const SharedVS = R"(
 struct VertexInput { float4 Position : POSITION; };
@@ -119,10 +137,15 @@ public:
             return name == "T_DefaultTexture_C.dds" || name == "T_DefaultTexture_N.dds" ||
                    name == "T_DefaultTexture_M.dds";
         });
-        for (const auto& [name, source] : {std::pair{"Fixture_Position_VS", PositionVS}, {"Fixture_Tinted_PS", TintedPS},
-                                           {"Fixture_Wide_PS", WidePS}, {"Fixture_Shared_VS", SharedVS},
-                                           {"Fixture_Shared_PS", SharedPS}, {"Fixture_Plain_PS", PlainPS},
-                                           {"Fixture_OddType_PS", OddTypePS}, {"Fixture_LongBuffer_PS", LongBufferPS}})
+        for (const auto& [name, source] : {std::pair{"Fixture_Position_VS", PositionVS},
+                                           {"Fixture_Tinted_PS", TintedPS},
+                                           {"Fixture_Wide_PS", WidePS},
+                                           {"Fixture_EngineBound_PS", EngineBoundPS},
+                                           {"Fixture_Shared_VS", SharedVS},
+                                           {"Fixture_Shared_PS", SharedPS},
+                                           {"Fixture_Plain_PS", PlainPS},
+                                           {"Fixture_OddType_PS", OddTypePS},
+                                           {"Fixture_LongBuffer_PS", LongBufferPS}})
             ourTree->WriteAsset(std::string("Fixtures/") + name + ".hlsl", source);
         ourTree->WriteAsset("Textures/T_Broken.dds", "DDS but nothing of one");
         ourTree->Scan();

@@ -168,6 +168,27 @@ TEST_F(MaterialCreation, ATextureAtRegister16IsSkippedWithAWarning)
         << log.Text();
 }
 
+TEST_F(MaterialCreation, TheTexturesTheEngineBindsItselfTakeNoSlotAndNoWarning)
+{
+    LogCapture log;
+    const auto material = Make(Desc("M_EngineBound", "Fixture_EngineBound_PS"));
+    EXPECT_TRUE(material->HasTexture("Albedo"));
+    for (const char* name : {"Noise", "Environment", "Brdf", "Beyond"})
+        EXPECT_FALSE(material->HasTexture(name)) << name;
+    // Only the register past the slots that nothing binds is worth a line.
+    EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+    EXPECT_TRUE(log.Contains("Skipping texture at slot '17'.")) << log.Text();
+
+    // The engine's forward shader reads the environment and the BRDF table.
+    if (HasDefaultShaders())
+    {
+        LogCapture forward;
+        const auto lit = Make(Desc("M_ForwardLit", "Forward_Default_Lit_PS", "Default_VS"));
+        EXPECT_TRUE(lit->HasTexture("AlbedoTexture"));
+        EXPECT_EQ(forward.Count("[ WARNING ]"), 0u) << forward.Text();
+    }
+}
+
 TEST_F(MaterialCreation, ANameAtTwoRegistersKeepsTheVertexStagesSlotWithAWarning)
 {
     LogCapture log;

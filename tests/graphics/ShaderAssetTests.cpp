@@ -262,6 +262,55 @@ TEST_F(ShaderAssetTest, AMissingIncludeWhileACacheExistsIsLoggedAndCompiledNever
     }
 }
 
+TEST_F(ShaderAssetTest, ABareIncludeFoundOnlyInAnIncludeFolderKeepsTheCacheAndItsTimeIsWatched)
+{
+    // The include folders are "../../Assets/Shaders/<folder>" from the working directory.
+    std::filesystem::create_directories(myTemp.Path() / "bin" / "run");
+    const std::filesystem::path oldWorkingDirectory = std::filesystem::current_path();
+    std::filesystem::current_path(myTemp.Path() / "bin" / "run");
+    struct Restore
+    {
+        std::filesystem::path myPath;
+        ~Restore() { std::filesystem::current_path(myPath); }
+    } restore{oldWorkingDirectory};
+
+    for (const char* folder : {"Buffers", "HLSLI", "Shaders"})
+    {
+        SCOPED_TRACE(folder);
+        const std::string name = std::string("Fallback") + folder + "_PS";
+        const std::string include = std::string("Fallback") + folder + ".hlsli";
+        const auto included = WriteSource(std::string("Shaders/") + folder + "/" + include,
+                                          "float4 Colour() { return float4(0, 1, 0, 1); }\n");
+        // Not next to the shader: only the include folder has it.
+        const auto source =
+            WriteSource("Materials/" + name + ".hlsl",
+                        "#include \"" + include + "\"\nfloat4 main() : SV_Target { return Colour(); }\n");
+        SetTime(included, myNow - std::chrono::hours(1));
+        SetTime(source, myNow - std::chrono::hours(1));
+
+        ShaderAsset::DependencySet set;
+        ASSERT_TRUE(ShaderAsset::CollectIncludes(source, set));
+        EXPECT_EQ(set, ShaderAsset::DependencySet{std::filesystem::canonical(included)});
+
+        bool loaded = false;
+        const auto first = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        ASSERT_TRUE(std::filesystem::exists(CachePath(name)));
+        // The second start takes what the cache holds.
+        PlantMarkerCache(name, myNow);
+        LogCapture log;
+        const auto second = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(BytesOf(*second->GetShader()), myMarker);
+        EXPECT_EQ(log.Text(), "");
+        // A newer include is seen through the same search and rebuilds the shader.
+        SetTime(included, myNow + std::chrono::hours(1));
+        const auto third = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(BytesOf(*third->GetShader()), BytesOf(*first->GetShader()));
+    }
+}
+
 TEST_F(ShaderAssetTest, ACacheFolderThatCannotBeMadeIsLoggedAndTheCompiledShaderKept)
 {
     // The cache folder's parent is a file.

@@ -32,9 +32,16 @@ ShaderIncludeHandler::~ShaderIncludeHandler()
 
 std::filesystem::path ShaderIncludeHandler::FindFile(const std::filesystem::path& aFileName, const void* aParentData) const
 {
-    if (const std::filesystem::path* parent = FindOpenFile(aParentData))
+    const std::filesystem::path* parent = FindOpenFile(aParentData);
+    return Resolve(aFileName, parent ? *parent : std::filesystem::path());
+}
+
+std::filesystem::path ShaderIncludeHandler::Resolve(const std::filesystem::path& aFileName,
+                                                    const std::filesystem::path& anIncluder) const
+{
+    if (!anIncluder.empty())
     {
-        std::filesystem::path candidate = parent->parent_path() / aFileName;
+        std::filesystem::path candidate = anIncluder.parent_path() / aFileName;
         if (Exists(candidate))
             return candidate;
     }

@@ -34,6 +34,13 @@ public:
                  std::uint32_t* aOutBytes);
     HRESULT Close(const void* aData);
 
+    // The file an include names, searched as Open searches it: next to anIncluder (none for the
+    // shader's own source), in the shader's folder, then in the include folders. Empty when no
+    // candidate exists; throws as Open does. The shader-cache scan resolves includes through this,
+    // so it finds exactly the files the compiler reads.
+    std::filesystem::path Resolve(const std::filesystem::path& aFileName,
+                                  const std::filesystem::path& anIncluder) const;
+
     // The full path of a buffer that Open handed out and Close has not yet taken back.
     const std::filesystem::path* FindOpenFile(const void* aData) const;
     // The buffer handed out for this full path, if it is still open.
