@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace ShaderPixels;
 
@@ -164,6 +166,61 @@ TEST_F(PostProcessShaderTest, EveryToneMapperKeepsBlackRisesMonotonicallyAndStay
         // Bright light ends near white, dim light stays dark.
         EXPECT_GT(toned[Steps - 1].x, 0.9f);
         EXPECT_LT(toned[8].x, 0.5f);
+    }
+}
+
+TEST_F(PostProcessShaderTest, EachToneMapperFollowsItsOwnCurveOnARampToSixteen)
+{
+    // The curves as Tonemapping.hlsli defines them, with the gamma each pass applies.
+    const auto gamma = [](float aValue) { return std::pow(aValue, 1.0f / 2.2f); };
+    const auto aces = [&gamma](float x) {
+        return gamma(std::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f));
+    };
+    const auto unreal = [](float x) { return std::clamp(x / (x + 0.155f) * 1.019f, 0.0f, 1.0f); };
+    const auto lottes = [&gamma](float x) {
+        const float a = 1.6f, d = 0.977f, hdrMax = 8.0f, midIn = 0.18f, midOut = 0.267f;
+        const float b = (-std::pow(midIn, a) + std::pow(hdrMax, a) * midOut) /
+                        ((std::pow(hdrMax, a * d) - std::pow(midIn, a * d)) * midOut);
+        const float c =
+            (std::pow(hdrMax, a * d) * std::pow(midIn, a) - std::pow(hdrMax, a) * std::pow(midIn, a * d) * midOut) /
+            ((std::pow(hdrMax, a * d) - std::pow(midIn, a * d)) * midOut);
+        return gamma(std::clamp(std::pow(x, a) / (std::pow(x, a * d) * b + c), 0.0f, 1.0f));
+    };
+    const auto linear = [&gamma](float x) { return gamma(std::clamp(x, 0.0f, 1.0f)); };
+    const std::function<float(float)> curves[] = {aces, unreal, lottes, linear};
+    const char* const shaders[] = {"Tonemap_ACES_PS", "Tonemap_Unreal_PS", "Tonemap_Lottes_PS", "Tonemap_Linear_PS"};
+
+    // 0.001 to 16 in even ratios: dim light, mid-grey and well past the white points.
+    constexpr std::uint32_t Steps = 64;
+    std::vector<float> inputs(Steps);
+    std::vector<Float4> ramp(Steps);
+    for (std::uint32_t i = 0; i < Steps; ++i)
+    {
+        inputs[i] = 0.001f * std::pow(16000.0f, static_cast<float>(i) / (Steps - 1));
+        ramp[i] = {inputs[i], inputs[i], inputs[i], 1.0f};
+    }
+    // ACES and Lottes after gamma agree within 2/255 everywhere, so an 8-bit picture cannot tell
+    // them apart; a float target can, where they part by up to 0.007 (at the dim end).
+    constexpr float Tolerance = 5e-4f;
+    for (std::size_t first = 0; first < 4; ++first)
+    {
+        for (std::size_t second = first + 1; second < 4; ++second)
+        {
+            float apart = 0.0f;
+            for (float input : inputs)
+                apart = std::max(apart, std::fabs(curves[first](input) - curves[second](input)));
+            EXPECT_GT(apart, 8.0f * Tolerance) << shaders[first] << " against " << shaders[second];
+        }
+    }
+    auto source = FloatTexture("HDR", Steps, 1, ramp);
+    auto target = FloatTexture("Toned", Steps, 1);
+    for (std::size_t mapper = 0; mapper < 4; ++mapper)
+    {
+        SCOPED_TRACE(shaders[mapper]);
+        DrawFullScreen(MakePSO(shaders[mapper], "FullTexture_VS", shaders[mapper]), *target, {source.get()});
+        const std::vector<Float4> toned = ReadFloats(*target);
+        for (std::uint32_t i = 0; i < Steps; ++i)
+            EXPECT_NEAR(toned[i].x, curves[mapper](inputs[i]), Tolerance) << "input " << inputs[i];
     }
 }
 

@@ -100,6 +100,51 @@ bool PixelImage::ReadBack(RHI& anRhi, const Texture& aTexture)
     return true;
 }
 
+bool PixelImage::ReadBackFloats(RHI& anRhi, const Texture& aTexture, std::vector<float>& anOutTexels,
+                                std::uint32_t& anOutWidth, std::uint32_t& anOutHeight)
+{
+    RhiThread::CheckMainThread("PixelImage::ReadBackFloats");
+    anRhi.ProcessResourceQueue();
+    const RhiTexture* texture = aTexture.myResource.get();
+    const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
+    if (!texture || texture->GetGLName() == 0 || !format || format->myIsCompressed || format->myIsInteger)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to read back texture '{}'! It has no readable GL texture.",
+                   texture ? texture->GetDebugName() : std::string());
+        return false;
+    }
+    const RhiTextureDesc& desc = texture->GetDesc();
+    const std::size_t count = static_cast<std::size_t>(desc.myWidth) * desc.myHeight;
+    std::vector<float> texels(count * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (format->myIsDepth)
+    {
+        std::vector<float> depth(count);
+        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(desc.myWidth),
+                             static_cast<GLsizei>(desc.myHeight), 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             static_cast<GLsizei>(depth.size() * sizeof(float)), depth.data());
+        for (std::size_t i = 0; i < count; ++i)
+            texels[i * 4 + 0] = texels[i * 4 + 1] = texels[i * 4 + 2] = texels[i * 4 + 3] = depth[i];
+    }
+    else
+    {
+        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(desc.myWidth),
+                             static_cast<GLsizei>(desc.myHeight), 1, GL_RGBA, GL_FLOAT,
+                             static_cast<GLsizei>(texels.size() * sizeof(float)), texels.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (glGetError() != GL_NO_ERROR)
+    {
+        LogRhi.Log(LogLevel::Error, "Failed to read back texture '{}'!", texture->GetDebugName());
+        return false;
+    }
+    // Rows in the order ReadBack gives them.
+    anOutTexels = std::move(texels);
+    anOutWidth = desc.myWidth;
+    anOutHeight = desc.myHeight;
+    return true;
+}
+
 bool PixelImage::WritePng(const std::filesystem::path& aPath) const
 {
     FilePtr file(std::fopen(aPath.c_str(), "wb"));

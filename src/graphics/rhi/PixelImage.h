@@ -19,6 +19,12 @@ public:
     // first. False with an error line when the texture has no GL object or is compressed.
     bool ReadBack(RHI& anRhi, const Texture& aTexture);
 
+    // GL thread: mip 0 (slice 0) as floats, four a texel (RGBA; a depth texture's depth in all
+    // four), rows top first, unclamped: what a float target holds beyond 0..1. False with an
+    // error line as ReadBack.
+    static bool ReadBackFloats(RHI& anRhi, const Texture& aTexture, std::vector<float>& anOutTexels,
+                               std::uint32_t& anOutWidth, std::uint32_t& anOutHeight);
+
     // False with an error line naming the file when it cannot be written or read.
     bool WritePng(const std::filesystem::path& aPath) const;
     bool ReadPng(const std::filesystem::path& aPath);

@@ -5,13 +5,17 @@
 
 #include "graphics/render/MainListTestSupport.h"
 
+#include "DimmedSky.h"
+#include "assets/AssetRegistry.h"
 #include "graphics/DebugDrawRecords.h"
 #include "graphics/Material.h"
 #include "graphics/PlayerInstance.h"
+#include "graphics/TextureAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,10 +28,17 @@ using RenderTest::RenderSuite;
 using RenderTest::TestScene;
 using RenderTest::Unorm8Tolerance;
 
-constexpr std::array<const char*, 11> ViewGoldens = {
-    "main_view_00_all",       "main_view_01_albedo",     "main_view_02_roughness",     "main_view_03_metalness",
-    "main_view_04_ao_tex",    "main_view_05_ao_ssao",    "main_view_06_dir_shadows",   "main_view_07_tangent_normals",
-    "main_view_08_world_normals", "main_view_09_luminance", "main_view_10_bloom"};
+constexpr std::array<const char*, 11> ViewGoldens = {"main_view_00_all",
+                                                     "main_view_01_albedo",
+                                                     "main_view_02_roughness",
+                                                     "main_view_03_metalness",
+                                                     "main_view_04_ao_tex",
+                                                     "main_view_05_ao_ssao",
+                                                     "main_view_06_lambert_up_occlusion",
+                                                     "main_view_07_tangent_normals",
+                                                     "main_view_08_world_normals",
+                                                     "main_view_09_luminance",
+                                                     "main_view_10_bloom"};
 
 // The items the interface components and the debug drawer would add to a frame.
 struct FrameExtras
@@ -297,5 +308,117 @@ TEST_F(MainListFrame, TheWholeFrameWithEveryEffectParticlesInterfaceAndDebugLine
     RenderFrame(scene, extras);
     ExpectMatchesGolden(BackBuffer(), "main_whole_frame", Unorm8Tolerance);
     Engine().SetDistanceFog({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
+}
+
+// The scene lit as a level is and as vimo_render_probe lights it: albedo about 0.5 under the
+// dimmed sky, a sun, a warm point light and a cool spot, each casting shadows.
+struct LitScene
+{
+    enum Light : std::size_t
+    {
+        Sun,
+        Point,
+        Spot,
+    };
+
+    // aGrey: a deferred material of albedo 0.5 for the floor and the wall.
+    explicit LitScene(const std::shared_ptr<Material>& aGrey)
+    {
+        const auto& grey = aGrey;
+        myScene.myMeshes[TestScene::Floor].SetMaterial(0, grey);
+        myScene.myMeshes[TestScene::Wall].SetMaterial(0, grey);
+        myScene.myDeferredMaterial->SetParameter("Tint", Vector4<float>(0.6f, 0.06f, 0.06f, 1.0f));
+        myScene.myForwardMaterial->SetParameter("Tint", Vector4<float>(0.06f, 0.12f, 0.6f, 1.0f));
+        const auto gym = AssetRegistry::Get()->GetAsset<TextureAsset>("T_CubemapGym_C");
+        mySky = gym ? ToolSupport::DimmedSky(*GraphicsEngine::Get(), *gym, ToolSupport::LitSceneSkyScale) : nullptr;
+        GraphicsEngine::Get()->SetEnvironmentCubemap(mySky);
+
+        const auto sunWorld = RenderTest::LookAt({-400.0f, 500.0f, -150.0f}, {50.0f, 0.0f, 120.0f});
+        LightInstance& sun = myScene.myLights.emplace_back();
+        sun.InitDirectional(sunWorld.GetRow(2).XYZ(), sunWorld.GetTranslation(), sunWorld, {1.0f, 0.95f, 0.9f}, 1.2f,
+                            1.0f, 2000.0f, 1200, 1200);
+        sun.SetCastShadows(true);
+        LightInstance& point = myScene.myLights.emplace_back();
+        point.InitPoint({-180.0f, 90.0f, 0.0f}, {1.0f, 0.6f, 0.3f}, 1.0f, 400.0f);
+        point.SetCastShadows(true);
+        const auto spotWorld = RenderTest::LookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
+        LightInstance& spot = myScene.myLights.emplace_back();
+        spot.InitSpot(spotWorld.GetRow(2).XYZ(), spotWorld.GetTranslation(), spotWorld, {0.4f, 0.7f, 1.0f}, 4.0f, 0.35f,
+                      0.5f, 600.0f, 1.0f);
+        spot.SetCastShadows(true);
+    }
+
+    TestScene myScene;
+    std::shared_ptr<TextureAsset> mySky;
+};
+
+// Pixels where aLit is brighter than aDark (summed over RGB) by at least aMargin.
+int CountBrighter(const PixelImage& aLit, const PixelImage& aDark, int aMargin)
+{
+    int count = 0;
+    for (std::uint32_t y = 0; y < aLit.GetHeight(); ++y)
+    {
+        for (std::uint32_t x = 0; x < aLit.GetWidth(); ++x)
+        {
+            int difference = 0;
+            for (int channel = 0; channel < 3; ++channel)
+                difference += int(MainListTest::Channel(aLit.GetPixel(x, y), channel)) -
+                              int(MainListTest::Channel(aDark.GetPixel(x, y), channel));
+            count += difference >= aMargin ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+double MeanByte(const PixelImage& anImage)
+{
+    double sum = 0.0;
+    for (std::uint32_t y = 0; y < anImage.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < anImage.GetWidth(); ++x)
+            for (int channel = 0; channel < 3; ++channel)
+                sum += MainListTest::Channel(anImage.GetPixel(x, y), channel);
+    return sum / (3.0 * anImage.GetWidth() * anImage.GetHeight());
+}
+
+TEST_F(MainListFrame, TheLitSceneShowsTheSunsShadowTheSpotConeAndTheOcclusion)
+{
+    LitScene lit(MakeMaterial("M_TestDeferredGrey", 1, {0.5f, 0.5f, 0.5f, 1.0f}));
+    ASSERT_NE(lit.mySky, nullptr);
+    // Twice, for a frame of bloom history.
+    RenderFrame(lit.myScene);
+    RenderFrame(lit.myScene);
+    const PixelImage frame = BackBuffer();
+    ExpectMatchesGolden(frame, "main_lit_scene", Unorm8Tolerance);
+    // Not washed out: mid-grey surfaces under a dim sky stay well below white on average.
+    EXPECT_LT(MeanByte(frame), 170.0);
+    EXPECT_GT(MeanByte(frame), 40.0);
+
+    // Each of the three shows: the frame against one without it is brighter over a real area,
+    // and a shadow or a cone is not the whole picture.
+    const auto without = [&lit](const std::function<void()>& aChange, const std::function<void()>& aRestore) {
+        aChange();
+        RenderFrame(lit.myScene);
+        RenderFrame(lit.myScene);
+        const PixelImage image = BackBuffer();
+        aRestore();
+        return image;
+    };
+    const PixelImage sunShadowed = without([&lit] { lit.myScene.myLights[LitScene::Sun].SetCastShadows(true); }, [] {});
+    EXPECT_LE(MainListTest::MaxDifference(sunShadowed, frame), 2) << "the same frame again";
+    const PixelImage sunUnshadowed = without([&lit] { lit.myScene.myLights[LitScene::Sun].SetCastShadows(false); },
+                                             [&lit] { lit.myScene.myLights[LitScene::Sun].SetCastShadows(true); });
+    const int shadowed = CountBrighter(sunUnshadowed, frame, 30);
+    EXPECT_GT(shadowed, 150) << "the sun's shadow darkens the floor behind the cubes and the dummy";
+    EXPECT_LT(shadowed, int(RenderTest::Width * RenderTest::Height) / 3);
+
+    std::vector<LightInstance> lights = lit.myScene.myLights;
+    const PixelImage noSpot =
+        without([&lit] { lit.myScene.myLights.pop_back(); }, [&lit, &lights] { lit.myScene.myLights = lights; });
+    const int cone = CountBrighter(frame, noSpot, 30);
+    EXPECT_GT(cone, 500) << "the spot's cone lights the floor around the blue cube";
+    EXPECT_LT(cone, int(RenderTest::Width * RenderTest::Height) / 3);
+
+    const PixelImage noOcclusion = without([] { Engine().mySSAO = 0; }, [] { Engine().mySSAO = 1; });
+    EXPECT_GT(CountBrighter(noOcclusion, frame, 12), 500) << "the occlusion darkens creases and contact";
 }
 } // namespace

@@ -81,7 +81,10 @@ TEST_F(PostProcessPass, EachToneMapperHasItsOwnCurveAndNoneClipsAtWhite)
     EXPECT_NE(centre[1], centre[3]);
     EXPECT_NE(centre[2], centre[3]);
 
-    // Byte 1 is ACES, 2 Unreal, 3 Lottes: each matches its own pipeline state drawn by hand.
+    // Byte 1 is ACES, 2 Unreal, 3 Lottes: each matches its own pipeline state drawn by hand. After
+    // gamma, ACES and Lottes agree within 2/255 at every input, so no 8-bit back buffer tells those
+    // two apart; PostProcessShaderTest.EachToneMapperFollowsItsOwnCurveOnARampToSixteen does, on a
+    // float target.
     const std::array<PsoSlot, 4> curves = {PsoSlot::Count, PsoSlot::TonemapACES, PsoSlot::TonemapUnreal,
                                            PsoSlot::TonemapLottes};
     for (std::uint8_t mapper = 1; mapper < 4; ++mapper)
