@@ -88,8 +88,11 @@ TEST(CharacterContent, TheDummyBowPartnersTheSwayAndTheSwayHasEventsAtStartMiddl
     AnimationEventsAsset events;
     ASSERT_TRUE(events.Load(Generated("Characters/AE_TestDummy_Sway.json")));
     ASSERT_EQ(events.GetEvents().size(), 3u);
-    EXPECT_EQ(events.GetEvents()[0].Time, 0.0f);
+    // Each strictly inside the clip, so a looping player passes every one once per turn.
+    EXPECT_FLOAT_EQ(events.GetEvents()[0].Time, sway.myResource->myDuration * 0.1f);
     EXPECT_FLOAT_EQ(events.GetEvents()[1].Time, sway.myResource->myDuration / 2.0f);
-    EXPECT_FLOAT_EQ(events.GetEvents()[2].Time, sway.myResource->myDuration);
+    EXPECT_FLOAT_EQ(events.GetEvents()[2].Time, sway.myResource->myDuration * 0.9f);
+    EXPECT_EQ(events.GetEvents()[0].Value, "Start");
     EXPECT_EQ(events.GetEvents()[1].Value, "Middle");
+    EXPECT_EQ(events.GetEvents()[2].Value, "End");
 }

@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using CommonUtilities::Matrix4x4;
@@ -396,6 +397,33 @@ TEST_F(ParticleSystemTest, UpdateRemovesEveryFinishedEmitterAndKeepsTheOrderOfTh
     ASSERT_EQ(emitters.size(), 2u);
     EXPECT_EQ(emitters[0]->GetSettings()->Name, "B");
     EXPECT_EQ(emitters[1]->GetSettings()->Name, "D");
+}
+
+TEST_F(ParticleSystemTest, FinishedEmittersSideBySideAreAllRemoved)
+{
+    // "F" a burst of nothing, finished at its first update; "K" a kept continuous emitter. A
+    // removal that skipped the neighbour of one it erased would leave an "F" behind.
+    for (const std::string layout : {"FF", "FFF", "FFK", "KFF", "FFKFFFKFF", "KFFK", "FKFFKF"})
+    {
+        SCOPED_TRACE(layout);
+        mySystem = std::make_shared<ParticleSystem>();
+        std::vector<std::string> names;
+        std::vector<std::string> kept;
+        for (std::size_t i = 0; i < layout.size(); ++i)
+        {
+            names.push_back(std::string(1, layout[i]) + std::to_string(i));
+            const auto settings = layout[i] == 'F' ? MakeBurst(0, 1.0f) : MakeContinuous(10.0f, 1.0f);
+            settings->Name = names.back();
+            ASSERT_TRUE(mySystem->AddEmitter(settings));
+            if (layout[i] == 'K')
+                kept.push_back(names.back());
+        }
+        mySystem->Update(0.1f);
+        std::vector<std::string> left;
+        for (const auto& emitter : mySystem->GetEmitters())
+            left.push_back(emitter->GetSettings()->Name);
+        EXPECT_EQ(left, kept);
+    }
 }
 
 TEST_F(ParticleSystemTest, AMissingMaterialWarnsAndTheEmitterStillSimulates)

@@ -44,12 +44,12 @@ VIMO_CONTENT_STEP(AnimationEvents, 24)
     ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json",
                                      EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) &&
          ok;
-    // At the 1 s clip's very start and end, which fire only when the playhead passes them whole,
-    // and at its middle.
+    // Near the 1 s clip's start and end and at its middle: inside the clip, as a looping player's
+    // open window reaches no event at exactly 0 or 1 s.
     ok = Content::WriteFileIfChanged(
              aContext.myGeneratedDir / "Characters" / "AE_TestDummy_Sway.json",
              EventsJson(
-                 {{"SWAY_START", 0.000f, "Start"}, {"SWAY_MIDDLE", 0.500f, "Middle"}, {"SWAY_END", 1.000f, "End"}})) &&
+                 {{"SWAY_START", 0.100f, "Start"}, {"SWAY_MIDDLE", 0.500f, "Middle"}, {"SWAY_END", 0.900f, "End"}})) &&
          ok;
     return ok;
 }

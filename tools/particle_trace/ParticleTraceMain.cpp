@@ -3,18 +3,24 @@
 // live particles, so an effect can be tuned without the game.
 // Usage: vimo_particle_trace <PES_name> [seconds = 2] [steps per second = 60]
 // Runs from the game's working directory (build/bin, which holds Settings.json); started from
-// elsewhere it uses the bin folder beside its own.
+// elsewhere it uses the bin folder beside its own. The graphics engine starts on a hidden
+// offscreen window first, as the emitter's material is made through it.
 
 #include "RunFolder.h"
 #include "app/AssetTypeRegistration.h"
 #include "assets/AssetRegistry.h"
+#include "engine/VimoWindow.h"
+#include "graphics/GraphicsEngine.h"
 #include "graphics/ParticleEmitter.h"
 #include "graphics/ParticleEmitterAsset.h"
 #include "graphics/ParticleSystem.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -71,6 +77,12 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        std::fprintf(stderr, "vimo_particle_trace: SDL could not start: %s\n", SDL_GetError());
+        return 1;
+    }
     AssetRegistry* registry = AssetRegistry::Create();
     AssetTypeRegistration::AddIgnoredExtensions(*registry);
     AssetTypeRegistration::RegisterAssetTypes(*registry);
@@ -85,6 +97,17 @@ int main(int argc, char** argv)
         result = 1;
     }
 
+    std::unique_ptr<VimoWindow> window;
+    if (result == 0)
+    {
+        window = std::make_unique<VimoWindow>();
+        window->SetSize({64u, 64u});
+        if (!GraphicsEngine::Create()->Initialize(window->GetHWND()))
+        {
+            std::fprintf(stderr, "vimo_particle_trace: the graphics engine could not be initialised\n");
+            result = 1;
+        }
+    }
     if (result == 0)
     {
         const std::shared_ptr<ParticleEmitterAsset> asset = registry->GetAsset<ParticleEmitterAsset>(name);
@@ -134,6 +157,11 @@ int main(int argc, char** argv)
             }
         }
     }
+    if (GraphicsEngine::Get())
+        GraphicsEngine::Destroy();
+    window.reset();
     AssetRegistry::Destroy();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_Quit();
     return result;
 }

@@ -439,12 +439,16 @@ TEST_F(AnimatedMeshComponentTest, TheTestDummyBlendsItsSwayAndBowAndFiresTheSway
     mesh->SetAnimationEvents(events.GetEvents());
     mesh->GetAnimationPlayer().SetLooping(true);
     EventLog log(mesh->GetAnimationPlayer().GetEventManager(), {"SWAY_START", "SWAY_MIDDLE", "SWAY_END"});
-    // 1.48 s in steps that never end exactly on an event (a window's bounds are open).
-    for (int frame = 0; frame < 40; ++frame)
+    // Three turns of the 1 s loop (2.997 s) in 60 Hz-like steps that never end exactly on an
+    // event (a window's bounds are open): every event once per turn, in clip order.
+    std::vector<std::string> turns;
+    for (int turn = 0; turn < 3; ++turn)
+        turns.insert(turns.end(), {"Start", "Middle", "End"});
+    for (int frame = 0; frame < 81; ++frame)
         Frame(0.037f);
     EXPECT_EQ(capture.Text(), "");
     EXPECT_FALSE(mesh->GetAnimationPlayer().GetLayerB().myFrames.empty());
-    EXPECT_EQ(log.Take(), (std::vector<std::string>{"Middle"})) << "0 and 1 s lie on the window's bounds";
+    EXPECT_EQ(log.Take(), turns);
     EXPECT_FALSE(Near(mesh->GetJointMatrix("Head"), Matrix4x4f()));
 }
 
