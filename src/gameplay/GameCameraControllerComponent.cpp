@@ -32,8 +32,8 @@ using CommonUtilities::Vector2f;
 
 namespace
 {
-constexpr float DegreesToRadians = 0.017453292f;
-constexpr float Pi = std::numbers::pi_v<float>;
+constexpr float CameraDegreesToRadians = 0.017453292f;
+constexpr float CameraPi = std::numbers::pi_v<float>;
 constexpr int QueryMask = 1;
 constexpr std::size_t MaxSweepHits = 10;
 const Vector3f WorldUp{0.0f, 1.0f, 0.0f};
@@ -93,8 +93,8 @@ void GameCameraControllerComponent::OnAttach(GameObject* aOwner)
         myRotationSpeed = settings->myRotationSpeed;
         myMouseCoefficient = settings->myMouseCoEfficient;
         myGamepadCoefficient = settings->myGamePadCoEfficient;
-        myUpperMinAngle = settings->myUpperMinAngle * DegreesToRadians;
-        myLowerMinAngle = settings->myLowerMinAngle * DegreesToRadians;
+        myUpperMinAngle = settings->myUpperMinAngle * CameraDegreesToRadians;
+        myLowerMinAngle = settings->myLowerMinAngle * CameraDegreesToRadians;
         myTransitionDuration = settings->myTransitionDuration;
         myTransitionRotationDuration = settings->myTransitionRotationDuration;
         myVerticalPanSpeed = settings->myVerticalPanSpeed;
@@ -290,8 +290,8 @@ void GameCameraControllerComponent::RotatePitch(float anAngle)
     const float a = std::acos(std::clamp(length > 0.0f ? back.y / length : 0.0f, -1.0f, 1.0f));
     if (a < myUpperMinAngle)
         RotateAboutRight(a - myUpperMinAngle);
-    else if (Pi - a < myLowerMinAngle)
-        RotateAboutRight(myLowerMinAngle - (Pi - a));
+    else if (CameraPi - a < myLowerMinAngle)
+        RotateAboutRight(myLowerMinAngle - (CameraPi - a));
 }
 
 void GameCameraControllerComponent::Update(float aDeltaTime)
