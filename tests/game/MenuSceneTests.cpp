@@ -1,4 +1,4 @@
-#include "engine/EngineTestSupport.h"
+#include "support/SdlEvents.h"
 #include "graphics/EngineTreeSupport.h"
 
 #include "assets/AssetRegistry.h"

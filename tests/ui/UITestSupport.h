@@ -6,7 +6,8 @@
 // "INPUT_UI", and the audio manager on a loopback device whose bank plays one tone per UI sound.
 
 #include "audio/AudioTestSupport.h"
-#include "engine/EngineTestSupport.h"
+#include "support/SdlEvents.h"
+#include "support/TestSupport.h"
 #include "graphics/EngineTreeSupport.h"
 
 #include "assets/AssetRegistry.h"
