@@ -501,6 +501,10 @@ int main(int argc, char** argv)
             RHI& rhi = *engine->GetRHI();
             int count = 0;
             bool written = Write(rhi, engine->GetBackBuffer(), output / "back_buffer.png", count);
+            // The normal output view tone-maps back into "HDRBuffer"; a debug view leaves it as the
+            // post chain made it (lit, fogged, bloomed, linear), with the same GBuffer, occlusion
+            // and shadow maps.
+            frame(1);
             const struct
             {
                 const char* myName;
