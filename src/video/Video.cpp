@@ -9,6 +9,7 @@
 #include "graphics/rhi/Texture.h"
 
 #include <cmath>
+#include <string>
 
 using Logger::LogLevel;
 
@@ -56,7 +57,8 @@ bool Video::Load(const std::filesystem::path& aPath, bool aWithSound)
     const int opened = myReader->Open(aPath, aWithSound);
     if (opened == VideoReader::WrongFormat)
     {
-        LogVideo.Log(LogLevel::Error, "Could not load video: {}. Wrong format?", path);
+        LogVideo.Log(LogLevel::Error, "Could not load video: {}. Wrong format? ({})", path,
+                     myReader->GetError().empty() ? std::string("no reason given") : myReader->GetError());
         return false;
     }
     if (opened == VideoReader::FileNotFound)
@@ -127,6 +129,9 @@ void Video::Update(float aDeltaTime)
     if (!(rate > 0.0))
         return;
     const double period = 1.0 / rate;
+    // After a stall only the last few pictures are caught up; the rest of the backlog is dropped.
+    if (myTimeAccumulator >= (MaxCatchUpPictures + 1) * period)
+        myTimeAccumulator = std::fmod(myTimeAccumulator, period) + MaxCatchUpPictures * period;
     while (myTimeAccumulator >= period)
     {
         if (myTexture && myTexture->myResource && myTexture->myShaderResourceView)
@@ -146,6 +151,6 @@ void Video::Update(float aDeltaTime)
             }
             ++myUploadCount;
         }
-        myTimeAccumulator -= 1.0f / static_cast<float>(rate);
+        myTimeAccumulator -= period;
     }
 }

@@ -47,6 +47,9 @@ public:
     int GetFrameHeight() const override { return myHeight; }
     const Texture* GetFrameTexture() const override { return myTexture.get(); }
 
+    // Pictures one Update decodes at most; a longer backlog (a stall) is dropped.
+    static constexpr int MaxCatchUpPictures = 8;
+
     // The smallest power of two not below aSize (2 to the ceiling of its base-2 logarithm).
     static int TextureSize(int aSize);
 
@@ -59,7 +62,7 @@ private:
     int myHeight = 0;
     int myTextureWidth = 0;
     int myTextureHeight = 0;
-    float myTimeAccumulator = 0.0f;
+    double myTimeAccumulator = 0.0;
     VideoState myState = VideoState::Stopped;
     bool myIsPlaying = false;
     bool myIsLooping = false;

@@ -12,15 +12,7 @@ extern "C" {
 
 #include <vector>
 
-namespace
-{
-std::string ErrorText(int anError)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(anError, text, sizeof(text));
-    return text;
-}
-} // namespace
+#include "video/VideoReader.h"
 
 struct VideoFileWriter::State
 {
@@ -91,12 +83,18 @@ bool VideoFileWriter::Open(const std::filesystem::path& aPath, const VideoFileSe
     std::error_code error;
     std::filesystem::create_directories(aPath.parent_path(), error);
     const std::string path = aPath.string();
-    if (avformat_alloc_output_context2(&s.myContainer, nullptr, "mp4", path.c_str()) < 0 || !s.myContainer)
-        return Fail("no mp4 muxer");
+    const bool bare = someSettings.myFormat == "mpeg2video";
+    if (!bare && someSettings.myFormat != "mp4")
+        return Fail("the format must be mp4 or mpeg2video");
+    if (bare && someSettings.mySoundRate > 0)
+        return Fail("a bare picture stream has no sound");
+    if (avformat_alloc_output_context2(&s.myContainer, nullptr, someSettings.myFormat.c_str(), path.c_str()) < 0 ||
+        !s.myContainer)
+        return Fail("no " + someSettings.myFormat + " muxer");
 
-    const AVCodec* videoCodec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* videoCodec = avcodec_find_encoder(bare ? AV_CODEC_ID_MPEG2VIDEO : AV_CODEC_ID_MPEG4);
     if (!videoCodec)
-        return Fail("no mpeg4 encoder");
+        return Fail(bare ? "no mpeg2video encoder" : "no mpeg4 encoder");
     s.myVideoStream = avformat_new_stream(s.myContainer, nullptr);
     s.myVideo = avcodec_alloc_context3(videoCodec);
     s.myVideo->width = someSettings.myWidth;
@@ -105,13 +103,17 @@ bool VideoFileWriter::Open(const std::filesystem::path& aPath, const VideoFileSe
     s.myVideo->framerate = AVRational{someSettings.myFramesPerSecond, 1};
     s.myVideo->pix_fmt = AV_PIX_FMT_YUV420P;
     s.myVideo->gop_size = someSettings.myFramesPerSecond;
-    s.myVideo->max_b_frames = 0;
+    s.myVideo->max_b_frames = someSettings.myMaxBFrames;
+    // Without pictures coded from both sides, none is held back: each shows as soon as decoded,
+    // and a stream joined after this one loses none of its last pictures.
+    if (bare && someSettings.myMaxBFrames == 0)
+        s.myVideo->flags |= AV_CODEC_FLAG_LOW_DELAY;
     s.myVideo->bit_rate = someSettings.myVideoBitRate;
     if (s.myContainer->oformat->flags & AVFMT_GLOBALHEADER)
         s.myVideo->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     int result = avcodec_open2(s.myVideo, videoCodec, nullptr);
     if (result < 0)
-        return Fail("cannot open the mpeg4 encoder: " + ErrorText(result));
+        return Fail("cannot open the picture encoder: " + VideoReader::ErrorText(result));
     avcodec_parameters_from_context(s.myVideoStream->codecpar, s.myVideo);
     s.myVideoStream->time_base = s.myVideo->time_base;
     s.myVideoStream->avg_frame_rate = s.myVideo->framerate;
@@ -132,7 +134,7 @@ bool VideoFileWriter::Open(const std::filesystem::path& aPath, const VideoFileSe
             s.mySound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         result = avcodec_open2(s.mySound, soundCodec, nullptr);
         if (result < 0)
-            return Fail("cannot open the aac encoder: " + ErrorText(result));
+            return Fail("cannot open the aac encoder: " + VideoReader::ErrorText(result));
         avcodec_parameters_from_context(s.mySoundStream->codecpar, s.mySound);
         s.mySoundStream->time_base = s.mySound->time_base;
         s.mySoundFrame = av_frame_alloc();
@@ -158,14 +160,14 @@ bool VideoFileWriter::Open(const std::filesystem::path& aPath, const VideoFileSe
 
     result = avio_open(&s.myContainer->pb, path.c_str(), AVIO_FLAG_WRITE);
     if (result < 0)
-        return Fail("cannot open '" + path + "' for writing: " + ErrorText(result));
+        return Fail("cannot open '" + path + "' for writing: " + VideoReader::ErrorText(result));
     AVDictionary* options = nullptr;
     if (someSettings.myFastStart)
         av_dict_set(&options, "movflags", "+faststart", 0);
     result = avformat_write_header(s.myContainer, &options);
     av_dict_free(&options);
     if (result < 0)
-        return Fail("cannot write the mp4 header: " + ErrorText(result));
+        return Fail("cannot write the mp4 header: " + VideoReader::ErrorText(result));
     s.myHeaderWritten = true;
     return true;
 }
@@ -182,7 +184,7 @@ bool VideoFileWriter::WritePicture(const std::uint8_t* someRgba)
     sws_scale(s.myScaler, source, stride, 0, s.mySettings.myHeight, s.myPicture->data, s.myPicture->linesize);
     s.myPicture->pts = s.myNextPicture++;
     const int result = s.Encode(s.myVideo, s.myVideoStream, s.myPicture);
-    return result >= 0 || Fail("cannot encode a picture: " + ErrorText(result));
+    return result >= 0 || Fail("cannot encode a picture: " + VideoReader::ErrorText(result));
 }
 
 bool VideoFileWriter::WriteSound(const std::int16_t* someSamples, int aFrames)
@@ -211,7 +213,7 @@ bool VideoFileWriter::WriteSound(const std::int16_t* someSamples, int aFrames)
         at += static_cast<std::size_t>(frameSize * channels);
         const int result = s.Encode(s.mySound, s.mySoundStream, s.mySoundFrame);
         if (result < 0)
-            return Fail("cannot encode sound: " + ErrorText(result));
+            return Fail("cannot encode sound: " + VideoReader::ErrorText(result));
     }
     s.myPending.erase(s.myPending.begin(), s.myPending.begin() + static_cast<std::ptrdiff_t>(at));
     return true;

@@ -1,7 +1,7 @@
 #pragma once
 // Writes an mp4 file: MPEG-4 part 2 pictures from RGBA and, optionally, AAC sound from 16-bit
-// interleaved samples, with libavformat and libavcodec's own encoders. Used by the content tool
-// and the tests' fixture builder.
+// interleaved samples, with libavformat and libavcodec's own encoders; or a bare MPEG-2 picture
+// stream. Used by the content tool and the tests' fixture builder.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +17,10 @@ struct VideoFileSettings
     int mySoundChannels = 2;
     int myVideoBitRate = 1500000;
     bool myFastStart = false; // the index ("moov") before the data
+    int myMaxBFrames = 0; // pictures the encoder may hold back and code from both sides
+    // "mp4", or "mpeg2video": a bare MPEG-2 picture stream (no sound), which can be joined to
+    // another such stream byte for byte, picture size and all
+    std::string myFormat = "mp4";
 };
 
 class VideoFileWriter

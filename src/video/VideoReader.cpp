@@ -14,8 +14,10 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstring>
 #include <fstream>
+#include <string>
 
 using Logger::LogLevel;
 
@@ -25,12 +27,37 @@ double RationalValue(AVRational aRational)
 {
     return aRational.num == 0 || aRational.den == 0 ? 0.0 : double(aRational.num) / double(aRational.den);
 }
+
+// FFmpeg's warnings and errors (a missing index, a corrupt picture) say why a file fails: into the
+// log, a line at a time. FFmpeg may call from its decoding threads and sends lines in pieces.
+void RouteFfmpegLine(void* anObject, int aLevel, const char* aFormat, va_list someArguments)
+{
+    if (aLevel > AV_LOG_WARNING)
+        return;
+    thread_local std::string pending;
+    if (pending.empty() && anObject != nullptr)
+    {
+        // The reporting part by name ("mov,mp4,m4a,3gp,3g2,mj2", "mpeg4"), not by address.
+        const AVClass* objectClass = *static_cast<const AVClass* const*>(anObject);
+        if (objectClass != nullptr && objectClass->item_name != nullptr)
+            pending = std::string("[") + objectClass->item_name(anObject) + "] ";
+    }
+    int printPrefix = 0;
+    char piece[1024];
+    av_log_format_line2(anObject, aLevel, aFormat, someArguments, piece, sizeof(piece), &printPrefix);
+    pending += piece;
+    if (pending.empty() || pending.back() != '\n')
+        return;
+    pending.pop_back();
+    LogVideoPlayer.Log(aLevel <= AV_LOG_ERROR ? LogLevel::Error : LogLevel::Warning, "FFmpeg: {}", pending);
+    pending.clear();
+}
 } // namespace
 
 VideoReader::VideoReader()
 {
-    // FFmpeg's own chatter would drown the log; failures are reported by this reader, naming the file.
-    av_log_set_level(AV_LOG_FATAL);
+    av_log_set_level(AV_LOG_WARNING);
+    av_log_set_callback(&RouteFfmpegLine);
 }
 
 VideoReader::~VideoReader() { Close(); }
@@ -44,11 +71,16 @@ int VideoReader::Open(const std::filesystem::path& aPath, bool aWithSound)
             return FileNotFound;
     }
     myPath = aPath.string();
-    if (avformat_open_input(&myContainer, myPath.c_str(), nullptr, nullptr) < 0)
-        return WrongFormat;
+    myError.clear();
+    int result = avformat_open_input(&myContainer, myPath.c_str(), nullptr, nullptr);
+    if (result < 0)
+        return Refuse(ErrorText(result));
     const AVCodec* videoCodec = nullptr;
     AVStream* videoStream = nullptr;
-    if (avformat_find_stream_info(myContainer, nullptr) >= 0)
+    result = avformat_find_stream_info(myContainer, nullptr);
+    if (result < 0)
+        myError = ErrorText(result);
+    else
     {
         for (unsigned i = 0; i < myContainer->nb_streams; ++i)
         {
@@ -99,12 +131,18 @@ int VideoReader::Open(const std::filesystem::path& aPath, bool aWithSound)
         }
         mySoundFrame = av_frame_alloc();
     }
-    if (!videoStream || !videoCodec)
-        return WrongFormat;
+    if (!videoStream)
+        return Refuse("no video stream");
+    if (!videoCodec)
+        return Refuse("no decoder for the video stream");
     myVideo = avcodec_alloc_context3(videoCodec);
-    if (!myVideo || avcodec_parameters_to_context(myVideo, videoStream->codecpar) < 0 ||
-        avcodec_open2(myVideo, videoCodec, nullptr) < 0)
-        return WrongFormat;
+    if (!myVideo)
+        return Refuse("no memory for the decoder");
+    result = avcodec_parameters_to_context(myVideo, videoStream->codecpar);
+    if (result >= 0)
+        result = avcodec_open2(myVideo, videoCodec, nullptr);
+    if (result < 0)
+        return Refuse(ErrorText(result));
     myPicture = av_frame_alloc();
     myRgbaPicture = av_frame_alloc();
     myPacket = av_packet_alloc();
@@ -281,19 +319,16 @@ void VideoReader::WriteConverted()
 double VideoReader::ChooseFrameRate(int aRateNum, int aRateDen, int anAverageNum, int anAverageDen, int aDecoderNum,
                                     int aDecoderDen, bool& aUsedFallback)
 {
+    // Without a rate, Video::Update would subtract nothing per picture and never leave its loop;
+    // a rate of millions a second would have it decode and upload for seconds in one frame.
+    const auto usable = [](double aRate) { return std::isfinite(aRate) && aRate >= 2.5e-05 && aRate <= MaxFrameRate; };
     aUsedFallback = false;
-    double rate = RationalValue(AVRational{aRateNum, aRateDen});
-    if (rate < 2.5e-05)
-        rate = RationalValue(AVRational{anAverageNum, anAverageDen});
-    if (rate < 2.5e-05)
-        rate = RationalValue(AVRational{aDecoderNum, aDecoderDen});
-    // Without a rate, Video::Update would subtract nothing per picture and never leave its loop.
-    if (!std::isfinite(rate) || rate < 2.5e-05)
-    {
-        aUsedFallback = true;
-        rate = 25.0;
-    }
-    return rate;
+    for (const AVRational rate : {AVRational{aRateNum, aRateDen}, AVRational{anAverageNum, anAverageDen},
+                                  AVRational{aDecoderNum, aDecoderDen}})
+        if (usable(RationalValue(rate)))
+            return RationalValue(rate);
+    aUsedFallback = true;
+    return 25.0;
 }
 
 double VideoReader::GetFrameRate() const
@@ -305,10 +340,18 @@ double VideoReader::GetFrameRate() const
     bool fallback = false;
     const double rate = ChooseFrameRate(stream->r_frame_rate.num, stream->r_frame_rate.den, stream->avg_frame_rate.num,
                                         stream->avg_frame_rate.den, decoder.num, decoder.den, fallback);
-    if (fallback && !myWarnedFrameRate)
+    const double claimed = RationalValue(stream->r_frame_rate);
+    if ((fallback || claimed > MaxFrameRate) && !myWarnedFrameRate)
     {
-        LogVideoPlayer.Log(LogLevel::Warning, "No usable frame rate in '{}'; playing it at 25 frames a second",
-                           myPath);
+        if (fallback)
+            LogVideoPlayer.Log(LogLevel::Warning,
+                               "No usable frame rate in '{}' (none, or above {} a second); playing it at 25 frames "
+                               "a second",
+                               myPath, MaxFrameRate);
+        else
+            LogVideoPlayer.Log(LogLevel::Warning,
+                               "'{}' claims {} pictures a second, above {}; playing it at {} frames a second", myPath,
+                               claimed, MaxFrameRate, rate);
         myWarnedFrameRate = true;
     }
     return rate;
@@ -333,6 +376,19 @@ void VideoReader::Seek(int aFlags)
     myPictureFinished = 0;
 }
 
+std::string VideoReader::ErrorText(int anError)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(anError, text, sizeof(text));
+    return text;
+}
+
+int VideoReader::Refuse(std::string aReason)
+{
+    myError = std::move(aReason);
+    return WrongFormat;
+}
+
 void VideoReader::Rewind() { Seek(AVSEEK_FLAG_BACKWARD); }
 
 void VideoReader::RewindToAnyFrame() { Seek(AVSEEK_FLAG_ANY); }
@@ -343,16 +399,15 @@ bool VideoReader::CopyFrameTo(std::uint8_t* someTexels, int aTextureWidth, int a
         return false;
     if (myScaler)
     {
-        // A picture of another size than the first is scaled to the first size.
-        if (myPicture->width != myWidth || myPicture->height != myHeight || myPicture->format != myScaledFormat)
-        {
-            myScaler = sws_getCachedContext(myScaler, myPicture->width, myPicture->height,
-                                            static_cast<AVPixelFormat>(myPicture->format), myWidth, myHeight,
-                                            AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!myScaler)
-                return false;
-            myScaledFormat = myPicture->format;
-        }
+        // Every picture is scaled to the first size by a scaler made for its own size and format:
+        // the cached context is kept while they stay, and remade when they change (both ways, as
+        // in A, B, then A again, or a looping video's rewind).
+        myScaler = sws_getCachedContext(myScaler, myPicture->width, myPicture->height,
+                                        static_cast<AVPixelFormat>(myPicture->format), myWidth, myHeight,
+                                        AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (!myScaler)
+            return false;
+        myScaledFormat = myPicture->format;
         sws_scale(myScaler, myPicture->data, myPicture->linesize, 0, myPicture->height, myRgbaPicture->data,
                   myRgbaPicture->linesize);
         const int rows = std::min(myHeight, aTextureHeight);

@@ -31,6 +31,8 @@ public:
     static constexpr int SinkBufferCount = 16;
     static constexpr int SinkBufferSize = 4096;
     static constexpr int MaxPacketsPerPicture = 10000;
+    // Pictures a second above which a stream's rate is taken as missing.
+    static constexpr double MaxFrameRate = 500.0;
 
     using DeviceFactory = std::function<std::unique_ptr<WaveOutDevice>(const WaveFormat&)>;
 
@@ -48,7 +50,8 @@ public:
     bool ReadFirstFrame() { return ReadFrame() >= 0; }
     double GetFrameRate() const;
     // The first usable of the stream's rate, its average rate and the decoder's rate (each a
-    // fraction, 0 when either part is 0); 25 when none is a finite positive number.
+    // fraction, 0 when either part is 0); 25 when none is a finite number from 2.5e-5 to
+    // MaxFrameRate.
     static double ChooseFrameRate(int aRateNum, int aRateDen, int anAverageNum, int anAverageDen, int aDecoderNum,
                                   int aDecoderDen, bool& aUsedFallback);
     void Rewind();
@@ -57,6 +60,10 @@ public:
     bool CopyFrameTo(std::uint8_t* someTexels, int aTextureWidth, int aTextureHeight);
     void Close();
 
+    // FFmpeg's text for one of its error codes.
+    static std::string ErrorText(int anError);
+    // Why the last Open refused the file (FFmpeg's own words where it gave a reason).
+    const std::string& GetError() const { return myError; }
     int GetWidth() const { return myWidth; }
     int GetHeight() const { return myHeight; }
     bool HasSink() const { return static_cast<bool>(mySink); }
@@ -70,6 +77,7 @@ private:
     bool ReceivePicture();
     bool PrepareConversion(int aWidth, int aHeight);
     void Seek(int aFlags);
+    int Refuse(std::string aReason);
 
     AVFormatContext* myContainer = nullptr;
     AVCodecContext* myVideo = nullptr;
@@ -83,6 +91,7 @@ private:
     AVPacket* myPacket = nullptr;
     std::uint8_t* myRgbaBuffer = nullptr;
     std::string myPath;
+    std::string myError;
     int myPictureFinished = 0;
     int myVideoStreamIndex = 0;
     AVStream* mySoundStream = nullptr;

@@ -156,3 +156,85 @@ TEST_F(VideoReaderTest, SoundOffOrNoSoundStreamMakesNoSink)
     EXPECT_FALSE(reader.HasSink());
     EXPECT_TRUE(myFormats.empty());
 }
+
+namespace
+{
+// Every picture the reader gives until the end, as the index it shows at the first size.
+std::vector<int> ReadAll(VideoReader& aReader, int aWidth, int aHeight)
+{
+    const int textureWidth = 1024, textureHeight = 512;
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(textureWidth) * textureHeight * 4, 0);
+    std::vector<int> seen;
+    while (aReader.ReadFrame() >= 0)
+    {
+        if (!aReader.CopyFrameTo(texels.data(), textureWidth, textureHeight))
+            break;
+        seen.push_back(ReadIndex(texels.data(), aWidth, aHeight, textureWidth));
+    }
+    return seen;
+}
+
+std::vector<int> Count(int aCount)
+{
+    std::vector<int> numbers(static_cast<std::size_t>(aCount));
+    for (int i = 0; i < aCount; ++i)
+        numbers[static_cast<std::size_t>(i)] = i;
+    return numbers;
+}
+} // namespace
+
+// With B-frames the decoder holds pictures back: the last ones come only from the drain at the end
+// of the file.
+TEST_F(VideoReaderTest, PicturesCodedFromBothSidesArriveInOrderToTheLast)
+{
+    ClipSettings settings;
+    settings.mySoundRate = 0;
+    settings.myMaxBFrames = 2;
+    const std::filesystem::path clip = Clip("BFrames.mp4", settings);
+    // Pictures shown in another order than stored: the file has composition offsets.
+    ASSERT_NE(ReadBytes(clip).find("ctts"), std::string::npos);
+    VideoReader reader;
+    ASSERT_EQ(Open(reader, clip), VideoReader::Opened);
+    EXPECT_EQ(ReadAll(reader, 320, 180), Count(50));
+    reader.Rewind();
+    EXPECT_EQ(ReadAll(reader, 320, 180), Count(50));
+}
+
+// 320×180, then 640×360, then 160×90: each picture is scaled to the first size by a scaler made
+// for its own; the rewind brings the first size back after the last (A, B, C, then A again).
+TEST_F(VideoReaderTest, APictureSizeChangingMidStreamIsScaledToTheFirstSizeEvenAfterARewind)
+{
+    const std::filesystem::path clip = myFolder.Path() / "Sizes.m2v";
+    ASSERT_TRUE(WriteSizeChangingClip(clip, {{320, 180}, {640, 360}, {160, 90}}));
+    VideoReader reader;
+    ASSERT_EQ(Open(reader, clip, false), VideoReader::Opened);
+    EXPECT_EQ(reader.GetWidth(), 320);
+    EXPECT_EQ(reader.GetHeight(), 180);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(ReadAll(reader, 320, 180), Count(30));
+        EXPECT_EQ(reader.GetWidth(), 320);
+        reader.Rewind();
+    }
+}
+
+TEST_F(VideoReaderTest, ARefusedFileSaysWhyInFfmpegsWords)
+{
+    VideoReader reader;
+    const std::filesystem::path text = myFolder.Write("Text.mp4", "this is not a video\n");
+    TestSupport::LogCapture log;
+    EXPECT_EQ(reader.Open(text, true), VideoReader::WrongFormat);
+    EXPECT_EQ(reader.GetError(), "Invalid data found when processing input");
+
+    // Data first and the index after it, cut before the index: FFmpeg's own line says so.
+    ClipSettings settings;
+    settings.mySoundRate = 0;
+    const std::string bytes = ReadBytes(Clip("Whole.mp4", settings));
+    ASSERT_LT(bytes.find("mdat"), bytes.find("moov"));
+    const std::filesystem::path cut = myFolder.Write("Cut.mp4", bytes.substr(0, bytes.find("moov") - 4));
+    EXPECT_EQ(reader.Open(cut, true), VideoReader::WrongFormat);
+    EXPECT_EQ(reader.GetError(), "Invalid data found when processing input");
+    EXPECT_TRUE(log.Contains("[  ERROR  ] [videoPlayer] FFmpeg: [mov,mp4,m4a,3gp,3g2,mj2] moov atom not found"))
+        << log.Text();
+}

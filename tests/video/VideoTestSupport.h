@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace VideoTest
@@ -24,6 +28,9 @@ struct ClipSettings
     int mySoundRate = 48000; // 0: no sound
     int mySoundChannels = 2;
     bool myFastStart = false;
+    int myMaxBFrames = 0;
+    const char* myFormat = "mp4";
+    int myFirstIndex = 0; // the index the first picture shows
 };
 
 // The amplitude of one frequency in the left channel of 44.1 kHz stereo (Goertzel).
@@ -83,6 +90,8 @@ inline bool WriteClip(const std::filesystem::path& aPath, const ClipSettings& so
     settings.mySoundRate = someSettings.mySoundRate;
     settings.mySoundChannels = someSettings.mySoundChannels;
     settings.myFastStart = someSettings.myFastStart;
+    settings.myMaxBFrames = someSettings.myMaxBFrames;
+    settings.myFormat = someSettings.myFormat;
     if (!writer.Open(aPath, settings))
     {
         ADD_FAILURE() << writer.GetError();
@@ -93,7 +102,7 @@ inline bool WriteClip(const std::filesystem::path& aPath, const ClipSettings& so
     std::int64_t sample = 0;
     for (int i = 0; i < someSettings.myPictures; ++i)
     {
-        writer.WritePicture(IndexPicture(someSettings.myWidth, someSettings.myHeight, i).data());
+        writer.WritePicture(IndexPicture(someSettings.myWidth, someSettings.myHeight, someSettings.myFirstIndex + i).data());
         if (someSettings.mySoundRate > 0)
         {
             for (int s = 0; s < perPicture; ++s, ++sample)
@@ -109,6 +118,70 @@ inline bool WriteClip(const std::filesystem::path& aPath, const ClipSettings& so
     const bool ok = writer.Close();
     EXPECT_TRUE(ok) << writer.GetError();
     return ok;
+}
+
+inline std::string ReadBytes(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A bare MPEG-2 stream of ten pictures at each size in turn, joined byte for byte; the pictures
+// show 0, 1, 2 ... throughout.
+inline bool WriteSizeChangingClip(const std::filesystem::path& aPath, const std::vector<std::pair<int, int>>& someSizes)
+{
+    std::string joined;
+    for (std::size_t i = 0; i < someSizes.size(); ++i)
+    {
+        ClipSettings settings;
+        settings.myWidth = someSizes[i].first;
+        settings.myHeight = someSizes[i].second;
+        settings.myPictures = 10;
+        settings.mySoundRate = 0;
+        settings.myFormat = "mpeg2video";
+        settings.myFirstIndex = static_cast<int>(i) * 10;
+        const std::filesystem::path part = aPath.string() + "." + std::to_string(i);
+        if (!WriteClip(part, settings))
+            return false;
+        joined += ReadBytes(part);
+        std::filesystem::remove(part);
+    }
+    std::ofstream out(aPath, std::ios::binary);
+    out << joined;
+    return static_cast<bool>(out);
+}
+
+// Rewrites an mp4 clip's picture track to claim aRate pictures a second: its time scale becomes
+// the rate and every picture lasts one unit. False when the boxes are not found.
+inline bool ClaimFrameRate(const std::filesystem::path& aPath, std::uint32_t aRate)
+{
+    std::string bytes = ReadBytes(aPath);
+    const auto put32 = [&bytes](std::size_t anAt, std::uint32_t aValue) {
+        for (int i = 0; i < 4; ++i)
+            bytes[anAt + static_cast<std::size_t>(i)] = static_cast<char>((aValue >> (24 - 8 * i)) & 0xff);
+    };
+    const auto get32 = [&bytes](std::size_t anAt) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<std::uint8_t>(bytes[anAt + static_cast<std::size_t>(i)]);
+        return value;
+    };
+    const std::size_t mdhd = bytes.find("mdhd");
+    const std::size_t stts = bytes.find("stts");
+    if (mdhd == std::string::npos || stts == std::string::npos || bytes[mdhd + 4] != 0)
+        return false;
+    std::uint32_t pictures = 0;
+    const std::uint32_t entries = get32(stts + 8);
+    for (std::uint32_t e = 0; e < entries; ++e)
+    {
+        pictures += get32(stts + 12 + 8 * e);
+        put32(stts + 16 + 8 * e, 1);
+    }
+    put32(mdhd + 16, aRate);      // time scale
+    put32(mdhd + 20, pictures);   // duration
+    std::ofstream out(aPath, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
 }
 
 // Records every submitted byte; hands buffers back only when told (or at once when eager).

@@ -169,6 +169,10 @@ TEST(VideoFrameRateTest, FallsBackThroughTheAverageAndDecoderRatesTo25)
         {{25, 1}, {30, 1}, {24, 1}, 25.0, false},       {{0, 1}, {30000, 1001}, {24, 1}, 30000.0 / 1001.0, false},
         {{1, 0}, {0, 0}, {24, 1}, 24.0, false},         {{0, 0}, {0, 0}, {0, 1}, 25.0, true},
         {{-25, 1}, {-1, 1}, {0, 0}, 25.0, true},       {{1, 100000}, {0, 0}, {0, 0}, 25.0, true},
+        // Rates past a few hundred a second are taken as missing.
+        {{100000000, 1}, {30, 1}, {0, 0}, 30.0, false}, {{100000000, 1}, {2000000000, 1}, {24, 1}, 24.0, false},
+        {{501, 1}, {0, 0}, {0, 0}, 25.0, true},        {{500, 1}, {0, 0}, {0, 0}, 500.0, false},
+        {{2000000000, 1}, {2000000000, 1}, {2000000000, 1}, 25.0, true},
     };
     for (const Case& c : cases)
     {
@@ -203,6 +207,13 @@ TEST_F(VideoTest, LoadErrorsNameTheFile)
         EXPECT_TRUE(log.Contains("[  ERROR  ] [video] Could not load video: " + path.string() + ". " + expected))
             << log.Text();
     }
+    // The refusal says why, in FFmpeg's words.
+    Video refused;
+    TestSupport::LogCapture log;
+    EXPECT_FALSE(refused.Load(text, true));
+    EXPECT_TRUE(log.Contains("[  ERROR  ] [video] Could not load video: " + text.string() +
+                             ". Wrong format? (Invalid data found when processing input)"))
+        << log.Text();
     Video video;
     ASSERT_TRUE(video.Load(myClip, false));
     EXPECT_FALSE(video.Load(myClip, false)); // a second load is refused
@@ -434,4 +445,37 @@ TEST_F(VideoTest, OddSizedPictureFillsTheUpperLeftOfItsTexture)
     EXPECT_EQ(texels[(std::size_t(100) * 1024 + 700) * 4 + 3], 0);
     EXPECT_EQ(texels[(std::size_t(400) * 1024 + 100) * 4 + 3], 0);
     EXPECT_EQ(texels[(std::size_t(361) * 1024 + 641) * 4 + 3], 255);
+}
+
+// A stream claiming millions of pictures a second plays at a sane rate with a warning; one update
+// decodes a few pictures at most, however long it was.
+TEST_F(VideoTest, AnAbsurdFrameRateIsTakenAsMissingAndAnUpdateCatchesUpOnlyAFewPictures)
+{
+    for (const std::uint32_t claimed : {100000000u, 2000000000u})
+    {
+        SCOPED_TRACE(claimed);
+        ClipSettings settings;
+        settings.myWidth = 8;
+        settings.myHeight = 8;
+        settings.mySoundRate = 0;
+        settings.myPictures = 40;
+        const std::filesystem::path clip = myFolder.Path() / ("Fast" + std::to_string(claimed) + ".mp4");
+        ASSERT_TRUE(WriteClip(clip, settings));
+        ASSERT_TRUE(ClaimFrameRate(clip, claimed));
+        Video video;
+        TestSupport::LogCapture log;
+        ASSERT_TRUE(Load(video, clip));
+        video.Play(false);
+        video.Update(1.0f / 60.0f);
+        // The picture stream's own header gives 25.
+        EXPECT_TRUE(log.Contains("[ WARNING ] [videoPlayer] '" + clip.string() + "' claims " + std::to_string(claimed) +
+                                 " pictures a second, above 500; playing it at 25 frames a second"))
+            << log.Text();
+        EXPECT_EQ(video.GetUploadCount(), 0u); // 1/60 s is less than one picture at 25
+        video.Update(1.0f / 30.0f);
+        EXPECT_EQ(video.GetUploadCount(), 1u);
+        // A long stall catches up a few pictures, not its whole backlog.
+        video.Update(10.0f);
+        EXPECT_EQ(video.GetUploadCount(), 1u + Video::MaxCatchUpPictures);
+    }
 }
