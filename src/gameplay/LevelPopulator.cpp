@@ -47,7 +47,7 @@ constexpr std::uint32_t ForwardDefaultHash = 0x77ebb45au;
 constexpr std::uint32_t DeferredDefaultHash = 0xf87dba79u;
 constexpr std::uint32_t DeferredNoMaterialHash = 0xa6c92e30u;
 
-constexpr float DegreesToRadians = 0.0174532924f;
+constexpr float SpotDegreesToRadians = 0.0174532924f;
 
 bool IsOn(float aFlag)
 {
@@ -361,8 +361,8 @@ bool LevelPopulator::AddComponentFromDesc(GameObject* aObject, const ComponentDe
             component->SetColor(light->Color);
             component->SetIntensity(light->Intensity);
             component->SetRange(light->Range);
-            component->SetInnerAngle(light->InnerAngle * DegreesToRadians);
-            component->SetOuterAngle(light->OuterAngle * DegreesToRadians);
+            component->SetInnerAngle(light->InnerAngle * SpotDegreesToRadians);
+            component->SetOuterAngle(light->OuterAngle * SpotDegreesToRadians);
             component->SetCastShadows(IsOn(light->CastShadows));
             return true;
         }
