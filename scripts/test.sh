@@ -40,7 +40,7 @@ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DVIMO_TSAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON -DVIMO_CONTENT=OFF >/dev/null
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
-  graphics_components_tests
+  graphics_components_tests population_worker_tests
 vimo_phase "running the threaded suites with ThreadSanitizer"
 # Instrumented frames are several times larger: the scripting suites' 3,000-deep pure chains need
 # more than the default 8 MiB of stack there.
@@ -49,9 +49,14 @@ tsan_suite() { # <folder> <name>
   cd "$VIMO_ROOT/build/tsan/tests/$1" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" \
     "$VIMO_ROOT/build/tsan/tests/$2_tests" --gtest_brief=1
 }
+# A program other than the folder's own suite is named after the folder: "<folder>:<program>".
 for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components \
-  graphics/render graphics/components; do
-  case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
+  graphics/render graphics/components gameplay:population_worker; do
+  case "$suite" in
+    *:*) name="${suite#*:}" suite="${suite%%:*}" ;;
+    */components) name="${suite%%/*}_components" ;;
+    *) name="$(basename "$suite")" ;;
+  esac
   vimo_spawn "ThreadSanitizer: ${name}_tests" "$VIMO_ROOT/build/tsan/${name}_tests.log" tsan_suite "$suite" "$name"
 done
 vimo_wait_spawned
