@@ -1,7 +1,7 @@
 // vimo_level_probe LEVEL: populates the named level ("UE_<name>_Level") headless, as a loading
 // scene does, and prints every object it made (name, tags, components in order with their main
-// settings, children indented below their parent), the progress events, then the log of the run
-// with the "Engine" and "Scene" categories raised to show their LOG lines. Times and the asset
+// settings, children indented below their parent), the progress events, then the log of the
+// population with the "Engine" and "Scene" categories raised to show their LOG lines. Times and the asset
 // folder are left out of the log, so that two runs on any machine print the same text.
 //
 // Runs from the game's working directory (build/bin, which holds Settings.json).
@@ -196,6 +196,8 @@ class ErrorCapture
 public:
     ErrorCapture() : myPath(std::filesystem::temp_directory_path() / fmt::format("vimo_level_probe_{}.log", ::getpid()))
     {
+        // Lines queued before stay out of it.
+        Logger::LogManager::Get().Flush();
         std::fflush(stderr);
         mySaved = ::dup(STDERR_FILENO);
         const int file = ::open(myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
@@ -266,9 +268,6 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    ErrorCapture capture;
-    LogEngine.myVerbosity = 4;
-    LogScene.myVerbosity = 4;
     ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
 
@@ -321,9 +320,15 @@ int main(int argc, char** argv)
             CommonUtilities::StringId id;
             id.myHash = Scene::EventPopulateProgressId;
             listener.Subscribe(id);
+            std::string log;
             {
                 Scene scene;
                 scene.SetName(levelName.c_str());
+                // The log of the population itself: start-up and the folder scan say more about the
+                // machine than about the level.
+                ErrorCapture capture;
+                LogEngine.myVerbosity = 4;
+                LogScene.myVerbosity = 4;
                 scene.Populate(*level->myResource, nullptr, nullptr);
                 CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
                 CommonUtilities::Event event;
@@ -331,6 +336,7 @@ int main(int argc, char** argv)
                     progress.push_back(std::any_cast<Scene::EventPopulateProgress>(event.myPayload).myFraction);
                 // Bodies take their kinematic state and colliders their shapes' final form at start.
                 scene.Update(1.0f / 60.0f);
+                log = capture.Finish();
 
                 std::printf("Level %s ('%s'): %zu objects\n", levelName.c_str(), level->myResource->Name.c_str(),
                             scene.GetGameObjectManager()->GetGameObjects().size());
@@ -344,14 +350,13 @@ int main(int argc, char** argv)
                     std::printf(" %s", fmt::format("{}", fraction).c_str());
                 std::printf("\n");
             }
+            std::printf("Log:\n%s", Portable(log, root).c_str());
         }
         Scene::SetLevelPopulator(nullptr);
         GraphicsEngine::Destroy();
         EngineTestAccess::Publish(nullptr);
     }
     AssetRegistry::Destroy();
-    const std::string log = capture.Finish();
-    std::printf("Log:\n%s", Portable(log, root).c_str());
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     SDL_Quit();
     return result;
