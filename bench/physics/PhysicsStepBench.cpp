@@ -9,10 +9,14 @@
 #include "physics/SceneDesc.h"
 #include "physics/Shape.h"
 
+#include "BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -265,6 +269,17 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// The two sides' steps, never inlined nor merged: bench/physics/instructions.sh counts each one's
+// instructions under callgrind by these names.
+[[gnu::noipa]] void StepRawBullet(RawWorld& aWorld)
+{
+    aWorld.Step();
+}
+[[gnu::noipa]] void StepWrapper(WrapperWorld& aWorld)
+{
+    aWorld.Step();
+}
+
 // Steps one drop of a world, returning the thread CPU seconds spent in its steps.
 template <typename World>
 double RunDrop(World& aWorld)
@@ -275,7 +290,10 @@ double RunDrop(World& aWorld)
         aWorld.Prepare();
         // Thread CPU time: the machine may be busy, and Bullet steps on this thread alone.
         const double start = ThreadSeconds();
-        aWorld.Step();
+        if constexpr (requires { aWorld.DropEvents(); })
+            StepWrapper(aWorld);
+        else
+            StepRawBullet(aWorld);
         seconds += ThreadSeconds() - start;
         if constexpr (requires { aWorld.DropEvents(); })
             aWorld.DropEvents();
@@ -283,39 +301,49 @@ double RunDrop(World& aWorld)
     return seconds;
 }
 
-// Each iteration drops the pile once in raw Bullet and once through the wrapper, one after the
-// other, so a change in the machine's load falls on both alike. Argument 0: the box layers (10:
-// 1,000 boxes; 5: 500 boxes); argument 1: with the character.
+using PhysicsBench::Median;
+using PhysicsBench::Rounds;
+
+// Each iteration is one round: the pile dropped once in raw Bullet and once through the wrapper,
+// the order turning each round, so a change in the machine's load falls on both alike. The
+// figures are the medians of the rounds (run 10). Argument 0: the box layers (10: 1,000 boxes;
+// 5: 500 boxes); argument 1: with the character.
 void BM_WrapperAgainstRawBullet(benchmark::State& aState)
 {
     PhysicsEngine engine;
     engine.Initialize();
     const int layers = static_cast<int>(aState.range(0));
     const bool character = aState.range(1) != 0;
-    double raw = 0.0;
-    double wrapper = 0.0;
+    std::vector<double> raw;
+    std::vector<double> wrapper;
     for (auto _ : aState)
     {
-        double iteration = 0.0;
+        double rawSeconds = 0.0;
+        double wrapperSeconds = 0.0;
+        const auto runRaw = [&]
         {
             RawWorld world(layers, character);
-            const double seconds = RunDrop(world);
-            raw += seconds;
-            iteration += seconds;
-        }
+            rawSeconds = RunDrop(world);
+        };
+        const auto runWrapper = [&]
         {
             WrapperWorld world(engine, layers, character);
-            const double seconds = RunDrop(world);
-            wrapper += seconds;
-            iteration += seconds;
-        }
-        aState.SetIterationTime(iteration);
+            wrapperSeconds = RunDrop(world);
+        };
+        if (raw.size() % 2 == 0)
+            runRaw(), runWrapper();
+        else
+            runWrapper(), runRaw();
+        raw.push_back(rawSeconds);
+        wrapper.push_back(wrapperSeconds);
+        aState.SetIterationTime(rawSeconds + wrapperSeconds);
     }
-    const double steps = static_cast<double>(aState.iterations()) * StepsPerDrop;
-    aState.counters["raw_ms_per_step"] = raw * 1000.0 / steps;
-    aState.counters["wrapper_ms_per_step"] = wrapper * 1000.0 / steps;
-    aState.counters["overhead_percent"] = raw > 0.0 ? (wrapper / raw - 1.0) * 100.0 : 0.0;
+    const double rawMedian = Median(raw);
+    const double wrapperMedian = Median(wrapper);
+    aState.counters["raw_ms_per_step"] = rawMedian * 1000.0 / StepsPerDrop;
+    aState.counters["wrapper_ms_per_step"] = wrapperMedian * 1000.0 / StepsPerDrop;
+    aState.counters["overhead_percent"] = rawMedian > 0.0 ? (wrapperMedian / rawMedian - 1.0) * 100.0 : 0.0;
 }
 } // namespace
 
-BENCHMARK(BM_WrapperAgainstRawBullet)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_WrapperAgainstRawBullet)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds());

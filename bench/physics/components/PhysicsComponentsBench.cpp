@@ -20,9 +20,13 @@
 #include "scene/Scene.h"
 #include "support/EngineTestAccess.h"
 
+#include "../BenchRounds.h"
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -84,6 +88,17 @@ Vector3f RiderStart(int aIndex)
     return PlatformBase(aIndex) + Vector3f(0.0f, PlatformHalf.y + RiderHalf.y + 1.0f, 0.0f);
 }
 
+// The two sides' steps, never inlined nor merged: bench/physics/instructions.sh counts each one's
+// instructions under callgrind by these names.
+[[gnu::noipa]] void StepWithComponents(physics::Scene& aScene)
+{
+    aScene.Step();
+}
+[[gnu::noipa]] void StepWithoutComponents(physics::Scene& aScene)
+{
+    aScene.Step();
+}
+
 // The level through components, stepped as the scene steps it, the passes called one by one.
 class ComponentLevel
 {
@@ -137,7 +152,7 @@ public:
         const Clock::time_point start = Clock::now();
         objects.FixedUpdate();
         const Clock::time_point fixed = Clock::now();
-        myScene->GetPhysicsScene()->Step();
+        StepWithComponents(*myScene->GetPhysicsScene());
         const Clock::time_point stepped = Clock::now();
         objects.PostPhysicsUpdate();
         const Clock::time_point end = Clock::now();
@@ -204,7 +219,7 @@ public:
         if (myHasGameObjects)
             myObjects.Update(StepRate);
         const Clock::time_point start = Clock::now();
-        myScene->Step();
+        StepWithoutComponents(*myScene);
         if (aStep)
             *aStep += Clock::now() - start;
         for (physics::RigidActor* actor : myActors)
@@ -269,6 +284,50 @@ void BM_ComponentHooksPerStep(benchmark::State& aState)
     }
 }
 BENCHMARK(BM_ComponentHooksPerStep)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+using PhysicsBench::Median;
+using PhysicsBench::Rounds;
+
+constexpr int FramesPerRound = 150;
+
+// Each iteration is one round: 150 frames of the level with components and 150 of the same level
+// without them, the order turning each round, so the machine's load falls on both alike; the
+// figures are the medians of the rounds' step times.
+void BM_StepWithComponentsAgainstWithout(benchmark::State& aState)
+{
+    ComponentLevel with;
+    WrapperLevel without(true);
+    std::vector<double> withSeconds;
+    std::vector<double> withoutSeconds;
+    for (auto _ : aState)
+    {
+        Clock::duration withStep{};
+        Clock::duration withoutStep{};
+        const auto runWith = [&]
+        {
+            for (int i = 0; i < FramesPerRound; ++i)
+                with.Frame(nullptr, &withStep);
+        };
+        const auto runWithout = [&]
+        {
+            for (int i = 0; i < FramesPerRound; ++i)
+                without.Frame(&withoutStep);
+        };
+        if (withSeconds.size() % 2 == 0)
+            runWith(), runWithout();
+        else
+            runWithout(), runWith();
+        withSeconds.push_back(Seconds(withStep));
+        withoutSeconds.push_back(Seconds(withoutStep));
+        aState.SetIterationTime(Seconds(withStep + withoutStep));
+    }
+    const double withMedian = Median(withSeconds);
+    const double withoutMedian = Median(withoutSeconds);
+    aState.counters["with_us_per_step"] = withMedian * 1e6 / FramesPerRound;
+    aState.counters["without_us_per_step"] = withoutMedian * 1e6 / FramesPerRound;
+    aState.counters["overhead_percent"] = withoutMedian > 0.0 ? (withMedian / withoutMedian - 1.0) * 100.0 : 0.0;
+}
+BENCHMARK(BM_StepWithComponentsAgainstWithout)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds());
 
 void BM_StepWithComponents(benchmark::State& aState)
 {
