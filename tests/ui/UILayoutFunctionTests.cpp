@@ -206,7 +206,9 @@ TEST_F(UILayoutFunctionTest, TheIntroSlideshowShowsEachPanelWithItsSoundThenPops
         EXPECT_EQ(Panel(), static_cast<float>(panel));
         EXPECT_TRUE(IntroPlays());
         if (panel < 2)
+        {
             EXPECT_FALSE(ui.GetVisual("Intro_" + std::to_string(panel + 1))->IsVisible());
+        }
         for (int frame = 0; frame < 20; ++frame)
             SceneFrame();
         EXPECT_EQ(ui.GetVisual(name)->GetTint().w, 1.0f);
