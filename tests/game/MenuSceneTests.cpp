@@ -1,3 +1,4 @@
+#include "audio/AudioTestSupport.h"
 #include "support/SdlEvents.h"
 #include "graphics/EngineTreeSupport.h"
 
@@ -6,6 +7,8 @@
 #include "assets/InputMapAsset.h"
 #include "assets/LevelAsset.h"
 #include "audio/AudioManager.h"
+#include "audio/SoundEngine.h"
+#include "audio/StudioSystem.h"
 #include "engine/GameOptions.h"
 #include "engine/InputSystem.h"
 #include "foundation/Event.h"
@@ -114,6 +117,7 @@ protected:
         myScenes.PopAll();
         myScenes.Update(0.0f);
         InputSystem::Destroy();
+        AudioManager::Shutdown();
         for (int index = SDL_NumJoysticks() - 1; index >= 0; --index)
         {
             if (SDL_JoystickIsVirtual(index))
@@ -174,6 +178,31 @@ protected:
         Step();
         myInput->HandleSDLEvent(EngineTest::KeyEvent(aKey, false));
         Step();
+    }
+    // The audio manager on a loopback device with the main-menu music, the slideshows' sounds and
+    // the "Scene" and "Panel" parameters.
+    void StartAudio()
+    {
+        mySounds.Write("Generated/Audio/Tune.wav", AudioTest::SineWav(330.0, 2.0));
+        mySounds.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
+        auto event = [](const char* aPath, const char* aBus) {
+            return std::string(R"({ "path": ")") + aPath + R"(", "bus": ")" + aBus +
+                   R"(", "loop": true, "sounds": [ { "file": "Tune.wav" } ] })";
+        };
+        mySounds.Write("Audio/Desktop/Master.bank",
+                       R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio",
+                            "buses": [ { "path": "bus:/Music" }, { "path": "bus:/UI" } ],
+                            "parameters": [ { "name": "Scene", "min": 0, "max": 10 }, { "name": "Panel", "min": 0, "max": 10 } ],
+                            "events": [ )" + event("event:/Music/MainMenu", "bus:/Music") + "," +
+                           event("event:/UI/Intro", "bus:/UI") + "," + event("event:/UI/Outro", "bus:/UI") + "] }");
+        ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), (mySounds.Path() / "Audio" / "Desktop").string()));
+    }
+    static float SceneParameter()
+    {
+        float value = -1.0f;
+        float final = -1.0f;
+        SoundEngine::Get()->GetStudioSystem()->GetParameterByName("Scene", &value, &final);
+        return value;
     }
     // A virtual gamepad, made the active device by a press of its d-pad.
     SDL_JoystickID ConnectGamepad()
@@ -247,6 +276,9 @@ protected:
     GameOptions myOptions;
     InputSystem* myInput = nullptr;
     std::int64_t myNow = 0;
+
+    TestSupport::TempFolder mySounds;
+    AudioTest::Clock myClock;
 
     static inline std::shared_ptr<VimoWindow> ourWindow;
 };
@@ -449,4 +481,37 @@ TEST_F(MenuSceneTest, TheOutroKeepsTheLevelBelowRunningAndEndsInTheCredits)
     ASSERT_EQ(myScenes.GetStackSize(), 2u);
     EXPECT_EQ(myScenes.GetScene(0), level);
     EXPECT_NE(dynamic_cast<CreditsMenuScene*>(Top()), nullptr);
+}
+
+TEST_F(MenuSceneTest, TheMainMenuSetsItsSceneAndKeepsItsMusicWhenTheOptionsClose)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAudio());
+    AudioManager& audio = *AudioManager::GetInstance();
+    PushMenu<MainMenuScene>();
+    const SoundEventHandle music = audio.GetMusicHandle(MusicTrack::MainMenu);
+    EXPECT_TRUE(SoundEngine::IsPlaying(music));
+    EXPECT_EQ(SceneParameter(), 0.0f);
+
+    audio.SetGlobalParameter("Scene", 3.0f);
+    myScenes.Push("OptionsMenu");
+    Step();
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    myScenes.Pop();
+    Step();
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_EQ(SceneParameter(), 0.0f) << "set again when the main menu is on top again";
+    EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetMusicHandle(MusicTrack::MainMenu)));
+    EXPECT_EQ(audio.GetMusicHandle(MusicTrack::MainMenu).myId, music.myId) << "the track that plays goes on";
+}
+
+TEST_F(MenuSceneTest, EachSlideshowStartsItsOwnSound)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAudio());
+    AudioManager& audio = *AudioManager::GetInstance();
+    EXPECT_FALSE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Intro)));
+    std::unique_ptr<Scene> intro = myScenes.CreateScene("IntroSlideshow");
+    EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Intro)));
+    EXPECT_FALSE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Outro)));
+    std::unique_ptr<Scene> outro = myScenes.CreateScene("OutroSlideshow");
+    EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Outro)));
 }
