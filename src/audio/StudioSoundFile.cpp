@@ -5,6 +5,7 @@
 #include <sndfile.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Studio
 {
@@ -95,6 +96,7 @@ std::unique_ptr<SoundStream> SoundStream::Open(const std::filesystem::path& aPat
     stream->myFile = file;
     stream->myFileChannels = info.channels;
     stream->mySampleRate = info.samplerate;
+    stream->myFileFrames = static_cast<long long>(info.frames);
     stream->myToMono = aToMono && info.channels == 2;
     stream->myScratch.resize(static_cast<std::size_t>(FramesPerBuffer) * static_cast<std::size_t>(info.channels));
     alGenBuffers(BufferCount, stream->myBuffers);
@@ -113,6 +115,19 @@ SoundStream::~SoundStream()
         alDeleteBuffers(BufferCount, myBuffers);
     if (myFile)
         sf_close(static_cast<SNDFILE*>(myFile));
+}
+
+bool SoundStream::SkipTo(double aSeconds, bool aLoop)
+{
+    long long frame = std::llround(std::max(aSeconds, 0.0) * mySampleRate);
+    if (myFileFrames > 0)
+    {
+        if (aLoop)
+            frame %= myFileFrames;
+        else if (frame >= myFileFrames)
+            return false;
+    }
+    return sf_seek(static_cast<SNDFILE*>(myFile), frame, SEEK_SET) >= 0;
 }
 
 bool SoundStream::FillAndQueue(unsigned aSource, unsigned aBuffer, bool aLoop)

@@ -49,6 +49,9 @@ public:
     bool Service(unsigned aSource, bool aLoop);
     // Takes the stream's buffers off the source before it is reused.
     void Detach(unsigned aSource);
+    // Before Prime: the next chunk starts aSeconds into the file (wrapped when looping). False
+    // when a sound that does not loop has ended by then.
+    bool SkipTo(double aSeconds, bool aLoop);
 
 private:
     SoundStream() = default;
@@ -57,6 +60,7 @@ private:
     void* myFile = nullptr; // SNDFILE*
     int myFileChannels = 0;
     int mySampleRate = 0;
+    long long myFileFrames = 0;
     bool myToMono = false;
     bool myFileEnded = false;
     unsigned myBuffers[BufferCount] = {};

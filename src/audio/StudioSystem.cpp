@@ -646,7 +646,7 @@ void System::ApplyGains(EventInstance& anInstance, double aNow)
     const float gain = InstanceGain(anInstance, aNow);
     for (Voice* voice : {&anInstance.myVoice, &anInstance.myOldVoice})
     {
-        if (voice->IsPlaying())
+        if (voice->IsAudible())
             alSourcef(voice->mySource, AL_GAIN, gain * voice->FadeAt(aNow));
     }
 }
@@ -658,7 +658,7 @@ void System::Apply3DLocked(EventInstance& anInstance)
     const Attributes3D& a = anInstance.myAttributes;
     for (Voice* voice : {&anInstance.myVoice, &anInstance.myOldVoice})
     {
-        if (!voice->IsPlaying())
+        if (!voice->IsAudible())
             continue;
         alSource3f(voice->mySource, AL_POSITION, a.myPosition.x, a.myPosition.y, -a.myPosition.z);
         alSource3f(voice->mySource, AL_VELOCITY, a.myVelocity.x, a.myVelocity.y, -a.myVelocity.z);
@@ -667,12 +667,34 @@ void System::Apply3DLocked(EventInstance& anInstance)
 
 bool System::StartVoice(EventInstance& anInstance, Voice& aVoice, int aSound, float aFadeFrom, double aFadeSeconds)
 {
-    const EventDescription& description = anInstance.myDescription;
-    const EventData& data = description.myData;
-    const Sample& sample = *description.mySounds[static_cast<std::size_t>(aSound)].mySample;
+    const double now = Now();
+    aVoice.mySound = aSound;
+    aVoice.myTimelineStart = now;
+    aVoice.myFadeFrom = aFadeFrom;
+    aVoice.myFadeTo = 1.0f;
+    aVoice.myFadeStart = now;
+    aVoice.myFadeSeconds = aFadeSeconds;
     const unsigned source = TakeSource();
     if (source == 0)
+    {
+        // Every source is taken: the voice plays on without one until a source frees.
+        aVoice.myIsVirtual = true;
+        return true;
+    }
+    if (!AttachSource(anInstance, aVoice, source, now))
+    {
+        aVoice.mySound = -1;
         return false;
+    }
+    return true;
+}
+
+bool System::AttachSource(EventInstance& anInstance, Voice& aVoice, unsigned aSource, double aNow)
+{
+    const EventDescription& description = anInstance.myDescription;
+    const EventData& data = description.myData;
+    const Sample& sample = *description.mySounds[static_cast<std::size_t>(aVoice.mySound)].mySample;
+    const double elapsed = aNow - aVoice.myTimelineStart;
     if (sample.myIsStreamed)
     {
         std::string error;
@@ -680,41 +702,65 @@ bool System::StartVoice(EventInstance& anInstance, Voice& aVoice, int aSound, fl
         if (!aVoice.myStream)
         {
             LogAudioManager.Log(LogLevel::Error, "Event '{}': {}.", data.myPath, error);
-            ReturnSource(source);
+            ReturnSource(aSource);
             return false;
         }
-        alSourcei(source, AL_LOOPING, AL_FALSE);
-        aVoice.myStream->Prime(source, data.myLoop);
+        if (elapsed > 0.0 && !aVoice.myStream->SkipTo(elapsed, data.myLoop))
+        {
+            aVoice.myStream.reset();
+            ReturnSource(aSource);
+            return false;
+        }
+        alSourcei(aSource, AL_LOOPING, AL_FALSE);
+        aVoice.myStream->Prime(aSource, data.myLoop);
     }
     else
     {
-        alSourcei(source, AL_BUFFER, static_cast<ALint>(sample.myBuffer));
-        alSourcei(source, AL_LOOPING, data.myLoop ? AL_TRUE : AL_FALSE);
+        alSourcei(aSource, AL_BUFFER, static_cast<ALint>(sample.myBuffer));
+        alSourcei(aSource, AL_LOOPING, data.myLoop ? AL_TRUE : AL_FALSE);
+        if (elapsed > 0.0 && sample.mySampleRate > 0 && sample.myFrames > 0)
+        {
+            const double length = double(sample.myFrames) / sample.mySampleRate;
+            if (!data.myLoop && elapsed >= length)
+            {
+                ReturnSource(aSource);
+                return false;
+            }
+            alSourcef(aSource, AL_SEC_OFFSET, static_cast<ALfloat>(std::fmod(elapsed, length)));
+        }
     }
     if (data.myIs3D)
     {
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_FALSE);
-        alSourcef(source, AL_REFERENCE_DISTANCE, std::max(data.myMinDistance, 0.001f));
-        alSourcef(source, AL_MAX_DISTANCE, std::max(data.myMaxDistance, data.myMinDistance));
-        alSourcef(source, AL_ROLLOFF_FACTOR, 1.0f);
+        alSourcei(aSource, AL_SOURCE_RELATIVE, AL_FALSE);
+        alSourcef(aSource, AL_REFERENCE_DISTANCE, std::max(data.myMinDistance, 0.001f));
+        alSourcef(aSource, AL_MAX_DISTANCE, std::max(data.myMaxDistance, data.myMinDistance));
+        alSourcef(aSource, AL_ROLLOFF_FACTOR, 1.0f);
     }
     else
     {
-        alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
-        alSource3f(source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-        alSource3f(source, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
-        alSourcef(source, AL_ROLLOFF_FACTOR, 0.0f);
+        alSourcei(aSource, AL_SOURCE_RELATIVE, AL_TRUE);
+        alSource3f(aSource, AL_POSITION, 0.0f, 0.0f, 0.0f);
+        alSource3f(aSource, AL_VELOCITY, 0.0f, 0.0f, 0.0f);
+        alSourcef(aSource, AL_ROLLOFF_FACTOR, 0.0f);
     }
-    aVoice.mySource = source;
-    aVoice.mySound = aSound;
-    const double now = Now();
-    aVoice.myFadeFrom = aFadeFrom;
-    aVoice.myFadeTo = 1.0f;
-    aVoice.myFadeStart = now;
-    aVoice.myFadeSeconds = aFadeSeconds;
+    aVoice.mySource = aSource;
+    aVoice.myIsVirtual = false;
     Apply3DLocked(anInstance);
-    alSourcef(source, AL_GAIN, InstanceGain(anInstance, now) * aVoice.FadeAt(now));
-    alSourcePlay(source);
+    alSourcef(aSource, AL_GAIN, InstanceGain(anInstance, aNow) * aVoice.FadeAt(aNow));
+    alSourcePlay(aSource);
+    return true;
+}
+
+bool System::ServiceVirtualVoice(EventInstance& anInstance, Voice& aVoice, double aNow)
+{
+    const EventData& data = anInstance.myDescription.myData;
+    const Sample& sample = *anInstance.myDescription.mySounds[static_cast<std::size_t>(aVoice.mySound)].mySample;
+    const double elapsed = aNow - aVoice.myTimelineStart;
+    if (!data.myLoop && sample.mySampleRate > 0 && sample.myFrames > 0 &&
+        elapsed >= double(sample.myFrames) / sample.mySampleRate)
+        return false;
+    if (const unsigned source = TakeSource())
+        return AttachSource(anInstance, aVoice, source, aNow);
     return true;
 }
 
@@ -729,6 +775,7 @@ void System::StopVoice(Voice& aVoice)
     aVoice.myStream.reset();
     aVoice.mySource = 0;
     aVoice.mySound = -1;
+    aVoice.myIsVirtual = false;
 }
 
 void System::FreeInstance(EventInstance& anInstance)
@@ -838,7 +885,7 @@ void System::UpdateInstance(EventInstance& anInstance, double aNow)
             {
                 StopVoice(anInstance.myOldVoice);
                 const double seconds = data.mySwitchSeconds;
-                if (anInstance.myVoice.IsPlaying() && seconds > 0.0)
+                if (anInstance.myVoice.IsAudible() && seconds > 0.0)
                 {
                     Voice& old = anInstance.myOldVoice;
                     old.myFadeFrom = anInstance.myVoice.FadeAt(aNow);
@@ -866,7 +913,9 @@ void System::UpdateInstance(EventInstance& anInstance, double aNow)
         if (!voice->IsPlaying())
             continue;
         bool playing = true;
-        if (voice->myStream)
+        if (voice->myIsVirtual)
+            playing = ServiceVirtualVoice(anInstance, *voice, aNow);
+        else if (voice->myStream)
             playing = voice->myStream->Service(voice->mySource, data.myLoop);
         else
         {

@@ -105,6 +105,12 @@ private:
     int ChooseSound(EventDescription& aDescription, bool aAdvanceSequence);
     bool StartVoice(EventInstance& anInstance, Voice& aVoice, int aSound, float aFadeFrom, double aFadeSeconds);
     void StopVoice(Voice& aVoice);
+    // Puts the voice on the source, from where its timeline has got to; false (the source given
+    // back) when the sound cannot play or a sound that does not loop has ended by then.
+    bool AttachSource(EventInstance& anInstance, Voice& aVoice, unsigned aSource, double aNow);
+    // A voice without a source: false once its timeline has ended, else it takes a source that
+    // has freed.
+    bool ServiceVirtualVoice(EventInstance& anInstance, Voice& aVoice, double aNow);
     void UpdateInstance(EventInstance& anInstance, double aNow);
     float InstanceGain(const EventInstance& anInstance, double aNow) const;
     void ApplyGains(EventInstance& anInstance, double aNow);

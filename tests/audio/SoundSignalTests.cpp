@@ -224,3 +224,79 @@ TEST_F(SoundSignalTest, PastSixtyFourPlayingTheOldestOneShotStops)
     EXPECT_EQ(System().GetInstanceCount(), 64u); // the oldest one-shot was freed
     EXPECT_TRUE(SoundEngine::IsPlaying(kept));   // never a kept instance
 }
+
+namespace
+{
+// 16-bit mono PCM WAV: aFirst Hz for aSplit seconds, then aSecond Hz until aSeconds.
+std::string TwoToneWav(double aFirst, double aSecond, double aSplit, double aSeconds)
+{
+    const std::string first = SineWav(aFirst, aSplit);
+    const std::string second = SineWav(aSecond, aSeconds - aSplit);
+    std::string bytes = first + second.substr(44);
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(bytes.size() - 44);
+    const std::uint32_t riffBytes = 36 + dataBytes;
+    std::memcpy(bytes.data() + 4, &riffBytes, 4);
+    std::memcpy(bytes.data() + 40, &dataBytes, 4);
+    return bytes;
+}
+} // namespace
+
+// Past the 128 sources, kept instances play on without a source: they report playing, and when
+// sources free they are heard from where their timeline has got to.
+TEST_F(SoundSignalTest, KeptInstancesPastTheSourceLimitWaitAsVirtualVoicesAndAreHeardWhereTheyHaveGotTo)
+{
+    WriteSound("Late.wav", TwoToneWav(880.0, 1320.0, 0.5, 3.0));
+    Load(R"({ "path": "event:/Loop", "loop": true, "volume": 0.004, "sounds": [ { "file": "Tone.wav" } ] },
+            { "path": "event:/Late", "sounds": [ { "file": "Late.wav" } ] })");
+    std::vector<SoundEventHandle> loops;
+    for (int i = 0; i < 128; ++i)
+    {
+        loops.push_back(SoundEngine::CreateInstance("event:/Loop"));
+        ASSERT_TRUE(SoundEngine::StartInstance(loops.back()));
+    }
+    ASSERT_EQ(System().GetSourcesInUse(), 128);
+    std::vector<SoundEventHandle> late;
+    for (int i = 0; i < 6; ++i)
+    {
+        late.push_back(SoundEngine::CreateInstance("event:/Late"));
+        ASSERT_TRUE(SoundEngine::StartInstance(late.back()));
+    }
+    // 134 kept, 134 playing, 128 heard: the late six are silent while they wait.
+    const Mix waiting = Render(0.4);
+    EXPECT_EQ(System().GetSourcesInUse(), 128);
+    EXPECT_EQ(System().GetPlayingInstanceCount(), 134);
+    for (const SoundEventHandle& handle : late)
+        EXPECT_TRUE(SoundEngine::IsPlaying(handle));
+    EXPECT_LT(waiting.Tone(880.0), 0.001);
+    EXPECT_LT(waiting.Tone(1320.0), 0.001);
+
+    // Six sources free: the six waiting take them 0.4 s into their sound, past the first tone
+    // by the time this listens.
+    Render(0.2);
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(SoundEngine::StopInstance(loops[static_cast<std::size_t>(i)], true));
+    Render(0.04);
+    EXPECT_EQ(System().GetSourcesInUse(), 128);
+    const Mix heard = Render(0.3);
+    EXPECT_GT(heard.Tone(1320.0), 0.5);
+    EXPECT_LT(heard.Tone(880.0), 0.05);
+    for (const SoundEventHandle& handle : late)
+        EXPECT_TRUE(SoundEngine::IsPlaying(handle));
+
+    // Their sound ends, and so do they, giving the sources back.
+    Render(2.5);
+    for (const SoundEventHandle& handle : late)
+        EXPECT_FALSE(SoundEngine::IsPlaying(handle));
+    EXPECT_EQ(System().GetSourcesInUse(), 122);
+
+    // One whose sound ends while it still waits ends without ever being heard.
+    for (int i = 0; i < 6; ++i)
+        ASSERT_TRUE(SoundEngine::StartInstance(loops[static_cast<std::size_t>(i)]));
+    ASSERT_EQ(System().GetSourcesInUse(), 128);
+    ASSERT_TRUE(SoundEngine::StartInstance(late[0]));
+    EXPECT_TRUE(SoundEngine::IsPlaying(late[0]));
+    const Mix never = Render(3.1);
+    EXPECT_FALSE(SoundEngine::IsPlaying(late[0]));
+    EXPECT_LT(never.Tone(1320.0), 0.001);
+    EXPECT_EQ(System().GetSourcesInUse(), 128);
+}
