@@ -604,3 +604,31 @@ TEST_F(MaterialTest, AMeshGetsEverySlotSetNullIncluded)
     ASSERT_EQ(plain[0]->GetModel().GetMaterialList().size(), 1u);
     EXPECT_EQ(plain[0]->GetModel().GetMaterialList()[0], nullptr);
 }
+
+TEST_F(PopulateTest, AGraphSetUnderAnotherSpellingSkipsItsPlainValuesWithAWarning)
+{
+    LevelData level;
+    level.Name = "Spelling";
+    LevelObject object = Object("Lower");
+    LevelPropertyGroup group;
+    // The registry finds names in any case; the component knows the graph by its file's name.
+    group.GraphName = "gr_samplevalues";
+    group.Properties.push_back({"Message", std::string("lost"), 4, false});
+    group.Properties.push_back({"Exec_Speed", 1.5f, 3, true});
+    object.PropertyGroups.push_back(group);
+    level.Objects.push_back(object);
+    TestSupport::LogCapture log;
+    Populate(level);
+
+    const auto graphs = ComponentsOf<ScriptGraphComponent>(Find("Lower"));
+    ASSERT_EQ(graphs.size(), 1u);
+    EXPECT_EQ(log.Count("Script graph 'gr_samplevalues' of GameObject 'Lower' could not be found after it was set; its "
+                        "variables from the level are skipped."),
+              1u);
+    const std::shared_ptr<ScriptGraph> graph = graphs[0]->GetGraph("GR_SampleValues");
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(*graph->FindVariable("Message")->GetValue().Get<std::string>(), "");
+    const PinValue* speed = FindArgumentValue(graphs[0]->GetArguments(), "Exec_Speed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_FLOAT_EQ(*speed->Get<float>(), 1.5f);
+}
