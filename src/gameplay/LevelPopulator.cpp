@@ -169,53 +169,39 @@ void AddScriptGraphs(GameObject* aObject, const LevelObject& aLevelObject)
     }
 }
 
-// Only the collider descriptors reach a factory, as bounds in descriptor order.
+// The descriptor's payload as its Type's structure; null, after the error, when it holds another.
+template <typename T>
+const T* Payload(const ComponentDesc& aDesc, const std::string& anObjectName)
+{
+    const T* payload = std::any_cast<T>(&aDesc.Desc);
+    if (payload == nullptr)
+        LogBadPayload(aDesc.Type, anObjectName);
+    return payload;
+}
+
+// Only the collider descriptors reach a factory, as bounds in descriptor order; a bounds entry
+// leaves the floats its shape does not use at 0.
 std::vector<FactoryBounds> CollectBounds(const LevelObject& aLevelObject)
 {
     std::vector<FactoryBounds> bounds;
     for (const ComponentDesc& desc : aLevelObject.Components)
     {
-        FactoryBounds entry;
-        entry.myLocalMatrix = desc.LocalMatrix;
         if (desc.Type == ComponentDescType::Box)
         {
-            const auto* box = std::any_cast<BoxComponentDesc>(&desc.Desc);
-            if (box == nullptr)
-            {
-                LogBadPayload(desc.Type, aLevelObject.Name);
-                continue;
-            }
-            entry.myShapeType = FactoryBounds::Box;
-            entry.myA = box->HalfExtents.x;
-            entry.myB = box->HalfExtents.y;
-            entry.myC = box->HalfExtents.z;
+            if (const auto* box = Payload<BoxComponentDesc>(desc, aLevelObject.Name))
+                bounds.push_back({desc.LocalMatrix, FactoryBounds::Box, box->HalfExtents.x, box->HalfExtents.y,
+                                  box->HalfExtents.z});
         }
         else if (desc.Type == ComponentDescType::Sphere)
         {
-            const auto* sphere = std::any_cast<SphereComponentDesc>(&desc.Desc);
-            if (sphere == nullptr)
-            {
-                LogBadPayload(desc.Type, aLevelObject.Name);
-                continue;
-            }
-            entry.myShapeType = FactoryBounds::Sphere;
-            entry.myA = sphere->Radius;
+            if (const auto* sphere = Payload<SphereComponentDesc>(desc, aLevelObject.Name))
+                bounds.push_back({desc.LocalMatrix, FactoryBounds::Sphere, sphere->Radius, 0.0f, 0.0f});
         }
         else if (desc.Type == ComponentDescType::Capsule)
         {
-            const auto* capsule = std::any_cast<CapsuleComponentDesc>(&desc.Desc);
-            if (capsule == nullptr)
-            {
-                LogBadPayload(desc.Type, aLevelObject.Name);
-                continue;
-            }
-            entry.myShapeType = FactoryBounds::Capsule;
-            entry.myA = capsule->Radius;
-            entry.myB = capsule->HalfHeight;
+            if (const auto* capsule = Payload<CapsuleComponentDesc>(desc, aLevelObject.Name))
+                bounds.push_back({desc.LocalMatrix, FactoryBounds::Capsule, capsule->Radius, capsule->HalfHeight, 0.0f});
         }
-        else
-            continue;
-        bounds.push_back(entry);
     }
     return bounds;
 }

@@ -346,9 +346,19 @@ TEST_F(PopulateTest, InvalidTypesAreErrorsWithoutTheComponentWarningAndMissingMo
         Object("Ghost", {Desc(ComponentDescType::StaticMesh, StaticMeshComponentDesc{"SM_Missing", {"M_DeferredDefault"}}),
                          Desc(ComponentDescType::AnimatedMesh, AnimatedMeshComponentDesc{"SK_Missing", {}}),
                          Desc(ComponentDescType::Sphere, SphereComponentDesc{25.0f})}));
+    LevelObject actor = Object("Actor", {Desc(ComponentDescType::Capsule, BoxComponentDesc{}),
+                                         Desc(ComponentDescType::Sphere, SphereComponentDesc{12.0f})});
+    actor.FactoryId = "Recorder";
+    actor.ActorTags = {"Factory: Recorder"};
+    level.Objects.push_back(actor);
     TestSupport::LogCapture log;
     Populate(level);
 
+    // A factory's bounds skip a payload of the wrong structure the same way.
+    EXPECT_EQ(log.Count("ComponentDesc of Type '8' does not hold that Type's description. GameObject 'Actor'."), 1u);
+    ASSERT_EQ(ourCalls.size(), 1u);
+    ASSERT_EQ(ourCalls[0].bounds.size(), 1u);
+    EXPECT_EQ(ourCalls[0].bounds[0].myShapeType, FactoryBounds::Sphere);
     EXPECT_EQ(log.Count("Failed to add Component! ComponentDesc had invalid Type '0'. GameObject 'Odd'."), 1u);
     EXPECT_EQ(log.Count("Failed to add Component! ComponentDesc had invalid Type '9'. GameObject 'Odd'."), 1u);
     // A payload of the wrong structure is refused the same way, not thrown on the worker.
