@@ -515,3 +515,29 @@ TEST_F(MenuSceneTest, EachSlideshowStartsItsOwnSound)
     std::unique_ptr<Scene> outro = myScenes.CreateScene("OutroSlideshow");
     EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Outro)));
 }
+
+TEST_F(MenuSceneTest, ThePauseMenuResumesByKeysAndLeavesForTheMainMenuByClick)
+{
+    Scene* level = myScenes.Push(std::make_unique<Scene>(false));
+    Step();
+    ASSERT_NE(myScenes.Push("PauseMenu"), nullptr);
+    Step();
+    ASSERT_EQ(myScenes.GetStackSize(), 2u);
+    PointAt(5.0f, 5.0f);
+    Step();
+    TapKey(SDL_SCANCODE_DOWN); // nothing selected: the first button
+    ASSERT_EQ(Selected(), "Resume");
+    TapKey(SDL_SCANCODE_RETURN);
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 1u);
+    EXPECT_EQ(Top(), level);
+
+    ASSERT_NE(myScenes.Push("PauseMenu"), nullptr);
+    Step();
+    PointAt(*TopUI().GetButton("MainMenu"));
+    Step();
+    Click();
+    Steps(2);
+    ASSERT_EQ(myScenes.GetStackSize(), 1u) << "the pause menu and the level gave way to one main menu";
+    EXPECT_NE(dynamic_cast<MainMenuScene*>(Top()), nullptr);
+}
