@@ -8,6 +8,7 @@
 #include "physics/components/RigidDynamicComponent.h"
 #include "physics/components/SphereColliderComponent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -51,7 +52,9 @@ TEST_F(PropTest, ATimerDestroysItsObjectInTheFirstFrameWhoseSummedTimesReachIt)
         ASSERT_FALSE(shortLived->IsDestroyed()) << "frame " << frame;
     }
     Frame(0.25f);
-    EXPECT_TRUE(shortLived->IsDestroyed());
+    // Destroyed and deleted within that frame: the scene no longer lists it (the pointer dangles).
+    const std::vector<GameObject*>& objects = myScene->GetGameObjectManager()->GetGameObjects();
+    EXPECT_EQ(std::find(objects.begin(), objects.end(), shortLived), objects.end());
 
     for (int frame = 0; frame < 200; ++frame)
         Frame(0.5f);
@@ -199,7 +202,9 @@ TEST_F(PropTest, ABillboardWithoutACameraLogsOnceAndGoesWithItsPlane)
     GameObject* plane = billboard->GetPlane();
     Frame();
     EXPECT_EQ(myLog.Count("No Camera was found in scene! Destroying BillboardComponent on gameobject EnemyProjectile"), 1u);
-    EXPECT_TRUE(plane->IsDestroyed());
+    // Destroyed and deleted within that frame: the scene no longer lists it (the pointer dangles).
+    const std::vector<GameObject*>& objects = myScene->GetGameObjectManager()->GetGameObjects();
+    EXPECT_EQ(std::find(objects.begin(), objects.end(), plane), objects.end());
     Frame();
     EXPECT_EQ(ball->GetComponent<BillboardComponent>(), nullptr);
     EXPECT_FALSE(ball->IsDestroyed());
