@@ -1,6 +1,6 @@
 // Scene::Populate of a generated 5,000-object level on a pool worker, the registry warm (every
 // model, material and graph the level names already loaded): the mixed level as a whole, then a
-// level of each kind alone, each reporting microseconds per object. The goal for a static-mesh
+// level of each kind alone, each reporting the real time per object. The goal for a static-mesh
 // object is 20 µs.
 
 #include <benchmark/benchmark.h>
@@ -201,8 +201,9 @@ void Run(benchmark::State& aState, Kind aKind)
         aState.ResumeTiming();
     }
     aState.counters["objects"] = static_cast<double>(level.Objects.size());
-    aState.counters["us_per_object"] = benchmark::Counter(
-        static_cast<double>(level.Objects.size()) * 1e-6,
+    // Seconds of real time per object, shown with its SI prefix (2.1us).
+    aState.counters["per_object"] = benchmark::Counter(
+        static_cast<double>(level.Objects.size()),
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
