@@ -217,7 +217,7 @@ TEST_F(GameCameraTest, AShakeStaysWithinHalfItsStrengthAndDiesOutAndTheOptionTur
 TEST_F(GameCameraTest, SensitivityFollowsTheOptionClampedAndScaled)
 {
     StartOrbit();
-    for (const auto [option, expected] : {std::pair{-1.0f, 0.1f}, {0.0f, 0.1f}, {0.5f, 1.05f}, {1.0f, 2.0f}, {2.0f, 2.0f}})
+    for (const auto& [option, expected] : {std::pair{-1.0f, 0.1f}, {0.0f, 0.1f}, {0.5f, 1.05f}, {1.0f, 2.0f}, {2.0f, 2.0f}})
     {
         myOptions.myCameraSensitivity = option;
         Frame();

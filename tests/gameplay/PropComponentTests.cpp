@@ -29,6 +29,17 @@ protected:
     }
 };
 
+// Counts its object's destruction; the object itself is deleted at the end of that frame.
+class DestroyProbe : public Component
+{
+public:
+    explicit DestroyProbe(int* aCount) : myCount(aCount) {}
+    void OnDestroy() override { ++*myCount; }
+
+private:
+    int* myCount;
+};
+
 // The swing angle about the axe's original right axis (x here), from its local rotation.
 float SwingAngle(const GameObject* anAxe)
 {
@@ -39,7 +50,9 @@ float SwingAngle(const GameObject* anAxe)
 
 TEST_F(PropTest, ATimerDestroysItsObjectInTheFirstFrameWhoseSummedTimesReachIt)
 {
+    int shortLivedEnds = 0;
     GameObject* shortLived = Create("WallKick Object");
+    shortLived->AddComponent<DestroyProbe>(&shortLivedEnds);
     shortLived->AddComponent<SelfDestroyTimerComponent>()->SetTime(2.0f);
     GameObject* unset = Create("Forever");
     auto* never = unset->AddComponent<SelfDestroyTimerComponent>();
@@ -49,16 +62,15 @@ TEST_F(PropTest, ATimerDestroysItsObjectInTheFirstFrameWhoseSummedTimesReachIt)
     for (int frame = 1; frame <= 7; ++frame)
     {
         Frame(0.25f);
-        ASSERT_FALSE(shortLived->IsDestroyed()) << "frame " << frame;
+        ASSERT_EQ(shortLivedEnds, 0) << "frame " << frame;
     }
     Frame(0.25f);
-    // Destroyed and deleted within that frame: the scene no longer lists it (the pointer dangles).
-    const std::vector<GameObject*>& objects = myScene->GetGameObjectManager()->GetGameObjects();
-    EXPECT_EQ(std::find(objects.begin(), objects.end(), shortLived), objects.end());
+    EXPECT_EQ(shortLivedEnds, 1);
 
     for (int frame = 0; frame < 200; ++frame)
         Frame(0.5f);
     EXPECT_FALSE(unset->IsDestroyed());
+    EXPECT_EQ(shortLivedEnds, 1);
 }
 
 TEST_F(PropTest, TheAxeSwingsAsAPendulumAboutItsOriginalRightAxis)
@@ -199,12 +211,11 @@ TEST_F(PropTest, ABillboardWithoutACameraLogsOnceAndGoesWithItsPlane)
     GameObject* ball = Create("EnemyProjectile");
     auto* billboard = ball->AddComponent<BillboardComponent>();
     billboard->SetMaterial("M_SparkyBall");
-    GameObject* plane = billboard->GetPlane();
+    int planeEnds = 0;
+    billboard->GetPlane()->AddComponent<DestroyProbe>(&planeEnds);
     Frame();
     EXPECT_EQ(myLog.Count("No Camera was found in scene! Destroying BillboardComponent on gameobject EnemyProjectile"), 1u);
-    // Destroyed and deleted within that frame: the scene no longer lists it (the pointer dangles).
-    const std::vector<GameObject*>& objects = myScene->GetGameObjectManager()->GetGameObjects();
-    EXPECT_EQ(std::find(objects.begin(), objects.end(), plane), objects.end());
+    EXPECT_EQ(planeEnds, 1);
     Frame();
     EXPECT_EQ(ball->GetComponent<BillboardComponent>(), nullptr);
     EXPECT_FALSE(ball->IsDestroyed());
