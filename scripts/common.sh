@@ -96,3 +96,52 @@ vimo_build() {
   cmake -S "$VIMO_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   cmake --build "$dir" -j "$(vimo_jobs)"
 }
+
+# The fuzz targets (tests/fuzz/) and how each runs, for scripts/test.sh and scripts/fuzz.sh.
+VIMO_FUZZ_TARGETS=(level_fuzzer navmesh_fuzzer animated_model_fuzzer animation_fuzzer animation_events_fuzzer
+  dds_fuzzer graph_fuzzer static_model_fuzzer font_fuzzer material_fuzzer ui_layout_fuzzer particle_emitter_fuzzer
+  camera_sequence_fuzzer input_map_fuzzer settings_fuzzer sound_bank_fuzzer sound_file_fuzzer video_fuzzer
+  graph_source_fuzzer dds_upload_fuzzer)
+# vimo_fuzz_seeds <target>: the files the content tool generates (or the sources it reads) that seed
+# the target; the video fuzzer writes its own seeds with the engine's writer.
+vimo_fuzz_seeds() {
+  local generated="$VIMO_ROOT/Assets/Generated" assets="$VIMO_ROOT/Assets"
+  case "$1" in
+    level_fuzzer) ls "$generated"/Levels/*.bl ;;
+    navmesh_fuzzer) ls "$generated"/NavMeshes/*.bnm ;;
+    animated_model_fuzzer) ls "$generated"/Characters/SK_*.bm ;;
+    animation_fuzzer) ls "$generated"/Characters/A_*.ba ;;
+    animation_events_fuzzer) ls "$generated"/Animations/AE_*.json ;;
+    dds_fuzzer) ls "$generated"/Textures/*.dds "$generated"/Textures/Fixtures/*.dds ;;
+    graph_fuzzer) ls "$generated"/Graphs/*.graph ;;
+    static_model_fuzzer) ls "$generated"/Models/SM_*.bm ;;
+    font_fuzzer) ls "$generated"/Fonts/F_*.json ;;
+    material_fuzzer) ls "$assets"/Materials/M_*.json ;;
+    ui_layout_fuzzer) ls "$assets"/UI/UI_*.json ;;
+    particle_emitter_fuzzer) ls "$assets"/Particles/PES_*.json ;;
+    camera_sequence_fuzzer) ls "$assets"/CameraSequences/*.json ;;
+    input_map_fuzzer) ls "$assets"/Input/INPUT_*.jsonc ;;
+    settings_fuzzer) ls "$generated"/Settings/*.json "$assets"/UI/BNSFX_*.json ;;
+    sound_bank_fuzzer) ls "$assets"/Audio/Desktop/Master.bank ;;
+    sound_file_fuzzer) ls "$generated"/Audio/UI/*.wav "$generated"/Audio/Music/LevelThree.ogg ;;
+    video_fuzzer) ;;
+    graph_source_fuzzer) ls "$assets"/Graphs/*.graph.json ;;
+    dds_upload_fuzzer) ls "$generated"/Textures/Fixtures/*.dds ;;
+    *) return 1 ;;
+  esac
+}
+# vimo_fuzz_run <target> <corpus folder> [libFuzzer options...]: runs one target from build/fuzz.
+# LeakSanitizer skips exactly what the libraries leak by design (scripts/lsan.supp); the RHI upload
+# target runs without leak checks, as Mesa's allocations are reported from modules already unloaded.
+vimo_fuzz_run() {
+  local target="$1" corpus="$2" leaks=1
+  shift 2
+  local options=()
+  case "$target" in
+    dds_upload_fuzzer) leaks=0 ;;
+    video_fuzzer) options+=(-max_len=20000) ;;
+  esac
+  env -C "$VIMO_ROOT/build/fuzz" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" \
+    ASAN_OPTIONS="detect_leaks=$leaks" LSAN_OPTIONS="suppressions=$VIMO_ROOT/scripts/lsan.supp" \
+    "./fuzz/$target" "${options[@]}" "$@" "$corpus"
+}

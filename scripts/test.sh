@@ -98,31 +98,28 @@ vimo_spawn "AddressSanitizer and UBSan: scripting_fresh_process_tests" \
   "$VIMO_ROOT/build/asan/scripting_fresh_process_tests.log" asan_fresh_process
 vimo_wait_spawned
 
-# The binary-file loaders under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with
-# the files the content tool generates for it, for a bounded number of inputs; any crash, leak or
-# sanitizer report fails the run.
-vimo_phase "building the loader fuzz targets (build/fuzz)"
+# Every reader under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with the files the
+# content tool generates for it, for a bounded number of inputs; any crash, leak or sanitizer report
+# fails the run. Inputs per target keep the phase near two minutes on two cores; scripts/fuzz.sh runs
+# one target for longer.
+vimo_phase "building the fuzz targets (build/fuzz)"
 CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
-cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target level_fuzzer navmesh_fuzzer animated_model_fuzzer \
-  animation_fuzzer animation_events_fuzzer dds_fuzzer graph_fuzzer
-vimo_fuzz() { # <target> <seed files...>
-  local target="$1"
-  shift
-  local corpus="$VIMO_ROOT/build/fuzz/${target}-corpus"
+cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target "${VIMO_FUZZ_TARGETS[@]}"
+vimo_fuzz() { # <target> <inputs>
+  local target="$1" runs="$2" corpus="$VIMO_ROOT/build/fuzz/$1-corpus"
   mkdir -p "$corpus"
-  cp "$@" "$corpus"/
+  vimo_fuzz_seeds "$target" | while read -r seed; do cp "$seed" "$corpus"/; done
   vimo_spawn "fuzzing: $target" "$VIMO_ROOT/build/fuzz/$target.log" \
-    env -C "$VIMO_ROOT/build/fuzz" "./fuzz/$target" -runs=20000 -max_total_time=60 -print_final_stats=1 "$corpus"
+    vimo_fuzz_run "$target" "$corpus" -runs="$runs" -max_total_time=12 -print_final_stats=1
 }
-generated="$VIMO_ROOT/Assets/Generated"
-vimo_phase "fuzzing the loaders (20000 inputs each)"
-vimo_fuzz level_fuzzer "$generated"/Levels/*.bl
-vimo_fuzz navmesh_fuzzer "$generated"/NavMeshes/*.bnm
-vimo_fuzz animated_model_fuzzer "$generated"/Characters/SK_*.bm
-vimo_fuzz animation_fuzzer "$generated"/Characters/A_*.ba
-vimo_fuzz animation_events_fuzzer "$generated"/Animations/AE_*.json
-vimo_fuzz dds_fuzzer "$generated"/Textures/*.dds "$generated"/Textures/Fixtures/*.dds
-vimo_fuzz graph_fuzzer "$generated"/Graphs/*.graph
+vimo_phase "fuzzing every reader"
+for target in "${VIMO_FUZZ_TARGETS[@]}"; do
+  case "$target" in
+    video_fuzzer | dds_upload_fuzzer | particle_emitter_fuzzer | sound_file_fuzzer) runs=3000 ;;
+    *) runs=20000 ;;
+  esac
+  vimo_fuzz "$target" "$runs"
+done
 vimo_wait_spawned
 vimo_phase_summary
