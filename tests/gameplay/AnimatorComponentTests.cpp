@@ -25,6 +25,8 @@ protected:
         myTree.WriteAsset("Clips/A_Test_RunB.ba", ClipFile(1.0f, 5.0f));
         for (int i = 0; i < 3; ++i)
             myTree.WriteAsset("Clips/A_Test_Var" + std::to_string(i) + ".ba", ClipFile(1.0f, 10.0f + i));
+        myTree.WriteAsset("Clips/A_Player_Dance.ba", ClipFile(2.0f, 20.0f));
+        myTree.WriteAsset("Clips/A_Player_GroundSlamIdle.ba", ClipFile(1.5f, 21.0f));
         myTree.WriteAsset("Clips/AE_Test_Steps.json",
                           R"({ "Events": [ { "ID": "STEP", "Time": 0.23, "Value": "Left" } ] })");
         Scan();
@@ -271,4 +273,18 @@ TEST_F(AnimatorTest, WithoutAControllerTheAnimatorWarnsOnceAndStaysIdle)
         Frame();
     EXPECT_EQ(myLog.Count("'Statue' has no ControllerComponent!"), 1u);
     EXPECT_EQ(animator->GetCurrentClip(), nullptr);
+}
+
+TEST_F(AnimatorTest, TheDanceAndGroundSlamIdlesReplaceIdlesClip)
+{
+    myAnimator->AddAnimation(EntityStateType::Idle, "A_Test_Idle", "", 0.0f);
+    Frame();
+    myAnimator->UseDanceIdle();
+    Enter(EntityStateType::Idle);
+    EXPECT_EQ(CurrentClipName(), "A_Player_Dance");
+    EXPECT_FLOAT_EQ(myMesh->GetAnimationPlayer().GetDuration(), 2.0f);
+    myAnimator->UseGroundSlamIdle();
+    Enter(EntityStateType::Idle);
+    EXPECT_EQ(CurrentClipName(), "A_Player_GroundSlamIdle");
+    EXPECT_TRUE(myMesh->GetAnimationPlayer().IsLooping());
 }

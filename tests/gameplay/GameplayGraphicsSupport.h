@@ -36,13 +36,15 @@ public:
         ASSERT_NO_FATAL_FAILURE(StartTree());
         ASSERT_TRUE(GraphicsTest::EngineTree::HasEngineShaders());
         ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
-        for (const char* material : {"M_AfterImage", "M_KickEffect", "M_DashBubble", "M_SparkyBall", "M_Screen_Black"})
+        for (const char* material : {"M_AfterImage", "M_KickEffect", "M_DashBubble", "M_SparkyBall", "M_Screen_Black",
+                                     "M_VFX_Sparks", "M_VFX_Glitter"})
             ourTree->CopySource(std::filesystem::path("Materials") / (std::string(material) + ".json"),
                                 std::filesystem::path("Materials") / (std::string(material) + ".json"));
         ourTree->CopyGenerated("Textures", [](const std::filesystem::path& aFile) {
             const std::string name = aFile.filename().string();
-            return name.rfind("T_DefaultTexture_", 0) == 0;
+            return name.rfind("T_DefaultTexture_", 0) == 0 || name.rfind("T_VFX_", 0) == 0;
         });
+        ourTree->CopySource("Particles", "Particles", std::filesystem::copy_options::recursive);
         ourTree->CopyGenerated("Models");
         ourTree->CopyGenerated("Characters");
         ourTree->Scan([](AssetRegistry& aRegistry) {

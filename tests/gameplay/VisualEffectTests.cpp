@@ -5,6 +5,9 @@
 #include "gameplay/AfterImageComponent.h"
 #include "gameplay/AirKickVisualComponent.h"
 #include "gameplay/DashBubbleComponent.h"
+#include "GameplayTestSupport.h"
+#include "graphics/ParticleSystem.h"
+#include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/AnimationBuffer.h"
 #include "graphics/Material.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -219,5 +222,35 @@ TEST_F(EffectTest, TheBubblesGlowRisesWhilePoppingAndFallsWhileRespawning)
     Frame(0.75f);
     EXPECT_NEAR(glow(), -1.0f, 1e-5f);
     EXPECT_EQ(life->GetStage(), DashBubbleComponent::Ready);
+    EXPECT_EQ(myLog.Count("[  ERROR  ]"), 0u) << myLog.Text();
+}
+
+TEST_F(EffectTest, AControllerAddsOneOffEmittersToItsFirstParticleSystem)
+{
+    GameObject* hero = Create("Player");
+    auto* first = hero->AddComponent<ParticleSystemComponent>();
+    auto* second = hero->AddComponent<ParticleSystemComponent>();
+    auto* controller = hero->AddComponent<TestController>();
+    Frame(0.0f);
+    controller->SpawnParticleEffect("PES_Death");
+    controller->SpawnParticleEffect("PES_Death");
+    ASSERT_EQ(first->GetParticleSystem()->GetEmitters().size(), 2u);
+    EXPECT_TRUE(second->GetParticleSystem()->GetEmitters().empty());
+
+    GameObject* bare = Create("Watcher");
+    auto* without = bare->AddComponent<TestController>();
+    Frame(0.0f);
+    without->SpawnParticleEffect("PES_Death"); // no particle system: nothing
+    EXPECT_EQ(myLog.Count("[  ERROR  ]"), 0u) << myLog.Text();
+}
+
+TEST_F(EffectTest, APoppedBubbleBurstsThroughItsParticleSystem)
+{
+    GameObject* bubble = Create("DashBubble");
+    auto* particles = bubble->AddComponent<ParticleSystemComponent>();
+    auto* life = bubble->AddComponent<DashBubbleComponent>();
+    Frame(0.0f);
+    life->Pop();
+    ASSERT_EQ(particles->GetParticleSystem()->GetEmitters().size(), 1u);
     EXPECT_EQ(myLog.Count("[  ERROR  ]"), 0u) << myLog.Text();
 }
