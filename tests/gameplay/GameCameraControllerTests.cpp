@@ -519,3 +519,36 @@ TEST_F(GameCameraInputTest, TheFreeCameraFliesWhileTheRightButtonIsHeld)
     InputFrame(0.5f);
     EXPECT_EQ(CameraPosition(), released);
 }
+
+TEST_F(GameCameraTest, ASequenceHandsTheCameraToTheSequencerAndBlendsBackWhenItEnds)
+{
+    StartOrbit();
+    CameraSequence sequence;
+    sequence.myName = "CSQ_Test";
+    CameraKeyFrame from;
+    from.myPosition = {0.0f, 1000.0f, 0.0f};
+    CameraKeyFrame to = from;
+    to.myTime = 6.0f;
+    to.myPosition = {600.0f, 1000.0f, 0.0f};
+    sequence.myKeyFrames = {from, to};
+    myCamera->StartSequence(sequence, false, nullptr, nullptr);
+    ASSERT_EQ(myCamera->GetMode(), GameCameraMode::Sequence);
+
+    float time = 0.0f;
+    bool movedBySequencer = false;
+    while (myCamera->GetMode() == GameCameraMode::Sequence && time < 10.0f)
+    {
+        Frame(0.05f);
+        time += 0.05f;
+        movedBySequencer = movedBySequencer || CameraPosition().y > 900.0f;
+    }
+    EXPECT_TRUE(movedBySequencer);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Return);
+    for (int i = 0; i < 20; ++i)
+        Frame(0.05f);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+
+    // A sequence that cannot start (no key frames) leaves the mode alone.
+    myCamera->StartSequence(CameraSequence{}, false, nullptr, nullptr);
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+}
