@@ -175,8 +175,7 @@ bool DiffersFromIdentity(const CommonUtilities::Matrix4x4<float>& aMatrix)
     float sum = 0.0f;
     for (std::size_t i = 0; i < 16; ++i)
         sum += std::fabs(aMatrix[i] - identity[i]);
-    // Written so that a NaN element also counts as a placement of its own.
-    return !(sum <= 0.001f);
+    return sum > 0.001f;
 }
 
 GameObject* PlacementTarget(GameObject* aOwner, const CommonUtilities::Matrix4x4<float>& aLocalMatrix)
