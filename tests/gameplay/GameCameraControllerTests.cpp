@@ -53,7 +53,7 @@ protected:
             ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json");
         ASSERT_FALSE(settings.empty()) << "the content target writes CSET_CameraSettings";
         if (myWithSettings)
-            myTree.WriteAsset("Settings/CSET_CameraSettings.json", settings);
+            myTree.WriteAsset("Settings/CSET_CameraSettings.json", myOwnSettings.empty() ? settings : myOwnSettings);
         Scan([](AssetRegistry& aRegistry) { aRegistry.RegisterAssetType<CameraSettingsAsset>(".json"); });
 
         myPlayer = Create("Player");
@@ -93,6 +93,7 @@ protected:
     }
 
     bool myWithSettings = true;
+    std::string myOwnSettings; // json; empty: the generated settings
     GameOptions myOptions;
     GameObject* myPlayer = nullptr;
     GameObject* myCameraObject = nullptr;
@@ -551,4 +552,34 @@ TEST_F(GameCameraTest, ASequenceHandsTheCameraToTheSequencerAndBlendsBackWhenItE
     // A sequence that cannot start (no key frames) leaves the mode alone.
     myCamera->StartSequence(CameraSequence{}, false, nullptr, nullptr);
     EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+}
+
+namespace
+{
+class GameCameraZeroSettingsTest : public GameCameraTest
+{
+protected:
+    void SetUp() override
+    {
+        myOwnSettings = R"({ "General": { "OffsetHeight": 160, "PlayerDistance": 0, "VerticalPanSpeed": 350,
+                                          "VerticalPanCoEfficient": 0, "UpperMinAngle": 25, "LowerMinAngle": 40 } })";
+        GameCameraTest::SetUp();
+    }
+};
+} // namespace
+
+TEST_F(GameCameraZeroSettingsTest, ZeroDivisorsNeverMakeNotANumber)
+{
+    StartOrbit();
+    // A height step of 300 cm: the framing closes it without the speed-up term, at the pan speed.
+    myPlayer->GetTransform().SetPosition(0.0f, 300.0f, 0.0f);
+    const float before = myCamera->GetPivot().y;
+    Frame(0.1f);
+    EXPECT_NEAR(myCamera->GetPivot().y - before, 35.0f, 1e-3f);
+    for (int i = 0; i < 100; ++i)
+        Frame(0.1f);
+    const Vector3f position = CameraPosition();
+    EXPECT_TRUE(std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z));
+    EXPECT_NEAR(myCamera->GetPivot().y, 300.0f + 160.0f, 1e-3f); // the player counts as far: no drop
+    EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), 10.0f);      // never nearer than the radius
 }
