@@ -206,10 +206,10 @@ void GraphicsEngine::ExecuteCommandList(GraphicsCommandList& aList)
         myRHI->ExecuteCommandList(&aList);
 }
 
-void GraphicsEngine::Present()
+void GraphicsEngine::Present(const std::function<void()>& anOverlay)
 {
     if (myRHI)
-        myRHI->Present(static_cast<VSyncMode>(myVSyncMode));
+        myRHI->Present(static_cast<VSyncMode>(myVSyncMode), anOverlay);
 }
 
 bool GraphicsEngine::CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube)

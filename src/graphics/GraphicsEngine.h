@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,8 +151,9 @@ public:
                               std::size_t aByteCount, unsigned aRegister, std::uint32_t aStages);
     // Main thread.
     void ExecuteCommandList(GraphicsCommandList& aList);
-    // Main thread; uses myVSyncMode.
-    void Present();
+    // Main thread; uses myVSyncMode. anOverlay draws on the window between the copy of the back
+    // buffer and the swap (see RHI::Present).
+    void Present(const std::function<void()>& anOverlay = {});
 
     // A depth map of aSize × aSize pixels, or a cube of six such faces. Any thread.
     bool CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube);

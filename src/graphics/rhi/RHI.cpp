@@ -222,7 +222,7 @@ bool RHI::MakeBackBuffer(Texture* aBackBuffer)
     return true;
 }
 
-void RHI::Present(VSyncMode aMode)
+void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
 {
     RhiThread::CheckMainThread("RHI::Present");
     if (aMode != VSyncMode::Off && aMode != VSyncMode::On)
@@ -245,6 +245,20 @@ void RHI::Present(VSyncMode aMode)
         // Row 0 of the back buffer is the top of the picture; the window's row 0 is its bottom.
         glBlitNamedFramebuffer(myPresentFramebuffer, 0, 0, 0, myWidth, myHeight, 0, drawableHeight, drawableWidth, 0,
                                GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+        glEnable(GL_FRAMEBUFFER_SRGB);
+    }
+    if (anOverlay)
+    {
+        // Overlay back ends draw to the window's own framebuffer in GL's usual orientation.
+        int drawableWidth = 0;
+        int drawableHeight = 0;
+        SDL_GL_GetDrawableSize(myWindow, &drawableWidth, &drawableHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_FRAMEBUFFER_SRGB);
+        glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+        glViewport(0, 0, drawableWidth, drawableHeight);
+        anOverlay();
+        glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
         glEnable(GL_FRAMEBUFFER_SRGB);
     }
     SDL_GL_SwapWindow(myWindow);

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,8 +81,10 @@ public:
     // an instance buffer that cannot be made can be tested. 0 ends it.
     void SimulateDynamicVertexBufferFailures(unsigned aCount) { mySimulatedBufferFailures.store(aCount); }
 
-    // Shows the back buffer in the window.
-    void Present(VSyncMode aMode);
+    // Shows the back buffer in the window. anOverlay, when given, runs after the back buffer is
+    // copied into the window and before the swap, with the window's framebuffer bound over its
+    // whole drawable and the clip origin at the lower left.
+    void Present(VSyncMode aMode, const std::function<void()>& anOverlay = {});
     // Makes every queued GL object, then replays a finished list from default state.
     void ExecuteCommandList(GraphicsCommandList* aList);
 

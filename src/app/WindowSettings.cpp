@@ -1,0 +1,64 @@
+#include "app/WindowSettings.h"
+
+#include "foundation/GameLogCategories.h"
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <iterator>
+
+using Logger::LogLevel;
+
+WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
+{
+    WindowSettings settings;
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+        return settings;
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    rapidjson::Document document;
+    document.Parse(text.c_str(), text.size());
+    if (document.HasParseError())
+        return settings;
+    const std::string name = aPath.string();
+    auto warn = [&name](const char* aKey, const char* aWanted) {
+        LogGame.Log(LogLevel::Warning, "{}: \"Window\"/\"{}\" is not {}; the default is kept.", name, aKey, aWanted);
+    };
+    if (!document.IsObject() || !document.HasMember("Window"))
+        return settings;
+    const rapidjson::Value& window = document["Window"];
+    if (!window.IsObject())
+    {
+        LogGame.Log(LogLevel::Warning, "{}: \"Window\" is not an object; the defaults are kept.", name);
+        return settings;
+    }
+    if (window.HasMember("StartInFullscreen"))
+    {
+        const rapidjson::Value& value = window["StartInFullscreen"];
+        // Only the literal true selects fullscreen.
+        settings.myStartInFullscreen = value.IsTrue();
+        if (!value.IsBool())
+            warn("StartInFullscreen", "true or false");
+    }
+    if (window.HasMember("Title"))
+    {
+        const rapidjson::Value& value = window["Title"];
+        if (value.IsString())
+            settings.myTitle.assign(value.GetString(), value.GetStringLength());
+        else
+            warn("Title", "a string");
+    }
+    if (window.HasMember("DefaultSize"))
+    {
+        const rapidjson::Value& value = window["DefaultSize"];
+        if (value.IsArray() && value.Size() >= 2 && value[0].IsUint() && value[1].IsUint() && value[0].GetUint() > 0 &&
+            value[1].GetUint() > 0)
+        {
+            settings.myWidth = value[0].GetUint();
+            settings.myHeight = value[1].GetUint();
+        }
+        else
+            warn("DefaultSize", "two positive integers");
+    }
+    return settings;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The "Window" section of Settings.json: how the game window starts.
+
+#include <filesystem>
+#include <string>
+
+struct WindowSettings
+{
+    bool myStartInFullscreen = false;
+    std::string myTitle = "Drennick_Tolvane";
+    unsigned myWidth = 1280;  // pixels
+    unsigned myHeight = 720;  // pixels
+
+    // Strict JSON. A file that is missing or does not parse leaves every default, silently; a
+    // value of the wrong type keeps its default with a warning naming the file and the key.
+    static WindowSettings Read(const std::filesystem::path& aPath);
+};
