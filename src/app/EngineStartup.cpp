@@ -87,7 +87,10 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    // Without NavNoCaptureKeyboard the overlay claims the keyboard whenever any of its windows has
+    // focus, its own fallback window included, and the game stops seeing keys after one frame.
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad |
+                      ImGuiConfigFlags_NavNoCaptureKeyboard;
     engine.myImGuiIniPath = (std::filesystem::current_path() / "imgui.ini").string();
     io.IniFilename = engine.myImGuiIniPath.c_str();
     ImGui_ImplSDL2_InitForOpenGL(aWindow->GetSDLWindow(), SDL_GL_GetCurrentContext());

@@ -68,15 +68,7 @@ EngineState::EngineState(std::shared_ptr<VimoWindow> aWindow) : myWindow(std::mo
     CollectDisplayModes(true, {16.0f, 9.0f});
     if (myDisplayModes.empty())
         CollectDisplayModes(false, {16.0f, 9.0f});
-    myDisplayModeIndex = 0;
-    for (std::size_t index = 0; index < myDisplayModes.size(); ++index)
-    {
-        if (myDisplayModes[index].x == 1600 && myDisplayModes[index].y == 900)
-        {
-            myDisplayModeIndex = static_cast<std::uint32_t>(index);
-            break;
-        }
-    }
+    myDisplayModeIndex = FindStartDisplayModeIndex(myDisplayModes);
 
     myView.myWindow = myWindow;
     myView.myTimer = myTimer.get();
@@ -114,8 +106,24 @@ EngineState::~EngineState()
 
 void EngineState::CollectDisplayModes(bool aFilterByAspect, CommonUtilities::Vector2<float> anAspect)
 {
+    AppendDisplayModes(myDisplayModes, QueryDisplayModes(), aFilterByAspect, anAspect);
+}
+
+std::uint32_t EngineState::FindStartDisplayModeIndex(const std::vector<DisplayMode>& someModes)
+{
+    for (std::size_t index = 0; index < someModes.size(); ++index)
+    {
+        if (someModes[index].x == 1600 && someModes[index].y == 900)
+            return static_cast<std::uint32_t>(index);
+    }
+    return 0;
+}
+
+void EngineState::AppendDisplayModes(std::vector<DisplayMode>& someModes, const std::vector<DisplayMode>& someReported,
+                                     bool aFilterByAspect, CommonUtilities::Vector2<float> anAspect)
+{
     const float wanted = anAspect.x / anAspect.y;
-    for (const DisplayMode& mode : QueryDisplayModes())
+    for (const DisplayMode& mode : someReported)
     {
         if (aFilterByAspect)
         {
@@ -125,11 +133,11 @@ void EngineState::CollectDisplayModes(bool aFilterByAspect, CommonUtilities::Vec
             if (!(std::fabs(wanted - ratio) < tolerance))
                 continue;
         }
-        const bool present = std::any_of(myDisplayModes.begin(), myDisplayModes.end(), [&](const DisplayMode& aKnown) {
+        const bool present = std::any_of(someModes.begin(), someModes.end(), [&](const DisplayMode& aKnown) {
             return aKnown.x == mode.x && aKnown.y == mode.y;
         });
         if (!present)
-            myDisplayModes.push_back(mode);
+            someModes.push_back(mode);
     }
 }
 

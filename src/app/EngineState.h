@@ -49,6 +49,11 @@ struct EngineState
 
     // Appends the source's modes, each size once, kept only within 1 % of aAspect when filtering.
     void CollectDisplayModes(bool aFilterByAspect, CommonUtilities::Vector2<float> anAspect);
+    // The same over a given list of reported modes.
+    static void AppendDisplayModes(std::vector<DisplayMode>& someModes, const std::vector<DisplayMode>& someReported,
+                                   bool aFilterByAspect, CommonUtilities::Vector2<float> anAspect);
+    // The first 1600 × 900 entry, else 0.
+    static std::uint32_t FindStartDisplayModeIndex(const std::vector<DisplayMode>& someModes);
     // Where the display modes come from: SDL's modes of display 0 unless a test installed its own;
     // null goes back to SDL.
     static void SetDisplayModeSource(DisplayModeSource aSource);

@@ -12,6 +12,7 @@
 #include "engine/VimoWindow.h"
 #include "foundation/GameLogCategories.h"
 #include "game/VideoScene.h"
+#include "gameplay/GameObjectFactories.h"
 #include "graphics/GraphicsEngine.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
@@ -119,6 +120,8 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
 
     ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
+
+    RegisterGameObjectFactories(*engine.GetGameObjectFactoryRegistry());
 
     SceneManager& scenes = *engine.GetSceneManager();
     if (std::shared_ptr<LevelAsset> menuLevel = registry.GetAsset<LevelAsset>("UE_MainMenu_Level", true, false);

@@ -1,0 +1,257 @@
+// The game started and run in-process: window settings, the loop's ends, the option mirror.
+
+#include "GameTestSupport.h"
+
+#include "engine/Engine.h"
+#include "engine/GameOptions.h"
+#include "engine/VimoWindow.h"
+#include "foundation/EngineLogCategories.h"
+#include "foundation/GameLogCategories.h"
+#include "game/VideoScene.h"
+#include "graphics/GraphicsEngine.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+#include <string>
+#include <typeinfo>
+
+using namespace AppTest;
+using TestSupport::LogCapture;
+
+namespace
+{
+void ExpectCentred(SDL_Window* aWindow)
+{
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(aWindow), &bounds), 0) << SDL_GetError();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowPosition(aWindow, &x, &y);
+    SDL_GetWindowSize(aWindow, &width, &height);
+    EXPECT_EQ(x, bounds.x + (bounds.w - width) / 2);
+    EXPECT_EQ(y, bounds.y + (bounds.h - height) / 2);
+}
+
+SceneManager& Scenes()
+{
+    return *Engine::Get()->GetSceneManager();
+}
+} // namespace
+
+class GameStartUp : public GameTest
+{
+};
+
+TEST_F(GameStartUp, NoWindowSettingsGiveA1280x720WindowNamedDrennickTolvaneWindowedAndCentred)
+{
+    ASSERT_TRUE(StartGame(""));
+    const std::shared_ptr<VimoWindow>& window = Game::Get()->GetWindow();
+    EXPECT_EQ(window->GetSize(), (CommonUtilities::Vector2<int>{1280, 720}));
+    EXPECT_EQ(window->GetWindowMode(), 0);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->GetSDLWindow()), "Drennick_Tolvane");
+    ExpectCentred(window->GetSDLWindow());
+    EXPECT_FALSE(Game::Get()->IsFullscreen());
+}
+
+TEST_F(GameStartUp, SizeAndTitleFromSettingsAndOnlyTrueSelectsFullscreen)
+{
+    ASSERT_TRUE(StartGame(R"({ "StartInFullscreen": 1, "Title": "Vimo Test", "DefaultSize": [800, 600] })"));
+    const std::shared_ptr<VimoWindow>& window = Game::Get()->GetWindow();
+    EXPECT_EQ(window->GetSize(), (CommonUtilities::Vector2<int>{800, 600}));
+    EXPECT_EQ(window->GetWindowMode(), 0);
+    EXPECT_STREQ(SDL_GetWindowTitle(window->GetSDLWindow()), "Vimo Test");
+    EXPECT_EQ(GraphicsEngine::Get()->GetResolution(), (CommonUtilities::Vector2<unsigned>{800, 600}));
+}
+
+TEST_F(GameStartUp, TheSingletonsLiveExactlyBetweenInitializeAndShutdown)
+{
+    EXPECT_EQ(Game::Get(), nullptr);
+    EXPECT_EQ(Engine::Get(), nullptr);
+    ASSERT_TRUE(StartGame());
+    ASSERT_NE(Game::Get(), nullptr);
+    ASSERT_NE(Engine::Get(), nullptr);
+    EXPECT_EQ(Engine::GetGameOptions(), &Game::Get()->GetOptions());
+    EXPECT_NE(Engine::Get()->GetWindow(), nullptr);
+    EXPECT_EQ(Engine::Get()->GetWindow(), Game::Get()->GetWindow());
+
+    // The splash is queued after the main menu, so it is on top.
+    ASSERT_EQ(Scenes().GetQueuedPushCount(), 2u);
+
+    LogCapture log;
+    EXPECT_FALSE(Game::Initialize(nullptr, 0));
+    EXPECT_TRUE(log.Contains("Failed to initialize Game! Game was already initialized.")) << log.Text();
+
+    const GameOptions& options = Game::Get()->GetOptions();
+    EXPECT_TRUE(options.myCameraShake);
+    EXPECT_FALSE(options.myFullscreen);
+    EXPECT_EQ(options.myVSync, GraphicsEngine::Get()->myVSyncMode != 0);
+    EXPECT_FLOAT_EQ(options.myCameraSensitivity, 1.0f);
+
+    EXPECT_TRUE(Game::Shutdown());
+    EXPECT_EQ(Game::Get(), nullptr);
+    EXPECT_EQ(Engine::Get(), nullptr);
+    EXPECT_EQ(EngineState::Get(), nullptr);
+    EXPECT_EQ(GraphicsEngine::Get(), nullptr);
+    EXPECT_FALSE(Game::Shutdown());
+    EXPECT_TRUE(log.Contains("Failed to shutdown Game! Game was uninitialized or already shutdown.")) << log.Text();
+}
+
+TEST_F(GameStartUp, TheApplicationDescribesItselfToSdl)
+{
+    ASSERT_TRUE(StartGame());
+    EXPECT_STREQ(SDL_GetHint(SDL_HINT_APP_NAME), "Drennick_Tolvane");
+    const Game::AppMetadata& metadata = Game::GetAppMetadata();
+    EXPECT_EQ(metadata.myName, "Drennick_Tolvane");
+    EXPECT_EQ(metadata.myType, "game");
+    EXPECT_FALSE(metadata.myIdentifier.empty());
+    // "Mmm dd yyyy"
+    ASSERT_EQ(metadata.myVersion.size(), 11u);
+    EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(metadata.myVersion.substr(0, 3)), std::string::npos);
+    EXPECT_NE(metadata.myVersion[4], ' ');
+}
+
+class GameLoop : public GameTest
+{
+};
+
+TEST_F(GameLoop, AQuitAmidAFramesEventsCompletesThatFrame)
+{
+    ASSERT_TRUE(StartGame());
+    FrameScript script;
+    script.myLastFrame = 100;
+    script.myBefore = [](std::uint64_t aFrame) {
+        if (aFrame == 3)
+        {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            // After the quit: still handled, and the frame still renders (F6 is read by the render).
+            PushKey("F6", true);
+        }
+    };
+    EXPECT_EQ(RunFrames(script), 3u);
+    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, 1);
+}
+
+TEST_F(GameLoop, AnEmptySceneStackRendersOnceMoreAndEndsTheRun)
+{
+    ASSERT_TRUE(StartGame());
+    FrameScript script;
+    script.myLastFrame = 100;
+    // Only the last frame may render: the debug key shows whether it did.
+    script.myRender = [](std::uint64_t) { return false; };
+    std::uint64_t emptied = 0;
+    script.myBefore = [&](std::uint64_t aFrame) {
+        if (aFrame == 2)
+            PostGlobal("EXIT_GAME");
+        if (aFrame >= 3)
+            PushKey("F6", aFrame % 2 == 1);
+    };
+    script.myAfter = [&](std::uint64_t aFrame) {
+        if (emptied == 0 && Scenes().GetStackSize() == 0)
+            emptied = aFrame;
+    };
+    const std::uint64_t frames = RunFrames(script);
+    EXPECT_LT(frames, 10u);
+    EXPECT_EQ(emptied, frames);
+    // The one render, of the last frame, saw F6 go down only if that frame is odd; either way no
+    // frame before it rendered.
+    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, frames % 2 == 1 ? 1 : 0);
+}
+
+TEST_F(GameLoop, TwoFullscreenTogglesInOneFrameLeaveMirrorAndWindowWhereTheyWere)
+{
+    ASSERT_TRUE(StartGame());
+    FrameScript script;
+    script.myLastFrame = 4;
+    script.myBefore = [](std::uint64_t aFrame) {
+        if (aFrame == 1)
+        {
+            PostGlobal("TOGGLE_FULLSCREEN");
+            PostGlobal("TOGGLE_FULLSCREEN");
+        }
+    };
+    // The splash video would hold the engine's option events back: leave it first.
+    Scenes().Update(0.0f);
+    Scenes().Pop();
+    RunFrames(script);
+    EXPECT_FALSE(Game::Get()->IsFullscreen());
+    EXPECT_EQ(Game::Get()->GetWindow()->GetWindowMode(), 0);
+}
+
+TEST_F(GameLoop, OptionEventsMoveTheMirrorsAndABadSensitivityPayloadIsOnlyReported)
+{
+    ASSERT_TRUE(StartGame());
+    FrameScript script;
+    script.myLastFrame = 5;
+    script.myBefore = [](std::uint64_t aFrame) {
+        if (aFrame == 1)
+        {
+            PostGlobal("TOGGLE_CAMERA_SHAKE");
+            PostGlobal("TOGGLE_VSYNC");
+            PostGlobal("CHANGE_CAM_SENSITIVITY", 2.5f);
+        }
+        if (aFrame == 3)
+            PostGlobal("CHANGE_CAM_SENSITIVITY", std::string("fast"));
+    };
+    LogCapture log;
+    EXPECT_EQ(RunFrames(script), 5u);
+    EXPECT_FALSE(Game::Get()->GetCameraShake());
+    EXPECT_TRUE(Game::Get()->IsVSync());
+    EXPECT_FLOAT_EQ(Game::Get()->GetCameraSensitivity(), 2.5f);
+    EXPECT_TRUE(log.Contains("CHANGE_CAM_SENSITIVITY without a float payload ignored")) << log.Text();
+    // Readers below the application see the same record.
+    EXPECT_FLOAT_EQ(Engine::GetGameOptions()->myCameraSensitivity, 2.5f);
+}
+
+TEST_F(GameLoop, WithoutTheSplashVideoTheMainMenuComesFirst)
+{
+    const std::filesystem::path assets = MirrorAssetsWithout({"VID_SplashScreen.mp4"});
+    WriteSettings(SmallWindow(), assets);
+    ASSERT_TRUE(Game::Initialize(nullptr, 0));
+    FrameScript script;
+    script.myLastFrame = 3;
+    std::vector<std::string> tops;
+    script.myAfter = [&](std::uint64_t) {
+        const Scene* top = Scenes().GetCurrentScene();
+        tops.push_back(top ? typeid(*top).name() : "none");
+    };
+    RunFrames(script);
+    ASSERT_EQ(tops.size(), 3u);
+    // The video scene pops itself at its first update; the menu is shown from the first frame on.
+    EXPECT_EQ(Scenes().GetStackSize(), 1u);
+    EXPECT_EQ(dynamic_cast<VideoScene*>(Scenes().GetScene(0)), nullptr);
+    EXPECT_EQ(tops[1], tops[2]);
+    EXPECT_EQ(tops[2].find("VideoScene"), std::string::npos);
+}
+
+TEST_F(GameLoop, ShutdownDuringAPoolBuildLetsTheBuildEndBeforeAnySceneGoes)
+{
+    ASSERT_TRUE(StartGame());
+    static std::atomic<bool> ourBuildEnded{false};
+    static std::atomic<int> ourScenesGoneBeforeTheBuild{0};
+    ourBuildEnded = false;
+    ourScenesGoneBeforeTheBuild = 0;
+    struct WatchingScene : Scene
+    {
+        WatchingScene() : Scene(false) {}
+        ~WatchingScene() override
+        {
+            if (!ourBuildEnded.load())
+                ++ourScenesGoneBeforeTheBuild;
+        }
+    };
+    Scenes().Push(std::make_unique<WatchingScene>());
+    Scenes().RegisterScene("SlowBuild", []() -> Scene* {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ourBuildEnded = true;
+        return new WatchingScene();
+    });
+    Scenes().Update(0.0f);
+    Scenes().PushAsync(*Engine::Get()->GetThreadPool(), "SlowBuild");
+    EXPECT_TRUE(Game::Shutdown());
+    EXPECT_TRUE(ourBuildEnded.load());
+    EXPECT_EQ(ourScenesGoneBeforeTheBuild.load(), 0);
+}

@@ -1,0 +1,71 @@
+// The "Window" section of Settings.json, read strictly, each value's type checked.
+
+#include "app/WindowSettings.h"
+
+#include "foundation/GameLogCategories.h"
+
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
+
+namespace
+{
+struct SettingsCase
+{
+    const char* myName;
+    const char* myText; // null: no file
+    bool myFullscreen;
+    const char* myTitle;
+    unsigned myWidth;
+    unsigned myHeight;
+    bool myWarns;
+};
+
+const SettingsCase ourCases[] = {
+    {"NoFile", nullptr, false, "Drennick_Tolvane", 1280, 720, false},
+    {"TrailingComma", R"({"Window": {"Title": "Other", "DefaultSize": [800, 600],}})", false, "Drennick_Tolvane", 1280, 720, false},
+    {"Comment", "{\"Window\": {\"Title\": \"Other\"} // note\n}", false, "Drennick_Tolvane", 1280, 720, false},
+    {"FullscreenAsNumber", R"({"Window": {"StartInFullscreen": 1}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"FullscreenTrue", R"({"Window": {"StartInFullscreen": true}})", true, "Drennick_Tolvane", 1280, 720, false},
+    {"Size800x600", R"({"Window": {"DefaultSize": [800, 600], "Title": "Vimo"}})", false, "Vimo", 800, 600, false},
+    {"TitleNotAString", R"({"Window": {"Title": 5, "DefaultSize": [640, 360]}})", false, "Drennick_Tolvane", 640, 360, true},
+    {"SizeOneElement", R"({"Window": {"DefaultSize": [800]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeZero", R"({"Window": {"DefaultSize": [0, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeFloats", R"({"Window": {"DefaultSize": [800.5, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeNotAnArray", R"({"Window": {"DefaultSize": {"x": 800}}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"WindowNotAnObject", R"({"Window": [1, 2]})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"NoWindow", R"({"Assets": {"RootPath": "."}})", false, "Drennick_Tolvane", 1280, 720, false},
+    {"TopLevelArray", R"([1, 2, 3])", false, "Drennick_Tolvane", 1280, 720, false},
+};
+
+class WindowSettingsRead : public testing::TestWithParam<SettingsCase>
+{
+};
+} // namespace
+
+TEST_P(WindowSettingsRead, KeepsTheDefaultsForWhatIsMissingOrWrong)
+{
+    const SettingsCase& test = GetParam();
+    TempFolder folder;
+    std::filesystem::path path = folder.Path() / "Settings.json";
+    if (test.myText)
+        path = folder.Write("Settings.json", test.myText);
+    LogCapture log;
+    const WindowSettings settings = WindowSettings::Read(path);
+    EXPECT_EQ(settings.myStartInFullscreen, test.myFullscreen);
+    EXPECT_EQ(settings.myTitle, test.myTitle);
+    EXPECT_EQ(settings.myWidth, test.myWidth);
+    EXPECT_EQ(settings.myHeight, test.myHeight);
+    if (test.myWarns)
+    {
+        // The line names the file, so a person knows which one to mend.
+        EXPECT_TRUE(log.Contains(path.string())) << log.Text();
+        EXPECT_TRUE(log.Contains("[Game]")) << log.Text();
+    }
+    else
+        EXPECT_EQ(log.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSettingsRead, testing::ValuesIn(ourCases),
+                         [](const testing::TestParamInfo<SettingsCase>& anInfo) { return anInfo.param.myName; });
