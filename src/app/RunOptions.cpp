@@ -282,6 +282,8 @@ SDL_Joystick* RunOptionHooks::Gamepad()
 {
     if (myGamepadIndex < 0)
     {
+        // A scripted run's window may never get focus (headless), and SDL drops pad events then.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         myGamepadIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                    SDL_CONTROLLER_BUTTON_MAX, 0);
         if (myGamepadIndex < 0)

@@ -1,0 +1,262 @@
+// The command line's run options: parsing, scripted input files, and the hooks in a running game.
+
+#include "GameTestSupport.h"
+
+#include "app/RunOptions.h"
+#include "engine/Engine.h"
+#include "engine/InputSystem.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/rhi/PixelImage.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+
+#include <regex>
+
+using namespace AppTest;
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
+
+namespace
+{
+bool Parse(std::vector<std::string> someArguments, RunOptions& anOut, std::string& anError)
+{
+    someArguments.insert(someArguments.begin(), "Vimo");
+    std::vector<char*> argv;
+    for (std::string& argument : someArguments)
+        argv.push_back(argument.data());
+    return RunOptions::Parse(static_cast<int>(argv.size()), argv.data(), anOut, anError);
+}
+
+SceneManager& Scenes()
+{
+    return *Engine::Get()->GetSceneManager();
+}
+} // namespace
+
+TEST(RunOptionsParse, EveryOptionTogether)
+{
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--frames", "300", "--fixed-step", "0.0166667", "--render-every", "10", "--report", "--push",
+                       "OptionsMenu", "--screenshot", "shots@20,290", "--input", "tour.json"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.myFrames, 300u);
+    EXPECT_FLOAT_EQ(options.myFixedStep, 0.0166667f);
+    EXPECT_EQ(options.myRenderEvery, 10u);
+    EXPECT_TRUE(options.myReport);
+    EXPECT_EQ(options.myPushScene, "OptionsMenu");
+    EXPECT_EQ(options.myScreenshotFolder, "shots");
+    EXPECT_EQ(options.myScreenshotFrames, (std::set<std::uint64_t>{20, 290}));
+    EXPECT_EQ(options.myInputFile, "tour.json");
+}
+
+TEST(RunOptionsParse, NothingGivenMeansAnOrdinaryRun)
+{
+    RunOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({}, options, error));
+    EXPECT_EQ(options.myFrames, 0u);
+    EXPECT_EQ(options.myFixedStep, 0.0f);
+    EXPECT_EQ(options.myRenderEvery, 1u);
+    EXPECT_FALSE(options.myReport);
+    EXPECT_TRUE(options.myScreenshotFrames.empty());
+}
+
+TEST(RunOptionsParse, BadValuesAreRefusedNamingTheOption)
+{
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames"},
+        {{"--frames", "12x"}, "--frames"},
+        {{"--frames", "-5"}, "--frames"},
+        {{"--render-every", "0"}, "--render-every"},
+        {{"--fixed-step", "0"}, "--fixed-step"},
+        {{"--fixed-step", "fast"}, "--fixed-step"},
+        {{"--fixed-step", "5"}, "--fixed-step"},
+        {{"--screenshot", "shots"}, "--screenshot"},
+        {{"--screenshot", "shots@"}, "--screenshot"},
+        {{"--screenshot", "shots@20,x"}, "'x' is not a frame number"},
+        {{"--screenshot", "shots@0"}, "--screenshot"},
+        {{"--push"}, "--push needs a value"},
+        {{"--fullscreen"}, "unknown option '--fullscreen'"},
+    };
+    for (const auto& [arguments, message] : cases)
+    {
+        RunOptions options;
+        std::string error;
+        EXPECT_FALSE(Parse(arguments, options, error)) << arguments[0];
+        EXPECT_NE(error.find(message), std::string::npos) << "'" << error << "' lacks '" << message << "'";
+    }
+}
+
+TEST(ScriptedInputFile, ReadsEveryKindInFrameOrder)
+{
+    TempFolder folder;
+    const auto path = folder.Write("tour.json", R"([
+        {"frame": 40, "button": "a", "hold": 3},
+        {"frame": 10, "key": "Down"},
+        {"frame": 20, "mouse": [160, 90]},
+        {"frame": 30, "click": [10, 20]},
+        {"frame": 50, "axis": "lefty", "value": -1.0}
+    ])");
+    std::vector<ScriptedInput> inputs;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::ReadFile(path, inputs, error)) << error;
+    ASSERT_EQ(inputs.size(), 5u);
+    EXPECT_EQ(inputs[0].myKind, ScriptedInput::Kind::Key);
+    EXPECT_EQ(inputs[0].myName, "Down");
+    EXPECT_EQ(inputs[1].myKind, ScriptedInput::Kind::MouseMove);
+    EXPECT_EQ(inputs[1].myX, 160);
+    EXPECT_EQ(inputs[2].myKind, ScriptedInput::Kind::Click);
+    EXPECT_EQ(inputs[2].myY, 20);
+    EXPECT_EQ(inputs[3].myKind, ScriptedInput::Kind::Button);
+    EXPECT_EQ(inputs[3].myHold, 3u);
+    EXPECT_EQ(inputs[4].myKind, ScriptedInput::Kind::Axis);
+    EXPECT_FLOAT_EQ(inputs[4].myValue, -1.0f);
+}
+
+TEST(ScriptedInputFile, BadEntriesNameTheFileAndTheEntry)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {R"({"frame": 1})", "not a json array"},
+        {R"([{"frame": 1, "key": "Down"},])", "not a json array"},
+        {R"([{"key": "Down"}])", "entry 0 needs \"frame\""},
+        {R"([{"frame": 1, "key": "Down"}, {"frame": 0, "key": "Up"}])", "entry 1 needs \"frame\""},
+        {R"([{"frame": 1, "key": "NoSuchKey"}])", "unknown key 'NoSuchKey'"},
+        {R"([{"frame": 1, "click": [1]}])", "\"click\" must be [x, y]"},
+        {R"([{"frame": 1, "button": "jump"}])", "unknown gamepad button 'jump'"},
+        {R"([{"frame": 1, "axis": "lefty", "value": 2}])", "\"value\" must be a number from -1 to 1"},
+        {R"([{"frame": 1, "axis": "sideways", "value": 0}])", "unknown gamepad axis"},
+        {R"([{"frame": 1, "key": "A", "hold": 0}])", "\"hold\""},
+        {R"([{"frame": 1}])", "needs one of"},
+    };
+    for (const auto& [text, message] : cases)
+    {
+        TempFolder folder;
+        const auto path = folder.Write("input.json", text);
+        std::vector<ScriptedInput> inputs;
+        std::string error;
+        EXPECT_FALSE(ScriptedInput::ReadFile(path, inputs, error)) << text;
+        EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+        EXPECT_NE(error.find(message), std::string::npos) << "'" << error << "' lacks '" << message << "'";
+    }
+    std::vector<ScriptedInput> inputs;
+    std::string error;
+    EXPECT_FALSE(ScriptedInput::ReadFile("/nonexistent/input.json", inputs, error));
+    EXPECT_NE(error.find("/nonexistent/input.json"), std::string::npos);
+}
+
+class RunOptionHooksInGame : public GameTest
+{
+protected:
+    std::uint64_t Run(RunOptionHooks& someHooks)
+    {
+        Game::SetRunHooks(&someHooks);
+        EXPECT_TRUE(Game::Get()->Run());
+        Game::SetRunHooks(nullptr);
+        return Game::Get()->GetFrameCount();
+    }
+};
+
+TEST_F(RunOptionHooksInGame, FramesFixedStepRenderEveryAndScreenshots)
+{
+    ASSERT_TRUE(StartGame());
+    RunOptions options;
+    options.myFrames = 12;
+    options.myFixedStep = 0.25f;
+    options.myRenderEvery = 5;
+    options.myScreenshotFolder = myFolder.Path() / "shots";
+    options.myScreenshotFrames = {3, 10};
+    RunOptionHooks hooks(options);
+    for (std::uint64_t frame = 1; frame <= 12; ++frame)
+        EXPECT_EQ(hooks.ShouldRender(frame), frame == 3 || frame == 5 || frame == 10) << frame;
+    EXPECT_EQ(Run(hooks), 12u);
+    EXPECT_FALSE(hooks.HasFailed());
+    // The clock moved exactly one step per frame, however long the frames took.
+    EXPECT_FLOAT_EQ(Engine::Get()->GetTotalTime(), 12 * 0.25f);
+    EXPECT_FLOAT_EQ(Engine::Get()->GetDeltaTime(), 0.05f);
+    for (const char* name : {"frame_00003.png", "frame_00010.png"})
+    {
+        PixelImage image;
+        ASSERT_TRUE(image.ReadPng(options.myScreenshotFolder / name)) << name;
+        EXPECT_EQ(image.GetWidth(), 320u);
+        EXPECT_EQ(image.GetHeight(), 180u);
+    }
+    EXPECT_FALSE(std::filesystem::exists(options.myScreenshotFolder / "frame_00005.png"));
+}
+
+TEST_F(RunOptionHooksInGame, PushAfterTheFirstFrameAndAnUnknownSceneIsReported)
+{
+    ASSERT_TRUE(StartGame());
+    struct Marked : Scene
+    {
+        Marked() : Scene(false) { SetName("Marked"); }
+    };
+    Scenes().RegisterScene("MarkedScene", []() -> Scene* { return new Marked(); });
+    RunOptions options;
+    options.myFrames = 3;
+    options.myPushScene = "MarkedScene";
+    RunOptionHooks hooks(options);
+    Run(hooks);
+    ASSERT_NE(Scenes().GetScene(Scenes().GetStackSize() - 1), nullptr);
+    EXPECT_EQ(Scenes().GetScene(Scenes().GetStackSize() - 1)->GetName(), "Marked");
+    EXPECT_EQ(RunOptionHooks::MakeReport(3, 59.94).substr(0, 34), "frame 3, 59.9 fps, scenes: Marked ");
+
+    Game::Shutdown();
+    ASSERT_TRUE(StartGame());
+    options.myPushScene = "NoSuchScene";
+    RunOptionHooks unknown(options);
+    LogCapture log;
+    Run(unknown);
+    EXPECT_TRUE(log.Contains("--push: no scene is registered as 'NoSuchScene'")) << log.Text();
+}
+
+TEST_F(RunOptionHooksInGame, TheReportListsTheStackTopFirstByNameElseClass)
+{
+    ASSERT_TRUE(StartGame());
+    Scenes().Update(0.0f);
+    const std::string report = RunOptionHooks::MakeReport(60, 61.0);
+    // The splash on top of the main menu.
+    EXPECT_TRUE(std::regex_match(report, std::regex(R"(frame 60, 61\.0 fps, scenes: VideoScene > \S+)"))) << report;
+}
+
+TEST_F(RunOptionHooksInGame, ScriptedKeysClicksAndGamepadReachTheInputSystem)
+{
+    ASSERT_TRUE(StartGame());
+    TempFolder folder;
+    const auto path = folder.Write("input.json", R"([
+        {"frame": 2, "key": "F6"},
+        {"frame": 3, "click": [40, 50]},
+        {"frame": 5, "button": "a"}
+    ])");
+    std::vector<ScriptedInput> inputs;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::ReadFile(path, inputs, error)) << error;
+    RunOptions options;
+    options.myFrames = 6;
+    RunOptionHooks hooks(options, inputs);
+    struct Observer : GameRunHooks
+    {
+        RunOptionHooks* myInner = nullptr;
+        std::vector<CommonUtilities::Vector2<int>> myMouse;
+        std::vector<DeviceType> myDevices;
+        void BeforeFrame(std::uint64_t aFrame) override { myInner->BeforeFrame(aFrame); }
+        bool ShouldRender(std::uint64_t aFrame) override { return myInner->ShouldRender(aFrame); }
+        void AfterFrame(std::uint64_t aFrame) override
+        {
+            myInner->AfterFrame(aFrame);
+            myMouse.push_back(InputSystem::Get()->GetMousePosition());
+            myDevices.push_back(InputSystem::Get()->GetActiveDeviceType());
+        }
+    } observer;
+    observer.myInner = &hooks;
+    Game::SetRunHooks(&observer);
+    Game::Get()->Run();
+    Game::SetRunHooks(nullptr);
+    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, 1);
+    ASSERT_EQ(observer.myMouse.size(), 6u);
+    EXPECT_EQ(observer.myMouse[2], (CommonUtilities::Vector2<int>{40, 50}));
+    EXPECT_EQ(observer.myDevices[2], DeviceType::KeyboardMouse);
+    EXPECT_EQ(observer.myDevices[4], DeviceType::Gamepad);
+}
