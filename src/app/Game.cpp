@@ -11,13 +11,18 @@
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "foundation/GameLogCategories.h"
+#include "game/MainMenuScene.h"
+#include "game/RegisterGameScenes.h"
 #include "game/VideoScene.h"
 #include "gameplay/GameObjectFactories.h"
+#include "gameplay/LevelPopulator.h"
 #include "graphics/GraphicsEngine.h"
 #include "scene/Scene.h"
+#include "scene/SceneUIManager.h"
 #include "scene/SceneManager.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
+#include "ui/UIManager.h"
 #include "video/VideoAsset.h"
 
 #include <SDL.h>
@@ -124,10 +129,17 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     RegisterGameObjectFactories(*engine.GetGameObjectFactoryRegistry());
 
     SceneManager& scenes = *engine.GetSceneManager();
+    RegisterGameScenes(scenes);
+
+    // Scenes built from here on, on this thread or the pool's, get the UI library's manager and
+    // the gameplay library's population.
+    SceneUIManager::InstallFactory(&UIManager::Create);
+    LevelPopulator::Install();
+
     if (std::shared_ptr<LevelAsset> menuLevel = registry.GetAsset<LevelAsset>("UE_MainMenu_Level", true, false);
         menuLevel && menuLevel->myResource)
     {
-        Scene* menu = scenes.Push(std::make_unique<Scene>());
+        Scene* menu = scenes.Push(std::make_unique<MainMenuScene>());
         menu->Populate(*menuLevel->myResource, nullptr, nullptr);
     }
     else

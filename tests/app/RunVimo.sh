@@ -24,6 +24,7 @@ case "$check" in
     last=$(echo "$reports" | tail -1 | sed 's/.*scenes: //')
     [[ "$first" == "VideoScene > "* ]] || fail "the first report's top scene is not the splash: '$first'"
     menu="${first#VideoScene > }"
+    [ "$menu" == "UE_MainMenu_Level" ] || fail "the scene below the splash is not the main menu: '$menu'"
     [ "$last" == "$menu" ] || fail "the last report is not the menu alone: '$last' (menu '$menu')"
     for shot in $(grep -oE '@[0-9,]+' <<<"$*" | tr -d @ | tr , ' '); do
       file=$(printf '%s/shots/frame_%05d.png' "$scratch" "$shot")
