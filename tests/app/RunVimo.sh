@@ -3,15 +3,24 @@
 # Usage: RunVimo.sh <bin folder> <scratch folder> <check> [Vimo arguments...]
 #   check "splash-then-menu": exit 0, a report with the video scene on top of the menu, then one
 #   with the menu alone, and every screenshot asked for.
-#   check "quits-early": exit 0 before the frame limit.
+#   check "menu-tour": run from a 320 × 180 run folder in the scratch folder; exit 0 before the
+#   frame limit, the reports showing the level select, the options and the credits each on top of
+#   the main menu and left again, in that order, and an empty stack at the end.
 set -uo pipefail
 bin="$1"; scratch="$2"; check="$3"; shift 3
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 rm -rf "$scratch" && mkdir -p "$scratch"
 args=()
 for arg in "$@"; do args+=("${arg//@SCRATCH@/$scratch}"); done
-cd "$bin" || exit 1
-./Vimo "${args[@]}" >"$scratch/out.txt" 2>"$scratch/err.txt"
+run_folder="$bin"
+if [ "$check" = "menu-tour" ]; then
+  run_folder="$scratch/run"
+  mkdir -p "$run_folder"
+  assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
+  printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$assets" >"$run_folder/Settings.json"
+fi
+cd "$run_folder" || exit 1
+"$bin/Vimo" "${args[@]}" >"$scratch/out.txt" 2>"$scratch/err.txt"
 code=$?
 cat "$scratch/out.txt"
 fail() { echo "FAILED: $*"; echo "--- standard error (last 40 lines)"; tail -40 "$scratch/err.txt"; exit 1; }
@@ -31,10 +40,17 @@ case "$check" in
       [ -s "$file" ] || fail "no screenshot $file"
     done
     ;;
-  quits-early)
+  menu-tour)
     limit=$(grep -oE -- '--frames [0-9]+' <<<"$*" | awk '{print $2}')
     lastframe=$(echo "$reports" | tail -1 | awk '{print $2}' | tr -d ,)
-    [ "$lastframe" -lt "$limit" ] || fail "ran to the limit ($lastframe of $limit)"
+    [ "$lastframe" -lt "$limit" ] || fail "Quit did not end the game before the limit ($lastframe of $limit)"
+    [ "$(echo "$reports" | tail -1 | sed 's/.*scenes: //')" = "none" ] || fail "scenes left at the end"
+    # Each change of the stack, in order, repeats removed.
+    seen=$(echo "$reports" | sed 's/.*scenes: //' | grep -v '^VideoScene' | uniq | tr '\n' '|')
+    want="UE_MainMenu_Level|UE_LevelSelectMenu_Level > UE_MainMenu_Level|UE_MainMenu_Level|"
+    want+="UE_OptionsMenu_Level > UE_MainMenu_Level|UE_MainMenu_Level|"
+    want+="UE_CreditsMenu_Level > UE_MainMenu_Level|UE_MainMenu_Level|none|"
+    [ "$seen" = "$want" ] || fail "the tour went '$seen', not '$want'"
     ;;
   *) fail "unknown check $check" ;;
 esac
