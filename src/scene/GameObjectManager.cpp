@@ -26,6 +26,7 @@ GameObject* GameObjectManager::CreateGameObject(const char* aName)
     GameObject* object = new GameObject(aName, this);
     object->myTransform.myGameObject = object;
     myObjects.push_back(object);
+    myObjectSet.insert(object);
     return object;
 }
 
@@ -139,7 +140,10 @@ void GameObjectManager::DeleteAll()
         std::vector<GameObject*> objects;
         objects.swap(myObjects);
         for (GameObject* object : objects)
+        {
+            myObjectSet.erase(object);
             delete object;
+        }
         myTagIndex.clear();
     }
 }
@@ -169,5 +173,8 @@ void GameObjectManager::DeleteDestroyedObjects()
         return true;
     });
     for (GameObject* object : doomed)
+    {
+        myObjectSet.erase(object);
         delete object;
+    }
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/StringHash.h"
@@ -44,6 +45,9 @@ public:
     void DeleteAll();
 
     const std::vector<GameObject*>& GetGameObjects() const { return myObjects; }
+    // Whether the object is one of this manager's and not yet deleted (destroyed ones still
+    // count until the update deletes them). Safe for any address, also a freed one.
+    bool Contains(const GameObject* aObject) const { return myObjectSet.contains(aObject); }
 
 private:
     using TagIndex = std::unordered_map<std::string, std::vector<GameObject*>, CommonUtilities::Fnv1aHash, std::equal_to<>>;
@@ -55,6 +59,8 @@ private:
 
     Scene* myScene = nullptr;
     std::vector<GameObject*> myObjects;
+    // The same objects, for Contains in constant time.
+    std::unordered_set<const GameObject*> myObjectSet;
     std::vector<GameObject*> myUpdateSnapshot;
     std::vector<GameObject*> myDestroySnapshot;
     TagIndex myTagIndex;

@@ -371,3 +371,25 @@ TEST_F(GameObjectManagerTest, NestedPassesDoNotDisturbTheSnapshotBeingWalked)
     EXPECT_EQ(std::count(journal.begin(), journal.end(), "first.update"), 2);
     EXPECT_EQ(myManager.GetGameObjects().size(), 4u + 64u);
 }
+
+TEST_F(GameObjectManagerTest, ContainsHoldsUntilTheObjectIsDeleted)
+{
+    GameObject* kept = Make("Kept");
+    GameObject* doomed = Make("Doomed");
+    GameObjectManager other;
+    GameObject* foreign = other.CreateGameObject("Foreign");
+    EXPECT_TRUE(myManager.Contains(kept));
+    EXPECT_TRUE(myManager.Contains(doomed));
+    EXPECT_FALSE(myManager.Contains(foreign));
+    EXPECT_FALSE(myManager.Contains(nullptr));
+
+    // Destroyed this frame: still an object of the manager until its update deletes it.
+    doomed->Destroy();
+    EXPECT_TRUE(myManager.Contains(doomed));
+    myManager.Update(1.0f / 30.0f);
+    EXPECT_FALSE(myManager.Contains(doomed));
+    EXPECT_TRUE(myManager.Contains(kept));
+
+    myManager.DeleteAll();
+    EXPECT_FALSE(myManager.Contains(kept));
+}
