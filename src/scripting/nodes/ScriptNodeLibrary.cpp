@@ -82,6 +82,25 @@
 #include "scripting/nodes/SGNode_OR.h"
 #include "scripting/nodes/SGNode_XOR.h"
 
+// Object, transform and interface nodes.
+#include "scripting/nodes/SGNode_GetOwnerObject.h"
+#include "scripting/nodes/SGNode_GetOwnerTransform.h"
+#include "scripting/nodes/SGNode_GetOwnerRotation.h"
+#include "scripting/nodes/SGNode_GetOwnerPosition.h"
+#include "scripting/nodes/SGNode_DestroyObject.h"
+#include "scripting/nodes/SGNode_GetRotation.h"
+#include "scripting/nodes/SGNode_GetPosition.h"
+#include "scripting/nodes/SGNode_GetTransformMatrix.h"
+#include "scripting/nodes/SGNode_GetTransformFromObject.h"
+#include "scripting/nodes/SGNode_GetParentTransform.h"
+#include "scripting/nodes/SGNode_SetRotation.h"
+#include "scripting/nodes/SGNode_SetPosition.h"
+#include "scripting/nodes/SGNode_SetTransformMatrix.h"
+#include "scripting/nodes/SGNode_SetParent.h"
+#include "scripting/nodes/SGNode_GetObjectByTag.h"
+#include "scripting/nodes/SGNode_FadeInUIVisual.h"
+#include "scripting/nodes/SGNode_FadeOutUIVisual.h"
+
 namespace
 {
 template <typename T>
@@ -174,5 +193,24 @@ bool ScriptNodeLibrary::InstallRegistrars()
     ok &= Install<SGNode_NotAnd>("NotAnd");
     ok &= Install<SGNode_OR>("OR");
     ok &= Install<SGNode_XOR>("XOR");
+
+    // Object, transform and interface nodes.
+    ok &= Install<SGNode_GetOwnerObject>("GetOwner");
+    ok &= Install<SGNode_GetOwnerTransform>("GetOwnerTransform");
+    ok &= Install<SGNode_GetOwnerRotation>("GetOwnerRotation");
+    ok &= Install<SGNode_GetOwnerPosition>("GetOwnerPosition");
+    ok &= Install<SGNode_DestroyObject>("DestroyObject");
+    ok &= Install<SGNode_GetRotation>("GetRotation");
+    ok &= Install<SGNode_GetPosition>("GetPosition");
+    ok &= Install<SGNode_GetTransformMatrix>("GetTransformMatrix");
+    ok &= Install<SGNode_GetTransformFromObject>("GetTransformFromObject");
+    ok &= Install<SGNode_GetParentTransform>("GetParentTransform");
+    ok &= Install<SGNode_SetRotation>("SetRotation");
+    ok &= Install<SGNode_SetPosition>("SetPosition");
+    ok &= Install<SGNode_SetTransformMatrix>("SetTransformMatrix");
+    ok &= Install<SGNode_SetParent>("SetParent");
+    ok &= Install<SGNode_GetObjectByTag>("GetObjectByTag");
+    ok &= Install<SGNode_FadeInUIVisual>("SGNode_FadeInUIVisual");
+    ok &= Install<SGNode_FadeOutUIVisual>("SGNode_FadeOutUIVisual");
     return ok;
 }

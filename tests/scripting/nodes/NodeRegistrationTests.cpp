@@ -212,6 +212,49 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
          {{"A", false, true, "Boolean"}, {"B", false, true, "Boolean"}, {"Result", false, false, "Boolean"}}},
         {"XOR", "XOR", "XOR", "Logic", 6, 2048,
          {{"A", false, true, "Boolean"}, {"B", false, true, "Boolean"}, {"Result", false, false, "Boolean"}}},
+        // Object, transform and interface nodes.
+        {"GetOwner", "Get Owner Object", "Get Owner Object", "Objects", 6, 0, {{"Owner", false, false, "GameObject*"}}},
+        {"GetOwnerTransform", "Get Owner Transform", "Get Owner Transform", "Objects", 6, 0,
+         {{"Transform", false, false, "Transform*"}}},
+        {"GetOwnerRotation", "Get Owner Rotation", "Get Owner Rotation", "Objects", 6, 0,
+         {{"Rotation", false, false, "Vector3f"}, {"Forward", false, false, "Float"}, {"Up", false, false, "Float"},
+          {"Right", false, false, "Float"}}},
+        {"GetOwnerPosition", "Get Owner Position", "Get Owner Position", "Objects", 6, 0,
+         {{"Position", false, false, "Vector3f"}}},
+        {"DestroyObject", "Destroy Object", "Destroy Object", "Objects", 6, 0,
+         {In, {"Object", false, true, "GameObject*"}, {"Done", true, false, ""}}},
+        {"GetRotation", "Get Rotation", "Get Rotation", "Objects", 6, 0,
+         {{"Object", false, true, "GameObject*"}, {"Rotation", false, false, "Vector3f"}, {"Forward", false, false, "Float"},
+          {"Up", false, false, "Float"}, {"Right", false, false, "Float"}}},
+        {"GetPosition", "Get Position", "Get Position", "Objects", 6, 0,
+         {{"Object", false, true, "GameObject*"}, {"Position", false, false, "Vector3f"}}},
+        {"GetTransformMatrix", "Get Transform Matrix", "Get Transform Matrix", "Objects", 6, 0,
+         {{"Object", false, true, "GameObject*"}, {"Global", false, false, "Matrix4x4f"},
+          {"Local", false, false, "Matrix4x4f"}}},
+        {"GetTransformFromObject", "Get Transform From Object", "Get Transform From Object", "Objects", 6, 0,
+         {{"Object", false, true, "GameObject*"}, {"Transform", false, false, "Transform*"}}},
+        {"GetParentTransform", "Get Parent Transform", "Get Parent Transform", "Objects", 6, 0,
+         {{"Child Object", false, true, "GameObject*"}, {"Parent transform", false, false, "Transform*"}}},
+        {"SetParent", "Set Parent", "Set Parent", "Objects", 6, 0,
+         {In, Out, {"Child Object", false, true, "GameObject*"}, {"Parent Object", false, true, "GameObject*"}}},
+        {"GetObjectByTag", "Get Object by Tag", "Get Object by Tag", "Objects", 6, 0,
+         {{"Tag", false, true, "String"}, {"Index", false, true, "Integer"}, {"Use index", false, true, "Boolean"},
+          {"Object", false, false, "GameObject*"}}},
+        {"SGNode_FadeInUIVisual", "Fade in UI visual", "Fade in UI visual", "UI", 6, 0,
+         {In, Out, {"Visual", false, true, "String"}, {"Fade-in time", false, true, "Float"}}},
+        {"SGNode_FadeOutUIVisual", "Fade out UI visual", "Fade out UI visual", "UI", 6, 0,
+         {In, Out, {"Visual", false, true, "String"}, {"Fade-out time", false, true, "Float"}}},
+        {"SetPosition", "Set Position", "Set Position", "Objects", 6, 0,
+         {In, Out, {"Position", false, true, "Vector3f"}, {"Object", false, true, "GameObject*"},
+          {"New Position", false, false, "Vector3f"}}},
+        {"SetRotation", "Set Rotation", "Set Rotation", "Objects", 6, 0,
+         {In, Out, {"Rotation", false, true, "Vector3f"}, {"Object", false, true, "GameObject*"},
+          {"New Rotation", false, false, "Vector3f"}}},
+        {"SetTransformMatrix", "Set Transform Matrix", "Set Transform Matrix", "Objects", 6, 0,
+         {{"Set Global", true, true, ""}, {"Set Local", true, true, ""}, Out, {"Object", false, true, "GameObject*"},
+          {"Matrix", false, true, "Matrix4x4f"}, {"Get Global", false, false, "Matrix4x4f"},
+          {"Get Local", false, false, "Matrix4x4f"}}},
+        // NEXT GROUP
     };
     ScriptGraphSchema& schema = NodesTest::Schema();
     ScriptGraph graph;
@@ -260,6 +303,6 @@ TEST(NodeRegistrationTest, LibraryClassesAreRegisteredInTheTableOrder)
         if (std::find(registered.begin(), registered.end(), name) != registered.end())
             inTableOrder.push_back(name);
     EXPECT_EQ(registered, inTableOrder);
-    // The runtime's two and the library's 76.
-    EXPECT_EQ(registered.size(), 2U + 76U);
+    // The runtime's two and the library's 93.
+    EXPECT_EQ(registered.size(), 2U + 93U);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// "GetObjectByTag": an object of the owner's scene by tag, optionally by its name's "_<index>" suffix.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_GetObjectByTag : public ScriptGraphNode
+{
+public:
+    SGNode_GetObjectByTag();
+
+    std::string_view GetDisplayName() const override { return "Get Object by Tag"; }
+    std::string_view GetCategory() const override { return "Objects"; }
+    void Evaluate(NodeResult& aResult) override;
+};
