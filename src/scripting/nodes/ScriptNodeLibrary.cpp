@@ -101,6 +101,10 @@
 #include "scripting/nodes/SGNode_FadeInUIVisual.h"
 #include "scripting/nodes/SGNode_FadeOutUIVisual.h"
 
+// Movement nodes.
+#include "scripting/nodes/SGNode_MoveRigidbody.h"
+#include "scripting/nodes/SGNode_MoveToPosition.h"
+
 namespace
 {
 template <typename T>
@@ -212,5 +216,9 @@ bool ScriptNodeLibrary::InstallRegistrars()
     ok &= Install<SGNode_GetObjectByTag>("GetObjectByTag");
     ok &= Install<SGNode_FadeInUIVisual>("SGNode_FadeInUIVisual");
     ok &= Install<SGNode_FadeOutUIVisual>("SGNode_FadeOutUIVisual");
+
+    // Movement nodes.
+    ok &= Install<SGNode_MoveToPosition>("MoveToPosition");
+    ok &= Install<SGNode_MoveRigidbody>("MoveRigidbody");
     return ok;
 }

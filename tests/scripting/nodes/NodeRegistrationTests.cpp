@@ -254,6 +254,19 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
          {{"Set Global", true, true, ""}, {"Set Local", true, true, ""}, Out, {"Object", false, true, "GameObject*"},
           {"Matrix", false, true, "Matrix4x4f"}, {"Get Global", false, false, "Matrix4x4f"},
           {"Get Local", false, false, "Matrix4x4f"}}},
+        // Movement nodes.
+        {"MoveToPosition", "Move To Position", "Move To Position", "Movement", 6, 0,
+         {{"Begin", true, true, ""}, {"Tick", true, true, ""}, {"On begin", true, false, ""},
+          {"While moving", true, false, ""}, {"Arrived", true, false, ""}, {"When inactive", true, false, ""},
+          {"From", false, true, "Vector3f"}, {"To", false, true, "Vector3f"}, {"Absolute", false, true, "Boolean"},
+          {"Duration", false, true, "Float"}, {"Tolerance", false, true, "Float"},
+          {"Inactive after arrival", false, true, "Boolean"}, {"Current", false, false, "Vector3f"}}},
+        {"MoveRigidbody", "Move Rigidbody", "Move Rigidbody", "Movement", 6, 0,
+         {{"Begin", true, true, ""}, {"Tick", true, true, ""}, {"Abort", true, true, ""}, {"On begin", true, false, ""},
+          {"While moving", true, false, ""}, {"Arrived", true, false, ""}, {"When inactive", true, false, ""},
+          {"Object", false, true, "GameObject*"}, {"To", false, true, "Vector3f"}, {"Absolute", false, true, "Boolean"},
+          {"Duration", false, true, "Float"}, {"Tolerance", false, true, "Float"},
+          {"Inactive after arrival", false, true, "Boolean"}, {"Current", false, false, "Vector3f"}}},
         // NEXT GROUP
     };
     ScriptGraphSchema& schema = NodesTest::Schema();
@@ -303,6 +316,6 @@ TEST(NodeRegistrationTest, LibraryClassesAreRegisteredInTheTableOrder)
         if (std::find(registered.begin(), registered.end(), name) != registered.end())
             inTableOrder.push_back(name);
     EXPECT_EQ(registered, inTableOrder);
-    // The runtime's two and the library's 93.
-    EXPECT_EQ(registered.size(), 2U + 93U);
+    // The runtime's two and the library's 95.
+    EXPECT_EQ(registered.size(), 2U + 95U);
 }
