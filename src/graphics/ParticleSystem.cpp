@@ -69,3 +69,8 @@ void ParticleSystem::Update(float aDeltaTime)
             myEmitters.erase(myEmitters.begin() + static_cast<std::ptrdiff_t>(i));
     }
 }
+
+void ParticleSystem::ClearEmitters()
+{
+    myEmitters.clear();
+}

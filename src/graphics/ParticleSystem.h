@@ -30,6 +30,8 @@ public:
     // Every emitter whose settings' Name equals aName exactly.
     void StopEmitter(std::string_view aName);
     void RestartEmitter(std::string_view aName);
+    // Drops every emitter and its live particles.
+    void ClearEmitters();
     // Updates every emitter in order (main thread), then deletes the finished ones, keeping the
     // order of the rest. aDeltaTime in seconds.
     void Update(float aDeltaTime);
