@@ -1,0 +1,627 @@
+// The player's moves and the per-state input handlers.
+
+#include "engine/Engine.h"
+#include "engine/InputDevice.h"
+#include "engine/InputSystem.h"
+#include "foundation/Timer.h"
+#include "gameplay/AnimatorComponent.h"
+#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/PlayerMovementComponent.h"
+#include "gameplay/SelfDestroyTimerComponent.h"
+#include "audio/components/SoundComponent.h"
+#include "graphics/ParticleEmitterAsset.h"
+#include "assets/AssetRegistry.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "physics/Geometry.h"
+#include "physics/QueryHit.h"
+#include "physics/Scene.h"
+#include "physics/Shape.h"
+#include "physics/components/CapsuleControllerComponent.h"
+#include "physics/components/ColliderComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/Scene.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+using CommonUtilities::Vector2f;
+using CommonUtilities::Vector3f;
+using State = EntityStateType;
+
+namespace
+{
+constexpr float PlayerGroundProbeLength = 100.0f; // cm: nearer ground buffers a press instead of acting
+constexpr float PlayerBufferTime = 1.0f;          // s a buffered press waits for the landing
+constexpr float PlayerLandingHold = 0.2f;         // s the camera keeps its height after a landing
+constexpr std::uint32_t PlayerHazardBit = 0x10;
+
+std::uint32_t LayerOf(const physics::QueryHit& aHit);
+
+Vector3f FlatOf(const Vector3f& aVector)
+{
+    return Vector3f(aVector.x, 0.0f, aVector.z);
+}
+} // namespace
+
+// ---- Input ----
+
+Vector2f PlayerControllerComponent::ReadPlanar() const
+{
+    const InputSystem* input = InputSystem::Get();
+    return input ? input->GetPlanar("Player Movement") : Vector2f();
+}
+
+bool PlayerControllerComponent::Pressed(const char* anAction) const
+{
+    const InputSystem* input = InputSystem::Get();
+    return input && input->IsButtonPressed(anAction);
+}
+
+bool PlayerControllerComponent::Held(const char* anAction) const
+{
+    const InputSystem* input = InputSystem::Get();
+    return input && input->IsButtonHeld(anAction);
+}
+
+bool PlayerControllerComponent::Released(const char* anAction) const
+{
+    const InputSystem* input = InputSystem::Get();
+    return input && input->IsButtonReleased(anAction);
+}
+
+// Without a camera object the axes are the world's x and z.
+Vector3f PlayerControllerComponent::CameraRight() const
+{
+    if (!myCameraObject)
+        return Vector3f(1.0f, 0.0f, 0.0f);
+    const Vector3f right = myCameraObject->GetTransform().GetRight();
+    return Vector3f(right.x, 0.0f, right.z).GetNormalized();
+}
+
+Vector3f PlayerControllerComponent::CameraForward() const
+{
+    if (!myCameraObject)
+        return Vector3f(0.0f, 0.0f, 1.0f);
+    const Vector3f forward = myCameraObject->GetTransform().GetForward();
+    return Vector3f(forward.x, 0.0f, forward.z).GetNormalized();
+}
+
+Vector2f PlayerControllerComponent::CameraRelative(const Vector2f& aP) const
+{
+    const Vector3f direction = CameraRight() * aP.x + CameraForward() * aP.y;
+    return Vector2f(direction.x, direction.z);
+}
+
+bool PlayerControllerComponent::Steer(const Vector2f& aP, bool aSideFirstOnly)
+{
+    bool applied = false;
+    if (aP.x != 0.0f)
+    {
+        const Vector3f r = CameraRight() * aP.x;
+        if (myMovement)
+            myMovement->myInput += Vector2f(r.x, r.z);
+        applied = true;
+    }
+    if (aP.y != 0.0f && !(aSideFirstOnly && aP.x != 0.0f))
+    {
+        const Vector3f f = CameraForward() * aP.y;
+        if (myMovement)
+            myMovement->myInput += Vector2f(f.x, f.z);
+        applied = true;
+    }
+    return applied;
+}
+
+bool PlayerControllerComponent::ProbeGround() const
+{
+    physics::Scene* physicsScene = PhysicsScene();
+    if (!physicsScene)
+        return false;
+    const Transform& transform = GetOwner()->GetTransform();
+    return physicsScene->Raycast(transform.GetPosition(), transform.GetDown(), PlayerGroundProbeLength, nullptr, 1,
+                                 physics::LayerFilterNoTriggers);
+}
+
+// ---- Actions ----
+
+void PlayerControllerComponent::Jump()
+{
+    if (myCameraController)
+        myCameraController->myPendingHeightShift += myCameraLift;
+    myInputLock = myJumpInputDelay;
+    const Vector3f velocity = GetVelocity();
+    SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
+    AddVelocity(Vector3f(0.0f, myJumpForce, 0.0f));
+    SetState(State::Jump);
+    ArmJumpCap(myMaxJumpHeight);
+    if (myCameraController)
+        myCameraController->myVerticalHold = true;
+}
+
+void PlayerControllerComponent::StartSlide(const Vector2f& aDirection)
+{
+    LookAlong(Vector3f(aDirection.x, 0.0f, aDirection.y));
+    SetState(State::Sliding);
+}
+
+void PlayerControllerComponent::AirKick()
+{
+    if (!myAirKickUnlocked)
+        return;
+    const Vector2f p = ReadPlanar();
+    Transform& transform = GetOwner()->GetTransform();
+    if (p.x != 0.0f || p.y != 0.0f)
+    {
+        const Vector3f f0 = FlatOf(transform.GetForward()).GetNormalized();
+        const Vector2f direction = CameraRelative(p);
+        LookAlong(Vector3f(direction.x, 0.0f, direction.y));
+        const Vector3f f1 = FlatOf(transform.GetForward()).GetNormalized();
+        const Vector3f velocity = GetVelocity();
+        float speed = f0.Dot(f1) >= 0.5f ? Vector2f(velocity.x, velocity.z).Length() : 0.0f;
+        speed = std::max(speed, myAirKickHorizontalForce);
+        const Vector3f forward = transform.GetForward();
+        SetHorizontalVelocity(Vector2f(forward.x, forward.z) * speed);
+    }
+    const Vector3f velocity = GetVelocity();
+    if (velocity.y < 0.0f)
+    {
+        SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
+        AddVelocity(Vector3f(0.0f, myAirKickJumpForce, 0.0f));
+    }
+    SetState(State::AirKick);
+}
+
+void PlayerControllerComponent::BubbleJump()
+{
+    if (myCameraController)
+    {
+        myCameraController->myVerticalHold = true;
+        myCameraController->myPendingHeightShift += myCameraLift;
+    }
+    const Vector2f p = ReadPlanar();
+    if (p.x != 0.0f || p.y != 0.0f)
+    {
+        const Vector2f q = p.GetNormalized();
+        LookAlong(CameraRight() * q.x + CameraForward() * q.y);
+        AddVelocity(GetOwner()->GetTransform().GetForward() * myBubbleDashHorizontalForce);
+    }
+    AddVelocity(Vector3f(0.0f, myBubbleDashVerticalForce, 0.0f));
+    if (myDashBubble)
+    {
+        if (DashBubbleComponent* bubble = myDashBubble->GetComponent<DashBubbleComponent>())
+            bubble->Pop();
+        if (SoundComponent* sound = myDashBubble->GetComponent<SoundComponent>())
+            sound->PlaySound("BubbleJump");
+    }
+    SetState(State::BubbleJump);
+    ArmJumpCap(myMaxJumpHeight);
+}
+
+void PlayerControllerComponent::HitLever(const Vector3f& aLeverPosition)
+{
+    const Vector3f position = GetOwner()->GetTransform().GetPosition();
+    LookAlong(Vector3f(aLeverPosition.x - position.x, 0.0f, aLeverPosition.z - position.z));
+    SetState(State::HitLever);
+}
+
+void PlayerControllerComponent::Land()
+{
+    if (myLandingHoldTime <= 0.0f)
+        myLandingHoldTime = PlayerLandingHold;
+    if (myCameraController && myCameraController->myVerticalHold)
+        myCameraController->myPendingHeightShift -= myCameraLift;
+    myAirKickCharges = 3;
+    const Vector2f p = ReadPlanar();
+    if (myDeathScreenCountdown > 0.0f)
+    {
+        SetState(State::Idle);
+        return;
+    }
+    if (myCurrentState == State::Plunge)
+    {
+        SpawnGroundEffect("PES_PlungeHit", 10.0f);
+        SetState(State::PlungeFinish);
+    }
+    else if (myJumpBuffer > 0.0f)
+    {
+        SpawnGroundEffect("PES_LandPuff", 10.0f);
+        Jump();
+        std::puts("Another Jump!");
+    }
+    else if (mySlideBuffer > 0.0f && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
+    {
+        SpawnGroundEffect("PES_LandPuff", 10.0f);
+        StartSlide(CameraRelative(p));
+    }
+    else
+    {
+        SpawnGroundEffect("PES_LandPuff", 10.0f);
+        SetState(State::Landing);
+    }
+}
+
+void PlayerControllerComponent::SlideJump()
+{
+    if (myCameraController)
+    {
+        myCameraController->myVerticalHold = true;
+        myCameraController->myPendingHeightShift += myCameraLift;
+    }
+    myInputLock = mySlideJumpInputDelay;
+    const Vector3f velocity = GetVelocity();
+    SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
+    AddVelocity(Vector3f(0.0f, mySlideJumpForce, 0.0f));
+    SetState(State::SlideJump);
+}
+
+void PlayerControllerComponent::PlungeJump()
+{
+    AddVelocity(Vector3f(0.0f, myPlungeJumpForce, 0.0f));
+    if (myCameraController)
+    {
+        myCameraController->myVerticalHold = true;
+        myCameraController->myPendingHeightShift += myCameraLift;
+    }
+    myInputLock = myPlungeJumpInputDelay;
+    SetState(State::PlungeJump);
+    ArmJumpCap(myMaxPlungeJumpHeight);
+}
+
+// ---- Input handlers ----
+
+bool PlayerControllerComponent::UpdateEmoteCombo()
+{
+    const Timer* timer = Engine::Get() ? Engine::Get()->GetTimer() : nullptr;
+    const float now = timer ? timer->GetTotalTime() : 0.0f;
+    const char* wanted = (myEmotePresses % 2 == 0) ? "Emote1A" : "Emote1B";
+    if (Pressed(wanted))
+    {
+        ++myEmotePresses;
+        myLastEmotePress = now;
+    }
+    if (myLastEmotePress + 1.0f < now)
+    {
+        myLastEmotePress = now;
+        myEmotePresses = 0;
+    }
+    if (myEmotePresses == 4)
+    {
+        if (myAnimator)
+            myAnimator->PlayState(State::Emote, 0);
+        SetState(State::Emote);
+        myEmotePresses = 0;
+        myLastEmotePress = 0.0f;
+        return true;
+    }
+    return false;
+}
+
+void PlayerControllerComponent::HandleIdleInput()
+{
+    if (myDeathScreenCountdown > 0.0f)
+        return;
+    if (Pressed("Jump"))
+    {
+        Jump();
+        return;
+    }
+    if (UpdateEmoteCombo())
+        return;
+    if (Pressed("Emote2"))
+    {
+        if (myAnimator)
+            myAnimator->PlayState(State::Emote, 1);
+        SetState(State::Emote);
+        return;
+    }
+    if (Pressed("Emote3"))
+    {
+        if (myAnimator)
+            myAnimator->PlayState(State::Emote, 2);
+        SetState(State::Emote);
+        return;
+    }
+    const Vector2f p = ReadPlanar();
+    if (p.x == 0.0f && p.y == 0.0f)
+        return;
+    if (Held("Slide"))
+    {
+        StartSlide(CameraRelative(p));
+        return;
+    }
+    if (p.x != 0.0f)
+    {
+        Steer(Vector2f(p.x, 0.0f));
+        SetState(State::Walking);
+    }
+    if (p.y != 0.0f)
+    {
+        Steer(Vector2f(0.0f, p.y));
+        SetState(State::Walking);
+    }
+}
+
+bool PlayerControllerComponent::HandleWalkingInput()
+{
+    if (myDeathScreenCountdown > 0.0f)
+        return false;
+    const Vector2f p = ReadPlanar();
+    const bool hasInput = p.x != 0.0f || p.y != 0.0f;
+    if (Pressed("Slide") && mySlideUnlocked && hasInput)
+    {
+        StartSlide(CameraRelative(p));
+        return true;
+    }
+    if (Pressed("Jump"))
+    {
+        Jump();
+        return true;
+    }
+    return Steer(p);
+}
+
+bool PlayerControllerComponent::HandleLandingInput()
+{
+    if (myDeathScreenCountdown > 0.0f)
+        return false;
+    const Vector2f p = ReadPlanar();
+    const bool hasInput = p.x != 0.0f || p.y != 0.0f;
+    if (Pressed("Slide") && mySlideUnlocked && hasInput)
+    {
+        StartSlide(CameraRelative(p));
+        return true;
+    }
+    if (Pressed("Jump"))
+    {
+        Jump();
+        return true;
+    }
+    if (!Steer(p))
+        return false;
+    if (!(myAnimator && myAnimator->IsBlending()))
+        SetState(State::Walking);
+    return true;
+}
+
+void PlayerControllerComponent::HandleAirInput()
+{
+    if (myDeathScreenCountdown > 0.0f)
+        return;
+    HandleAirButtons(false);
+}
+
+// Shared by the air and slide-jump handlers; true when a press changed the state.
+bool PlayerControllerComponent::HandleAirButtons(bool aSideFirstOnly)
+{
+    if (Pressed("Jump"))
+    {
+        if (ProbeGround())
+            myJumpBuffer = PlayerBufferTime;
+        else if (myAirKickUnlocked && myAirKickCharges > 0)
+        {
+            AirKick();
+            return true;
+        }
+    }
+    else if (Released("Jump"))
+        myJumpBuffer = -1.0f;
+    if (Pressed("Slide"))
+    {
+        if (ProbeGround())
+            mySlideBuffer = PlayerBufferTime;
+        else if (myPlungeUnlocked)
+        {
+            SetState(State::PlungeChannel);
+            return true;
+        }
+    }
+    else if (Released("Slide"))
+        mySlideBuffer = -1.0f;
+    if (myInputLock <= myStateTime)
+    {
+        myInputLock = 0.0f;
+        Steer(ReadPlanar(), aSideFirstOnly);
+    }
+    return false;
+}
+
+void PlayerControllerComponent::HandleJumpInput()
+{
+    if (Released("Jump"))
+    {
+        const Vector3f velocity = GetVelocity();
+        if (velocity.y > 0.0f)
+            SetVelocity(Vector3f(velocity.x, velocity.y * 0.15f, velocity.z));
+        SetState(State::Airborne);
+    }
+    if (Pressed("Slide") && myPlungeUnlocked)
+    {
+        SetState(State::PlungeChannel);
+        return;
+    }
+    if (myInputLock <= myStateTime)
+    {
+        myInputLock = 0.0f;
+        Steer(ReadPlanar());
+        if (Pressed("Jump") && myAirKickUnlocked && myAirKickCharges > 0)
+            AirKick();
+    }
+}
+
+bool PlayerControllerComponent::HandleSlideInput()
+{
+    if (Pressed("Jump"))
+    {
+        SlideJump();
+        return true;
+    }
+    return Steer(ReadPlanar());
+}
+
+void PlayerControllerComponent::HandleSlideJumpInput()
+{
+    HandleAirButtons(true);
+}
+
+void PlayerControllerComponent::HandleAirKickInput()
+{
+    Steer(ReadPlanar());
+    if (Pressed("Slide") && myPlungeUnlocked)
+        SetState(State::PlungeChannel);
+}
+
+void PlayerControllerComponent::HandleBubbleInput()
+{
+    if (Pressed("Jump"))
+        BubbleJump();
+    else
+        Steer(ReadPlanar());
+}
+
+void PlayerControllerComponent::HandleBubbleJumpInput()
+{
+    if (Pressed("Slide"))
+    {
+        SetState(State::PlungeChannel);
+        return;
+    }
+    if (myAirKickUnlocked && Pressed("Jump") && myAirKickCharges > 0)
+    {
+        AirKick();
+        return;
+    }
+    Steer(ReadPlanar());
+}
+
+bool PlayerControllerComponent::HandleLedgeInput()
+{
+    Vector3f d;
+    if (Pressed("Movement") && myCameraObject)
+    {
+        const Vector2f p = ReadPlanar();
+        const CommonUtilities::Vector4f direction =
+            CommonUtilities::Vector4f(p.x, 0.0f, p.y, 0.0f) * myCameraObject->GetTransform().GetGlobalMatrix();
+        d = Vector3f(direction.x, 0.0f, direction.z).GetNormalized();
+    }
+    const Vector3f forward = GetOwner()->GetTransform().GetForward();
+    const InputSystem* input = InputSystem::Get();
+    const bool keyboard = input && input->GetActiveDeviceType() == DeviceType::KeyboardMouse;
+    if (Pressed("Jump") || (d.Dot(forward) > 0.6f && keyboard))
+    {
+        SetState(State::LedgeClimb);
+        return true;
+    }
+    if (d.Dot(forward) < -0.6f)
+    {
+        SetState(State::Airborne);
+        return true;
+    }
+    return false;
+}
+
+bool PlayerControllerComponent::HandlePlungeFinishInput()
+{
+    const Vector2f p = ReadPlanar();
+    if (Pressed("Slide") && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
+    {
+        StartSlide(CameraRelative(p));
+        return true;
+    }
+    if (Pressed("Jump"))
+    {
+        PlungeJump();
+        return true;
+    }
+    return false;
+}
+
+// ---- Tests against the world ----
+
+bool PlayerControllerComponent::IsStandUpBlocked() const
+{
+    physics::Scene* physicsScene = PhysicsScene();
+    if (!physicsScene || !myCapsule)
+        return false;
+    const Transform& transform = GetOwner()->GetTransform();
+    const float radius = 0.95f * myCapsule->GetRadius();
+    const Vector3f start = transform.GetPosition() + Vector3f(0.0f, radius + 5.0f, 0.0f);
+    return physicsScene->SweepSingle(physics::Geometry::Sphere(radius), start, Quaternion(), transform.GetUp(),
+                                     radius * 0.5f + 120.0f, nullptr, 1, false, physics::LayerFilter);
+}
+
+bool PlayerControllerComponent::TryWallKick()
+{
+    physics::Scene* physicsScene = PhysicsScene();
+    if (!physicsScene || !myCapsule)
+        return false;
+    Transform& transform = GetOwner()->GetTransform();
+    const float radius = 0.95f * myCapsule->GetRadius();
+    const Vector3f forward = transform.GetForward();
+    const Vector3f start = transform.GetPosition() - forward + Vector3f(0.0f, radius + 5.0f, 0.0f);
+    physics::QueryHit hit;
+    if (!physicsScene->SweepSingle(physics::Geometry::Sphere(radius), start, Quaternion(), forward, 100.0f, &hit, 0x15,
+                                   true, physics::LayerFilterNoTriggers))
+        return false;
+    if (!hit.hasPosition || !hit.hasNormal || (LayerOf(hit) & PlayerHazardBit) != 0)
+        return false;
+    Vector3f n = hit.normal;
+    if (n.x == 0.0f && n.z == 0.0f)
+        return false;
+    if (n.y != 0.0f)
+    {
+        n.y = 0.0f;
+        n.Normalize();
+    }
+    if (myMovement)
+        myMovement->myJumpCapArmed = false;
+    const Vector3f reflected = forward - n * (2.0f * forward.Dot(n));
+
+    if (GameObjectManager* manager = GetOwner()->GetManager())
+    {
+        GameObject* kick = manager->CreateGameObject("WallKick Object");
+        kick->GetTransform().SetPosition(hit.position + n * 20.0f);
+        kick->GetTransform().SetRotation(transform.GetRotation());
+        kick->AddComponent<SelfDestroyTimerComponent>()->SetTime(2.0f);
+        ParticleSystemComponent* particles = kick->AddComponent<ParticleSystemComponent>();
+        if (AssetRegistry* registry = AssetRegistry::Get())
+            particles->AddEmitter(registry->GetAsset<ParticleEmitterAsset>("PES_KickImpact"));
+    }
+
+    SetVelocity(Vector3f());
+    LookAlong(Vector3f(reflected.x, 0.0f, reflected.z));
+    AddVelocity(transform.GetForward() * myWallKickHorizontalForce);
+    AddVelocity(Vector3f(0.0f, myWallKickVerticalForce, 0.0f));
+    SetState(State::KickedWall);
+    return true;
+}
+
+float PlayerControllerComponent::UpdateFear()
+{
+    float distance = myMaxFearDistance;
+    const Vector3f position = GetOwner()->GetTransform().GetPosition();
+    if (GameObjectManager* manager = GetOwner()->GetManager())
+        for (GameObject* watcher : manager->FindGameObjectsWithTag("PatrollingWatcher"))
+            distance = std::min(distance, CommonUtilities::Distance(position, watcher->GetTransform().GetPosition()));
+    float fear;
+    const float range = myMaxFearDistance - myMinFearDistance;
+    if (range == 0.0f)
+        fear = distance < myMinFearDistance ? 1.0f : 0.0f; // no ramp to divide by
+    else
+        fear = 1.0f - std::clamp((distance - myMinFearDistance) / range, 0.0f, 1.0f);
+    if (myMovement)
+        myMovement->myFear = fear;
+    return fear;
+}
+
+namespace
+{
+std::uint32_t LayerOf(const physics::QueryHit& aHit)
+{
+    return aHit.shape ? aHit.shape->GetLayer() : 0u;
+}
+} // namespace

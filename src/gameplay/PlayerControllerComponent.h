@@ -1,0 +1,221 @@
+#pragma once
+// The player character's brain: the state it is in, what each change of state does (sounds,
+// impulses, capsule size, camera cues) and, each frame, the work of the current state, which reads
+// input, ground contact, timers and clip ends and picks the next state. The steering it gathers is
+// turned into velocity by the sibling PlayerMovementComponent.
+
+#include "foundation/Event.h"
+#include "foundation/Quaternion.h"
+#include "foundation/Vector.h"
+#include "gameplay/BaseControllerComponent.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class AnimationAsset;
+class AnimatorComponent;
+class CapsuleControllerComponent;
+class GameCameraControllerComponent;
+class GameObject;
+class PlayerMovementComponent;
+class SoundComponent;
+namespace physics
+{
+class Scene;
+}
+struct PlayerSettings;
+
+class PlayerControllerComponent : public BaseControllerComponent
+{
+public:
+    using Vector2f = CommonUtilities::Vector2f;
+    using Vector3f = CommonUtilities::Vector3f;
+
+    PlayerControllerComponent();
+    ~PlayerControllerComponent() override;
+
+    void OnStart() override;
+    void Update(float aDeltaTime) override;
+    void SetState(EntityStateType aState) override;
+    void Reset() override;
+
+    // Copies the named settings into the controller, the movement component and the capsule's step
+    // offset. An asset that cannot be had leaves every value at 0, with an error naming it.
+    void LoadSettings(const std::string& anAssetName);
+    void ApplySettings(const PlayerSettings& someSettings);
+
+    // Actions.
+    void Jump();
+    void StartSlide(const Vector2f& aDirection);
+    void AirKick();
+    void BubbleJump();
+    void HitLever(const Vector3f& aLeverPosition);
+    void Land();
+    float UpdateFear();
+    bool TryWallKick();
+    void TryLedgeGrab();
+    void UpdateAirborneCamera();
+
+    // Contacts, death and respawn.
+    void ProcessPhysicsEvents();
+    void Die(bool anElectric);
+    void Respawn();
+    void TriggerPickup(int anAbility);
+
+    // Effects.
+    void ProcessAnimationEvents();
+    void StartTrail();
+    void StopTrail();
+    void SpawnGroundEffect(const std::string& anEmitterName, float aLifetime);
+    void AddTimedEmitter(float aSeconds, const std::string& anEmitterName);
+
+    // Input handlers of the per-state work; those returning bool report whether they acted.
+    void HandleIdleInput();
+    bool HandleWalkingInput();
+    bool HandleLandingInput();
+    void HandleAirInput();
+    void HandleJumpInput();
+    bool HandleSlideInput();
+    void HandleSlideJumpInput();
+    void HandleAirKickInput();
+    void HandleBubbleInput();
+    void HandleBubbleJumpInput();
+    bool HandleLedgeInput();
+    bool HandlePlungeFinishInput();
+
+    // Set by the level or the tests to pick the dash bubble BubbleEnter moves into.
+    void SetDashBubble(GameObject* aBubble) { myDashBubble = aBubble; }
+
+    float GetStateTime() const { return myStateTime; }
+    int GetAirKickCharges() const { return myAirKickCharges; }
+
+    // Sibling and camera links (found in OnStart).
+    PlayerMovementComponent* myMovement = nullptr;
+    AnimatorComponent* myAnimator = nullptr;
+    GameObject* myCameraObject = nullptr;
+    SoundComponent* mySound = nullptr;
+    GameCameraControllerComponent* myCameraController = nullptr;
+    CapsuleControllerComponent* myCapsule = nullptr;
+
+    float myStateTime = 0.0f; // s since the last accepted change
+    float mySlideDuration = 0.0f; // s
+    float mySlideJumpDuration = 0.0f; // s
+    float myPlungeJumpInputDelay = 0.0f; // s
+    float myJumpInputDelay = 0.0f; // s
+    float mySlideJumpInputDelay = 0.0f; // s
+    float myInputLock = 0.0f; // s: air steering waits until the state time reaches it
+    float myPostWallKickDuration = 0.0f; // s
+    float myBubbleDashHorizontalForce = 0.0f; // cm/s
+    float myBubbleDashVerticalForce = 0.0f; // cm/s
+    float myCameraLift = 50.0f; // cm added to the camera's pending height shift per jump
+    float myAirborneDelay = 0.0f; // s of grace without ground in Idle and Walking
+    float myUngroundedTime = 0.0f; // s
+    float myJumpForce = 0.0f; // cm/s
+    float myPlungeJumpForce = 0.0f; // cm/s
+    float mySlideJumpForce = 0.0f; // cm/s
+    float myAirKickHorizontalForce = 0.0f; // cm/s
+    float myPlungeForce = 0.0f; // cm/s
+    float myAirKickJumpForce = 0.0f; // cm/s
+    float myWallKickVerticalForce = 0.0f; // cm/s
+    float myWallKickHorizontalForce = 0.0f; // cm/s
+    int myAirKickCharges = 3;
+    float myLandingHoldTime = 0.0f; // s
+    float myMinimumAirTime = 0.1f; // s in a state before a landing counts
+    float myGrabDistance = 0.0f; // cm
+    float myLedgeHeight = 0.0f; // cm
+    float myLedgeMinHeight = 0.0f; // cm
+    float myLedgeAllowedSlopeAngle = 0.0f; // degrees
+    float myGrabPointHeightOffset = 0.0f; // cm
+    float myLedgeJumpForce = 0.0f; // cm/s
+    float myLedgeMaxJumpHeight = 0.0f; // cm
+    float myMinAirHeight = 0.0f; // cm
+    float myMaxJumpHeight = 0.0f; // cm
+    float myMaxPlungeJumpHeight = 0.0f; // cm
+    float myKickAgainDelay = 0.0f; // s
+    float myGroundReferenceHeight = 0.0f; // cm
+    float myMaxFearDistance = 0.0f; // cm
+    float myMinFearDistance = 0.0f; // cm
+    Vector3f myGrabPoint;
+    Vector3f myWallDirection;
+    GameObject* myLedgeObject = nullptr;
+    float myStepHeight = 0.0f; // cm
+    GameObject* myDashBubble = nullptr;
+    float myDeathScreenDelay = 0.5f; // s
+    float myDeathScreenFadeOut = 0.2f; // s
+    float myDeathScreenFadeIn = 0.1f; // s
+    float myDeathScreenCountdown = -1.0f; // s; while positive ground input is ignored
+    float myJumpBuffer = -1.0f; // s
+    float mySlideBuffer = -1.0f; // s
+    std::array<std::shared_ptr<AnimationAsset>, 3> myPickupClips;
+    bool mySequenceDone = false;
+    bool myScreenShown = false;
+    bool myDanceFlag = false;
+    int myEmotePresses = 0;
+    float myLastEmotePress = 0.0f; // s of engine time
+    bool mySlideUnlocked = false;
+    bool myAirKickUnlocked = false;
+    bool myPlungeUnlocked = false;
+
+private:
+    void EnterState(EntityStateType aNew, EntityStateType anOld);
+    void ExitState(EntityStateType anOld, EntityStateType aNew);
+    void UpdateState(float aDeltaTime);
+
+    void PlaySound(const char* aName);
+    void StopSound(const char* aName);
+    physics::Scene* PhysicsScene() const;
+    void FadeDeathScreen(bool aFadeIn, float aSeconds);
+    void UpdateTimedEmitters(float aDeltaTime);
+    bool HandleAirButtons(bool aSideFirstOnly);
+    void FollowLedge(float aDeltaTime);
+    void UpdateDead();
+    void StartAbilitySequence(EntityStateType aState);
+    void UpdateAbilitySequence();
+    void UpdateAbilityPickUp();
+    void UpdateFinalSequence();
+    void StartCameraSequence(const char* aSequenceName);
+    void BuildElectricDeathObject();
+    void BindListeners();
+    void BindPhysicsListener();
+    void ReachFinalPickup(GameObject& aPickup);
+    void ForgetCapsule();
+    bool IsGrounded() const;
+    bool IsFalling() const;
+    bool IsClipFinished() const;
+    Vector3f GetVelocity() const;
+    void SetVelocity(const Vector3f& aVelocity);
+    void AddVelocity(const Vector3f& aVelocity);
+    void SetHorizontalVelocity(const Vector2f& aVelocity);
+    float PlayerHeight() const;
+    void ArmJumpCap(float aHeight);
+    void ResizeCapsule(float aHeightFactor);
+
+    Vector2f ReadPlanar() const;
+    bool Pressed(const char* anAction) const;
+    bool Held(const char* anAction) const;
+    bool Released(const char* anAction) const;
+    Vector3f CameraRight() const;
+    Vector3f CameraForward() const;
+    Vector2f CameraRelative(const Vector2f& aP) const;
+    // Adds each non-zero component of p along the camera axes; returns whether one was added.
+    bool Steer(const Vector2f& aP, bool aSideFirstOnly = false);
+    bool ProbeGround() const;
+    bool IsStandUpBlocked() const;
+    bool UpdateEmoteCombo();
+    void LookAlong(const Vector3f& aDirection);
+    void SlideJump();
+    void PlungeJump();
+
+public:
+    struct TimedEmitter
+    {
+        float mySecondsLeft = 0.0f;
+        std::string myEmitterName;
+    };
+    CommonUtilities::TEventListener myPhysicsListener;
+    CommonUtilities::TEventListener myAnimationListener;
+    std::vector<TimedEmitter> myTimedEmitters;
+    GameObject* myElectricDeathObject = nullptr;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// Turns the player's steering and state into velocity on the capsule, once a frame: ground
+// acceleration with a speed cap and exponential braking, velocity kept along slopes, limited turn
+// rate, slide pushes, the move into a dash bubble and the brake above a jump's height cap. The
+// controller chooses the state and fills the input; the capsule integrates the velocity.
+
+#include "foundation/Vector.h"
+#include "scene/Component.h"
+
+class CapsuleControllerComponent;
+class PlayerControllerComponent;
+
+class PlayerMovementComponent : public Component
+{
+public:
+    using Vector2f = CommonUtilities::Vector2f;
+    using Vector3f = CommonUtilities::Vector3f;
+
+    PlayerMovementComponent();
+
+    void OnStart() override;
+    void Update(float aDeltaTime) override;
+
+    // Turns toward the planar unit direction (x, z) by at most rotation speed x aTime; returns 1
+    // once facing it (snapping when close), else (cos + 1) / 2 of the angle left.
+    float TurnTowards(const Vector2f& aDirection, float aTime);
+
+    PlayerControllerComponent* myController = nullptr;
+    float myWalkForce = 0.0f; // cm/s per s
+    float myAirMovementForce = 0.0f; // cm/s per s
+    float myJumpCapHeight = 0.0f; // cm, world height
+    float myAirKickTurnCoEfficient = 0.0f;
+    float mySlideTurnCoEfficient = 0.0f;
+    CapsuleControllerComponent* myCapsule = nullptr;
+    float myRotationSpeed = 0.0f; // rad/s
+    Vector2f myInput; // world (x, z) steering of this frame
+    float myFacingThreshold = 0.95f; // cosine above which the player snaps to the input
+    float myBreakFriction = 0.0f; // 1/s, negative brakes
+    float myWalkMaxVelocity = 0.0f; // cm/s
+    float mySlideMaxVelocity = 0.0f; // cm/s
+    float myAirborneMaxVelocity = 0.0f; // cm/s
+    float mySlideForce = 0.0f; // cm/s per s
+    float myFear = 0.0f; // 0..1
+    float myFearMultiplier = 0.0f;
+    Vector3f myBubbleStart;
+    Vector3f myBubbleTarget;
+    float myBubbleTime = 0.0f; // s
+    float myBubbleEnterDuration = 0.0f; // s
+    float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s
+    bool myJumpCapArmed = false;
+
+private:
+    void UpdateGround(float aDeltaTime);
+    void UpdateAir(float aDeltaTime);
+    void UpdateAirKick(float aDeltaTime);
+    void UpdateSliding(float aDeltaTime);
+    void UpdateSlideJump(float aDeltaTime);
+    void UpdateBubbleEnter(float aDeltaTime);
+    // The ground speed step: scales the input by the capped speed, the turn and the fear.
+    void ScaleGroundInput(float aDeltaTime);
+    void CapHorizontal(float aMaxSpeed);
+};

@@ -1,0 +1,329 @@
+// The player's state machine: its defaults, the start (settings, unlocks), the rules of SetState
+// and the per-state work that needs no scripted input.
+
+#include "PlayerTestSupport.h"
+
+#include "foundation/Event.h"
+#include "scripting/ScriptGraphComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace PlayerTest;
+using State = EntityStateType;
+
+namespace
+{
+class PlayerControllerTest : public PlayerFixture
+{
+};
+} // namespace
+
+TEST(PlayerControllerDefaults, TheConstructorSetsTheDocumentedValues)
+{
+    PlayerControllerComponent controller;
+    EXPECT_EQ(controller.GetCurrentState(), State::EMPTY);
+    EXPECT_EQ(controller.myCameraLift, 50.0f);
+    EXPECT_EQ(controller.myAirKickCharges, 3);
+    EXPECT_EQ(controller.myMinimumAirTime, 0.1f);
+    EXPECT_EQ(controller.myDeathScreenDelay, 0.5f);
+    EXPECT_EQ(controller.myDeathScreenFadeOut, 0.2f);
+    EXPECT_EQ(controller.myDeathScreenFadeIn, 0.1f);
+    EXPECT_EQ(controller.myDeathScreenCountdown, -1.0f);
+    EXPECT_EQ(controller.myJumpBuffer, -1.0f);
+    EXPECT_EQ(controller.mySlideBuffer, -1.0f);
+    EXPECT_EQ(controller.myStateTime, 0.0f);
+    EXPECT_EQ(controller.myInputLock, 0.0f);
+    EXPECT_FALSE(controller.mySlideUnlocked || controller.myAirKickUnlocked || controller.myPlungeUnlocked);
+    EXPECT_FALSE(controller.mySequenceDone || controller.myScreenShown || controller.myDanceFlag);
+    EXPECT_EQ(controller.myJumpForce, 0.0f) << "settings stay 0 until loaded";
+
+    PlayerMovementComponent movement;
+    EXPECT_EQ(movement.myFacingThreshold, 0.95f);
+    EXPECT_FALSE(movement.myJumpCapArmed);
+}
+
+TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Step();
+    ASSERT_EQ(Current(), State::Idle);
+    EXPECT_EQ(myController->GetPreviousState(), State::EMPTY);
+
+    // The game's file, as the table copies it.
+    EXPECT_EQ(S.myJumpForce, 1000.0f);
+    EXPECT_EQ(myController->myJumpForce, S.myJumpForce);
+    EXPECT_EQ(myController->myMaxJumpHeight, S.myMaxJumpHeight);
+    EXPECT_EQ(myController->myGrabPointHeightOffset, S.myLedgeGrabPointHeightOffset);
+    EXPECT_EQ(myController->myAirborneDelay, S.myAirborneDelay);
+    EXPECT_EQ(myController->myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
+    EXPECT_EQ(myController->myMaxFearDistance, S.myMaxFearDistance);
+    EXPECT_EQ(myMovement->myWalkMaxVelocity, 650.0f);
+    EXPECT_EQ(myMovement->myWalkForce, S.myWalkForce);
+    EXPECT_EQ(myMovement->myBreakFriction, S.myBreakFriction);
+    EXPECT_EQ(myMovement->mySlideMaxVelocity, 1100.0f);
+    EXPECT_EQ(myMovement->myRotationSpeed, S.myRotationSpeed);
+    EXPECT_EQ(myMovement->myBubbleEnterDuration, S.myBubbleEnterDuration);
+    EXPECT_EQ(myMovement->myMaxJumpBreakCoEfficient, S.myMaxJumpBreakCoEfficient);
+    EXPECT_EQ(myController->myStepHeight, 35.0f);
+    ASSERT_NE(myCapsule->GetController(), nullptr);
+    EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 35.0f);
+    // Start lifts the player 500 so it drops onto the floor.
+    EXPECT_GT(Position().y, 450.0f);
+}
+
+TEST_F(PlayerControllerTest, APartialSettingsFileLeavesTheRestAtZero)
+{
+    mySettingsText = R"({ "Force": { "WalkForce": 1234 }, "Timing": { "DeadDuration": 9 } })";
+    Start();
+    Floor();
+    MakePlayer();
+    Step();
+    EXPECT_EQ(myMovement->myWalkForce, 1234.0f);
+    EXPECT_EQ(myController->myJumpForce, 0.0f);
+    EXPECT_EQ(myController->myStepHeight, 0.0f);
+    EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 0.0f);
+    EXPECT_FALSE(myLog.Contains("PSET_PlayerSettings"));
+
+    // Without "Force/JumpForce" a jump gives no upward speed.
+    Settle();
+    Key(SDL_SCANCODE_SPACE, true);
+    Step();
+    EXPECT_EQ(Current(), State::Jump);
+    EXPECT_LE(Velocity().y, 0.0f);
+}
+
+TEST_F(PlayerControllerTest, MissingSettingsAreNamedAndLeaveEveryValueAtZero)
+{
+    mySettingsText.clear(); // no file at all
+    Start();
+    Floor();
+    MakePlayer();
+    Step();
+    EXPECT_TRUE(myLog.Contains("PSET_PlayerSettings"));
+    // Idle first; with an airborne delay of 0 it falls in the same frame.
+    EXPECT_EQ(Current(), State::Airborne);
+    EXPECT_EQ(myController->GetPreviousState(), State::Idle);
+    EXPECT_EQ(myMovement->myWalkMaxVelocity, 0.0f);
+    EXPECT_EQ(myController->myJumpForce, 0.0f);
+}
+
+TEST_F(PlayerControllerTest, UnlocksFollowTheSceneName)
+{
+    struct Case
+    {
+        const char* myScene;
+        bool mySlide, myAirKick, myPlunge;
+    };
+    for (const Case& c : {Case{"UE_Level1", false, false, false}, Case{"UE_Level1_Sub", false, false, false},
+                          Case{"UE_Level2_Caves", true, true, false}, Case{"UE_Level3", true, true, true},
+                          Case{"GymScene", true, true, true}})
+    {
+        SCOPED_TRACE(c.myScene);
+        TearDown();
+        SetUp();
+        Start(c.myScene);
+        MakePlayer();
+        Step();
+        EXPECT_EQ(myController->mySlideUnlocked, c.mySlide);
+        EXPECT_EQ(myController->myAirKickUnlocked, c.myAirKick);
+        EXPECT_EQ(myController->myPlungeUnlocked, c.myPlunge);
+    }
+}
+
+TEST_F(PlayerControllerTest, SetStateRules)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Settle();
+    ASSERT_EQ(Current(), State::Idle);
+
+    // Inactive has no work of its own, so nothing else changes the state meanwhile.
+    myController->SetState(State::Inactive);
+    Steps(3);
+    const float time = myController->GetStateTime();
+    EXPECT_NEAR(time, 3.0f / 60.0f, 1e-5f);
+
+    // Refused values leave state, previous state and state time alone.
+    for (State refused : {State::EMPTY, State::Running, State::Shooting, State::COUNT})
+    {
+        myController->SetStateChanged(false);
+        myController->SetState(refused);
+        EXPECT_EQ(Current(), State::Inactive) << static_cast<int>(refused);
+        EXPECT_EQ(myController->GetPreviousState(), State::Idle);
+        EXPECT_EQ(myController->GetStateTime(), time);
+        EXPECT_FALSE(myController->HasStateChanged());
+    }
+
+    // The same state again only copies it into the previous state; time keeps running.
+    myController->SetState(State::Inactive);
+    EXPECT_EQ(myController->GetPreviousState(), State::Inactive);
+    EXPECT_EQ(myController->GetStateTime(), time);
+    EXPECT_FALSE(myController->HasStateChanged());
+    Step();
+    EXPECT_GT(myController->GetStateTime(), time);
+
+    // TurnLeft and TurnRight are accepted without actions.
+    myController->SetState(State::TurnLeft);
+    EXPECT_EQ(Current(), State::TurnLeft);
+    EXPECT_EQ(myController->GetStateTime(), 0.0f);
+    myController->SetState(State::Idle);
+}
+
+TEST_F(PlayerControllerTest, AnAirKickWithoutChargesBecomesAirborne)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Settle();
+    myController->SetState(State::Jump);
+    myController->myAirKickCharges = 0;
+    myController->SetState(State::AirKick);
+    EXPECT_EQ(Current(), State::Airborne);
+    EXPECT_EQ(myController->GetPreviousState(), State::Jump);
+    EXPECT_EQ(myController->myAirKickCharges, 0);
+
+    // With charges it spends one.
+    myController->myAirKickCharges = 2;
+    myController->SetState(State::AirKick);
+    EXPECT_EQ(Current(), State::AirKick);
+    EXPECT_EQ(myController->myAirKickCharges, 1);
+    // Leaving Airborne cleared the buffers.
+    EXPECT_EQ(myController->myJumpBuffer, -1.0f);
+}
+
+TEST_F(PlayerControllerTest, SlidingHalvesTheCapsuleAndDropsTheStepOffsetUntilItEnds)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Settle();
+    for (State next : {State::SlideJump, State::Airborne})
+    {
+        SCOPED_TRACE(static_cast<int>(next));
+        myController->SetState(State::Sliding);
+        EXPECT_FLOAT_EQ(myCapsule->GetHeight(), 40.0f);
+        EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 0.0f);
+        myController->SetState(next);
+        EXPECT_FLOAT_EQ(myCapsule->GetHeight(), 80.0f);
+        EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, S.myStepHeight);
+        myController->SetState(State::Idle);
+    }
+}
+
+TEST_F(PlayerControllerTest, WalkingOffAnEdgeIdlesThenFallsAtTheAirborneDelay)
+{
+    Start();
+    Block("Ledge", {0.0f, -50.0f, 0.0f}, {100.0f, 50.0f, 100.0f});
+    MakePlayer({0.0f, 0.0f, 60.0f});
+    Settle();
+    ASSERT_EQ(Current(), State::Idle);
+    Key(SDL_SCANCODE_W, true);
+    int frame = 0;
+    while (Current() != State::Airborne && frame < 120)
+    {
+        Step();
+        ++frame;
+        if (!myCapsule->IsGrounded() && Current() != State::Airborne)
+            Key(SDL_SCANCODE_W, false); // off the edge: let go
+    }
+    ASSERT_EQ(Current(), State::Airborne);
+    EXPECT_EQ(myController->GetPreviousState(), State::Idle) << "without input Walking gives way to Idle";
+    EXPECT_GE(myController->myUngroundedTime, S.myAirborneDelay);
+    EXPECT_LT(myController->myUngroundedTime, S.myAirborneDelay + 1.0f / 60.0f + 1e-4f);
+}
+
+TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
+{
+    Start("PlayerTestScene", true);
+    Floor();
+    MakePlayer({0.0f, 0.0f, 0.0f});
+    myCheckpoints->RegisterSpawnpoint(0, {0.0f, 0.0f, 300.0f}, Quaternion());
+    Settle();
+
+    CommonUtilities::TEventListener global;
+    global.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
+    CommonUtilities::StringId death;
+    death.myHash = 0xb17e2421u;
+    CommonUtilities::StringId reset;
+    reset.myHash = ScriptGraphComponent::ResetScriptsEventId;
+    global.Subscribe(death);
+    global.Subscribe(reset);
+
+    myController->Die(false);
+    EXPECT_EQ(Current(), State::Dead);
+    CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
+    CommonUtilities::Event first, second, none;
+    ASSERT_TRUE(global.PollEvent(first));
+    ASSERT_TRUE(global.PollEvent(second));
+    EXPECT_FALSE(global.PollEvent(none));
+    EXPECT_EQ(first.myId, death);
+    EXPECT_EQ(second.myId, reset);
+    EXPECT_FALSE(first.myPayload.has_value());
+
+    // A second death while Dead changes nothing.
+    myController->Die(true);
+    CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
+    EXPECT_FALSE(global.PollEvent(none));
+
+    // The screen is shown after 0.5 s, the respawn follows at 0.6 s.
+    const float dt = 1.0f / 60.0f;
+    float time = 0.0f;
+    while (!myController->myScreenShown && time < 1.0f)
+    {
+        Step(dt);
+        time += dt;
+    }
+    EXPECT_NEAR(time, 0.5f, dt + 1e-4f);
+    while (Current() == State::Dead && time < 2.0f)
+    {
+        Step(dt);
+        time += dt;
+    }
+    EXPECT_NEAR(time, 0.6f, dt + 1e-4f);
+    EXPECT_EQ(Current(), State::Idle);
+    EXPECT_EQ(myCheckpoints->myRespawns, 1);
+    EXPECT_NEAR(Position().z, 300.0f, 1.0f);
+    EXPECT_GT(myController->myDeathScreenCountdown, 0.0f);
+    EXPECT_EQ(myController->myTimedEmitters.size(), 1u);
+
+    // Ground input is ignored until the countdown runs out.
+    Key(SDL_SCANCODE_SPACE, true);
+    Step(dt);
+    EXPECT_EQ(Current(), State::Idle);
+    Key(SDL_SCANCODE_SPACE, false);
+    Steps(40, dt);
+    EXPECT_LE(myController->myDeathScreenCountdown, 0.0f);
+    EXPECT_TRUE(myController->myTimedEmitters.empty());
+    Key(SDL_SCANCODE_SPACE, true);
+    Step(dt);
+    EXPECT_EQ(Current(), State::Jump);
+}
+
+TEST_F(PlayerControllerTest, OutsideALevelSceneTheDeadPlayerStaysDead)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Settle();
+    myController->Die(false);
+    Steps(90);
+    EXPECT_EQ(Current(), State::Dead);
+}
+
+TEST_F(PlayerControllerTest, TwoTimedEmittersDueInOneFrameBothFire)
+{
+    Start();
+    Floor();
+    MakePlayer();
+    Step();
+    myController->AddTimedEmitter(0.05f, "PES_A");
+    myController->AddTimedEmitter(0.5f, "PES_Later");
+    myController->AddTimedEmitter(0.04f, "PES_B");
+    Steps(3); // 0.05 s
+    ASSERT_EQ(myController->myTimedEmitters.size(), 1u);
+    EXPECT_EQ(myController->myTimedEmitters[0].myEmitterName, "PES_Later");
+    EXPECT_NEAR(myController->myTimedEmitters[0].mySecondsLeft, 0.45f, 1e-4f);
+}
