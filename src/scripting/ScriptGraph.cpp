@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include <pthread.h>
-#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,6 +12,7 @@
 #include "scripting/ScriptGraphCustomEvent.h"
 #include "scripting/ScriptGraphEventNode.h"
 #include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/VariableNode.h"
 
@@ -321,6 +322,13 @@ ScriptGraphPin* ScriptGraph::ResolvePinData(ScriptGraphPin& aPin)
     if (sourceNode->HasExecPins())
         return source;
     // Pure: evaluated on every read, without Execute's clearing of its error state.
+    // A read from outside a run (a tool, a test) is a run of its own for the bounds.
+    const bool outsideRun = myPulling.empty() && !IsRunning();
+    if (outsideRun)
+    {
+        myWork = 0;
+        myBoundError.clear();
+    }
     if (myBoundError.empty())
     {
         if (std::find(myPulling.begin(), myPulling.end(), sourceNode) != myPulling.end())
@@ -336,11 +344,17 @@ ScriptGraphPin* ScriptGraph::ResolvePinData(ScriptGraphPin& aPin)
             myBoundError = fmt::format("More than {} steps of work in one run (an endless loop)! Node: {}", MaxWork,
                                        sourceNode->GetDisplayName());
     }
-    if (!myBoundError.empty())
-        return nullptr;
-    myPulling.push_back(sourceNode);
-    NodeResult result;
-    sourceNode->Evaluate(result);
-    myPulling.pop_back();
-    return result.myStatus == NodeResult::Status::Error ? nullptr : source;
+    if (myBoundError.empty())
+    {
+        myPulling.push_back(sourceNode);
+        NodeResult result;
+        sourceNode->Evaluate(result);
+        myPulling.pop_back();
+        if (result.myStatus != NodeResult::Status::Error && myBoundError.empty())
+            return source;
+    }
+    // Inside a run the run fails with the bound's line; outside one the line is written here.
+    if (outsideRun && !myBoundError.empty())
+        ScriptGraphOutput::Write(fmt::format("ERROR: {}", std::exchange(myBoundError, {})));
+    return nullptr;
 }

@@ -458,3 +458,30 @@ TEST_F(ScriptGraphExecutorTest, APullThatWouldOverflowASmallStackFailsInstead)
     EXPECT_TRUE(myLines[0].starts_with("ERROR: Pure evaluation nested ")) << myLines[0];
     EXPECT_TRUE(myLines[0].ends_with(" deep fills the stack (too deep)! Node: Add")) << myLines[0];
 }
+
+// Reads from outside a run (tools, tests) are bounded one read at a time: a cycle fails that read
+// with its line, and neither it nor many reads before poison the reads after.
+TEST_F(ScriptGraphExecutorTest, ReadsOutsideARunAreBoundedEachOnItsOwn)
+{
+    auto* x = Create<ScriptTest::AddNode>();
+    auto* y = Create<ScriptTest::AddNode>();
+    ASSERT_TRUE(myGraph.LinkPins(x->GetPinByName("Sum").GetId(), y->GetPinByName("A").GetId()));
+    ASSERT_TRUE(myGraph.LinkPins(y->GetPinByName("Sum").GetId(), x->GetPinByName("A").GetId()));
+    auto* source = Create<ScriptTest::AddNode>();
+    auto* reader = Create<ScriptTest::SumReaderNode>();
+    ASSERT_TRUE(myGraph.LinkPins(source->GetPinByName("Sum").GetId(), reader->GetPinByName("Value").GetId()));
+
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        myLines.clear();
+        EXPECT_EQ(x->GetPinData("A"), nullptr);
+        EXPECT_EQ(myLines, std::vector<std::string>{"ERROR: Pure node read again while it is being evaluated (a data "
+                                                    "cycle)! Node: Add"});
+    }
+    myLines.clear();
+    const ScriptGraphPin* sum = &source->GetPinByName("Sum");
+    for (std::size_t read = 0; read < ScriptGraph::MaxWork + 10; ++read)
+        ASSERT_EQ(reader->GetPinData("Value"), sum) << read;
+    EXPECT_TRUE(myLines.empty());
+    EXPECT_EQ(source->myEvaluations, static_cast<int>(ScriptGraph::MaxWork + 10));
+}
