@@ -105,6 +105,21 @@
 #include "scripting/nodes/SGNode_MoveRigidbody.h"
 #include "scripting/nodes/SGNode_MoveToPosition.h"
 
+// Particle nodes.
+#include "scripting/nodes/SGNode_SpawnVFX.h"
+#include "scripting/nodes/SGNode_AddVFXToObject.h"
+#include "scripting/nodes/SGNode_ChangeBasicEmitterSettings.h"
+#include "scripting/nodes/SGNode_ReplaceColorCurve.h"
+#include "scripting/nodes/SGNode_AddToColorCurve.h"
+#include "scripting/nodes/SGNode_ReplaceSizeCurve.h"
+#include "scripting/nodes/SGNode_AddToSizeCurve.h"
+#include "scripting/nodes/SGNode_ReplaceVelocitySpeedCurve.h"
+#include "scripting/nodes/SGNode_AddToVelocitySpeedCurve.h"
+#include "scripting/nodes/SGNode_ReplaceVelocityDirectionCurve.h"
+#include "scripting/nodes/SGNode_AddToVelocityDirectionCurve.h"
+#include "scripting/nodes/SGNode_ReplaceAngleRadCurve.h"
+#include "scripting/nodes/SGNode_AddToAngleRadCurve.h"
+
 namespace
 {
 template <typename T>
@@ -220,5 +235,20 @@ bool ScriptNodeLibrary::InstallRegistrars()
     // Movement nodes.
     ok &= Install<SGNode_MoveToPosition>("MoveToPosition");
     ok &= Install<SGNode_MoveRigidbody>("MoveRigidbody");
+
+    // Particle nodes.
+    ok &= Install<SGNode_SpawnVFX>("SGNode_SpawnVFX");
+    ok &= Install<SGNode_AddVFXToObject>("SGNode_AddVFXToObject");
+    ok &= Install<SGNode_ChangeBasicEmitterSettings>("SGNode_ChangeBasicEmitterSettings");
+    ok &= Install<SGNode_ReplaceColorCurve>("SGNode_ReplaceColorCurve");
+    ok &= Install<SGNode_AddToColorCurve>("SGNode_AddToColorCurve");
+    ok &= Install<SGNode_ReplaceSizeCurve>("SGNode_ReplaceSizeCurve");
+    ok &= Install<SGNode_AddToSizeCurve>("SGNode_AddToSizeCurve");
+    ok &= Install<SGNode_ReplaceVelocitySpeedCurve>("SGNode_ReplaceVelocitySpeedCurve");
+    ok &= Install<SGNode_AddToVelocitySpeedCurve>("SGNode_AddToVelocitySpeedCurve");
+    ok &= Install<SGNode_ReplaceVelocityDirectionCurve>("SGNode_ReplaceVelocityDirectionCurve");
+    ok &= Install<SGNode_AddToVelocityDirectionCurve>("SGNode_AddToVelocityDirectionCurve");
+    ok &= Install<SGNode_ReplaceAngleRadCurve>("SGNode_ReplaceAngleRadCurve");
+    ok &= Install<SGNode_AddToAngleRadCurve>("SGNode_AddToAngleRadCurve");
     return ok;
 }

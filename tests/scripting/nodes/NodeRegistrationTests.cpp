@@ -267,7 +267,39 @@ TEST(NodeRegistrationTest, EveryClassHasItsNamesKindFlagsAndPinsInOrder)
           {"Object", false, true, "GameObject*"}, {"To", false, true, "Vector3f"}, {"Absolute", false, true, "Boolean"},
           {"Duration", false, true, "Float"}, {"Tolerance", false, true, "Float"},
           {"Inactive after arrival", false, true, "Boolean"}, {"Current", false, false, "Vector3f"}}},
-        // NEXT GROUP
+        // Particle nodes.
+        {"SGNode_SpawnVFX", "Spawn Burst VFX", "Spawn Burst VFX", "VFX", 6, 0,
+         {In, {"Position", false, true, "Vector3f"}, {"VFX Name", false, true, "String"}, {"Owner", false, false, "GameObject*"},
+          {"In Progress", true, false, ""}, {"Done", true, false, ""}}},
+        {"SGNode_AddVFXToObject", "Add VFX to Object", "Add VFX to Object", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"VFX Name", false, true, "String"}, Out}},
+        {"SGNode_ChangeBasicEmitterSettings", "Change Basic Emitter Settings", "Change Basic Emitter Settings", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"VFX Name", false, true, "String"},
+          {"Change Material", false, true, "Boolean"}, {"Material Name", false, true, "String"},
+          {"Change Spawn Rate", false, true, "Boolean"}, {"Spawn Rate", false, true, "Float"},
+          {"Change Life Time", false, true, "Boolean"}, {"LifeTime", false, true, "Vector2f"},
+          {"Change Spawn Offset", false, true, "Boolean"}, {"Spawn Offset Min", false, true, "Vector3f"},
+          {"Spawn Offset Max", false, true, "Vector3f"}, Out}},
+        {"SGNode_ReplaceColorCurve", "Replace Color Curve", "Replace Color Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Color Curve List", false, true, "ColorCurveList"}, Out}},
+        {"SGNode_AddToColorCurve", "Add To Color Curve", "Add To Color Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Color Curve", false, true, "ColorCurve"}, Out}},
+        {"SGNode_ReplaceSizeCurve", "Replace Size Curve", "Replace Size Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Size Curve List", false, true, "SizeCurveList"}, Out}},
+        {"SGNode_AddToSizeCurve", "Add To Size Curve", "Add To Size Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Size Curve", false, true, "SizeCurve"}, Out}},
+        {"SGNode_ReplaceVelocitySpeedCurve", "Replace Velocity Speed Curve", "Replace Velocity Speed Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New VelocitySpeed Curve List", false, true, "VelocitySpeedCurveList"}, Out}},
+        {"SGNode_AddToVelocitySpeedCurve", "Add To VelocitySpeed Curve", "Add To VelocitySpeed Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New VelocitySpeed Curve", false, true, "VelocitySpeedCurve"}, Out}},
+        {"SGNode_ReplaceVelocityDirectionCurve", "Replace Velocity Direction Curve", "Replace Velocity Direction Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Velocity Direction Curve List", false, true, "VelocityDirectionCurveList"}, Out}},
+        {"SGNode_AddToVelocityDirectionCurve", "Add To Velocity Direction Curve", "Add To Velocity Direction Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Velocity Direction Curve", false, true, "VelocityDirectionCurve"}, Out}},
+        {"SGNode_ReplaceAngleRadCurve", "Replace AngleRad Curve", "Replace AngleRad Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New AngleRad Curve List", false, true, "AngleRadCurveList"}, Out}},
+        {"SGNode_AddToAngleRadCurve", "Add To AngleRad Curve", "Add To AngleRad Curve", "VFX", 6, 0,
+         {In, {"Owner", false, true, "GameObject*"}, {"Emitter Name", false, true, "String"}, {"New Angle Radian Curve", false, true, "AngleRadCurve"}, Out}},
     };
     ScriptGraphSchema& schema = NodesTest::Schema();
     ScriptGraph graph;
@@ -316,6 +348,6 @@ TEST(NodeRegistrationTest, LibraryClassesAreRegisteredInTheTableOrder)
         if (std::find(registered.begin(), registered.end(), name) != registered.end())
             inTableOrder.push_back(name);
     EXPECT_EQ(registered, inTableOrder);
-    // The runtime's two and the library's 95.
-    EXPECT_EQ(registered.size(), 2U + 95U);
+    // The runtime's two and the library's 108.
+    EXPECT_EQ(registered.size(), 2U + 108U);
 }

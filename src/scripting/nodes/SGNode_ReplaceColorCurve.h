@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_ReplaceColorCurve": replaces the colour curve of the owner's emitters of a name.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_ReplaceColorCurve : public ScriptGraphNode
+{
+public:
+    SGNode_ReplaceColorCurve();
+
+    std::string_view GetDisplayName() const override { return "Replace Color Curve"; }
+    std::string_view GetCategory() const override { return "VFX"; }
+    void Evaluate(NodeResult& aResult) override;
+};

@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_SpawnVFX": makes an object at a position carrying one emitter of a named particle emitter asset.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_SpawnVFX : public ScriptGraphNode
+{
+public:
+    SGNode_SpawnVFX();
+
+    std::string_view GetDisplayName() const override { return "Spawn Burst VFX"; }
+    std::string_view GetCategory() const override { return "VFX"; }
+    void Evaluate(NodeResult& aResult) override;
+};
