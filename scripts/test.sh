@@ -27,6 +27,10 @@ grep -E '^\[  (PASSED|SKIPPED) ' "$window_log"
 if grep -q '^\[  SKIPPED \]' "$window_log"; then
   vimo_log "window tests were skipped on the X display"; exit 1
 fi
+# The game itself on the X display: a real window, the splash and the main menu.
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 "$VIMO_ROOT/tests/app/RunVimo.sh" \
+  "$VIMO_ROOT/build/bin" "$VIMO_ROOT/build/vimo-x11" menu-on-stack \
+  --frames 240 --fixed-step 0.0166667 --render-every 4 --report
 
 # The threaded code (logger, events, thread pool, asset registry, scenes, sound engine, RHI
 # recording and creation queue, latent script resumes, latent script nodes, physics components
@@ -68,7 +72,7 @@ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=Rel
   -DVIMO_ASAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
-  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests
+  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests
 vimo_phase "running the AddressSanitizer and UBSan suites"
 asan_suite() { # <folder> <name> <leak checks: 0|1>
   ulimit -s 65536 2>/dev/null || true
@@ -79,9 +83,9 @@ asan_suite() { # <folder> <name> <leak checks: 0|1>
 # texture tests) run without LeakSanitizer: Mesa's allocations are reported from modules already
 # unloaded at exit. The video suite is here for its decoder, the most exposed reader.
 for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game \
-  graphics/render ui video gameplay; do
+  graphics/render ui video gameplay app; do
   case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
-  case "$suite" in graphics | graphics/components | game | graphics/render | ui | video | gameplay) leaks=0 ;; *) leaks=1 ;; esac
+  case "$suite" in graphics | graphics/components | game | graphics/render | ui | video | gameplay | app) leaks=0 ;; *) leaks=1 ;; esac
   vimo_spawn "AddressSanitizer and UBSan: ${name}_tests" "$VIMO_ROOT/build/asan/${name}_tests.log" \
     asan_suite "$suite" "$name" "$leaks"
 done

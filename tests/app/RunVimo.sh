@@ -3,11 +3,13 @@
 # Usage: RunVimo.sh <bin folder> <scratch folder> <check> [Vimo arguments...]
 #   check "splash-then-menu": exit 0, a report with the video scene on top of the menu, then one
 #   with the menu alone, and every screenshot asked for.
+#   check "menu-on-stack": exit 0 and the main menu on the stack at the last report.
 #   check "menu-tour": run from a 320 × 180 run folder in the scratch folder; exit 0 before the
 #   frame limit, the reports showing the level select, the options and the credits each on top of
 #   the main menu and left again, in that order, and an empty stack at the end.
 set -uo pipefail
-bin="$1"; scratch="$2"; check="$3"; shift 3
+bin="$(cd "$1" && pwd)"; scratch="$2"; check="$3"; shift 3
+case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 rm -rf "$scratch" && mkdir -p "$scratch"
 args=()
@@ -39,6 +41,9 @@ case "$check" in
       file=$(printf '%s/shots/frame_%05d.png' "$scratch" "$shot")
       [ -s "$file" ] || fail "no screenshot $file"
     done
+    ;;
+  menu-on-stack)
+    echo "$reports" | tail -1 | grep -q 'UE_MainMenu_Level' || fail "the main menu is not on the stack at the end"
     ;;
   menu-tour)
     limit=$(grep -oE -- '--frames [0-9]+' <<<"$*" | awk '{print $2}')
