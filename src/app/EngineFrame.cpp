@@ -24,6 +24,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -127,6 +128,7 @@ bool Engine::Update()
 
 void Engine::Render()
 {
+    const auto renderStart = std::chrono::steady_clock::now();
     EngineState& state = *EngineState::Get();
     GraphicsEngine& graphics = *GraphicsEngine::Get();
     RenderData& renderData = *state.myRenderData;
@@ -199,6 +201,7 @@ void Engine::Render()
     renderData.Clear();
 
     mainList.Finish();
+    state.myLastRecordSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
     if (recordsScene)
     {
         graphics.ExecuteCommandList(*state.myObjectsCommandList);

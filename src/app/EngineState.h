@@ -83,6 +83,9 @@ struct EngineState
     float myFixedTimeStep = 0.0f;
     std::int64_t myFixedClock = 0;
     bool myHasOverlay = false;
+    // The last render's main-thread time before the lists are executed: its recording, including
+    // the wait for the workers. Seconds.
+    double myLastRecordSeconds = 0.0;
     // The view the libraries below see through Engine::Get.
     Engine myView;
 
