@@ -1,0 +1,8 @@
+#include "gameplay/BT_ActionNode.h"
+
+BT_Status BT_ActionNode::Update(EnemyControllerComponent& aContext)
+{
+    if (Enter(aContext) == BT_Status::Failure)
+        return BT_Status::Failure;
+    return Execute(aContext);
+}

@@ -1,0 +1,42 @@
+#include "gameplay/BT_ActionSupport.h"
+
+#include "engine/Engine.h"
+#include "gameplay/AnimatorComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "scene/GameObject.h"
+
+namespace BT_ActionSupport
+{
+float GetDeltaTime()
+{
+    return Engine::Get() ? Engine::Get()->GetDeltaTime() : 0.0f;
+}
+
+float GetTotalTime()
+{
+    return Engine::Get() ? Engine::Get()->GetTotalTime() : 0.0f;
+}
+
+bool IsClipFinished(const EnemyControllerComponent& anEnemy)
+{
+    const AnimatorComponent* animator = anEnemy.GetOwner()->GetComponent<AnimatorComponent>();
+    return !animator || animator->IsClipFinished();
+}
+
+void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+                   const CommonUtilities::Vector3f& aTarget, float& anElapsed, float aDuration)
+{
+    const CommonUtilities::Vector3f q = Lerp(aStart, aTarget, Progress(anElapsed, aDuration));
+    const float deltaTime = GetDeltaTime();
+    anElapsed += deltaTime;
+    const EntityStateType state = anEnemy.GetCurrentState();
+    if (state == EntityStateType::TurnLeft || state == EntityStateType::TurnRight)
+    {
+        anEnemy.SetFacingTarget(aTarget - anEnemy.GetPosition());
+        anElapsed -= deltaTime;
+        return;
+    }
+    anEnemy.SetFacingTarget(q - anEnemy.GetPosition());
+    anEnemy.SetPosition(q);
+}
+} // namespace BT_ActionSupport

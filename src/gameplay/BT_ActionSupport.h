@@ -1,0 +1,33 @@
+#pragma once
+// What the watcher's actions share: the engine's frame time and clock, the player's position and
+// whether the watcher's clip has played out.
+
+#include "foundation/Vector.h"
+
+#include <algorithm>
+
+class EnemyControllerComponent;
+class GameObject;
+
+namespace BT_ActionSupport
+{
+float GetDeltaTime();  // s
+float GetTotalTime();  // s
+// The animator's clip has played once; true without an animator, so nothing waits forever.
+bool IsClipFinished(const EnemyControllerComponent& anEnemy);
+
+inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aTo, float aT)
+{
+    return aFrom + (aTo - aFrom) * aT;
+}
+
+// One frame of a patrol leg from aStart to aTarget: the watcher moves along it, or, while it
+// turns, only faces the target and the leg waits.
+void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+                   const CommonUtilities::Vector3f& aTarget, float& anElapsed, float aDuration);
+
+inline float Progress(float anElapsed, float aDuration)
+{
+    return aDuration > 0.0f ? std::clamp(anElapsed / aDuration, 0.0f, 1.0f) : 1.0f;
+}
+} // namespace BT_ActionSupport

@@ -1,0 +1,52 @@
+#include "gameplay/BT_CyclicPatrolNode.h"
+
+#include "gameplay/BT_ActionSupport.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherSightTest.h"
+
+using CommonUtilities::Vector2f;
+
+void BT_CyclicPatrolNode::Reset()
+{
+    myStarted = false;
+}
+
+BT_Status BT_CyclicPatrolNode::Enter(EnemyControllerComponent& anEnemy)
+{
+    anEnemy.SetCurrentAction(this);
+    return SightTest(anEnemy);
+}
+
+BT_Status BT_CyclicPatrolNode::Execute(EnemyControllerComponent& anEnemy)
+{
+    anEnemy.SetAggressive(false);
+    const auto& points = anEnemy.GetPatrolPoints();
+    const int count = static_cast<int>(points.size());
+    if (count == 0)
+        return BT_Status::Failure;
+    if (!myStarted)
+    {
+        myIndex = anEnemy.GetPatrolIndex();
+        if (myIndex < 0 || myIndex + 1 >= count)
+            myIndex = 0;
+        myStart = points[static_cast<std::size_t>(myIndex)];
+        myTarget = points[static_cast<std::size_t>(count > 1 ? myIndex + 1 : myIndex)];
+        anEnemy.SetGoal(Vector2f(myTarget.x, myTarget.z));
+        anEnemy.ComputePath();
+        myElapsed = 0.0f;
+        const float speed = anEnemy.GetWalkSpeed();
+        myDuration = speed > 0.0f ? (myTarget - myStart).Length() / speed : 0.0f;
+        anEnemy.SetState(EntityStateType::Walking);
+        myStarted = true;
+    }
+    if (myElapsed < myDuration)
+    {
+        BT_ActionSupport::StepPatrolLeg(anEnemy, myStart, myTarget, myElapsed, myDuration);
+        return BT_Status::Running;
+    }
+    anEnemy.SetPosition(myTarget);
+    myIndex = myIndex < count - 1 ? myIndex + 1 : 0;
+    anEnemy.SetPatrolIndex(myIndex);
+    myStarted = false;
+    return BT_Status::Success;
+}

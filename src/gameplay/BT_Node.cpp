@@ -1,0 +1,9 @@
+#include "gameplay/BT_Node.h"
+
+BT_Status BT_Node::Tick(EnemyControllerComponent& aContext)
+{
+    if (myLastStatus != BT_Status::Running)
+        Reset();
+    myLastStatus = Update(aContext);
+    return myLastStatus;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Whether a watcher sees the player: Success when not seen, Failure when seen, so that a calm
+// action that runs it gives way to the engage branch.
+
+#include "gameplay/BT_Status.h"
+
+class EnemyControllerComponent;
+
+BT_Status SightTest(const EnemyControllerComponent& anEnemy);
