@@ -88,6 +88,10 @@ public:
     // Set by the level or the tests to pick the dash bubble BubbleEnter moves into.
     void SetDashBubble(GameObject* aBubble) { myDashBubble = aBubble; }
 
+    // Set while the player stands in a dance zone: its idle uses the dance clip.
+    void SetDanceFlag(bool aDancing) { myDanceFlag = aDancing; }
+    bool GetDanceFlag() const { return myDanceFlag; }
+
     float GetStateTime() const { return myStateTime; }
     int GetAirKickCharges() const { return myAirKickCharges; }
 

@@ -3,11 +3,13 @@
 #include "assets/AssetRegistry.h"
 #include "audio/AudioManager.h"
 #include "audio/components/SoundComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/SelfDestroyTimerComponent.h"
 #include "graphics/ParticleEmitterAsset.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "physics/Geometry.h"
 #include "physics/QueryHit.h"
+#include "physics/components/PhysicsActorComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
@@ -73,6 +75,12 @@ void ProjectileComponent::Update(float aDeltaTime)
     {
         if (!hits[i].hasPosition)
             continue;
+        GameObject* hitObject = hits[i].actorComponent ? hits[i].actorComponent->GetOwner() : nullptr;
+        if (hitObject && hitObject->HasTag("Player"))
+        {
+            if (PlayerControllerComponent* player = hitObject->GetComponent<PlayerControllerComponent>())
+                player->Die(true);
+        }
         Burst();
     }
 }
