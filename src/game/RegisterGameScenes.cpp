@@ -1,12 +1,25 @@
 #include "game/RegisterGameScenes.h"
 
+#include "game/AIGymScene.h"
+#include "game/AnimationGymScene.h"
+#include "game/AssetGymScene.h"
 #include "game/CreditsMenuScene.h"
 #include "game/IntroSlideshowScene.h"
+#include "game/Level1LoadingScene.h"
+#include "game/Level1Scene.h"
+#include "game/Level2LoadingScene.h"
+#include "game/Level2Scene.h"
+#include "game/Level3LoadingScene.h"
+#include "game/Level3Scene.h"
 #include "game/LevelSelectScene.h"
+#include "game/LightingGymScene.h"
 #include "game/MainMenuScene.h"
 #include "game/OptionsMenuScene.h"
 #include "game/OutroSlideshowScene.h"
 #include "game/PauseMenuScene.h"
+#include "game/PlayerGymScene.h"
+#include "game/ScriptGymScene.h"
+#include "game/VFXGymScene.h"
 #include "scene/SceneManager.h"
 
 namespace
@@ -23,8 +36,14 @@ struct SceneRow
     SceneFactoryFunction myCreator;
 };
 
-// In registration order; the levels, their loading scenes and the test scenes join as they land.
+// In registration order.
 constexpr SceneRow GameScenes[] = {
+    {"Level1", &Create<Level1Scene>},
+    {"Level2", &Create<Level2Scene>},
+    {"Level3", &Create<Level3Scene>},
+    {"Level1Loading", &Create<Level1LoadingScene>},
+    {"Level2Loading", &Create<Level2LoadingScene>},
+    {"Level3Loading", &Create<Level3LoadingScene>},
     {"IntroSlideshow", &Create<IntroSlideshowScene>},
     {"OutroSlideshow", &Create<OutroSlideshowScene>},
     {"MainMenu", &Create<MainMenuScene>},
@@ -32,6 +51,13 @@ constexpr SceneRow GameScenes[] = {
     {"LevelSelectMenu", &Create<LevelSelectScene>},
     {"OptionsMenu", &Create<OptionsMenuScene>},
     {"PauseMenu", &Create<PauseMenuScene>},
+    {"AssetGym", &Create<AssetGymScene>},
+    {"AnimationGym", &Create<AnimationGymScene>},
+    {"PlayerGym", &Create<PlayerGymScene>},
+    {"VFXGym", &Create<VFXGymScene>},
+    {"AIGym", &Create<AIGymScene>},
+    {"ScriptGym", &Create<ScriptGymScene>},
+    {"LightGym", &Create<LightingGymScene>},
 };
 } // namespace
 

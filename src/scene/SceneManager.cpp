@@ -112,6 +112,30 @@ SceneManager::~SceneManager()
         myAsyncContract = Task<Scene*>();
         delete built;
     }
+    ReleaseUnclaimedBuilds(true);
+}
+
+void SceneManager::AdoptUnclaimedBuild(CommonUtilities::Task<std::unique_ptr<Scene>> aBuild)
+{
+    myUnclaimedBuilds.push_back(std::move(aBuild));
+}
+
+void SceneManager::ReleaseUnclaimedBuilds(bool aWait)
+{
+    std::vector<std::unique_ptr<Scene>> finished;
+    for (auto it = myUnclaimedBuilds.begin(); it != myUnclaimedBuilds.end();)
+    {
+        if (!aWait && !it->IsReady())
+        {
+            ++it;
+            continue;
+        }
+        // Moved out so that the scene dies here even if the worker still holds its handle.
+        finished.push_back(std::move(it->GetResult()));
+        it = myUnclaimedBuilds.erase(it);
+    }
+    // Off the list before any destructor runs, so one that adopts a build of its own is safe.
+    finished.clear();
 }
 
 void SceneManager::RegisterScene(const std::string& aName, SceneFactoryFunction aCreator)
@@ -223,6 +247,7 @@ bool SceneManager::Update(float aDeltaTime)
     RunPopPass();
     RunPushPass();
     HandOverFinishedBuild();
+    ReleaseUnclaimedBuilds(false);
 
     for (auto it = myStack.rbegin(); it != myStack.rend(); ++it)
     {

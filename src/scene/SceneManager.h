@@ -86,12 +86,21 @@ public:
     std::size_t GetQueuedPushCount() const { return myIncomingPushes.size(); }
     bool IsBuilding() const { return !myAsyncContract.IsReady(); }
 
+    // Takes a build whose requester went away before the hand-over (a loading scene deleted while
+    // its level builds). The worker must never delete a scene (GL and physics objects), so the
+    // scene is deleted here on the main thread: in the first Update that finds it ready, or in the
+    // destructor, which waits for it. Main thread.
+    void AdoptUnclaimedBuild(CommonUtilities::Task<std::unique_ptr<Scene>> aBuild);
+    std::size_t GetUnclaimedBuildCount() const { return myUnclaimedBuilds.size(); }
+
 private:
     CommonUtilities::Task<Scene*> StartBuild(CommonUtilities::ThreadPool& aPool, const char* aName, bool aIsChange);
     // Queues a finished build and schedules its change pops; false when there is none.
     bool HandOverFinishedBuild();
     void RunPopPass();
     void RunPushPass();
+    // Deletes the scenes of the ready unclaimed builds; with aWait, waits for all of them first.
+    void ReleaseUnclaimedBuilds(bool aWait);
     void RunEventPass();
     void HandleEvent(const CommonUtilities::Event& aEvent);
 
@@ -105,6 +114,7 @@ private:
     // Never more than the stack size when scheduled by the pop operations.
     std::size_t myPendingPops = 0;
     std::vector<std::unique_ptr<Scene>> myStack;
+    std::vector<CommonUtilities::Task<std::unique_ptr<Scene>>> myUnclaimedBuilds;
     std::unordered_map<std::string, SceneFactoryFunction, CommonUtilities::Fnv1aHash, std::equal_to<>> mySceneCreators;
     CommonUtilities::TEventListener myEventListener;
 };

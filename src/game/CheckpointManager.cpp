@@ -1,0 +1,92 @@
+#include "game/CheckpointManager.h"
+
+#include "foundation/GameLogCategories.h"
+#include "game/LevelScene.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+
+#include <any>
+#include <vector>
+
+namespace
+{
+constexpr CommonUtilities::TStringHash<char> CheckpointTrigger{"CHECKPOINT_TRIGGER"};
+}
+
+CheckpointManager::CheckpointManager(LevelScene* anOwner) : myScene(anOwner)
+{
+    // Bound explicitly: the level may be built on a worker before anything else subscribed.
+    myEventListener.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
+    myEventListener.Subscribe(CheckpointTrigger);
+}
+
+CheckpointManager::~CheckpointManager()
+{
+    myEventListener.UnsubscribeAll();
+}
+
+void CheckpointManager::FindPlayer()
+{
+    myPlayerObject = myScene->GetGameObjectManager()->FindGameObjectWithTag("Player");
+    if (myPlayerObject == nullptr)
+    {
+        LogGame.Log(Logger::LogLevel::Error, "CheckpointManager couldn't find Player! The game may crash.");
+        return;
+    }
+    myStartPosition = myPlayerObject->GetTransform().GetPosition();
+}
+
+void CheckpointManager::Update()
+{
+    CommonUtilities::Event event;
+    while (myEventListener.PollEvent(event))
+    {
+        if (event.myId != CheckpointTrigger)
+            continue;
+        const std::uint32_t* index = std::any_cast<std::uint32_t>(&event.myPayload);
+        if (index == nullptr)
+        {
+            // The rest waits for the next frame.
+            LogGame.Log(Logger::LogLevel::Error,
+                        "CheckpointManager received 'CHECKPOINT_TRIGGER' but its data was not an unsigned int");
+            return;
+        }
+        myActiveCheckpointIndex = *index;
+    }
+}
+
+void CheckpointManager::RegisterSpawnpoint(std::uint32_t anIndex, const CommonUtilities::Vector3f& aPosition,
+                                           const Quaternion& aRotation)
+{
+    mySpawnpoints.insert_or_assign(anIndex, Spawnpoint{aPosition, aRotation});
+}
+
+void CheckpointManager::RespawnPlayer()
+{
+    if (myPlayerObject == nullptr)
+    {
+        LogGame.Log(Logger::LogLevel::Error,
+                    "[CheckpointManager::RespawnPlayer] tried to respawn Player but myPlayerObject was nullptr!");
+        return;
+    }
+
+    Spawnpoint pose;
+    if (mySpawnpoints.empty())
+    {
+        LogGame.Log(Logger::LogLevel::Error, "No registred spawnpoints! Respawning player at '0, 0, 0'");
+        pose.myPosition = myStartPosition;
+    }
+    else
+    {
+        if (myActiveCheckpointIndex == NoCheckpoint)
+        {
+            myActiveCheckpointIndex = mySpawnpoints.begin()->first;
+            LogGame.Log(Logger::LogLevel::Error, "No active checkpoint index! Has the player never touched a "
+                                                 "checkpoint? Attempting to spawn at first spawnpoint...");
+        }
+        if (auto it = mySpawnpoints.find(myActiveCheckpointIndex); it != mySpawnpoints.end())
+            pose = it->second;
+    }
+    myPlayerObject->GetTransform().SetPosition(pose.myPosition);
+    myPlayerObject->GetTransform().SetRotation(pose.myRotation);
+}

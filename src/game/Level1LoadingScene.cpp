@@ -1,0 +1,7 @@
+#include "game/Level1LoadingScene.h"
+
+void Level1LoadingScene::OnPushed()
+{
+    LoadingScene::OnPushed();
+    LoadScene("Level1");
+}

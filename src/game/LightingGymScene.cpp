@@ -1,0 +1,73 @@
+#include "game/LightingGymScene.h"
+
+#include "assets/AssetRegistry.h"
+#include "engine/Engine.h"
+#include "engine/InputSystem.h"
+#include "foundation/Random.h"
+#include "game/LevelEnvironment.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/TextureAsset.h"
+#include "graphics/components/SpotLightComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/SceneManager.h"
+
+namespace
+{
+constexpr const char* Cubemap = "T_CubemapLightLevel_C";
+constexpr float SpotIntensity = 1000.0f;
+constexpr float SpotRange = 2000.0f;     // cm
+constexpr float SpotInnerAngle = 0.1f;   // radians
+constexpr float SpotOuterAngle = 0.6f;   // radians
+} // namespace
+
+LightingGymScene::LightingGymScene()
+{
+    LoadLevel("UE_LightingGym_Level");
+    AssetRegistry* registry = AssetRegistry::Get();
+    GraphicsEngine* graphics = GraphicsEngine::Get();
+    if (registry == nullptr || graphics == nullptr)
+        return;
+    if (std::shared_ptr<TextureAsset> cubemap = registry->GetAsset<TextureAsset>(Cubemap))
+        graphics->SetEnvironmentCubemap(std::move(cubemap));
+}
+
+LightingGymScene::~LightingGymScene() = default;
+
+void LightingGymScene::OnActivate(bool aFirstTime)
+{
+    myCamera = GetGameObjectManager()->FindGameObjectWithTag("Camera");
+    LevelScene::OnActivate(aFirstTime);
+    ApplyEnvironmentCubemap(Cubemap);
+}
+
+bool LightingGymScene::OnUpdate(float)
+{
+    InputSystem* input = InputSystem::Get();
+    if (input == nullptr)
+        return false;
+    if (input->IsKeyPressed("ESCAPE"))
+    {
+        if (Engine* engine = Engine::Get(); engine != nullptr && engine->GetSceneManager() != nullptr)
+            engine->GetSceneManager()->Pop(engine->GetSceneManager()->GetCurrentScene());
+    }
+    if (input->IsKeyPressed("F"))
+    {
+        GameObject* light = GetGameObjectManager()->CreateGameObject("Spawned SpotLight");
+        if (myCamera == nullptr)
+            return false;
+        auto* spot = light->AddComponent<SpotLightComponent>();
+        light->GetTransform().SetLocalMatrix(myCamera->GetTransform().GetGlobalMatrix());
+        // Drawn in this order, so a seeded run gives the same colours.
+        const float red = RandomFloat(0.0f, 1.0f);
+        const float green = RandomFloat(0.0f, 1.0f);
+        const float blue = RandomFloat(0.0f, 1.0f);
+        spot->SetColor({red, green, blue});
+        spot->SetIntensity(SpotIntensity);
+        spot->SetCastShadows(true);
+        spot->SetRange(SpotRange);
+        spot->SetInnerAngle(SpotInnerAngle);
+        spot->SetOuterAngle(SpotOuterAngle);
+    }
+    return false;
+}

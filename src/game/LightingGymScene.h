@@ -1,0 +1,19 @@
+#pragma once
+// The lighting test level ("LightGym"): "F" drops a spot light with a random colour where the
+// camera is, "ESCAPE" leaves. It replaces the level's frame, so no pause menu and no notices.
+
+#include "game/LevelScene.h"
+
+class LightingGymScene : public LevelScene
+{
+public:
+    LightingGymScene();
+    ~LightingGymScene() override;
+
+    void OnActivate(bool aFirstTime) override;
+    bool OnUpdate(float aDeltaTime) override;
+
+private:
+    // Looked up on every activation; not owned.
+    GameObject* myCamera = nullptr;
+};

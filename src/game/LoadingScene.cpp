@@ -1,0 +1,140 @@
+#include "game/LoadingScene.h"
+
+#include "assets/AssetRegistry.h"
+#include "engine/Engine.h"
+#include "foundation/GameLogCategories.h"
+#include "graphics/Sprite2D.h"
+#include "graphics/UILayoutAsset.h"
+#include "graphics/components/CameraComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/SceneManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Button.h"
+#include "ui/UI_Object2D.h"
+
+#include <algorithm>
+#include <any>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+namespace
+{
+constexpr CommonUtilities::StringId IdOf(std::uint32_t aHash)
+{
+    CommonUtilities::StringId id;
+    id.myHash = aHash;
+    return id;
+}
+// Posted by another system next to the progress; the loading screen does not act on it.
+constexpr CommonUtilities::StringId UnusedLoadingEventId = IdOf(0xb99cb0e1u);
+constexpr CommonUtilities::StringId PopulateProgressId = IdOf(Scene::EventPopulateProgressId);
+constexpr float FullTurn = 6.2831855f; // radians
+
+SceneManager* EngineSceneManager()
+{
+    Engine* engine = Engine::Get();
+    return engine != nullptr ? engine->GetSceneManager() : nullptr;
+}
+} // namespace
+
+LoadingScene::LoadingScene() : Scene(false) {}
+
+LoadingScene::~LoadingScene()
+{
+    if (myPendingBuild.IsReady() && !myPendingBuild.GetResult())
+        return;
+    if (SceneManager* scenes = EngineSceneManager())
+    {
+        scenes->AdoptUnclaimedBuild(std::move(myPendingBuild));
+        return;
+    }
+    // No manager to hand it to: wait here, on the main thread, so the worker never deletes it.
+    std::unique_ptr<Scene> built = std::move(myPendingBuild.GetResult());
+}
+
+void LoadingScene::LoadScene(const char* aSceneName)
+{
+    Engine* engine = Engine::Get();
+    SceneManager* scenes = EngineSceneManager();
+    CommonUtilities::ThreadPool* pool = engine != nullptr ? engine->GetThreadPool() : nullptr;
+    if (scenes == nullptr || pool == nullptr || aSceneName == nullptr)
+    {
+        LogGame.Log(Logger::LogLevel::Error, "Failed to load scene '{}'! The engine has no scene manager or thread pool.",
+                    aSceneName != nullptr ? aSceneName : "");
+        return;
+    }
+    // The previous build, if any, is no longer wanted; its scene must still die on this thread.
+    if (!myPendingBuild.IsReady() || myPendingBuild.GetResult())
+        scenes->AdoptUnclaimedBuild(std::move(myPendingBuild));
+    myPendingBuild = pool->AddTask<std::unique_ptr<Scene>>(
+        std::function<std::unique_ptr<Scene>()>([scenes, name = std::string(aSceneName)]() {
+            return scenes->CreateScene(name.c_str());
+        }));
+}
+
+void LoadingScene::OnPushed()
+{
+    myEventListener.Subscribe(PopulateProgressId);
+    myEventListener.Subscribe(UnusedLoadingEventId);
+
+    UIManager* ui = UIManager::Of(this);
+    AssetRegistry* registry = AssetRegistry::Get();
+    if (ui != nullptr && registry != nullptr)
+    {
+        ui->SetLayout(registry->GetAsset<UILayoutAsset>("UI_Loading"));
+        ui->BuildFromLayout();
+    }
+
+    GameObject* camera = GetGameObjectManager()->CreateGameObject("Camera");
+    camera->AddComponent<CameraComponent>()->SetActive(true);
+
+    if (ui == nullptr)
+        return;
+    myProgressBar = ui->GetVisual("Progress_Bar_Filler");
+    mySpinner = ui->GetButton("Loading_Widget");
+    if (myProgressBar != nullptr && myProgressBar->GetSprite())
+    {
+        Sprite2D& sprite = *myProgressBar->GetSprite();
+        sprite.SetTextureRect({0.0f, 0.0f}, {0.0f, 1.0f});
+        myBarFullWidth = sprite.GetVertex().mySize.x;
+        myBarFullHeight = sprite.GetVertex().mySize.y;
+    }
+}
+
+bool LoadingScene::OnUpdate(float aDeltaTime)
+{
+    CommonUtilities::Event event;
+    while (myEventListener.PollEvent(event))
+    {
+        if (event.myId != PopulateProgressId || myProgressBar == nullptr || !myProgressBar->GetSprite())
+            continue;
+        const auto* progress = std::any_cast<Scene::EventPopulateProgress>(&event.myPayload);
+        if (progress == nullptr)
+            continue;
+        const float p = progress->myFraction;
+        Sprite2D& sprite = *myProgressBar->GetSprite();
+        sprite.SetTextureRect({0.0f, 0.0f}, {std::clamp(p, 0.0f, 1.0f), 1.0f});
+        sprite.SetNormalizedSize(p * myBarFullWidth, myBarFullHeight);
+    }
+
+    if (mySpinner != nullptr && mySpinner->GetSprite())
+    {
+        Sprite2D& sprite = *mySpinner->GetSprite();
+        sprite.SetRotation(std::fmod(sprite.GetVertex().myRotation + aDeltaTime, FullTurn));
+    }
+
+    if (myPendingBuild.IsReady())
+    {
+        if (SceneManager* scenes = EngineSceneManager())
+        {
+            scenes->Pop();
+            if (std::unique_ptr<Scene> built = std::move(myPendingBuild.GetResult()))
+                scenes->Push(std::move(built));
+        }
+    }
+    return false;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// A loading screen that builds a scene on the thread pool, shows the progress population reports
+// with a bar and a spinning widget, and swaps itself for the scene once it is ready.
+
+#include "foundation/Event.h"
+#include "foundation/ThreadPool.h"
+#include "scene/Scene.h"
+
+#include <memory>
+
+class UI_Button;
+class UI_Object2D;
+
+class LoadingScene : public Scene
+{
+public:
+    LoadingScene();
+    // A build not yet handed over goes to the scene manager, which deletes its scene on the main
+    // thread.
+    ~LoadingScene() override;
+
+    void OnPushed() override;
+    bool OnUpdate(float aDeltaTime) override;
+
+    // Builds the named scene on the engine's thread pool; replaces any earlier build.
+    void LoadScene(const char* aSceneName);
+
+    UI_Object2D* GetProgressBar() const { return myProgressBar; }
+    UI_Button* GetSpinner() const { return mySpinner; }
+    float GetBarFullWidth() const { return myBarFullWidth; }
+    float GetBarFullHeight() const { return myBarFullHeight; }
+    bool IsBuildReady() const { return myPendingBuild.IsReady(); }
+
+private:
+    CommonUtilities::TEventListener myEventListener;
+    // Ready and empty until a build starts.
+    CommonUtilities::Task<std::unique_ptr<Scene>> myPendingBuild;
+    UI_Object2D* myProgressBar = nullptr;
+    float myBarFullWidth = 0.0f;  // screen fraction
+    float myBarFullHeight = 0.0f; // screen fraction
+    UI_Button* mySpinner = nullptr;
+};
