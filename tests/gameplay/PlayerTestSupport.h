@@ -125,6 +125,12 @@ protected:
         box->SetLayer(aLayer);
         return object;
     }
+    GameObject* Trigger(const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents, int aLayer)
+    {
+        GameObject* object = Block(aName, aCentre, aHalfExtents, aLayer);
+        object->GetComponent<BoxColliderComponent>()->SetTrigger(true);
+        return object;
+    }
     // A floor whose top is at y = 0.
     GameObject* Floor(float aHalfSize = 3000.0f)
     {

@@ -1,0 +1,375 @@
+// The player's moves and contacts driven by keys: hazards (ordinary and electric), the dash
+// bubble, the air kick, the wall kick, the plunge, pickups and the final pickup, the emote combo.
+
+#include "PlayerTestSupport.h"
+
+#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/ResetComponent.h"
+#include "gameplay/ShadowBeneathComponent.h"
+#include "scripting/PinValue.h"
+#include "scripting/ScriptGraphComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace PlayerTest;
+using State = EntityStateType;
+
+namespace
+{
+constexpr float Dt = 1.0f / 60.0f;
+
+class PlayerActionTest : public PlayerFixture
+{
+protected:
+    void StartOnFloor(const char* aScene = "PlayerTestScene", bool aCheckpoints = false)
+    {
+        Start(aScene, aCheckpoints);
+        Floor();
+        MakePlayer();
+        Settle();
+        ASSERT_EQ(Current(), State::Idle);
+    }
+    // The player dropped from 1000 over the floor, caught falling at 600 or lower.
+    void DropFromHigh()
+    {
+        Start();
+        Floor();
+        MakePlayer({0.0f, 500.0f, 0.0f});
+        for (int i = 0; i < 120 && (Current() != State::Airborne || Position().y > 600.0f); ++i)
+            Step();
+        ASSERT_EQ(Current(), State::Airborne);
+        ASSERT_GT(Position().y, 400.0f);
+    }
+    // Frames until the state is aState (at most aSeconds); true when reached.
+    bool StepUntil(State aState, float aSeconds = 3.0f)
+    {
+        for (int i = 0; i < static_cast<int>(aSeconds / Dt); ++i)
+        {
+            if (Current() == aState)
+                return true;
+            Step();
+        }
+        return Current() == aState;
+    }
+    void Press(SDL_Scancode aKey)
+    {
+        Key(aKey, true);
+        Step();
+        Key(aKey, false);
+    }
+    GameObject* FindObject(const std::string& aName) const
+    {
+        for (GameObject* object : myScene->GetGameObjectManager()->GetGameObjects())
+            if (object->GetName() == aName && !object->IsDestroyed())
+                return object;
+        return nullptr;
+    }
+    std::size_t CountObjects(const std::string& aName) const
+    {
+        std::size_t count = 0;
+        for (GameObject* object : myScene->GetGameObjectManager()->GetGameObjects())
+            if (object->GetName() == aName && !object->IsDestroyed())
+                ++count;
+        return count;
+    }
+};
+} // namespace
+
+TEST_F(PlayerActionTest, AHazardFloorKillsAndAnElectricOneShowsTheElectricCopyUntilRespawn)
+{
+    Start("PlayerTestScene", true);
+    Floor();
+    Block("Hazard", {600.0f, 0.0f, 0.0f}, {100.0f, 20.0f, 300.0f}, 0x10);
+    Block("Electric", {-600.0f, 0.0f, 0.0f}, {100.0f, 20.0f, 300.0f}, 0x50);
+    MakePlayer();
+    myCheckpoints->RegisterSpawnpoint(0, {0.0f, 0.0f, 0.0f}, Quaternion());
+    Settle();
+
+    Key(SDL_SCANCODE_D, true);
+    ASSERT_TRUE(StepUntil(State::Dead));
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_GT(Position().x, 400.0f);
+    GameObject* electric = FindObject("ElectricDeathVFX");
+    ASSERT_NE(electric, nullptr);
+    EXPECT_TRUE(electric->GetComponent<AnimatedMeshComponent>()->IsHidden()) << "an ordinary death";
+    ASSERT_TRUE(StepUntil(State::Idle));
+    EXPECT_EQ(myCheckpoints->myRespawns, 1);
+
+    Key(SDL_SCANCODE_A, true);
+    ASSERT_TRUE(StepUntil(State::Dead));
+    Key(SDL_SCANCODE_A, false);
+    EXPECT_LT(Position().x, -400.0f);
+    EXPECT_FALSE(electric->GetComponent<AnimatedMeshComponent>()->IsHidden());
+    Step();
+    EXPECT_NEAR(electric->GetTransform().GetPosition().x, Position().x, 1e-3f) << "the copy stands where the player is";
+    ASSERT_TRUE(StepUntil(State::Idle));
+    EXPECT_TRUE(electric->GetComponent<AnimatedMeshComponent>()->IsHidden());
+    EXPECT_EQ(myCheckpoints->myRespawns, 2);
+}
+
+TEST_F(PlayerActionTest, ADashBubbleCatchesThePlayerAndABubbleJumpPopsIt)
+{
+    Start();
+    Floor();
+    GameObject* bubble = Trigger("Bubble", {0.0f, 250.0f, 0.0f}, {60.0f, 60.0f, 60.0f}, 0x08);
+    DashBubbleComponent* dash = bubble->AddComponent<DashBubbleComponent>();
+    MakePlayer(); // drops from 500 through the bubble
+    // It drops through the bubble: BubbleEnter, moved to 100 below its centre.
+    ASSERT_TRUE(StepUntil(State::BubbleEnter, 1.0f));
+    float time = 0.0f;
+    while (Current() == State::BubbleEnter && time < 1.0f)
+    {
+        Step();
+        time += Dt;
+    }
+    ASSERT_EQ(Current(), State::BubbleStasis);
+    EXPECT_LE(time, S.myBubbleEnterDuration + 2.0f * Dt + 1e-4f);
+    const Vector3f target = bubble->GetTransform().GetPosition() - Vector3f(0.0f, 100.0f, 0.0f);
+    EXPECT_NEAR((Position() - target).Length(), 0.0f, 1.0f);
+    Steps(30);
+    EXPECT_NEAR((Position() - target).Length(), 0.0f, 2.0f) << "held in place";
+
+    Key(SDL_SCANCODE_D, true);
+    Key(SDL_SCANCODE_SPACE, true);
+    Step();
+    ASSERT_EQ(Current(), State::BubbleJump);
+    EXPECT_FLOAT_EQ(Velocity().y, S.myBubbleDashVerticalForce);
+    // The push is capped by the air speed limit in its own frame.
+    EXPECT_NEAR(HorizontalSpeed(), std::min(S.myBubbleDashHorizontalForce, S.myAirborneMaxVelocity), 1.0f);
+    EXPECT_GT(Velocity().x, 0.0f);
+    EXPECT_FALSE(dash->IsActive());
+    Step();
+    EXPECT_EQ(Current(), State::BubbleJump);
+    Key(SDL_SCANCODE_SPACE, false);
+    Key(SDL_SCANCODE_D, false);
+}
+
+TEST_F(PlayerActionTest, AnAirKickWhileFallingLiftsAndItsChargesComeBackOnLanding)
+{
+    DropFromHigh();
+    ASSERT_LT(Velocity().y, 0.0f);
+    Key(SDL_SCANCODE_D, true);
+    Key(SDL_SCANCODE_SPACE, true);
+    Step();
+    ASSERT_EQ(Current(), State::AirKick);
+    EXPECT_FLOAT_EQ(Velocity().y, S.myAirKickJumpForce);
+    EXPECT_NEAR(HorizontalSpeed(), std::min(S.myAirKickHorizontalForce, S.myAirborneMaxVelocity), 1.0f);
+    EXPECT_EQ(myController->GetAirKickCharges(), 2);
+    Key(SDL_SCANCODE_SPACE, false);
+    Key(SDL_SCANCODE_D, false);
+
+    // The clip ends in the air: charges gone, a press does nothing.
+    ASSERT_TRUE(StepUntil(State::Airborne, 1.0f));
+    EXPECT_EQ(myController->GetAirKickCharges(), 0);
+    ASSERT_GT(Position().y, 200.0f);
+    Press(SDL_SCANCODE_SPACE);
+    EXPECT_EQ(Current(), State::Airborne);
+    ASSERT_TRUE(StepUntil(State::Landing));
+    EXPECT_EQ(myController->GetAirKickCharges(), 3);
+}
+
+TEST_F(PlayerActionTest, AnAirKickWhileRisingKeepsTheRise)
+{
+    DropFromHigh();
+    myCapsule->SetVelocity(Vector3f(0.0f, 500.0f, 0.0f));
+    Step();
+    const float rising = Velocity().y;
+    ASSERT_GT(rising, 0.0f);
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(Current(), State::AirKick);
+    EXPECT_NEAR(Velocity().y, rising - 1964.0f * Dt, 0.5f) << "only this frame's gravity";
+}
+
+TEST_F(PlayerActionTest, JumpPressedNearTheGroundIsBufferedAndJumpsOnLanding)
+{
+    StartOnFloor();
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(StepUntil(State::Airborne));
+    myPlayer->GetTransform().SetPosition(Position() + Vector3f(0.0f, 60.0f, 0.0f)); // below 100
+    myCapsule->SetVelocity(Vector3f(0.0f, -100.0f, 0.0f));
+    testing::internal::CaptureStdout();
+    Key(SDL_SCANCODE_SPACE, true);
+    Step();
+    EXPECT_EQ(Current(), State::Airborne) << "no air kick this close to the ground";
+    EXPECT_GT(myController->myJumpBuffer, 0.0f);
+    ASSERT_TRUE(StepUntil(State::Jump, 1.0f));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Another Jump!"), std::string::npos);
+    Key(SDL_SCANCODE_SPACE, false);
+}
+
+TEST_F(PlayerActionTest, AnAirKickIntoAWallKicksOffItButAHazardWallDoesNot)
+{
+    for (int hazard : {0, 1})
+    {
+        SCOPED_TRACE(hazard);
+        TearDown();
+        SetUp();
+        Start();
+        Floor();
+        Block("Wall", {300.0f, 600.0f, 0.0f}, {20.0f, 600.0f, 400.0f}, hazard ? 0x11 : 1);
+        MakePlayer({200.0f, 200.0f, 0.0f});
+        ASSERT_TRUE(StepUntil(State::Airborne));
+        Key(SDL_SCANCODE_D, true);
+        Key(SDL_SCANCODE_SPACE, true);
+        Step();
+        Key(SDL_SCANCODE_SPACE, false);
+        Key(SDL_SCANCODE_D, false);
+        if (hazard)
+        {
+            Steps(10);
+            EXPECT_NE(Current(), State::KickedWall);
+            EXPECT_EQ(CountObjects("WallKick Object"), 0u);
+            continue;
+        }
+        ASSERT_TRUE(StepUntil(State::KickedWall, 0.5f));
+        EXPECT_NEAR(myPlayer->GetTransform().GetForward().x, -1.0f, 1e-3f) << "reflected off the wall";
+        EXPECT_LT(Velocity().x, 0.0f);
+        EXPECT_EQ(CountObjects("WallKick Object"), 1u);
+        Steps(static_cast<int>(2.1f / Dt));
+        EXPECT_EQ(CountObjects("WallKick Object"), 0u);
+    }
+}
+
+TEST_F(PlayerActionTest, APlungeDropsLandsAndJumpsAgainWithoutTheLandingSounds)
+{
+    DropFromHigh();
+    Press(SDL_SCANCODE_LSHIFT);
+    ASSERT_EQ(Current(), State::PlungeChannel);
+    Steps(4); // the fall already under way settles
+    const float held = Position().y;
+    ASSERT_TRUE(StepUntil(State::Plunge, 1.0f));
+    EXPECT_NEAR(Position().y, held, 1.0f) << "the channel hangs in the air";
+    EXPECT_LE(Velocity().y, -S.myPlungeForce + 1.0f);
+    ASSERT_TRUE(StepUntil(State::PlungeFinish, 1.0f));
+    EXPECT_EQ(CountObjects("TemporaryParticle"), 1u) << "the plunge hit on the ground";
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(Current(), State::PlungeJump);
+    EXPECT_GT(Velocity().y, S.myPlungeJumpForce - 100.0f);
+    ASSERT_TRUE(StepUntil(State::Landing));
+    EXPECT_EQ(myController->GetPreviousState(), State::Airborne);
+}
+
+TEST_F(PlayerActionTest, ALockedPickupRunsItsSequenceAndUnlocksOnce)
+{
+    StartOnFloor("UE_Level1");
+    ASSERT_FALSE(myController->mySlideUnlocked);
+    GameObject* pickup = Trigger("Pickup", {300.0f, 60.0f, 0.0f}, {40.0f, 60.0f, 40.0f}, 0x20);
+    pickup->AddTag("Pickup_Slide");
+    ScriptGraphComponent* graphs = myPlayer->AddComponent<ScriptGraphComponent>();
+    Key(SDL_SCANCODE_D, true);
+    ASSERT_TRUE(StepUntil(State::AbilitySequenceSlide));
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_NEAR(Position().x, 300.0f, 1e-3f) << "moved onto the pickup";
+    EXPECT_FALSE(myController->mySlideUnlocked);
+    // The clip runs out: the pickup trigger, once.
+    for (int i = 0; i < 90 && !myController->mySequenceDone; ++i)
+        Step();
+    EXPECT_TRUE(myController->mySlideUnlocked);
+    const PinValue* pickupValue = graphs->GetArguments().find("Pickup") != graphs->GetArguments().end()
+                                      ? &graphs->GetArguments().find("Pickup")->second
+                                      : nullptr;
+    ASSERT_NE(pickupValue, nullptr);
+    ASSERT_NE(pickupValue->Get<int>(), nullptr);
+    EXPECT_EQ(*pickupValue->Get<int>(), 1);
+    const auto device = graphs->GetArguments().find("DeviceType");
+    ASSERT_NE(device, graphs->GetArguments().end());
+    EXPECT_EQ(*device->second.Get<int>(), 0);
+
+    // An unlocked ability's pickup is ignored.
+    myController->SetState(State::Idle);
+    myPlayer->GetTransform().SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+    Steps(5);
+    Key(SDL_SCANCODE_D, true);
+    Steps(60);
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_NE(Current(), State::AbilitySequenceSlide);
+}
+
+TEST_F(PlayerActionTest, TheFinalPickupEndsInTheOutroAndThePlayerLivesOnWithoutItsCapsule)
+{
+    StartOnFloor();
+    Trigger("FinalPickup", {300.0f, 60.0f, 0.0f}, {40.0f, 60.0f, 40.0f}, 0x80);
+    myPlayer->AddComponent<ShadowBeneathComponent>();
+    Key(SDL_SCANCODE_D, true);
+    ASSERT_TRUE(StepUntil(State::FinalSequence));
+    Key(SDL_SCANCODE_D, false);
+    Step();
+    EXPECT_EQ(myPlayer->GetComponent<CapsuleControllerComponent>(), nullptr);
+    EXPECT_EQ(myPlayer->GetComponent<ShadowBeneathComponent>(), nullptr);
+    EXPECT_EQ(myMovement->myCapsule, nullptr);
+    myController->Die(true); // terminal: no death here
+    EXPECT_EQ(Current(), State::FinalSequence);
+    // 30 s more, keys pressed, nothing reaches the freed capsule (AddressSanitizer checks).
+    for (int i = 0; i < static_cast<int>(30.0f / Dt); ++i)
+    {
+        Key(SDL_SCANCODE_SPACE, i % 20 == 0);
+        Step();
+    }
+    EXPECT_EQ(Current(), State::FinalSequence);
+    EXPECT_TRUE(myController->mySequenceDone) << "the outro was asked for once";
+    EXPECT_TRUE(myController->myScreenShown);
+}
+
+TEST_F(PlayerActionTest, FourAlternatingEmotePressesWithinASecondEachStartTheEmote)
+{
+    StartOnFloor();
+    for (SDL_Scancode key : {SDL_SCANCODE_1, SDL_SCANCODE_2, SDL_SCANCODE_1})
+    {
+        Press(key);
+        Steps(20);
+        EXPECT_EQ(Current(), State::Idle);
+    }
+    Press(SDL_SCANCODE_2);
+    EXPECT_EQ(Current(), State::Emote);
+    ASSERT_TRUE(StepUntil(State::Idle));
+
+    // A gap over a second starts the count again.
+    Press(SDL_SCANCODE_1);
+    Press(SDL_SCANCODE_2);
+    Steps(70);
+    Press(SDL_SCANCODE_1);
+    Press(SDL_SCANCODE_2);
+    EXPECT_EQ(Current(), State::Idle);
+    EXPECT_EQ(myController->myEmotePresses, 2) << "counting began again after the gap";
+}
+
+TEST_F(PlayerActionTest, ResetTransformRestoresTheStartPoseAfterReparenting)
+{
+    Start();
+    GameObject* lever = Create("Lever");
+    lever->GetTransform().SetPosition(Vector3f(100.0f, 20.0f, -50.0f));
+    ResetComponent* reset = lever->AddComponent<ResetComponent>();
+    GameObject* platform = Create("Platform");
+    platform->GetTransform().SetPosition(Vector3f(400.0f, 0.0f, 0.0f));
+    platform->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0.0f, 1.0f, 0.0f}, 0.7f));
+    Frame();
+    lever->GetTransform().SetParent(&platform->GetTransform());
+    lever->GetTransform().SetLocalPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    platform->GetTransform().SetPosition(Vector3f(-300.0f, 50.0f, 0.0f));
+    reset->ResetTransform();
+    const Vector3f at = lever->GetTransform().GetPosition();
+    EXPECT_NEAR(at.x, 100.0f, 1e-2f);
+    EXPECT_NEAR(at.y, 20.0f, 1e-2f);
+    EXPECT_NEAR(at.z, -50.0f, 1e-2f);
+}
+
+TEST_F(PlayerActionTest, TheShadowLiesOnTheGroundAndSinksOutOfSightOverAPit)
+{
+    Start();
+    Block("Island", {0.0f, -50.0f, 0.0f}, {200.0f, 50.0f, 200.0f});
+    MakePlayer();
+    ShadowBeneathComponent* shadow = myPlayer->AddComponent<ShadowBeneathComponent>();
+    Settle();
+    ASSERT_NE(shadow->GetShadowObject(), nullptr);
+    EXPECT_EQ(shadow->GetShadowObject()->GetName(), "PlayerShadow");
+    EXPECT_NEAR(shadow->GetShadowObject()->GetTransform().GetPosition().y, 1.0f, 0.01f);
+    myPlayer->GetTransform().SetPosition(Vector3f(1000.0f, 300.0f, 0.0f));
+    Step();
+    const Vector3f at = shadow->GetShadowObject()->GetTransform().GetPosition();
+    EXPECT_NEAR(at.y, Position().y - 5000.0f, 1.0f);
+    myPlayer->GetTransform().SetPosition(Vector3f(0.0f, 300.0f, 0.0f));
+    Step();
+    EXPECT_NEAR(shadow->GetShadowObject()->GetTransform().GetPosition().y, 1.0f, 0.01f);
+}
