@@ -243,6 +243,8 @@ TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
     myCheckpoints->RegisterSpawnpoint(0, {0.0f, 0.0f, 300.0f}, Quaternion());
     Settle();
 
+    // Deaths of earlier tests in this process may still be queued.
+    CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
     CommonUtilities::TEventListener global;
     global.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
     CommonUtilities::StringId death;
