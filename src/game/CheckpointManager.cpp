@@ -2,6 +2,8 @@
 
 #include "foundation/GameLogCategories.h"
 #include "game/LevelScene.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 
@@ -63,6 +65,15 @@ void CheckpointManager::RegisterSpawnpoint(std::uint32_t anIndex, const CommonUt
 
 void CheckpointManager::RespawnPlayer()
 {
+    // A copy: a reset may tag or untag objects.
+    const std::vector<GameObject*> watchers =
+        myScene->GetGameObjectManager()->FindGameObjectsWithTag("PatrollingWatcher");
+    for (GameObject* watcher : watchers)
+    {
+        if (auto* enemy = watcher->GetComponent<EnemyControllerComponent>())
+            enemy->Reset();
+    }
+
     if (myPlayerObject == nullptr)
     {
         LogGame.Log(Logger::LogLevel::Error,
@@ -89,4 +100,6 @@ void CheckpointManager::RespawnPlayer()
     }
     myPlayerObject->GetTransform().SetPosition(pose.myPosition);
     myPlayerObject->GetTransform().SetRotation(pose.myRotation);
+    if (auto* player = myPlayerObject->GetComponent<PlayerControllerComponent>())
+        player->Respawn();
 }

@@ -7,6 +7,8 @@
 #include "game/Level2Scene.h"
 #include "game/Level3Scene.h"
 #include "game/LevelScene.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
 #include "graphics/Sprite2D.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -304,8 +306,10 @@ TEST_F(CheckpointTest, PlayerWhoNeverTouchedACheckpointRespawnsAtTheLowestSpawnp
     ASSERT_NE(host, nullptr);
     host->RegisterSpawnpoint(3, {300.0f, 0.0f, 0.0f}, HalfTurnY);
     host->RegisterSpawnpoint(1, {100.0f, 10.0f, 0.0f}, QuarterTurnY);
+    auto* controller = myPlayer->AddComponent<PlayerControllerComponent>();
     host->RespawnPlayer();
     ExpectPlayerAt({100.0f, 10.0f, 0.0f}, QuarterTurnY);
+    EXPECT_FLOAT_EQ(controller->myDeathScreenCountdown, 0.5f) << "the controller's own respawn ran";
     EXPECT_EQ(myLevel->GetCheckpointManager().GetActiveCheckpointIndex(), 1u);
     host->RespawnPlayer();
     EXPECT_EQ(myLog.Count("No active checkpoint index!"), 1u);
@@ -357,7 +361,15 @@ TEST_F(LevelSceneTest, WithoutAPlayerARespawnOnlyLogsAndAPlainSceneIsNoHost)
     level->GetCheckpointManager().FindPlayer();
     EXPECT_EQ(myLog.Count("CheckpointManager couldn't find Player! The game may crash."), 1u);
     level->RegisterSpawnpoint(1, {1.0f, 2.0f, 3.0f}, Quaternion());
+    GameObject* watcher = level->GetGameObjectManager()->CreateGameObject("Watcher");
+    level->GetGameObjectManager()->AddTag(watcher, "PatrollingWatcher");
+    auto* enemy = watcher->AddComponent<EnemyControllerComponent>();
+    enemy->SetAggressive(true);
+    // A tagged object without a controller is skipped.
+    level->GetGameObjectManager()->AddTag(level->GetGameObjectManager()->CreateGameObject("Statue"),
+                                          "PatrollingWatcher");
     level->RespawnPlayer();
+    EXPECT_FALSE(enemy->IsAggressive()) << "the watchers are reset also without a player";
     EXPECT_EQ(myLog.Count("[CheckpointManager::RespawnPlayer] tried to respawn Player but myPlayerObject was nullptr!"),
               1u);
 
