@@ -1,0 +1,297 @@
+#include "LevelTestSupport.h"
+
+#include "assets/LevelData.h"
+#include "game/Level1LoadingScene.h"
+#include "game/LevelScene.h"
+#include "game/LoadingScene.h"
+#include "gameplay/LevelPopulator.h"
+#include "graphics/Sprite2D.h"
+#include "scene/GameObjectManager.h"
+#include "ui/UI_Button.h"
+#include "ui/UI_Object2D.h"
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace
+{
+using LevelTest::Frame;
+
+// Builds wait for the test to open the gate, so a test decides when a level is ready.
+struct Gate
+{
+    std::mutex myMutex;
+    std::condition_variable myCondition;
+    bool myIsOpen = false;
+
+    void Open()
+    {
+        {
+            std::lock_guard lock(myMutex);
+            myIsOpen = true;
+        }
+        myCondition.notify_all();
+    }
+    void Wait()
+    {
+        std::unique_lock lock(myMutex);
+        myCondition.wait(lock, [this] { return myIsOpen; });
+    }
+};
+Gate* ourGate = nullptr;
+std::mutex ourDeathMutex;
+std::thread::id ourDeathThread;
+int ourDeaths = 0;
+
+// A built scene that notes the thread it died on.
+class BuiltScene : public Scene
+{
+public:
+    BuiltScene() : Scene(false) { SetName("Built"); }
+    ~BuiltScene() override
+    {
+        std::lock_guard lock(ourDeathMutex);
+        ourDeathThread = std::this_thread::get_id();
+        ++ourDeaths;
+    }
+};
+
+Scene* CreateGated()
+{
+    ourGate->Wait();
+    return new BuiltScene();
+}
+
+constexpr int BigLevelObjects = 2000;
+
+// A level of plain objects, populated as a loading scene's level is: on the worker, with
+// progress events on the way.
+class BigLevel : public LevelScene
+{
+public:
+    BigLevel()
+    {
+        SetName("BigLevel");
+        LevelData level;
+        level.Name = "Big";
+        level.Objects.resize(BigLevelObjects);
+        for (int i = 0; i < BigLevelObjects; ++i)
+            level.Objects[static_cast<std::size_t>(i)].Name = "Object" + std::to_string(i);
+        Populate(level, nullptr, nullptr);
+    }
+};
+Scene* CreateBigLevel()
+{
+    return new BigLevel();
+}
+
+template <const char* Name>
+class LoadingOf : public LoadingScene
+{
+public:
+    void OnPushed() override
+    {
+        LoadingScene::OnPushed();
+        LoadScene(Name);
+    }
+};
+constexpr char GatedName[] = "Gated";
+constexpr char UnknownName[] = "NoSuchScene";
+constexpr char BigName[] = "BigLevel";
+
+class LoadingSceneTest : public LevelTest::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Fixture::SetUp());
+        ourGate = &myGate;
+        ourDeaths = 0;
+        ourDeathThread = {};
+        myScenes->RegisterScene(GatedName, &CreateGated);
+        myScenes->RegisterScene(BigName, &CreateBigLevel);
+        LevelPopulator::Install();
+    }
+    void TearDown() override
+    {
+        myGate.Open();
+        Fixture::TearDown();
+        Scene::SetLevelPopulator(nullptr);
+        ourGate = nullptr;
+    }
+    // The worker is done with the build (or it gave up) once its task is ready.
+    static void WaitForBuild(const LoadingScene& aLoading)
+    {
+        for (int i = 0; i < 2000 && !aLoading.IsBuildReady(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(aLoading.IsBuildReady());
+    }
+    static void PostProgress(float aFraction)
+    {
+        CommonUtilities::StringId id;
+        id.myHash = Scene::EventPopulateProgressId;
+        CommonUtilities::TGlobalEventManager::Get()->QueueEvent(id, std::any(Scene::EventPopulateProgress{aFraction}));
+    }
+    static const SpriteVertex& Bar(const LoadingScene& aLoading)
+    {
+        return aLoading.GetProgressBar()->GetSprite()->GetVertex();
+    }
+
+    Gate myGate;
+};
+
+TEST_F(LoadingSceneTest, ProgressFillsTheBarFromItsLeftAndTheLastEventOfAFrameWins)
+{
+    auto* loading = PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    ASSERT_NE(loading->GetProgressBar(), nullptr);
+    ASSERT_NE(loading->GetSpinner(), nullptr);
+    EXPECT_EQ(loading->GetGameObjectManager()->FindGameObjectWithTag("Camera"), nullptr)
+        << "the camera is an object named so, not tagged";
+    const float fullWidth = loading->GetBarFullWidth();
+    const float fullHeight = loading->GetBarFullHeight();
+    ASSERT_GT(fullWidth, 0.0f);
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMax.x, 0.0f);
+
+    PostProgress(0.25f);
+    Step();
+    Step();
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMin.x, 0.0f);
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMax.x, 0.25f);
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMax.y, 1.0f);
+    EXPECT_FLOAT_EQ(Bar(*loading).mySize.x, 0.25f * fullWidth);
+    EXPECT_FLOAT_EQ(Bar(*loading).mySize.y, fullHeight);
+
+    PostProgress(1.4f);
+    Steps(2);
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMax.x, 1.0f);
+    EXPECT_FLOAT_EQ(Bar(*loading).mySize.x, std::min(1.4f * fullWidth, 1.0f));
+
+    PostProgress(0.9f);
+    PostProgress(0.1f);
+    PostProgress(0.5f);
+    Steps(2);
+    EXPECT_FLOAT_EQ(Bar(*loading).myTextureRectMax.x, 0.5f);
+
+    // One radian a second, wrapped below a full turn.
+    const float before = loading->GetSpinner()->GetSprite()->GetVertex().myRotation;
+    for (int i = 0; i < 400; ++i)
+        Step(Frame);
+    float expected = before;
+    for (int i = 0; i < 400; ++i)
+        expected = std::fmod(expected + Frame, 6.2831855f);
+    EXPECT_NEAR(loading->GetSpinner()->GetSprite()->GetVertex().myRotation, expected, 1e-4f);
+    EXPECT_EQ(Top(), loading) << "the build is still waiting";
+}
+
+TEST_F(LoadingSceneTest, ReadyBuildIsHandedOverInTheNextUpdate)
+{
+    myScenes->Push(std::make_unique<Scene>(false));
+    auto* loading = PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    myGate.Open();
+    ASSERT_NO_FATAL_FAILURE(WaitForBuild(*loading));
+    Step(); // the loading scene takes the level and schedules its own pop
+    EXPECT_EQ(Top(), loading);
+    EXPECT_EQ(myScenes->GetQueuedPushCount(), 1u);
+    Step();
+    ASSERT_EQ(myScenes->GetStackSize(), 2u);
+    EXPECT_EQ(Top()->GetName(), "Built");
+    EXPECT_EQ(ourDeaths, 0);
+}
+
+TEST_F(LoadingSceneTest, UnknownOrNeverStartedBuildLeavesWithoutPushing)
+{
+    Scene* below = myScenes->Push(std::make_unique<Scene>(false));
+    auto* unknown = PushAndStep(std::make_unique<LoadingOf<UnknownName>>());
+    ASSERT_NO_FATAL_FAILURE(WaitForBuild(*unknown));
+    Steps(2);
+    ASSERT_EQ(myScenes->GetStackSize(), 1u);
+    EXPECT_EQ(Top(), below);
+
+    PushAndStep(std::make_unique<LoadingScene>());
+    Step();
+    ASSERT_EQ(myScenes->GetStackSize(), 1u);
+    EXPECT_EQ(Top(), below);
+}
+
+TEST_F(LoadingSceneTest, CoveredLoadingSceneHandsOverAtItsFirstUncoveredUpdate)
+{
+    auto* loading = PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    Scene* cover = myScenes->Push(std::make_unique<Scene>(false));
+    Step();
+    myGate.Open();
+    ASSERT_NO_FATAL_FAILURE(WaitForBuild(*loading));
+    Steps(5);
+    ASSERT_EQ(myScenes->GetStackSize(), 2u);
+    EXPECT_EQ(Top(), cover) << "the covered loading scene does not update";
+    myScenes->Pop();
+    Step(); // the cover leaves; the loading scene updates and hands over
+    Step();
+    ASSERT_EQ(myScenes->GetStackSize(), 1u);
+    EXPECT_EQ(Top()->GetName(), "Built");
+}
+
+TEST_F(LoadingSceneTest, LevelOfALoadingSceneThatWentAwayDiesOnTheMainThread)
+{
+    PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    CommonUtilities::TGlobalEventManager::Get()->QueueEvent(SceneManager::EventExitGame);
+    Steps(3); // delivered, handled at the frame's end, popped at the next frame's start
+    EXPECT_EQ(myScenes->GetStackSize(), 0u);
+    EXPECT_EQ(myScenes->GetUnclaimedBuildCount(), 1u);
+    myGate.Open();
+    for (int i = 0; i < 2000 && myScenes->GetUnclaimedBuildCount() > 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        myScenes->Update(Frame);
+    }
+    EXPECT_EQ(myScenes->GetUnclaimedBuildCount(), 0u);
+    EXPECT_EQ(ourDeaths, 1);
+    EXPECT_EQ(ourDeathThread, std::this_thread::get_id());
+}
+
+TEST_F(LoadingSceneTest, ManagerGoingAwayWaitsForTheUnclaimedLevelAndDeletesItItself)
+{
+    PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    myScenes->PopAll();
+    Step();
+    ASSERT_EQ(myScenes->GetUnclaimedBuildCount(), 1u);
+    std::thread opener([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        myGate.Open();
+    });
+    myScenes.reset();
+    opener.join();
+    EXPECT_EQ(ourDeaths, 1);
+    EXPECT_EQ(ourDeathThread, std::this_thread::get_id());
+    myScenes = std::make_unique<SceneManager>();
+    EngineTestAccess::SetSceneManager(myEngine.Get(), myScenes.get());
+}
+
+TEST_F(LoadingSceneTest, BigLevelBuildsBehindTheLoadingSceneWhileFramesRun)
+{
+    auto* loading = PushAndStep(std::make_unique<LoadingOf<BigName>>());
+    int frames = 0;
+    float shownProgress = 0.0f;
+    bool sawPartialProgress = false;
+    while (Top() == loading && frames < 20000)
+    {
+        Step();
+        ++frames;
+        shownProgress = Bar(*loading).myTextureRectMax.x;
+        sawPartialProgress = sawPartialProgress || (shownProgress > 0.0f && shownProgress < 1.0f);
+        if (loading->IsBuildReady())
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    Steps(2);
+    ASSERT_EQ(myScenes->GetStackSize(), 1u);
+    EXPECT_EQ(Top()->GetName(), "BigLevel");
+    // Every object, the nav-mesh holder too.
+    EXPECT_EQ(Top()->GetGameObjectManager()->GetGameObjects().size(), static_cast<std::size_t>(BigLevelObjects) + 1u);
+    EXPECT_GT(frames, 1) << "the main thread kept running frames during the build";
+    EXPECT_TRUE(sawPartialProgress) << "the bar showed the population's progress";
+}
+} // namespace
