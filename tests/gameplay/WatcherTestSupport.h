@@ -55,6 +55,10 @@ protected:
         SceneFixture::SetUp();
         myTree.WriteAsset("Settings/ESET_EnemySettings.json", mySettings);
         Scan([](AssetRegistry& aRegistry) { aRegistry.RegisterAssetType<EnemySettingsAsset>(".json"); });
+        SetUpNavMeshObject();
+    }
+    void SetUpNavMeshObject()
+    {
         if (myWithNavMesh)
         {
             std::vector<std::array<float, 3>> vertices;
