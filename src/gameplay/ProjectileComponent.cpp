@@ -58,10 +58,12 @@ void ProjectileComponent::Update(float aDeltaTime)
     {
         myHomingTime -= aDeltaTime;
         const Vector3f toTarget = (myTarget->GetTransform().GetPosition() + AimAbove - start).GetNormalized();
-        const Vector3f direction = (transform.GetForward() + toTarget * SteerWeight).GetNormalized();
+        // The axis of the scaled ball is as short as its scale: the unit axis keeps the steering
+        // and the speed what they are meant to be.
+        const Vector3f direction = (transform.GetForward().GetNormalized() + toTarget * SteerWeight).GetNormalized();
         transform.LookInDirection(direction, Up);
     }
-    const Vector3f forward = transform.GetForward();
+    const Vector3f forward = transform.GetForward().GetNormalized();
     const float distance = mySpeed * aDeltaTime;
     transform.SetPosition(start + forward * distance);
 
@@ -91,7 +93,7 @@ void ProjectileComponent::Burst()
     Transform& transform = owner->GetTransform();
     GameObject* burst = owner->GetManager()->CreateGameObject("ProjectileBurst");
     burst->GetTransform().SetGlobalMatrix(transform.GetGlobalMatrix());
-    burst->GetTransform().LookInDirection(-transform.GetForward(), Up);
+    burst->GetTransform().LookInDirection(-transform.GetForward().GetNormalized(), Up);
     ParticleSystemComponent* particles = burst->AddComponent<ParticleSystemComponent>();
     if (AssetRegistry* registry = AssetRegistry::Get())
         particles->AddEmitter(registry->GetAsset<ParticleEmitterAsset>("PES_LightningImpact.json"));

@@ -1,0 +1,287 @@
+#include "WatcherTestSupport.h"
+
+#include "gameplay/BT_CyclicPatrolNode.h"
+#include "gameplay/BT_IdleActionNode.h"
+#include "gameplay/BT_MoveToPlayerActionNode.h"
+#include "gameplay/BT_NonCyclicPatrolNode.h"
+#include "gameplay/BT_ShootPlayerActionNode.h"
+#include "gameplay/BT_SpotPlayerActionNode.h"
+#include "gameplay/BillboardComponent.h"
+#include "gameplay/ProjectileComponent.h"
+
+#include <cmath>
+
+using namespace WatcherTest;
+
+namespace
+{
+class WatcherActionTest : public WatcherFixture
+{
+protected:
+    // The engine's clock only: the node under test is ticked by hand, not by the watcher's tree.
+    void Advance(float aDeltaTime = FrameTime)
+    {
+        myNow += static_cast<std::int64_t>(static_cast<double>(aDeltaTime) * 1e9 + 0.5);
+        myTimer.UpdateAt(myNow);
+    }
+    // Started, then aggressive with the frames' own thinking undone.
+    EnemyControllerComponent* StartedWatcher(const Vector3f& aPosition, bool anAggressive)
+    {
+        EnemyControllerComponent* enemy = AddWatcher(aPosition);
+        Frame();
+        enemy->SetPosition(aPosition);
+        enemy->SetAggressive(anAggressive);
+        return enemy;
+    }
+    // Ticks until the node finishes; the number of ticks, or -1 after aLimit.
+    int TicksUntilDone(BT_Node& aNode, EnemyControllerComponent& anEnemy, int aLimit, BT_Status& aStatus)
+    {
+        for (int i = 1; i <= aLimit; ++i)
+        {
+            Advance();
+            aStatus = aNode.Tick(anEnemy);
+            if (aStatus != BT_Status::Running)
+                return i;
+        }
+        return -1;
+    }
+};
+
+// Which of the route's points a position is at (within 40 cm in XZ), else -1.
+int PointAt(const std::vector<Vector3f>& somePoints, const Vector3f& aPosition)
+{
+    for (std::size_t i = 0; i < somePoints.size(); ++i)
+    {
+        const float dx = somePoints[i].x - aPosition.x;
+        const float dz = somePoints[i].z - aPosition.z;
+        if (dx * dx + dz * dz < 40.0f * 40.0f)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+} // namespace
+
+TEST_F(WatcherActionTest, ChasePlansEveryExecutionAndSucceedsWithinShootRange)
+{
+    GameObject* player = AddPlayer({1700.0f, 0.0f, 300.0f});
+    EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, true);
+    BT_MoveToPlayerActionNode chase;
+    Advance();
+    ASSERT_EQ(chase.Tick(*enemy), BT_Status::Running);
+    EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::Running);
+    EXPECT_EQ(enemy->GetCurrentAction(), &chase);
+    // The player stands still, yet every execution plans anew: a step of the player shows in the goal.
+    player->GetTransform().SetPosition(1700.0f, 0.0f, 350.0f);
+    Advance();
+    ASSERT_EQ(chase.Tick(*enemy), BT_Status::Running);
+    EXPECT_EQ(enemy->GetPathGoal(), Vector2f(1700.0f, 350.0f));
+    EXPECT_GT(enemy->GetPosition().x, 300.0f);
+
+    BT_Status status = BT_Status::Running;
+    const int ticks = TicksUntilDone(chase, *enemy, 300, status);
+    EXPECT_EQ(status, BT_Status::Success);
+    // 1400 - 1100 cm less the two ticks' way at 420 cm/s: about 0.7 s.
+    EXPECT_NEAR(ticks * FrameTime, (1400.0f - 1100.0f) / 420.0f - 2.0f * FrameTime, 0.1f);
+    const Vector3f p = player->GetTransform().GetPosition();
+    EXPECT_LE((enemy->GetPosition() - p).Length(), 1100.0f + 1.0f);
+}
+
+// A chase that reaches the island's edge is over at once; this one has a long way to the corner
+// nearest a player off the mesh, so the ranges are wider than the game's (de-aggro 4000, shoot 300).
+class WatcherLongChaseTest : public WatcherActionTest
+{
+protected:
+    void SetUp() override
+    {
+        mySettings = R"({ "General": { "WalkSpeed": 180, "RunSpeed": 420, "RotatingSpeed": 3.0,
+            "DetectionRange": 1400, "DetectionAngle": 100, "BehindDetectionRange": 250, "DeAggroRange": 4000,
+            "ShootRange": 300, "ProjectileSpeed": 1500, "IdleTime": 2.5 } })";
+        WatcherActionTest::SetUp();
+    }
+};
+
+TEST_F(WatcherLongChaseTest, ChaseGivesUpAPlayerOffTheIsland)
+{
+    struct Row
+    {
+        const char* myCase;
+        int myTicksOnIsland;
+        float myLostTime;
+    };
+    for (const Row& row : {Row{"fresh chase", 0, 3.0f}, Row{"after frames on the island", 5, 2.0f}})
+    {
+        myScene.reset();
+        myScene = std::make_unique<Scene>();
+        SetUpNavMeshObject();
+        GameObject* player = AddPlayer({1100.0f, 0.0f, 1020.0f});
+        EnemyControllerComponent* enemy = StartedWatcher({1900.0f, 0.0f, 1900.0f}, true);
+        BT_MoveToPlayerActionNode chase;
+        for (int i = 0; i < row.myTicksOnIsland; ++i)
+        {
+            player->GetTransform().SetPosition(1100.0f - float(i), 0.0f, 1020.0f);
+            Advance();
+            ASSERT_EQ(chase.Tick(*enemy), BT_Status::Running) << row.myCase;
+        }
+        EXPECT_FLOAT_EQ(chase.GetLostTimer(), row.myTicksOnIsland > 0 ? 2.0f : 3.0f) << row.myCase;
+        player->GetTransform().SetPosition(-300.0f, 0.0f, -300.0f);
+        enemy->SetPosition({1900.0f, 0.0f, 1900.0f});
+        BT_Status status = BT_Status::Running;
+        const int ticks = TicksUntilDone(chase, *enemy, 400, status);
+        EXPECT_EQ(status, BT_Status::Failure) << row.myCase;
+        EXPECT_NEAR(ticks * FrameTime, row.myLostTime, 2.5f * FrameTime) << row.myCase;
+        // Gave up short of the edge, on its way there.
+        EXPECT_GT(enemy->GetPosition().x, 100.0f) << row.myCase;
+    }
+}
+
+TEST_F(WatcherActionTest, BurstFiresOneProjectilePerFireSourceAndEndsAtFour)
+{
+    GameObject* player = AddPlayer({1000.0f, 0.0f, 300.0f});
+    EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, true);
+    enemy->SetState(EntityStateType::Running);
+    BT_ShootPlayerActionNode shoot;
+    auto projectiles = [&] { return myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size(); };
+
+    // Without an animator the clips count as played: the windup gives way to shooting at once.
+    Advance();
+    EXPECT_EQ(shoot.Tick(*enemy), BT_Status::Running);
+    EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::Shooting);
+    EXPECT_EQ(enemy->GetEnemyPreviousState(), EntityStateType::ShootingWindup);
+    EXPECT_EQ(projectiles(), 0u);
+
+    for (int shot = 1; shot <= 4; ++shot)
+    {
+        enemy->SetFirePending(true);
+        Advance();
+        const BT_Status status = shoot.Tick(*enemy);
+        EXPECT_EQ(status, shot < 4 ? BT_Status::Running : BT_Status::Success) << shot;
+        EXPECT_EQ(projectiles(), static_cast<std::size_t>(shot));
+        EXPECT_FALSE(enemy->IsFirePending());
+        Advance();
+        if (shot < 4)
+            EXPECT_EQ(shoot.Tick(*enemy), BT_Status::Running) << "no event, no shot";
+    }
+    EXPECT_EQ(projectiles(), 4u);
+
+    GameObject* ball = myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").front();
+    EXPECT_EQ(ball->GetName(), "EnemyProjectile");
+    const Vector3f expected = Vector3f(300.0f, 0.0f, 300.0f) + Vector3f(0.0f, 230.0f, 0.0f) +
+                              enemy->GetOwner()->GetTransform().GetForward() * 150.0f;
+    EXPECT_NEAR((ball->GetTransform().GetPosition() - expected).Length(), 0.0f, 1e-2f);
+    EXPECT_NEAR(ball->GetTransform().GetScale().x, 0.5f, 1e-5f);
+    auto* motion = ball->GetComponent<ProjectileComponent>();
+    ASSERT_NE(motion, nullptr);
+    EXPECT_FLOAT_EQ(motion->GetSpeed(), 1500.0f);
+    EXPECT_EQ(motion->GetTarget(), player);
+    EXPECT_NE(ball->GetComponent<BillboardComponent>(), nullptr);
+    // Aimed at the player's middle.
+    const Vector3f aim = (Vector3f(1000.0f, 90.0f, 300.0f) - ball->GetTransform().GetPosition()).GetNormalized();
+    EXPECT_GT(ball->GetTransform().GetForward().GetNormalized().Dot(aim), 0.9999f);
+}
+
+TEST_F(WatcherActionTest, ShootRefusesAFinishedBurstOnceThePlayerIsOutOfRange)
+{
+    GameObject* player = AddPlayer({1000.0f, 0.0f, 300.0f});
+    EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, true);
+    BT_ShootPlayerActionNode shoot;
+    BT_Status status = BT_Status::Running;
+    for (int shot = 0; shot < 3; ++shot)
+    {
+        enemy->SetFirePending(true);
+        Advance();
+        status = shoot.Tick(*enemy);
+    }
+    EXPECT_EQ(status, BT_Status::Running);
+    EXPECT_EQ(shoot.GetShots(), 3);
+    // Four shots and the player gone: Enter ends the burst.
+    enemy->SetFirePending(true);
+    player->GetTransform().SetPosition(1700.0f, 0.0f, 1800.0f);
+    Advance();
+    EXPECT_EQ(shoot.Tick(*enemy), BT_Status::Success);
+    EXPECT_EQ(shoot.GetShots(), 0);
+}
+
+TEST_F(WatcherActionTest, SpotTurnsTheWatcherRedAndPassesOnceAggressive)
+{
+    AddPlayer({1000.0f, 0.0f, 300.0f});
+    EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, false);
+    BT_SpotPlayerActionNode spot;
+    Advance();
+    EXPECT_EQ(spot.Tick(*enemy), BT_Status::Running);
+    EXPECT_TRUE(enemy->IsAggressive());
+    EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::PlayerSpotted);
+    // The clip (no animator: played) is over.
+    Advance();
+    EXPECT_EQ(spot.Tick(*enemy), BT_Status::Success);
+    EXPECT_EQ(enemy->GetFacingTarget(), Vector3f(700.0f, 0.0f, 0.0f));
+    enemy->SetState(EntityStateType::Running);
+    Advance();
+    EXPECT_EQ(spot.Tick(*enemy), BT_Status::Success) << "already aggressive";
+}
+
+TEST_F(WatcherActionTest, IdleLastsTheIdleTimeByTheEngineClock)
+{
+    EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, false);
+    BT_IdleActionNode idle;
+    BT_Status status = BT_Status::Running;
+    const int ticks = TicksUntilDone(idle, *enemy, 400, status);
+    EXPECT_EQ(status, BT_Status::Success);
+    EXPECT_NEAR(ticks * FrameTime, 2.5f, 1.5f * FrameTime);
+    EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::Idle);
+    // Finished: the next tick starts a new period.
+    Advance();
+    EXPECT_EQ(idle.Tick(*enemy), BT_Status::Running);
+}
+
+// The whole tree with no player about: the route's legs as the watcher walks them.
+TEST_F(WatcherActionTest, PatrolsWalkTheirRoutesIdlingAfterEachLeg)
+{
+    struct Row
+    {
+        int myMode;
+        std::vector<int> myArrivals;
+    };
+    for (const Row& row : {Row{1, {1, 2, 1, 0, 1}}, Row{0, {1, 2, 1, 2}}})
+    {
+        myScene.reset();
+        myScene = std::make_unique<Scene>();
+        SetUpNavMeshObject();
+        AddTarget({1700.0f, 0.0f, 300.0f}, 0, 1);
+        AddTarget({1700.0f, 0.0f, 1800.0f}, 0, 2);
+        EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f}, row.myMode);
+        Frame();
+        const std::vector<Vector3f> points = enemy->GetPatrolPoints();
+        ASSERT_EQ(points.size(), 3u);
+
+        std::vector<int> arrivals;
+        std::vector<float> idleTimes;
+        bool placedAtStart = false;
+        float idleSince = -1.0f;
+        float time = 0.0f;
+        EntityStateType previous = enemy->GetCurrentState();
+        Vector3f last = enemy->GetPosition();
+        for (int frame = 0; frame < 60 * 60 && arrivals.size() < row.myArrivals.size(); ++frame)
+        {
+            Frame();
+            time += FrameTime;
+            const EntityStateType state = enemy->GetCurrentState();
+            const Vector3f position = enemy->GetPosition();
+            if ((position - last).Length() > 100.0f && PointAt(points, position) == 0)
+                placedAtStart = true;
+            last = position;
+            if (state == EntityStateType::Idle && previous != EntityStateType::Idle)
+            {
+                arrivals.push_back(PointAt(points, position));
+                idleSince = time;
+            }
+            if (state != EntityStateType::Idle && previous == EntityStateType::Idle && idleSince >= 0.0f)
+                idleTimes.push_back(time - idleSince);
+            previous = state;
+        }
+        EXPECT_EQ(arrivals, row.myArrivals) << "mode " << row.myMode;
+        EXPECT_EQ(placedAtStart, row.myMode == 0) << "mode " << row.myMode;
+        ASSERT_FALSE(idleTimes.empty());
+        for (float idleTime : idleTimes)
+            EXPECT_GE(idleTime, 2.5f - FrameTime) << "mode " << row.myMode;
+    }
+}
