@@ -1,6 +1,7 @@
 // The Settings.json that the build writes into the run folder.
 
 #include "assets/AssetTestSupport.h"
+#include "WorkingDirectory.h"
 
 #include "app/AssetTypeRegistration.h"
 #include "assets/JsonReader.h"
@@ -9,21 +10,7 @@
 
 using namespace AssetTests;
 
-namespace
-{
-class WorkingDirectory
-{
-public:
-    explicit WorkingDirectory(const std::filesystem::path& aPath) : myOld(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(aPath);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(myOld); }
-
-private:
-    std::filesystem::path myOld;
-};
-} // namespace
+using AppTest::WorkingDirectory;
 
 TEST(RunFolderSettings, IsStrictJsonWithEveryKeyTheGameReads)
 {

@@ -1,25 +1,12 @@
 // What start-up and the game's first frames load by name is in the content the build writes.
 
 #include "app/AssetTypeRegistration.h"
+#include "WorkingDirectory.h"
 #include "assets/AssetRegistry.h"
 
 #include <filesystem>
 
-namespace
-{
-class WorkingDirectory
-{
-public:
-    explicit WorkingDirectory(const std::filesystem::path& aPath) : myOld(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(aPath);
-    }
-    ~WorkingDirectory() { std::filesystem::current_path(myOld); }
-
-private:
-    std::filesystem::path myOld;
-};
-} // namespace
+using AppTest::WorkingDirectory;
 
 TEST(StartUpContent, EveryAssetStartUpNamesIsInTheRunFoldersTree)
 {
