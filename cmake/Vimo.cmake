@@ -3,6 +3,11 @@
 add_library(vimo_options INTERFACE)
 target_compile_options(vimo_options INTERFACE -Wall -Wextra)
 target_include_directories(vimo_options INTERFACE ${VIMO_ROOT}/src)
+if(VIMO_ASSERTS)
+  target_compile_definitions(vimo_options INTERFACE VIMO_ASSERTS=1)
+else()
+  target_compile_definitions(vimo_options INTERFACE VIMO_ASSERTS=0)
+endif()
 
 if(VIMO_ASAN AND VIMO_TSAN)
   message(FATAL_ERROR "VIMO_ASAN and VIMO_TSAN cannot be combined; pick one.")

@@ -1,9 +1,9 @@
 #include "physics/Actor.h"
 
+#include "foundation/Assert.h"
 #include "physics/BulletConversions.h"
 #include "physics/Scene.h"
 
-#include <cassert>
 
 namespace physics
 {
@@ -23,9 +23,9 @@ Actor::~Actor()
 
 void Actor::SetActor(Scene* aScene, btRigidBody* aBody, bool aOwnsBody)
 {
-    assert(!myBody && "An actor is bound to its body once.");
-    assert((!aOwnsBody || !aBody || (aScene && aScene->GetCollisionObjectPool().Owns(aBody))) &&
-           "An owned body lives in its scene's collision object pool.");
+    VIMO_ASSERT(!myBody, "An actor is bound to its body once.");
+    VIMO_ASSERT(!aOwnsBody || !aBody || (aScene && aScene->GetCollisionObjectPool().Owns(aBody)),
+                "An owned body lives in its scene's collision object pool.");
     if (aScene)
         aScene->AddReference();
     Object::Release(&myScene);

@@ -1,5 +1,7 @@
 #include "physics/CollisionObjectPool.h"
 
+#include "foundation/Assert.h"
+
 #include <algorithm>
 #include <functional>
 
@@ -38,15 +40,15 @@ void Unpoison([[maybe_unused]] void* aAddress, [[maybe_unused]] std::size_t aSiz
 CollisionObjectPool::CollisionObjectPool(std::size_t aSlotSize, std::size_t aAlignment, std::size_t aSlotsPerSlab)
     : myAlignment(aAlignment), mySlotsPerSlab(aSlotsPerSlab)
 {
-    assert(aAlignment >= alignof(std::max_align_t) && (aAlignment & (aAlignment - 1)) == 0 &&
-           "The alignment must be a power of two of at least alignof(std::max_align_t).");
-    assert(aSlotSize > 0 && aSlotsPerSlab > 0 && "A pool needs slots of some size and slabs of some slots.");
+    VIMO_ASSERT(aAlignment >= alignof(std::max_align_t) && (aAlignment & (aAlignment - 1)) == 0,
+                "The alignment must be a power of two of at least alignof(std::max_align_t).");
+    VIMO_ASSERT(aSlotSize > 0 && aSlotsPerSlab > 0, "A pool needs slots of some size and slabs of some slots.");
     mySlotSize = (aSlotSize + aAlignment - 1) & ~(aAlignment - 1);
 }
 
 CollisionObjectPool::~CollisionObjectPool()
 {
-    assert(myLiveCount == 0 && "A collision object outlived its scene's pool.");
+    VIMO_ASSERT(myLiveCount == 0, "A collision object outlived its scene's pool.");
     for (std::byte* slab : mySlabs)
     {
         Unpoison(slab, mySlotSize * mySlotsPerSlab);
@@ -86,9 +88,9 @@ void CollisionObjectPool::Release(void* aSlot)
 {
     if (!aSlot)
         return;
-    assert(Owns(aSlot) && "The slot was not handed out by this pool.");
-    assert(myLiveCount > 0 && std::find(myFree.begin(), myFree.end(), aSlot) == myFree.end() &&
-           "The slot was released twice.");
+    VIMO_ASSERT(Owns(aSlot), "The slot was not handed out by this pool.");
+    VIMO_ASSERT(myLiveCount > 0 && std::find(myFree.begin(), myFree.end(), aSlot) == myFree.end(),
+                "The slot was released twice.");
     Poison(aSlot, mySlotSize);
     myFree.push_back(aSlot);
     --myLiveCount;

@@ -5,7 +5,8 @@
 // A slot never moves while it is held, a released slot is the next one handed out, and the slabs
 // are freed with the pool. Not thread safe: a scene is used by one thread at a time.
 
-#include <cassert>
+#include "foundation/Assert.h"
+
 #include <cstddef>
 #include <new>
 #include <utility>
@@ -34,7 +35,7 @@ public:
     template <typename T, typename... Args>
     T* Create(Args&&... aArguments)
     {
-        assert(sizeof(T) <= mySlotSize && alignof(T) <= myAlignment && "The type does not fit this pool's slots.");
+        VIMO_ASSERT(sizeof(T) <= mySlotSize && alignof(T) <= myAlignment, "The type does not fit this pool's slots.");
         void* slot = Allocate();
         try
         {

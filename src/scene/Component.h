@@ -3,6 +3,7 @@
 // fixed points of the frame; the base versions do nothing.
 
 #include <cstdint>
+#include <type_traits>
 
 class GameObject;
 
@@ -43,6 +44,19 @@ public:
         FixedStepPasses = PassFixedUpdate | PassPostPhysicsUpdate,
     };
     std::uint8_t GetPasses() const { return myPasses; }
+    // A component that leaves overridden slots out on purpose (a recorder that shows which slots
+    // are skipped) says so by declaring this true; the owner then does not assert on it.
+    static constexpr bool ourLeavesOverriddenPassesOut = false;
+    // The pass slots that T, or a class between it and Component, overrides. The owner asserts
+    // that these are among the component's passes: an override left out would silently never run.
+    template <typename T>
+    static constexpr std::uint8_t OverriddenPasses()
+    {
+        return (std::is_same_v<decltype(&T::Update), void (Component::*)(float)> ? 0 : PassUpdate) |
+               (std::is_same_v<decltype(&T::LateUpdate), void (Component::*)(float)> ? 0 : PassLateUpdate) |
+               (std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()> ? 0 : PassFixedUpdate) |
+               (std::is_same_v<decltype(&T::PostPhysicsUpdate), void (Component::*)()> ? 0 : PassPostPhysicsUpdate);
+    }
     bool TakesPass(Pass aPass) const { return (myPasses & aPass) != 0; }
 
     // Resting: the component has nothing to do in the fixed-step slots until its object's transform

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Assert.h"
 #include "scene/Component.h"
 #include "scene/Transform.h"
 
@@ -50,6 +51,7 @@ public:
     {
         static_assert(std::is_base_of_v<Component, T>, "AddComponent needs a Component subclass.");
         T* component = new T(std::forward<Args>(someArgs)...);
+        AssertPassesCovered<T>(*component);
         AttachComponent(component);
         return component;
     }
@@ -60,6 +62,8 @@ public:
     {
         static_assert(std::is_base_of_v<Component, T>, "AdoptComponent needs a Component subclass.");
         T* component = aComponent.get();
+        if (component != nullptr)
+            AssertPassesCovered<T>(*component);
         if (component == nullptr || !AttachComponent(component))
             return nullptr;
         aComponent.release();
@@ -93,6 +97,14 @@ public:
     bool IsFixedStepAwake() const { return myFixedStepCount != myRestingCount; }
 
 private:
+    template <typename T>
+    static void AssertPassesCovered(const Component& aComponent)
+    {
+        VIMO_ASSERT(T::ourLeavesOverriddenPassesOut ||
+                        (Component::OverriddenPasses<T>() & ~aComponent.GetPasses()) == 0,
+                    "A component overrides a pass slot its passes leave out; add the pass with SetPasses.");
+    }
+
     friend class GameObjectManager;
     friend class Component;
     friend class Transform;

@@ -2,7 +2,8 @@
 // A first-in first-out queue over a vector that doubles (plus two) when full, keeping the
 // entries in order across the wrap. Unbounded: 0, 2, 6, 14, 30, ... places.
 
-#include <cassert>
+#include "foundation/Assert.h"
+
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ public:
     // The oldest entry. Only on a queue that is not empty.
     T Pop()
     {
-        assert(myCount > 0 && "RingBuffer::Pop on an empty queue.");
+        VIMO_ASSERT(myCount > 0, "RingBuffer::Pop on an empty queue.");
         T entry = std::move(myStorage[myHead]);
         myHead = myHead == GetCapacity() - 1 ? 0 : myHead + 1;
         --myCount;

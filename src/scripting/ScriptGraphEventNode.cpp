@@ -1,6 +1,7 @@
 #include "scripting/ScriptGraphEventNode.h"
 
-#include <cassert>
+#include "foundation/Assert.h"
+
 
 ScriptGraphEventNode::ScriptGraphEventNode(bool aAddOutputPin)
 {
@@ -21,6 +22,6 @@ void ScriptGraphEventNode::SetArguments(const ScriptGraphArguments& someArgument
         if (stored == myArguments.end())
             stored = myArguments.emplace(name, PinValue::CreateOfType(value.GetType())).first;
         [[maybe_unused]] const bool copied = value.CopyValueTo(stored->second);
-        assert(copied && "an event argument keeps the type of its first value");
+        VIMO_ASSERT(copied, "an event argument keeps the type of its first value");
     }
 }

@@ -1,12 +1,12 @@
 // The executor: runs a graph's frames from its entry points, pulls data through pure nodes and
 // keeps the latent handles.
 
-#include <cassert>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "scripting/ScriptGraph.h"
+#include "foundation/Assert.h"
 #include "scripting/ScriptGraphEventNode.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"
@@ -52,7 +52,7 @@ void ScriptGraph::CopyArgumentsToOutputs(ScriptGraphNode& aNode, const ScriptGra
 
 void ScriptGraph::ResumeLatent(std::int32_t aHandle, ScriptGraphArguments someArguments)
 {
-    assert(aHandle != 0 && "latent handle 0 means none");
+    VIMO_ASSERT(aHandle != 0, "latent handle 0 means none");
     myResumeInbox->Post(aHandle, std::move(someArguments));
 }
 

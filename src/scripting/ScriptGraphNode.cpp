@@ -1,13 +1,13 @@
 #include "scripting/ScriptGraphNode.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <stdexcept>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "foundation/Assert.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphSchema.h"
 
@@ -99,7 +99,7 @@ void ScriptGraphNode::RemoveDynamicPins()
 void ScriptGraphNode::ContinueThrough(NodeResult& aResult, std::string_view aExecPinName, NodeResult::Status aStatus)
 {
     const ScriptGraphPin* pin = FindPinByName(aExecPinName);
-    assert(pin != nullptr && pin->IsExec() && "ContinueThrough needs the name of one of the node's exec pins");
+    VIMO_ASSERT(pin != nullptr && pin->IsExec(), "ContinueThrough needs the name of one of the node's exec pins");
     if (pin == nullptr || !pin->IsExec())
     {
         ReportError(aResult, fmt::format("No exec pin named '{}'!", aExecPinName));
@@ -126,7 +126,7 @@ ScriptGraphPin& ScriptGraphNode::CreateDataPin(std::string_view aName, std::type
 
 ScriptGraphPin& ScriptGraphNode::CreateExecPin(std::string_view aName, PinDirection aDirection, std::uint8_t aFlag)
 {
-    assert(!HasFlag(FlagPure) && "a pure node has no exec pins");
+    VIMO_ASSERT(!HasFlag(FlagPure), "a pure node has no exec pins");
     ScriptGraphPin& pin =
         AddPin(ScriptGraphPin(this, PinKind::Exec, aDirection, aFlag, false, PinValue(), std::string(aName)));
     myHasExecPins = true;
@@ -157,8 +157,8 @@ std::optional<std::int32_t> ScriptGraphNode::CreateDynamicExecPin(std::string_vi
 
 ScriptGraphPin& ScriptGraphNode::AddPin(ScriptGraphPin&& aPin)
 {
-    assert(myPins.find(aPin.GetId()) == myPins.end() && "a pin id is taken once");
-    assert(FindPinByName(aPin.GetName()) == nullptr && "pin names are unique within a node");
+    VIMO_ASSERT(myPins.find(aPin.GetId()) == myPins.end(), "a pin id is taken once");
+    VIMO_ASSERT(FindPinByName(aPin.GetName()) == nullptr, "pin names are unique within a node");
     const std::int32_t id = aPin.GetId();
     ScriptGraphPin& stored = myPins.emplace(id, std::move(aPin)).first->second;
     myPinsByName.emplace(stored.GetName(), &stored);

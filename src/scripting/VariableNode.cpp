@@ -1,9 +1,9 @@
 #include "scripting/VariableNode.h"
 
-#include <cassert>
 
 #include <fmt/format.h>
 
+#include "foundation/Assert.h"
 #include "scripting/ScriptGraphVariable.h"
 
 void VariableNode::Execute(NodeResult& aResult, std::int32_t aInputPin, bool aResumed)
@@ -15,7 +15,7 @@ void VariableNode::Execute(NodeResult& aResult, std::int32_t aInputPin, bool aRe
 
 void VariableNode::SetVariable(ScriptGraphVariable* aVariable)
 {
-    assert(aVariable != nullptr && "a variable node is bound to a variable");
+    VIMO_ASSERT(aVariable != nullptr, "a variable node is bound to a variable");
     myVariable = aVariable;
     // Creation order, so the last pin of each direction decides the kept names.
     for (ScriptGraphPin* pin : GetPinsInOrder())

@@ -14,6 +14,9 @@ namespace
 class PassRecorder : public Recorder
 {
 public:
+    // It overrides every slot to show which ones are skipped.
+    static constexpr bool ourLeavesOverriddenPassesOut = true;
+
     PassRecorder(Journal* aJournal, std::string aName, std::uint8_t aPasses) : Recorder(aJournal, std::move(aName))
     {
         SetPasses(aPasses);
@@ -191,4 +194,56 @@ TEST_F(ComponentPassTest, AComponentOutsideTheFixedStepNeverRests)
     recorder->Rest();
     EXPECT_FALSE(recorder->IsResting());
     EXPECT_EQ(Frame(), (Journal{"u.update"}));
+}
+
+namespace
+{
+// A base that takes only the update, and a subclass that also overrides the late update: the trap
+// the owner asserts against.
+class UpdateOnlyBase : public Component
+{
+public:
+    UpdateOnlyBase() { SetPasses(PassUpdate); }
+    void Update(float) override {}
+};
+class LateUpdateAddedOut : public UpdateOnlyBase
+{
+public:
+    void LateUpdate(float) override {}
+};
+class LateUpdateAddedBack : public UpdateOnlyBase
+{
+public:
+    LateUpdateAddedBack() { SetPasses(GetPasses() | PassLateUpdate); }
+    void LateUpdate(float) override {}
+};
+class FixedStepOverrides : public Component
+{
+public:
+    void FixedUpdate() override {}
+    void PostPhysicsUpdate() override {}
+};
+} // namespace
+
+TEST(ComponentPasses, TheOverriddenSlotsAreFoundThroughEveryBase)
+{
+    EXPECT_EQ(Component::OverriddenPasses<Component>(), 0);
+    EXPECT_EQ(Component::OverriddenPasses<UpdateOnlyBase>(), Component::PassUpdate);
+    EXPECT_EQ(Component::OverriddenPasses<LateUpdateAddedOut>(), Component::PassUpdate | Component::PassLateUpdate);
+    EXPECT_EQ(Component::OverriddenPasses<FixedStepOverrides>(), Component::FixedStepPasses);
+    EXPECT_EQ(Component::OverriddenPasses<Recorder>(), Component::AllPasses);
+}
+
+using ComponentPassDeathTest = ComponentPassTest;
+
+TEST_F(ComponentPassDeathTest, AddingAComponentThatOverridesASlotItsPassesLeaveOutStopsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GameObject* object = Make("Object");
+    // Added back, the override runs and nothing stops.
+    EXPECT_EQ(object->AddComponent<LateUpdateAddedBack>()->GetPasses(),
+              Component::PassUpdate | Component::PassLateUpdate);
+    EXPECT_DEATH(object->AddComponent<LateUpdateAddedOut>(),
+                 "Assertion failed: A component overrides a pass slot its passes leave out.*GameObject\\.h:[0-9]+");
+    EXPECT_DEATH(object->AdoptComponent(std::make_unique<LateUpdateAddedOut>()), "overrides a pass slot");
 }

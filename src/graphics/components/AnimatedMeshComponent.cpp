@@ -1,6 +1,7 @@
 #include "graphics/components/AnimatedMeshComponent.h"
 
 #include "assets/AnimationClip.h"
+#include "foundation/Assert.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
 #include "graphics/AnimatedModel.h"
@@ -12,7 +13,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <utility>
 
 using Matrix4x4f = CommonUtilities::Matrix4x4<float>;
@@ -192,7 +192,7 @@ void AnimatedMeshComponent::SetBlendValue(float aValue)
 
 void AnimatedMeshComponent::SetJointMatrices(const Matrix4x4f* someMatrices)
 {
-    assert(someMatrices != nullptr && "SetJointMatrices needs 128 matrices to copy.");
+    VIMO_ASSERT(someMatrices != nullptr, "SetJointMatrices needs 128 matrices to copy.");
     std::copy(someMatrices, someMatrices + MaxSkeletonJoints, myAnimationBuffer->myJointTransforms.begin());
 }
 

@@ -1,5 +1,6 @@
 #include "graphics/rhi/GraphicsCommandList.h"
 
+#include "foundation/Assert.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GPUBuffer.h"
@@ -12,7 +13,6 @@
 #include "graphics/rhi/Texture.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 
 using Logger::LogLevel;
@@ -39,8 +39,8 @@ std::uint8_t GraphicsStages(std::uint32_t aStages)
 
 void GraphicsCommandList::AssertRecording() const
 {
-    assert(myIsCreated && "Record only into a list made by RHI::CreateGraphicsCommandList.");
-    assert(!myIsFinished && "Recording into a finished command list; Reset it first.");
+    VIMO_ASSERT(myIsCreated, "Record only into a list made by RHI::CreateGraphicsCommandList.");
+    VIMO_ASSERT(!myIsFinished, "Recording into a finished command list; Reset it first.");
 }
 
 RhiCommand& GraphicsCommandList::Push(RhiCommandType aType)
@@ -54,7 +54,7 @@ RhiCommand& GraphicsCommandList::Push(RhiCommandType aType)
 
 void GraphicsCommandList::Finish()
 {
-    assert(myIsCreated && "Finish a list made by RHI::CreateGraphicsCommandList.");
+    VIMO_ASSERT(myIsCreated, "Finish a list made by RHI::CreateGraphicsCommandList.");
     // A second Finish ends an empty recording, as a deferred context would.
     if (myIsFinished)
         ClearRecording();
@@ -68,7 +68,7 @@ void GraphicsCommandList::Reset()
 
 void GraphicsCommandList::SetPSO(const PipelineStateObject& aPSO)
 {
-    assert(!aPSO.myName.empty() && "A pipeline state needs a name.");
+    VIMO_ASSERT(!aPSO.myName.empty(), "A pipeline state needs a name.");
     const std::uint32_t mask = myOverrideMask;
     const PipelineStateObject& over = myOverride;
     RhiCommand& command = Push(RhiCommandType::SetPSO);
@@ -154,7 +154,7 @@ void GraphicsCommandList::SetGBufferRenderTargets(const GBuffer* aGBuffer, const
 
 void GraphicsCommandList::SetGBufferShaderResources(const GBuffer& aGBuffer, unsigned aStartSlot, std::uint32_t aStages)
 {
-    assert(aStartSlot + GBuffer::ChannelCount <= TextureRegisterCount && "Texture registers end at t127.");
+    VIMO_ASSERT(aStartSlot + GBuffer::ChannelCount <= TextureRegisterCount, "Texture registers end at t127.");
     RhiCommand& command = Push(RhiCommandType::SetTextures);
     command.myStages = GraphicsStages(aStages);
     command.myCount = static_cast<std::uint16_t>(GBuffer::ChannelCount);
@@ -166,7 +166,7 @@ void GraphicsCommandList::SetGBufferShaderResources(const GBuffer& aGBuffer, uns
 void GraphicsCommandList::SetTextures(const Texture* const* someTextures, unsigned aCount, unsigned aStartSlot,
                                       std::uint32_t aStages)
 {
-    assert(aCount == 0 || aStartSlot + aCount - 1 < TextureRegisterCount);
+    VIMO_ASSERT(aCount == 0 || aStartSlot + aCount - 1 < TextureRegisterCount, "Texture registers end at t127.");
     RhiCommand& command = Push(RhiCommandType::SetTextures);
     command.myStages = GraphicsStages(aStages);
     command.myCount = static_cast<std::uint16_t>(aCount);
@@ -183,7 +183,7 @@ void GraphicsCommandList::SetTexture(const Texture* aTexture, unsigned aSlot, st
 void GraphicsCommandList::SetSamplers(const Sampler* const* someSamplers, unsigned aCount, unsigned aStartSlot,
                                       std::uint32_t aStages)
 {
-    assert(aCount == 0 || aStartSlot + aCount - 1 < SamplerRegisterCount);
+    VIMO_ASSERT(aCount == 0 || aStartSlot + aCount - 1 < SamplerRegisterCount, "Sampler registers end at s15.");
     RhiCommand& command = Push(RhiCommandType::SetSamplers);
     command.myStages = GraphicsStages(aStages);
     command.myCount = static_cast<std::uint16_t>(aCount);
@@ -194,7 +194,7 @@ void GraphicsCommandList::SetSamplers(const Sampler* const* someSamplers, unsign
 
 void GraphicsCommandList::SetConstantBuffer(const GPUBuffer& aBuffer, unsigned aSlot, std::uint32_t aStages)
 {
-    assert(aSlot < ConstantBufferRegisterCount && "Constant-buffer registers end at b14.");
+    VIMO_ASSERT(aSlot < ConstantBufferRegisterCount, "Constant-buffer registers end at b14.");
     RhiCommand& command = Push(RhiCommandType::SetConstantBuffer);
     command.myStages = GraphicsStages(aStages);
     command.myArgs[0] = aSlot;
@@ -279,7 +279,7 @@ bool GraphicsCommandList::UpdateBuffer(const GPUBuffer& aBuffer, const void* som
 
 bool GraphicsCommandList::CopyTexture(const Texture& aSource, Texture& aDestination)
 {
-    assert(aSource.myResource && aDestination.myResource && "CopyTexture needs two textures that hold a resource.");
+    VIMO_ASSERT(aSource.myResource && aDestination.myResource, "CopyTexture needs two textures that hold a resource.");
     if (!aSource.myResource || !aDestination.myResource)
         return false;
     if (!(aSource.myResource->GetDesc() == aDestination.myResource->GetDesc()))

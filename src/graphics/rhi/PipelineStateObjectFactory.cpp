@@ -1,5 +1,6 @@
 #include "graphics/rhi/PipelineStateObjectFactory.h"
 
+#include "foundation/Assert.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
 #include "graphics/rhi/GlslTranslator.h"
@@ -10,7 +11,6 @@
 #include "graphics/rhi/RhiStates.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <memory>
 #include <mutex>
@@ -184,8 +184,8 @@ namespace PipelineStateObjectFactory
 {
 bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO)
 {
-    assert(!aDesc.myName.empty() && "A PipelineStateObject needs a name.");
-    assert(aOutPSO && "CreatePipelineStateObject needs a record to fill.");
+    VIMO_ASSERT(!aDesc.myName.empty(), "A PipelineStateObject needs a name.");
+    VIMO_ASSERT(aOutPSO, "CreatePipelineStateObject needs a record to fill.");
     const std::string& name = aDesc.myName;
     bool failed = false;
 

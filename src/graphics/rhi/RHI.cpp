@@ -1,6 +1,7 @@
 #include "graphics/rhi/RHI.h"
 
 #include "assets/DDSFile.h"
+#include "foundation/Assert.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/DDSTextureCheck.h"
 #include "graphics/rhi/GBuffer.h"
@@ -30,7 +31,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstring>
 #include <stdexcept>
 
@@ -267,7 +267,7 @@ void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
 void RHI::ExecuteCommandList(GraphicsCommandList* aList)
 {
     RhiThread::CheckMainThread("RHI::ExecuteCommandList");
-    assert(aList && aList->IsFinished() && "ExecuteCommandList needs a finished command list.");
+    VIMO_ASSERT(aList && aList->IsFinished(), "ExecuteCommandList needs a finished command list.");
     if (!aList || !aList->IsFinished() || !myReplayer)
         return;
     myQueue->Drain();
@@ -377,7 +377,7 @@ bool RHI::CreateIndexBuffer(std::string_view aName, const std::vector<std::uint3
 
 bool RHI::CreateSamplerState(const SamplerDesc& aDesc, Sampler& aOutSampler)
 {
-    assert(!aDesc.myName.empty() && "A sampler needs a name.");
+    VIMO_ASSERT(!aDesc.myName.empty(), "A sampler needs a name.");
     aOutSampler.myState.reset();
     // What D3D refuses as an invalid description.
     if (!RhiSampler::IsValidFilter(aDesc.myFilter) || aDesc.myAddressMode < 1 || aDesc.myAddressMode > 5 ||
@@ -400,7 +400,7 @@ bool RHI::CreateSamplerState(const SamplerDesc& aDesc, Sampler& aOutSampler)
 
 bool RHI::CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList* aList)
 {
-    assert(aList && !aList->IsCreated() && "CreateGraphicsCommandList needs a fresh list.");
+    VIMO_ASSERT(aList && !aList->IsCreated(), "CreateGraphicsCommandList needs a fresh list.");
     if (!aList)
     {
         LogRhi.Log(LogLevel::Error, "Failed to create Graphics Command List '{}'!", aName);
@@ -483,7 +483,7 @@ bool RHI::CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, Pipeli
 bool RHI::CreateTexture(std::string_view aName, float aWidth, float aHeight, std::uint32_t aFormat, std::uint8_t aBindFlags,
                         Texture* aOutTexture, const std::array<float, 4>& aClearColor)
 {
-    assert(aOutTexture && !aOutTexture->myResource && "CreateTexture needs a record without a texture.");
+    VIMO_ASSERT(aOutTexture && !aOutTexture->myResource, "CreateTexture needs a record without a texture.");
     // A view the record already holds keeps its bind flag out.
     std::uint32_t bindFlags = 0;
     if ((aBindFlags & RhiBind::ShaderResource) && !aOutTexture->myShaderResourceView)
@@ -607,7 +607,7 @@ bool RHI::CreateShadowMap(std::string_view aName, float aSize, Texture* aOutText
 
 bool RHI::CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeight, GBuffer* aOutGBuffer)
 {
-    assert(!aName.empty() && "A GBuffer needs a name.");
+    VIMO_ASSERT(!aName.empty(), "A GBuffer needs a name.");
     struct ChannelFormat
     {
         const char* myName;
@@ -890,7 +890,8 @@ HRESULT RHI::LoadDDS(std::string_view aName, const void* someBytes, std::size_t 
 
 bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture)
 {
-    assert(!aName.empty() && aOutTexture && !aOutTexture->myResource && "CreateTextureFromDDS needs a name and a fresh record.");
+    VIMO_ASSERT(!aName.empty() && aOutTexture && !aOutTexture->myResource,
+                "CreateTextureFromDDS needs a name and a fresh record.");
     std::shared_ptr<RhiTexture> texture;
     std::shared_ptr<RhiTexture> view;
     std::string reason;

@@ -1,15 +1,16 @@
 #include "graphics/rhi/Shader.h"
 
-#include <cassert>
+#include "foundation/Assert.h"
+
 
 const std::uint8_t* Shader::GetBytecode() const
 {
-    assert(HasBytecode() && "Shader::GetBytecode needs a shader that holds bytecode.");
+    VIMO_ASSERT(HasBytecode(), "Shader::GetBytecode needs a shader that holds bytecode.");
     return myBytecode.data();
 }
 
 std::size_t Shader::GetBytecodeSize() const
 {
-    assert(HasBytecode() && "Shader::GetBytecodeSize needs a shader that holds bytecode.");
+    VIMO_ASSERT(HasBytecode(), "Shader::GetBytecodeSize needs a shader that holds bytecode.");
     return myBytecode.size();
 }
