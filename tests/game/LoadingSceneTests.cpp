@@ -69,7 +69,7 @@ Scene* CreateGated()
 constexpr int BigLevelObjects = 2000;
 
 // A level of plain objects, populated as a loading scene's level is: on the worker, with
-// progress events on the way.
+// progress events on the way. Halfway it waits at the gate, so the test sees the build mid-way.
 class BigLevel : public LevelScene
 {
 public:
@@ -81,7 +81,16 @@ public:
         level.Objects.resize(BigLevelObjects);
         for (int i = 0; i < BigLevelObjects; ++i)
             level.Objects[static_cast<std::size_t>(i)].Name = "Object" + std::to_string(i);
-        Populate(level, nullptr, nullptr);
+        int count = 0;
+        Populate(level, &WaitHalfway, &count);
+    }
+
+private:
+    static bool WaitHalfway(GameObject*, void* aCount)
+    {
+        if (++*static_cast<int*>(aCount) == BigLevelObjects / 2)
+            ourGate->Wait();
+        return false;
     }
 };
 Scene* CreateBigLevel()
@@ -273,25 +282,25 @@ TEST_F(LoadingSceneTest, ManagerGoingAwayWaitsForTheUnclaimedLevelAndDeletesItIt
 TEST_F(LoadingSceneTest, BigLevelBuildsBehindTheLoadingSceneWhileFramesRun)
 {
     auto* loading = PushAndStep(std::make_unique<LoadingOf<BigName>>());
+    // The worker holds halfway while the main thread runs frames and the bar follows it.
     int frames = 0;
-    float shownProgress = 0.0f;
-    bool sawPartialProgress = false;
-    while (Top() == loading && frames < 20000)
+    float shown = 0.0f;
+    for (; frames < 4000 && !(shown > 0.3f && shown < 0.7f); ++frames)
     {
         Step();
-        ++frames;
-        shownProgress = Bar(*loading).myTextureRectMax.x;
-        sawPartialProgress = sawPartialProgress || (shownProgress > 0.0f && shownProgress < 1.0f);
-        if (loading->IsBuildReady())
-            break;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        shown = Bar(*loading).myTextureRectMax.x;
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
+    EXPECT_GT(shown, 0.3f);
+    EXPECT_LT(shown, 0.7f);
+    EXPECT_EQ(Top(), loading);
+    EXPECT_FALSE(loading->IsBuildReady());
+    myGate.Open();
+    ASSERT_NO_FATAL_FAILURE(WaitForBuild(*loading));
     Steps(2);
     ASSERT_EQ(myScenes->GetStackSize(), 1u);
     EXPECT_EQ(Top()->GetName(), "BigLevel");
     // Every object, the nav-mesh holder too.
     EXPECT_EQ(Top()->GetGameObjectManager()->GetGameObjects().size(), static_cast<std::size_t>(BigLevelObjects) + 1u);
-    EXPECT_GT(frames, 1) << "the main thread kept running frames during the build";
-    EXPECT_TRUE(sawPartialProgress) << "the bar showed the population's progress";
 }
 } // namespace
