@@ -1,4 +1,5 @@
-// The sound engine's per-frame update, one-shots of decoded sounds and loading the sample banks.
+// The sound engine's per-frame update, one-shots of decoded sounds, loading the sample banks and how
+// long an update waits while a worker loads them.
 // The loopback device mixes only on request, so only the engine's own work is timed.
 
 #include "AudioBenchSupport.h"
@@ -7,7 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace
 {
@@ -80,4 +85,42 @@ void BM_LoadSampleBanks(benchmark::State& aState)
     }
 }
 BENCHMARK(BM_LoadSampleBanks)->Unit(benchmark::kMillisecond);
+
+// A worker loads the sample banks while the main thread updates every 2 ms, as a frame would; the
+// counter is the longest single update, the time a frame could stall on a load.
+void BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks(benchmark::State& aState)
+{
+    const std::filesystem::path folder = std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop";
+    if (!std::filesystem::exists(folder / "Master.bank"))
+    {
+        aState.SkipWithError("the content tool has not written Assets/Audio/Desktop/Master.bank");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    double longestMs = 0.0;
+    double updates = 0.0;
+    for (auto _ : aState)
+    {
+        SoundEngine::Init(folder.string(), AudioBench::Loopback());
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            SoundEngine::LoadBank("Master.strings.bank", 0);
+            SoundEngine::LoadBank("Master.bank", 0);
+            done = true;
+        });
+        while (!done.load())
+        {
+            const Clock::time_point start = Clock::now();
+            SoundEngine::Update();
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ++updates;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        worker.join();
+        SoundEngine::Shutdown();
+    }
+    aState.counters["longest_update_ms"] = longestMs;
+    aState.counters["updates_per_load"] = updates / static_cast<double>(aState.iterations());
+}
+BENCHMARK(BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -32,6 +32,16 @@ ALCcontext* Context(void* aContext) { return static_cast<ALCcontext*>(aContext);
 std::string BankName(const std::string& aPath) { return std::filesystem::path(aPath).filename().string(); }
 } // namespace
 
+// Decoded whole, or only probed when streamed; keyed as mySamples is.
+struct System::PreparedSound
+{
+    bool myIsReadable = false;
+    std::string myError;
+    int myFileChannels = 0;
+    int mySampleRate = 0;
+    DecodedSound myDecoded;
+};
+
 System::System() = default;
 
 System::~System()
@@ -142,14 +152,23 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
 {
     if (aOutBank)
         *aOutBank = nullptr;
-    std::lock_guard lock(myMutex);
-    if (!myContext)
-        return Result::ErrNotInitialized;
-    for (const auto& bank : myBanks)
+    auto checkLocked = [&] {
+        if (!myContext)
+            return Result::ErrNotInitialized;
+        for (const auto& bank : myBanks)
+        {
+            if (bank->myPath == aPath)
+                return Result::ErrInvalidParam;
+        }
+        return Result::Ok;
+    };
     {
-        if (bank->myPath == aPath)
-            return Result::ErrInvalidParam;
+        std::lock_guard lock(myMutex);
+        if (const Result result = checkLocked(); result != Result::Ok)
+            return result;
     }
+    // Reading and decoding take a good part of a frame per bank: done without the lock, so the
+    // main thread's Update never waits on the disk or the decoder.
     std::error_code error;
     if (!std::filesystem::is_regular_file(aPath, error))
     {
@@ -159,18 +178,55 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
     BankData data;
     if (!BankReader::ReadFile(aPath, data))
         return Result::ErrFormat;
+    PreparedSounds prepared = PrepareSounds(data);
+
+    std::lock_guard lock(myMutex);
+    // Checked again: the system may have been shut down, or the bank loaded by another thread.
+    if (const Result result = checkLocked(); result != Result::Ok)
+        return result;
     std::unique_ptr<Bank> bank(new Bank(*this, aPath));
-    AddBankContents(*bank, data);
+    AddBankContents(*bank, data, prepared);
     if (aOutBank)
         *aOutBank = bank.get();
     myBanks.push_back(std::move(bank));
     return Result::Ok;
 }
 
-std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
-                                           const std::string& aBankName, const std::string& anEventPath)
+std::string System::SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono)
 {
-    const std::string key = aPath.string() + (aStreamed ? "|stream" : "") + (aToMono ? "|mono" : "");
+    return aPath.string() + (aStreamed ? "|stream" : "") + (aToMono ? "|mono" : "");
+}
+
+System::PreparedSounds System::PrepareSounds(const BankData& aData)
+{
+    PreparedSounds prepared;
+    for (const EventData& event : aData.myEvents)
+    {
+        for (const SoundData& sound : event.mySounds)
+        {
+            auto [it, isNew] = prepared.try_emplace(SampleKey(sound.myFile, event.myStream, event.myIs3D));
+            if (!isNew)
+                continue;
+            PreparedSound& entry = it->second;
+            if (event.myStream)
+            {
+                entry.myIsReadable = SoundFile::Probe(sound.myFile, entry.myFileChannels, entry.mySampleRate,
+                                                      entry.myError);
+            }
+            else
+            {
+                entry.myIsReadable = SoundFile::Decode(sound.myFile, event.myIs3D, entry.myDecoded, entry.myError);
+            }
+        }
+    }
+    return prepared;
+}
+
+std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
+                                           const std::string& aBankName, const std::string& anEventPath,
+                                           PreparedSounds& somePrepared)
+{
+    const std::string key = SampleKey(aPath, aStreamed, aToMono);
     std::shared_ptr<Sample> sample;
     if (auto it = mySamples.find(key); it != mySamples.end())
         sample = it->second;
@@ -179,26 +235,22 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
         sample = std::make_shared<Sample>();
         sample->myPath = aPath;
         sample->myIsStreamed = aStreamed;
-        std::string error;
+        PreparedSound& prepared = somePrepared[key];
+        if (!prepared.myIsReadable)
+        {
+            LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.", aBankName,
+                                anEventPath, prepared.myError);
+            return nullptr;
+        }
         if (aStreamed)
         {
-            if (!SoundFile::Probe(aPath, sample->myFileChannels, sample->mySampleRate, error))
-            {
-                LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.",
-                                    aBankName, anEventPath, error);
-                return nullptr;
-            }
+            sample->myFileChannels = prepared.myFileChannels;
+            sample->mySampleRate = prepared.mySampleRate;
             sample->myChannels = aToMono ? 1 : sample->myFileChannels;
         }
         else
         {
-            DecodedSound decoded;
-            if (!SoundFile::Decode(aPath, aToMono, decoded, error))
-            {
-                LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.",
-                                    aBankName, anEventPath, error);
-                return nullptr;
-            }
+            const DecodedSound& decoded = prepared.myDecoded;
             sample->myFileChannels = decoded.myWasMixedToMono ? 2 : decoded.myChannels;
             sample->myChannels = decoded.myChannels;
             sample->mySampleRate = decoded.mySampleRate;
@@ -231,7 +283,7 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
     return sample;
 }
 
-void System::AddBankContents(Bank& aBank, BankData& aData)
+void System::AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& somePrepared)
 {
     const std::string bankName = BankName(aBank.myPath);
     for (BusData& busData : aData.myBuses)
@@ -302,7 +354,7 @@ void System::AddBankContents(Bank& aBank, BankData& aData)
                 sound.myMax = soundData.myWhen.myMax;
                 description->myHasConditions = true;
             }
-            sound.mySample = LoadSample(soundData.myFile, data.myStream, data.myIs3D, bankName, path);
+            sound.mySample = LoadSample(soundData.myFile, data.myStream, data.myIs3D, bankName, path, somePrepared);
             if (!sound.mySample)
             {
                 ok = false;

@@ -118,9 +118,15 @@ private:
     std::uint64_t ConditionStamp(const EventDescription& aDescription) const;
     unsigned TakeSource();
     void ReturnSource(unsigned aSource);
+    // A bank's sound read from disk before the lock is taken (StudioSystem.cpp).
+    struct PreparedSound;
+    using PreparedSounds = std::unordered_map<std::string, PreparedSound>;
+    static std::string SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono);
+    static PreparedSounds PrepareSounds(const BankData& aData);
     std::shared_ptr<Sample> LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
-                                       const std::string& aBankName, const std::string& anEventPath);
-    void AddBankContents(Bank& aBank, BankData& aData);
+                                       const std::string& aBankName, const std::string& anEventPath,
+                                       PreparedSounds& somePrepared);
+    void AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& somePrepared);
 
     struct Listener
     {

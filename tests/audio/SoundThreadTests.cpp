@@ -1,6 +1,8 @@
 #include "AudioTestSupport.h"
 
 #include <atomic>
+#include <chrono>
+#include <string>
 #include <thread>
 
 using namespace AudioTest;
@@ -56,4 +58,46 @@ TEST_F(SoundThreadTest, WorkersCreateInstancesWhileTheMainThreadPlaysAndUpdates)
     // Creating allocated no sources; only the main thread's one-shots held any.
     Render(0.1);
     EXPECT_EQ(System().GetSourcesInUse(), 0);
+}
+
+TEST_F(SoundThreadTest, TheMainThreadKeepsUpdatingWhileAWorkerLoadsABank)
+{
+    // Enough sound to keep the decoder busy for many 2 ms frames, even unsanitised.
+    constexpr int Sounds = 24;
+    std::string events;
+    for (int i = 0; i < Sounds; ++i)
+    {
+        const std::string name = "Tone" + std::to_string(i) + ".wav";
+        WriteSound(name, SineWav(220.0 + 10.0 * i, 2.0, 2));
+        events += (i ? ", " : "") + std::string(R"({ "path": "event:/Tone)") + std::to_string(i) +
+                  R"(", "sounds": [ { "file": ")" + name + R"(" } ] })";
+    }
+    WriteBank("Tones.bank", Bank("", "", events));
+    ASSERT_TRUE(StartEngine());
+
+    std::atomic<bool> started{false};
+    std::atomic<bool> done{false};
+    bool loaded = false;
+    std::thread worker([&] {
+        started = true;
+        loaded = SoundEngine::LoadBank("Tones.bank", 0);
+        done = true;
+    });
+    int updatesDuringLoad = 0;
+    while (!done.load())
+    {
+        const bool wasLoading = started.load();
+        SoundEngine::Update();
+        if (wasLoading && !done.load())
+            ++updatesDuringLoad;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    worker.join();
+    ASSERT_TRUE(loaded);
+    // Decoding the whole bank under the studio lock would hold every one of these updates back
+    // until the load had finished.
+    EXPECT_GE(updatesDuringLoad, 3);
+    EXPECT_EQ(System().GetInstanceCount(), 0u);
+    for (int i = 0; i < Sounds; ++i)
+        EXPECT_TRUE(SoundEngine::CreateInstance("event:/Tone" + std::to_string(i)).IsValid()) << i;
 }
