@@ -24,6 +24,9 @@ if(VIMO_ASAN OR VIMO_TSAN OR VIMO_FUZZ)
   # compiles about 40% faster. The code under test keeps -O1.
   set(VIMO_SANITIZED_TEST_OPTIONS -O0)
 endif()
+if(VIMO_TEST_O0)
+  set(VIMO_SANITIZED_TEST_OPTIONS -O0)
+endif()
 if(VIMO_ASAN)
   # g++ 12 reports false maybe-uninitialized warnings inside <regex> and <functional> under ASan.
   # float-cast-overflow is not part of g++'s "undefined" set: out-of-range float-to-integer
@@ -123,8 +126,9 @@ function(vimo_add_test name)
   target_precompile_headers(${name} REUSE_FROM vimo_test_pch)
   vimo_ccache_with_pch(${name})
   # Labels go on the folder: gtest_discover_tests splits a list handed to PROPERTIES, so a
-  # second label would reach set_tests_properties as a property name.
-  set_property(DIRECTORY APPEND PROPERTY LABELS ${ARG_LABELS})
+  # second label would reach set_tests_properties as a property name. Set, not appended: a
+  # sub-folder starts with its parent's labels, and its tests are its own label's alone.
+  set_property(DIRECTORY PROPERTY LABELS ${ARG_LABELS})
   set(environment "")
   if(VIMO_ASAN AND ARG_NO_LEAK_CHECK)
     set(environment "ASAN_OPTIONS=detect_leaks=0")

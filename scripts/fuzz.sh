@@ -17,8 +17,7 @@ minutes="$2"
 vimo_install_packages
 # The seeds are the generated content: the main build writes it.
 [ -d "$VIMO_ROOT/Assets/Generated" ] || vimo_build "$VIMO_ROOT/build"
-CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
+(cd "$VIMO_ROOT" && cmake --preset fuzz >/dev/null)
 cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target "$target"
 corpus="$VIMO_ROOT/build/fuzz/$target-corpus"
 mkdir -p "$corpus"

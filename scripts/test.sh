@@ -11,8 +11,12 @@ vimo_phase "installing what is missing"
 vimo_install_packages
 vimo_phase "checking that the listed packages bring every module the tree asks for"
 "$VIMO_ROOT/scripts/check_packages.sh"
-vimo_phase "building (build/)"
-vimo_build "$VIMO_ROOT/build"
+# The trees are CMakePresets.json's: dev (build/), tsan, asan and fuzz (build/<preset>).
+vimo_phase "building (build/, preset dev)"
+(cd "$VIMO_ROOT" && cmake --preset dev >/dev/null)
+cmake --build "$VIMO_ROOT/build" -j "$(vimo_jobs)"
+vimo_phase "checking that each test label selects exactly its folder"
+"$VIMO_ROOT/scripts/check_labels.sh" "$VIMO_ROOT/build"
 vimo_phase "running every test suite"
 ctest --test-dir "$VIMO_ROOT/build" --output-on-failure -j "$(vimo_jobs)"
 
@@ -40,8 +44,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 "$VIMO_
 # No content tool under ThreadSanitizer: its one other thread is the logger's, which the
 # foundation suite covers, it runs there for over a minute, and the suites read what build/ wrote.
 vimo_phase "building the threaded suites with ThreadSanitizer (build/tsan)"
-cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_TSAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON -DVIMO_CONTENT=OFF >/dev/null
+(cd "$VIMO_ROOT" && cmake --preset tsan >/dev/null)
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests population_worker_tests
@@ -68,8 +71,7 @@ vimo_wait_spawned
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
 # UBSan (build/asan); a suite joins by its target here and its folder in the loop.
 vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
-cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_ASAN=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
+(cd "$VIMO_ROOT" && cmake --preset asan >/dev/null)
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
   render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests
@@ -107,8 +109,7 @@ vimo_wait_spawned
 # fails the run. Inputs per target keep the phase near two minutes on two cores; scripts/fuzz.sh runs
 # one target for longer.
 vimo_phase "building the fuzz targets (build/fuzz)"
-CC=clang CXX=clang++ cmake -S "$VIMO_ROOT" -B "$VIMO_ROOT/build/fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIMO_FUZZ=ON -DVIMO_BENCH=OFF -DVIMO_UNITY=ON >/dev/null
+(cd "$VIMO_ROOT" && cmake --preset fuzz >/dev/null)
 cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target "${VIMO_FUZZ_TARGETS[@]}"
 vimo_fuzz() { # <target> <inputs>
   local target="$1" runs="$2" corpus="$VIMO_ROOT/build/fuzz/$1-corpus"
