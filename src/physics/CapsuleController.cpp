@@ -4,6 +4,7 @@
 #include "physics/BulletConversions.h"
 #include "physics/CapsuleControllerBehaviorCallback.h"
 #include "physics/ControllerHitReport.h"
+#include "physics/ControllerManager.h"
 #include "physics/EventIds.h"
 #include "physics/FilterShader.h"
 #include "physics/Scene.h"
@@ -177,7 +178,7 @@ CapsuleController::CapsuleController()
 CapsuleController::~CapsuleController()
 {
     if (Scene* scene = GetScene())
-        scene->UnregisterController(this);
+        scene->GetControllerManager().Unregister(this);
 }
 
 void CapsuleController::InitializeController(Scene& aScene, const CapsuleControllerDesc& aDesc, Shape& aCapsule)
@@ -221,7 +222,7 @@ bool CapsuleController::SweepCapsule(const Vector3f& aFrom, const Vector3f& aDir
     const btTransform to(rotation, ToBullet(aFrom + aDirection * aDistance));
     ControllerFilterCallback callback(this, myDesc.layer, myDesc.mask, ToBtVector(aDirection));
     scene->GetWorld()->convexSweepTest(mySweepShape.get(), from, to, callback, 0.0f);
-    for (CapsuleController* other : scene->myControllers)
+    for (CapsuleController* other : scene->GetControllerManager().GetControllers())
     {
         if (other == this || !other->mySweepShape)
             continue;

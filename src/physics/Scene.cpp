@@ -2,8 +2,8 @@
 
 #include "foundation/PhysicsLogCategories.h"
 #include "physics/BulletConversions.h"
-#include "physics/CapsuleController.h"
 #include "physics/ControllerHitReport.h"
+#include "physics/ControllerManager.h"
 #include "physics/ErrorCallbackManager.h"
 #include "physics/EventIds.h"
 #include "physics/PairTracker.h"
@@ -86,7 +86,7 @@ Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
     myWorld->setForceUpdateAllAabbs(false);
     myWorld->getSolverInfo().m_restitutionVelocityThreshold = BounceThresholdVelocity;
     myPairs = std::make_unique<PairTracker>();
-    myHitReport = std::make_unique<ControllerHitReport>();
+    myControllers = std::make_unique<ControllerManager>();
 }
 
 Scene::~Scene() = default;
@@ -126,7 +126,7 @@ bool Scene::Step()
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
     myPairs->Scan(*myDispatcher, callbacks, myEngine->GetErrorCallbackManager());
-    myHitReport->Flush();
+    myControllers->GetHitReport().Flush();
     QueueMoved();
     return true;
 }
@@ -236,9 +236,7 @@ bool Scene::AddActor(RigidActor* aActor)
 void Scene::RemoveActor(RigidActor* aActor)
 {
     myPairs->OnActorRemoved(aActor);
-    myHitReport->OnActorRemoved(aActor);
-    for (CapsuleController* controller : myControllers)
-        controller->OnActorRemoved(aActor);
+    myControllers->OnActorRemoved(aActor);
     if (aActor->myMovingIndex >= 0)
     {
         const auto index = static_cast<std::size_t>(aActor->myMovingIndex);
@@ -254,62 +252,16 @@ void Scene::RemoveActor(RigidActor* aActor)
 void Scene::OnShapeRemoved(Shape* aShape)
 {
     myPairs->OnShapeRemoved(aShape);
-    myHitReport->OnShapeRemoved(aShape);
-}
-
-void Scene::UnregisterController(CapsuleController* aController)
-{
-    std::erase(myControllers, aController);
+    myControllers->OnShapeRemoved(aShape);
 }
 
 bool Scene::CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc)
 {
-    const auto isFinite = [](float aValue) { return std::isfinite(aValue); };
-    const char* problem = nullptr;
-    if (!myWorld)
-        problem = "the scene is not valid";
-    else if (!isFinite(aDesc.radius) || aDesc.radius <= 0.0f)
-        problem = "its radius must be greater than zero";
-    else if (!isFinite(aDesc.height) || aDesc.height < 0.0f)
-        problem = "its height must not be negative";
-    else if (!isFinite(aDesc.stepOffset) || aDesc.stepOffset < 0.0f || !isFinite(aDesc.contactOffset) || aDesc.contactOffset <= 0.0f)
-        problem = "its step offset must not be negative and its contact offset must be greater than zero";
-    else if (!isFinite(aDesc.slopeAngle) || !IsFinite(aDesc.upDirection) || aDesc.upDirection.LengthSqr() <= 0.0f)
-        problem = "its slope angle and up direction must be finite, the up direction not zero";
-    if (problem)
-    {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Scene.cpp->Scene::CreateCapsuleController ] Refused the description: {}.",
-                             problem);
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
-                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
-        return false;
-    }
+    return myControllers->CreateController(*this, aOutController, aOutShape, aDesc);
+}
 
-    ShapeDesc shapeDesc;
-    shapeDesc.name = "CapsuleController Capsule";
-    shapeDesc.flags = ShapeFlags::SimulationShape | ShapeFlags::SceneQueryShape | ShapeFlags::Visualization;
-    shapeDesc.material = aDesc.material ? aDesc.material : myEngine->GetDefaultMaterial();
-    shapeDesc.layer = aDesc.layer;
-    shapeDesc.mask = aDesc.mask;
-    shapeDesc.isExclusive = true;
-    // The capsule lies along its local x; the controller's actor turns x onto the up direction, so
-    // the shape keeps the identity pose that its collider component writes every step.
-    const float scale = aDesc.scaleCoeff > 0.0f && aDesc.scaleCoeff <= 1.0f ? aDesc.scaleCoeff : 1.0f;
-    shapeDesc.geometry = Geometry::Capsule(aDesc.radius * scale, 0.5f * aDesc.height * scale);
-    Shape* shape = nullptr;
-    if (!shapeDesc.material || !myEngine->CreateShape(shape, shapeDesc))
-    {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
-                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
-        return false;
-    }
-    auto* controller = new CapsuleController();
-    controller->InitializeController(*this, aDesc, *shape);
-    controller->AddReference();
-    AddActor(controller);
-    myControllers.push_back(controller);
-    aOutController = controller;
-    aOutShape = shape;
-    return true;
+ControllerHitReport& Scene::GetControllerHitReport()
+{
+    return myControllers->GetHitReport();
 }
 } // namespace physics

@@ -27,6 +27,7 @@ namespace physics
 {
 class CapsuleController;
 class ControllerHitReport;
+class ControllerManager;
 class PairTracker;
 class RigidActor;
 class RigidDynamic;
@@ -61,7 +62,9 @@ public:
     // A character controller at the origin and its kinematic capsule's shape, one counted
     // reference each for the caller; on failure neither out pointer is written.
     bool CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc);
-    ControllerHitReport& GetControllerHitReport() { return *myHitReport; }
+    ControllerHitReport& GetControllerHitReport();
+    // The scene's controllers, their hit report and their sweeps against each other.
+    ControllerManager& GetControllerManager() { return *myControllers; }
 
     // Scene queries, in cm. Each out pointer may be null, which makes the query a yes-or-no test.
     // Only shapes with the scene-query flag are seen. A mask that is not 0 first requires one of a
@@ -91,10 +94,8 @@ public:
     CollisionObjectPool& GetCollisionObjectPool() { return myCollisionObjects; }
 
 private:
-    friend class CapsuleController;
+    friend class ControllerManager;
     friend class RigidActor;
-
-    void UnregisterController(CapsuleController* aController);
 
     bool AddActor(RigidActor* aActor);
     // The actor's body and triggers leave the world; its pairs are reported broken at the next step.
@@ -126,8 +127,7 @@ private:
     std::unique_ptr<btConstraintSolver> mySolver;
     std::unique_ptr<btDiscreteDynamicsWorld> myWorld;
     std::unique_ptr<PairTracker> myPairs;
-    std::unique_ptr<ControllerHitReport> myHitReport;
-    std::vector<CapsuleController*> myControllers;
+    std::unique_ptr<ControllerManager> myControllers;
 
     // Every non-static actor in the world (simulated and kinematic): targets, triggers, moved and
     // sleep events are looked up here, never over the level's static geometry.

@@ -1,6 +1,7 @@
 // The capsule character controller walked over the course.
 
 #include "ControllerCourse.h"
+#include "physics/ControllerManager.h"
 
 #include <limits>
 
@@ -504,4 +505,27 @@ TEST_F(CharacterController, TwoControllersWalkingIntoEachOtherEachRecordTheOther
             EXPECT_EQ(enter.otherShape, nullptr) << "a controller is named by its actor alone";
         }
     }
+}
+
+TEST_F(CharacterController, TheScenesManagerListsItsControllersUntilEachIsReleased)
+{
+    const physics::ControllerManager& manager = myScene->GetControllerManager();
+    EXPECT_TRUE(manager.GetControllers().empty());
+    physics::CapsuleController* left = AddPlayer({0.0f, 0.0f, 0.0f});
+    physics::CapsuleController* right = AddPlayer({200.0f, 0.0f, 0.0f});
+    EXPECT_EQ(manager.GetControllers(), (std::vector<physics::CapsuleController*>{left, right}));
+    EXPECT_EQ(&myScene->GetControllerHitReport(), &myScene->GetControllerManager().GetHitReport());
+
+    // Released, the right one no longer stops the left one's walk.
+    auto release = std::find(myControllers.begin(), myControllers.end(), right);
+    ASSERT_NE(release, myControllers.end());
+    physics::Object::Release(&*release);
+    EXPECT_EQ(manager.GetControllers(), (std::vector<physics::CapsuleController*>{left}));
+    // 200 cm: with the right one still there it would stop 50 cm short of it.
+    for (int i = 0; i < 40; ++i)
+    {
+        Walk(left, {300.0f, 0.0f, 0.0f});
+        ASSERT_TRUE(myScene->Step());
+    }
+    EXPECT_GT(left->GetCenterPosition().x, 190.0f);
 }
