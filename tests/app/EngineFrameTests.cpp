@@ -11,6 +11,7 @@
 #include "graphics/RenderData.h"
 #include "graphics/TextWidget.h"
 #include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PixelImage.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
@@ -300,4 +301,49 @@ TEST_F(DisplayModeCycling, WithoutAnyModeCyclingChangesNothing)
     EXPECT_EQ(myIndices, (std::vector<std::uint32_t>{0, 0, 0}));
     EXPECT_EQ(myWindowSizes[2], (CommonUtilities::Vector2<int>{320, 180}));
     EXPECT_EQ(myBufferSizes[2], (CommonUtilities::Vector2<unsigned>{320, 180}));
+}
+
+TEST_F(EngineFrame, TheCaptionIsDrawnOnlyWhileADebugPassIsSelected)
+{
+    ASSERT_TRUE(StartGame());
+    ShowPlainScene();
+    Camera camera(90.0f, 10.0f, 100000.0f, 16.0f / 9.0f);
+    Engine::Get()->GetRenderData()->SetCamera(&camera);
+    // Near-white pixels where the caption goes: from (10, 10), two lines of the debug font.
+    auto captionPixels = [] {
+        PixelImage image;
+        EXPECT_TRUE(image.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        int count = 0;
+        for (std::uint32_t y = 0; y < 80; ++y)
+        {
+            for (std::uint32_t x = 0; x < 320; ++x)
+            {
+                const std::uint32_t rgba = image.GetPixel(x, y);
+                if ((rgba >> 24) > 200 && ((rgba >> 16) & 0xFF) > 200 && ((rgba >> 8) & 0xFF) > 200)
+                    ++count;
+            }
+        }
+        return count;
+    };
+    FrameScript script;
+    script.myLastFrame = 6;
+    std::vector<int> counts;
+    script.myBefore = [](std::uint64_t aFrame) {
+        if (aFrame == 2)
+            PushKey("F6", true);
+        if (aFrame == 3)
+            PushKey("F6", false);
+        if (aFrame == 4)
+            PushKey("F5", true);
+    };
+    script.myAfter = [&](std::uint64_t) { counts.push_back(captionPixels()); };
+    RunFrames(script);
+    Engine::Get()->GetRenderData()->SetCamera(nullptr);
+    ASSERT_EQ(counts.size(), 6u);
+    // Pass 0, then pass 1 ("Albedo") with its caption, then back to 0.
+    EXPECT_EQ(counts[0], 0);
+    EXPECT_GT(counts[1], 50);
+    EXPECT_GT(counts[2], 50);
+    EXPECT_EQ(counts[3], 0);
+    EXPECT_EQ(counts[5], 0);
 }
