@@ -501,11 +501,13 @@ void PlayerControllerComponent::HandleBubbleJumpInput()
 bool PlayerControllerComponent::HandleLedgeInput()
 {
     Vector3f d;
-    if (Pressed("Movement") && myCameraObject)
+    if (Pressed("Movement"))
     {
+        // Without a camera object the stick's axes are the world's.
         const Vector2f p = ReadPlanar();
-        const CommonUtilities::Vector4f direction =
-            CommonUtilities::Vector4f(p.x, 0.0f, p.y, 0.0f) * myCameraObject->GetTransform().GetGlobalMatrix();
+        CommonUtilities::Vector4f direction(p.x, 0.0f, p.y, 0.0f);
+        if (myCameraObject)
+            direction = direction * myCameraObject->GetTransform().GetGlobalMatrix();
         d = Vector3f(direction.x, 0.0f, direction.z).GetNormalized();
     }
     const Vector3f forward = GetOwner()->GetTransform().GetForward();

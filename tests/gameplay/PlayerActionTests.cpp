@@ -4,6 +4,8 @@
 #include "PlayerTestSupport.h"
 
 #include "gameplay/DashBubbleComponent.h"
+#include "graphics/ParticleSystem.h"
+#include "graphics/components/ParticleSystemComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/ShadowBeneathComponent.h"
 #include "scripting/PinValue.h"
@@ -372,4 +374,113 @@ TEST_F(PlayerActionTest, TheShadowLiesOnTheGroundAndSinksOutOfSightOverAPit)
     myPlayer->GetTransform().SetPosition(Vector3f(0.0f, 300.0f, 0.0f));
     Step();
     EXPECT_NEAR(shadow->GetShadowObject()->GetTransform().GetPosition().y, 1.0f, 0.01f);
+}
+
+TEST_F(PlayerActionTest, AFallingPlayerGrabsALedgeHangsBelowItAndClimbsOnTop)
+{
+    Start();
+    Floor();
+    // A block whose near face is at x = 100 and whose top is at y = 250.
+    Block("Ledge", {200.0f, 125.0f, 0.0f}, {100.0f, 125.0f, 300.0f});
+    MakePlayer({60.0f, -300.0f, 0.0f}); // drops from 200, beside the wall
+    myPlayer->GetTransform().LookInDirection(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    Key(SDL_SCANCODE_D, true); // steer into the wall while falling
+    ASSERT_TRUE(StepUntil(State::LedgeGrabBegin, 2.0f));
+    Key(SDL_SCANCODE_D, false);
+    const float grabbedAt = Position().y;
+    EXPECT_LE(grabbedAt, 250.0f - S.myLedgeMinHeight + 25.0f);
+    ASSERT_TRUE(StepUntil(State::LedgeGrab, 1.0f));
+    Steps(90);
+    EXPECT_EQ(Current(), State::LedgeGrab);
+    const float r = myCapsule->GetRadius();
+    EXPECT_NEAR(Position().y, 250.0f + S.myLedgeGrabPointHeightOffset, 2.0f);
+    EXPECT_NEAR(Position().x, 100.0f - (r + 2.0f), 2.0f);
+    EXPECT_NEAR(myPlayer->GetTransform().GetForward().x, 1.0f, 1e-2f) << "facing the wall";
+
+    // Jump: up by the ledge force, onto the top.
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(Current(), State::LedgeClimb);
+    EXPECT_NEAR(Velocity().y, S.myLedgeJumpForce, 1.0f);
+    EXPECT_TRUE(myMovement->myJumpCapArmed);
+    Key(SDL_SCANCODE_D, true);
+    ASSERT_TRUE(StepUntil(State::Landing, 2.0f));
+    Key(SDL_SCANCODE_D, false);
+    ASSERT_TRUE(StepUntil(State::Idle, 2.0f));
+    EXPECT_NEAR(Position().y, 250.0f, 2.0f) << "standing on the top";
+    EXPECT_GT(Position().x, 100.0f);
+}
+
+TEST_F(PlayerActionTest, PullingBackLetsGoAndNoGrabHappensTooNearTheGround)
+{
+    Start();
+    Floor();
+    Block("Ledge", {200.0f, 125.0f, 0.0f}, {100.0f, 125.0f, 300.0f});
+    MakePlayer({60.0f, -300.0f, 0.0f});
+    myPlayer->GetTransform().LookInDirection(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    Key(SDL_SCANCODE_D, true);
+    ASSERT_TRUE(StepUntil(State::LedgeGrab, 3.0f));
+    Key(SDL_SCANCODE_D, false);
+    Steps(5);
+    // The stick pulled away from the wall ("Movement" pressed this frame).
+    Key(SDL_SCANCODE_A, true);
+    Step();
+    EXPECT_EQ(Current(), State::Airborne);
+    Key(SDL_SCANCODE_A, false);
+
+    // A ledge 150 high could only be grabbed with the feet 50 or less above the floor: inside the
+    // clear air needed below, so it never is.
+    TearDown();
+    SetUp();
+    Start();
+    Floor();
+    Block("Low", {200.0f, 75.0f, 0.0f}, {100.0f, 75.0f, 300.0f});
+    MakePlayer({60.0f, -300.0f, 0.0f});
+    myPlayer->GetTransform().LookInDirection(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    for (int i = 0; i < 90; ++i)
+    {
+        Step();
+        EXPECT_NE(Current(), State::LedgeGrabBegin);
+    }
+    EXPECT_EQ(Current(), State::Idle);
+
+    // A low step (top 90 cm) is never grabbed: below the lowest ledge height.
+    TearDown();
+    SetUp();
+    Start();
+    Floor();
+    Block("Step", {200.0f, 45.0f, 0.0f}, {100.0f, 45.0f, 300.0f});
+    MakePlayer({60.0f, -300.0f, 0.0f});
+    myPlayer->GetTransform().LookInDirection(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    Key(SDL_SCANCODE_D, true);
+    for (int i = 0; i < 120; ++i)
+    {
+        Step();
+        EXPECT_NE(Current(), State::LedgeGrabBegin);
+    }
+    Key(SDL_SCANCODE_D, false);
+}
+
+TEST_F(PlayerActionTest, FootstepEventsMakeDustOnlyWhileWalking)
+{
+    StartOnFloor();
+    CommonUtilities::TEventManager& events = myMesh->GetAnimationPlayer().GetEventManager();
+    auto countEmitters = [&]() {
+        ParticleSystemComponent* particles = myPlayer->GetComponent<ParticleSystemComponent>();
+        return particles && particles->GetParticleSystem() ? particles->GetParticleSystem()->GetEmitters().size() : 0u;
+    };
+    myPlayer->AddComponent<ParticleSystemComponent>();
+    const std::size_t before = countEmitters();
+    events.QueueEvent(CommonUtilities::StringId("P_STEP_SOURCE"));
+    events.DispatchQueuedEvents();
+    Step();
+    EXPECT_EQ(countEmitters(), before) << "Idle drops the event";
+
+    Key(SDL_SCANCODE_D, true);
+    Steps(3);
+    ASSERT_EQ(Current(), State::Walking);
+    events.QueueEvent(CommonUtilities::StringId("P_STEP_SOURCE"));
+    events.DispatchQueuedEvents();
+    Step();
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_EQ(countEmitters(), before + 1) << "a dust emitter while walking";
 }

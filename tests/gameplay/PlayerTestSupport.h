@@ -13,6 +13,7 @@
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "gameplay/CheckpointHost.h"
+#include "graphics/ParticleEmitterAsset.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/PlayerMovementComponent.h"
 #include "physics/CapsuleController.h"
@@ -102,7 +103,18 @@ protected:
         for (const Clip& clip : Clips())
             myTree.WriteAsset(std::string("Clips/A_Player_") + clip.myName + ".ba",
                               GameplayTest::ClipFile(clip.mySeconds, 1.0f));
-        Scan([](AssetRegistry& aRegistry) { aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json"); });
+        for (const char* emitter : {"PES_FootStepDust", "PES_GlitterTrail", "PES_LandPuff", "PES_PlungeHit",
+                                    "PES_KickImpact", "PES_revive", "PES_Death"})
+        {
+            std::ifstream in(std::filesystem::path(VIMO_ASSETS_DIR) / "Particles" / (std::string(emitter) + ".json"));
+            std::stringstream text;
+            text << in.rdbuf();
+            myTree.WriteAsset(std::string("Particles/") + emitter + ".json", text.str());
+        }
+        Scan([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
+            aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
+        });
         if (aCheckpoints)
         {
             auto scene = std::make_unique<CheckpointScene>();
