@@ -10,16 +10,11 @@
 #include <any>
 #include <vector>
 
-namespace
-{
-constexpr CommonUtilities::TStringHash<char> CheckpointTrigger{"CHECKPOINT_TRIGGER"};
-}
-
 CheckpointManager::CheckpointManager(LevelScene* anOwner) : myScene(anOwner)
 {
     // Bound explicitly: the level may be built on a worker before anything else subscribed.
     myEventListener.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
-    myEventListener.Subscribe(CheckpointTrigger);
+    myEventListener.Subscribe(CheckpointManager::EventCheckpointTrigger);
 }
 
 CheckpointManager::~CheckpointManager()
@@ -43,7 +38,7 @@ void CheckpointManager::Update()
     CommonUtilities::Event event;
     while (myEventListener.PollEvent(event))
     {
-        if (event.myId != CheckpointTrigger)
+        if (event.myId != CheckpointManager::EventCheckpointTrigger)
             continue;
         const std::uint32_t* index = std::any_cast<std::uint32_t>(&event.myPayload);
         if (index == nullptr)

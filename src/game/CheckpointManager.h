@@ -16,6 +16,8 @@ class CheckpointManager
 {
 public:
     static constexpr std::uint32_t NoCheckpoint = 0xFFFFFFFFu;
+    // Posted by a checkpoint trigger with its index (std::uint32_t).
+    static constexpr CommonUtilities::StringId EventCheckpointTrigger{"CHECKPOINT_TRIGGER"};
 
     struct Spawnpoint
     {

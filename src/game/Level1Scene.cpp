@@ -5,7 +5,7 @@
 
 namespace
 {
-const LevelEnvironment Environment{"T_Cubemap_lvl01_C", {28.0f / 255.0f, 56.0f / 255.0f, 23.0f / 255.0f}, 1.0f, 1.0f, MusicTrack::MainMenu};
+const LevelEnvironment Level1Environment{"T_Cubemap_lvl01_C", {28.0f / 255.0f, 56.0f / 255.0f, 23.0f / 255.0f}, 1.0f, 1.0f, MusicTrack::MainMenu};
 } // namespace
 
 Level1Scene::Level1Scene()
@@ -19,10 +19,10 @@ Level1Scene::~Level1Scene() = default;
 void Level1Scene::OnActivate(bool aFirstTime)
 {
     LevelScene::OnActivate(aFirstTime);
-    ApplyLevelVisuals(Environment);
+    ApplyLevelVisuals(Level1Environment);
     AudioManager* audio = AudioManager::GetInstance();
     // Its first-death line may play again.
     audio->myFirstDeathPlayed = false;
     audio->SetGlobalParameter("Scene", 1.0f);
-    ApplyLevelAmbience(Environment);
+    ApplyLevelAmbience(Level1Environment);
 }

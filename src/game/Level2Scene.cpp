@@ -5,7 +5,7 @@
 
 namespace
 {
-const LevelEnvironment Environment{"T_Cubemap_lvl02_C", {2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
+const LevelEnvironment Level2Environment{"T_Cubemap_lvl02_C", {2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
 } // namespace
 
 Level2Scene::Level2Scene()
@@ -19,7 +19,7 @@ Level2Scene::~Level2Scene() = default;
 void Level2Scene::OnActivate(bool aFirstTime)
 {
     LevelScene::OnActivate(aFirstTime);
-    ApplyLevelVisuals(Environment);
+    ApplyLevelVisuals(Level2Environment);
     AudioManager::GetInstance()->myLeverCount = 0;
-    ApplyLevelAmbience(Environment);
+    ApplyLevelAmbience(Level2Environment);
 }

@@ -4,7 +4,7 @@
 
 namespace
 {
-const LevelEnvironment Environment{"T_Cubemap_lvl03_C", {118.0f / 255.0f, 45.0f / 255.0f, 0.0f}, 0.927f, 3.0f, MusicTrack::LevelThree};
+const LevelEnvironment Level3Environment{"T_Cubemap_lvl03_C", {118.0f / 255.0f, 45.0f / 255.0f, 0.0f}, 0.927f, 3.0f, MusicTrack::LevelThree};
 } // namespace
 
 Level3Scene::Level3Scene()
@@ -18,6 +18,6 @@ Level3Scene::~Level3Scene() = default;
 void Level3Scene::OnActivate(bool aFirstTime)
 {
     LevelScene::OnActivate(aFirstTime);
-    ApplyLevelVisuals(Environment);
-    ApplyLevelAmbience(Environment);
+    ApplyLevelVisuals(Level3Environment);
+    ApplyLevelAmbience(Level3Environment);
 }

@@ -30,7 +30,6 @@ namespace
 {
 using Vector2f = CommonUtilities::Vector2<float>;
 
-constexpr CommonUtilities::TStringHash<char> CheckpointTrigger{"CHECKPOINT_TRIGGER"};
 constexpr CommonUtilities::TStringHash<char> PauseAction{"Pause"};
 constexpr std::int32_t FadeLayer = 100;
 constexpr std::int32_t FadeFromBlackDelayFrames = 5;
@@ -75,7 +74,7 @@ struct LevelScene::PopulateRecord
 
 LevelScene::LevelScene() : Scene(true)
 {
-    myEventListener.Subscribe(CheckpointTrigger);
+    myEventListener.Subscribe(CheckpointManager::EventCheckpointTrigger);
     myCheckpointManager = std::make_unique<CheckpointManager>(this);
     myCameraSequenceRegistry = std::make_unique<CameraSequenceRegistry>();
 }
@@ -319,7 +318,7 @@ void LevelScene::HandleSceneEvents()
     CommonUtilities::Event event;
     while (myEventListener.PollEvent(event))
     {
-        if (event.myId != CheckpointTrigger)
+        if (event.myId != CheckpointManager::EventCheckpointTrigger)
             continue;
         const std::uint32_t* index = std::any_cast<std::uint32_t>(&event.myPayload);
         if (index == nullptr)

@@ -1,0 +1,170 @@
+#include "LevelTestSupport.h"
+
+#include "assets/LevelData.h"
+#include "audio/components/SoundComponent.h"
+#include "game/LevelScene.h"
+#include "game/LightingGymScene.h"
+#include "gameplay/LevelPopulator.h"
+#include "graphics/LightInstance.h"
+#include "graphics/components/SpotLightComponent.h"
+#include "scene/ConstantRotationComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/NavMeshComponent.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+class TestScenesTest : public LevelTest::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(Fixture::SetUp());
+        LevelPopulator::Install();
+    }
+    void TearDown() override
+    {
+        Fixture::TearDown();
+        Scene::SetLevelPopulator(nullptr);
+    }
+    static GameObject* Named(Scene& aScene, const std::string& aName)
+    {
+        for (GameObject* object : aScene.GetGameObjectManager()->GetGameObjects())
+        {
+            if (object->GetName() == aName)
+                return object;
+        }
+        return nullptr;
+    }
+    static std::size_t CountNamed(Scene& aScene, const std::string& aName)
+    {
+        std::size_t count = 0;
+        for (GameObject* object : aScene.GetGameObjectManager()->GetGameObjects())
+            count += object->GetName() == aName ? 1u : 0u;
+        return count;
+    }
+};
+
+int ourHookCalls = 0;
+bool CountingHook(GameObject* aObject, void*)
+{
+    ++ourHookCalls;
+    return aObject->GetName() == "Caller_Dynamic";
+}
+
+TEST_F(TestScenesTest, PopulationAddsTheNavMeshHolderAndThePrefixExtras)
+{
+    LevelData level;
+    level.Name = "Gym_Level";
+    for (const char* name : {"SM_Cogwheel_3", "SM_Cogwhee", "SM_Cogwheel", "SM_Lvl3_LargeClockMain_A", "SM_Speakers",
+                             "CasinoSign", "Caller_Dynamic"})
+        level.Objects.push_back(LevelObject{name});
+    auto scene = std::make_unique<LevelScene>();
+    ourHookCalls = 0;
+    scene->Populate(level, &CountingHook, nullptr);
+    EXPECT_EQ(ourHookCalls, 7) << "the caller's hook runs for every object";
+
+    GameObject* navMesh = Named(*scene, "NavMesh");
+    ASSERT_NE(navMesh, nullptr);
+    EXPECT_EQ(navMesh->GetComponent<NavMeshComponent>(), nullptr);
+    EXPECT_EQ(myLog.Count("Failed to load Nav Mesh for level 'Gym_Level'!"), 1u);
+
+    struct Expected
+    {
+        const char* myName;
+        bool myTurns;
+        bool mySounds;
+    };
+    const Expected rows[] = {
+        {"SM_Cogwheel_3", true, true},   {"SM_Cogwhee", false, false}, {"SM_Cogwheel", true, true},
+        {"SM_Lvl3_LargeClockMain_A", false, true}, {"SM_Speakers", false, true}, {"CasinoSign", false, true},
+        {"Caller_Dynamic", false, false},
+    };
+    for (const Expected& row : rows)
+    {
+        SCOPED_TRACE(row.myName);
+        GameObject* object = Named(*scene, row.myName);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->GetComponent<ConstantRotationComponent>() != nullptr, row.myTurns);
+        EXPECT_EQ(object->GetComponent<SoundComponent>() != nullptr, row.mySounds);
+    }
+    // Found once population is over; none here.
+    EXPECT_EQ(myLog.Count("CheckpointManager couldn't find Player!"), 1u);
+}
+
+TEST_F(TestScenesTest, LightGymSpawnsASpotAtTheCameraAndLeavesOnEscapeButNotOnPause)
+{
+    Scene* below = myScenes->Push(std::make_unique<Scene>(false));
+    auto* gym = PushAndStep(std::make_unique<LightingGymScene>());
+    EXPECT_EQ(gym->GetName(), "UE_LightingGym_Level");
+
+    // No camera: an empty object per press.
+    TapKey(SDL_SCANCODE_F);
+    ASSERT_EQ(CountNamed(*gym, "Spawned SpotLight"), 1u);
+    EXPECT_EQ(Named(*gym, "Spawned SpotLight")->GetComponent<SpotLightComponent>(), nullptr);
+
+    GameObject* camera = gym->GetGameObjectManager()->CreateGameObject("Camera");
+    gym->GetGameObjectManager()->AddTag(camera, "Camera");
+    camera->GetTransform().SetPosition({120.0f, 340.0f, -560.0f});
+    gym->OnActivate(false); // the camera is looked up on activation
+    TapKey(SDL_SCANCODE_F);
+    ASSERT_EQ(CountNamed(*gym, "Spawned SpotLight"), 2u);
+    SpotLightComponent* spot = nullptr;
+    for (GameObject* object : gym->GetGameObjectManager()->GetGameObjects())
+    {
+        if (object->GetName() == "Spawned SpotLight" && object->GetComponent<SpotLightComponent>() != nullptr)
+        {
+            spot = object->GetComponent<SpotLightComponent>();
+            const CommonUtilities::Vector3f position = object->GetTransform().GetPosition();
+            EXPECT_FLOAT_EQ(position.x, 120.0f);
+            EXPECT_FLOAT_EQ(position.y, 340.0f);
+            EXPECT_FLOAT_EQ(position.z, -560.0f);
+        }
+    }
+    ASSERT_NE(spot, nullptr);
+    const LightBufferData& light = spot->GetLightInstance().GetData();
+    // Stored in the light's own units: compared with a spot given 1000 directly.
+    GameObject* reference = gym->GetGameObjectManager()->CreateGameObject("Reference");
+    auto* referenceSpot = reference->AddComponent<SpotLightComponent>();
+    referenceSpot->SetIntensity(1000.0f);
+    EXPECT_FLOAT_EQ(light.myIntensity, referenceSpot->GetLightInstance().GetData().myIntensity);
+    EXPECT_FLOAT_EQ(light.myRange, 2000.0f);
+    EXPECT_EQ(light.myCastShadows, 1);
+    for (float channel : {light.myColor.x, light.myColor.y, light.myColor.z})
+    {
+        EXPECT_GE(channel, 0.0f);
+        EXPECT_LE(channel, 1.0f);
+    }
+
+    // "Pause" is the level's; the gym ignores it.
+    TapKey(SDL_SCANCODE_P);
+    EXPECT_EQ(myScenes->GetStackSize(), 2u);
+    TapKey(SDL_SCANCODE_ESCAPE);
+    ASSERT_EQ(myScenes->GetStackSize(), 1u);
+    EXPECT_EQ(Top(), below);
+}
+
+TEST_F(TestScenesTest, EveryRegisteredLevelAndTestSceneIsALevelNamedAfterItsAsset)
+{
+    const std::pair<const char*, const char*> rows[] = {
+        {"Level1", "UE_Level1_Level"},         {"Level2", "UE_Level2_Level"},
+        {"Level3", "UE_Level3_Level"},         {"AssetGym", "UE_AssetGym_Level"},
+        {"AnimationGym", "UE_AnimationGym_Level"}, {"PlayerGym", "UE_PlayerGym_Level"},
+        {"VFXGym", "UE_VFXGym_Level"},         {"AIGym", "UE_AIGym_Level"},
+        {"ScriptGym", "UE_ScriptGym_Level"},   {"LightGym", "UE_LightingGym_Level"},
+    };
+    for (const auto& [registered, asset] : rows)
+    {
+        SCOPED_TRACE(registered);
+        std::unique_ptr<Scene> scene = myScenes->CreateScene(registered);
+        ASSERT_NE(dynamic_cast<LevelScene*>(scene.get()), nullptr);
+        EXPECT_EQ(scene->GetName(), asset);
+        EXPECT_EQ(myLog.Count(std::string("Failed to load Level '") + asset + "'! Does the file exist?"), 1u);
+    }
+    for (const char* loading : {"Level1Loading", "Level2Loading", "Level3Loading"})
+        EXPECT_NE(myScenes->CreateScene(loading), nullptr) << loading;
+}
+} // namespace
