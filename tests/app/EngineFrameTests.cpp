@@ -187,13 +187,21 @@ TEST_F(EngineFrame, AnOverlayWindowAtTheTopLeftLandsInTheWindowsTopRows)
     ASSERT_TRUE(StartGame());
     ShowPlainScene();
     ASSERT_TRUE(Engine::Update());
-    ImGui::GetForegroundDrawList()->AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(40.0f, 20.0f), IM_COL32(255, 0, 255, 255));
+    // A magenta overlay window of 48 × 40 pixels at the window's top-left corner.
+    ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(48.0f, 40.0f));
+    ImGui::PushStyleColor(ImGuiCol_WindowBg, ImVec4(1.0f, 0.0f, 1.0f, 1.0f));
+    ImGui::PushStyleVar(ImGuiStyleVar_WindowBorderSize, 0.0f);
+    ImGui::Begin("Probe", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::End();
+    ImGui::PopStyleVar();
+    ImGui::PopStyleColor();
     Engine::Render();
 
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(Game::Get()->GetWindow()->GetSDLWindow(), &width, &height);
-    ASSERT_GT(height, 40);
+    ASSERT_GT(height, 60);
     auto windowPixel = [](int anX, int aY) {
         std::uint8_t rgba[4] = {};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -202,9 +210,9 @@ TEST_F(EngineFrame, AnOverlayWindowAtTheTopLeftLandsInTheWindowsTopRows)
     };
     // GL counts rows from the bottom: the top-left corner is row height - 1.
     EXPECT_EQ(windowPixel(5, height - 5), 0xFF00FF00u);
-    EXPECT_EQ(windowPixel(35, height - 18), 0xFF00FF00u);
+    EXPECT_EQ(windowPixel(44, height - 37), 0xFF00FF00u);
     EXPECT_NE(windowPixel(5, 5), 0xFF00FF00u);
-    EXPECT_NE(windowPixel(5, height - 30), 0xFF00FF00u);
+    EXPECT_NE(windowPixel(5, height - 50), 0xFF00FF00u);
     EXPECT_NE(windowPixel(60, height - 5), 0xFF00FF00u);
 }
 
