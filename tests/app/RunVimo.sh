@@ -4,6 +4,8 @@
 #   check "splash-then-menu": exit 0, a report with the video scene on top of the menu, then one
 #   with the menu alone, and every screenshot asked for.
 #   check "menu-on-stack": exit 0 and the main menu on the stack at the last report.
+#   check "new-game": exit 0; the reports show New Game's intro over the level 1 loading scene,
+#   then "UE_Level1_Level" alone, then the pause menu over it, then the level alone at the end.
 #   check "menu-tour": run from a 320 × 180 run folder in the scratch folder; exit 0 before the
 #   frame limit, the reports showing the level select, the options and the credits each on top of
 #   the main menu and left again, in that order, and an empty stack at the end.
@@ -56,6 +58,12 @@ case "$check" in
     want+="UE_OptionsMenu_Level > UE_MainMenu_Level|UE_MainMenu_Level|"
     want+="UE_CreditsMenu_Level > UE_MainMenu_Level|UE_MainMenu_Level|none|"
     [ "$seen" = "$want" ] || fail "the tour went '$seen', not '$want'"
+    ;;
+  new-game)
+    seen=$(echo "$reports" | sed 's/.*scenes: //' | grep -v '^VideoScene' | uniq | tr '\n' '|')
+    want="UE_MainMenu_Level|UE_IntroSlideshow_Level > Level1LoadingScene|UE_Level1_Level|"
+    want+="UE_PauseMenu_Level > UE_Level1_Level|UE_Level1_Level|"
+    [ "$seen" = "$want" ] || fail "the new game went '$seen', not '$want'"
     ;;
   *) fail "unknown check $check" ;;
 esac
