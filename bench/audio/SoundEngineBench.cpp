@@ -102,6 +102,7 @@ void BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks(benchmark::State& aState)
     for (auto _ : aState)
     {
         SoundEngine::Init(folder.string(), AudioBench::Loopback());
+        SoundEngine::Update(); // the first update's set-up is not the load's doing
         std::atomic<bool> done{false};
         std::thread worker([&] {
             SoundEngine::LoadBank("Master.strings.bank", 0);

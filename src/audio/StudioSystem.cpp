@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <set>
+#include <utility>
 
 using Logger::LogLevel;
 
@@ -40,6 +41,9 @@ struct System::PreparedSound
     int myFileChannels = 0;
     int mySampleRate = 0;
     DecodedSound myDecoded;
+    // Uploaded before the lock is taken; 0 when streamed, unreadable or refused by OpenAL.
+    unsigned myBuffer = 0;
+    bool myIsRefused = false;
 };
 
 System::System() = default;
@@ -47,7 +51,8 @@ System::System() = default;
 System::~System()
 {
     UnloadAll();
-    std::lock_guard lock(myMutex);
+    std::unique_lock lock(myMutex);
+    myLoadsEnded.wait(lock, [this] { return myLoadsInFlight == 0; });
     if (!myAllSources.empty())
         alDeleteSources(static_cast<ALsizei>(myAllSources.size()), myAllSources.data());
     myAllSources.clear();
@@ -166,9 +171,21 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
         std::lock_guard lock(myMutex);
         if (const Result result = checkLocked(); result != Result::Ok)
             return result;
+        ++myLoadsInFlight;
     }
-    // Reading and decoding take a good part of a frame per bank: done without the lock, so the
-    // main thread's Update never waits on the disk or the decoder.
+    // Ends the flight on every way out, after the publishing lock below is released.
+    struct Flight
+    {
+        System& mySystem;
+        ~Flight()
+        {
+            std::lock_guard lock(mySystem.myMutex);
+            --mySystem.myLoadsInFlight;
+            mySystem.myLoadsEnded.notify_all();
+        }
+    } flight{*this};
+    // Reading, decoding and uploading take a good part of a frame per bank: done without the
+    // lock, so the main thread's Update never waits on the disk, the decoder or the copy.
     std::error_code error;
     if (!std::filesystem::is_regular_file(aPath, error))
     {
@@ -181,11 +198,15 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
     PreparedSounds prepared = PrepareSounds(data);
 
     std::lock_guard lock(myMutex);
-    // Checked again: the system may have been shut down, or the bank loaded by another thread.
+    // Checked again: the bank may have been loaded by another thread meanwhile.
     if (const Result result = checkLocked(); result != Result::Ok)
+    {
+        DeleteUnusedBuffers(prepared);
         return result;
+    }
     std::unique_ptr<Bank> bank(new Bank(*this, aPath));
     AddBankContents(*bank, data, prepared);
+    DeleteUnusedBuffers(prepared);
     if (aOutBank)
         *aOutBank = bank.get();
     myBanks.push_back(std::move(bank));
@@ -195,6 +216,32 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
 std::string System::SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono)
 {
     return aPath.string() + (aStreamed ? "|stream" : "") + (aToMono ? "|mono" : "");
+}
+
+// The main thread's own OpenAL calls may take the context's error flag meanwhile: whether the
+// data arrived is read from the buffer itself.
+void System::Upload(PreparedSound& anEntry)
+{
+    const DecodedSound& decoded = anEntry.myDecoded;
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (buffer != 0)
+    {
+        alBufferData(buffer, decoded.myChannels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32,
+                     decoded.mySamples.data(), static_cast<ALsizei>(decoded.mySamples.size() * sizeof(float)),
+                     decoded.mySampleRate);
+    }
+    ALint size = 0;
+    if (buffer != 0)
+        alGetBufferi(buffer, AL_SIZE, &size);
+    if (buffer == 0 || (size <= 0 && !decoded.mySamples.empty()))
+    {
+        if (buffer != 0)
+            alDeleteBuffers(1, &buffer);
+        anEntry.myIsRefused = true;
+        return;
+    }
+    anEntry.myBuffer = buffer;
 }
 
 System::PreparedSounds System::PrepareSounds(const BankData& aData)
@@ -216,10 +263,22 @@ System::PreparedSounds System::PrepareSounds(const BankData& aData)
             else
             {
                 entry.myIsReadable = SoundFile::Decode(sound.myFile, event.myIs3D, entry.myDecoded, entry.myError);
+                if (entry.myIsReadable)
+                    Upload(entry);
             }
         }
     }
     return prepared;
+}
+
+void System::DeleteUnusedBuffers(PreparedSounds& somePrepared)
+{
+    for (auto& [key, prepared] : somePrepared)
+    {
+        if (prepared.myBuffer != 0)
+            alDeleteBuffers(1, &prepared.myBuffer);
+        prepared.myBuffer = 0;
+    }
 }
 
 std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
@@ -255,22 +314,15 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
             sample->myChannels = decoded.myChannels;
             sample->mySampleRate = decoded.mySampleRate;
             sample->myFrames = decoded.myFrames;
-            alGetError();
-            ALuint buffer = 0;
-            alGenBuffers(1, &buffer);
-            alBufferData(buffer, decoded.myChannels == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32,
-                         decoded.mySamples.data(), static_cast<ALsizei>(decoded.mySamples.size() * sizeof(float)),
-                         decoded.mySampleRate);
-            if (alGetError() != AL_NO_ERROR)
+            if (prepared.myIsRefused)
             {
-                if (buffer != 0)
-                    alDeleteBuffers(1, &buffer);
                 LogAudioManager.Log(LogLevel::Error,
                                     "Audio bank '{}': event '{}': OpenAL refused the sound '{}'; the event is left out.",
                                     aBankName, anEventPath, aPath.string());
                 return nullptr;
             }
-            sample->myBuffer = buffer;
+            // The sample owns the buffer from here.
+            sample->myBuffer = std::exchange(prepared.myBuffer, 0);
         }
         mySamples.emplace(key, sample);
     }

@@ -8,6 +8,7 @@
 #include "audio/StudioResult.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,6 +124,9 @@ private:
     using PreparedSounds = std::unordered_map<std::string, PreparedSound>;
     static std::string SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono);
     static PreparedSounds PrepareSounds(const BankData& aData);
+    static void Upload(PreparedSound& anEntry);
+    // Gives back the OpenAL buffers no sample took.
+    static void DeleteUnusedBuffers(PreparedSounds& somePrepared);
     std::shared_ptr<Sample> LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
                                        const std::string& aBankName, const std::string& anEventPath,
                                        PreparedSounds& somePrepared);
@@ -135,6 +139,9 @@ private:
     };
 
     mutable std::mutex myMutex;
+    // Bank loads decoding and uploading outside the lock; the device stays open until they end.
+    int myLoadsInFlight = 0;
+    std::condition_variable myLoadsEnded;
     void* myDevice = nullptr;  // ALCdevice*
     void* myContext = nullptr; // ALCcontext*
     bool myIsLoopback = false;
