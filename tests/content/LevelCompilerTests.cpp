@@ -1,0 +1,283 @@
+#include "LevelCompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace
+{
+// The least a level needs around the blocks under test: player, camera and the first spawn point.
+std::string Source(const std::string& someBlocks, const std::string& someExtraObjects = "")
+{
+    return R"({
+  "Materials": {"MI_Tile": {"Master": "M_DeferredDefault", "Albedo": "T_Floor_C", "Tint": [1, 0.9, 0.8, 1]}},
+  "Styles": {"Stone": {"Top": "MI_Tile", "Side": "M_DeferredDefault"}},
+  "Blocks": [)" + someBlocks + R"(],
+  "Objects": [
+    {"Name": "Player", "At": [100, 0, 100], "Factory": "Player"},
+    {"Name": "Camera", "At": [100, 200, -300], "Factory": "Camera"},
+    {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})" +
+           someExtraObjects + R"(
+  ]
+})";
+}
+
+LevelCompiler::CompiledLevel Compile(const std::string& aSource)
+{
+    return LevelCompiler::CompileText(aSource, "Fixtures/Test.level.json");
+}
+
+std::set<std::uint32_t> Islands(const BinaryNavMeshFileContents& aNavMesh)
+{
+    std::set<std::uint32_t> islands;
+    for (const BinaryNavMeshTriangle& triangle : aNavMesh.Triangles)
+        islands.insert(triangle.Island);
+    return islands;
+}
+
+const char* Floor = R"({"Style": "Stone", "Min": [0, -100, 0], "Max": [1000, 0, 1000]})";
+
+TEST(LevelCompiler, ABlockBecomesAMergedMeshABoxColliderAndErodedNavCells)
+{
+    const LevelCompiler::CompiledLevel level = Compile(Source(Floor));
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+
+    ASSERT_EQ(level.myModels.size(), 1u);
+    const BinaryMeshFileContents& mesh = level.myModels[0];
+    EXPECT_EQ(mesh.Name, "SM_Test_Geo_0");
+    EXPECT_EQ(mesh.Vertices.size(), 24u);
+    ASSERT_EQ(mesh.Submeshes.size(), 2u);
+    EXPECT_EQ(mesh.Submeshes[0].Values[3], 6u);  // the top, slot 0
+    EXPECT_EQ(mesh.Submeshes[1].Values[3], 30u); // five sides, slot 1
+    EXPECT_EQ(mesh.Submeshes[1].Values[4], 1u);
+    EXPECT_EQ(MeshFile::FindGeometryError(mesh), "");
+    // The top's vertices face up, their UVs repeat every 200 cm of world.
+    for (std::uint32_t i = 0; i < 6; ++i)
+    {
+        const BinaryMeshVertex& vertex = mesh.Vertices[mesh.Indices[i]];
+        EXPECT_FLOAT_EQ(vertex.Position[1], 0.0f);
+        EXPECT_NEAR(vertex.Normal[1], 1.0f, 1e-5f);
+        EXPECT_NEAR(vertex.UV[0] * 200.0f, vertex.Position[0], 1e-2f);
+    }
+
+    // A static Geometry_0 entity draws it with the style's materials and collides as the block.
+    const BinaryLevelFileContents& file = level.myLevel;
+    ASSERT_EQ(file.StaticMeshes.size(), 1u);
+    EXPECT_EQ(file.StaticMeshes[0].ModelName, "SM_Test_Geo_0");
+    EXPECT_EQ(file.StaticMeshes[0].Materials, (std::vector<std::string>{"MI_Tile", "M_DeferredDefault"}));
+    EXPECT_EQ(file.Entities[file.StaticMeshes[0].Entity].Name, "Geometry_0");
+    EXPECT_EQ(file.Entities[file.StaticMeshes[0].Entity].BodyType, 1);
+    ASSERT_EQ(file.Boxes.size(), 1u);
+    EXPECT_FLOAT_EQ(file.Boxes[0].HalfExtents.x, 500.0f);
+    EXPECT_FLOAT_EQ(file.Boxes[0].HalfExtents.y, 50.0f);
+    EXPECT_FLOAT_EQ(file.Boxes[0].LocalMatrix(3, 1), -50.0f);
+    EXPECT_FLOAT_EQ(file.Materials.at("MI_Tile").Tint.y, 0.9f);
+    EXPECT_EQ(file.Materials.at("MI_Tile").EmissionStrength, BinaryLevelMaterial::Unset);
+
+    // 20 x 20 cells of 50 cm less 100 cm all round: 16 x 16 cells, two triangles each, one island.
+    EXPECT_EQ(level.myNavMesh.Triangles.size(), 16u * 16u * 2u);
+    EXPECT_EQ(Islands(level.myNavMesh).size(), 1u);
+    EXPECT_EQ(level.myNavMesh.Vertices.size(), 17u * 17u); // shared between neighbours
+    for (const auto& vertex : level.myNavMesh.Vertices)
+    {
+        EXPECT_GE(vertex[0], 100.0f);
+        EXPECT_LE(vertex[0], 900.0f);
+        EXPECT_FLOAT_EQ(vertex[1], 0.0f);
+    }
+}
+
+TEST(LevelCompiler, NavCellsSplitByHeightAndByWallsAndDropUnderLowCeilings)
+{
+    const struct
+    {
+        const char* myCase;
+        std::string myBlocks;
+        std::size_t myIslands;
+        std::size_t myTriangles;
+    } cases[] = {
+        // A second floor 200 cm up beside the first: no shared vertices, two islands.
+        {"two heights", std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})", 2,
+         2 * 16 * 16 * 2},
+        // A wall across the floor: cells under it go, the erosion widens the cut, two islands.
+        {"wall cutting the floor", R"({"Style": "Stone", "Min": [0, -100, 0], "Max": [2000, 0, 1000]},
+           {"Style": "Stone", "Min": [950, 0, 0], "Max": [1050, 300, 1000], "Nav": false})", 2, 2 * 15 * 16 * 2},
+        // A slab 500 cm up covers the whole floor: nothing a watcher can stand under; the slab's
+        // own top stays.
+        {"low ceiling", std::string(Floor) + R"(, {"Style": "Stone", "Min": [0, 500, 0], "Max": [1000, 550, 1000]})", 1,
+         16 * 16 * 2},
+        // The same slab at 700 cm leaves room under it.
+        {"high ceiling", std::string(Floor) + R"(, {"Style": "Stone", "Min": [0, 700, 0], "Max": [1000, 750, 1000]})", 2,
+         2 * 16 * 16 * 2},
+        // Repeat/Step: three stones 150 cm apart, each too small to survive the erosion alone.
+        {"repeated stones", std::string(Floor) + R"(, {"Style": "Stone", "Min": [2000, -100, 0], "Max": [2100, 0, 100],
+           "Repeat": 3, "Step": [150, 0, 0]})", 1, 16 * 16 * 2},
+    };
+    for (const auto& testCase : cases)
+    {
+        const LevelCompiler::CompiledLevel level = Compile(Source(testCase.myBlocks));
+        ASSERT_TRUE(level.Succeeded()) << testCase.myCase << ": " << level.myErrors.front();
+        EXPECT_EQ(Islands(level.myNavMesh).size(), testCase.myIslands) << testCase.myCase;
+        EXPECT_EQ(level.myNavMesh.Triangles.size(), testCase.myTriangles) << testCase.myCase;
+    }
+}
+
+TEST(LevelCompiler, BlocksMergePerStyleAndFortyMetreCell)
+{
+    const std::string blocks = std::string(Floor) + R"(,
+      {"Style": "Stone", "Min": [1000, -100, 0], "Max": [2000, 0, 1000]},
+      {"Style": "Stone", "Min": [5000, -100, 0], "Max": [6000, 0, 1000]},
+      {"Style": "Metal", "Min": [0, 0, 0], "Max": [100, 100, 100], "Rotation": [0, 45, 0]})";
+    std::string source = Source(blocks);
+    source.replace(source.find("\"Styles\": {"), 11, R"("Styles": {"Metal": {"Top": "M_Metal", "Side": "M_Metal"}, )");
+    const LevelCompiler::CompiledLevel level = Compile(source);
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+    ASSERT_EQ(level.myModels.size(), 3u);
+    std::multiset<std::size_t> vertexCounts;
+    for (const BinaryMeshFileContents& model : level.myModels)
+        vertexCounts.insert(model.Vertices.size());
+    EXPECT_EQ(vertexCounts, (std::multiset<std::size_t>{24, 24, 48}));
+    EXPECT_EQ(level.myLevel.Boxes.size(), 4u); // one collider per block
+    // The turned block's top still faces up.
+    const BinaryMeshFileContents& metal = level.myModels[0];
+    EXPECT_NEAR(metal.Vertices[metal.Indices[0]].Normal[1], 1.0f, 1e-5f);
+}
+
+TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
+{
+    const std::string objects = R"(,
+    {"Name": "Lever1", "At": [300, 0, 300], "Rotation": [0, 90, 0], "Factory": "Lever", "ActorTags": ["Index_1"],
+     "Bounds": [{"Box": [50, 100, 50], "At": [0, 100, 0]}],
+     "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1, "Duration": 3.0, "Offset": [0, 450, 0],
+                 "Label": "lift", "Loop": false}}]},
+    {"Name": "Sun", "At": [0, 5000, 0], "Rotation": [50, 30, 0], "Light": {"Kind": "Directional", "Intensity": 2.5, "Shadows": true}},
+    {"Name": "Speakers", "At": [0, 0, 800], "Model": "SM_Speakers", "Materials": ["M_Prop_Speaker"], "Body": "Static",
+     "Colliders": [{"Sphere": 80}, {"Capsule": [30, 60]}]})";
+    const LevelCompiler::CompiledLevel level = Compile(Source(Floor, objects));
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+    const BinaryLevelFileContents& file = level.myLevel;
+    const BinaryLevelEntity* lever = nullptr;
+    for (const BinaryLevelEntity& entity : file.Entities)
+    {
+        if (entity.Name == "Lever1")
+            lever = &entity;
+    }
+    ASSERT_NE(lever, nullptr);
+    EXPECT_EQ(lever->ActorTags, (std::vector<std::string>{"Factory: Lever", "Index_1"}));
+    EXPECT_NEAR(lever->WorldMatrix.GetForward().x, 1.0f, 1e-5f); // yaw 90 faces +x
+    ASSERT_EQ(file.PropertyGroups.size(), 1u);
+    std::map<std::string, std::pair<std::int32_t, std::uint32_t>> kinds;
+    for (const BinaryLevelProperty& property : file.PropertyGroups[0].Properties)
+        kinds[property.Name] = {property.Count, property.Type};
+    EXPECT_EQ(kinds["PlatformIndex"].second, static_cast<std::uint32_t>(BinaryLevelPropertyType::Int));
+    EXPECT_EQ(kinds["Duration"].second, static_cast<std::uint32_t>(BinaryLevelPropertyType::Float));
+    EXPECT_EQ(kinds["Offset"].second, static_cast<std::uint32_t>(BinaryLevelPropertyType::Vector3));
+    EXPECT_EQ(kinds["Label"].second, static_cast<std::uint32_t>(BinaryLevelPropertyType::Text));
+    EXPECT_EQ(kinds["Loop"].second, static_cast<std::uint32_t>(BinaryLevelPropertyType::Bool));
+    ASSERT_EQ(file.DirectionalLights.size(), 1u);
+    EXPECT_EQ(file.DirectionalLights[0].CastShadows, 1);
+    EXPECT_EQ(file.Spheres.size(), 1u);
+    EXPECT_EQ(file.Capsules.size(), 1u);
+    EXPECT_EQ(file.Boxes.size(), 2u); // the lever's bound and the floor block
+}
+
+TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)
+{
+    std::string source = Source(Floor);
+    source.insert(1, R"("Catch": -2000, )");
+    const LevelCompiler::CompiledLevel level = Compile(source);
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+    const BinaryLevelFileContents& file = level.myLevel;
+    const BinaryLevelEntity& catchFloor = file.Entities.back();
+    EXPECT_EQ(catchFloor.Name, "CatchFloor");
+    EXPECT_EQ(catchFloor.ActorTags, (std::vector<std::string>{"Factory: HazardFloorNoGlow"}));
+    EXPECT_FLOAT_EQ(catchFloor.WorldMatrix.GetTranslation().y, -2000.0f);
+    const BinaryLevelBox& box = file.Boxes.back();
+    EXPECT_EQ(&file.Entities[box.Entity], &catchFloor);
+    EXPECT_GT(box.HalfExtents.x, 500.0f); // reaches past every edge
+}
+
+TEST(LevelCompiler, TheSameSourceGivesTheSameBytes)
+{
+    const std::string source = Source(std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})");
+    const auto first = LevelCompiler::OutputFiles(Compile(source));
+    const auto second = LevelCompiler::OutputFiles(Compile(source));
+    ASSERT_EQ(first.size(), 3u); // level, nav mesh, one model
+    EXPECT_EQ(first[0].first, std::filesystem::path("Levels/UE_Test_Level.bl"));
+    EXPECT_EQ(first[1].first, std::filesystem::path("NavMeshes/NM_Test.bnm"));
+    EXPECT_EQ(first[2].first, std::filesystem::path("Models/SM_Test_Geo_0.bm"));
+    EXPECT_EQ(first, second);
+}
+
+TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
+{
+    const std::string player = R"({"Name": "Player", "At": [100, 0, 100], "Factory": "Player"},
+    {"Name": "Camera", "At": [100, 200, -300], "Factory": "Camera"})";
+    const auto level = [&](const std::string& someObjects) {
+        return R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [)" + std::string(Floor) +
+               R"(], "Objects": [)" + player + someObjects + "]}";
+    };
+    const std::string spawn = R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})";
+    const struct
+    {
+        const char* myCase;
+        std::string mySource;
+        std::string myMessage;
+    } cases[] = {
+        {"not json", "{\"Blocks\": [", "Fixtures/Test.level.json: not valid json at byte"},
+        {"no spawn index", level(R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint"})"),
+         "Fixtures/Test.level.json: object \"Spawn0\": has no \"CheckpointIndex:N\" tag"},
+        {"no spawn 0", level(""), "Fixtures/Test.level.json: no Spawnpoint \"CheckpointIndex:0\""},
+        {"spawn away from the player",
+         level(R"(, {"Name": "Spawn0", "At": [900, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})"),
+         "object \"Spawn0\": Spawnpoint 0 is not at the player"},
+        {"misspelt skill",
+         level(spawn + R"(, {"Name": "Crystal1", "Factory": "Chrystal", "ActorTags": ["Skill:Slid"], "Bounds": [{"Sphere": 50}]})"),
+         "Fixtures/Test.level.json: object \"Crystal1\": \"Skill:Slid\" is not Slide, AirKick or Plunge"},
+        {"unknown scene",
+         level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level4Loading"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
+        {"exit without bounds", level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level2Loading"]})"),
+         "Fixtures/Test.level.json: object \"Exit\": a LevelExit needs \"Bounds\""},
+        {"model on a factory object",
+         level(spawn + R"(, {"Name": "Bubble", "Factory": "DashBubble", "Model": "SM_Cube", "Materials": ["M_A"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Bubble\": a factory object makes its own model"},
+        {"free camera", level(spawn + R"(, {"Name": "Free", "Factory": "FreeCamera"})"), "object \"Free\": a game level has no FreeCamera"},
+        {"checkpoint without spawn",
+         level(spawn + R"(, {"Name": "Check1", "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Check1\": CheckpointTrigger 1 has no Spawnpoint"},
+        {"axe without a period",
+         level(spawn + R"(, {"Name": "Axe", "Factory": "SwingingAxe", "ActorTags": ["MaxAngle_50", "Milliseconds_0"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Axe\": needs a non-zero \"Milliseconds_\" tag"},
+        {"unknown style",
+         R"({"Styles": {}, "Blocks": [{"Style": "Rock", "Min": [0, 0, 0], "Max": [1, 1, 1]}], "Objects": []})",
+         "Fixtures/Test.level.json: block 0: style \"Rock\" is not among \"Styles\""},
+        {"inverted block",
+         R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [{"Style": "Stone", "Min": [0, 0, 0], "Max": [-1, 1, 1]}]})",
+         "block 0: \"Min\" is not below \"Max\" on every axis"},
+        {"var of no type",
+         level(spawn + R"(, {"Name": "Logic", "Graphs": [{"Name": "SG_LevelStart", "Vars": {"Thing": {"a": 1}}}]})"),
+         "object \"Logic\": graph SG_LevelStart: variable \"Thing\" has a value of no variable type"},
+        {"two players", level(spawn + R"(, {"Name": "Player2", "At": [100, 0, 100], "Factory": "Player"})"),
+         "a level has one \"Player\", this one 2"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const LevelCompiler::CompiledLevel compiled = Compile(testCase.mySource);
+        ASSERT_FALSE(compiled.Succeeded()) << testCase.myCase;
+        bool found = false;
+        for (const std::string& error : compiled.myErrors)
+            found = found || error.find(testCase.myMessage) != std::string::npos;
+        EXPECT_TRUE(found) << testCase.myCase << ": first error was " << compiled.myErrors.front();
+        EXPECT_TRUE(compiled.myLevel.Entities.empty()) << testCase.myCase; // nothing half-built
+        EXPECT_TRUE(LevelCompiler::OutputFiles(compiled).empty()) << testCase.myCase;
+    }
+}
+
+TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
+{
+    const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile("/nonexistent/Gone.level.json");
+    ASSERT_EQ(level.myErrors.size(), 1u);
+    EXPECT_EQ(level.myErrors[0], "/nonexistent/Gone.level.json: cannot be opened");
+}
+} // namespace

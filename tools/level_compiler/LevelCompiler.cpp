@@ -1,0 +1,1016 @@
+#include "LevelCompiler.h"
+
+#include "assets/LevelFileBuilder.h"
+#include "assets/NavMeshBuilder.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace LevelCompiler
+{
+namespace
+{
+using Matrix = CommonUtilities::Matrix4x4<float>;
+using Vector2f = CommonUtilities::Vector2<float>;
+using Vector3f = CommonUtilities::Vector3<float>;
+using Json = rapidjson::Value;
+
+constexpr float GeometryCell = 4000.0f;   // cm: blocks merge per style within one such square
+constexpr float UVRepeat = 200.0f;        // cm of world per texture repeat
+constexpr float NavCell = 50.0f;          // cm
+constexpr float NavClearance = 600.0f;    // cm: a watcher's height
+constexpr int NavErosionCells = 2;        // 100 cm: a watcher's radius
+constexpr std::size_t MaxObjects = 2000;
+constexpr std::size_t MaxNavTriangles = 20000;
+constexpr int MaxShadowedLights = 4;
+
+// The scenes a level exit may name.
+constexpr const char* SceneNames[] = {
+    "Level1", "Level2", "Level3", "Level1Loading", "Level2Loading", "Level3Loading", "IntroSlideshow",
+    "OutroSlideshow", "MainMenu", "CreditsMenu", "LevelSelectMenu", "OptionsMenu", "PauseMenu", "AssetGym",
+    "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "ScriptGym", "LightGym"};
+constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
+// Factories whose actors only work with bounds to overlap.
+constexpr const char* BoundedFactories[] = {"CheckpointTrigger", "EventTrigger", "ActivatableTrigger", "AudioTrigger",
+                                            "LevelExit", "Lever", "MovingPlatform", "SwingingAxe", "HazardFloor",
+                                            "HazardFloorNoGlow", "Chrystal", "FinalPickup", "DashBubble"};
+
+struct Block
+{
+    std::string myStyle;
+    Vector3f myMin;
+    Vector3f myMax;
+    Vector3f myRotation; // pitch, yaw, roll in degrees
+    bool myNav = true;
+};
+
+struct NavTop
+{
+    int myColumn;
+    int myRow;
+    float myHeight;
+};
+
+class Compiler
+{
+public:
+    Compiler(const std::filesystem::path& aPath, CompiledLevel& aResult) : myPath(aPath), myResult(aResult) {}
+
+    void Run(std::string_view someText)
+    {
+        Compile(someText);
+        // A faulty source yields nothing, so no half-built level reaches a writer.
+        if (!myResult.myErrors.empty())
+        {
+            myResult.myLevel = {};
+            myResult.myNavMesh = {};
+            myResult.myModels.clear();
+        }
+    }
+
+private:
+    void Compile(std::string_view someText)
+    {
+        rapidjson::Document document;
+        document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(someText.data(), someText.size());
+        if (document.HasParseError())
+        {
+            Fail("", std::string("not valid json at byte ") + std::to_string(document.GetErrorOffset()) + ": " +
+                         rapidjson::GetParseError_En(document.GetParseError()));
+            return;
+        }
+        if (!document.IsObject())
+        {
+            Fail("", "the source is not a json object");
+            return;
+        }
+        ReadMaterials(document);
+        ReadStyles(document);
+        ReadBlocks(document);
+        ReadObjects(document);
+        if (!myResult.myErrors.empty())
+            return;
+        BuildGeometry();
+        BuildCatch(document);
+        BuildNavMesh();
+        CheckLevel();
+    }
+
+    void Fail(const std::string& anObject, const std::string& aFault)
+    {
+        std::string line = myPath.generic_string() + ": ";
+        if (!anObject.empty())
+            line += anObject + ": ";
+        myResult.myErrors.push_back(line + aFault);
+    }
+
+    bool ReadVector(const Json& aValue, Vector3f& outVector)
+    {
+        if (!aValue.IsArray() || aValue.Size() != 3)
+            return false;
+        float values[3];
+        for (rapidjson::SizeType i = 0; i < 3; ++i)
+        {
+            if (!aValue[i].IsNumber())
+                return false;
+            values[i] = aValue[i].GetFloat();
+        }
+        outVector = {values[0], values[1], values[2]};
+        return true;
+    }
+
+    // An optional [x, y, z] member; a malformed one is a fault.
+    Vector3f OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject, Vector3f aDefault = {})
+    {
+        if (!anOwner.HasMember(aMember))
+            return aDefault;
+        Vector3f result;
+        if (!ReadVector(anOwner[aMember], result))
+        {
+            Fail(anObject, std::string("\"") + aMember + "\" is not an array of three numbers");
+            return aDefault;
+        }
+        return result;
+    }
+
+    std::string OptionalString(const Json& anOwner, const char* aMember, const std::string& anObject)
+    {
+        if (!anOwner.HasMember(aMember))
+            return {};
+        if (!anOwner[aMember].IsString())
+        {
+            Fail(anObject, std::string("\"") + aMember + "\" is not a string");
+            return {};
+        }
+        return anOwner[aMember].GetString();
+    }
+
+    std::vector<std::string> OptionalStrings(const Json& anOwner, const char* aMember, const std::string& anObject)
+    {
+        std::vector<std::string> result;
+        if (!anOwner.HasMember(aMember))
+            return result;
+        const Json& list = anOwner[aMember];
+        if (!list.IsArray())
+        {
+            Fail(anObject, std::string("\"") + aMember + "\" is not an array of strings");
+            return result;
+        }
+        for (const Json& item : list.GetArray())
+        {
+            if (!item.IsString())
+            {
+                Fail(anObject, std::string("\"") + aMember + "\" holds something other than a string");
+                continue;
+            }
+            result.emplace_back(item.GetString());
+        }
+        return result;
+    }
+
+    static Matrix Rotation(const Vector3f& aPitchYawRoll)
+    {
+        constexpr float toRadians = 3.14159265358979f / 180.0f;
+        return Matrix::CreateRotationAroundZ(aPitchYawRoll.z * toRadians) *
+               Matrix::CreateRotationAroundX(aPitchYawRoll.x * toRadians) *
+               Matrix::CreateRotationAroundY(aPitchYawRoll.y * toRadians);
+    }
+
+    static Matrix Place(const Vector3f& anAt, const Vector3f& aRotation)
+    {
+        Matrix matrix = Rotation(aRotation);
+        matrix(3, 0) = anAt.x;
+        matrix(3, 1) = anAt.y;
+        matrix(3, 2) = anAt.z;
+        return matrix;
+    }
+
+    void ReadMaterials(const Json& aDocument)
+    {
+        if (!aDocument.HasMember("Materials"))
+            return;
+        const Json& materials = aDocument["Materials"];
+        if (!materials.IsObject())
+        {
+            Fail("", "\"Materials\" is not an object");
+            return;
+        }
+        for (const auto& member : materials.GetObject())
+        {
+            const std::string name = std::string("material \"") + member.name.GetString() + "\"";
+            const Json& source = member.value;
+            if (!source.IsObject())
+            {
+                Fail(name, "is not an object");
+                continue;
+            }
+            BinaryLevelMaterial material;
+            material.MasterMaterial = OptionalString(source, "Master", name);
+            if (material.MasterMaterial.empty())
+                Fail(name, "has no \"Master\"");
+            material.AlbedoTexture = OptionalString(source, "Albedo", name);
+            material.NormalTexture = OptionalString(source, "Normal", name);
+            material.MaterialTexture = OptionalString(source, "Material", name);
+            material.EffectsTexture = OptionalString(source, "Effects", name);
+            if (source.HasMember("Tint"))
+            {
+                const Json& tint = source["Tint"];
+                if (!tint.IsArray() || tint.Size() != 4 ||
+                    !std::all_of(tint.Begin(), tint.End(), [](const Json& aValue) { return aValue.IsNumber(); }))
+                    Fail(name, "\"Tint\" is not an array of four numbers");
+                else
+                    material.Tint = {tint[0].GetFloat(), tint[1].GetFloat(), tint[2].GetFloat(), tint[3].GetFloat()};
+            }
+            if (source.HasMember("EmissionTint"))
+                material.EmissionTint = OptionalVector(source, "EmissionTint", name);
+            if (source.HasMember("EmissionStrength"))
+            {
+                if (!source["EmissionStrength"].IsNumber())
+                    Fail(name, "\"EmissionStrength\" is not a number");
+                else
+                    material.EmissionStrength = source["EmissionStrength"].GetFloat();
+            }
+            myResult.myLevel.Materials[member.name.GetString()] = material;
+        }
+    }
+
+    bool KnownMaterial(const std::string& aName) const
+    {
+        // Level instances by key, shared materials by their asset prefix.
+        return myResult.myLevel.Materials.count(aName) != 0 || aName.rfind("M_", 0) == 0;
+    }
+
+    void ReadStyles(const Json& aDocument)
+    {
+        if (!aDocument.HasMember("Styles"))
+            return;
+        const Json& styles = aDocument["Styles"];
+        if (!styles.IsObject())
+        {
+            Fail("", "\"Styles\" is not an object");
+            return;
+        }
+        for (const auto& member : styles.GetObject())
+        {
+            const std::string name = std::string("style \"") + member.name.GetString() + "\"";
+            if (!member.value.IsObject())
+            {
+                Fail(name, "is not an object");
+                continue;
+            }
+            const std::string top = OptionalString(member.value, "Top", name);
+            const std::string side = OptionalString(member.value, "Side", name);
+            for (const std::string& material : {top, side})
+            {
+                if (!KnownMaterial(material))
+                    Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+            }
+            myStyles[member.name.GetString()] = {top, side};
+        }
+    }
+
+    void ReadBlocks(const Json& aDocument)
+    {
+        if (!aDocument.HasMember("Blocks"))
+            return;
+        const Json& blocks = aDocument["Blocks"];
+        if (!blocks.IsArray())
+        {
+            Fail("", "\"Blocks\" is not an array");
+            return;
+        }
+        for (rapidjson::SizeType index = 0; index < blocks.Size(); ++index)
+        {
+            const std::string name = "block " + std::to_string(index);
+            const Json& source = blocks[index];
+            if (!source.IsObject())
+            {
+                Fail(name, "is not an object");
+                continue;
+            }
+            Block block;
+            block.myStyle = OptionalString(source, "Style", name);
+            if (myStyles.count(block.myStyle) == 0)
+                Fail(name, "style \"" + block.myStyle + "\" is not among \"Styles\"");
+            if (!source.HasMember("Min") || !ReadVector(source["Min"], block.myMin) || !source.HasMember("Max") ||
+                !ReadVector(source["Max"], block.myMax))
+            {
+                Fail(name, "needs \"Min\" and \"Max\" as arrays of three numbers");
+                continue;
+            }
+            if (!(block.myMin.x < block.myMax.x && block.myMin.y < block.myMax.y && block.myMin.z < block.myMax.z))
+            {
+                Fail(name, "\"Min\" is not below \"Max\" on every axis");
+                continue;
+            }
+            block.myRotation = OptionalVector(source, "Rotation", name);
+            const bool rotated = block.myRotation.x != 0.0f || block.myRotation.y != 0.0f || block.myRotation.z != 0.0f;
+            block.myNav = !rotated;
+            if (source.HasMember("Nav"))
+            {
+                if (!source["Nav"].IsBool())
+                    Fail(name, "\"Nav\" is not true or false");
+                else
+                    block.myNav = source["Nav"].GetBool();
+                if (block.myNav && rotated)
+                    Fail(name, "a rotated block cannot carry the nav mesh");
+            }
+            int repeat = 1;
+            if (source.HasMember("Repeat"))
+            {
+                if (!source["Repeat"].IsInt() || source["Repeat"].GetInt() < 1 || source["Repeat"].GetInt() > 1000)
+                {
+                    Fail(name, "\"Repeat\" is not a whole number from 1 to 1000");
+                    continue;
+                }
+                repeat = source["Repeat"].GetInt();
+                if (!source.HasMember("Step"))
+                    Fail(name, "\"Repeat\" needs a \"Step\"");
+            }
+            const Vector3f step = OptionalVector(source, "Step", name);
+            for (int copy = 0; copy < repeat; ++copy)
+            {
+                Block placed = block;
+                placed.myMin = block.myMin + step * static_cast<float>(copy);
+                placed.myMax = block.myMax + step * static_cast<float>(copy);
+                myBlocks.push_back(placed);
+            }
+        }
+    }
+
+    struct ColliderSource
+    {
+        int myKind = 0; // 1 box, 2 sphere, 3 capsule
+        Vector3f myAt;
+        Vector3f myRotation;
+        Vector3f myHalfExtents;
+        float myRadius = 0.0f;
+        float myHalfHeight = 0.0f;
+    };
+
+    // {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
+    // "At" and "Rotation" relative to the object.
+    void ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName)
+    {
+        const Json& list = anObject[aMember];
+        if (!list.IsArray())
+        {
+            Fail(aName, std::string("\"") + aMember + "\" is not an array");
+            return;
+        }
+        for (const Json& source : list.GetArray())
+        {
+            if (!source.IsObject())
+            {
+                Fail(aName, std::string("\"") + aMember + "\" holds something other than an object");
+                continue;
+            }
+            const Matrix local = Place(OptionalVector(source, "At", aName), OptionalVector(source, "Rotation", aName));
+            if (source.HasMember("Box"))
+            {
+                Vector3f half;
+                if (!ReadVector(source["Box"], half) || half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
+                    Fail(aName, "a \"Box\" is not three positive half extents");
+                else
+                    myResult.myLevel.Boxes.push_back({anEntity, local, half});
+            }
+            else if (source.HasMember("Sphere"))
+            {
+                if (!source["Sphere"].IsNumber() || source["Sphere"].GetFloat() <= 0.0f)
+                    Fail(aName, "a \"Sphere\" is not a positive radius");
+                else
+                    myResult.myLevel.Spheres.push_back({anEntity, local, source["Sphere"].GetFloat()});
+            }
+            else if (source.HasMember("Capsule"))
+            {
+                const Json& capsule = source["Capsule"];
+                if (!capsule.IsArray() || capsule.Size() != 2 || !capsule[0].IsNumber() || !capsule[1].IsNumber() ||
+                    capsule[0].GetFloat() <= 0.0f || capsule[1].GetFloat() < 0.0f)
+                    Fail(aName, "a \"Capsule\" is not [radius, half height]");
+                else
+                    myResult.myLevel.Capsules.push_back({anEntity, local, capsule[0].GetFloat(), capsule[1].GetFloat()});
+            }
+            else
+            {
+                Fail(aName, std::string("a collider of \"") + aMember + "\" is neither \"Box\", \"Sphere\" nor \"Capsule\"");
+            }
+        }
+    }
+
+    // The value's type follows its literal: true/false, a whole number, a number with a point, a
+    // string, two or three numbers, or an array of any of those.
+    bool MakeVar(const std::string& aName, const Json& aValue, BinaryLevelProperty& outProperty)
+    {
+        using LevelFileBuilder::MakeProperty;
+        const auto isVector = [](const Json& aItem, rapidjson::SizeType aSize) {
+            return aItem.IsArray() && aItem.Size() == aSize &&
+                   std::all_of(aItem.Begin(), aItem.End(), [](const Json& aNumber) { return aNumber.IsNumber(); });
+        };
+        try
+        {
+            if (aValue.IsBool())
+                outProperty = MakeProperty(aName, aValue.GetBool());
+            else if (aValue.IsInt())
+                outProperty = MakeProperty(aName, aValue.GetInt());
+            else if (aValue.IsNumber())
+                outProperty = MakeProperty(aName, aValue.GetFloat());
+            else if (aValue.IsString())
+                outProperty = MakeProperty(aName, std::string_view(aValue.GetString(), aValue.GetStringLength()));
+            else if (isVector(aValue, 2))
+                outProperty = MakeProperty(aName, Vector2f{aValue[0].GetFloat(), aValue[1].GetFloat()});
+            else if (isVector(aValue, 3))
+                outProperty = MakeProperty(aName, Vector3f{aValue[0].GetFloat(), aValue[1].GetFloat(), aValue[2].GetFloat()});
+            else
+                return false;
+        }
+        catch (const std::invalid_argument&)
+        {
+            return false;
+        }
+        return true;
+    }
+
+    void ReadObjects(const Json& aDocument)
+    {
+        if (!aDocument.HasMember("Objects"))
+            return;
+        const Json& objects = aDocument["Objects"];
+        if (!objects.IsArray())
+        {
+            Fail("", "\"Objects\" is not an array");
+            return;
+        }
+        std::set<std::string> names;
+        for (rapidjson::SizeType index = 0; index < objects.Size(); ++index)
+        {
+            const Json& source = objects[index];
+            if (!source.IsObject())
+            {
+                Fail("object " + std::to_string(index), "is not an object");
+                continue;
+            }
+            std::string objectName = OptionalString(source, "Name", "object " + std::to_string(index));
+            if (objectName.empty())
+            {
+                Fail("object " + std::to_string(index), "has no \"Name\"");
+                continue;
+            }
+            const std::string name = "object \"" + objectName + "\"";
+            if (!names.insert(objectName).second)
+                Fail(name, "the name is used twice");
+            const Matrix world = Place(OptionalVector(source, "At", name), OptionalVector(source, "Rotation", name));
+            const std::string factory = OptionalString(source, "Factory", name);
+            std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
+            if (!factory.empty())
+                actorTags.insert(actorTags.begin(), "Factory: " + factory);
+            for (const std::string& tag : actorTags)
+            {
+                if (&tag != &actorTags.front() && tag.rfind("Factory:", 0) == 0)
+                    Fail(name, "\"" + tag + "\" is not first in the actor tags: give the factory as \"Factory\"");
+            }
+            std::uint8_t body = factory.empty() ? 0 : 2;
+            const std::string bodyName = OptionalString(source, "Body", name);
+            if (!bodyName.empty())
+            {
+                static const std::map<std::string, std::uint8_t> bodies = {
+                    {"None", 0}, {"Static", 1}, {"Kinematic", 2}, {"Simulated", 3}};
+                const auto found = bodies.find(bodyName);
+                if (found == bodies.end())
+                    Fail(name, "\"Body\" \"" + bodyName + "\" is not None, Static, Kinematic or Simulated");
+                else
+                    body = found->second;
+            }
+            const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, objectName, world,
+                                                                     OptionalStrings(source, "Tags", name), actorTags, body);
+            myFactories.push_back(factory);
+
+            if (source.HasMember("Model"))
+            {
+                if (!factory.empty())
+                    Fail(name, "a factory object makes its own model: remove \"Model\"");
+                const std::string model = OptionalString(source, "Model", name);
+                const std::vector<std::string> materials = OptionalStrings(source, "Materials", name);
+                if (model.rfind("SM_", 0) != 0)
+                    Fail(name, "\"Model\" \"" + model + "\" is not an SM_ model");
+                if (materials.empty())
+                    Fail(name, "a \"Model\" needs its \"Materials\"");
+                for (const std::string& material : materials)
+                {
+                    if (!KnownMaterial(material))
+                        Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+                }
+                myResult.myLevel.StaticMeshes.push_back({entity, Matrix(), model, materials});
+            }
+            const bool hasColliders = source.HasMember("Colliders");
+            const bool hasBounds = source.HasMember("Bounds");
+            if (hasColliders && hasBounds)
+                Fail(name, "give either \"Colliders\" or \"Bounds\", not both");
+            if (hasColliders)
+                ReadColliders(source, "Colliders", entity, name);
+            if (hasBounds)
+                ReadColliders(source, "Bounds", entity, name);
+            if (!factory.empty() && !hasBounds && !hasColliders &&
+                std::find(std::begin(BoundedFactories), std::end(BoundedFactories), factory) != std::end(BoundedFactories))
+                Fail(name, "a " + factory + " needs \"Bounds\"");
+            if (source.HasMember("Graphs"))
+                ReadGraphs(source["Graphs"], entity, name);
+            if (source.HasMember("Light"))
+                ReadLight(source["Light"], entity, name);
+        }
+    }
+
+    void ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const std::string& aName)
+    {
+        if (!someGraphs.IsArray())
+        {
+            Fail(aName, "\"Graphs\" is not an array");
+            return;
+        }
+        for (const Json& source : someGraphs.GetArray())
+        {
+            if (!source.IsObject() || !source.HasMember("Name") || !source["Name"].IsString())
+            {
+                Fail(aName, "a graph has no \"Name\"");
+                continue;
+            }
+            BinaryLevelPropertyGroup group;
+            group.Entity = anEntity;
+            group.GraphName = source["Name"].GetString();
+            if (source.HasMember("Vars"))
+            {
+                if (!source["Vars"].IsObject())
+                {
+                    Fail(aName, "graph " + group.GraphName + ": \"Vars\" is not an object");
+                    continue;
+                }
+                for (const auto& var : source["Vars"].GetObject())
+                {
+                    BinaryLevelProperty property;
+                    if (!MakeVar(var.name.GetString(), var.value, property))
+                        Fail(aName, "graph " + group.GraphName + ": variable \"" + var.name.GetString() +
+                                        "\" has a value of no variable type");
+                    else
+                        group.Properties.push_back(property);
+                }
+            }
+            myResult.myLevel.PropertyGroups.push_back(std::move(group));
+        }
+    }
+
+    // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
+    // "Shadows"}; the light sits at the object, pointing along its forward axis.
+    void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName)
+    {
+        if (!aLight.IsObject())
+        {
+            Fail(aName, "\"Light\" is not an object");
+            return;
+        }
+        const std::string kind = OptionalString(aLight, "Kind", aName);
+        const Vector3f color = OptionalVector(aLight, "Color", aName, {1.0f, 1.0f, 1.0f});
+        const auto number = [&](const char* aMember, float aDefault) {
+            if (!aLight.HasMember(aMember))
+                return aDefault;
+            if (!aLight[aMember].IsNumber())
+            {
+                Fail(aName, std::string("light \"") + aMember + "\" is not a number");
+                return aDefault;
+            }
+            return aLight[aMember].GetFloat();
+        };
+        const float intensity = number("Intensity", 1.0f);
+        const float range = number("Range", 1000.0f);
+        std::uint8_t shadows = 0;
+        if (aLight.HasMember("Shadows"))
+        {
+            if (!aLight["Shadows"].IsBool())
+                Fail(aName, "light \"Shadows\" is not true or false");
+            else
+                shadows = aLight["Shadows"].GetBool() ? 1 : 0;
+        }
+        myShadowedLights += shadows;
+        if (kind == "Directional")
+            myResult.myLevel.DirectionalLights.push_back({anEntity, Matrix(), color, intensity, shadows});
+        else if (kind == "Point")
+            myResult.myLevel.PointLights.push_back({anEntity, Matrix(), color, intensity, 0.0f, range, shadows});
+        else if (kind == "Spot")
+            myResult.myLevel.SpotLights.push_back(
+                {anEntity, Matrix(), color, intensity, 0.0f, range, number("Inner", 20.0f), number("Outer", 35.0f), shadows});
+        else
+            Fail(aName, "light \"Kind\" \"" + kind + "\" is not Directional, Point or Spot");
+    }
+
+    // The eight corners of a block in world space, and its world matrix (centre and rotation).
+    static Matrix BlockMatrix(const Block& aBlock)
+    {
+        return Place((aBlock.myMin + aBlock.myMax) * 0.5f, aBlock.myRotation);
+    }
+
+    static Vector3f Transform(const Matrix& aMatrix, const Vector3f& aPoint)
+    {
+        const CommonUtilities::Vector4<float> point = CommonUtilities::Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * aMatrix;
+        return {point.x, point.y, point.z};
+    }
+
+    static Vector3f TransformDirection(const Matrix& aMatrix, const Vector3f& aDirection)
+    {
+        const CommonUtilities::Vector4<float> direction =
+            CommonUtilities::Vector4<float>(aDirection.x, aDirection.y, aDirection.z, 0.0f) * aMatrix;
+        return {direction.x, direction.y, direction.z};
+    }
+
+    void BuildGeometry()
+    {
+        // Per style and cell, blocks in source order.
+        std::map<std::tuple<std::string, int, int>, std::vector<std::size_t>> groups;
+        for (std::size_t index = 0; index < myBlocks.size(); ++index)
+        {
+            const Block& block = myBlocks[index];
+            const Vector3f centre = (block.myMin + block.myMax) * 0.5f;
+            groups[{block.myStyle, static_cast<int>(std::floor(centre.x / GeometryCell)),
+                    static_cast<int>(std::floor(centre.z / GeometryCell))}]
+                .push_back(index);
+        }
+        int number = 0;
+        for (const auto& [key, blocks] : groups)
+        {
+            const std::string modelName = "SM_" + myResult.myShortName + "_Geo_" + std::to_string(number);
+            const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, "Geometry_" + std::to_string(number),
+                                                                     Matrix(), {}, {}, 1);
+            myFactories.emplace_back();
+            ++number;
+            BinaryMeshFileContents mesh;
+            mesh.Name = modelName;
+            mesh.Log = {{1, "Merged level blocks written by the level compiler"}};
+            std::vector<std::uint32_t> slotIndices[2];
+            for (std::size_t blockIndex : blocks)
+            {
+                const Block& block = myBlocks[blockIndex];
+                const Matrix matrix = BlockMatrix(block);
+                const Vector3f half = (block.myMax - block.myMin) * 0.5f;
+                myResult.myLevel.Boxes.push_back({entity, matrix, half});
+                AddBox(mesh, slotIndices, matrix, half);
+            }
+            for (std::uint32_t slot = 0; slot < 2; ++slot)
+            {
+                BinaryMeshSubmesh submesh;
+                submesh.Name = slot == 0 ? "Top" : "Side";
+                submesh.Values = {0, static_cast<std::uint32_t>(mesh.Indices.size()), 0,
+                                  static_cast<std::uint32_t>(slotIndices[slot].size()), slot};
+                mesh.Indices.insert(mesh.Indices.end(), slotIndices[slot].begin(), slotIndices[slot].end());
+                mesh.Submeshes.push_back(submesh);
+            }
+            Bound(mesh);
+            const auto& style = myStyles.at(std::get<0>(key));
+            myResult.myLevel.StaticMeshes.push_back({entity, Matrix(), modelName, {style.first, style.second}});
+            myResult.myModels.push_back(std::move(mesh));
+        }
+    }
+
+    static void AddBox(BinaryMeshFileContents& aMesh, std::vector<std::uint32_t> (&someSlots)[2], const Matrix& aMatrix,
+                       const Vector3f& aHalf)
+    {
+        // Each face: its normal axis and two in-plane axes (u, v) in block space.
+        struct Face
+        {
+            Vector3f myNormal;
+            Vector3f myU;
+            Vector3f myV;
+        };
+        const Face faces[6] = {
+            {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+            {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        };
+        const auto scale = [&](const Vector3f& anAxis) { return Vector3f{anAxis.x * aHalf.x, anAxis.y * aHalf.y, anAxis.z * aHalf.z}; };
+        for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
+        {
+            const Face& face = faces[faceIndex];
+            const Vector3f normal = TransformDirection(aMatrix, face.myNormal);
+            const Vector3f tangent = TransformDirection(aMatrix, face.myU);
+            const Vector3f bitangent = TransformDirection(aMatrix, face.myV);
+            const auto base = static_cast<std::uint32_t>(aMesh.Vertices.size());
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& corner : corners)
+            {
+                const Vector3f local = scale(face.myNormal) + scale(face.myU) * corner[0] + scale(face.myV) * corner[1];
+                const Vector3f world = Transform(aMatrix, local);
+                BinaryMeshVertex vertex;
+                vertex.Position = {world.x, world.y, world.z};
+                vertex.Color = {1.0f, 1.0f, 1.0f, 1.0f};
+                // World-space UVs along the face's own axes, so neighbouring blocks line up.
+                vertex.UV = {world.Dot(tangent) / UVRepeat, -world.Dot(bitangent) / UVRepeat};
+                vertex.Normal = {normal.x, normal.y, normal.z};
+                vertex.Tangent = {tangent.x, tangent.y, tangent.z};
+                aMesh.Vertices.push_back(vertex);
+            }
+            std::vector<std::uint32_t>& indices = someSlots[faceIndex == 0 ? 0 : 1];
+            // Clockwise seen from outside, as the engine's meshes wind.
+            for (std::uint32_t offset : {0u, 2u, 1u, 0u, 3u, 2u})
+                indices.push_back(base + offset);
+        }
+    }
+
+    static void Bound(BinaryMeshFileContents& aMesh)
+    {
+        Vector3f low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        Vector3f high = low * -1.0f;
+        for (const BinaryMeshVertex& vertex : aMesh.Vertices)
+        {
+            low = {std::min(low.x, vertex.Position[0]), std::min(low.y, vertex.Position[1]), std::min(low.z, vertex.Position[2])};
+            high = {std::max(high.x, vertex.Position[0]), std::max(high.y, vertex.Position[1]), std::max(high.z, vertex.Position[2])};
+        }
+        const Vector3f centre = (low + high) * 0.5f;
+        aMesh.BoundingBox = {low.x, low.y, low.z, high.x, high.y, high.z};
+        aMesh.BoundingSphere = {centre.x, centre.y, centre.z, (high - centre).Length()};
+    }
+
+    void BuildCatch(const rapidjson::Document& aDocument)
+    {
+        if (!aDocument.HasMember("Catch"))
+            return;
+        if (!aDocument["Catch"].IsNumber())
+        {
+            Fail("", "\"Catch\" is not a height");
+            return;
+        }
+        if (myBlocks.empty())
+        {
+            Fail("", "\"Catch\" needs blocks to lie under");
+            return;
+        }
+        Vector3f low = myBlocks.front().myMin, high = myBlocks.front().myMax;
+        for (const Block& block : myBlocks)
+        {
+            low = {std::min(low.x, block.myMin.x), 0.0f, std::min(low.z, block.myMin.z)};
+            high = {std::max(high.x, block.myMax.x), 0.0f, std::max(high.z, block.myMax.z)};
+        }
+        // Wide enough that no fall off an edge misses it.
+        const float margin = 2000.0f;
+        const float height = aDocument["Catch"].GetFloat();
+        const Vector3f centre{(low.x + high.x) * 0.5f, height, (low.z + high.z) * 0.5f};
+        const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, "CatchFloor", Place(centre, {}), {},
+                                                                 {"Factory: HazardFloorNoGlow"}, 2);
+        myFactories.emplace_back("HazardFloorNoGlow");
+        myResult.myLevel.Boxes.push_back(
+            {entity, Matrix(), {(high.x - low.x) * 0.5f + margin, 50.0f, (high.z - low.z) * 0.5f + margin}});
+    }
+
+    void BuildNavMesh()
+    {
+        // Candidate cells: 50 cm squares wholly on a nav block's top.
+        std::map<std::pair<int, int>, std::vector<float>> tops;
+        for (const Block& block : myBlocks)
+        {
+            if (!block.myNav)
+                continue;
+            const int firstColumn = static_cast<int>(std::ceil(block.myMin.x / NavCell - 1e-3f));
+            const int lastColumn = static_cast<int>(std::floor(block.myMax.x / NavCell + 1e-3f));
+            const int firstRow = static_cast<int>(std::ceil(block.myMin.z / NavCell - 1e-3f));
+            const int lastRow = static_cast<int>(std::floor(block.myMax.z / NavCell + 1e-3f));
+            for (int column = firstColumn; column < lastColumn; ++column)
+            {
+                for (int row = firstRow; row < lastRow; ++row)
+                    tops[{column, row}].push_back(block.myMax.y);
+            }
+        }
+        // Drop cells with anything less than a watcher's height above them.
+        const auto blocked = [&](int aColumn, int aRow, float aHeight) {
+            const float x0 = aColumn * NavCell, x1 = x0 + NavCell, z0 = aRow * NavCell, z1 = z0 + NavCell;
+            for (const Block& block : myBlocks)
+            {
+                Vector3f low = block.myMin, high = block.myMax;
+                if (block.myRotation.x != 0.0f || block.myRotation.y != 0.0f || block.myRotation.z != 0.0f)
+                    WorldBox(block, low, high);
+                if (high.x <= x0 + 1e-3f || low.x >= x1 - 1e-3f || high.z <= z0 + 1e-3f || low.z >= z1 - 1e-3f)
+                    continue;
+                if (high.y > aHeight + 1e-2f && low.y < aHeight + NavClearance)
+                    return true;
+            }
+            return false;
+        };
+        std::set<std::tuple<int, int, std::int64_t>> open;
+        const auto heightKey = [](float aHeight) { return static_cast<std::int64_t>(std::llround(aHeight * 100.0f)); };
+        for (const auto& [cell, heights] : tops)
+        {
+            for (float height : heights)
+            {
+                if (!blocked(cell.first, cell.second, height))
+                    open.insert({cell.first, cell.second, heightKey(height)});
+            }
+        }
+        // Erode by a watcher's radius: every cell centre within it must be open at the same height.
+        std::vector<std::tuple<int, int, std::int64_t>> kept;
+        for (const auto& [column, row, height] : open)
+        {
+            bool clear = true;
+            for (int dc = -NavErosionCells; dc <= NavErosionCells && clear; ++dc)
+            {
+                for (int dr = -NavErosionCells; dr <= NavErosionCells && clear; ++dr)
+                {
+                    if (dc * dc + dr * dr <= NavErosionCells * NavErosionCells)
+                        clear = open.count({column + dc, row + dr, height}) != 0;
+                }
+            }
+            if (clear)
+                kept.push_back({column, row, height});
+        }
+        std::vector<std::array<float, 3>> vertices;
+        std::vector<std::array<std::uint32_t, 3>> triangles;
+        std::map<std::tuple<int, int, std::int64_t>, std::uint32_t> vertexIndex;
+        const auto vertex = [&](int aColumn, int aRow, std::int64_t aHeight) {
+            const auto [found, inserted] = vertexIndex.insert({{aColumn, aRow, aHeight}, static_cast<std::uint32_t>(vertices.size())});
+            if (inserted)
+                vertices.push_back({aColumn * NavCell, static_cast<float>(aHeight) / 100.0f, aRow * NavCell});
+            return found->second;
+        };
+        for (const auto& [column, row, height] : kept)
+        {
+            const std::uint32_t a = vertex(column, row, height), b = vertex(column + 1, row, height),
+                                c = vertex(column + 1, row + 1, height), d = vertex(column, row + 1, height);
+            triangles.push_back({a, b, c});
+            triangles.push_back({a, c, d});
+        }
+        if (triangles.size() > MaxNavTriangles)
+            Fail("", "the nav mesh has " + std::to_string(triangles.size()) + " triangles, more than " +
+                         std::to_string(MaxNavTriangles));
+        myResult.myNavMesh = BuildNavMeshFileContents(vertices, triangles);
+        myResult.myNavMesh.Log = {{1, "Nav mesh written by the level compiler"}};
+        myResult.myNavMesh.Label = myResult.myShortName;
+    }
+
+    static void WorldBox(const Block& aBlock, Vector3f& outLow, Vector3f& outHigh)
+    {
+        const Matrix matrix = BlockMatrix(aBlock);
+        const Vector3f half = (aBlock.myMax - aBlock.myMin) * 0.5f;
+        outLow = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        outHigh = outLow * -1.0f;
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f local{(corner & 1 ? 1.0f : -1.0f) * half.x, (corner & 2 ? 1.0f : -1.0f) * half.y,
+                                 (corner & 4 ? 1.0f : -1.0f) * half.z};
+            const Vector3f world = Transform(matrix, local);
+            outLow = {std::min(outLow.x, world.x), std::min(outLow.y, world.y), std::min(outLow.z, world.z)};
+            outHigh = {std::max(outHigh.x, world.x), std::max(outHigh.y, world.y), std::max(outHigh.z, world.z)};
+        }
+    }
+
+    // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
+    static bool FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue)
+    {
+        for (const std::string& tag : someTags)
+        {
+            if (tag.rfind(aKey, 0) == 0)
+            {
+                outValue = tag.substr(aKey.size());
+                outValue.erase(0, outValue.find_first_not_of(' '));
+                return true;
+            }
+        }
+        return false;
+    }
+
+    void CheckLevel()
+    {
+        const BinaryLevelFileContents& level = myResult.myLevel;
+        if (level.Entities.size() > MaxObjects)
+            Fail("", std::to_string(level.Entities.size()) + " objects, more than " + std::to_string(MaxObjects));
+        if (myShadowedLights > MaxShadowedLights)
+            Fail("", std::to_string(myShadowedLights) + " shadowed lights, more than " + std::to_string(MaxShadowedLights));
+        int players = 0, cameras = 0;
+        const BinaryLevelEntity* player = nullptr;
+        std::map<int, const BinaryLevelEntity*> spawns, checkpoints;
+        for (std::size_t index = 0; index < level.Entities.size(); ++index)
+        {
+            const BinaryLevelEntity& entity = level.Entities[index];
+            const std::string& factory = myFactories[index];
+            const std::string name = "object \"" + entity.Name + "\"";
+            std::string value;
+            if (factory == "Player")
+            {
+                ++players;
+                player = &entity;
+            }
+            else if (factory == "Camera")
+                ++cameras;
+            else if (factory == "FreeCamera")
+                Fail(name, "a game level has no FreeCamera");
+            else if (factory == "Chrystal")
+            {
+                if (!FindTag(entity.ActorTags, "Skill:", value) ||
+                    std::find(std::begin(SkillNames), std::end(SkillNames), value) == std::end(SkillNames))
+                    Fail(name, "\"Skill:" + value + "\" is not Slide, AirKick or Plunge");
+            }
+            else if (factory == "LevelExit")
+            {
+                if (!FindTag(entity.ActorTags, "SceneID:", value) ||
+                    std::find(std::begin(SceneNames), std::end(SceneNames), value) == std::end(SceneNames))
+                    Fail(name, "\"SceneID: " + value + "\" names no scene");
+            }
+            else if (factory == "SwingingAxe")
+            {
+                for (const char* key : {"MaxAngle_", "Milliseconds_"})
+                {
+                    if (!FindTag(entity.ActorTags, key, value) || std::atof(value.c_str()) == 0.0)
+                        Fail(name, std::string("needs a non-zero \"") + key + "\" tag");
+                }
+            }
+            if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
+            {
+                int checkpoint = -1;
+                if (!FindTag(entity.ActorTags, "CheckpointIndex:", value) || value.empty() ||
+                    value.find_first_not_of("0123456789") != std::string::npos)
+                    Fail(name, "has no \"CheckpointIndex:N\" tag");
+                else
+                    checkpoint = std::stoi(value);
+                auto& list = factory == "Spawnpoint" ? spawns : checkpoints;
+                if (checkpoint >= 0 && !list.insert({checkpoint, &entity}).second)
+                    Fail(name, "a second " + factory + " " + std::to_string(checkpoint));
+            }
+        }
+        if (players != 1)
+            Fail("", "a level has one \"Player\", this one " + std::to_string(players));
+        if (cameras != 1)
+            Fail("", "a level has one \"Camera\", this one " + std::to_string(cameras));
+        const auto spawn0 = spawns.find(0);
+        if (spawn0 == spawns.end())
+            Fail("", "no Spawnpoint \"CheckpointIndex:0\"");
+        else if (player && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
+            Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
+        for (const auto& [index, entity] : checkpoints)
+        {
+            if (spawns.count(index) == 0)
+                Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " has no Spawnpoint");
+        }
+        for (const auto& [index, entity] : spawns)
+        {
+            if (index != 0 && checkpoints.count(index) == 0)
+                Fail("object \"" + entity->Name + "\"", "Spawnpoint " + std::to_string(index) + " has no CheckpointTrigger");
+        }
+    }
+
+    std::filesystem::path myPath;
+    CompiledLevel& myResult;
+    std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material
+    std::vector<Block> myBlocks;
+    std::vector<std::string> myFactories; // per entity, empty for plain objects
+    int myShadowedLights = 0;
+};
+
+std::string ShortName(const std::filesystem::path& aPath)
+{
+    std::string name = aPath.filename().string();
+    const std::string suffix = ".level.json";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+} // namespace
+
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath)
+{
+    CompiledLevel result;
+    result.myShortName = ShortName(aSourcePath);
+    Compiler(aSourcePath, result).Run(someText);
+    return result;
+}
+
+CompiledLevel CompileFile(const std::filesystem::path& aSourcePath)
+{
+    std::ifstream file(aSourcePath, std::ios::binary);
+    if (!file)
+    {
+        CompiledLevel result;
+        result.myShortName = ShortName(aSourcePath);
+        result.myErrors.push_back(aSourcePath.generic_string() + ": cannot be opened");
+        return result;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    return CompileText(text.str(), aSourcePath);
+}
+
+std::vector<std::pair<std::filesystem::path, std::string>> OutputFiles(const CompiledLevel& aLevel)
+{
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    if (!aLevel.Succeeded())
+        return files;
+    files.emplace_back(std::filesystem::path("Levels") / ("UE_" + aLevel.myShortName + "_Level.bl"),
+                       LevelFileBuilder::WriteLevelFile(aLevel.myLevel));
+    files.emplace_back(std::filesystem::path("NavMeshes") / ("NM_" + aLevel.myShortName + ".bnm"),
+                       WriteNavMeshFile(aLevel.myNavMesh));
+    for (const BinaryMeshFileContents& model : aLevel.myModels)
+        files.emplace_back(std::filesystem::path("Models") / (model.Name + ".bm"), MeshFile::Write(model));
+    return files;
+}
+} // namespace LevelCompiler

@@ -1,0 +1,36 @@
+#pragma once
+// Compiles a readable level source (json, y up, centimetres) into the level file, the nav mesh
+// and one merged model per block style and 40 m cell. Every fault is a line naming the source
+// file, the object and what is wrong; a source with any fault compiles to nothing.
+
+#include "assets/LevelFile.h"
+#include "assets/MeshFile.h"
+#include "assets/NavMeshFile.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace LevelCompiler
+{
+struct CompiledLevel
+{
+    std::string myShortName; // "Level1" for Level1.level.json
+    BinaryLevelFileContents myLevel;
+    BinaryNavMeshFileContents myNavMesh;
+    std::vector<BinaryMeshFileContents> myModels; // SM_<Short>_Geo_<n>, n from 0
+    std::vector<std::string> myErrors;
+
+    bool Succeeded() const { return myErrors.empty(); }
+};
+
+// Reads and compiles one source file; the short name is the file name before ".level.json".
+CompiledLevel CompileFile(const std::filesystem::path& aSourcePath);
+// The same on text already read; aSourcePath names the file in messages and gives the short name.
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath);
+
+// The files a compiled level makes, as paths under Assets/Generated and their bytes.
+std::vector<std::pair<std::filesystem::path, std::string>> OutputFiles(const CompiledLevel& aLevel);
+} // namespace LevelCompiler
