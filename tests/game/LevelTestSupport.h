@@ -61,6 +61,7 @@ public:
         ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
         ourTree->CopySource("Materials/M_DefaultUIMaterial.json", "Materials/M_DefaultUIMaterial.json");
         ourTree->CopySource("Materials/M_Fade.json", "Materials/M_Fade.json");
+        ourTree->CopySource("Materials/M_Screen_Black.json", "Materials/M_Screen_Black.json");
         ourTree->CopySource("UI", "UI", std::filesystem::copy_options::recursive);
         ourTree->CopySource("Input/INPUT_Game.jsonc", "Input/INPUT_Game.jsonc");
         ourTree->CopyGenerated("Textures");

@@ -11,6 +11,9 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/NavMeshComponent.h"
+#include "ui/SubtitleManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Object2D.h"
 
 #include <string>
 #include <vector>
@@ -93,6 +96,45 @@ TEST_F(TestScenesTest, PopulationAddsTheNavMeshHolderAndThePrefixExtras)
     }
     // Found once population is over; none here.
     EXPECT_EQ(myLog.Count("CheckpointManager couldn't find Player!"), 1u);
+}
+
+TEST_F(TestScenesTest, LevelLayoutHoldsTheLevelVisualsAndASubtitleWaitsForTheLevelToUpdate)
+{
+    LevelData data;
+    data.Name = "Level1";
+    auto level = std::make_unique<LevelScene>();
+    level->Populate(data, nullptr, nullptr);
+    UIManager* ui = UIManager::Of(level.get());
+    ASSERT_NE(ui, nullptr);
+    std::vector<std::string> names = {"DeathScreen", "Checkpoint", "Interact_Key", "Interact_Controller", "LevelTitle"};
+    for (int i = 1; i <= 13; ++i)
+        names.push_back("Zazod" + std::to_string(i));
+    for (int i = 0; i <= 2; ++i)
+        names.push_back("Ability_" + std::to_string(i));
+    for (const std::string& name : names)
+    {
+        const UI_Object2D* visual = ui->GetVisual(name);
+        ASSERT_NE(visual, nullptr) << name;
+        EXPECT_FALSE(visual->IsVisible()) << name;
+    }
+    EXPECT_EQ(ui->GetVisual("DeathScreen")->GetSprite()->GetMaterial()->GetName(), "M_Screen_Black");
+    LevelScene* pushed = level.get();
+    myScenes->Push(std::move(level));
+    Step();
+
+    myScenes->Push("PauseMenu");
+    Step();
+    CommonUtilities::TGlobalEventManager::Get()->QueueEvent("SPAWN_SUBTITLES", std::any(std::string("FirstDeath")));
+    Steps(5);
+    const UI_Object2D* line = ui->GetVisual("Zazod3");
+    EXPECT_EQ(ui->GetFade(line), nullptr) << "the level is covered and does not update";
+    myScenes->Pop();
+    Step(); // the menu leaves; the level takes the event
+    Step(); // and fades the line in
+    ASSERT_EQ(Top(), pushed);
+    ASSERT_NE(ui->GetFade(line), nullptr);
+    EXPECT_FALSE(ui->GetFade(line)->myIsFadingOut);
+    EXPECT_EQ(SubtitleManager::Get()->GetCurrentLine(), 3);
 }
 
 TEST_F(TestScenesTest, LightGymSpawnsASpotAtTheCameraAndLeavesOnEscapeButNotOnPause)

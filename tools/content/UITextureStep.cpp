@@ -1,7 +1,8 @@
 // The menus' textures: the labels of Assets/UI/Labels.json rasterised with stb_truetype, the
 // button, bar and knob, the two checkbox states and the tick, a clear texture for invisible
 // buttons, and the slideshow panels with the text of Assets/Audio/Lines.json's "IntroPanel0..2"
-// and "OutroPanel0..2". Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the top.
+// and "OutroPanel0..2", and the levels' subtitles "T_UI_Zazod1..13" with the text of the voice-over
+// moment each shows. Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the top.
 
 #include "ContentFont.h"
 #include "ContentStep.h"
@@ -322,6 +323,25 @@ VIMO_CONTENT_STEP(UITextures, 28)
             writer.DrawCentred(canvas, lines[key].get<std::string>(), 48.0f, 880.0f, White);
             ok = Write(aContext, "T_UI_" + key, canvas) && ok;
         }
+    }
+
+    // The subtitle visuals "Zazod1".."Zazod13" of the levels' layouts, in the subtitle manager's
+    // order of lines.
+    const char* const subtitles[] = {"FirstAirJump", "FirstCrystal", "FirstDeath",  "FirstSlide",     "Guards",
+                                     "Level1Intro",  "Level2Intro",  "Level3Intro", "ThrobbingClock", "Level1Lever",
+                                     "FirstLever",   "SecondLever",  "SecondCrystal"};
+    for (int index = 0; index < 13; ++index)
+    {
+        const char* key = subtitles[index];
+        if (!lines.contains(key) || !lines[key].is_string())
+        {
+            std::fprintf(stderr, "vimo_content: %s has no line \"%s\"\n", lineFile.string().c_str(), key);
+            ok = false;
+            continue;
+        }
+        Canvas canvas(1024, 192, Colour{0, 0, 0, 160});
+        writer.DrawCentred(canvas, lines[key].get<std::string>(), 36.0f, 960.0f, White);
+        ok = Write(aContext, "T_UI_Zazod" + std::to_string(index + 1), canvas) && ok;
     }
 
     Canvas bar(512, 32);
