@@ -394,10 +394,31 @@ void RenderSuite::ExpectMatchesGolden(const PixelImage& anImage, std::string_vie
         off += largest > aTolerance.myChannel ? 1 : 0;
     }
     const double allowed = aTolerance.myFractionOff * static_cast<double>(actual.size() / 4);
-    EXPECT_LE(static_cast<double>(off), allowed)
-        << aName << ": " << off << " pixels differ by more than " << aTolerance.myChannel << " (largest " << worst
-        << "); the picture was written to " << (std::filesystem::temp_directory_path() / (std::string(aName) + "_actual.png"));
-    if (static_cast<double>(off) > allowed)
-        anImage.WritePng(std::filesystem::temp_directory_path() / (std::string(aName) + "_actual.png"));
+    if (static_cast<double>(off) <= allowed)
+        return;
+    const std::filesystem::path actualPath = std::filesystem::temp_directory_path() / (std::string(aName) + "_actual.png");
+    const std::filesystem::path diffPath = std::filesystem::temp_directory_path() / (std::string(aName) + "_diff.png");
+    anImage.WritePng(actualPath);
+    DifferenceImage(golden, anImage).WritePng(diffPath);
+    ADD_FAILURE() << aName << ": " << off << " pixels differ by more than " << aTolerance.myChannel << " (largest "
+                  << worst << "); the picture was written to " << actualPath << ", its difference from the golden to "
+                  << diffPath;
+}
+
+PixelImage RenderSuite::DifferenceImage(const PixelImage& aGolden, const PixelImage& anImage)
+{
+    // Eight times the difference per colour channel, so a step of 1 in 255 is still seen; opaque.
+    constexpr int Amplification = 8;
+    PixelImage difference(anImage.GetWidth(), anImage.GetHeight());
+    const auto& expected = aGolden.GetPixels();
+    const auto& actual = anImage.GetPixels();
+    auto& out = difference.GetPixels();
+    for (std::size_t index = 0; index < out.size() && index < actual.size() && index < expected.size(); ++index)
+    {
+        const bool isAlpha = index % 4 == 3;
+        const int amplified = std::abs(int(expected[index]) - int(actual[index])) * Amplification;
+        out[index] = isAlpha ? 255 : static_cast<std::uint8_t>(std::min(amplified, 255));
+    }
+    return difference;
 }
 } // namespace RenderTest

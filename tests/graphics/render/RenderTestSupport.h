@@ -149,6 +149,9 @@ protected:
     static std::vector<float> ReadDepth(const Texture& aTexture);
 
     // Compares with goldens/<aName>.png (or writes it under VIMO_UPDATE_GOLDENS=1).
+    // On a mismatch <temp>/<aName>_actual.png and <aName>_diff.png are written and named in the failure.
     static void ExpectMatchesGolden(const PixelImage& anImage, std::string_view aName, const Tolerance& aTolerance);
+    // Per channel: the difference, amplified (alpha opaque).
+    static PixelImage DifferenceImage(const PixelImage& aGolden, const PixelImage& anImage);
 };
 } // namespace RenderTest
