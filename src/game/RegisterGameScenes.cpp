@@ -14,6 +14,7 @@
 #include "game/LevelSelectScene.h"
 #include "game/LightingGymScene.h"
 #include "game/MainMenuScene.h"
+#include "game/MovingPlatformTestScene.h"
 #include "game/OptionsMenuScene.h"
 #include "game/OutroSlideshowScene.h"
 #include "game/PauseMenuScene.h"
@@ -56,6 +57,7 @@ constexpr SceneRow GameScenes[] = {
     {"PlayerGym", &Create<PlayerGymScene>},
     {"VFXGym", &Create<VFXGymScene>},
     {"AIGym", &Create<AIGymScene>},
+    {"MovingPlatformTest", &Create<MovingPlatformTestScene>},
     {"ScriptGym", &Create<ScriptGymScene>},
     {"LightGym", &Create<LightingGymScene>},
 };
