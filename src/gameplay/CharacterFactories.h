@@ -7,7 +7,9 @@ struct FactoryInfo;
 
 namespace CharacterFactories
 {
+void CreateCamera(GameObject* aObject, FactoryInfo* aInfo);
 void CreateFreeCamera(GameObject* aObject, FactoryInfo* aInfo);
+void CreatePlayer(GameObject* aObject, FactoryInfo* aInfo);
 void CreatePatrolTarget(GameObject* aObject, FactoryInfo* aInfo);
 void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo);
 } // namespace CharacterFactories

@@ -12,14 +12,21 @@ namespace
 {
 // In the order of the FactoryID list; an id whose components do not exist yet has no row.
 constexpr GameObjectFactoryEntry ourFactories[] = {
+    {"Camera", &CharacterFactories::CreateCamera},
     {"FreeCamera", &CharacterFactories::CreateFreeCamera},
     {"AnimatedObject", &PropFactories::CreateAnimatedObject},
+    {"Player", &CharacterFactories::CreatePlayer},
     {"PatrolTarget", &CharacterFactories::CreatePatrolTarget},
     {"Waypoint", &CharacterFactories::CreateWaypoint},
     {"ParticleSystem", &PropFactories::CreateParticleSystem},
+    {"LevelExit", &TriggerFactories::CreateLevelExit},
     {"EventTrigger", &TriggerFactories::CreateEventTrigger},
     {"AudioSource", &TriggerFactories::CreateAudioSource},
     {"CheckpointTrigger", &TriggerFactories::CreateCheckpointTrigger},
+    {"Spawnpoint", &TriggerFactories::CreateSpawnpoint},
+    {"DashBubble", &PickupFactories::CreateDashBubble},
+    {"MovingPlatform", &PropFactories::CreateMovingPlatform},
+    {"SwingingAxe", &PropFactories::CreateSwingingAxe},
     {"HazardFloor", &PropFactories::CreateHazardFloor},
     {"HazardFloorNoGlow", &PropFactories::CreateHazardFloorNoGlow},
     {"Chrystal", &PickupFactories::CreateChrystal},

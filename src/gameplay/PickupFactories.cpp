@@ -7,10 +7,16 @@
 #include "audio/components/SoundComponent.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/SceneLogCategories.h"
+#include "gameplay/DashBubbleComponent.h"
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
 #include "graphics/AnimatedModelAsset.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/Material.h"
+#include "graphics/StaticModelAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "physics/components/SphereColliderComponent.h"
 #include "scene/FactoryBounds.h"
@@ -21,8 +27,17 @@ using Logger::LogLevel;
 
 namespace
 {
-// Pickup volumes, centimetres.
+// Pickup and bubble volumes, centimetres.
 constexpr float PickupSphereRadius = 210.0f;
+
+void AddSphereTrigger(GameObject* aObject, int aLayer)
+{
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    auto* sphere = aObject->AddComponent<SphereColliderComponent>();
+    sphere->SetRadius(PickupSphereRadius);
+    sphere->SetTrigger(true);
+    sphere->SetLayer(aLayer);
+}
 
 struct Skill
 {
@@ -127,10 +142,35 @@ void CreateFinalPickup(GameObject* aObject, FactoryInfo*)
     SetClip(*mesh, "A_Chest_PickedUp");
     mesh->GetAnimationPlayer().Pause();
 
-    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
-    auto* sphere = aObject->AddComponent<SphereColliderComponent>();
-    sphere->SetRadius(PickupSphereRadius);
-    sphere->SetTrigger(true);
-    sphere->SetLayer(FactoryLayer::FinalPickup);
+    AddSphereTrigger(aObject, FactoryLayer::FinalPickup);
+}
+
+void CreateDashBubble(GameObject* aObject, FactoryInfo*)
+{
+    aObject->AddTag("DashBubble");
+    aObject->SetName("DashBubble");
+    auto* mesh = aObject->AddComponent<StaticMeshComponent>();
+    mesh->SetModel(FindFactoryAsset<StaticModelAsset>("SM_DashBubble"));
+    // Each bubble glows on its own: an instance per bubble. Without the asset the model's own
+    // material stays.
+    std::shared_ptr<Material> master = FindFactoryMaterial("M_DashBubble");
+    GraphicsEngine* graphics = GraphicsEngine::Get();
+    if (master && graphics != nullptr)
+    {
+        auto instance = std::make_shared<Material>();
+        if (graphics->CreateMaterialInstance(*master, "M_DashBubble", *instance))
+            mesh->SetMaterial(0, std::move(instance));
+    }
+
+    AddSphereTrigger(aObject, FactoryLayer::DashBubble);
+
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Gameplay/");
+    for (const char* name : {"BubbleAmbience", "BubbleJump", "BubbleEnter", "BubbleRespawn", "BubbleInside"})
+        sound->AddSound(name);
+    sound->PlaySound("BubbleAmbience");
+
+    aObject->AddComponent<DashBubbleComponent>();
+    aObject->AddComponent<ParticleSystemComponent>();
 }
 } // namespace PickupFactories

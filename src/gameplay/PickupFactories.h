@@ -1,5 +1,6 @@
 #pragma once
-// Factories of what the player collects: the three ability crystals and the final chest. See
+// Factories of what the player collects or uses in the air: the three ability crystals, the final
+// chest and the dash bubbles. See
 // GameObjectFactories.h.
 
 class GameObject;
@@ -9,4 +10,5 @@ namespace PickupFactories
 {
 void CreateChrystal(GameObject* aObject, FactoryInfo* aInfo);
 void CreateFinalPickup(GameObject* aObject, FactoryInfo* aInfo);
+void CreateDashBubble(GameObject* aObject, FactoryInfo* aInfo);
 } // namespace PickupFactories

@@ -9,6 +9,8 @@
 #include "foundation/SceneLogCategories.h"
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
+#include "gameplay/ResetComponent.h"
+#include "gameplay/SwingingAxeComponent.h"
 #include "graphics/AnimatedModelAsset.h"
 #include "graphics/Material.h"
 #include "graphics/ParticleEmitterAsset.h"
@@ -41,6 +43,14 @@ std::string Lower(std::string_view aText)
     return lower;
 }
 
+void AddSolidColliders(GameObject* aObject, const FactoryInfo* aInfo, int aLayer)
+{
+    if (aInfo == nullptr)
+        return;
+    for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
+        AddBoundsCollider(aObject, aInfo->myBounds[i], false, aLayer, FactoryLayer::AllLayers);
+}
+
 void BuildHazardFloor(GameObject* aObject, FactoryInfo* aInfo, const char* aModel, bool aGlow)
 {
     auto* mesh = aObject->AddComponent<StaticMeshComponent>();
@@ -50,11 +60,7 @@ void BuildHazardFloor(GameObject* aObject, FactoryInfo* aInfo, const char* aMode
         mesh->SetMaterial(1, FindFactoryMaterial("M_ElectricGlow"));
 
     aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
-    if (aInfo != nullptr)
-    {
-        for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
-            AddBoundsCollider(aObject, aInfo->myBounds[i], false, FactoryLayer::HazardFloor, FactoryLayer::AllLayers);
-    }
+    AddSolidColliders(aObject, aInfo, FactoryLayer::HazardFloor);
 
     // The floor hums from the moment the level is built.
     auto* sound = aObject->AddComponent<SoundComponent>();
@@ -147,6 +153,65 @@ void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo)
                                        name, aObject->GetName());
     }
     aObject->AddTag("FactoryParticleSystem");
+}
+
+void CreateMovingPlatform(GameObject* aObject, FactoryInfo* aInfo)
+{
+    aObject->AddTag("MovingPlatform");
+    int index = -1;
+    bool incrementLever = false;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "Index_"))
+            FactoryTags::ReadInt(*aObject, "MovingPlatform", aTag, FactoryTags::AfterFirstUnderscore(aTag), index);
+        if (FactoryTags::HasPrefix(aTag, "IncrementLever"))
+            incrementLever = true;
+    });
+    // Scripts find a platform by this name; an unindexed one carries "MovingPlatform" twice.
+    const std::string name = index >= 0 ? "MovingPlatform_" + std::to_string(index) : std::string("MovingPlatform");
+    aObject->SetName(name.c_str());
+    aObject->AddTag(name.c_str());
+
+    aObject->AddComponent<ResetComponent>();
+    auto* mesh = aObject->AddComponent<StaticMeshComponent>();
+    mesh->SetModel(FindFactoryAsset<StaticModelAsset>("SM_EN0_MovingPlatformA"));
+    mesh->SetMaterial(0, FindFactoryMaterial("M_MovingPlatform"));
+
+    auto* body = aObject->AddComponent<RigidDynamicComponent>();
+    body->SetKinematic(true);
+    if (incrementLever)
+        body->SetIncrementLever();
+    AddSolidColliders(aObject, aInfo, FactoryLayer::LevelVolume);
+
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Gameplay/");
+    for (const char* name : {"PlatformActivated", "PlatformImpact", "PlatformLoop"})
+        sound->AddSound(name);
+}
+
+void CreateSwingingAxe(GameObject* aObject, FactoryInfo* aInfo)
+{
+    auto* mesh = aObject->AddComponent<StaticMeshComponent>();
+    mesh->SetModel(FindFactoryAsset<StaticModelAsset>("SM_EN0_SwingingAxe"));
+    mesh->SetMaterial(0, FindFactoryMaterial("M_SwingingAxe"));
+    auto* axe = aObject->AddComponent<SwingingAxeComponent>();
+
+    float maxAngle = 0.0f;     // degrees
+    float milliseconds = 0.0f; // the swing's period
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "MaxAngle_"))
+            FactoryTags::ReadFloat(*aObject, "SwingingAxe", aTag, FactoryTags::AfterFirstUnderscore(aTag), maxAngle);
+        else if (FactoryTags::HasPrefix(aTag, "Milliseconds_"))
+            FactoryTags::ReadFloat(*aObject, "SwingingAxe", aTag, FactoryTags::AfterFirstUnderscore(aTag),
+                                   milliseconds);
+    });
+    axe->SetSwing(maxAngle, milliseconds / 1000.0f);
+
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    AddSolidColliders(aObject, aInfo, FactoryLayer::Hazard);
+
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Environment/");
+    sound->AddSound("SwingingAxe");
 }
 
 void CreateHazardFloor(GameObject* aObject, FactoryInfo* aInfo)

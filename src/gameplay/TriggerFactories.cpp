@@ -6,11 +6,14 @@
 
 #include "audio/components/SoundComponent.h"
 #include "foundation/SceneLogCategories.h"
+#include "gameplay/CheckpointHost.h"
 #include "gameplay/FactoryRules.h"
+#include "gameplay/LevelExitComponent.h"
 #include "physics/components/EventTriggerComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/FactoryBounds.h"
 #include "scene/GameObject.h"
+#include "scene/Scene.h"
 
 using Logger::LogLevel;
 
@@ -22,6 +25,28 @@ void AddTriggerVolume(GameObject* aObject, const FactoryInfo& aInfo)
     aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
     for (std::uint64_t i = 0; i < aInfo.myBoundsCount; ++i)
         AddBoundsCollider(aObject, aInfo.myBounds[i], true, FactoryLayer::LevelVolume, FactoryLayer::Player);
+}
+// Level exit keys, lower-cased and hashed from 0.
+constexpr std::uint32_t FactoryKey = 0x665AC187u;
+constexpr std::uint32_t SceneIdKey = 0x6937B32Bu;
+
+// The first "CheckpointIndex:" that converts; -1 without one. A spawn point words its errors apart.
+int ReadCheckpointIndex(const FactoryInfo& aInfo, bool aSpawnpoint)
+{
+    for (std::uint64_t i = 0; i < aInfo.myTagCount; ++i)
+    {
+        const std::string_view tag = aInfo.myTags[i] != nullptr ? aInfo.myTags[i] : "";
+        if (!FactoryTags::HasPrefix(tag, "CheckpointIndex:"))
+            continue;
+        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterPrefix(tag, "CheckpointIndex:")))
+            return *value;
+        if (aSpawnpoint)
+            LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert Spawnpoint's CheckpointIndex '{}' to integer!",
+                                       tag);
+        else
+            LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert CheckpointIndex '{}' to integer!", tag);
+    }
+    return -1;
 }
 } // namespace
 
@@ -71,19 +96,7 @@ void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo)
         LogGameObjectFactories.Log(LogLevel::Warning,
                                    "Tried to create CheckpointTrigger but it had no bounds? LD please fix.");
 
-    int index = -1;
-    for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
-    {
-        const std::string_view tag = aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : "";
-        if (!FactoryTags::HasPrefix(tag, "CheckpointIndex:"))
-            continue;
-        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterPrefix(tag, "CheckpointIndex:")))
-        {
-            index = *value;
-            break;
-        }
-        LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert CheckpointIndex '{}' to integer!", tag);
-    }
+    const int index = ReadCheckpointIndex(*aInfo, false);
     if (index == -1)
         LogGameObjectFactories.Log(LogLevel::Error, "Failed to get Checkpoint Index on GameObject '{}' Did LD not set it?",
                                    aObject->GetName());
@@ -116,5 +129,54 @@ void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo)
     sound->SetEventPathPrefix("event:/Custom/");
     sound->SetSound(eventName);
     sound->SetTriggerIndex(triggerIndex);
+}
+
+void CreateLevelExit(GameObject* aObject, FactoryInfo* aInfo)
+{
+    std::string sceneName = "N/A";
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(aTag);
+        if (!keyValue)
+            return;
+        switch (FactoryTags::HashKey(keyValue->key, 0u))
+        {
+        case FactoryKey:
+            break;
+        case SceneIdKey:
+            sceneName = keyValue->value;
+            break;
+        default:
+            LogGameObjectFactories.Log(LogLevel::Warning, "Invalid tag found on LevelExit! Tag: '{}'", aTag);
+            break;
+        }
+    });
+    auto* exit = aObject->AddComponent<LevelExitComponent>();
+    exit->SetSceneName(sceneName.c_str());
+    exit->SetFadeDuration(2.0f);
+    if (aInfo != nullptr && aInfo->myBoundsCount > 0)
+        AddTriggerVolume(aObject, *aInfo);
+}
+
+void CreateSpawnpoint(GameObject* aObject, FactoryInfo* aInfo)
+{
+    if (aInfo == nullptr)
+    {
+        LogGameObjectFactories.Log(LogLevel::Warning,
+                                   "Tried to create Spawnpoint but aInfo was nullptr. This is not allowed!");
+        return;
+    }
+    if (aInfo->myTagCount <= 1)
+    {
+        LogGameObjectFactories.Log(LogLevel::Warning, "Tried to create Spawnpoint but it had no tags? LD please fix.");
+        return;
+    }
+    const int index = ReadCheckpointIndex(*aInfo, true);
+    if (index == -1)
+        LogGameObjectFactories.Log(LogLevel::Error,
+                                   "Failed to get Spawnpoint's Checkpoint Index on GameObject '{}' Did LD not set it?",
+                                   aObject->GetName());
+    // Only a level scene keeps checkpoints; no other thread sees it while it populates.
+    if (auto* host = dynamic_cast<CheckpointHost*>(aObject->GetScene()))
+        host->RegisterSpawnpoint(index, aObject->GetTransform().GetPosition(), aObject->GetTransform().GetRotation());
 }
 } // namespace TriggerFactories

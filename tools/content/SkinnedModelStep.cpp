@@ -3,6 +3,8 @@
 // and A_TestDummy_Bow.ba, its blend-space partner at the same frame rate, which bows it forward.
 // The pickups are smaller columns of the same build: SK_Pickup_01-03 with their turning idles
 // A_Pickup_01_Idle-03_Idle, and the chest SK_Chest with A_Chest_PickedUp, which tips its lid open.
+// The player SK_Player is a column of body (slot 0) and bag (slot 1, its top segment) with one
+// clip per player animation, each a bend of its own pace and depth.
 
 #include "ContentStep.h"
 
@@ -164,6 +166,49 @@ BinaryAnimationFileContents ChestPickedUp()
     });
 }
 
+// The player: 42 cm segments, 126 cm tall; the top segment is the bag on its own slot.
+constexpr float PlayerSegmentHeight = 42.0f; // centimetres
+BinaryMeshFileContents PlayerModel()
+{
+    BinaryMeshFileContents contents = ColumnModel("SK_Player", 22.0f, PlayerSegmentHeight);
+    // Six indices per side, four sides per segment.
+    const auto bagFirst = static_cast<std::uint32_t>(contents.Indices.size() - 24);
+    const auto vertices = static_cast<std::uint32_t>(contents.Vertices.size());
+    contents.Submeshes = {{"Body", {0, 0, vertices, bagFirst, 0}},
+                          {"Bag", {0, bagFirst, vertices, static_cast<std::uint32_t>(contents.Indices.size()) - bagFirst, 1}}};
+    return contents;
+}
+
+struct PlayerClipSpec
+{
+    const char* myName;
+    int myFrames;  // at 30 per second
+    float myBend;  // radians at the clip's middle, about x
+};
+// Every clip the player's animator names; run and scared run share a length for the blend space.
+constexpr PlayerClipSpec PlayerClips[] = {
+    {"A_Player_Idle_01", 60, 0.05f},       {"A_Player_Idle_02", 90, 0.10f},        {"A_Player_Idle_03", 75, 0.15f},
+    {"A_Player_Emote_01", 60, 0.30f},      {"A_Player_Emote_02", 60, -0.30f},      {"A_Player_Emote_03", 45, 0.40f},
+    {"A_Player_RunCycle", 20, 0.25f},      {"A_Player_ScaredRun", 20, 0.45f},      {"A_Player_Falling", 30, -0.15f},
+    {"A_Player_Jump", 15, -0.20f},         {"A_Player_SlideStart", 12, 0.60f},     {"A_Player_Landing", 9, 0.35f},
+    {"A_Player_DashJump", 15, 0.50f},      {"A_Player_GroundSlamStart", 6, 0.70f}, {"A_Player_GroundSlamJump", 15, -0.30f},
+    {"A_Player_GroundSlamLoop", 12, 0.80f}, {"A_Player_GroundSlamEnd", 12, 0.40f}, {"A_Player_AirKick", 10, -0.50f},
+    {"A_Player_WallJump", 9, -0.40f},      {"A_Player_LedgeGrabStart", 6, -0.25f}, {"A_Player_LedgeGrabLoop", 30, -0.10f},
+    {"A_Player_Electrocuted", 45, 0.20f},  {"A_Player_Death", 45, 0.90f},          {"A_Player_LeverKick", 12, -0.45f},
+    {"A_Player_BubbleJump", 15, -0.35f},   {"A_Player_BubbleIdle", 30, 0.20f},     {"A_Player_Pickup_01", 60, 0.30f},
+    {"A_Player_Pickup_02", 60, 0.35f},     {"A_Player_Pickup_03", 60, 0.40f},      {"A_Player_FinalPickUp", 90, 0.50f},
+};
+
+BinaryAnimationFileContents PlayerClip(const PlayerClipSpec& aSpec)
+{
+    return ColumnClip(PlayerSegmentHeight, aSpec.myFrames, [&](std::size_t aJoint, float aPhase) -> std::array<float, 4> {
+        if (aJoint < 2)
+            return {1.0f, 0.0f, 0.0f, 0.0f};
+        const float angle = aSpec.myBend * std::sin(3.14159265f * aPhase);
+        return {std::cos(angle * 0.5f), std::sin(angle * 0.5f), 0.0f, 0.0f};
+    });
+}
+
 // Blend spaces sample both clips at one time, so the partners share this rate.
 constexpr float TestDummyFramesPerSecond = 30.0f;
 
@@ -247,5 +292,9 @@ VIMO_CONTENT_STEP(SkinnedModels, 23)
                                      MeshFile::Write(ColumnModel("SK_Chest", 60.0f, ChestSegmentHeight))) &&
          ok;
     ok = Content::WriteFileIfChanged(folder / "A_Chest_PickedUp.ba", WriteAnimationFile(ChestPickedUp())) && ok;
+    ok = Content::WriteFileIfChanged(folder / "SK_Player.bm", MeshFile::Write(PlayerModel())) && ok;
+    for (const PlayerClipSpec& clip : PlayerClips)
+        ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"), WriteAnimationFile(PlayerClip(clip))) &&
+             ok;
     return ok;
 }

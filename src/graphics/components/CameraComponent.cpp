@@ -14,8 +14,9 @@ constexpr float DefaultFar = 100000.0f;     // centimetres
 // 1920 x 1080, for a camera made before the back buffer has a size (a scene built in a test or
 // before start-up): height / width of zero would make the projection NaN.
 constexpr float FallbackAspect = 0.5625f;
+} // namespace
 
-float BackBufferAspect()
+float CameraComponent::BackBufferAspect()
 {
     const GraphicsEngine* engine = GraphicsEngine::Get();
     if (engine == nullptr)
@@ -25,7 +26,6 @@ float BackBufferAspect()
         return FallbackAspect;
     return static_cast<float>(resolution.y) / static_cast<float>(resolution.x);
 }
-} // namespace
 
 CameraComponent::CameraComponent()
     : myCamera(std::make_unique<Camera>(DefaultFieldOfView, DefaultNear, DefaultFar, BackBufferAspect()))

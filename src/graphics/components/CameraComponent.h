@@ -26,6 +26,8 @@ public:
     // Replaces the whole camera; its world matrix is identity until the next update.
     // aFieldOfView in degrees, aNear and aFar in centimetres, aAspect height / width.
     void SetPerspective(float aFieldOfView, float aNear, float aFar, float aAspect);
+    // The back buffer's height / width, the value a new camera starts with.
+    static float BackBufferAspect();
     // True: the render camera at once. False: gives the role up only when holding it.
     void SetActive(bool aActive);
 
