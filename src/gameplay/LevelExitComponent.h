@@ -22,6 +22,8 @@ public:
 
     void SetFadeDuration(float aSeconds) { myFadeDuration = aSeconds; }
     void SetSceneName(const char* aName) { mySceneName = aName ? aName : ""; }
+    float GetFadeDuration() const { return myFadeDuration; } // seconds
+    const std::string& GetSceneName() const { return mySceneName; }
 
     bool IsTriggered() const { return myIsTriggered; }
     bool IsDone() const { return myIsDone; }

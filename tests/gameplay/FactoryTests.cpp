@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "PopulationTestSupport.h"
+#include "FactoryTestSupport.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/FactoryRules.h"
 #include "gameplay/PatrolTargetDataComponent.h"
@@ -24,66 +24,13 @@
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraphComponent.h"
 
+using FactoryTestSupport::Box;
+using FactoryTestSupport::Kinds;
+using FactoryTestSupport::Sphere;
 using PopulationTest::Info;
 
 namespace
 {
-// Each component by its kind, in the object's order.
-std::vector<std::string> Kinds(const GameObject* aObject)
-{
-    std::vector<std::string> kinds;
-    for (Component* component : aObject->GetComponents())
-    {
-        if (dynamic_cast<CameraComponent*>(component))
-            kinds.push_back("Camera");
-        else if (dynamic_cast<AnimatedMeshComponent*>(component))
-            kinds.push_back("AnimatedMesh");
-        else if (dynamic_cast<StaticMeshComponent*>(component))
-            kinds.push_back("StaticMesh");
-        else if (dynamic_cast<ParticleSystemComponent*>(component))
-            kinds.push_back("ParticleSystem");
-        else if (dynamic_cast<RigidDynamicComponent*>(component))
-            kinds.push_back("RigidDynamic");
-        else if (dynamic_cast<BoxColliderComponent*>(component))
-            kinds.push_back("Box");
-        else if (dynamic_cast<SphereColliderComponent*>(component))
-            kinds.push_back("Sphere");
-        else if (dynamic_cast<CapsuleColliderComponent*>(component))
-            kinds.push_back("Capsule");
-        else if (dynamic_cast<SoundComponent*>(component))
-            kinds.push_back("Sound");
-        else if (dynamic_cast<ScriptGraphComponent*>(component))
-            kinds.push_back("ScriptGraph");
-        else if (dynamic_cast<EventTriggerComponent*>(component))
-            kinds.push_back("EventTrigger");
-        else if (dynamic_cast<WaypointComponent*>(component))
-            kinds.push_back("Waypoint");
-        else if (dynamic_cast<PatrolTargetDataComponent*>(component))
-            kinds.push_back("PatrolTargetData");
-        else
-            kinds.push_back("?");
-    }
-    return kinds;
-}
-
-FactoryBounds Box(float aX, float aY, float aZ)
-{
-    FactoryBounds bounds;
-    bounds.myShapeType = FactoryBounds::Box;
-    bounds.myA = aX;
-    bounds.myB = aY;
-    bounds.myC = aZ;
-    return bounds;
-}
-
-FactoryBounds Sphere(float aRadius)
-{
-    FactoryBounds bounds;
-    bounds.myShapeType = FactoryBounds::Sphere;
-    bounds.myA = aRadius;
-    return bounds;
-}
-
 using FactoryTest = PopulationTest::Suite;
 
 struct Case
@@ -167,16 +114,18 @@ TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
     }
 }
 
-TEST_F(FactoryTest, TheTableRegistersTheTwelveEngineFactoriesInOrder)
+TEST_F(FactoryTest, TheTableRegistersTheEngineFactoriesInOrder)
 {
     int count = 0;
     const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
         ids.emplace_back(table[i].myFactoryID);
-    EXPECT_EQ(ids, (std::vector<std::string>{"FreeCamera", "AnimatedObject", "PatrolTarget", "Waypoint", "ParticleSystem",
-                                             "EventTrigger", "AudioSource", "CheckpointTrigger", "HazardFloor",
-                                             "HazardFloorNoGlow", "Chrystal", "FinalPickup"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{"Camera", "FreeCamera", "AnimatedObject", "Player", "PatrolTarget",
+                                             "Waypoint", "ParticleSystem", "LevelExit", "EventTrigger", "AudioSource",
+                                             "CheckpointTrigger", "Spawnpoint", "DashBubble", "MovingPlatform",
+                                             "SwingingAxe", "HazardFloor", "HazardFloorNoGlow", "Chrystal",
+                                             "FinalPickup"}));
 }
 
 TEST_F(FactoryTest, AnimatedObjectsReadKeysInAnyCaseAndLoopOnlyOnTrue)

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "assets/AnimationAsset.h"
+#include "assets/AnimationEventsAsset.h"
 #include "assets/AssetRegistry.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelData.h"
@@ -66,6 +67,7 @@ public:
         ourTree->Scan([](AssetRegistry& aRegistry) {
             aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
             aRegistry.RegisterAssetType<AnimationAsset>(".ba");
+            aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
             aRegistry.RegisterAssetType<MaterialAsset>(".json");
             aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
             aRegistry.RegisterAssetType<ScriptGraphAsset>(".graph");
@@ -176,10 +178,13 @@ private:
             {
                 const std::string name = entry.path().filename().string();
                 if (name.rfind("SM_EN0_", 0) == 0 || name.rfind("SK_Pickup", 0) == 0 || name.rfind("A_Pickup", 0) == 0 ||
-                    name.rfind("SK_Chest", 0) == 0 || name.rfind("A_Chest", 0) == 0)
+                    name.rfind("SK_Chest", 0) == 0 || name.rfind("A_Chest", 0) == 0 || name == "SM_DashBubble.bm" ||
+                    name.rfind("SK_Player", 0) == 0 || name.rfind("A_Player_", 0) == 0)
                     Copy(entry.path(), root / folder / name);
             }
         }
+        if (std::filesystem::exists(generated / "Animations" / "AE_Player_RunCycle.json"))
+            Copy(generated / "Animations" / "AE_Player_RunCycle.json", root / "Animations" / "AE_Player_RunCycle.json");
         Copy(SourceAssets / "Particles" / "PES_LandPuff.json", root / "Particles" / "PES_LandPuff.json");
         for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Materials"))
             Copy(entry.path(), root / "Materials" / entry.path().filename());

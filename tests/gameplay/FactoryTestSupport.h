@@ -1,0 +1,125 @@
+#pragma once
+// What the factory tests share: an object's components by kind, in order, and bounds entries.
+
+#include <string>
+#include <vector>
+
+#include "PopulationTestSupport.h"
+#include "audio/components/AudioListenerComponent.h"
+#include "audio/components/SoundComponent.h"
+#include "gameplay/AfterImageComponent.h"
+#include "gameplay/AirKickVisualComponent.h"
+#include "gameplay/AnimatorComponent.h"
+#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/LevelExitComponent.h"
+#include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/PlayerMovementComponent.h"
+#include "gameplay/ResetComponent.h"
+#include "gameplay/ShadowBeneathComponent.h"
+#include "gameplay/SwingingAxeComponent.h"
+#include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/CameraComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
+#include "physics/components/BoxColliderComponent.h"
+#include "physics/components/CapsuleColliderComponent.h"
+#include "physics/components/CapsuleControllerComponent.h"
+#include "physics/components/ControllerCapsuleColliderComponent.h"
+#include "physics/components/EventTriggerComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
+#include "physics/components/SphereColliderComponent.h"
+#include "scene/CamSequencerComponent.h"
+#include "scene/FactoryBounds.h"
+#include "scene/WaypointComponent.h"
+#include "scripting/ScriptGraphComponent.h"
+
+namespace FactoryTestSupport
+{
+// Each component by its kind, in the object's order.
+inline std::vector<std::string> Kinds(const GameObject* aObject)
+{
+    std::vector<std::string> kinds;
+    for (Component* component : aObject->GetComponents())
+    {
+        if (dynamic_cast<CameraComponent*>(component))
+            kinds.push_back("Camera");
+        else if (dynamic_cast<GameCameraControllerComponent*>(component))
+            kinds.push_back("GameCameraController");
+        else if (dynamic_cast<CamSequencerComponent*>(component))
+            kinds.push_back("CamSequencer");
+        else if (dynamic_cast<AudioListenerComponent*>(component))
+            kinds.push_back("AudioListener");
+        else if (dynamic_cast<AnimatedMeshComponent*>(component))
+            kinds.push_back("AnimatedMesh");
+        else if (dynamic_cast<AnimatorComponent*>(component))
+            kinds.push_back("Animator");
+        else if (dynamic_cast<StaticMeshComponent*>(component))
+            kinds.push_back("StaticMesh");
+        else if (dynamic_cast<ParticleSystemComponent*>(component))
+            kinds.push_back("ParticleSystem");
+        else if (dynamic_cast<RigidDynamicComponent*>(component))
+            kinds.push_back("RigidDynamic");
+        else if (dynamic_cast<CapsuleControllerComponent*>(component))
+            kinds.push_back("CapsuleController");
+        else if (dynamic_cast<ControllerCapsuleColliderComponent*>(component))
+            kinds.push_back("ControllerCapsule");
+        else if (dynamic_cast<BoxColliderComponent*>(component))
+            kinds.push_back("Box");
+        else if (dynamic_cast<SphereColliderComponent*>(component))
+            kinds.push_back("Sphere");
+        else if (dynamic_cast<CapsuleColliderComponent*>(component))
+            kinds.push_back("Capsule");
+        else if (dynamic_cast<SoundComponent*>(component))
+            kinds.push_back("Sound");
+        else if (dynamic_cast<ScriptGraphComponent*>(component))
+            kinds.push_back("ScriptGraph");
+        else if (dynamic_cast<EventTriggerComponent*>(component))
+            kinds.push_back("EventTrigger");
+        else if (dynamic_cast<WaypointComponent*>(component))
+            kinds.push_back("Waypoint");
+        else if (dynamic_cast<PatrolTargetDataComponent*>(component))
+            kinds.push_back("PatrolTargetData");
+        else if (dynamic_cast<PlayerControllerComponent*>(component))
+            kinds.push_back("PlayerController");
+        else if (dynamic_cast<PlayerMovementComponent*>(component))
+            kinds.push_back("PlayerMovement");
+        else if (dynamic_cast<AirKickVisualComponent*>(component))
+            kinds.push_back("AirKickVisual");
+        else if (dynamic_cast<ShadowBeneathComponent*>(component))
+            kinds.push_back("ShadowBeneath");
+        else if (dynamic_cast<AfterImageComponent*>(component))
+            kinds.push_back("AfterImage");
+        else if (dynamic_cast<ResetComponent*>(component))
+            kinds.push_back("Reset");
+        else if (dynamic_cast<SwingingAxeComponent*>(component))
+            kinds.push_back("SwingingAxe");
+        else if (dynamic_cast<DashBubbleComponent*>(component))
+            kinds.push_back("DashBubble");
+        else if (dynamic_cast<LevelExitComponent*>(component))
+            kinds.push_back("LevelExit");
+        else
+            kinds.push_back("?");
+    }
+    return kinds;
+}
+
+inline FactoryBounds Box(float aX, float aY, float aZ)
+{
+    FactoryBounds bounds;
+    bounds.myShapeType = FactoryBounds::Box;
+    bounds.myA = aX;
+    bounds.myB = aY;
+    bounds.myC = aZ;
+    return bounds;
+}
+
+inline FactoryBounds Sphere(float aRadius)
+{
+    FactoryBounds bounds;
+    bounds.myShapeType = FactoryBounds::Sphere;
+    bounds.myA = aRadius;
+    return bounds;
+}
+} // namespace FactoryTestSupport
