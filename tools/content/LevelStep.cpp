@@ -202,6 +202,14 @@ BinaryLevelFileContents PopulationTestLevel()
         {"ZapperDim", Place(-400, 0, 1200), {"HazardFloorNoGlow"}, true},
         {"Crystal", Place(0, 100, 1400), {"Chrystal", "Skill:AirKick"}, true},
         {"Chest", Place(0, 0, 1600), {"FinalPickup"}},
+        // The player starts on the ground at its spawn point, the checkpoint trigger ahead of it.
+        {"GameCam", Place(0, 300, -300), {"Camera"}},
+        {"PlayerStart", Place(0, 0, 400), {"Player"}},
+        {"Spawn", Place(0, 0, 400), {"Spawnpoint", "CheckpointIndex:0"}},
+        {"Exit", Place(800, 0, 1600), {"LevelExit", "SceneID: Level2Loading"}, true},
+        {"Bubble", Place(-800, 400, 1600), {"DashBubble"}},
+        {"Lift", Place(-800, 0, 400), {"MovingPlatform", "Index_1", "IncrementLever"}, true},
+        {"Axe", Place(800, 900, 400), {"SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, true},
     };
     for (const FactoryActor& actor : actors)
     {
