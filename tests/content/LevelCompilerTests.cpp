@@ -281,3 +281,28 @@ TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
     EXPECT_EQ(level.myErrors[0], "/nonexistent/Gone.level.json: cannot be opened");
 }
 } // namespace
+
+namespace
+{
+// The game's own sources compile clean, with their nav mesh and a Geometry entity per model.
+TEST(LevelSources, EveryLevelSourceCompilesWithoutFaults)
+{
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VIMO_ASSETS_DIR) / "Levels"))
+    {
+        if (entry.path().filename().string().ends_with(".level.json"))
+            sources.push_back(entry.path());
+    }
+    ASSERT_FALSE(sources.empty());
+    for (const std::filesystem::path& source : sources)
+    {
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source);
+        ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+        EXPECT_FALSE(level.myNavMesh.Triangles.empty()) << source;
+        EXPECT_FALSE(level.myModels.empty()) << source;
+        for (const BinaryMeshFileContents& model : level.myModels)
+            EXPECT_EQ(MeshFile::FindGeometryError(model), "") << model.Name;
+        EXPECT_EQ(level.myLevel.StaticMeshes.size(), level.myModels.size()) << source; // no props yet
+    }
+}
+} // namespace
