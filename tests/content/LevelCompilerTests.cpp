@@ -150,6 +150,7 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
      "Bounds": [{"Box": [50, 100, 50], "At": [0, 100, 0]}],
      "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1, "Duration": 3.0, "Offset": [0, 450, 0],
                  "Label": "lift", "Loop": false}}]},
+    {"Name": "Platform1", "At": [300, 0, 600], "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Box": [100, 20, 100]}]},
     {"Name": "Sun", "At": [0, 5000, 0], "Rotation": [50, 30, 0], "Light": {"Kind": "Directional", "Intensity": 2.5, "Shadows": true}},
     {"Name": "Speakers", "At": [0, 0, 800], "Model": "SM_Speakers", "Materials": ["M_Prop_Speaker"], "Body": "Static",
      "Colliders": [{"Sphere": 80}, {"Capsule": [30, 60]}]})";
@@ -178,7 +179,7 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
     EXPECT_EQ(file.DirectionalLights[0].CastShadows, 1);
     EXPECT_EQ(file.Spheres.size(), 1u);
     EXPECT_EQ(file.Capsules.size(), 1u);
-    EXPECT_EQ(file.Boxes.size(), 2u); // the lever's bound and the floor block
+    EXPECT_EQ(file.Boxes.size(), 3u); // the lever's and platform's bounds and the floor block
 }
 
 TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)
@@ -207,6 +208,35 @@ TEST(LevelCompiler, TheSameSourceGivesTheSameBytes)
     EXPECT_EQ(first[1].first, std::filesystem::path("NavMeshes/NM_Test.bnm"));
     EXPECT_EQ(first[2].first, std::filesystem::path("Models/SM_Test_Geo_0.bm"));
     EXPECT_EQ(first, second);
+}
+
+std::string Watcher(const std::string& aName, int anIndex)
+{
+    return R"(, {"Name": ")" + aName + R"(", "At": [500, 0, 500], "Factory": "PatrollingWatcher", "ActorTags": ["EnemyIndex_)" +
+           std::to_string(anIndex) + R"(", "Cyclic"]})";
+}
+
+std::string Target(const std::string& aName, int anEnemy, int aQueue, float anX, float aZ)
+{
+    return R"(, {"Name": ")" + aName + R"(", "At": [)" + std::to_string(anX) + ", 0, " + std::to_string(aZ) +
+           R"(], "Factory": "PatrolTarget", "ActorTags": ["EnemyIndex_)" + std::to_string(anEnemy) + R"(", "QueueIndex_)" +
+           std::to_string(aQueue) + R"("]})";
+}
+
+TEST(LevelCompiler, AWatcherPatrolsTargetsInsideOneIsland)
+{
+    const LevelCompiler::CompiledLevel level =
+        Compile(Source(Floor, Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 610, 630) +
+                                  Target("T2", 0, 2, 810, 130)));
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+    // The same targets across two islands are refused.
+    const std::string raised = std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})";
+    const LevelCompiler::CompiledLevel split =
+        Compile(Source(raised, Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + R"(, {"Name": "T1", "At": [1510, 200, 530],
+            "Factory": "PatrolTarget", "ActorTags": ["EnemyIndex_0", "QueueIndex_1"]})"));
+    ASSERT_FALSE(split.Succeeded());
+    EXPECT_NE(split.myErrors.front().find("object \"Watcher\": the watcher's patrol targets lie on 2 nav islands"), std::string::npos)
+        << split.myErrors.front();
 }
 
 TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
@@ -260,6 +290,37 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          "object \"Logic\": graph SG_LevelStart: variable \"Thing\" has a value of no variable type"},
         {"two players", level(spawn + R"(, {"Name": "Player2", "At": [100, 0, 100], "Factory": "Player"})"),
          "a level has one \"Player\", this one 2"},
+        {"patrol target on a cell diagonal", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 625, 625)),
+         "object \"T1\": patrol target inside no nav triangle (off the mesh or on an edge)"},
+        {"patrol target off the mesh", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 60, 630)),
+         "object \"T1\": patrol target inside no nav triangle"},
+        {"one patrol target", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330)),
+         "object \"Watcher\": a watcher needs two or more patrol targets, has 1"},
+        {"two watchers of one index",
+         level(spawn + Watcher("Watcher", 0) + Watcher("Watcher2", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 610, 630)),
+         "object \"Watcher2\": \"EnemyIndex_0\" is used by another watcher"},
+        {"lever without its platform",
+         level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
+                 "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 2}}]},
+               {"Name": "Platform", "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Lever\": SG_Lever_Platform's \"PlatformIndex\" 2 names no MovingPlatform \"Index_2\""},
+        {"float platform index",
+         level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
+                 "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1.0}}]})"),
+         "object \"Lever\": SG_Lever_Platform needs a whole-number \"PlatformIndex\""},
+        {"gate graph without a gate",
+         level(spawn + R"(, {"Name": "GateSwitch", "Factory": "ActivatableTrigger", "Bounds": [{"Sphere": 50}],
+                 "Graphs": [{"Name": "SG_Gate"}]}, {"Name": "Gate", "Body": "Static"})"),
+         "object \"GateSwitch\": SG_Gate needs a kinematic object \"Gate\""},
+        {"checkpoint in the air",
+         level(spawn + R"(, {"Name": "Spawn1", "At": [500, 100, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
+               {"Name": "Check1", "At": [500, 100, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
+         "object \"Check1\": CheckpointTrigger 1 is not on a block's top"},
+        {"checkpoint in a hazard",
+         level(spawn + R"(, {"Name": "Spawn1", "At": [500, 0, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
+               {"Name": "Check1", "At": [500, 0, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]},
+               {"Name": "Zapper", "At": [450, 0, 450], "Factory": "HazardFloor", "Bounds": [{"Box": [100, 20, 100]}]})"),
+         "object \"Check1\": CheckpointTrigger 1 lies in the hazard \"Zapper\""},
     };
     for (const auto& testCase : cases)
     {
@@ -272,6 +333,42 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
         EXPECT_TRUE(compiled.myLevel.Entities.empty()) << testCase.myCase; // nothing half-built
         EXPECT_TRUE(LevelCompiler::OutputFiles(compiled).empty()) << testCase.myCase;
     }
+}
+
+// With the assets folder, every name must be a file of it (the content tool wrote Generated/).
+TEST(LevelCompiler, NamesResolveToTheAssets)
+{
+    const LevelCompiler::Options options{VIMO_ASSETS_DIR};
+    const std::string good = R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Cube"]},
+        {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_GlitterTrail"]},
+        {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]})";
+    const LevelCompiler::CompiledLevel resolved = LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
+    ASSERT_TRUE(resolved.Succeeded()) << resolved.myErrors.front();
+
+    const struct
+    {
+        std::string myObjects;
+        std::string myMessage;
+    } cases[] = {
+        {R"(, {"Name": "Cube", "Model": "SM_Nowhere", "Materials": ["M_Cube"]})", "object \"Cube\": model \"SM_Nowhere\" is no .bm file"},
+        {R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Nowhere"]})", "object \"Cube\": material \"M_Nowhere\" is neither"},
+        {R"(, {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_Nowhere"]})",
+         "object \"Glitter\": emitter \"PES_Nowhere\" is no particle emitter"},
+        {R"(, {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:NoSuchLine"], "Bounds": [{"Sphere": 50}]})",
+         "object \"Voice\": \"2DSound:NoSuchLine\" names no line of Audio/Lines.json"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const LevelCompiler::CompiledLevel level =
+            LevelCompiler::CompileText(Source(Floor, testCase.myObjects), "Fixtures/Test.level.json", options);
+        ASSERT_FALSE(level.Succeeded()) << testCase.myMessage;
+        EXPECT_NE(level.myErrors.front().find(testCase.myMessage), std::string::npos) << level.myErrors.front();
+    }
+    std::string badTexture = Source(Floor);
+    badTexture.replace(badTexture.find("T_Floor_C"), 9, "T_Nowhere");
+    const LevelCompiler::CompiledLevel texture = LevelCompiler::CompileText(badTexture, "Fixtures/Test.level.json", options);
+    ASSERT_FALSE(texture.Succeeded());
+    EXPECT_EQ(texture.myErrors.front(), "Fixtures/Test.level.json: material \"MI_Tile\": texture \"T_Nowhere\" is no .dds file of the assets");
 }
 
 TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
@@ -296,7 +393,7 @@ TEST(LevelSources, EveryLevelSourceCompilesWithoutFaults)
     ASSERT_FALSE(sources.empty());
     for (const std::filesystem::path& source : sources)
     {
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source);
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source, {VIMO_ASSETS_DIR});
         ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
         EXPECT_FALSE(level.myNavMesh.Triangles.empty()) << source;
         EXPECT_FALSE(level.myModels.empty()) << source;

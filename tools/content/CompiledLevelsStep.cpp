@@ -25,7 +25,7 @@ VIMO_CONTENT_STEP(CompiledLevels, 40)
     bool ok = true;
     for (const std::filesystem::path& file : files)
     {
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file);
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file, {aContext.myAssetsDir});
         for (const std::string& line : level.myErrors)
             std::cerr << line << '\n';
         if (!level.Succeeded())

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -40,6 +41,8 @@ constexpr const char* SceneNames[] = {
     "Level1", "Level2", "Level3", "Level1Loading", "Level2Loading", "Level3Loading", "IntroSlideshow",
     "OutroSlideshow", "MainMenu", "CreditsMenu", "LevelSelectMenu", "OptionsMenu", "PauseMenu", "AssetGym",
     "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "ScriptGym", "LightGym"};
+// Materials the renderer makes itself, with no file.
+constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
 constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
 // Factories whose actors only work with bounds to overlap.
 constexpr const char* BoundedFactories[] = {"CheckpointTrigger", "EventTrigger", "ActivatableTrigger", "AudioTrigger",
@@ -65,7 +68,10 @@ struct NavTop
 class Compiler
 {
 public:
-    Compiler(const std::filesystem::path& aPath, CompiledLevel& aResult) : myPath(aPath), myResult(aResult) {}
+    Compiler(const std::filesystem::path& aPath, const Options& someOptions, CompiledLevel& aResult)
+        : myPath(aPath), myOptions(someOptions), myResult(aResult)
+    {
+    }
 
     void Run(std::string_view someText)
     {
@@ -95,6 +101,8 @@ private:
             Fail("", "the source is not a json object");
             return;
         }
+        if (!myOptions.myAssetsDir.empty())
+            ScanAssets();
         ReadMaterials(document);
         ReadStyles(document);
         ReadBlocks(document);
@@ -104,6 +112,7 @@ private:
         BuildGeometry();
         BuildCatch(document);
         BuildNavMesh();
+        ResolveNames();
         CheckLevel();
     }
 
@@ -247,8 +256,89 @@ private:
 
     bool KnownMaterial(const std::string& aName) const
     {
-        // Level instances by key, shared materials by their asset prefix.
-        return myResult.myLevel.Materials.count(aName) != 0 || aName.rfind("M_", 0) == 0;
+        // Level instances by key, shared materials by their asset (or, unchecked, their prefix).
+        if (myResult.myLevel.Materials.count(aName) != 0)
+            return true;
+        if (myOptions.myAssetsDir.empty())
+            return aName.rfind("M_", 0) == 0;
+        return std::find(std::begin(RendererMaterials), std::end(RendererMaterials), aName) != std::end(RendererMaterials) ||
+               Known(".json", aName);
+    }
+
+    // Stems by extension of every file under Assets, looked up by name as the registry does.
+    void ScanAssets()
+    {
+        std::error_code error;
+        for (auto it = std::filesystem::recursive_directory_iterator(myOptions.myAssetsDir, error);
+             !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+        {
+            if (it->is_regular_file())
+                myAssets[it->path().extension().string()].insert(it->path().stem().string());
+        }
+        const std::filesystem::path audio = myOptions.myAssetsDir / "Audio";
+        std::ifstream linesFile(audio / "Lines.json", std::ios::binary);
+        std::ostringstream linesText;
+        linesText << linesFile.rdbuf();
+        rapidjson::Document lines;
+        lines.Parse<rapidjson::kParseCommentsFlag>(linesText.str().c_str());
+        if (lines.IsObject())
+        {
+            for (const auto& member : lines.GetObject())
+                myLines.insert(member.name.GetString());
+        }
+        std::ifstream bankFile(audio / "Master.bank.json", std::ios::binary);
+        std::ostringstream bankText;
+        bankText << bankFile.rdbuf();
+        myBankText = bankText.str();
+    }
+
+    bool Known(const std::string& anExtension, const std::string& aStem) const
+    {
+        const auto found = myAssets.find(anExtension);
+        return found != myAssets.end() && found->second.count(aStem) != 0;
+    }
+
+    // Names a source gives that must resolve to files, checked only with an assets folder.
+    void ResolveNames()
+    {
+        if (myOptions.myAssetsDir.empty())
+            return;
+        for (const auto& [name, material] : myResult.myLevel.Materials)
+        {
+            for (const std::string& texture :
+                 {material.AlbedoTexture, material.NormalTexture, material.MaterialTexture, material.EffectsTexture})
+            {
+                if (!texture.empty() && !Known(".dds", texture))
+                    Fail("material \"" + name + "\"", "texture \"" + texture + "\" is no .dds file of the assets");
+            }
+            if (!KnownMaterial(material.MasterMaterial) || myResult.myLevel.Materials.count(material.MasterMaterial) != 0)
+                Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial + "\" is no material of the assets");
+        }
+        for (const BinaryLevelMesh& mesh : myResult.myLevel.StaticMeshes)
+        {
+            const std::string object = "object \"" + myResult.myLevel.Entities[mesh.Entity].Name + "\"";
+            const bool generatedHere = mesh.ModelName.rfind("SM_" + myResult.myShortName + "_Geo_", 0) == 0;
+            if (!generatedHere && !Known(".bm", mesh.ModelName))
+                Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets");
+        }
+        for (const BinaryLevelEntity& entity : myResult.myLevel.Entities)
+        {
+            const std::string object = "object \"" + entity.Name + "\"";
+            std::string value;
+            if (FindTag(entity.ActorTags, "EmitterName:", value) && !Known(".json", value))
+                Fail(object, "emitter \"" + value + "\" is no particle emitter of the assets");
+            for (const std::string& tag : entity.ActorTags)
+            {
+                if (tag.rfind("2DSound:", 0) != 0)
+                    continue;
+                std::string line = tag.substr(8);
+                line.erase(0, line.find_first_not_of(' '));
+                if (myLines.count(line) == 0)
+                    Fail(object, "\"" + tag + "\" names no line of Audio/Lines.json");
+                else if (myBankText.find("\"event:/Custom/" + line + "\"") == std::string::npos)
+                    Fail(object, "\"" + tag + "\" has no event \"event:/Custom/" + line + "\" in Audio/Master.bank.json");
+            }
+        }
     }
 
     void ReadStyles(const Json& aDocument)
@@ -947,6 +1037,9 @@ private:
             Fail("", "no Spawnpoint \"CheckpointIndex:0\"");
         else if (player && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
             Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
+        CheckCheckpointPlaces(checkpoints);
+        CheckScriptedMovers();
+        CheckWatchers();
         for (const auto& [index, entity] : checkpoints)
         {
             if (spawns.count(index) == 0)
@@ -959,8 +1052,169 @@ private:
         }
     }
 
+    // Whether aPoint lies within one of the entity's box colliders.
+    bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const
+    {
+        for (const BinaryLevelBox& box : myResult.myLevel.Boxes)
+        {
+            if (box.Entity != anEntity)
+                continue;
+            const Matrix world = box.LocalMatrix * myResult.myLevel.Entities[anEntity].WorldMatrix;
+            const Vector3f offset = aPoint - world.GetTranslation();
+            if (std::abs(offset.Dot(world.GetRight())) <= box.HalfExtents.x &&
+                std::abs(offset.Dot(world.GetUp())) <= box.HalfExtents.y &&
+                std::abs(offset.Dot(world.GetForward())) <= box.HalfExtents.z)
+                return true;
+        }
+        return false;
+    }
+
+    // A checkpoint stands on a block's top, and not in a hazard.
+    void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints)
+    {
+        for (const auto& [index, entity] : someCheckpoints)
+        {
+            const Vector3f at = entity->WorldMatrix.GetTranslation();
+            const bool onTop = std::any_of(myBlocks.begin(), myBlocks.end(), [&](const Block& aBlock) {
+                return std::abs(aBlock.myMax.y - at.y) < 1.0f && at.x >= aBlock.myMin.x && at.x <= aBlock.myMax.x &&
+                       at.z >= aBlock.myMin.z && at.z <= aBlock.myMax.z;
+            });
+            if (!onTop)
+                Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " is not on a block's top");
+            for (std::uint32_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
+            {
+                if ((myFactories[other] == "HazardFloor" || myFactories[other] == "HazardFloorNoGlow") && InsideBoxes(other, at))
+                    Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " lies in the hazard \"" +
+                                                            myResult.myLevel.Entities[other].Name + "\"");
+            }
+        }
+    }
+
+    bool HasFactoryWithTags(const std::string& aFactory, std::initializer_list<std::string> someTags) const
+    {
+        for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+        {
+            const std::vector<std::string>& tags = myResult.myLevel.Entities[index].ActorTags;
+            if (myFactories[index] == aFactory &&
+                std::all_of(someTags.begin(), someTags.end(),
+                            [&](const std::string& aTag) { return std::find(tags.begin(), tags.end(), aTag) != tags.end(); }))
+                return true;
+        }
+        return false;
+    }
+
+    // The graphs that move things name movers that exist.
+    void CheckScriptedMovers()
+    {
+        for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
+        {
+            const std::string object = "object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"";
+            if (group.GraphName == "SG_Lever_Platform")
+            {
+                const auto index = std::find_if(group.Properties.begin(), group.Properties.end(),
+                                                [](const BinaryLevelProperty& aProperty) { return aProperty.Name == "PlatformIndex"; });
+                if (index == group.Properties.end() || index->Type != static_cast<std::uint32_t>(BinaryLevelPropertyType::Int) ||
+                    index->Count != BinaryLevelPropertySingle)
+                {
+                    Fail(object, "SG_Lever_Platform needs a whole-number \"PlatformIndex\"");
+                    continue;
+                }
+                std::int32_t platform = 0;
+                std::memcpy(&platform, index->Value.data(), sizeof(platform));
+                if (!HasFactoryWithTags("MovingPlatform", {"Index_" + std::to_string(platform)}))
+                    Fail(object, "SG_Lever_Platform's \"PlatformIndex\" " + std::to_string(platform) +
+                                     " names no MovingPlatform \"Index_" + std::to_string(platform) + "\"");
+            }
+            else if (group.GraphName == "SG_PlatformPatrol")
+            {
+                for (const char* waypoint : {"Index_1", "Index_2"})
+                {
+                    if (!HasFactoryWithTags("Waypoint", {"Type_Platform", waypoint}))
+                        Fail(object, std::string("SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"") + waypoint + "\"");
+                }
+            }
+            else if (group.GraphName == "SG_Gate")
+            {
+                const bool gate = std::any_of(myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(),
+                                              [](const BinaryLevelEntity& anEntity) { return anEntity.Name == "Gate" && anEntity.BodyType == 2; });
+                if (!gate)
+                    Fail(object, "SG_Gate needs a kinematic object \"Gate\"");
+            }
+        }
+    }
+
+    // The nav triangle whose inside (not an edge) holds aPoint seen from above, within a step of
+    // its height; -1 when none does.
+    int NavIslandAt(const Vector3f& aPoint) const
+    {
+        const BinaryNavMeshFileContents& nav = myResult.myNavMesh;
+        for (const BinaryNavMeshTriangle& triangle : nav.Triangles)
+        {
+            const auto& a = nav.Vertices[triangle.VertexIndices[0]];
+            const auto& b = nav.Vertices[triangle.VertexIndices[1]];
+            const auto& c = nav.Vertices[triangle.VertexIndices[2]];
+            if (std::abs(a[1] - aPoint.y) > 50.0f)
+                continue;
+            const auto side = [&](const std::array<float, 3>& aFrom, const std::array<float, 3>& aTo) {
+                return (aTo[0] - aFrom[0]) * (aPoint.z - aFrom[2]) - (aTo[2] - aFrom[2]) * (aPoint.x - aFrom[0]);
+            };
+            const float ab = side(a, b), bc = side(b, c), ca = side(c, a);
+            constexpr float edge = 1.0f; // cm^2 of doubled area: on an edge
+            if ((ab > edge && bc > edge && ca > edge) || (ab < -edge && bc < -edge && ca < -edge))
+                return static_cast<int>(triangle.Island);
+        }
+        return -1;
+    }
+
+    // Each watcher: a unique enemy index, two or more targets of distinct queue indices, each
+    // inside a nav triangle, all of one island.
+    void CheckWatchers()
+    {
+        std::set<std::string> indices;
+        for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+        {
+            if (myFactories[index] != "PatrollingWatcher")
+                continue;
+            const BinaryLevelEntity& watcher = myResult.myLevel.Entities[index];
+            const std::string object = "object \"" + watcher.Name + "\"";
+            std::string enemy;
+            if (!FindTag(watcher.ActorTags, "EnemyIndex_", enemy))
+            {
+                Fail(object, "a watcher needs an \"EnemyIndex_\" tag");
+                continue;
+            }
+            if (!indices.insert(enemy).second)
+                Fail(object, "\"EnemyIndex_" + enemy + "\" is used by another watcher");
+            std::set<std::string> queue;
+            std::set<int> islands;
+            for (std::size_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
+            {
+                const BinaryLevelEntity& target = myResult.myLevel.Entities[other];
+                std::string targetEnemy, order;
+                if (myFactories[other] != "PatrolTarget" || !FindTag(target.ActorTags, "EnemyIndex_", targetEnemy) ||
+                    targetEnemy != enemy)
+                    continue;
+                if (!FindTag(target.ActorTags, "QueueIndex_", order) || !queue.insert(order).second)
+                    Fail("object \"" + target.Name + "\"", "patrol target without a \"QueueIndex_\" of its own");
+                const int island = NavIslandAt(target.WorldMatrix.GetTranslation());
+                if (island < 0)
+                    Fail("object \"" + target.Name + "\"", "patrol target inside no nav triangle (off the mesh or on an edge)");
+                else
+                    islands.insert(island);
+            }
+            if (queue.size() < 2)
+                Fail(object, "a watcher needs two or more patrol targets, has " + std::to_string(queue.size()));
+            if (islands.size() > 1)
+                Fail(object, "the watcher's patrol targets lie on " + std::to_string(islands.size()) + " nav islands");
+        }
+    }
+
     std::filesystem::path myPath;
+    const Options& myOptions;
     CompiledLevel& myResult;
+    std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
+    std::set<std::string> myLines;
+    std::string myBankText;
     std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material
     std::vector<Block> myBlocks;
     std::vector<std::string> myFactories; // per entity, empty for plain objects
@@ -977,15 +1231,15 @@ std::string ShortName(const std::filesystem::path& aPath)
 }
 } // namespace
 
-CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath)
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath, const Options& someOptions)
 {
     CompiledLevel result;
     result.myShortName = ShortName(aSourcePath);
-    Compiler(aSourcePath, result).Run(someText);
+    Compiler(aSourcePath, someOptions, result).Run(someText);
     return result;
 }
 
-CompiledLevel CompileFile(const std::filesystem::path& aSourcePath)
+CompiledLevel CompileFile(const std::filesystem::path& aSourcePath, const Options& someOptions)
 {
     std::ifstream file(aSourcePath, std::ios::binary);
     if (!file)
@@ -997,7 +1251,7 @@ CompiledLevel CompileFile(const std::filesystem::path& aSourcePath)
     }
     std::ostringstream text;
     text << file.rdbuf();
-    return CompileText(text.str(), aSourcePath);
+    return CompileText(text.str(), aSourcePath, someOptions);
 }
 
 std::vector<std::pair<std::filesystem::path, std::string>> OutputFiles(const CompiledLevel& aLevel)

@@ -26,10 +26,18 @@ struct CompiledLevel
     bool Succeeded() const { return myErrors.empty(); }
 };
 
+struct Options
+{
+    // The Assets folder whose files the names of a source must resolve to: models and textures
+    // under Generated/, materials, emitters and the spoken lines with their sound events. Empty:
+    // names are checked only by their prefixes.
+    std::filesystem::path myAssetsDir;
+};
+
 // Reads and compiles one source file; the short name is the file name before ".level.json".
-CompiledLevel CompileFile(const std::filesystem::path& aSourcePath);
+CompiledLevel CompileFile(const std::filesystem::path& aSourcePath, const Options& someOptions = {});
 // The same on text already read; aSourcePath names the file in messages and gives the short name.
-CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath);
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath, const Options& someOptions = {});
 
 // The files a compiled level makes, as paths under Assets/Generated and their bytes.
 std::vector<std::pair<std::filesystem::path, std::string>> OutputFiles(const CompiledLevel& aLevel);
