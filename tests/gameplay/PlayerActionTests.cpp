@@ -3,6 +3,7 @@
 
 #include "PlayerTestSupport.h"
 
+#include "gameplay/AfterImageComponent.h"
 #include "gameplay/DashBubbleComponent.h"
 #include "graphics/ParticleSystem.h"
 #include "graphics/components/ParticleSystemComponent.h"
@@ -483,4 +484,72 @@ TEST_F(PlayerActionTest, FootstepEventsMakeDustOnlyWhileWalking)
     Step();
     Key(SDL_SCANCODE_D, false);
     EXPECT_EQ(countEmitters(), before + 1) << "a dust emitter while walking";
+}
+
+TEST_F(PlayerActionTest, ASlideJumpKeepsTheTrailAndTurnsAirborneAtItsDuration)
+{
+    StartOnFloor();
+    AfterImageComponent* trail = myPlayer->AddComponent<AfterImageComponent>();
+    Step();
+    EXPECT_FALSE(trail->IsActive());
+    Key(SDL_SCANCODE_D, true);
+    Steps(20);
+    Key(SDL_SCANCODE_LSHIFT, true);
+    Step();
+    Key(SDL_SCANCODE_LSHIFT, false);
+    ASSERT_EQ(Current(), State::Sliding);
+    EXPECT_TRUE(trail->IsActive());
+    Steps(5);
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_EQ(Current(), State::SlideJump);
+    EXPECT_FLOAT_EQ(Velocity().y, S.mySlideJumpForce);
+    EXPECT_TRUE(trail->IsActive()) << "leaving Sliding for SlideJump keeps the trail";
+    EXPECT_FLOAT_EQ(myCapsule->GetHeight(), 80.0f);
+    float time = 0.0f;
+    while (Current() == State::SlideJump && time < 2.0f)
+    {
+        Step();
+        time += Dt;
+    }
+    Key(SDL_SCANCODE_D, false);
+    EXPECT_EQ(Current(), State::Airborne);
+    EXPECT_NEAR(time, S.mySlideJumpDuration, Dt + 1e-4f);
+    EXPECT_FALSE(trail->IsActive()) << "leaving SlideJump stops it";
+}
+
+TEST_F(PlayerActionTest, ADiagonalStickInASlideJumpSteersOnlySideways)
+{
+    StartOnFloor();
+    myPlayer->GetTransform().LookInDirection(Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    myController->SetState(State::SlideJump);
+    myController->myInputLock = 0.0f;
+    myCapsule->SetVelocity(Vector3f());
+    Key(SDL_SCANCODE_D, true);
+    Key(SDL_SCANCODE_W, true);
+    Step();
+    Key(SDL_SCANCODE_D, false);
+    Key(SDL_SCANCODE_W, false);
+    // The slide pushes forward (+z) by dt x SlideForce; the stick adds only its x part.
+    EXPECT_NEAR(Velocity().x, Dt * S.myAirMovementForce, 0.5f);
+    EXPECT_NEAR(Velocity().z, Dt * S.mySlideForce, 0.5f);
+}
+
+TEST_F(PlayerActionTest, AbilityPickUpRunsTheInteractionOnInteractAfterHalfASecond)
+{
+    StartOnFloor();
+    GameObject* pickup = Create("SlidePickup");
+    pickup->AddTag("Pickup_Slide");
+    ScriptGraphComponent* graphs = myPlayer->AddComponent<ScriptGraphComponent>();
+    Step();
+    myController->SetState(State::AbilitySequenceSlide);
+    myController->SetState(State::AbilityPickUp);
+    Press(SDL_SCANCODE_E);
+    EXPECT_EQ(graphs->GetArguments().count("Interact"), 0u) << "too early";
+    Steps(30);
+    Press(SDL_SCANCODE_E);
+    const auto interact = graphs->GetArguments().find("Interact");
+    ASSERT_NE(interact, graphs->GetArguments().end());
+    EXPECT_TRUE(*interact->second.Get<bool>());
+    EXPECT_TRUE(pickup->IsDestroyed());
+    EXPECT_EQ(Current(), State::AbilityPickUp) << "the script decides what follows";
 }
