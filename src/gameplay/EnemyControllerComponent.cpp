@@ -104,17 +104,22 @@ void EnemyControllerComponent::LoadSettings()
                     SettingsName, GetOwner()->GetName());
         return;
     }
-    myWalkSpeed = data->myWalkSpeed;
-    myRunSpeed = data->myRunSpeed;
-    myRotatingSpeed = data->myRotatingSpeed;
-    myDetectionRange = data->myDetectionRange;
-    myHalfViewAngle = data->myDetectionAngle * 0.5f * DegreesToRadians;
-    myCloseRange = data->myBehindDetectionRange;
-    myDeAggroRange = data->myDeAggroRange;
-    myShootRange = data->myShootRange;
-    myShootInterval = data->myShootInterval;
-    myProjectileSpeed = data->myProjectileSpeed;
-    myIdleTime = data->myIdleTime;
+    ApplySettings(*data);
+}
+
+void EnemyControllerComponent::ApplySettings(const EnemySettingsData& someSettings)
+{
+    myWalkSpeed = someSettings.myWalkSpeed;
+    myRunSpeed = someSettings.myRunSpeed;
+    myRotatingSpeed = someSettings.myRotatingSpeed;
+    myDetectionRange = someSettings.myDetectionRange;
+    myHalfViewAngle = someSettings.myDetectionAngle * 0.5f * DegreesToRadians;
+    myCloseRange = someSettings.myBehindDetectionRange;
+    myDeAggroRange = someSettings.myDeAggroRange;
+    myShootRange = someSettings.myShootRange;
+    myShootInterval = someSettings.myShootInterval;
+    myProjectileSpeed = someSettings.myProjectileSpeed;
+    myIdleTime = someSettings.myIdleTime;
 }
 
 void EnemyControllerComponent::CollectPatrolTargets(const NavMesh& aNavMesh)

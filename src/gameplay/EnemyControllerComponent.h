@@ -12,6 +12,7 @@
 
 class BT_Node;
 class BT_ActionNode;
+struct EnemySettingsData;
 class MaterialAsset;
 class NavMesh;
 
@@ -29,6 +30,8 @@ public:
     void SetState(EntityStateType aState) override;
     void Reset() override;
 
+    // The tuning values as "ESET_EnemySettings" gives them (the view angle whole, in degrees).
+    void ApplySettings(const EnemySettingsData& someSettings);
     void InitializeBehaviourTree();
     void SetAggressive(bool anAggressive);
     void SetPatrolIndex(int anIndex);
