@@ -25,6 +25,10 @@ public:
     void SetMusicFade(std::int32_t aFade) { myMusicFade = aFade; }
     void SetDanceZone(bool aDanceZone) { myDanceZone = aDanceZone; }
 
+    std::int32_t GetTriggerIndex() const { return myTriggerIndex; }
+    const std::string& GetEventName() const { return myEventName; }
+    std::int32_t GetMusicFade() const { return myMusicFade; }
+    bool IsDanceZone() const { return myDanceZone; }
     bool HasPlayed() const { return myPlayed; }
     const std::vector<GameObject*>& GetLinkedSources() const { return myLinkedSources; }
 

@@ -10,6 +10,7 @@
 #include "gameplay/AfterImageComponent.h"
 #include "gameplay/AirKickVisualComponent.h"
 #include "gameplay/AnimatorComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
 #include "gameplay/GameCameraControllerComponent.h"
@@ -22,7 +23,9 @@
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/CameraComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "physics/components/CapsuleColliderComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
 #include "scene/CamSequencerComponent.h"
 #include "scene/FactoryInfo.h"
 #include "scene/GameObject.h"
@@ -81,6 +84,33 @@ constexpr const char* ourPlayerSounds[] = {
     "Footstep", "Jump",      "Slide", "SlideJump", "Land",    "Airborne", "AirKick", "WallKick", "GroundPoundLand", "GroundPoundJump",
     "LedgeGrab", "LedgeJump", "Death", "DeathSpark", "Respawn", "Launch",   "Huh",     "Gasp",     "HitLever",
 };
+
+struct WatcherClip
+{
+    EntityStateType myState;
+    const char* myAnimation;
+    const char* myEvents;
+    float myBlendTime; // seconds
+};
+constexpr WatcherClip ourWatcherClips[] = {
+    {EntityStateType::Idle, "A_Watcher_Idle", "", 0.3f},
+    {EntityStateType::Walking, "A_Watcher_Walk", "", 0.2f},
+    {EntityStateType::Running, "A_Watcher_Chase", "", 0.2f},
+    {EntityStateType::PlayerSpotted, "A_Watcher_Spotted", "", 0.1f},
+    {EntityStateType::ShootingWindup, "A_Watcher_ShootingActivation", "", 0.1f},
+    {EntityStateType::Shooting, "A_Watcher_ShootingLoop", "AE_Watcher_ShootingLoop", 0.1f},
+    {EntityStateType::TurnLeft, "A_Watcher_TurnLeft", "", 0.0f},
+    {EntityStateType::TurnRight, "A_Watcher_TurnRight", "", 0.0f},
+};
+constexpr const char* ourWatcherSounds[] = {
+    "Idle", "Walk", "Patrolling", "PatrollingLines", "Engine", "Chase", "PlayerDetected", "AttackWindup", "Attack",
+    "Reload", "Stop", "StopChase", "PlayerKilled", "ChasingLines",
+};
+constexpr float WatcherHalfHeight = 200.0f; // cm
+constexpr float WatcherRadius = 100.0f;     // cm
+// The watcher's patrol modes.
+constexpr int PatrolCyclic = 0;
+constexpr int PatrolBackAndForth = 1;
 
 constexpr float PlayerCapsuleHeight = 80.0f; // cm, between the caps
 constexpr float PlayerCapsuleRadius = 25.0f; // cm
@@ -160,6 +190,61 @@ void CreatePlayer(GameObject* aObject, FactoryInfo*)
     aObject->AddComponent<ShadowBeneathComponent>();
     aObject->AddComponent<AfterImageComponent>()->Initialize(0.24f, 0.08f, modelName);
     aObject->AddComponent<ScriptGraphComponent>()->SetGraph("ScriptedEvent");
+}
+
+void CreatePatrollingWatcher(GameObject* aObject, FactoryInfo* aInfo)
+{
+    aObject->AddTag("PatrollingWatcher");
+    aObject->SetName("PatrollingWatcher");
+    const char* modelName = "SK_Watcher";
+    std::shared_ptr<AnimatedModelAsset> model = FindFactoryAsset<AnimatedModelAsset>(modelName);
+    if (!model)
+    {
+        // The watcher's message names the player's object, as the game's log has it.
+        LogGameObjectFactories.Log(LogLevel::Error, "PlayerObject -> Failed to find Model '{}'.", modelName);
+        return;
+    }
+
+    auto* mesh = aObject->AddComponent<AnimatedMeshComponent>();
+    mesh->SetModel(model);
+    auto* animator = aObject->AddComponent<AnimatorComponent>();
+    animator->SetAnimatedMeshComponent(mesh);
+    for (const WatcherClip& clip : ourWatcherClips)
+        animator->AddAnimation(clip.myState, clip.myAnimation, clip.myEvents, clip.myBlendTime);
+
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    auto* capsule = aObject->AddComponent<CapsuleColliderComponent>();
+    capsule->SetHalfHeight(WatcherHalfHeight);
+    capsule->SetRadius(WatcherRadius);
+    capsule->SetTrigger(false);
+    capsule->SetLayer(FactoryLayer::Enemy);
+
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/PatrollingEnemy/");
+    for (const char* name : ourWatcherSounds)
+        sound->AddSound(name);
+
+    auto* controller = aObject->AddComponent<EnemyControllerComponent>();
+    aObject->AddComponent<ParticleSystemComponent>();
+    controller->SetState(EntityStateType::Idle);
+
+    std::shared_ptr<Material> material = FindFactoryMaterial("M_CH_PatrolingEnemy");
+    const std::size_t slots = mesh->GetMeshInstance().GetMaterialList().size();
+    for (std::size_t slot = 0; slot < slots; ++slot)
+        mesh->SetMaterial(slot, material);
+
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "EnemyIndex_"))
+        {
+            int index = controller->GetEnemyIndex();
+            if (FactoryTags::ReadInt(*aObject, "PatrollingWatcher", aTag, FactoryTags::AfterFirstUnderscore(aTag), index))
+                controller->SetEnemyIndex(index);
+        }
+        else if (aTag == "Cyclic")
+            controller->SetPatrolMode(PatrolCyclic);
+        else if (aTag == "Noncyclic")
+            controller->SetPatrolMode(PatrolBackAndForth);
+    });
 }
 
 void CreateFreeCamera(GameObject* aObject, FactoryInfo*)

@@ -10,6 +10,7 @@ namespace CharacterFactories
 void CreateCamera(GameObject* aObject, FactoryInfo* aInfo);
 void CreateFreeCamera(GameObject* aObject, FactoryInfo* aInfo);
 void CreatePlayer(GameObject* aObject, FactoryInfo* aInfo);
+void CreatePatrollingWatcher(GameObject* aObject, FactoryInfo* aInfo);
 void CreatePatrolTarget(GameObject* aObject, FactoryInfo* aInfo);
 void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo);
 } // namespace CharacterFactories

@@ -10,17 +10,21 @@
 
 namespace
 {
-// In the order of the FactoryID list; an id whose components do not exist yet has no row.
+// In the order of the FactoryID list.
 constexpr GameObjectFactoryEntry ourFactories[] = {
     {"Camera", &CharacterFactories::CreateCamera},
     {"FreeCamera", &CharacterFactories::CreateFreeCamera},
     {"AnimatedObject", &PropFactories::CreateAnimatedObject},
     {"Player", &CharacterFactories::CreatePlayer},
+    {"PatrollingWatcher", &CharacterFactories::CreatePatrollingWatcher},
     {"PatrolTarget", &CharacterFactories::CreatePatrolTarget},
     {"Waypoint", &CharacterFactories::CreateWaypoint},
+    {"Lever", &PropFactories::CreateLever},
     {"ParticleSystem", &PropFactories::CreateParticleSystem},
     {"LevelExit", &TriggerFactories::CreateLevelExit},
     {"EventTrigger", &TriggerFactories::CreateEventTrigger},
+    {"AudioTrigger", &TriggerFactories::CreateAudioTrigger},
+    {"ActivatableTrigger", &TriggerFactories::CreateActivatableTrigger},
     {"AudioSource", &TriggerFactories::CreateAudioSource},
     {"CheckpointTrigger", &TriggerFactories::CreateCheckpointTrigger},
     {"Spawnpoint", &TriggerFactories::CreateSpawnpoint},

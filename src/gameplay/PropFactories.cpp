@@ -9,6 +9,7 @@
 #include "foundation/SceneLogCategories.h"
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
+#include "gameplay/LeverComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/SwingingAxeComponent.h"
 #include "graphics/AnimatedModelAsset.h"
@@ -153,6 +154,27 @@ void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo)
                                        name, aObject->GetName());
     }
     aObject->AddTag("FactoryParticleSystem");
+}
+
+void CreateLever(GameObject* aObject, FactoryInfo* aInfo)
+{
+    aObject->AddTag("Lever");
+    aObject->SetName("Lever");
+    aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    aObject->AddComponent<LeverComponent>();
+    aObject->AddComponent<ResetComponent>();
+    auto* mesh = aObject->AddComponent<StaticMeshComponent>();
+    mesh->SetModel(FindFactoryAsset<StaticModelAsset>("SM_Lever_Base"));
+    mesh->SetMaterial(0, FindFactoryMaterial("M_leverbase"));
+    // The volume in which the player can kick it.
+    if (aInfo != nullptr)
+    {
+        for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
+            AddBoundsCollider(aObject, aInfo->myBounds[i], true, FactoryLayer::LevelVolume, FactoryLayer::Player);
+    }
+    auto* sound = aObject->AddComponent<SoundComponent>();
+    sound->SetEventPathPrefix("event:/Gameplay/");
+    sound->AddSound("ActivateLever");
 }
 
 void CreateMovingPlatform(GameObject* aObject, FactoryInfo* aInfo)

@@ -1,6 +1,6 @@
 #pragma once
 // Factories of the level's decorations and hazards: animated objects, particle effects and the
-// electrified floors, the moving platforms and the swinging axes. See GameObjectFactories.h.
+// electrified floors, the levers, the moving platforms and the swinging axes. See GameObjectFactories.h.
 
 class GameObject;
 struct FactoryInfo;
@@ -9,6 +9,7 @@ namespace PropFactories
 {
 void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo);
 void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo);
+void CreateLever(GameObject* aObject, FactoryInfo* aInfo);
 void CreateMovingPlatform(GameObject* aObject, FactoryInfo* aInfo);
 void CreateSwingingAxe(GameObject* aObject, FactoryInfo* aInfo);
 void CreateHazardFloor(GameObject* aObject, FactoryInfo* aInfo);

@@ -6,6 +6,8 @@
 
 #include "audio/components/SoundComponent.h"
 #include "foundation/SceneLogCategories.h"
+#include "gameplay/ActivatableTriggerComponent.h"
+#include "gameplay/AudioTriggerComponent.h"
 #include "gameplay/CheckpointHost.h"
 #include "gameplay/FactoryRules.h"
 #include "gameplay/LevelExitComponent.h"
@@ -109,6 +111,59 @@ void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo)
     trigger->SetEventName(name.data(), name.size());
     // -1 travels as 0xFFFFFFFF, which no checkpoint uses.
     trigger->SetPayload(std::any(static_cast<unsigned int>(index)));
+}
+
+void CreateAudioTrigger(GameObject* aObject, FactoryInfo* aInfo)
+{
+    aObject->AddTag("AudioTrigger");
+    aObject->SetName("AudioTrigger");
+    auto* trigger = aObject->AddComponent<AudioTriggerComponent>();
+    std::string soundName = "N/A";
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+        if (FactoryTags::HasPrefix(aTag, "TriggerIndex_"))
+        {
+            int index = -1;
+            if (FactoryTags::ReadInt(*aObject, "AudioTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag), index))
+                trigger->SetTriggerIndex(index);
+        }
+        else if (FactoryTags::HasPrefix(aTag, "2D"))
+        {
+            // The first eight characters are a prefix of which only "2D" is read; a shorter tag
+            // names no sound.
+            soundName = aTag.size() > 8 ? std::string(aTag.substr(8)) : std::string();
+        }
+        else if (FactoryTags::HasPrefix(aTag, "Fade_In"))
+            trigger->SetMusicFade(1);
+        else if (FactoryTags::HasPrefix(aTag, "Fade_Out"))
+            trigger->SetMusicFade(2);
+        else if (FactoryTags::HasPrefix(aTag, "Veskel"))
+            trigger->SetDanceZone(true);
+    });
+    trigger->SetEventName(soundName);
+    if (aInfo != nullptr && aInfo->myBoundsCount > 0)
+        AddTriggerVolume(aObject, *aInfo);
+}
+
+void CreateActivatableTrigger(GameObject* aObject, FactoryInfo* aInfo)
+{
+    int index = -1;
+    std::string type = "Invalid";
+    if (aInfo != nullptr)
+    {
+        FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
+            if (FactoryTags::HasPrefix(aTag, "Index_"))
+                FactoryTags::ReadInt(*aObject, "ActivatableTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag), index);
+            else if (FactoryTags::HasPrefix(aTag, "Type_"))
+                type = FactoryTags::AfterFirstUnderscore(aTag);
+        });
+        aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+        aObject->AddComponent<ActivatableTriggerComponent>();
+        for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
+            AddBoundsCollider(aObject, aInfo->myBounds[i], true, FactoryLayer::LevelVolume, FactoryLayer::Player);
+    }
+    aObject->AddTag(("ActiveTrigger" + type).c_str());
+    aObject->SetName(("AT_" + type + "_" + std::to_string(index)).c_str());
+    AddScriptGraphsFromTags(aObject, aInfo);
 }
 
 void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo)

@@ -1,6 +1,6 @@
 #pragma once
 // Factories of the invisible volumes and markers: event and checkpoint triggers, spawn points,
-// level exits and the sound sources that audio triggers start. See GameObjectFactories.h.
+// level exits, audio and activatable triggers and the sound sources that audio triggers start. See GameObjectFactories.h.
 
 class GameObject;
 struct FactoryInfo;
@@ -9,6 +9,8 @@ namespace TriggerFactories
 {
 void CreateEventTrigger(GameObject* aObject, FactoryInfo* aInfo);
 void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo);
+void CreateAudioTrigger(GameObject* aObject, FactoryInfo* aInfo);
+void CreateActivatableTrigger(GameObject* aObject, FactoryInfo* aInfo);
 void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo);
 void CreateLevelExit(GameObject* aObject, FactoryInfo* aInfo);
 void CreateSpawnpoint(GameObject* aObject, FactoryInfo* aInfo);

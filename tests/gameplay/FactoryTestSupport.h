@@ -7,12 +7,16 @@
 #include "PopulationTestSupport.h"
 #include "audio/components/AudioListenerComponent.h"
 #include "audio/components/SoundComponent.h"
+#include "gameplay/ActivatableTriggerComponent.h"
 #include "gameplay/AfterImageComponent.h"
 #include "gameplay/AirKickVisualComponent.h"
 #include "gameplay/AnimatorComponent.h"
+#include "gameplay/AudioTriggerComponent.h"
 #include "gameplay/DashBubbleComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/LevelExitComponent.h"
+#include "gameplay/LeverComponent.h"
 #include "gameplay/PatrolTargetDataComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/PlayerMovementComponent.h"
@@ -97,6 +101,14 @@ inline std::vector<std::string> Kinds(const GameObject* aObject)
             kinds.push_back("SwingingAxe");
         else if (dynamic_cast<DashBubbleComponent*>(component))
             kinds.push_back("DashBubble");
+        else if (dynamic_cast<EnemyControllerComponent*>(component))
+            kinds.push_back("EnemyController");
+        else if (dynamic_cast<LeverComponent*>(component))
+            kinds.push_back("Lever");
+        else if (dynamic_cast<AudioTriggerComponent*>(component))
+            kinds.push_back("AudioTrigger");
+        else if (dynamic_cast<ActivatableTriggerComponent*>(component))
+            kinds.push_back("ActivatableTrigger");
         else if (dynamic_cast<LevelExitComponent*>(component))
             kinds.push_back("LevelExit");
         else

@@ -121,8 +121,9 @@ TEST_F(FactoryTest, TheTableRegistersTheEngineFactoriesInOrder)
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
         ids.emplace_back(table[i].myFactoryID);
-    EXPECT_EQ(ids, (std::vector<std::string>{"Camera", "FreeCamera", "AnimatedObject", "Player", "PatrolTarget",
-                                             "Waypoint", "ParticleSystem", "LevelExit", "EventTrigger", "AudioSource",
+    EXPECT_EQ(ids, (std::vector<std::string>{"Camera", "FreeCamera", "AnimatedObject", "Player", "PatrollingWatcher",
+                                             "PatrolTarget", "Waypoint", "Lever", "ParticleSystem", "LevelExit",
+                                             "EventTrigger", "AudioTrigger", "ActivatableTrigger", "AudioSource",
                                              "CheckpointTrigger", "Spawnpoint", "DashBubble", "MovingPlatform",
                                              "SwingingAxe", "HazardFloor", "HazardFloorNoGlow", "Chrystal",
                                              "FinalPickup"}));

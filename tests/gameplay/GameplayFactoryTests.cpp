@@ -75,6 +75,23 @@ TEST_F(GameplayFactoryTest, EachGameplayFactoryNamesTagsAndBuildsItsComponentsIn
         {"Camera", {"Factory: Camera"}, {Box(1, 1, 1)}, "Actor", {"Camera"},
          {"Camera", "GameCameraController", "CamSequencer", "AudioListener"}, {}},
         {"Player", {"Factory: Player"}, {}, "Player", {"Player"}, PlayerKinds, {}},
+        {"PatrollingWatcher", {"Factory: PatrollingWatcher", "EnemyIndex_1"}, {Box(1, 1, 1)}, "PatrollingWatcher",
+         {"PatrollingWatcher"},
+         {"AnimatedMesh", "Animator", "RigidDynamic", "Capsule", "Sound", "EnemyController", "ParticleSystem"}, {}},
+        {"Lever", {"Factory: Lever"}, {Box(20, 50, 20), Sphere(40)}, "Lever", {"Lever"},
+         {"RigidDynamic", "Lever", "Reset", "StaticMesh", "Box", "Sphere", "Sound"}, {}},
+        {"AudioTrigger", {"Factory: AudioTrigger", "TriggerIndex_3"}, {Box(100, 100, 100)}, "AudioTrigger",
+         {"AudioTrigger"}, {"AudioTrigger", "RigidDynamic", "Box"}, {}},
+        {"AudioTrigger", {"Factory: AudioTrigger", "TriggerIndex_x"}, {}, "AudioTrigger", {"AudioTrigger"},
+         {"AudioTrigger"},
+         {"AudioTrigger factory: tag 'TriggerIndex_x' of GameObject 'AudioTrigger' does not hold a valid number!"}},
+        {"ActivatableTrigger", {"Factory: ActivatableTrigger", "Type_Door", "Index_2", "Script:GR_SampleCounter"},
+         {Box(100, 100, 100)}, "AT_Door_2", {"ActiveTriggerDoor"},
+         {"RigidDynamic", "ActivatableTrigger", "Box", "ScriptGraph"}, {}},
+        {"ActivatableTrigger", {"Factory: ActivatableTrigger", "Index_x", "Script", "ScriptA:GR_SampleValues"}, {},
+         "AT_Invalid_-1", {"ActiveTriggerInvalid"}, {"RigidDynamic", "ActivatableTrigger", "ScriptGraph"},
+         {"ActivatableTrigger factory: tag 'Index_x' of GameObject 'Actor' does not hold a valid number!",
+          "Game object 'AT_Invalid_-1' failed to parse tag 'Script'! Make sure you wrote it right!"}},
         {"MovingPlatform", {"Factory: MovingPlatform", "Index_3"}, {Box(200, 20, 200)}, "MovingPlatform_3",
          {"MovingPlatform", "MovingPlatform_3"}, {"Reset", "StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
         {"MovingPlatform", {"Factory: MovingPlatform", "Index_-1"}, {Box(200, 20, 200)}, "MovingPlatform",
@@ -125,7 +142,6 @@ TEST_F(GameplayFactoryTest, TheTableListsTheRegisteredFactoriesInTheFactoryIdOrd
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
         ids.emplace_back(table[i].myFactoryID);
-    // Rows whose components are not built yet are left out; the others keep this order.
     const std::vector<std::string> order = {
         "Camera",           "FreeCamera",        "AnimatedObject", "Player",       "PatrollingWatcher",
         "PatrolTarget",     "Waypoint",          "Lever",          "ParticleSystem", "LevelExit",
@@ -139,11 +155,147 @@ TEST_F(GameplayFactoryTest, TheTableListsTheRegisteredFactoriesInTheFactoryIdOrd
             expected.push_back(id);
     }
     EXPECT_EQ(ids, expected);
-    for (const char* id : {"Camera", "Player", "LevelExit", "Spawnpoint", "DashBubble", "MovingPlatform", "SwingingAxe",
-                           "FreeCamera", "FinalPickup"})
-        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    EXPECT_EQ(ids, order) << "every id has its row";
     std::set<std::string> unique(ids.begin(), ids.end());
     EXPECT_EQ(unique.size(), ids.size());
+}
+
+TEST_F(GameplayFactoryTest, WatchersTakeTheLaterPatrolModeOfExactTagsTheirSizesAndMaterial)
+{
+    struct WatcherCase
+    {
+        std::vector<std::string> tags;
+        int mode;
+        int enemyIndex;
+    };
+    const WatcherCase cases[] = {
+        {{"Factory: PatrollingWatcher", "Cyclic", "Noncyclic"}, 1, -1},
+        {{"Factory: PatrollingWatcher", "Noncyclic", "EnemyIndex_3", "Cyclic"}, 0, 3},
+        {{"Factory: PatrollingWatcher", "cyclic", "Cyclic ", "Noncyclic2"}, 2, -1},
+        {{"Factory: PatrollingWatcher", "EnemyIndex_5", "EnemyIndex_x"}, 2, 5},
+    };
+    for (const WatcherCase& c : cases)
+    {
+        SCOPED_TRACE(c.tags.back());
+        GameObject* watcher = myScene->GetGameObjectManager()->CreateGameObject("Watcher");
+        Info info(c.tags);
+        myFactories.Create(watcher, "PatrollingWatcher", &info.myInfo);
+        auto* controller = watcher->GetComponent<EnemyControllerComponent>();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_EQ(controller->GetPatrolMode(), c.mode);
+        EXPECT_EQ(controller->GetEnemyIndex(), c.enemyIndex);
+        EXPECT_EQ(controller->GetCurrentState(), EntityStateType::Idle);
+
+        auto* capsule = watcher->GetComponent<CapsuleColliderComponent>();
+        EXPECT_FLOAT_EQ(capsule->GetHalfHeight(), 200.0f);
+        EXPECT_FLOAT_EQ(capsule->GetRadius(), 100.0f);
+        ASSERT_NE(capsule->GetShape(), nullptr);
+        EXPECT_FALSE(capsule->GetShape()->IsTrigger());
+        EXPECT_EQ(capsule->GetShape()->GetLayer(), 0x04u);
+        EXPECT_EQ(capsule->GetShape()->GetMask(), 0xFFFFFFFFu);
+
+        auto* mesh = watcher->GetComponent<AnimatedMeshComponent>();
+        EXPECT_EQ(mesh->GetMeshInstance().GetModelAsset()->GetName(), "SK_Watcher");
+        ASSERT_FALSE(mesh->GetMeshInstance().GetMaterialList().empty());
+        for (const auto& slot : mesh->GetMeshInstance().GetMaterialList())
+            EXPECT_EQ(slot, MaterialAssetOf("M_CH_PatrolingEnemy"));
+        auto* animator = watcher->GetComponent<AnimatorComponent>();
+        EXPECT_FLOAT_EQ(animator->GetBlendTime(EntityStateType::Idle), 0.3f);
+        EXPECT_FLOAT_EQ(animator->GetBlendTime(EntityStateType::Walking), 0.2f);
+        EXPECT_FLOAT_EQ(animator->GetBlendTime(EntityStateType::Shooting), 0.1f);
+        EXPECT_FLOAT_EQ(animator->GetBlendTime(EntityStateType::TurnLeft), 0.0f);
+    }
+
+    const std::filesystem::path file = ourTree->AssetRoot() / "Characters" / "SK_Watcher.bm";
+    const std::filesystem::path kept = ourTree->AssetRoot() / "SK_Watcher.bm.kept";
+    {
+        // No object may still hold the model, or the registry answers from its cache.
+        myScene = std::make_unique<Scene>();
+        std::filesystem::rename(file, kept);
+        GameObject* watcher = myScene->GetGameObjectManager()->CreateGameObject("Blind");
+        Info info({"Factory: PatrollingWatcher", "Cyclic"});
+        TestSupport::LogCapture log;
+        myFactories.Create(watcher, "PatrollingWatcher", &info.myInfo);
+        std::filesystem::rename(kept, file);
+        EXPECT_EQ(log.Count("PlayerObject -> Failed to find Model 'SK_Watcher'."), 1u) << log.Text();
+        EXPECT_TRUE(watcher->GetComponents().empty());
+        EXPECT_EQ(watcher->GetName(), "PatrollingWatcher");
+    }
+}
+
+TEST_F(GameplayFactoryTest, LeversAndTriggersReadTheirTagsIntoTheirComponents)
+{
+    GameObject* lever = myScene->GetGameObjectManager()->CreateGameObject("LeverActor");
+    Info leverInfo({"Factory: Lever"}, {Box(20, 50, 20)});
+    myFactories.Create(lever, "Lever", &leverInfo.myInfo);
+    auto& leverSlots = lever->GetComponent<StaticMeshComponent>()->GetModel().GetMaterialList();
+    ASSERT_EQ(leverSlots.size(), 1u);
+    EXPECT_EQ(leverSlots[0], MaterialAssetOf("M_leverbase"));
+    const physics::Shape* volume = lever->GetComponent<BoxColliderComponent>()->GetShape();
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->IsTrigger());
+    EXPECT_EQ(volume->GetLayer(), 0x01u);
+    EXPECT_EQ(volume->GetMask(), 0x02u);
+
+    struct AudioCase
+    {
+        std::vector<std::string> tags;
+        int index;
+        std::string sound;
+        int fade;
+        bool dance;
+    };
+    const AudioCase cases[] = {
+        {{"Factory: AudioTrigger"}, -1, "N/A", 0, false},
+        {{"Factory: AudioTrigger", "TriggerIndex_4", "2D_Line:Narrator_01", "Fade_In"}, 4, "Narrator_01", 1, false},
+        {{"Factory: AudioTrigger", "Fade_In", "Fade_Out", "Veskel"}, -1, "N/A", 2, true},
+        {{"Factory: AudioTrigger", "2D_Short", "2D"}, -1, "", 0, false},
+        {{"Factory: AudioTrigger", "2DSound:Wind", "Fade_I", "Veske"}, -1, "Wind", 0, false},
+    };
+    for (const AudioCase& c : cases)
+    {
+        SCOPED_TRACE(c.tags.back());
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Narration");
+        Info info(c.tags, {Box(300, 200, 300)});
+        myFactories.Create(object, "AudioTrigger", &info.myInfo);
+        auto* trigger = object->GetComponent<AudioTriggerComponent>();
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(trigger->GetTriggerIndex(), c.index);
+        EXPECT_EQ(trigger->GetEventName(), c.sound);
+        EXPECT_EQ(trigger->GetMusicFade(), c.fade);
+        EXPECT_EQ(trigger->IsDanceZone(), c.dance);
+        const physics::Shape* shape = object->GetComponent<BoxColliderComponent>()->GetShape();
+        EXPECT_TRUE(shape->IsTrigger());
+        EXPECT_EQ(shape->GetMask(), 0x02u);
+    }
+
+    GameObject* door = myScene->GetGameObjectManager()->CreateGameObject("Door");
+    Info doorInfo({"Factory: ActivatableTrigger", "Index_2", "Type_Door", "Script:GR_SampleCounter",
+                   "Script2:GR_SampleValues"},
+                  {Box(100, 100, 100)});
+    myFactories.Create(door, "ActivatableTrigger", &doorInfo.myInfo);
+    EXPECT_EQ(door->GetName(), "AT_Door_2");
+    std::vector<std::string> graphs;
+    for (Component* component : door->GetComponents())
+    {
+        if (auto* graph = dynamic_cast<ScriptGraphComponent*>(component))
+            graphs.push_back(graph->GetMainGraph() ? "found" : "missing");
+    }
+    EXPECT_EQ(graphs, (std::vector<std::string>{"found", "found"}));
+    const physics::Shape* doorShape = door->GetComponent<BoxColliderComponent>()->GetShape();
+    EXPECT_TRUE(doorShape->IsTrigger());
+    EXPECT_EQ(doorShape->GetLayer(), 0x01u);
+    EXPECT_EQ(doorShape->GetMask(), 0x02u);
+
+    GameObject* invalid = myScene->GetGameObjectManager()->CreateGameObject("NullRecord");
+    myFactories.Create(invalid, "ActivatableTrigger", nullptr);
+    EXPECT_EQ(invalid->GetName(), "AT_Invalid_-1");
+    EXPECT_EQ(invalid->GetTags(), (std::set<std::string>{"ActiveTriggerInvalid"}));
+    EXPECT_TRUE(invalid->GetComponents().empty());
+
+    myScene->Update(1.0f / 60.0f);
+    for (GameObject* object : {lever, door})
+        EXPECT_TRUE(object->GetComponent<RigidDynamicComponent>()->IsKinematic()) << object->GetName();
 }
 
 TEST_F(GameplayFactoryTest, CamerasTakeTheBackBuffersAspectAndTheLaterListenerIsActive)

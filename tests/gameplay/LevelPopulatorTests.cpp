@@ -320,17 +320,18 @@ TEST_F(PopulateTest, AFactoryGetsOnlyTheColliderDescriptorsAsBounds)
 TEST_F(PopulateTest, AnUnknownFactoryDestroysTheObjectAndIsNotCounted)
 {
     LevelData level = Empties(3);
-    LevelObject lever = Object("Lever 1");
-    lever.FactoryId = "Lever";
-    lever.ActorTags = {"Factory: Lever", "Group: A"};
-    level.Objects.insert(level.Objects.begin() + 1, lever);
+    // An id no factory is registered under.
+    LevelObject turnstile = Object("Turnstile 1");
+    turnstile.FactoryId = "Turnstile";
+    turnstile.ActorTags = {"Factory: Turnstile", "Group: A"};
+    level.Objects.insert(level.Objects.begin() + 1, turnstile);
     TestSupport::LogCapture log;
     Populate(level);
 
-    EXPECT_EQ(log.Count("Failed to create GameObject 'Lever 1' with FactoryID 'Lever' and actor tags 'Factory: Lever, "
-                        "Group: A, '!"),
+    EXPECT_EQ(log.Count("Failed to create GameObject 'Turnstile 1' with FactoryID 'Turnstile' and actor tags 'Factory: "
+                        "Turnstile, Group: A, '!"),
               1u);
-    EXPECT_EQ(Find("Lever 1"), nullptr);
+    EXPECT_EQ(Find("Turnstile 1"), nullptr);
     EXPECT_EQ(LiveObjectCount(), 3u);
     const std::vector<float> fractions = Progress();
     ASSERT_EQ(fractions.size(), 3u);

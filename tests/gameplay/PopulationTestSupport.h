@@ -179,12 +179,16 @@ private:
                 const std::string name = entry.path().filename().string();
                 if (name.rfind("SM_EN0_", 0) == 0 || name.rfind("SK_Pickup", 0) == 0 || name.rfind("A_Pickup", 0) == 0 ||
                     name.rfind("SK_Chest", 0) == 0 || name.rfind("A_Chest", 0) == 0 || name == "SM_DashBubble.bm" ||
-                    name.rfind("SK_Player", 0) == 0 || name.rfind("A_Player_", 0) == 0)
+                    name.rfind("SK_Player", 0) == 0 || name.rfind("A_Player_", 0) == 0 || name.rfind("SK_Watcher", 0) == 0 ||
+                    name.rfind("A_Watcher_", 0) == 0 || name.rfind("SM_Lever", 0) == 0)
                     Copy(entry.path(), root / folder / name);
             }
         }
-        if (std::filesystem::exists(generated / "Animations" / "AE_Player_RunCycle.json"))
-            Copy(generated / "Animations" / "AE_Player_RunCycle.json", root / "Animations" / "AE_Player_RunCycle.json");
+        for (const char* events : {"AE_Player_RunCycle.json", "AE_Watcher_ShootingLoop.json"})
+        {
+            if (std::filesystem::exists(generated / "Animations" / events))
+                Copy(generated / "Animations" / events, root / "Animations" / events);
+        }
         Copy(SourceAssets / "Particles" / "PES_LandPuff.json", root / "Particles" / "PES_LandPuff.json");
         for (const auto& entry : std::filesystem::directory_iterator(SourceAssets / "Materials"))
             Copy(entry.path(), root / "Materials" / entry.path().filename());

@@ -210,6 +210,10 @@ BinaryLevelFileContents PopulationTestLevel()
         {"Bubble", Place(-800, 400, 1600), {"DashBubble"}},
         {"Lift", Place(-800, 0, 400), {"MovingPlatform", "Index_1", "IncrementLever"}, true},
         {"Axe", Place(800, 900, 400), {"SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, true},
+        {"Watcher", Place(1200, 0, 800), {"PatrollingWatcher", "EnemyIndex_0", "Cyclic"}},
+        {"LeverActor", Place(-400, 0, 400), {"Lever"}, true},
+        {"Narration", Place(-1200, 0, 800), {"AudioTrigger", "TriggerIndex_1", "2D_Line:Intro", "Fade_In"}, true},
+        {"DoorSwitch", Place(1200, 0, 1600), {"ActivatableTrigger", "Type_Door", "Index_1", "Script:GR_SampleCounter"}, true},
     };
     for (const FactoryActor& actor : actors)
     {

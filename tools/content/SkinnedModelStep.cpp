@@ -4,7 +4,8 @@
 // The pickups are smaller columns of the same build: SK_Pickup_01-03 with their turning idles
 // A_Pickup_01_Idle-03_Idle, and the chest SK_Chest with A_Chest_PickedUp, which tips its lid open.
 // The player SK_Player is a column of body (slot 0) and bag (slot 1, its top segment) with one
-// clip per player animation, each a bend of its own pace and depth.
+// clip per player animation, each a bend of its own pace and depth; the watcher SK_Watcher is a
+// tall, wide column with its eight clips built the same way.
 
 #include "ContentStep.h"
 
@@ -185,9 +186,10 @@ struct PlayerClipSpec
     int myFrames;  // at 30 per second
     float myBend;  // radians at the clip's middle, about x
 };
-// Every clip the player's animator names; run and scared run share a length for the blend space.
+// Every clip the player's animator names; run and scared run share a length for the blend space,
+// and the idles one length, so the variant drawn at start does not change what a listing shows.
 constexpr PlayerClipSpec PlayerClips[] = {
-    {"A_Player_Idle_01", 60, 0.05f},       {"A_Player_Idle_02", 90, 0.10f},        {"A_Player_Idle_03", 75, 0.15f},
+    {"A_Player_Idle_01", 60, 0.05f},       {"A_Player_Idle_02", 60, 0.10f},        {"A_Player_Idle_03", 60, 0.15f},
     {"A_Player_Emote_01", 60, 0.30f},      {"A_Player_Emote_02", 60, -0.30f},      {"A_Player_Emote_03", 45, 0.40f},
     {"A_Player_RunCycle", 20, 0.25f},      {"A_Player_ScaredRun", 20, 0.45f},      {"A_Player_Falling", 30, -0.15f},
     {"A_Player_Jump", 15, -0.20f},         {"A_Player_SlideStart", 12, 0.60f},     {"A_Player_Landing", 9, 0.35f},
@@ -199,15 +201,24 @@ constexpr PlayerClipSpec PlayerClips[] = {
     {"A_Player_Pickup_02", 60, 0.35f},     {"A_Player_Pickup_03", 60, 0.40f},      {"A_Player_FinalPickUp", 90, 0.50f},
 };
 
-BinaryAnimationFileContents PlayerClip(const PlayerClipSpec& aSpec)
+BinaryAnimationFileContents BendClip(float aSegmentHeight, const PlayerClipSpec& aSpec)
 {
-    return ColumnClip(PlayerSegmentHeight, aSpec.myFrames, [&](std::size_t aJoint, float aPhase) -> std::array<float, 4> {
+    return ColumnClip(aSegmentHeight, aSpec.myFrames, [&](std::size_t aJoint, float aPhase) -> std::array<float, 4> {
         if (aJoint < 2)
             return {1.0f, 0.0f, 0.0f, 0.0f};
         const float angle = aSpec.myBend * std::sin(3.14159265f * aPhase);
         return {std::cos(angle * 0.5f), std::sin(angle * 0.5f), 0.0f, 0.0f};
     });
 }
+
+// The watcher: 130 cm segments, 390 cm tall.
+constexpr float WatcherSegmentHeight = 130.0f; // centimetres
+constexpr PlayerClipSpec WatcherClips[] = {
+    {"A_Watcher_Idle", 60, 0.05f},      {"A_Watcher_Walk", 30, 0.15f},
+    {"A_Watcher_Chase", 20, 0.25f},     {"A_Watcher_Spotted", 15, -0.30f},
+    {"A_Watcher_ShootingActivation", 15, 0.20f}, {"A_Watcher_ShootingLoop", 10, 0.10f},
+    {"A_Watcher_TurnLeft", 15, 0.20f},  {"A_Watcher_TurnRight", 15, -0.20f},
+};
 
 // Blend spaces sample both clips at one time, so the partners share this rate.
 constexpr float TestDummyFramesPerSecond = 30.0f;
@@ -294,7 +305,15 @@ VIMO_CONTENT_STEP(SkinnedModels, 23)
     ok = Content::WriteFileIfChanged(folder / "A_Chest_PickedUp.ba", WriteAnimationFile(ChestPickedUp())) && ok;
     ok = Content::WriteFileIfChanged(folder / "SK_Player.bm", MeshFile::Write(PlayerModel())) && ok;
     for (const PlayerClipSpec& clip : PlayerClips)
-        ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"), WriteAnimationFile(PlayerClip(clip))) &&
+        ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"),
+                                         WriteAnimationFile(BendClip(PlayerSegmentHeight, clip))) &&
+             ok;
+    ok = Content::WriteFileIfChanged(folder / "SK_Watcher.bm",
+                                     MeshFile::Write(ColumnModel("SK_Watcher", 90.0f, WatcherSegmentHeight))) &&
+         ok;
+    for (const PlayerClipSpec& clip : WatcherClips)
+        ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"),
+                                         WriteAnimationFile(BendClip(WatcherSegmentHeight, clip))) &&
              ok;
     return ok;
 }

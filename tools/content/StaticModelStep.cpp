@@ -1,7 +1,7 @@
 // The static models: SM_Cube.bm, a unit cube centred on the origin (it draws the skybox), with
 // outward normals, tangents along u and one uv square per face; and the gameplay props built from
 // boxes, quads and a sphere: SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe,
-// the moving platform SM_EN0_MovingPlatformA and the hazard floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
+// the moving platform SM_EN0_MovingPlatformA, the lever's base SM_Lever_Base and the hazard floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
 
 #include "ContentStep.h"
 
@@ -168,6 +168,15 @@ BinaryMeshFileContents MovingPlatform()
     return contents;
 }
 
+// The lever's base: a block 60 x 30 x 40 cm standing on the origin.
+BinaryMeshFileContents LeverBase()
+{
+    BinaryMeshFileContents contents = Begin("SM_Lever_Base", 45.0f);
+    AddBox(contents, {0.0f, 15.0f, 0.0f}, {30.0f, 15.0f, 20.0f});
+    CloseSubmesh(contents, "Base", 0, 0);
+    return contents;
+}
+
 // A 400 x 400 cm slab, 10 cm thick, its top at y = 0; with the glow, a thin sheet 20 cm above it
 // on slot 1.
 BinaryMeshFileContents ElectricalField(const char* aName, bool aGlow)
@@ -198,7 +207,7 @@ BinaryMeshFileContents UnitCube()
 VIMO_CONTENT_STEP(StaticModels, 23)
 {
     bool ok = true;
-    for (const BinaryMeshFileContents& contents : {UnitCube(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(),
+    for (const BinaryMeshFileContents& contents : {UnitCube(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
                                                         ElectricalField("SM_EN0_ElectricalField", true),
                                                         ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Models" / (contents.Name + ".bm"),
