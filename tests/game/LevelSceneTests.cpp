@@ -1,6 +1,9 @@
+#include "audio/AudioTestSupport.h"
 #include "LevelTestSupport.h"
 
 #include "audio/AudioManager.h"
+#include "audio/SoundEngine.h"
+#include "audio/StudioSystem.h"
 #include "game/CameraSequenceRegistry.h"
 #include "game/CheckpointManager.h"
 #include "game/Level1Scene.h"
@@ -228,6 +231,58 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         EXPECT_EQ(graphics.myDistanceFog, 1);
         EXPECT_EQ(audio->myFirstDeathPlayed, !isLevel1);
 
+        myScenes->PopAll();
+        Step();
+    }
+}
+
+// The sound back end as the levels leave it: on a loopback device, with both music tracks, the
+// ambience and the "Scene" and "Ambience" parameters.
+TEST_F(LevelSceneTest, LevelsSetTheirSceneAmbienceAndMusicOnTheSoundBackEnd)
+{
+    TestSupport::TempFolder sounds;
+    AudioTest::Clock clock;
+    sounds.Write("Generated/Audio/Tune.wav", AudioTest::SineWav(330.0, 2.0));
+    sounds.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
+    auto event = [](const char* aPath) {
+        return std::string(R"({ "path": ")") + aPath + R"(", "bus": "bus:/Music", "loop": true, "sounds": [ { "file": "Tune.wav" } ] })";
+    };
+    sounds.Write("Audio/Desktop/Master.bank",
+                 R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [ { "path": "bus:/Music" } ],
+                      "parameters": [ { "name": "Scene", "min": 0, "max": 10 }, { "name": "Ambience", "min": 0, "max": 10 } ],
+                      "events": [ )" + event("event:/Music/MainMenu") + "," + event("event:/Music/LevelThree") + "," +
+                     event("event:/Ambience/Ambience") + "] }");
+    AudioManager* audio = AudioManager::GetInstance();
+    ASSERT_TRUE(audio->Init(clock.Settings(), (sounds.Path() / "Audio" / "Desktop").string()));
+    auto parameter = [](const char* aName) {
+        float value = -1.0f;
+        float final = -1.0f;
+        SoundEngine::Get()->GetStudioSystem()->GetParameterByName(aName, &value, &final);
+        return value;
+    };
+
+    const struct
+    {
+        std::function<std::unique_ptr<LevelScene>()> myMake;
+        float myScene;
+        float myAmbience;
+        MusicTrack myMusic;
+    } rows[] = {
+        {[] { return std::make_unique<Level1Scene>(); }, 1.0f, 1.0f, MusicTrack::MainMenu},
+        {[] { return std::make_unique<Level2Scene>(); }, 1.0f, 2.0f, MusicTrack::MainMenu},
+        {[] { return std::make_unique<Level3Scene>(); }, 1.0f, 3.0f, MusicTrack::LevelThree},
+    };
+    for (const auto& row : rows)
+    {
+        PushAndStep(row.myMake());
+        SCOPED_TRACE(Top()->GetName());
+        AudioManager::Update();
+        EXPECT_FLOAT_EQ(parameter("Scene"), row.myScene) << "level 1 sets it; the others keep it";
+        EXPECT_FLOAT_EQ(parameter("Ambience"), row.myAmbience);
+        EXPECT_EQ(audio->GetCurrentMusic(), static_cast<std::int32_t>(row.myMusic));
+        EXPECT_TRUE(SoundEngine::IsPlaying(audio->GetMusicHandle(row.myMusic)));
+        EXPECT_TRUE(SoundEngine::IsPlaying(audio->GetAmbienceHandle(AmbienceTrack::Ambience)));
+        EXPECT_EQ(audio->GetCurrentAmbience(), 0);
         myScenes->PopAll();
         Step();
     }
