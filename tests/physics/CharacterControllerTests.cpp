@@ -520,6 +520,7 @@ TEST_F(CharacterController, TheScenesManagerListsItsControllersUntilEachIsReleas
     auto release = std::find(myControllers.begin(), myControllers.end(), right);
     ASSERT_NE(release, myControllers.end());
     physics::Object::Release(&*release);
+    *release = nullptr; // Release leaves the holder as it is; the fixture releases the rest
     EXPECT_EQ(manager.GetControllers(), (std::vector<physics::CapsuleController*>{left}));
     // 200 cm: with the right one still there it would stop 50 cm short of it.
     for (int i = 0; i < 40; ++i)
