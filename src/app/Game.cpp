@@ -15,6 +15,7 @@
 #include "game/RegisterGameScenes.h"
 #include "game/VideoScene.h"
 #include "gameplay/GameObjectFactories.h"
+#include "gameplay/GameScriptRegistration.h"
 #include "gameplay/LevelPopulator.h"
 #include "graphics/GraphicsEngine.h"
 #include "scene/Scene.h"
@@ -124,7 +125,9 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     InputSystem::Get()->AddInputMap("Game", registry.GetAsset<InputMapAsset>("INPUT_Game", true, false));
 
     ScriptNodeLibrary::InstallRegistrars();
-    ScriptGraphSchema::Get(false);
+    ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
+    RegisterGameEnumPinTypes(schema);
+    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
 
     RegisterGameObjectFactories(*engine.GetGameObjectFactoryRegistry());
 

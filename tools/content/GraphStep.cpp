@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/GameScriptRegistration.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
@@ -23,7 +24,8 @@ VIMO_CONTENT_STEP(Graphs, 26)
         return true;
     // The game's graphs are made of the node library's classes: registered as the game does.
     ScriptNodeLibrary::InstallRegistrars();
-    ScriptGraphSchema::Get(false);
+    RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(sources, error))
     {

@@ -66,6 +66,7 @@
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "gameplay/GameScriptRegistration.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 #include "support/EngineTestAccess.h"
@@ -269,7 +270,8 @@ int main(int argc, char** argv)
     }
 
     ScriptNodeLibrary::InstallRegistrars();
-    ScriptGraphSchema::Get(false);
+    RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
 
     int result = 0;
     std::string root;

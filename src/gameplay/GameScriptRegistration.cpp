@@ -1,0 +1,50 @@
+#include "gameplay/GameScriptRegistration.h"
+
+#include "foundation/EasingType.h"
+#include "foundation/EntityStateType.h"
+#include "foundation/FocusType.h"
+#include "foundation/Vector.h"
+#include "foundation/WaypointType.h"
+#include "gameplay/SGNode_ChangeEntityState.h"
+#include "gameplay/SGNode_GetWaypoint.h"
+#include "gameplay/SGNode_QueueCameraSequence.h"
+#include "gameplay/SGNode_ResetMovingPlatform.h"
+#include "gameplay/SGNode_ResetObjectTransform.h"
+#include "gameplay/SGNode_StartCameraSequence.h"
+#include "gameplay/SGNode_StartSeqToPos.h"
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptValueCodec.h"
+
+namespace
+{
+// The colour of the "Integer" pins.
+const CommonUtilities::Vector4<float> EnumColor(0.0f, 246.0f, 140.0f, 255.0f);
+
+template <typename T>
+void RegisterEnum(ScriptGraphSchema& aSchema, const char* aName)
+{
+    aSchema.RegisterPinType<T>(aName, EnumColor, &ScriptValueCodec::FixedToBytes<T>, &ScriptValueCodec::FixedFromBytes<T>,
+                               false, 0);
+}
+} // namespace
+
+void RegisterGameEnumPinTypes(ScriptGraphSchema& aSchema)
+{
+    static_assert(sizeof(WaypointType) == 4 && sizeof(EntityStateType) == 4 && sizeof(FocusType) == 4 &&
+                  sizeof(EasingType) == 1);
+    RegisterEnum<WaypointType>(aSchema, "WaypointType");
+    RegisterEnum<EntityStateType>(aSchema, "EntityStateType");
+    RegisterEnum<FocusType>(aSchema, "FocusType");
+    RegisterEnum<EasingType>(aSchema, "EasingType");
+}
+
+void RegisterGameScriptGraphNodes(ScriptGraphSchema& aSchema)
+{
+    aSchema.RegisterNodeType<SGNode_ResetMovingPlatform>("SGNode_ResetMovingPlatform");
+    aSchema.RegisterNodeType<SGNode_ResetObjectTransform>("SGNode_ResetObjectTransform");
+    aSchema.RegisterNodeType<SGNode_GetWaypoint>("SGNode_GetWaypoint");
+    aSchema.RegisterNodeType<SGNode_ChangeEntityState>("SGNode_ChangeEntityState");
+    aSchema.RegisterNodeType<SGNode_StartCameraSequence>("SGNode_StartCameraSequence");
+    aSchema.RegisterNodeType<SGNode_StartSeqToPos>("SGNode_StartSeqToPos");
+    aSchema.RegisterNodeType<SGNode_QueueCameraSequence>("SGNode_QueueCameraSequence");
+}

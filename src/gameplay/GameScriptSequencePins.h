@@ -1,0 +1,24 @@
+#pragma once
+// The pins and the reads that Queue and Start Camera Sequence share.
+
+#include <string>
+
+class GameObject;
+class ScriptGraphNode;
+struct NodeResult;
+
+struct GameScriptSequenceRequest
+{
+    bool myLocalSpace = false;
+    bool myUseLookAt = false;
+    GameObject* myReference = nullptr;
+    GameObject* myLookAt = nullptr;
+};
+
+// "Input", "Output", "Sequence name", "Local space", "Use look-at", "Reference transform",
+// "Look-at transform": exec pins with flag 1, data pins with flag 0.
+void CreateSequencePins(ScriptGraphNode& aNode);
+// "Local space" and "Use look-at"; false with the error reported.
+bool ReadSequenceSpace(ScriptGraphNode& aNode, NodeResult& aResult, GameScriptSequenceRequest& aRequest);
+// The two transforms, each read only when its flag asks for it; false with the error reported.
+bool ReadSequenceObjects(ScriptGraphNode& aNode, NodeResult& aResult, GameScriptSequenceRequest& aRequest);

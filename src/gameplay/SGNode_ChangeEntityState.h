@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_ChangeEntityState": asks a player's or enemy's controller for a state.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_ChangeEntityState : public ScriptGraphNode
+{
+public:
+    SGNode_ChangeEntityState();
+
+    std::string_view GetDisplayName() const override { return "Change Entity State"; }
+    std::string_view GetCategory() const override { return "Objects"; }
+    void Evaluate(NodeResult& aResult) override;
+};

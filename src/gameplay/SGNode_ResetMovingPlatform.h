@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_ResetMovingPlatform": puts a moving platform back where it started.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_ResetMovingPlatform : public ScriptGraphNode
+{
+public:
+    SGNode_ResetMovingPlatform();
+
+    std::string_view GetDisplayName() const override { return "Reset MovingPlatform"; }
+    std::string_view GetCategory() const override { return "Objects"; }
+    void Evaluate(NodeResult& aResult) override;
+};

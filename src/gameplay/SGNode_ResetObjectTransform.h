@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_ResetObjectTransform": puts an object back where its ResetComponent found it at start.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_ResetObjectTransform : public ScriptGraphNode
+{
+public:
+    SGNode_ResetObjectTransform();
+
+    std::string_view GetDisplayName() const override { return "Reset Object Transform"; }
+    std::string_view GetCategory() const override { return "Objects"; }
+    void Evaluate(NodeResult& aResult) override;
+};

@@ -1,0 +1,308 @@
+// The game's script nodes on real gameplay objects: the camera-sequence nodes on a camera with
+// its sequencer and controller, resets, entity states and waypoints.
+
+#include "GameplayTestSupport.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <typeinfo>
+
+#include "assets/CameraSequenceAsset.h"
+#include "assets/CameraSettingsAsset.h"
+#include "engine/GameOptions.h"
+#include "foundation/EasingType.h"
+#include "foundation/EntityStateType.h"
+#include "foundation/FocusType.h"
+#include "foundation/WaypointType.h"
+#include "gameplay/BaseControllerComponent.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/ResetComponent.h"
+#include "gameplay/SGNode_ChangeEntityState.h"
+#include "gameplay/SGNode_GetWaypoint.h"
+#include "gameplay/SGNode_QueueCameraSequence.h"
+#include "gameplay/SGNode_ResetMovingPlatform.h"
+#include "gameplay/SGNode_ResetObjectTransform.h"
+#include "gameplay/SGNode_StartCameraSequence.h"
+#include "gameplay/SGNode_StartSeqToPos.h"
+#include "scene/CamSequencerComponent.h"
+#include "scene/WaypointComponent.h"
+#include "scripting/PinValue.h"
+#include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
+
+using namespace GameplayTest;
+using CommonUtilities::Vector3f;
+
+namespace
+{
+// The game's registration, once per process, in the start-up order.
+void RegisterGameScript()
+{
+    static const bool registered = [] {
+        if (!ScriptGraphSchema::IsRegistered())
+            ScriptNodeLibrary::InstallRegistrars();
+        RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+        RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+        return true;
+    }();
+    (void)registered;
+}
+
+std::string ReadFile(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+template <typename V>
+void Set(ScriptGraphNode& aNode, const char* aPin, const V& aValue)
+{
+    V* value = aNode.GetPinByName(aPin).GetValue().template Get<V>();
+    ASSERT_NE(value, nullptr) << aPin;
+    *value = aValue;
+}
+
+// The pin's value becomes an Integer, which no read of another type accepts.
+void MakeUnreadable(ScriptGraphNode& aNode, const char* aPin)
+{
+    aNode.GetPinByName(aPin).GetValue() = PinValue::CreateOf<std::int32_t>();
+}
+
+// "" on an error, else the exec output taken ("-" for none).
+std::string RunNode(ScriptGraphNode& aNode)
+{
+    NodeResult result;
+    result.myPin = -1;
+    aNode.Execute(result, 0, false);
+    if (result.myStatus == NodeResult::Status::Error)
+        return "";
+    const ScriptGraphPin* pin = aNode.FindPin(result.myPin);
+    return pin != nullptr ? pin->GetName() : "-";
+}
+
+std::string ErrorOf(const ScriptGraphNode& aNode, const std::string& aMessage)
+{
+    return aMessage + " Node: " + std::string(aNode.GetDisplayName());
+}
+
+// Takes every state but Dead.
+class RefusesDeathController : public BaseControllerComponent
+{
+public:
+    void SetState(EntityStateType aState) override
+    {
+        if (aState == EntityStateType::Dead)
+            return;
+        myPreviousState = myCurrentState;
+        myCurrentState = aState;
+    }
+    void Reset() override {}
+};
+
+class GameScriptNodeTest : public SceneFixture
+{
+protected:
+    void SetUp() override
+    {
+        SceneFixture::SetUp();
+        RegisterGameScript();
+        EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
+        myTree.WriteAsset("Settings/CSET_CameraSettings.json",
+                          ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" /
+                                   "CSET_CameraSettings.json"));
+        Scan([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
+            aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");
+        });
+        myOwner = Create("Owner");
+        myGraph.SetOwner(myOwner);
+    }
+    template <typename T>
+    T& Make()
+    {
+        auto* node = static_cast<T*>(myGraph.CreateNode(typeid(T)));
+        EXPECT_NE(node, nullptr);
+        return *node;
+    }
+    // A camera as the game's factory makes one: tagged, with a sequencer and the controller.
+    GameObject* AddCamera(bool aWithSequencer = true, bool aWithController = true)
+    {
+        GameObject* camera = Create("Camera");
+        camera->AddTag("Camera");
+        if (aWithSequencer)
+            camera->AddComponent<CamSequencerComponent>();
+        if (aWithController)
+            myController = camera->AddComponent<GameCameraControllerComponent>();
+        Frame(0.0f);
+        return camera;
+    }
+
+    GameOptions myOptions;
+    GameObject* myOwner = nullptr;
+    ScriptGraph myGraph;
+    GameCameraControllerComponent* myController = nullptr;
+};
+} // namespace
+
+TEST_F(GameScriptNodeTest, CameraNodesNeedTheSceneCameraAndTheRightComponent)
+{
+    auto& queue = Make<SGNode_QueueCameraSequence>();
+    auto& start = Make<SGNode_StartCameraSequence>();
+    auto& towards = Make<SGNode_StartSeqToPos>();
+    GameObject* from = Create("From");
+    GameObject* to = Create("To");
+    Set<Transform*>(towards, "StartTransform", &from->GetTransform());
+    Set<Transform*>(towards, "EndTransform", &to->GetTransform());
+    Set<float>(towards, "Speed", 600.0f);
+
+    // No camera in the scene.
+    EXPECT_EQ(RunNode(queue), "");
+    EXPECT_EQ(queue.GetLastError(), ErrorOf(queue, "Cannot access valid camera sequencer!"));
+    EXPECT_EQ(RunNode(towards), "");
+    EXPECT_EQ(towards.GetLastError(), ErrorOf(towards, "Cannot access valid game camera controller!"));
+
+    // A camera without either component.
+    AddCamera(false, false);
+    EXPECT_EQ(RunNode(queue), "");
+    EXPECT_EQ(queue.GetLastError(), ErrorOf(queue, "Cannot access valid camera sequencer!"));
+    EXPECT_EQ(RunNode(towards), "");
+    EXPECT_EQ(towards.GetLastError(), ErrorOf(towards, "Cannot access valid game camera controller!"));
+
+    // An unknown asset is reported before the other pins are read.
+    Set<std::string>(start, "Sequence name", "CSQ_NoSuchSequence");
+    MakeUnreadable(start, "Local space");
+    EXPECT_EQ(RunNode(start), "");
+    EXPECT_EQ(start.GetLastError(), ErrorOf(start, "Cannot find a camera sequence asset matching the selected name!"));
+    MakeUnreadable(start, "Sequence name");
+    EXPECT_EQ(RunNode(start), "");
+    EXPECT_EQ(start.GetLastError(), "Cannot find sequence name! Node: Start Camera Sequence");
+}
+
+TEST_F(GameScriptNodeTest, QueueAndStartTowardsReachTheSequencerAndTheController)
+{
+    AddCamera();
+    auto& queue = Make<SGNode_QueueCameraSequence>();
+    Set<std::string>(queue, "Sequence name", "CSQ_Gym_Flyover");
+    // World space: the reference pin is never read, so an unreadable one is no error.
+    MakeUnreadable(queue, "Reference transform");
+    EXPECT_EQ(RunNode(queue), "Output");
+    EXPECT_FALSE(queue.HasError());
+    GameObject* camera = myOwner->GetManager()->FindGameObjectWithTag("Camera");
+    ASSERT_NE(camera, nullptr);
+    EXPECT_EQ(camera->GetComponent<CamSequencerComponent>()->GetQueue().GetCount(), 1);
+    Set<bool>(queue, "Local space", true);
+    EXPECT_EQ(RunNode(queue), "");
+    EXPECT_EQ(queue.GetLastError(), ErrorOf(queue, "Missing reference object transform!"));
+
+    auto& towards = Make<SGNode_StartSeqToPos>();
+    EXPECT_EQ(RunNode(towards), "");
+    EXPECT_EQ(towards.GetLastError(), ErrorOf(towards, "Missing start transform!"));
+    GameObject* from = Create("Player");
+    GameObject* to = Create("Overlook");
+    Set<Transform*>(towards, "StartTransform", &from->GetTransform());
+    Set<Transform*>(towards, "EndTransform", &to->GetTransform());
+    to->GetTransform().SetPosition(Vector3f(0.0f, 300.0f, 1200.0f));
+    Set<float>(towards, "Speed", 600.0f);
+    Set<FocusType>(towards, "Focus", FocusType::Free);
+    // A free move never reads the tag.
+    MakeUnreadable(towards, "Look-At Object Tag");
+    Set<EasingType>(towards, "Easing", EasingType::InOutSine);
+    EXPECT_EQ(RunNode(towards), "Output");
+    EXPECT_EQ(myController->GetMode(), GameCameraMode::Sequence);
+    Set<FocusType>(towards, "Focus", FocusType::LookAt);
+    EXPECT_EQ(RunNode(towards), "");
+    EXPECT_EQ(towards.GetLastError(), ErrorOf(towards, "Missing tag for look-at object!"));
+}
+
+TEST_F(GameScriptNodeTest, ResetsPutObjectsBackOrSayWhyNot)
+{
+    GameObject* platform = Create("MovingPlatform_1");
+    platform->GetTransform().SetPosition(Vector3f(100.0f, 0.0f, 0.0f));
+    platform->AddComponent<ResetComponent>();
+    GameObject* plain = Create("Plain");
+    Frame();
+    platform->GetTransform().SetPosition(Vector3f(100.0f, 400.0f, 0.0f));
+
+    auto& resetPlatform = Make<SGNode_ResetMovingPlatform>();
+    EXPECT_EQ(RunNode(resetPlatform), "");
+    EXPECT_EQ(resetPlatform.GetLastError(), ErrorOf(resetPlatform, "MovingPlatform was nullptr!"));
+    MakeUnreadable(resetPlatform, "MovingPlatform");
+    EXPECT_EQ(RunNode(resetPlatform), "");
+    EXPECT_EQ(resetPlatform.GetLastError(), ErrorOf(resetPlatform, "Unable to access object!"));
+
+    auto& reset = Make<SGNode_ResetObjectTransform>();
+    Set<GameObject*>(reset, "Object", plain);
+    EXPECT_EQ(RunNode(reset), "");
+    EXPECT_EQ(reset.GetLastError(), ErrorOf(reset, "Object was not resettable!"));
+    Set<GameObject*>(reset, "Object", platform);
+    EXPECT_EQ(RunNode(reset), "Output");
+    EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(100.0f, 0.0f, 0.0f)).Length(), 0.01f);
+}
+
+TEST_F(GameScriptNodeTest, ChangeEntityStateShowsTheStateTheControllerIsIn)
+{
+    GameObject* player = Create("Player");
+    player->AddComponent<RefusesDeathController>();
+    auto& node = Make<SGNode_ChangeEntityState>();
+    Set<GameObject*>(node, "Player/Enemy", player);
+    Set<EntityStateType>(node, "New State", EntityStateType::AbilityPickUp);
+    EXPECT_EQ(RunNode(node), "Output");
+    EXPECT_EQ(*node.GetPinByName("Current State").GetValue().Get<EntityStateType>(), EntityStateType::AbilityPickUp);
+    // Refused: the output shows the state it stayed in.
+    Set<EntityStateType>(node, "New State", EntityStateType::Dead);
+    EXPECT_EQ(RunNode(node), "Output");
+    EXPECT_EQ(*node.GetPinByName("Current State").GetValue().Get<EntityStateType>(), EntityStateType::AbilityPickUp);
+
+    Set<GameObject*>(node, "Player/Enemy", myOwner);
+    EXPECT_EQ(RunNode(node), "");
+    EXPECT_EQ(node.GetLastError(), ErrorOf(node, "Couldn't retrieve game object"));
+}
+
+TEST_F(GameScriptNodeTest, GetWaypointFindsTheTaggedWaypointOfTheIndex)
+{
+    auto addWaypoint = [&](const char* aName, const char* aType, int anIndex, const Vector3f& aPosition) {
+        GameObject* object = Create(aName);
+        object->GetTransform().SetPosition(aPosition);
+        object->AddTag((std::string("Waypoint_") + aType).c_str());
+        if (anIndex >= 0)
+        {
+            auto* waypoint = object->AddComponent<WaypointComponent>();
+            waypoint->SetType(aType);
+            waypoint->SetIndex(anIndex);
+        }
+    };
+    addWaypoint("NotAWaypoint", "Platform", -1, {9.0f, 9.0f, 9.0f});
+    addWaypoint("Platform_1", "Platform", 1, {0.0f, 0.0f, 100.0f});
+    addWaypoint("Camera_2", "Camera", 2, {5.0f, 5.0f, 5.0f});
+    addWaypoint("Platform_2", "Platform", 2, {0.0f, 250.0f, 100.0f});
+
+    auto& node = Make<SGNode_GetWaypoint>();
+    Set<std::int32_t>(node, "Index", 2);
+    Set<WaypointType>(node, "Type", WaypointType::Platform);
+    EXPECT_EQ(RunNode(node), "-");
+    EXPECT_EQ(*node.GetPinByName("Waypoint").GetValue().Get<Vector3f>(), Vector3f(0.0f, 250.0f, 100.0f));
+
+    struct Failure
+    {
+        std::int32_t myIndex;
+        WaypointType myType;
+        const char* myMessage;
+    };
+    for (const Failure& row : {Failure{-1, WaypointType::Platform, "Unable to find valid waypoint index!"},
+                               Failure{2, WaypointType::INVALID, "Unable to find valid waypoint type!"},
+                               Failure{3, WaypointType::Platform, "Unable to access valid waypoint data!"},
+                               Failure{1, WaypointType::Watcher, "Unable to access valid waypoint data!"}})
+    {
+        Set<std::int32_t>(node, "Index", row.myIndex);
+        Set<WaypointType>(node, "Type", row.myType);
+        EXPECT_EQ(RunNode(node), "");
+        EXPECT_EQ(node.GetLastError(), ErrorOf(node, row.myMessage));
+    }
+}
