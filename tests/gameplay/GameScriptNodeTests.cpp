@@ -3,7 +3,10 @@
 
 #include "GameplayTestSupport.h"
 
+#include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +35,8 @@
 #include "scene/WaypointComponent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphArguments.h"
+#include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 
@@ -305,4 +310,64 @@ TEST_F(GameScriptNodeTest, GetWaypointFindsTheTaggedWaypointOfTheIndex)
         EXPECT_EQ(RunNode(node), "");
         EXPECT_EQ(node.GetLastError(), ErrorOf(node, row.myMessage));
     }
+}
+
+namespace
+{
+std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The runtime's lines while alive.
+struct RuntimeLines
+{
+    RuntimeLines()
+    {
+        myPrevious = ScriptGraphOutput::ExchangeSink([this](std::string_view aLine) { myLines.emplace_back(aLine); });
+    }
+    ~RuntimeLines() { ScriptGraphOutput::SetSink(std::move(myPrevious)); }
+    std::vector<std::string> myLines;
+    ScriptGraphOutput::Sink myPrevious;
+};
+
+const std::filesystem::path GeneratedGraphs = std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Graphs";
+} // namespace
+
+TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarning)
+{
+    for (const char* name : {"VS_Pickup_0", "VS_Pickup_1", "VS_Pickup_2", "SG_MainMenu", "SG_Gate", "SG_LevelStart",
+                             "SG_VFXGym"})
+    {
+        SCOPED_TRACE(name);
+        const std::vector<std::uint8_t> bytes = ReadBytes(GeneratedGraphs / (std::string(name) + ".graph"));
+        ASSERT_FALSE(bytes.empty()) << "the content target compiles " << name;
+        RuntimeLines lines;
+        ScriptGraph graph;
+        EXPECT_TRUE(graph.LoadGraphJson(bytes));
+        EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+    }
+}
+
+TEST_F(GameScriptNodeTest, APickupSpinsByItsFramesDelta)
+{
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "VS_Pickup_0.graph")));
+    GameObject* crystal = Create("Crystal");
+    ASSERT_TRUE(graph.SetOwner(crystal));
+    RuntimeLines lines;
+    for (int frame = 0; frame < 10; ++frame)
+    {
+        ScriptGraphArguments arguments;
+        PinValue delta = PinValue::CreateOf<float>();
+        *delta.Get<float>() = 0.1f;
+        arguments.insert_or_assign("Delta Time", std::move(delta));
+        ASSERT_TRUE(graph.RunEntryPoint("TickEvent", &arguments));
+    }
+    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+    // 1.5 rad/s for 1 s, about up.
+    const Vector3f forward = crystal->GetTransform().GetForward();
+    EXPECT_NEAR(std::atan2(forward.x, forward.z), 1.5f, 1e-3f);
+    EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
 }
