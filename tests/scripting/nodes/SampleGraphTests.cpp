@@ -33,7 +33,7 @@ TEST(SampleGraphTest, EveryTourGraphCompilesLoadsCleanlyAndDecompilesBackToItsSo
     for (const auto& entry : std::filesystem::directory_iterator(SampleFolder))
     {
         const std::string file = entry.path().filename().string();
-        if (!file.starts_with("SG_") || !file.ends_with(".graph.json"))
+        if (!file.starts_with("SG_Tour_") || !file.ends_with(".graph.json"))
             continue;
         SCOPED_TRACE(file);
         ++samples;
