@@ -341,7 +341,9 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
     const LevelCompiler::Options options{VIMO_ASSETS_DIR};
     const std::string good = R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Cube"]},
         {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_GlitterTrail"]},
-        {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]})";
+        {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]},
+        {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2, "Step": 1.5, "Exec_Start": true}},
+                                     {"Name": "GR_SampleValues", "Vars": {"Offset": [0, 1.0, 2], "Message": "hi", "Flag": false}}]})";
     const LevelCompiler::CompiledLevel resolved = LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
     ASSERT_TRUE(resolved.Succeeded()) << resolved.myErrors.front();
 
@@ -356,6 +358,10 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
          "object \"Glitter\": emitter \"PES_Nowhere\" is no particle emitter"},
         {R"(, {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:NoSuchLine"], "Bounds": [{"Sphere": 50}]})",
          "object \"Voice\": \"2DSound:NoSuchLine\" names no line of Audio/Lines.json"},
+        {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2.0}}]})",
+         "object \"Logic\": graph GR_SampleCounter: variable \"Count\" is Integer, the value a Float"},
+        {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Steps": 0.5}}]})",
+         "object \"Logic\": graph GR_SampleCounter has no variable \"Steps\""},
     };
     for (const auto& testCase : cases)
     {

@@ -292,6 +292,69 @@ private:
         myBankText = bankText.str();
     }
 
+    // The variable type a property's value sets (population sets a variable only of that type).
+    static std::string VariableTypeOf(const BinaryLevelProperty& aProperty)
+    {
+        static const std::map<std::uint32_t, std::string> names = {
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Bool), "Boolean"},
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Int), "Integer"},
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Float), "Float"},
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Text), "String"},
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Vector2), "Vector2f"},
+            {static_cast<std::uint32_t>(BinaryLevelPropertyType::Vector3), "Vector3f"}};
+        const auto found = names.find(aProperty.Type);
+        const std::string name = found != names.end() ? found->second : "?";
+        return aProperty.Count == BinaryLevelPropertySingle ? name : name + "List";
+    }
+
+    // The graph's readable source declares each variable a level sets, of the value's type.
+    // Graphs made without a source in Assets/Graphs are not checked here.
+    void CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup)
+    {
+        const std::string object = "object \"" + myResult.myLevel.Entities[aGroup.Entity].Name + "\"";
+        auto cached = myGraphVariables.find(aGroup.GraphName);
+        if (cached == myGraphVariables.end())
+        {
+            std::map<std::string, std::string> variables;
+            std::ifstream file(myOptions.myAssetsDir / "Graphs" / (aGroup.GraphName + ".graph.json"), std::ios::binary);
+            if (file)
+            {
+                std::ostringstream text;
+                text << file.rdbuf();
+                rapidjson::Document graph;
+                graph.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+                if (graph.IsObject() && graph.HasMember("variables") && graph["variables"].IsArray())
+                {
+                    for (const Json& variable : graph["variables"].GetArray())
+                    {
+                        if (variable.IsObject() && variable.HasMember("name") && variable["name"].IsString() &&
+                            variable.HasMember("type") && variable["type"].IsString())
+                            variables[variable["name"].GetString()] = variable["type"].GetString();
+                    }
+                }
+            }
+            else
+            {
+                variables["*"] = "*"; // no source: unchecked
+            }
+            cached = myGraphVariables.emplace(aGroup.GraphName, std::move(variables)).first;
+        }
+        if (cached->second.count("*") != 0)
+            return;
+        for (const BinaryLevelProperty& property : aGroup.Properties)
+        {
+            if (property.Name.rfind("Exec_", 0) == 0)
+                continue;
+            const auto variable = cached->second.find(property.Name);
+            const std::string given = VariableTypeOf(property);
+            if (variable == cached->second.end())
+                Fail(object, "graph " + aGroup.GraphName + " has no variable \"" + property.Name + "\"");
+            else if (variable->second != given)
+                Fail(object, "graph " + aGroup.GraphName + ": variable \"" + property.Name + "\" is " + variable->second +
+                                 ", the value a " + given);
+        }
+    }
+
     bool Known(const std::string& anExtension, const std::string& aStem) const
     {
         const auto found = myAssets.find(anExtension);
@@ -314,6 +377,8 @@ private:
             if (!KnownMaterial(material.MasterMaterial) || myResult.myLevel.Materials.count(material.MasterMaterial) != 0)
                 Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial + "\" is no material of the assets");
         }
+        for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
+            CheckGraphVariables(group);
         for (const BinaryLevelMesh& mesh : myResult.myLevel.StaticMeshes)
         {
             const std::string object = "object \"" + myResult.myLevel.Entities[mesh.Entity].Name + "\"";
@@ -1215,6 +1280,7 @@ private:
     std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
     std::set<std::string> myLines;
     std::string myBankText;
+    std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
     std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material
     std::vector<Block> myBlocks;
     std::vector<std::string> myFactories; // per entity, empty for plain objects
