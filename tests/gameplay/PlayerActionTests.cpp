@@ -537,8 +537,7 @@ TEST_F(PlayerActionTest, ADiagonalStickInASlideJumpSteersOnlySideways)
 TEST_F(PlayerActionTest, AbilityPickUpRunsTheInteractionOnInteractAfterHalfASecond)
 {
     StartOnFloor();
-    GameObject* pickup = Create("SlidePickup");
-    pickup->AddTag("Pickup_Slide");
+    Create("SlidePickup")->AddTag("Pickup_Slide");
     ScriptGraphComponent* graphs = myPlayer->AddComponent<ScriptGraphComponent>();
     Step();
     myController->SetState(State::AbilitySequenceSlide);
@@ -550,6 +549,6 @@ TEST_F(PlayerActionTest, AbilityPickUpRunsTheInteractionOnInteractAfterHalfASeco
     const auto interact = graphs->GetArguments().find("Interact");
     ASSERT_NE(interact, graphs->GetArguments().end());
     EXPECT_TRUE(*interact->second.Get<bool>());
-    EXPECT_TRUE(pickup->IsDestroyed());
+    EXPECT_EQ(myScene->GetGameObjectManager()->FindGameObjectWithTag("Pickup_Slide"), nullptr) << "destroyed";
     EXPECT_EQ(Current(), State::AbilityPickUp) << "the script decides what follows";
 }
