@@ -377,6 +377,41 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
     EXPECT_EQ(texture.myErrors.front(), "Fixtures/Test.level.json: material \"MI_Tile\": texture \"T_Nowhere\" is no .dds file of the assets");
 }
 
+// At the game's own numbers: a 300 cm wall is a jump and a grab, 600 cm of gap one kick.
+TEST(LevelCompiler, RouteJumpsStayWithinThePlayersReach)
+{
+    const LevelCompiler::Options options{VIMO_ASSETS_DIR};
+    const struct
+    {
+        const char* myStep;
+        std::string myFault; // empty: allowed
+    } cases[] = {
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 300, 150], "Grab": true})", ""},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 300, 200]})", "route step 0 (Jump): rises 300 cm, more than the 203 cm allowed"},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 0, 600], "Kicks": 1})", ""},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 0, 600]})", "route step 0 (Jump): spans 600 cm, more than the 397 cm 0 kicks allow"},
+        {R"({"Step": "PlungeJump", "From": [0, 0, 0], "To": [0, 500, 150], "Grab": true})", ""},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 500, 150], "Grab": true})", "route step 0 (Jump): rises 500 cm"},
+        {R"({"Step": "Go", "To": [0, 0, 99999]})", ""},
+    };
+    for (const auto& testCase : cases)
+    {
+        std::string source = Source(Floor);
+        source.insert(1, std::string(R"("Route": [)") + testCase.myStep + "], ");
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(source, "Fixtures/Test.level.json", options);
+        if (testCase.myFault.empty())
+        {
+            EXPECT_TRUE(level.Succeeded()) << testCase.myStep << ": " << level.myErrors.front();
+        }
+        else
+        {
+            ASSERT_FALSE(level.Succeeded()) << testCase.myStep;
+            EXPECT_NE(level.myErrors.front().find("Fixtures/Test.level.json: " + testCase.myFault), std::string::npos)
+                << level.myErrors.front();
+        }
+    }
+}
+
 TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
 {
     const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile("/nonexistent/Gone.level.json");

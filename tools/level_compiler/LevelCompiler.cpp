@@ -113,6 +113,8 @@ private:
         BuildCatch(document);
         BuildNavMesh();
         ResolveNames();
+        if (document.HasMember("Route"))
+            CheckRoute(document["Route"]);
         CheckLevel();
     }
 
@@ -290,6 +292,88 @@ private:
         std::ostringstream bankText;
         bankText << bankFile.rdbuf();
         myBankText = bankText.str();
+    }
+
+    // The route's jumps ({"Step": "Jump" | "PlungeJump", "From", "To", "Kicks", "Grab"}) within
+    // what the player's settings allow, with margin: the rise within 0.8 of the apex (a grab adds
+    // the ledge probe's height), the gap within 0.6 of the walk speed over the air time plus 0.6
+    // of the airborne speed over each kick's rise and fall. Other steps are the play-through's.
+    void CheckRoute(const Json& aRoute)
+    {
+        if (!aRoute.IsArray())
+        {
+            Fail("", "\"Route\" is not an array");
+            return;
+        }
+        if (myOptions.myAssetsDir.empty())
+            return;
+        const std::filesystem::path settingsPath = myOptions.myAssetsDir / "Generated" / "Settings" / "PSET_PlayerSettings.json";
+        std::ifstream file(settingsPath, std::ios::binary);
+        std::ostringstream text;
+        text << file.rdbuf();
+        rapidjson::Document settings;
+        settings.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+        const auto setting = [&](std::initializer_list<const char*> aPath, float& outValue) {
+            const Json* value = &settings;
+            for (const char* key : aPath)
+            {
+                if (!value->IsObject() || !value->HasMember(key))
+                    return false;
+                value = &(*value)[key];
+            }
+            if (!value->IsNumber())
+                return false;
+            outValue = value->GetFloat();
+            return true;
+        };
+        float maxJump = 0, maxPlunge = 0, ledge = 0, walk = 0, airborne = 0, jumpForce = 0, plungeForce = 0, kickForce = 0;
+        if (!setting({"General", "MaxJumpHeight"}, maxJump) || !setting({"General", "MaxPlungeJumpHeight"}, maxPlunge) ||
+            !setting({"General", "LedgeGrab", "LedgeHeight"}, ledge) || !setting({"MaxVelocity", "WalkMaxVelocity"}, walk) ||
+            !setting({"MaxVelocity", "AirborneMaxVelocity"}, airborne) || !setting({"Force", "JumpForce"}, jumpForce) ||
+            !setting({"Force", "PlungeJumpForce"}, plungeForce) || !setting({"Force", "AirKickJumpForce"}, kickForce))
+        {
+            Fail("", "the route cannot be checked: " + settingsPath.generic_string() + " lacks the jump settings");
+            return;
+        }
+        constexpr float gravity = 1964.0f; // cm/s^2
+        for (rapidjson::SizeType index = 0; index < aRoute.Size(); ++index)
+        {
+            const Json& step = aRoute[index];
+            if (!step.IsObject() || !step.HasMember("Step") || !step["Step"].IsString())
+            {
+                Fail("route step " + std::to_string(index), "has no \"Step\"");
+                continue;
+            }
+            const std::string kind = step["Step"].GetString();
+            if (kind != "Jump" && kind != "PlungeJump")
+                continue;
+            const std::string name = "route step " + std::to_string(index) + " (" + kind + ")";
+            Vector3f from, to;
+            if (!step.HasMember("From") || !ReadVector(step["From"], from) || !step.HasMember("To") || !ReadVector(step["To"], to))
+            {
+                Fail(name, "needs \"From\" and \"To\" as arrays of three numbers");
+                continue;
+            }
+            const int kicks = step.HasMember("Kicks") && step["Kicks"].IsInt() ? step["Kicks"].GetInt() : 0;
+            const bool grab = step.HasMember("Grab") && step["Grab"].IsBool() && step["Grab"].GetBool();
+            const float force = kind == "Jump" ? jumpForce : plungeForce;
+            const float apex = std::min(force * force / (2.0f * gravity), kind == "Jump" ? maxJump : maxPlunge);
+            const float rise = to.y - from.y;
+            const float allowedRise = 0.8f * apex + (grab ? ledge : 0.0f);
+            if (rise > allowedRise)
+            {
+                Fail(name, "rises " + std::to_string(static_cast<int>(rise)) + " cm, more than the " +
+                               std::to_string(static_cast<int>(allowedRise)) + " cm allowed");
+                continue;
+            }
+            const float riseTime = std::sqrt(2.0f * apex / gravity);
+            const float fallTime = std::sqrt(2.0f * std::max(0.0f, apex - rise) / gravity);
+            const float gap = std::hypot(to.x - from.x, to.z - from.z);
+            const float allowedGap = 0.6f * walk * (riseTime + fallTime) + kicks * 0.6f * airborne * 2.0f * kickForce / gravity;
+            if (gap > allowedGap)
+                Fail(name, "spans " + std::to_string(static_cast<int>(gap)) + " cm, more than the " +
+                               std::to_string(static_cast<int>(allowedGap)) + " cm " + std::to_string(kicks) + " kicks allow");
+        }
     }
 
     // The variable type a property's value sets (population sets a variable only of that type).
