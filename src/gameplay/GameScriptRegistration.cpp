@@ -8,9 +8,12 @@
 #include "gameplay/SGNode_ChangeEntityState.h"
 #include "gameplay/SGNode_GetWaypoint.h"
 #include "gameplay/SGNode_QueueCameraSequence.h"
+#include "gameplay/SGNode_ResetLever.h"
 #include "gameplay/SGNode_ResetMovingPlatform.h"
 #include "gameplay/SGNode_ResetObjectTransform.h"
 #include "gameplay/SGNode_StartCameraSequence.h"
+#include "gameplay/SGNode_SetLeverState.h"
+#include "gameplay/SGNode_SetLeverToggleState.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptValueCodec.h"
@@ -40,8 +43,11 @@ void RegisterGameEnumPinTypes(ScriptGraphSchema& aSchema)
 
 void RegisterGameScriptGraphNodes(ScriptGraphSchema& aSchema)
 {
+    aSchema.RegisterNodeType<SGNode_SetLeverState>("SGNode_SetLeverState");
     aSchema.RegisterNodeType<SGNode_ResetMovingPlatform>("SGNode_ResetMovingPlatform");
+    aSchema.RegisterNodeType<SGNode_ResetLever>("SGNode_ResetLever");
     aSchema.RegisterNodeType<SGNode_ResetObjectTransform>("SGNode_ResetObjectTransform");
+    aSchema.RegisterNodeType<SGNode_SetLeverToggleState>("SGNode_SetLeverToggleState");
     aSchema.RegisterNodeType<SGNode_GetWaypoint>("SGNode_GetWaypoint");
     aSchema.RegisterNodeType<SGNode_ChangeEntityState>("SGNode_ChangeEntityState");
     aSchema.RegisterNodeType<SGNode_StartCameraSequence>("SGNode_StartCameraSequence");

@@ -3,7 +3,9 @@
 
 #include "GameplayTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -23,11 +25,15 @@
 #include "gameplay/BaseControllerComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/GameScriptRegistration.h"
+#include "gameplay/LeverComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/SGNode_ChangeEntityState.h"
 #include "gameplay/SGNode_GetWaypoint.h"
 #include "gameplay/SGNode_QueueCameraSequence.h"
+#include "gameplay/SGNode_ResetLever.h"
 #include "gameplay/SGNode_ResetMovingPlatform.h"
+#include "gameplay/SGNode_SetLeverState.h"
+#include "gameplay/SGNode_SetLeverToggleState.h"
 #include "gameplay/SGNode_ResetObjectTransform.h"
 #include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
@@ -370,4 +376,59 @@ TEST_F(GameScriptNodeTest, APickupSpinsByItsFramesDelta)
     const Vector3f forward = crystal->GetTransform().GetForward();
     EXPECT_NEAR(std::atan2(forward.x, forward.z), 1.5f, 1e-3f);
     EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
+}
+
+TEST_F(GameScriptNodeTest, SetLeverToggleStateTurnsTheHandleAQuarterTurnInASecond)
+{
+    GameObject* leverObject = Create("Lever_1");
+    auto* lever = leverObject->AddComponent<LeverComponent>();
+    Frame();
+    ASSERT_NE(lever->GetHandle(), nullptr);
+    const Quaternion rest = lever->GetHandle()->GetTransform().GetLocalRotation();
+
+    auto& node = Make<SGNode_SetLeverToggleState>();
+    Set<GameObject*>(node, "Lever", leverObject);
+    Set<bool>(node, "Set state", true);
+    EXPECT_EQ(RunNode(node), "Output");
+    EXPECT_TRUE(*node.GetPinByName("Get toggle state").GetValue().Get<bool>());
+    EXPECT_TRUE(lever->GetToggleState());
+    for (int frame = 0; frame < 60; ++frame)
+        Frame();
+    const Quaternion turned = lever->GetHandle()->GetTransform().GetLocalRotation();
+    const float dot = std::fabs(rest.w * turned.w + rest.x * turned.x + rest.y * turned.y + rest.z * turned.z);
+    EXPECT_NEAR(2.0f * std::acos(std::min(1.0f, dot)), std::numbers::pi_v<float> / 2.0f, 1e-3f);
+
+    auto& state = Make<SGNode_SetLeverState>();
+    Set<GameObject*>(state, "Lever", leverObject);
+    Set<bool>(state, "Interactable?", false);
+    EXPECT_EQ(RunNode(state), "Output");
+    EXPECT_FALSE(lever->IsInteractable());
+    EXPECT_FALSE(*state.GetPinByName("Current state").GetValue().Get<bool>());
+    Set<GameObject*>(state, "Lever", myOwner);
+    EXPECT_EQ(RunNode(state), "");
+    EXPECT_EQ(state.GetLastError(), ErrorOf(state, "Object is not a lever!"));
+}
+
+TEST_F(GameScriptNodeTest, ResetLeverClearsTheFlagsEvenWhenItCannotPutTheLeverBack)
+{
+    GameObject* leverObject = Create("Lever_2");
+    auto* lever = leverObject->AddComponent<LeverComponent>();
+    Frame();
+    lever->SetToggleState(true);
+    lever->SetInteractable(false);
+    auto& node = Make<SGNode_ResetLever>();
+    Set<GameObject*>(node, "Lever", leverObject);
+    EXPECT_EQ(RunNode(node), "");
+    EXPECT_EQ(node.GetLastError(), ErrorOf(node, "Object was not resettable!"));
+    EXPECT_FALSE(lever->GetToggleState());
+    EXPECT_TRUE(lever->IsInteractable());
+
+    leverObject->AddComponent<ResetComponent>();
+    Frame();
+    leverObject->GetTransform().SetPosition(Vector3f(0.0f, 50.0f, 0.0f));
+    EXPECT_EQ(RunNode(node), "Output");
+    EXPECT_LT(leverObject->GetTransform().GetPosition().Length(), 0.01f);
+    Set<GameObject*>(node, "Lever", nullptr);
+    EXPECT_EQ(RunNode(node), "");
+    EXPECT_EQ(node.GetLastError(), ErrorOf(node, "Unable to access valid object!"));
 }

@@ -36,11 +36,11 @@ ScriptGraphSchema& StartUp()
     return schema;
 }
 
-// The game's node classes in their registration order. The three lever nodes wait for the
-// lever component.
+// The game's node classes in their registration order.
 const std::vector<std::string> GameClasses = {
-    "SGNode_ResetMovingPlatform", "SGNode_ResetObjectTransform", "SGNode_GetWaypoint",
-    "SGNode_ChangeEntityState",   "SGNode_StartCameraSequence",  "SGNode_StartSeqToPos",
+    "SGNode_SetLeverState",       "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
+    "SGNode_ResetObjectTransform", "SGNode_SetLeverToggleState", "SGNode_GetWaypoint",
+    "SGNode_ChangeEntityState",   "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
     "SGNode_QueueCameraSequence",
 };
 
@@ -131,7 +131,8 @@ TEST(GameScriptRegistrationTest, TheGameClassesAreTheLastRecordsInOrderAndGraphs
         EXPECT_TRUE(schema.GetNodeClasses(typeid(ScriptGraphSchema)).contains(record.myType));
     }
     // The runtime's three internal classes and two of its own, the library's 108 and the game's.
-    EXPECT_EQ(schema.GetNodeClasses(typeid(ScriptGraphSchema)).size(), 3u + 2u + 108u + GameClasses.size());
+    EXPECT_EQ(schema.GetNodeClasses(typeid(ScriptGraphSchema)).size(), 123u);
+    EXPECT_EQ(GameClasses.size(), 10u);
 
     const ScriptGraphTypeRecord* record = schema.FindTypeRecord("SGNode_StartSeqToPos");
     ASSERT_NE(record, nullptr);

@@ -1,0 +1,14 @@
+#pragma once
+// "SGNode_SetLeverState": makes a lever interactable or not.
+
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_SetLeverState : public ScriptGraphNode
+{
+public:
+    SGNode_SetLeverState();
+
+    std::string_view GetDisplayName() const override { return "Set Lever State"; }
+    std::string_view GetCategory() const override { return "Objects"; }
+    void Evaluate(NodeResult& aResult) override;
+};
