@@ -552,3 +552,25 @@ TEST_F(PlayerActionTest, AbilityPickUpRunsTheInteractionOnInteractAfterHalfASeco
     EXPECT_EQ(myScene->GetGameObjectManager()->FindGameObjectWithTag("Pickup_Slide"), nullptr) << "destroyed";
     EXPECT_EQ(Current(), State::AbilityPickUp) << "the script decides what follows";
 }
+
+TEST_F(PlayerActionTest, HitLeverTurnsTowardTheLeverStopsAndReturnsToIdleAfterItsClip)
+{
+    StartOnFloor();
+    Key(SDL_SCANCODE_W, true);
+    Steps(20);
+    Key(SDL_SCANCODE_W, false);
+    ASSERT_EQ(Current(), State::Walking);
+    myController->HitLever(Position() + Vector3f(-300.0f, 50.0f, 0.0f));
+    EXPECT_EQ(Current(), State::HitLever);
+    EXPECT_NEAR(myPlayer->GetTransform().GetForward().x, -1.0f, 1e-3f) << "facing the lever, level";
+    EXPECT_NEAR(myPlayer->GetTransform().GetForward().y, 0.0f, 1e-3f);
+    EXPECT_EQ(HorizontalSpeed(), 0.0f);
+    float time = 0.0f;
+    while (Current() == State::HitLever && time < 2.0f)
+    {
+        Step();
+        time += Dt;
+    }
+    EXPECT_EQ(Current(), State::Idle);
+    EXPECT_NEAR(time, 0.4f, 2.0f * Dt + 1e-4f) << "the test clip's length";
+}
