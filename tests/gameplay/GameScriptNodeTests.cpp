@@ -26,6 +26,7 @@
 #include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/GameScriptRegistration.h"
 #include "gameplay/LeverComponent.h"
+#include "physics/components/RigidDynamicComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/SGNode_ChangeEntityState.h"
 #include "gameplay/SGNode_GetWaypoint.h"
@@ -344,7 +345,7 @@ const std::filesystem::path GeneratedGraphs = std::filesystem::path(VIMO_ASSETS_
 TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarning)
 {
     for (const char* name : {"VS_Pickup_0", "VS_Pickup_1", "VS_Pickup_2", "SG_MainMenu", "SG_Gate", "SG_LevelStart",
-                             "SG_VFXGym"})
+                             "SG_VFXGym", "SG_Lever_Platform"})
     {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = ReadBytes(GeneratedGraphs / (std::string(name) + ".graph"));
@@ -431,4 +432,65 @@ TEST_F(GameScriptNodeTest, ResetLeverClearsTheFlagsEvenWhenItCannotPutTheLeverBa
     Set<GameObject*>(node, "Lever", nullptr);
     EXPECT_EQ(RunNode(node), "");
     EXPECT_EQ(node.GetLastError(), ErrorOf(node, "Unable to access valid object!"));
+}
+
+TEST_F(GameScriptNodeTest, ALeverPullMovesItsPlatformByTheOffsetAndTheResetPutsBothBack)
+{
+    GameObject* platform = Create("MovingPlatform_1");
+    platform->AddTag("MovingPlatform");
+    platform->GetTransform().SetPosition(Vector3f(500.0f, 0.0f, 0.0f));
+    platform->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    platform->AddComponent<ResetComponent>();
+    GameObject* leverObject = Create("Lever_1");
+    auto* lever = leverObject->AddComponent<LeverComponent>();
+    leverObject->AddComponent<ResetComponent>();
+    Frame();
+
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "SG_Lever_Platform.graph")));
+    ASSERT_TRUE(graph.SetOwner(leverObject));
+    RuntimeLines lines;
+    ASSERT_TRUE(graph.RunEntryPoint("InitializeEvent", nullptr));
+    auto pull = [&](bool aToggle) {
+        ScriptGraphArguments arguments;
+        PinValue toggle = PinValue::CreateOf<bool>();
+        *toggle.Get<bool>() = aToggle;
+        arguments.insert_or_assign("Toggle", std::move(toggle));
+        ASSERT_TRUE(graph.RunEntryPoint("LeverPull", &arguments));
+    };
+    // Frames of 1/30 s drive the node through the engine timer; its ticks come from the graph's tick event.
+    auto seconds = [&](float aSeconds) {
+        for (int frame = 0; frame < static_cast<int>(aSeconds * 30.0f + 0.5f); ++frame)
+        {
+            myNow += static_cast<std::int64_t>(1e9 / 30.0 + 0.5);
+            myTimer.UpdateAt(myNow);
+            ScriptGraphArguments arguments;
+            PinValue delta = PinValue::CreateOf<float>();
+            *delta.Get<float>() = myTimer.GetDeltaTime();
+            arguments.insert_or_assign("Delta Time", std::move(delta));
+            ASSERT_TRUE(graph.RunEntryPoint("TickEvent", &arguments));
+        }
+    };
+    pull(true);
+    seconds(1.0f);
+    // Half of the 300 cm in half of the 2 s.
+    EXPECT_NEAR(platform->GetTransform().GetPosition().y, 150.0f, 3.0f);
+    seconds(1.1f);
+    EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(500.0f, 300.0f, 0.0f)).Length(), 0.5f);
+    pull(false);
+    seconds(2.1f);
+    EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(500.0f, 0.0f, 0.0f)).Length(), 0.5f);
+
+    pull(true);
+    seconds(0.5f);
+    lever->SetToggleState(true);
+    lever->SetInteractable(false);
+    ASSERT_TRUE(graph.RunEntryPoint("ResetEvent", nullptr));
+    EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(500.0f, 0.0f, 0.0f)).Length(), 0.01f);
+    EXPECT_FALSE(lever->GetToggleState());
+    EXPECT_TRUE(lever->IsInteractable());
+    // Aborted: later ticks leave the platform where the reset put it.
+    seconds(0.5f);
+    EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(500.0f, 0.0f, 0.0f)).Length(), 0.01f);
+    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
 }
