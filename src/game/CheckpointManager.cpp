@@ -33,6 +33,15 @@ void CheckpointManager::FindPlayer()
     myStartPosition = myPlayerObject->GetTransform().GetPosition();
 }
 
+const std::uint32_t* CheckpointManager::ReadCheckpointIndex(const CommonUtilities::Event& anEvent)
+{
+    const std::uint32_t* index = std::any_cast<std::uint32_t>(&anEvent.myPayload);
+    if (index == nullptr)
+        LogGame.Log(Logger::LogLevel::Error,
+                    "CheckpointManager received 'CHECKPOINT_TRIGGER' but its data was not an unsigned int");
+    return index;
+}
+
 void CheckpointManager::Update()
 {
     CommonUtilities::Event event;
@@ -40,14 +49,9 @@ void CheckpointManager::Update()
     {
         if (event.myId != CheckpointManager::EventCheckpointTrigger)
             continue;
-        const std::uint32_t* index = std::any_cast<std::uint32_t>(&event.myPayload);
+        const std::uint32_t* index = ReadCheckpointIndex(event);
         if (index == nullptr)
-        {
-            // The rest waits for the next frame.
-            LogGame.Log(Logger::LogLevel::Error,
-                        "CheckpointManager received 'CHECKPOINT_TRIGGER' but its data was not an unsigned int");
-            return;
-        }
+            return; // the rest waits for the next frame
         myActiveCheckpointIndex = *index;
     }
 }

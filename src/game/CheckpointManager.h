@@ -25,6 +25,10 @@ public:
         Quaternion myRotation{1.0f, 0.0f, 0.0f, 0.0f};
     };
 
+    // The index a "CHECKPOINT_TRIGGER" event carries; null, after the error line, for a payload of
+    // another type.
+    static const std::uint32_t* ReadCheckpointIndex(const CommonUtilities::Event& anEvent);
+
     explicit CheckpointManager(LevelScene* anOwner);
     ~CheckpointManager();
     CheckpointManager(const CheckpointManager&) = delete;

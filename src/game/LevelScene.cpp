@@ -320,14 +320,8 @@ void LevelScene::HandleSceneEvents()
     {
         if (event.myId != CheckpointManager::EventCheckpointTrigger)
             continue;
-        const std::uint32_t* index = std::any_cast<std::uint32_t>(&event.myPayload);
-        if (index == nullptr)
-        {
-            LogGame.Log(Logger::LogLevel::Error,
-                        "CheckpointManager received 'CHECKPOINT_TRIGGER' but its data was not an unsigned int");
-            continue;
-        }
-        if (*index == myLastAnnouncedCheckpoint)
+        const std::uint32_t* index = CheckpointManager::ReadCheckpointIndex(event);
+        if (index == nullptr || *index == myLastAnnouncedCheckpoint)
             continue;
         AudioManager::GetInstance()->PlaySound(SoundEffect::Checkpoint, true);
         // The manager drained the same events first, so this is the frame's last index.
