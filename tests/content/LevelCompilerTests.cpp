@@ -370,6 +370,23 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         ASSERT_FALSE(level.Succeeded()) << testCase.myMessage;
         EXPECT_NE(level.myErrors.front().find(testCase.myMessage), std::string::npos) << level.myErrors.front();
     }
+    // A bound taken from a model's box: SM_Cube's, shifted by "At".
+    const LevelCompiler::CompiledLevel fromModel = LevelCompiler::CompileText(
+        Source(Floor, R"(, {"Name": "Bubble", "At": [300, 200, 300], "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Cube", "At": [0, 50, 0]}]})"),
+        "Fixtures/Test.level.json", options);
+    ASSERT_TRUE(fromModel.Succeeded()) << fromModel.myErrors.front();
+    BinaryMeshFileContents cube;
+    ASSERT_TRUE(MeshFile::Read(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models" / "SM_Cube.bm", cube));
+    const BinaryLevelBox& bound = fromModel.myLevel.Boxes.front();
+    EXPECT_FLOAT_EQ(bound.HalfExtents.x, std::abs(cube.BoundingBox[3] - cube.BoundingBox[0]) * 0.5f);
+    EXPECT_FLOAT_EQ(bound.LocalMatrix(3, 1), (cube.BoundingBox[1] + cube.BoundingBox[4]) * 0.5f + 50.0f);
+    const LevelCompiler::CompiledLevel noModel = LevelCompiler::CompileText(
+        Source(Floor, R"(, {"Name": "Bubble", "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Nowhere"}]})"),
+        "Fixtures/Test.level.json", options);
+    ASSERT_FALSE(noModel.Succeeded());
+    EXPECT_EQ(noModel.myErrors.front(),
+              "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is no readable .bm file of the assets");
+
     std::string badTexture = Source(Floor);
     badTexture.replace(badTexture.find("T_Floor_C"), 9, "T_Nowhere");
     const LevelCompiler::CompiledLevel texture = LevelCompiler::CompileText(badTexture, "Fixtures/Test.level.json", options);

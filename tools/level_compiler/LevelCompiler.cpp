@@ -274,8 +274,11 @@ private:
         for (auto it = std::filesystem::recursive_directory_iterator(myOptions.myAssetsDir, error);
              !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
         {
-            if (it->is_regular_file())
-                myAssets[it->path().extension().string()].insert(it->path().stem().string());
+            if (!it->is_regular_file())
+                continue;
+            myAssets[it->path().extension().string()].insert(it->path().stem().string());
+            if (it->path().extension() == ".bm")
+                myModelPaths[it->path().stem().string()] = it->path();
         }
         const std::filesystem::path audio = myOptions.myAssetsDir / "Audio";
         std::ifstream linesFile(audio / "Lines.json", std::ios::binary);
@@ -640,9 +643,31 @@ private:
                 else
                     myResult.myLevel.Capsules.push_back({anEntity, local, capsule[0].GetFloat(), capsule[1].GetFloat()});
             }
+            else if (source.HasMember("FromModel"))
+            {
+                // The box round a model's geometry, as the model file records it.
+                const std::string model = source["FromModel"].IsString() ? source["FromModel"].GetString() : "";
+                const auto path = myModelPaths.find(model);
+                BinaryMeshFileContents contents;
+                if (myOptions.myAssetsDir.empty())
+                    Fail(aName, "\"FromModel\" needs the assets folder");
+                else if (path == myModelPaths.end() || !MeshFile::Read(path->second, contents))
+                    Fail(aName, "\"FromModel\" \"" + model + "\" is no readable .bm file of the assets");
+                else
+                {
+                    const auto& box = contents.BoundingBox;
+                    const Vector3f low{std::min(box[0], box[3]), std::min(box[1], box[4]), std::min(box[2], box[5])};
+                    const Vector3f high{std::max(box[0], box[3]), std::max(box[1], box[4]), std::max(box[2], box[5])};
+                    const Vector3f half = (high - low) * 0.5f;
+                    if (half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
+                        Fail(aName, "\"FromModel\" \"" + model + "\" has a flat bounding box");
+                    else
+                        myResult.myLevel.Boxes.push_back({anEntity, Matrix::CreateTranslation((low + high) * 0.5f) * local, half});
+                }
+            }
             else
             {
-                Fail(aName, std::string("a collider of \"") + aMember + "\" is neither \"Box\", \"Sphere\" nor \"Capsule\"");
+                Fail(aName, std::string("a collider of \"") + aMember + "\" is neither \"Box\", \"Sphere\", \"Capsule\" nor \"FromModel\"");
             }
         }
     }
@@ -1362,6 +1387,7 @@ private:
     const Options& myOptions;
     CompiledLevel& myResult;
     std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
+    std::map<std::string, std::filesystem::path> myModelPaths;
     std::set<std::string> myLines;
     std::string myBankText;
     std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
