@@ -429,6 +429,22 @@ TEST(LevelCompiler, RouteJumpsStayWithinThePlayersReach)
     }
 }
 
+// The levels' axe bounds sit round the blade, 650 cm below the pivot the model hangs from.
+TEST(LevelSources, TheSwingingAxesBladeHangs650CmBelowItsOrigin)
+{
+    BinaryMeshFileContents axe;
+    ASSERT_TRUE(MeshFile::Read(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models" / "SM_EN0_SwingingAxe.bm", axe));
+    float lowest = 0.0f, bladeDepth = 0.0f;
+    for (const BinaryMeshVertex& vertex : axe.Vertices)
+    {
+        lowest = std::min(lowest, vertex.Position[1]);
+        if (vertex.Position[1] < -560.0f)
+            bladeDepth = std::max(bladeDepth, std::abs(vertex.Position[2])); // the blade is wider than the shaft
+    }
+    EXPECT_NEAR(lowest, -710.0f, 20.0f);
+    EXPECT_GT(bladeDepth, 60.0f);
+}
+
 TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
 {
     const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile("/nonexistent/Gone.level.json");
