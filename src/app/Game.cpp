@@ -124,10 +124,14 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     window->SetCursor(registry.GetAsset<CursorAsset>("CUR_DrennickTolvane_3_2", true, false));
     InputSystem::Get()->AddInputMap("Game", registry.GetAsset<InputMapAsset>("INPUT_Game", true, false));
 
-    ScriptNodeLibrary::InstallRegistrars();
-    ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
-    RegisterGameEnumPinTypes(schema);
-    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+    // The schema lives for the process: a second start-up in one process (the tests) adds nothing.
+    static const bool scriptTypesRegistered = [] {
+        ScriptNodeLibrary::InstallRegistrars();
+        RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+        RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+        return true;
+    }();
+    (void)scriptTypesRegistered;
 
     RegisterGameObjectFactories(*engine.GetGameObjectFactoryRegistry());
 

@@ -11,6 +11,8 @@
 #include "graphics/GraphicsEngine.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphTypeRecord.h"
 
 #include <string>
 #include <typeinfo>
@@ -254,4 +256,26 @@ TEST_F(GameLoop, ShutdownDuringAPoolBuildLetsTheBuildEndBeforeAnySceneGoes)
     EXPECT_TRUE(Game::Shutdown());
     EXPECT_TRUE(ourBuildEnded.load());
     EXPECT_EQ(ourScenesGoneBeforeTheBuild.load(), 0);
+}
+
+TEST_F(GameStartUp, TheGameScriptTypesFollowTheSchemasOwnOnceEvenOverTwoStartUps)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        ASSERT_TRUE(StartGame());
+        const ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
+        EXPECT_EQ(schema.GetNodeClasses(typeid(ScriptGraphSchema)).size(), 123u);
+        const char* pinTypes[] = {"WaypointType", "EntityStateType", "FocusType", "EasingType"};
+        const std::size_t pinCount = schema.GetPinTypeCount();
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(schema.GetPinTypeAt(pinCount - 4 + i).myDisplayName, pinTypes[i]);
+        const char* classes[] = {"SGNode_SetLeverState",       "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
+                                 "SGNode_ResetObjectTransform", "SGNode_SetLeverToggleState", "SGNode_GetWaypoint",
+                                 "SGNode_ChangeEntityState",   "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
+                                 "SGNode_QueueCameraSequence"};
+        const std::size_t recordCount = schema.GetTypeRecordCount();
+        for (std::size_t i = 0; i < 10; ++i)
+            EXPECT_EQ(schema.GetTypeRecordAt(recordCount - 10 + i).myName, classes[i]);
+        EXPECT_TRUE(Game::Shutdown());
+    }
 }
