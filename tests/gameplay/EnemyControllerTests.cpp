@@ -292,3 +292,21 @@ TEST_F(EnemyControllerTest, MissingSettingsAreNamedAndLeaveTheWatcherBlind)
     EXPECT_TRUE(myLog.Contains("ESET_EnemySettings"));
     EXPECT_FALSE(enemy->IsAggressive());
 }
+
+// A wall-like nav-mesh triangle (its plane vertical) under the watcher has no height at a point:
+// the watcher keeps its own instead of dividing by the normal's zero y.
+TEST_F(EnemyControllerWithoutNavMeshTest, VerticalTriangleKeepsTheHeight)
+{
+    auto asset = std::make_shared<NavMeshAsset>();
+    asset->myResource = NavMeshAsset::BuildNavMesh(
+        BuildNavMeshFileContents({{0.0f, 0.0f, 0.0f}, {100.0f, 0.0f, 0.0f}, {0.0f, 100.0f, 0.0f}}, {{0u, 1u, 2u}}));
+    ASSERT_NE(asset->myResource, nullptr);
+    Create("NavMesh")->AddComponent<NavMeshComponent>()->SetNavMesh(asset);
+    EnemyControllerComponent* enemy = AddWatcher({20.0f, 30.0f, 0.0f});
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    ASSERT_NE(GetNavMesh()->FindTriangleAt({20.0f, 30.0f, 0.0f}), nullptr);
+    const Vector3f position = enemy->GetPosition();
+    EXPECT_TRUE(std::isfinite(position.y));
+    EXPECT_NEAR(position.y, 30.0f, 1e-4f);
+}
