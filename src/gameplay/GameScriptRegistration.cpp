@@ -11,9 +11,9 @@
 #include "gameplay/SGNode_ResetLever.h"
 #include "gameplay/SGNode_ResetMovingPlatform.h"
 #include "gameplay/SGNode_ResetObjectTransform.h"
-#include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_SetLeverState.h"
 #include "gameplay/SGNode_SetLeverToggleState.h"
+#include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptValueCodec.h"
@@ -26,8 +26,8 @@ const CommonUtilities::Vector4<float> EnumColor(0.0f, 246.0f, 140.0f, 255.0f);
 template <typename T>
 void RegisterEnum(ScriptGraphSchema& aSchema, const char* aName)
 {
-    aSchema.RegisterPinType<T>(aName, EnumColor, &ScriptValueCodec::FixedToBytes<T>, &ScriptValueCodec::FixedFromBytes<T>,
-                               false, 0);
+    aSchema.RegisterPinType<T>(aName, EnumColor, &ScriptValueCodec::FixedToBytes<T>,
+                               &ScriptValueCodec::FixedFromBytes<T>, false, 0);
 }
 } // namespace
 

@@ -6,9 +6,9 @@
 
 #include "foundation/Vector.h"
 #include "foundation/WaypointType.h"
+#include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/WaypointComponent.h"
-#include "scene/GameObject.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 
 SGNode_GetWaypoint::SGNode_GetWaypoint()

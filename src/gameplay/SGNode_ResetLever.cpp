@@ -2,8 +2,8 @@
 
 #include <typeinfo>
 
-#include "gameplay/ResetComponent.h"
 #include "gameplay/LeverComponent.h"
+#include "gameplay/ResetComponent.h"
 #include "scene/GameObject.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 

@@ -5,15 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <cstdint>
-#include <iterator>
-#include <vector>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
@@ -26,18 +26,18 @@
 #include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/GameScriptRegistration.h"
 #include "gameplay/LeverComponent.h"
-#include "physics/components/RigidDynamicComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/SGNode_ChangeEntityState.h"
 #include "gameplay/SGNode_GetWaypoint.h"
 #include "gameplay/SGNode_QueueCameraSequence.h"
 #include "gameplay/SGNode_ResetLever.h"
 #include "gameplay/SGNode_ResetMovingPlatform.h"
+#include "gameplay/SGNode_ResetObjectTransform.h"
 #include "gameplay/SGNode_SetLeverState.h"
 #include "gameplay/SGNode_SetLeverToggleState.h"
-#include "gameplay/SGNode_ResetObjectTransform.h"
 #include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
+#include "physics/components/RigidDynamicComponent.h"
 #include "scene/CamSequencerComponent.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/PinValue.h"
@@ -126,9 +126,9 @@ protected:
         SceneFixture::SetUp();
         RegisterGameScript();
         EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
-        myTree.WriteAsset("Settings/CSET_CameraSettings.json",
-                          ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" /
-                                   "CSET_CameraSettings.json"));
+        myTree.WriteAsset(
+            "Settings/CSET_CameraSettings.json",
+            ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json"));
         Scan([](AssetRegistry& aRegistry) {
             aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
             aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");

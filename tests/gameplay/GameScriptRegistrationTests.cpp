@@ -24,7 +24,7 @@ namespace
 {
 ScriptGraphSchema& StartUp()
 {
-    static ScriptGraphSchema& schema = [] () -> ScriptGraphSchema& {
+    static ScriptGraphSchema& schema = []() -> ScriptGraphSchema& {
         EXPECT_TRUE(ScriptNodeLibrary::InstallRegistrars());
         ScriptGraphSchema& first = ScriptGraphSchema::Get(false);
         RegisterGameEnumPinTypes(first);
@@ -38,9 +38,9 @@ ScriptGraphSchema& StartUp()
 
 // The game's node classes in their registration order.
 const std::vector<std::string> GameClasses = {
-    "SGNode_SetLeverState",       "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
+    "SGNode_SetLeverState",        "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
     "SGNode_ResetObjectTransform", "SGNode_SetLeverToggleState", "SGNode_GetWaypoint",
-    "SGNode_ChangeEntityState",   "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
+    "SGNode_ChangeEntityState",    "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
     "SGNode_QueueCameraSequence",
 };
 
@@ -61,8 +61,9 @@ TEST(GameScriptRegistrationTest, TheEnumerationsHaveTheirWidthsAndFixedSizeEncod
         std::size_t mySize;
         std::type_index myType;
     };
-    for (const Row& row : {Row{"WaypointType", 4, typeid(WaypointType)}, Row{"EntityStateType", 4, typeid(EntityStateType)},
-                           Row{"FocusType", 4, typeid(FocusType)}, Row{"EasingType", 1, typeid(EasingType)}})
+    for (const Row& row :
+         {Row{"WaypointType", 4, typeid(WaypointType)}, Row{"EntityStateType", 4, typeid(EntityStateType)},
+          Row{"FocusType", 4, typeid(FocusType)}, Row{"EasingType", 1, typeid(EasingType)}})
     {
         SCOPED_TRACE(row.myName);
         const ScriptGraphTypeRecord* record = schema.FindTypeRecord(row.myName);
@@ -93,7 +94,8 @@ TEST(GameScriptRegistrationTest, TheEnumerationsHaveTheirWidthsAndFixedSizeEncod
     const EntityStateType dead = EntityStateType::Dead;
     EXPECT_EQ(ToBytes(*schema.FindTypeRecord("EntityStateType"), &dead), (std::vector<std::uint8_t>{0x19, 0, 0, 0}));
     WaypointType waypoint = WaypointType::Watcher;
-    EXPECT_FALSE(schema.FindTypeRecord("WaypointType")->myFromBytes(std::vector<std::uint8_t>{1, 2, 3, 4, 5}, &waypoint));
+    EXPECT_FALSE(
+        schema.FindTypeRecord("WaypointType")->myFromBytes(std::vector<std::uint8_t>{1, 2, 3, 4, 5}, &waypoint));
     EXPECT_EQ(waypoint, WaypointType::INVALID);
 }
 

@@ -11,7 +11,8 @@ SGNode_AddToAngleRadCurve::SGNode_AddToAngleRadCurve()
 
 void SGNode_AddToAngleRadCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<AngleRadCurveType>(*this, aResult, "New Angle Radian Curve", "Couldn't access AngleRad curve list",
+    ScriptCurveEdit::EditCurves<AngleRadCurveType>(
+        *this, aResult, "New Angle Radian Curve", "Couldn't access AngleRad curve list",
         [](ParticleEmitterSettings& aSettings, const AngleRadCurveType& anInput) {
             aSettings.UseAngleRadCurve = true;
             ScriptCurveEdit::Add(aSettings.AngleRadCurve, anInput);

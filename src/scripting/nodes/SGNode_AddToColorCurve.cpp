@@ -12,7 +12,7 @@ SGNode_AddToColorCurve::SGNode_AddToColorCurve()
 void SGNode_AddToColorCurve::Evaluate(NodeResult& aResult)
 {
     ScriptCurveEdit::EditCurves<ColorCurveType>(*this, aResult, "New Color Curve", "Couldn't access color curve list",
-        [](ParticleEmitterSettings& aSettings, const ColorCurveType& anInput) {
-            ScriptCurveEdit::Add(aSettings.ColorCurve, anInput);
-        });
+                                                [](ParticleEmitterSettings& aSettings, const ColorCurveType& anInput) {
+                                                    ScriptCurveEdit::Add(aSettings.ColorCurve, anInput);
+                                                });
 }

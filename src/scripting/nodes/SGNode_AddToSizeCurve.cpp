@@ -12,7 +12,7 @@ SGNode_AddToSizeCurve::SGNode_AddToSizeCurve()
 void SGNode_AddToSizeCurve::Evaluate(NodeResult& aResult)
 {
     ScriptCurveEdit::EditCurves<SizeCurveType>(*this, aResult, "New Size Curve", "Couldn't access Size curve list",
-        [](ParticleEmitterSettings& aSettings, const SizeCurveType& anInput) {
-            ScriptCurveEdit::Add(aSettings.SizeCurve, anInput);
-        });
+                                               [](ParticleEmitterSettings& aSettings, const SizeCurveType& anInput) {
+                                                   ScriptCurveEdit::Add(aSettings.SizeCurve, anInput);
+                                               });
 }

@@ -11,7 +11,8 @@ SGNode_AddToVelocityDirectionCurve::SGNode_AddToVelocityDirectionCurve()
 
 void SGNode_AddToVelocityDirectionCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<VelocityDirCurveType>(*this, aResult, "New Velocity Direction Curve", "Couldn't access Velocity Direction curve list",
+    ScriptCurveEdit::EditCurves<VelocityDirCurveType>(
+        *this, aResult, "New Velocity Direction Curve", "Couldn't access Velocity Direction curve list",
         [](ParticleEmitterSettings& aSettings, const VelocityDirCurveType& anInput) {
             ScriptCurveEdit::Add(aSettings.VelocityDirCurve, anInput);
         });

@@ -11,7 +11,8 @@ SGNode_AddToVelocitySpeedCurve::SGNode_AddToVelocitySpeedCurve()
 
 void SGNode_AddToVelocitySpeedCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<VelocitySpeedCurveType>(*this, aResult, "New VelocitySpeed Curve", "Couldn't access VelocitySpeed curve list",
+    ScriptCurveEdit::EditCurves<VelocitySpeedCurveType>(
+        *this, aResult, "New VelocitySpeed Curve", "Couldn't access VelocitySpeed curve list",
         [](ParticleEmitterSettings& aSettings, const VelocitySpeedCurveType& anInput) {
             ScriptCurveEdit::Add(aSettings.VelocitySpeedCurve, anInput);
         });

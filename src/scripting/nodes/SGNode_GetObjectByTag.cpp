@@ -7,8 +7,8 @@
 #include <typeinfo>
 
 #include "scene/GameObject.h"
-#include "scripting/nodes/ScriptNodeObjects.h"
 #include "scene/GameObjectManager.h"
+#include "scripting/nodes/ScriptNodeObjects.h"
 
 SGNode_GetObjectByTag::SGNode_GetObjectByTag()
 {

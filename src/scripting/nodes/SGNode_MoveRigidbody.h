@@ -26,8 +26,8 @@ private:
     // owner's scene, else null: the object may be deleted, or lose its body, during a move.
     RigidDynamicComponent* LiveBody() const;
 
-    float myElapsed = 0.0f;  // seconds
-    float myDuration = 0.0f; // seconds
+    float myElapsed = 0.0f;   // seconds
+    float myDuration = 0.0f;  // seconds
     float myTolerance = 0.0f; // cm
     bool myActive = false;
     bool myMoving = false;

@@ -11,7 +11,8 @@ SGNode_ReplaceAngleRadCurve::SGNode_ReplaceAngleRadCurve()
 
 void SGNode_ReplaceAngleRadCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<std::vector<AngleRadCurveType>>(*this, aResult, "New AngleRad Curve List", "Couldn't access AngleRad curve list",
+    ScriptCurveEdit::EditCurves<std::vector<AngleRadCurveType>>(
+        *this, aResult, "New AngleRad Curve List", "Couldn't access AngleRad curve list",
         [](ParticleEmitterSettings& aSettings, const std::vector<AngleRadCurveType>& anInput) {
             ScriptCurveEdit::Replace(aSettings.AngleRadCurve, anInput);
         });

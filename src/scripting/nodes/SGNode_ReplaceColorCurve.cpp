@@ -11,7 +11,8 @@ SGNode_ReplaceColorCurve::SGNode_ReplaceColorCurve()
 
 void SGNode_ReplaceColorCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<std::vector<ColorCurveType>>(*this, aResult, "New Color Curve List", "Couldn't access color curve list",
+    ScriptCurveEdit::EditCurves<std::vector<ColorCurveType>>(
+        *this, aResult, "New Color Curve List", "Couldn't access color curve list",
         [](ParticleEmitterSettings& aSettings, const std::vector<ColorCurveType>& anInput) {
             ScriptCurveEdit::Replace(aSettings.ColorCurve, anInput);
         });

@@ -11,7 +11,8 @@ SGNode_ReplaceSizeCurve::SGNode_ReplaceSizeCurve()
 
 void SGNode_ReplaceSizeCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<std::vector<SizeCurveType>>(*this, aResult, "New Size Curve List", "Couldn't access size curve list",
+    ScriptCurveEdit::EditCurves<std::vector<SizeCurveType>>(
+        *this, aResult, "New Size Curve List", "Couldn't access size curve list",
         [](ParticleEmitterSettings& aSettings, const std::vector<SizeCurveType>& anInput) {
             ScriptCurveEdit::Replace(aSettings.SizeCurve, anInput);
         });

@@ -11,7 +11,8 @@ SGNode_ReplaceVelocityDirectionCurve::SGNode_ReplaceVelocityDirectionCurve()
 
 void SGNode_ReplaceVelocityDirectionCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<std::vector<VelocityDirCurveType>>(*this, aResult, "New Velocity Direction Curve List", "Couldn't access VelocityDirection curve list",
+    ScriptCurveEdit::EditCurves<std::vector<VelocityDirCurveType>>(
+        *this, aResult, "New Velocity Direction Curve List", "Couldn't access VelocityDirection curve list",
         [](ParticleEmitterSettings& aSettings, const std::vector<VelocityDirCurveType>& anInput) {
             ScriptCurveEdit::Replace(aSettings.VelocityDirCurve, anInput);
         });

@@ -11,7 +11,8 @@ SGNode_ReplaceVelocitySpeedCurve::SGNode_ReplaceVelocitySpeedCurve()
 
 void SGNode_ReplaceVelocitySpeedCurve::Evaluate(NodeResult& aResult)
 {
-    ScriptCurveEdit::EditCurves<std::vector<VelocitySpeedCurveType>>(*this, aResult, "New VelocitySpeed Curve List", "Couldn't access VelocitySpeed curve list",
+    ScriptCurveEdit::EditCurves<std::vector<VelocitySpeedCurveType>>(
+        *this, aResult, "New VelocitySpeed Curve List", "Couldn't access VelocitySpeed curve list",
         [](ParticleEmitterSettings& aSettings, const std::vector<VelocitySpeedCurveType>& anInput) {
             ScriptCurveEdit::Replace(aSettings.VelocitySpeedCurve, anInput);
         });

@@ -3,8 +3,8 @@
 #include <typeinfo>
 
 #include "scene/GameObject.h"
-#include "scripting/nodes/ScriptNodeObjects.h"
 #include "scripting/nodes/RotationMatrixToEuler.h"
+#include "scripting/nodes/ScriptNodeObjects.h"
 
 SGNode_SetRotation::SGNode_SetRotation()
 {

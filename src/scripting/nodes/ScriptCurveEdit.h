@@ -46,8 +46,8 @@ inline float ValueOf(const AngleRadCurveType& aKey)
 // Reads the curve input as Input (a key or a list of keys) for each matching emitter and hands
 // it to anEdit with the emitter's settings.
 template <typename Input, typename Edit>
-void EditCurves(ScriptGraphNode& aNode, NodeResult& aResult, std::string_view aCurvePin,
-                std::string_view aReadError, Edit&& anEdit)
+void EditCurves(ScriptGraphNode& aNode, NodeResult& aResult, std::string_view aCurvePin, std::string_view aReadError,
+                Edit&& anEdit)
 {
     std::vector<ParticleEmitterSettings*> matches;
     if (!FindEmitterSettings(aNode, aResult, matches))

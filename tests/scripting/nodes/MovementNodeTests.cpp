@@ -147,8 +147,8 @@ TEST_F(MovementNodeTest, StayingActiveAfterArrivalArrivesOnEveryTick)
     std::vector<std::string> exits;
     for (int i = 0; i < 6; ++i)
         exits.push_back(Tick(*myNode).myPin);
-    EXPECT_EQ(exits, (std::vector<std::string>{"While moving", "While moving", "Arrived", "Arrived", "Arrived",
-                                               "Arrived"}));
+    EXPECT_EQ(exits,
+              (std::vector<std::string>{"While moving", "While moving", "Arrived", "Arrived", "Arrived", "Arrived"}));
     ExpectNear(Position(), {0.0f, 50.0f, 0.0f});
 }
 

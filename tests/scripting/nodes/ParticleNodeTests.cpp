@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <limits>
-#include <utility>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ObjectNodeSupport.h"
@@ -94,9 +94,9 @@ TEST_F(ParticleNodeTest, ReplaceTruncatesTimesToKeysSkipsOutsideTimesAndChangesE
     EXPECT_EQ(RunNode(node).myPin, "Output");
     for (const auto& settings : {sparks, sparksElsewhere})
     {
-        EXPECT_EQ(settings->ColorCurve, (ParticleCurve<Vector4f>{{0u, Vector4f(0, 0, 1, 1)},
-                                                                 {30000u, Vector4f(0, 1, 0, 1)},
-                                                                 {100000u, Vector4f(1, 1, 1, 0)}}));
+        EXPECT_EQ(settings->ColorCurve,
+                  (ParticleCurve<Vector4f>{
+                      {0u, Vector4f(0, 0, 1, 1)}, {30000u, Vector4f(0, 1, 0, 1)}, {100000u, Vector4f(1, 1, 1, 0)}}));
         EXPECT_FALSE(settings->UseColorCurve);
     }
     EXPECT_EQ(smoke->ColorCurve.size(), 1u);
