@@ -38,6 +38,7 @@
 
 #include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -55,7 +56,10 @@ inline void PostCheckpoint(std::any aPayload)
 class Fixture : public GraphicsTest::EngineTreeSuite
 {
 public:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { SetUpTree({}, {}); }
+    // The tree above, with what a suite copies in beside it and the asset types it reads.
+    static void SetUpTree(const std::function<void(GraphicsTest::EngineTree&)>& aCopyMore,
+                          const std::function<void(AssetRegistry&)>& aRegisterMore)
     {
         ASSERT_NO_FATAL_FAILURE(StartTree());
         ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
@@ -77,7 +81,9 @@ public:
         ourTree->WriteAsset("CameraSequences/sub/CSQ_B.json", sequence);
         ourTree->WriteAsset("CameraSequences/Other.json", sequence);
         ourTree->WriteAsset("CameraSequences/CSQ_C.txt", sequence);
-        ourTree->Scan([](AssetRegistry& aRegistry) {
+        if (aCopyMore)
+            aCopyMore(*ourTree);
+        ourTree->Scan([&aRegisterMore](AssetRegistry& aRegistry) {
             aRegistry.RegisterAssetType<NavMeshAsset>(".bnm");
             aRegistry.RegisterAssetType<LevelAsset>(".bl");
             aRegistry.RegisterAssetType<MaterialAsset>(".json");
@@ -85,6 +91,8 @@ public:
             aRegistry.RegisterAssetType<ButtonSFXAsset>(".json");
             aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");
             aRegistry.RegisterAssetType<InputMapAsset>(".jsonc");
+            if (aRegisterMore)
+                aRegisterMore(aRegistry);
         });
         ourWindow = std::make_shared<VimoWindow>();
         ourWindow->SetSize({Width, Height});
