@@ -74,15 +74,17 @@ constexpr PlayerClip ourPlayerClips[] = {
 };
 
 constexpr PlayerClip ourPlayerVariants[] = {
-    {EntityStateType::Idle, "A_Player_Idle_01", 0.3f},      {EntityStateType::Idle, "A_Player_Idle_02", 0.3f},
-    {EntityStateType::Idle, "A_Player_Idle_03", 0.3f},      {EntityStateType::Dead, "A_Player_Electrocuted", 0.1f},
-    {EntityStateType::Dead, "A_Player_Death", 0.1f},        {EntityStateType::Emote, "A_Player_Emote_01", 0.3f},
-    {EntityStateType::Emote, "A_Player_Emote_02", 0.3f},    {EntityStateType::Emote, "A_Player_Emote_03", 0.3f},
+    {EntityStateType::Idle, "A_Player_Idle_01", 0.3f},   {EntityStateType::Idle, "A_Player_Idle_02", 0.3f},
+    {EntityStateType::Idle, "A_Player_Idle_03", 0.3f},   {EntityStateType::Dead, "A_Player_Electrocuted", 0.1f},
+    {EntityStateType::Dead, "A_Player_Death", 0.1f},     {EntityStateType::Emote, "A_Player_Emote_01", 0.3f},
+    {EntityStateType::Emote, "A_Player_Emote_02", 0.3f}, {EntityStateType::Emote, "A_Player_Emote_03", 0.3f},
 };
 
 constexpr const char* ourPlayerSounds[] = {
-    "Footstep", "Jump",      "Slide", "SlideJump", "Land",    "Airborne", "AirKick", "WallKick", "GroundPoundLand", "GroundPoundJump",
-    "LedgeGrab", "LedgeJump", "Death", "DeathSpark", "Respawn", "Launch",   "Huh",     "Gasp",     "HitLever",
+    "Footstep",  "Jump",      "Slide",    "SlideJump",       "Land",
+    "Airborne",  "AirKick",   "WallKick", "GroundPoundLand", "GroundPoundJump",
+    "LedgeGrab", "LedgeJump", "Death",    "DeathSpark",      "Respawn",
+    "Launch",    "Huh",       "Gasp",     "HitLever",
 };
 
 struct WatcherClip
@@ -103,8 +105,9 @@ constexpr WatcherClip ourWatcherClips[] = {
     {EntityStateType::TurnRight, "A_Watcher_TurnRight", "", 0.0f},
 };
 constexpr const char* ourWatcherSounds[] = {
-    "Idle", "Walk", "Patrolling", "PatrollingLines", "Engine", "Chase", "PlayerDetected", "AttackWindup", "Attack",
-    "Reload", "Stop", "StopChase", "PlayerKilled", "ChasingLines",
+    "Idle",  "Walk",           "Patrolling",   "PatrollingLines", "Engine",
+    "Chase", "PlayerDetected", "AttackWindup", "Attack",          "Reload",
+    "Stop",  "StopChase",      "PlayerKilled", "ChasingLines",
 };
 constexpr float WatcherHalfHeight = 200.0f; // cm
 constexpr float WatcherRadius = 100.0f;     // cm
@@ -237,7 +240,8 @@ void CreatePatrollingWatcher(GameObject* aObject, FactoryInfo* aInfo)
         if (FactoryTags::HasPrefix(aTag, "EnemyIndex_"))
         {
             int index = controller->GetEnemyIndex();
-            if (FactoryTags::ReadInt(*aObject, "PatrollingWatcher", aTag, FactoryTags::AfterFirstUnderscore(aTag), index))
+            if (FactoryTags::ReadInt(*aObject, "PatrollingWatcher", aTag, FactoryTags::AfterFirstUnderscore(aTag),
+                                     index))
                 controller->SetEnemyIndex(index);
         }
         else if (aTag == "Cyclic")

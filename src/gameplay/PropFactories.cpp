@@ -113,10 +113,11 @@ void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo)
 
     if (!model || !animation || !animation->myResource)
     {
-        LogGameObjectFactories.Log(LogLevel::Error,
-                                   "AnimatedObject -> Actor must have Tags '{}' and '{}' with correct values! Make sure "
-                                   "the identity matches and values have files that exists.",
-                                   "Model: <animatedModelName>", "Animation: <animationName>");
+        LogGameObjectFactories.Log(
+            LogLevel::Error,
+            "AnimatedObject -> Actor must have Tags '{}' and '{}' with correct values! Make sure "
+            "the identity matches and values have files that exists.",
+            "Model: <animatedModelName>", "Animation: <animationName>");
         return;
     }
     auto* mesh = aObject->AddComponent<AnimatedMeshComponent>();

@@ -43,8 +43,8 @@ int ReadCheckpointIndex(const FactoryInfo& aInfo, bool aSpawnpoint)
         if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterPrefix(tag, "CheckpointIndex:")))
             return *value;
         if (aSpawnpoint)
-            LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert Spawnpoint's CheckpointIndex '{}' to integer!",
-                                       tag);
+            LogGameObjectFactories.Log(LogLevel::Error,
+                                       "Failed to convert Spawnpoint's CheckpointIndex '{}' to integer!", tag);
         else
             LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert CheckpointIndex '{}' to integer!", tag);
     }
@@ -93,14 +93,16 @@ void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo)
         return;
     }
     if (aInfo->myTagCount <= 1)
-        LogGameObjectFactories.Log(LogLevel::Warning, "Tried to create CheckpointTrigger but it had no tags? LD please fix.");
+        LogGameObjectFactories.Log(LogLevel::Warning,
+                                   "Tried to create CheckpointTrigger but it had no tags? LD please fix.");
     if (aInfo->myBoundsCount == 0)
         LogGameObjectFactories.Log(LogLevel::Warning,
                                    "Tried to create CheckpointTrigger but it had no bounds? LD please fix.");
 
     const int index = ReadCheckpointIndex(*aInfo, false);
     if (index == -1)
-        LogGameObjectFactories.Log(LogLevel::Error, "Failed to get Checkpoint Index on GameObject '{}' Did LD not set it?",
+        LogGameObjectFactories.Log(LogLevel::Error,
+                                   "Failed to get Checkpoint Index on GameObject '{}' Did LD not set it?",
                                    aObject->GetName());
 
     if (aInfo->myBoundsCount > 0)
@@ -152,7 +154,8 @@ void CreateActivatableTrigger(GameObject* aObject, FactoryInfo* aInfo)
     {
         FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
             if (FactoryTags::HasPrefix(aTag, "Index_"))
-                FactoryTags::ReadInt(*aObject, "ActivatableTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag), index);
+                FactoryTags::ReadInt(*aObject, "ActivatableTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag),
+                                     index);
             else if (FactoryTags::HasPrefix(aTag, "Type_"))
                 type = FactoryTags::AfterFirstUnderscore(aTag);
         });

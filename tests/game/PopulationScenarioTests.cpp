@@ -53,8 +53,9 @@ public:
     {
         SetUpTree(
             [](GraphicsTest::EngineTree& aTree) {
-                aTree.CopySource("Materials", "Materials", std::filesystem::copy_options::recursive |
-                                                               std::filesystem::copy_options::overwrite_existing);
+                aTree.CopySource("Materials", "Materials",
+                                 std::filesystem::copy_options::recursive |
+                                     std::filesystem::copy_options::overwrite_existing);
                 aTree.CopyGenerated("Models");
                 aTree.CopyGenerated("Characters");
                 aTree.CopyGenerated("Animations");

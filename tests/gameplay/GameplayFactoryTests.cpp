@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,60 +62,142 @@ public:
 };
 
 // The controller brings its own shape when it attaches.
-const std::vector<std::string> PlayerKinds = {"AnimatedMesh",      "Animator",          "Sound",
-                                              "CapsuleController", "ControllerCapsule", "PlayerController",
-                                              "PlayerMovement",
-                                              "AirKickVisual",     "ParticleSystem", "ShadowBeneath",
-                                              "AfterImage",        "ScriptGraph"};
+const std::vector<std::string> PlayerKinds = {
+    "AnimatedMesh",   "Animator",      "Sound",          "CapsuleController", "ControllerCapsule", "PlayerController",
+    "PlayerMovement", "AirKickVisual", "ParticleSystem", "ShadowBeneath",     "AfterImage",        "ScriptGraph"};
 } // namespace
 
 TEST_F(GameplayFactoryTest, EachGameplayFactoryNamesTagsAndBuildsItsComponentsInOrder)
 {
     const std::vector<Case> cases = {
-        {"Camera", {"Factory: Camera"}, {Box(1, 1, 1)}, "Actor", {"Camera"},
-         {"Camera", "GameCameraController", "CamSequencer", "AudioListener"}, {}},
+        {"Camera",
+         {"Factory: Camera"},
+         {Box(1, 1, 1)},
+         "Actor",
+         {"Camera"},
+         {"Camera", "GameCameraController", "CamSequencer", "AudioListener"},
+         {}},
         {"Player", {"Factory: Player"}, {}, "Player", {"Player"}, PlayerKinds, {}},
-        {"PatrollingWatcher", {"Factory: PatrollingWatcher", "EnemyIndex_1"}, {Box(1, 1, 1)}, "PatrollingWatcher",
+        {"PatrollingWatcher",
+         {"Factory: PatrollingWatcher", "EnemyIndex_1"},
+         {Box(1, 1, 1)},
+         "PatrollingWatcher",
          {"PatrollingWatcher"},
-         {"AnimatedMesh", "Animator", "RigidDynamic", "Capsule", "Sound", "EnemyController", "ParticleSystem"}, {}},
-        {"Lever", {"Factory: Lever"}, {Box(20, 50, 20), Sphere(40)}, "Lever", {"Lever"},
-         {"RigidDynamic", "Lever", "Reset", "StaticMesh", "Box", "Sphere", "Sound"}, {}},
-        {"AudioTrigger", {"Factory: AudioTrigger", "TriggerIndex_3"}, {Box(100, 100, 100)}, "AudioTrigger",
-         {"AudioTrigger"}, {"AudioTrigger", "RigidDynamic", "Box"}, {}},
-        {"AudioTrigger", {"Factory: AudioTrigger", "TriggerIndex_x"}, {}, "AudioTrigger", {"AudioTrigger"},
+         {"AnimatedMesh", "Animator", "RigidDynamic", "Capsule", "Sound", "EnemyController", "ParticleSystem"},
+         {}},
+        {"Lever",
+         {"Factory: Lever"},
+         {Box(20, 50, 20), Sphere(40)},
+         "Lever",
+         {"Lever"},
+         {"RigidDynamic", "Lever", "Reset", "StaticMesh", "Box", "Sphere", "Sound"},
+         {}},
+        {"AudioTrigger",
+         {"Factory: AudioTrigger", "TriggerIndex_3"},
+         {Box(100, 100, 100)},
+         "AudioTrigger",
+         {"AudioTrigger"},
+         {"AudioTrigger", "RigidDynamic", "Box"},
+         {}},
+        {"AudioTrigger",
+         {"Factory: AudioTrigger", "TriggerIndex_x"},
+         {},
+         "AudioTrigger",
+         {"AudioTrigger"},
          {"AudioTrigger"},
          {"AudioTrigger factory: tag 'TriggerIndex_x' of GameObject 'AudioTrigger' does not hold a valid number!"}},
-        {"ActivatableTrigger", {"Factory: ActivatableTrigger", "Type_Door", "Index_2", "Script:GR_SampleCounter"},
-         {Box(100, 100, 100)}, "AT_Door_2", {"ActiveTriggerDoor"},
-         {"RigidDynamic", "ActivatableTrigger", "Box", "ScriptGraph"}, {}},
-        {"ActivatableTrigger", {"Factory: ActivatableTrigger", "Index_x", "Script", "ScriptA:GR_SampleValues"}, {},
-         "AT_Invalid_-1", {"ActiveTriggerInvalid"}, {"RigidDynamic", "ActivatableTrigger", "ScriptGraph"},
+        {"ActivatableTrigger",
+         {"Factory: ActivatableTrigger", "Type_Door", "Index_2", "Script:GR_SampleCounter"},
+         {Box(100, 100, 100)},
+         "AT_Door_2",
+         {"ActiveTriggerDoor"},
+         {"RigidDynamic", "ActivatableTrigger", "Box", "ScriptGraph"},
+         {}},
+        {"ActivatableTrigger",
+         {"Factory: ActivatableTrigger", "Index_x", "Script", "ScriptA:GR_SampleValues"},
+         {},
+         "AT_Invalid_-1",
+         {"ActiveTriggerInvalid"},
+         {"RigidDynamic", "ActivatableTrigger", "ScriptGraph"},
          {"ActivatableTrigger factory: tag 'Index_x' of GameObject 'Actor' does not hold a valid number!",
           "Game object 'AT_Invalid_-1' failed to parse tag 'Script'! Make sure you wrote it right!"}},
-        {"MovingPlatform", {"Factory: MovingPlatform", "Index_3"}, {Box(200, 20, 200)}, "MovingPlatform_3",
-         {"MovingPlatform", "MovingPlatform_3"}, {"Reset", "StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
-        {"MovingPlatform", {"Factory: MovingPlatform", "Index_-1"}, {Box(200, 20, 200)}, "MovingPlatform",
-         {"MovingPlatform"}, {"Reset", "StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
-        {"MovingPlatform", {"Factory: MovingPlatform", "Index_0", "Index_7"}, {}, "MovingPlatform_7",
-         {"MovingPlatform", "MovingPlatform_7"}, {"Reset", "StaticMesh", "RigidDynamic", "Sound"}, {}},
-        {"MovingPlatform", {"Factory: MovingPlatform", "Index_4", "Index_x"}, {}, "MovingPlatform_4",
-         {"MovingPlatform", "MovingPlatform_4"}, {"Reset", "StaticMesh", "RigidDynamic", "Sound"},
+        {"MovingPlatform",
+         {"Factory: MovingPlatform", "Index_3"},
+         {Box(200, 20, 200)},
+         "MovingPlatform_3",
+         {"MovingPlatform", "MovingPlatform_3"},
+         {"Reset", "StaticMesh", "RigidDynamic", "Box", "Sound"},
+         {}},
+        {"MovingPlatform",
+         {"Factory: MovingPlatform", "Index_-1"},
+         {Box(200, 20, 200)},
+         "MovingPlatform",
+         {"MovingPlatform"},
+         {"Reset", "StaticMesh", "RigidDynamic", "Box", "Sound"},
+         {}},
+        {"MovingPlatform",
+         {"Factory: MovingPlatform", "Index_0", "Index_7"},
+         {},
+         "MovingPlatform_7",
+         {"MovingPlatform", "MovingPlatform_7"},
+         {"Reset", "StaticMesh", "RigidDynamic", "Sound"},
+         {}},
+        {"MovingPlatform",
+         {"Factory: MovingPlatform", "Index_4", "Index_x"},
+         {},
+         "MovingPlatform_4",
+         {"MovingPlatform", "MovingPlatform_4"},
+         {"Reset", "StaticMesh", "RigidDynamic", "Sound"},
          {"MovingPlatform factory: tag 'Index_x' of GameObject 'Actor' does not hold a valid number!"}},
-        {"SwingingAxe", {"Factory: SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, {Box(20, 300, 20), Box(10, 60, 110)},
-         "Actor", {}, {"StaticMesh", "SwingingAxe", "RigidDynamic", "Box", "Box", "Sound"}, {}},
-        {"SwingingAxe", {"Factory: SwingingAxe", "MaxAngle_abc"}, {}, "Actor", {},
+        {"SwingingAxe",
+         {"Factory: SwingingAxe", "MaxAngle_45", "Milliseconds_2000"},
+         {Box(20, 300, 20), Box(10, 60, 110)},
+         "Actor",
+         {},
+         {"StaticMesh", "SwingingAxe", "RigidDynamic", "Box", "Box", "Sound"},
+         {}},
+        {"SwingingAxe",
+         {"Factory: SwingingAxe", "MaxAngle_abc"},
+         {},
+         "Actor",
+         {},
          {"StaticMesh", "SwingingAxe", "RigidDynamic", "Sound"},
          {"SwingingAxe factory: tag 'MaxAngle_abc' of GameObject 'Actor' does not hold a valid number!"}},
-        {"DashBubble", {"Factory: DashBubble"}, {Box(50, 50, 50)}, "DashBubble", {"DashBubble"},
-         {"StaticMesh", "RigidDynamic", "Sphere", "Sound", "DashBubble", "ParticleSystem"}, {}},
-        {"LevelExit", {"Factory: LevelExit", "SceneID: Level2Loading"}, {Box(100, 100, 100)}, "Actor", {},
-         {"LevelExit", "RigidDynamic", "Box"}, {}},
-        {"LevelExit", {"Factory: LevelExit", "Speed: 3", "NoColon"}, {}, "Actor", {}, {"LevelExit"},
+        {"DashBubble",
+         {"Factory: DashBubble"},
+         {Box(50, 50, 50)},
+         "DashBubble",
+         {"DashBubble"},
+         {"StaticMesh", "RigidDynamic", "Sphere", "Sound", "DashBubble", "ParticleSystem"},
+         {}},
+        {"LevelExit",
+         {"Factory: LevelExit", "SceneID: Level2Loading"},
+         {Box(100, 100, 100)},
+         "Actor",
+         {},
+         {"LevelExit", "RigidDynamic", "Box"},
+         {}},
+        {"LevelExit",
+         {"Factory: LevelExit", "Speed: 3", "NoColon"},
+         {},
+         "Actor",
+         {},
+         {"LevelExit"},
          {"Invalid tag found on LevelExit! Tag: 'Speed: 3'"}},
         {"Spawnpoint", {"Factory: Spawnpoint", "CheckpointIndex:1"}, {Box(1, 1, 1)}, "Actor", {}, {}, {}},
-        {"Spawnpoint", {"Factory: Spawnpoint"}, {}, "Actor", {}, {},
+        {"Spawnpoint",
+         {"Factory: Spawnpoint"},
+         {},
+         "Actor",
+         {},
+         {},
          {"Tried to create Spawnpoint but it had no tags? LD please fix."}},
-        {"Spawnpoint", {"Factory: Spawnpoint", "CheckpointIndex:y"}, {}, "Actor", {}, {},
+        {"Spawnpoint",
+         {"Factory: Spawnpoint", "CheckpointIndex:y"},
+         {},
+         "Actor",
+         {},
+         {},
          {"Failed to convert Spawnpoint's CheckpointIndex 'CheckpointIndex:y' to integer!",
           "Failed to get Spawnpoint's Checkpoint Index on GameObject 'Actor' Did LD not set it?"}},
     };
@@ -142,12 +224,29 @@ TEST_F(GameplayFactoryTest, TheTableListsTheRegisteredFactoriesInTheFactoryIdOrd
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
         ids.emplace_back(table[i].myFactoryID);
-    const std::vector<std::string> order = {
-        "Camera",           "FreeCamera",        "AnimatedObject", "Player",       "PatrollingWatcher",
-        "PatrolTarget",     "Waypoint",          "Lever",          "ParticleSystem", "LevelExit",
-        "EventTrigger",     "AudioTrigger",      "ActivatableTrigger", "AudioSource", "CheckpointTrigger",
-        "Spawnpoint",       "DashBubble",        "MovingPlatform", "SwingingAxe",  "HazardFloor",
-        "HazardFloorNoGlow", "Chrystal",         "FinalPickup"};
+    const std::vector<std::string> order = {"Camera",
+                                            "FreeCamera",
+                                            "AnimatedObject",
+                                            "Player",
+                                            "PatrollingWatcher",
+                                            "PatrolTarget",
+                                            "Waypoint",
+                                            "Lever",
+                                            "ParticleSystem",
+                                            "LevelExit",
+                                            "EventTrigger",
+                                            "AudioTrigger",
+                                            "ActivatableTrigger",
+                                            "AudioSource",
+                                            "CheckpointTrigger",
+                                            "Spawnpoint",
+                                            "DashBubble",
+                                            "MovingPlatform",
+                                            "SwingingAxe",
+                                            "HazardFloor",
+                                            "HazardFloorNoGlow",
+                                            "Chrystal",
+                                            "FinalPickup"};
     std::vector<std::string> expected;
     for (const std::string& id : order)
     {
@@ -270,9 +369,9 @@ TEST_F(GameplayFactoryTest, LeversAndTriggersReadTheirTagsIntoTheirComponents)
     }
 
     GameObject* door = myScene->GetGameObjectManager()->CreateGameObject("Door");
-    Info doorInfo({"Factory: ActivatableTrigger", "Index_2", "Type_Door", "Script:GR_SampleCounter",
-                   "Script2:GR_SampleValues"},
-                  {Box(100, 100, 100)});
+    Info doorInfo(
+        {"Factory: ActivatableTrigger", "Index_2", "Type_Door", "Script:GR_SampleCounter", "Script2:GR_SampleValues"},
+        {Box(100, 100, 100)});
     myFactories.Create(door, "ActivatableTrigger", &doorInfo.myInfo);
     EXPECT_EQ(door->GetName(), "AT_Door_2");
     std::vector<std::string> graphs;
@@ -364,9 +463,11 @@ TEST_F(GameplayFactoryTest, ThePlayerStandsOnItsOriginWithItsMaterialsAndClips)
     // The blend times of the table, a zero one left out.
     auto* animator = player->GetComponent<AnimatorComponent>();
     const std::pair<EntityStateType, float> blends[] = {
-        {EntityStateType::Idle, 0.3f},     {EntityStateType::Walking, 0.4f},  {EntityStateType::Airborne, 0.6f},
-        {EntityStateType::LedgeGrab, 0.2f}, {EntityStateType::BubbleEnter, 0.5f}, {EntityStateType::Dead, 0.1f},
-        {EntityStateType::AirKick, 0.0f},  {EntityStateType::Inactive, 0.0f}, {EntityStateType::FinalSequence, 0.0f}};
+        {EntityStateType::Idle, 0.3f},         {EntityStateType::Walking, 0.4f},
+        {EntityStateType::Airborne, 0.6f},     {EntityStateType::LedgeGrab, 0.2f},
+        {EntityStateType::BubbleEnter, 0.5f},  {EntityStateType::Dead, 0.1f},
+        {EntityStateType::AirKick, 0.0f},      {EntityStateType::Inactive, 0.0f},
+        {EntityStateType::FinalSequence, 0.0f}};
     for (const auto& [state, seconds] : blends)
         EXPECT_FLOAT_EQ(animator->GetBlendTime(state), seconds) << static_cast<int>(state);
 
