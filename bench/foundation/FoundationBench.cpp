@@ -7,7 +7,9 @@
 #include "foundation/StringHash.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,15 +61,64 @@ void BM_EventDelivery(benchmark::State& aState)
 }
 BENCHMARK(BM_EventDelivery)->Arg(1)->Arg(100);
 
-// What a passing log call costs the caller while the worker writes (run with 2>/dev/null).
+// What a passing log call costs the caller while the writer runs (run with 2>/dev/null): bursts
+// of 256 Warnings with two arguments, a frame's worth, timed on the caller; between bursts,
+// untimed, the writer catches up. Beside it the anchor: formatting the same line with fmt.
+constexpr int LogBurst = 256;
+
 void BM_LogCall(benchmark::State& aState)
 {
     int i = 0;
+    Logger::LogManager& manager = Logger::LogManager::Get();
+    manager.Flush();
+    const std::uint64_t waitsBefore = manager.GetFullQueueWaits();
+    for (auto _ : aState)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int line = 0; line < LogBurst; ++line)
+            LogMain.Log(Logger::LogLevel::Warning, "Benchmark line {} of {}", ++i, "the logger");
+        const auto end = std::chrono::steady_clock::now();
+        aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        manager.Flush();
+    }
+    aState.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(aState.iterations()) * LogBurst,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    aState.counters["full_queue_waits"] = static_cast<double>(manager.GetFullQueueWaits() - waitsBefore);
+}
+BENCHMARK(BM_LogCall)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_FormatSameLine(benchmark::State& aState)
+{
+    int i = 0;
+    for (auto _ : aState)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        for (int line = 0; line < LogBurst; ++line)
+        {
+            std::string text = fmt::format("Benchmark line {} of {}", ++i, "the logger");
+            benchmark::DoNotOptimize(text.data());
+        }
+        const auto end = std::chrono::steady_clock::now();
+        aState.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+    aState.counters["ns_per_call"] = benchmark::Counter(static_cast<double>(aState.iterations()) * LogBurst,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_FormatSameLine)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A caller that logs faster than lines can be written, for as long as 100,000 lines: the writer
+// sets the pace and the caller waits (counted) whenever its queue is full.
+void BM_LogCallSustained(benchmark::State& aState)
+{
+    int i = 0;
+    Logger::LogManager& manager = Logger::LogManager::Get();
+    const std::uint64_t waitsBefore = manager.GetFullQueueWaits();
     for (auto _ : aState)
         LogMain.Log(Logger::LogLevel::Warning, "Benchmark line {} of {}", ++i, "the logger");
-    Logger::LogManager::Get().Flush(); // after the timed loop: not counted
+    manager.Flush(); // after the timed loop: not counted
+    aState.counters["full_queue_waits"] = static_cast<double>(manager.GetFullQueueWaits() - waitsBefore);
 }
-BENCHMARK(BM_LogCall)->Iterations(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LogCallSustained)->Iterations(100000)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void BM_LogCallDropped(benchmark::State& aState)
 {

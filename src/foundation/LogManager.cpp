@@ -3,9 +3,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <ctime>
-#include <iostream>
 #include <system_error>
 
 namespace Logger
@@ -64,6 +65,7 @@ LogManager::~LogManager()
     {
         std::lock_guard lock(myMutex);
         myIsRunning = false;
+        myWakeRequested = true;
     }
     myCondition.notify_all();
     if (myThread.joinable())
@@ -72,28 +74,129 @@ LogManager::~LogManager()
 
 bool LogManager::PassesFilter(const LogCategoryBase& aCategory)
 {
+    if (!myHasCategoryFilter.load(std::memory_order_acquire))
+        return true;
     std::lock_guard lock(myMutex);
     return myCategoryFilter.empty() || myCategoryFilter.contains(&aCategory);
 }
 
-void LogManager::Enqueue(const LogCategoryBase& aCategory, LogLevel aLevel, std::string aText)
+LogRecordRing& LogManager::ThreadRing()
 {
-    bool wasEmpty = false;
+    // The ring outlives its thread until the writer has emptied it.
+    struct Holder
+    {
+        std::shared_ptr<LogRecordRing> myRing;
+        ~Holder()
+        {
+            if (myRing)
+                myRing->MarkOrphaned();
+        }
+    };
+    thread_local Holder holder;
+    if (!holder.myRing)
+    {
+        holder.myRing = std::make_shared<LogRecordRing>();
+        std::lock_guard lock(myMutex);
+        myRings.push_back(holder.myRing);
+        myRingsVersion.fetch_add(1, std::memory_order_release);
+    }
+    return *holder.myRing;
+}
+
+LogRecordHeader* LogManager::Reserve(LogRecordRing& aRing, std::size_t aSize, const LogCategoryBase& aCategory,
+                                     LogLevel aLevel)
+{
+    LogRecordHeader* header = aRing.Reserve(aSize);
+    if (!header)
+    {
+        // Full: the writer is behind. Wait for it rather than lose the line.
+        myFullQueueWaits.fetch_add(1, std::memory_order_relaxed);
+        for (int attempt = 0; !header; ++attempt)
+        {
+            if (myWriterSleeps.load(std::memory_order_seq_cst))
+                WakeWriter();
+            if (attempt < 4096)
+                std::this_thread::yield();
+            else
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            header = aRing.Reserve(aSize);
+        }
+    }
+    header->myCategory = &aCategory;
+    header->myLevel = aLevel;
+    header->mySequence = mySequence.fetch_add(1, std::memory_order_seq_cst);
+    return header;
+}
+
+void LogManager::Publish(LogRecordRing& aRing, LogLevel aLevel)
+{
+    aRing.Publish();
+    // The sequence number was taken with a full barrier, so either the writer sees it before it
+    // sleeps or this sees that it sleeps.
+    if (myWriterSleeps.load(std::memory_order_seq_cst))
+        WakeWriter();
+    // A fatal line is out, with everything before it, before the caller goes on.
+    if (aLevel == LogLevel::Fatal)
+        Flush();
+}
+
+void LogManager::WakeWriter()
+{
     {
         std::lock_guard lock(myMutex);
-        wasEmpty = myQueue.empty();
-        myQueue.push_back({&aCategory, std::move(aText), aLevel});
-        ++myQueuedCount;
+        myWakeRequested = true;
     }
-    // The worker only sleeps on an empty queue, so only the first line of a burst must wake it.
-    if (wasEmpty)
-        myCondition.notify_one();
+    myCondition.notify_one();
+}
+
+void LogManager::Enqueue(const LogCategoryBase& aCategory, LogLevel aLevel, std::string aText)
+{
+    LogRecordRing& ring = ThreadRing();
+    const std::size_t textSize = LogRecordRing::RecordSize(aText.size());
+    if (textSize <= LogRecordRing::LargestRecord)
+    {
+        LogRecordHeader* header = Reserve(ring, textSize, aCategory, aLevel);
+        header->myKind = LogRecordKind::Text;
+        header->myTextSize = static_cast<std::uint32_t>(aText.size());
+        std::memcpy(header->Payload(), aText.data(), aText.size());
+    }
+    else
+    {
+        auto text = std::make_unique<std::string>(std::move(aText));
+        LogRecordHeader* header = Reserve(ring, LogRecordRing::RecordSize(sizeof(std::string*)), aCategory, aLevel);
+        header->myKind = LogRecordKind::HeapText;
+        std::string* owned = text.release();
+        std::memcpy(header->Payload(), &owned, sizeof(owned));
+    }
+    Publish(ring, aLevel);
+}
+
+std::byte* LogManager::BeginDeferred(const LogCategoryBase& aCategory, LogLevel aLevel, std::string_view aFormat,
+                                     std::size_t anArgumentBytes, LogFormatFunction aFormatFunction)
+{
+    const std::size_t size = LogRecordRing::RecordSize(aFormat.size() + anArgumentBytes);
+    if (size > LogRecordRing::LargestRecord)
+        return nullptr;
+    LogRecordHeader* header = Reserve(ThreadRing(), size, aCategory, aLevel);
+    header->myKind = LogRecordKind::Deferred;
+    header->myFormat = aFormatFunction;
+    header->myFormatSize = static_cast<std::uint32_t>(aFormat.size());
+    header->myTextSize = static_cast<std::uint32_t>(anArgumentBytes);
+    std::memcpy(header->Payload(), aFormat.data(), aFormat.size());
+    return header->Payload() + aFormat.size();
+}
+
+void LogManager::EndRecord(LogLevel aLevel)
+{
+    Publish(ThreadRing(), aLevel);
 }
 
 void LogManager::Flush()
 {
+    const std::uint64_t target = mySequence.load(std::memory_order_seq_cst);
     std::unique_lock lock(myMutex);
-    const std::uint64_t target = myQueuedCount;
+    myWakeRequested = true;
+    myCondition.notify_one();
     myWrittenCondition.wait(lock, [&] { return myFileReady && myWrittenCount >= target; });
 }
 
@@ -117,16 +220,22 @@ std::string LogManager::FormatLine(const std::string& aTime, const LogCategoryBa
 {
     std::string line;
     line.reserve(aTime.size() + aCategory.myName.size() + aText.size() + 24);
-    line += '[';
-    line += aTime;
-    line += "] ";
-    if (const LevelStyle* style = StyleOf(aLevel))
-        line += style->myTag;
-    line += " [";
-    line += aCategory.myName;
-    line += "] ";
-    line += SanitizeForTerminal(aText);
+    AppendLine(line, aTime, aCategory, aLevel, aText);
     return line;
+}
+
+void LogManager::AppendLine(std::string& anOut, std::string_view aTime, const LogCategoryBase& aCategory,
+                            LogLevel aLevel, std::string_view aText)
+{
+    anOut += '[';
+    anOut += aTime;
+    anOut += "] ";
+    if (const LevelStyle* style = StyleOf(aLevel))
+        anOut += style->myTag;
+    anOut += " [";
+    anOut += aCategory.myName;
+    anOut += "] ";
+    AppendSanitizedForTerminal(anOut, aText);
 }
 
 void LogManager::WorkerLoop()
@@ -142,61 +251,193 @@ void LogManager::WorkerLoop()
     }
     myWrittenCondition.notify_all();
 
-    std::deque<LogEntry> batch;
     for (;;)
     {
+        if (CollectBatch())
         {
-            std::unique_lock lock(myMutex);
-            myCondition.wait(lock, [&] { return !myIsRunning || !myQueue.empty(); });
-            // Stopping still drains: every line queued before the stop is written.
-            if (!myIsRunning && myQueue.empty())
-                break;
-            batch.swap(myQueue);
+            WriteBatch();
+            {
+                std::lock_guard lock(myMutex);
+                myWrittenCount = myNextSequence;
+            }
+            myWrittenCondition.notify_all();
+            continue;
         }
-        const std::size_t count = batch.size();
-        for (LogEntry& entry : batch)
-            WriteLine(*entry.myCategory, entry.myLevel, entry.myText);
-        batch.clear();
+        // A line whose number is taken is being copied in, or sits in a ring not seen yet.
+        if (mySequence.load(std::memory_order_seq_cst) > myNextSequence)
         {
-            std::lock_guard lock(myMutex);
-            myWrittenCount += count;
+            std::this_thread::yield();
+            continue;
         }
-        myWrittenCondition.notify_all();
+        std::unique_lock lock(myMutex);
+        // Stopping still drains: every line begun before the stop is written.
+        if (!myIsRunning && mySequence.load(std::memory_order_seq_cst) == myNextSequence)
+            break;
+        myWriterSleeps.store(true, std::memory_order_seq_cst);
+        if (!myWakeRequested && myIsRunning && mySequence.load(std::memory_order_seq_cst) == myNextSequence)
+            myCondition.wait(lock, [&] { return myWakeRequested || !myIsRunning; });
+        myWriterSleeps.store(false, std::memory_order_relaxed);
+        myWakeRequested = false;
     }
     myLogFile.flush();
     myWrittenCondition.notify_all();
 }
 
-void LogManager::WriteLine(const LogCategoryBase& aCategory, LogLevel aLevel, const std::string& aText)
+bool LogManager::CollectBatch()
 {
-    const std::string time = GetTimeString(false);
-    const std::string line = FormatLine(time, aCategory, aLevel, aText);
+    constexpr std::size_t MostLines = 4096;
+    constexpr std::size_t MostBytes = std::size_t{1} << 20;
+    if (myRingsVersion.load(std::memory_order_acquire) != myWriterRingsVersion)
+    {
+        std::lock_guard lock(myMutex);
+        // Rings of ended threads go once they are empty: nothing more can arrive in them.
+        std::erase_if(myRings, [](const std::shared_ptr<LogRecordRing>& aRing) {
+            return aRing->IsOrphaned() && !aRing->Peek();
+        });
+        myWriterRings = myRings;
+        myWriterRingsVersion = myRingsVersion.load(std::memory_order_acquire);
+    }
 
-    if (myUseColours)
+    // One look at the clock per batch: its lines are written within the same moment.
+    myTimeChecked = false;
+    std::size_t lines = 0;
+    std::size_t last = 0;
+    while (lines < MostLines && myFileBatch.size() < MostBytes)
     {
-        const LevelStyle* style = StyleOf(aLevel);
-        std::string coloured;
-        coloured.reserve(line.size() + 32);
-        coloured += kNeutral;
-        coloured += '[';
-        coloured += time;
-        coloured += "] ";
-        if (style)
+        // Lines come in runs from one thread: the ring of the last line is looked at first.
+        const LogRecordHeader* record = nullptr;
+        std::size_t from = 0;
+        if (last < myWriterRings.size())
         {
-            coloured += style->myTagColour;
-            coloured += style->myTag;
-            coloured += style->myLineColour;
+            const LogRecordHeader* head = myWriterRings[last]->Peek();
+            if (head && head->mySequence == myNextSequence)
+            {
+                record = head;
+                from = last;
+            }
         }
-        coloured.append(line, time.size() + 3 + (style ? 11 : 0), std::string::npos);
-        coloured += kNeutral;
-        std::cerr << coloured << '\n';
+        for (std::size_t i = 0; !record && i < myWriterRings.size(); ++i)
+        {
+            const LogRecordHeader* head = myWriterRings[i]->Peek();
+            if (head && head->mySequence == myNextSequence)
+            {
+                record = head;
+                from = i;
+            }
+        }
+        if (!record)
+            break;
+
+        myText.clear();
+        switch (record->myKind)
+        {
+        case LogRecordKind::Deferred:
+        {
+            const auto* format = reinterpret_cast<const char*>(record->Payload());
+            record->myFormat(myText, std::string_view(format, record->myFormatSize),
+                             record->Payload() + record->myFormatSize);
+            break;
+        }
+        case LogRecordKind::Text:
+            myText.assign(reinterpret_cast<const char*>(record->Payload()), record->myTextSize);
+            break;
+        case LogRecordKind::HeapText:
+        {
+            std::string* owned = nullptr;
+            std::memcpy(&owned, record->Payload(), sizeof(owned));
+            myText.swap(*owned);
+            delete owned;
+            break;
+        }
+        case LogRecordKind::Padding:
+            break;
+        }
+        AppendLine(*record->myCategory, record->myLevel, myText);
+        myWriterRings[from]->Pop();
+        ++myNextSequence;
+        ++lines;
+        if (lines % 64 == 0)
+            myWriterRings[from]->Release();
+        if (from != last && last < myWriterRings.size())
+            myWriterRings[last]->Release();
+        last = from;
     }
-    else
+    if (last < myWriterRings.size())
+        myWriterRings[last]->Release();
+    // Idle: let the rings of ended threads go on the next look.
+    if (lines == 0)
     {
-        std::cerr << line << '\n';
+        for (const std::shared_ptr<LogRecordRing>& ring : myWriterRings)
+        {
+            if (ring->IsOrphaned())
+            {
+                myRingsVersion.fetch_add(1, std::memory_order_release);
+                break;
+            }
+        }
     }
-    std::cerr.flush();
-    myLogFile << line << '\n';
+    return lines > 0;
+}
+
+const std::string& LogManager::CurrentTime()
+{
+    if (myTimeChecked)
+        return myTime;
+    myTimeChecked = true;
+    const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    if (now != myTimeSecond)
+    {
+        myTimeSecond = now;
+        myTime = GetTimeString(false);
+    }
+    return myTime;
+}
+
+void LogManager::AppendLine(const LogCategoryBase& aCategory, LogLevel aLevel, const std::string& aText)
+{
+    const std::string& time = CurrentTime();
+    const std::size_t start = myFileBatch.size();
+    AppendLine(myFileBatch, time, aCategory, aLevel, aText);
+    myFileBatch += '\n';
+    if (!myUseColours)
+        return; // the console gets the file's bytes
+
+    // The same line with the level's colours around the tag and the text.
+    const std::string_view line(myFileBatch.data() + start, myFileBatch.size() - start - 1);
+    const LevelStyle* style = StyleOf(aLevel);
+    myConsoleBatch += kNeutral;
+    myConsoleBatch += '[';
+    myConsoleBatch += time;
+    myConsoleBatch += "] ";
+    if (style)
+    {
+        myConsoleBatch += style->myTagColour;
+        myConsoleBatch += style->myTag;
+        myConsoleBatch += style->myLineColour;
+    }
+    myConsoleBatch += line.substr(time.size() + 3 + (style ? 11 : 0));
+    myConsoleBatch += kNeutral;
+    myConsoleBatch += '\n';
+}
+
+void LogManager::WriteBatch()
+{
+    // One write for the console and one flush of the file per batch.
+    const std::string& console = myUseColours ? myConsoleBatch : myFileBatch;
+    std::size_t written = 0;
+    while (written < console.size())
+    {
+        const ssize_t result = ::write(STDERR_FILENO, console.data() + written, console.size() - written);
+        if (result > 0)
+            written += static_cast<std::size_t>(result);
+        else if (result < 0 && errno == EINTR)
+            continue;
+        else
+            break; // standard error is gone; the file still gets the lines
+    }
+    myLogFile.write(myFileBatch.data(), static_cast<std::streamsize>(myFileBatch.size()));
     myLogFile.flush();
+    myConsoleBatch.clear();
+    myFileBatch.clear();
 }
 } // namespace Logger

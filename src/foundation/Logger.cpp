@@ -37,24 +37,56 @@ void LogCategoryBase::Queue(LogLevel aLevel, std::string aText) const
     manager.Enqueue(*this, aLevel, std::move(aText));
 }
 
-std::string SanitizeForTerminal(std::string_view aText)
+bool LogCategoryBase::PassesCategoryFilter(const LogCategoryBase& aCategory)
 {
-    std::string out;
-    out.reserve(aText.size());
-    for (std::size_t i = 0; i < aText.size(); ++i)
+    return LogManager::Get().PassesFilter(aCategory);
+}
+
+std::byte* LogCategoryBase::BeginDeferredRecord(const LogCategoryBase& aCategory, LogLevel aLevel,
+                                                std::string_view aFormat, std::size_t anArgumentBytes,
+                                                LogFormatFunction aFormatFunction)
+{
+    return LogManager::Get().BeginDeferred(aCategory, aLevel, aFormat, anArgumentBytes, aFormatFunction);
+}
+
+void LogCategoryBase::EndRecord(LogLevel aLevel)
+{
+    LogManager::Get().EndRecord(aLevel);
+}
+
+void AppendSanitizedForTerminal(std::string& anOut, std::string_view aText)
+{
+    // Most lines hold nothing to remove: those are copied whole.
+    std::size_t clean = 0;
+    while (clean < aText.size())
+    {
+        const auto u = static_cast<unsigned char>(aText[clean]);
+        if ((u < 0x20 && u != '\t') || u == 0x7F || u == 0xC2)
+            break;
+        ++clean;
+    }
+    anOut.append(aText.data(), clean);
+    for (std::size_t i = clean; i < aText.size(); ++i)
     {
         const char c = aText[i];
         const auto u = static_cast<unsigned char>(c);
         if (c == '\n')
-            out.push_back(' '); // a newline from a file must not start a line that looks like ours
+            anOut.push_back(' '); // a newline from a file must not start a line that looks like ours
         else if ((u < 0x20 && c != '\t') || u == 0x7F)
             continue;
         else if (u == 0xC2 && i + 1 < aText.size() && static_cast<unsigned char>(aText[i + 1]) >= 0x80 &&
                  static_cast<unsigned char>(aText[i + 1]) <= 0x9F)
             ++i; // U+0080-U+009F, the C1 controls in UTF-8 (C2 9B is a CSI on terminals that honour it)
         else
-            out.push_back(c);
+            anOut.push_back(c);
     }
+}
+
+std::string SanitizeForTerminal(std::string_view aText)
+{
+    std::string out;
+    out.reserve(aText.size());
+    AppendSanitizedForTerminal(out, aText);
     return out;
 }
 } // namespace Logger

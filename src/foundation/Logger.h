@@ -1,7 +1,11 @@
 #pragma once
-// Per-category logging: callers format and queue, one worker thread writes.
+// Per-category logging: callers queue, one worker thread formats and writes.
+
+#include "foundation/LogArguments.h"
+#include "foundation/LogRecordRing.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,12 +48,31 @@ struct LogCategoryBase
 
     // "{}" formatting. A literal format is checked against its arguments at compile time; nothing
     // is formatted when the level is dropped.
+    // Numbers and texts are copied into the thread's queue and formatted by the writer; other
+    // argument types are formatted here.
     template <typename... Args>
         requires(sizeof...(Args) > 0)
     void Log(LogLevel aLevel, fmt::format_string<Args...> aFormat, Args&&... someArgs) const
     {
         if (!Passes(aLevel))
             return;
+        if constexpr (Detail::AreAllStored<Args...>)
+        {
+            if ((Detail::Stored<Args>::CanStore(someArgs) && ...))
+            {
+                if (!PassesCategoryFilter(*this))
+                    return;
+                const auto format = static_cast<fmt::string_view>(aFormat);
+                const std::size_t argumentBytes = (Detail::Stored<Args>::Size(someArgs) + ...);
+                if (std::byte* cursor = BeginDeferredRecord(*this, aLevel, {format.data(), format.size()},
+                                                            argumentBytes, &Detail::FormatStored<Args...>))
+                {
+                    ((cursor = Detail::Stored<Args>::Store(cursor, someArgs)), ...);
+                    EndRecord(aLevel);
+                    return;
+                }
+            }
+        }
         Queue(aLevel, fmt::vformat(static_cast<fmt::string_view>(aFormat), fmt::make_format_args(someArgs...)));
     }
 
@@ -79,6 +102,15 @@ struct LogCategoryBase
 
 private:
     void Queue(LogLevel aLevel, std::string aText) const;
+    // The lock-free half of the log manager's category filter.
+    static bool PassesCategoryFilter(const LogCategoryBase& aCategory);
+    // Room in this thread's queue for a record of aFormat and anArgumentBytes of stored
+    // arguments, its place in the order taken; the arguments go at the returned cursor. Null when
+    // the record is too large for the queue (the caller formats it instead).
+    static std::byte* BeginDeferredRecord(const LogCategoryBase& aCategory, LogLevel aLevel, std::string_view aFormat,
+                                          std::size_t anArgumentBytes, LogFormatFunction aFormatFunction);
+    // Hands the record to the writer; a fatal line waits until it and all before it are written.
+    static void EndRecord(LogLevel aLevel);
 };
 
 template <std::uint8_t N>
@@ -92,4 +124,6 @@ struct LogCategory : LogCategoryBase
 // can neither drive the terminal nor forge a log line: C0 controls, DEL and the UTF-8-encoded C1
 // controls (U+0080-U+009F). Other UTF-8 characters and tabs are kept; a newline becomes a space.
 std::string SanitizeForTerminal(std::string_view aText);
+// The same, appended to anOut.
+void AppendSanitizedForTerminal(std::string& anOut, std::string_view aText);
 } // namespace Logger

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -192,6 +193,103 @@ TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
         ++seen;
     }
     EXPECT_EQ(seen, threads * perThread);
+}
+
+// A level-sized flood: every line arrives, each thread's in its order, and a caller that found
+// its queue full waited for the writer (counted) instead of dropping anything.
+TEST(LoggerTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
+{
+    const std::string marker = UniqueMarker("million");
+    constexpr int threads = 4;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int perThread = 25000; // the same race, at a size the sanitizers get through
+#else
+    constexpr int perThread = 250000;
+#endif
+    const std::uint64_t waitsBefore = LogManager::Get().GetFullQueueWaits();
+    {
+        TestSupport::LogCapture console; // keep a million lines off the terminal
+        std::vector<std::thread> workers;
+        for (int t = 0; t < threads; ++t)
+            workers.emplace_back([&, t] {
+                for (int i = 0; i < perThread; ++i)
+                    LogMain.Log(LogLevel::Warning, "{} t{} i{}", marker, t, i);
+            });
+        for (auto& w : workers)
+            w.join();
+        LogManager::Get().Flush();
+    }
+    EXPECT_GT(LogManager::Get().GetFullQueueWaits(), waitsBefore) << "the flood outran the writer somewhere";
+
+    std::ifstream in(LogManager::Get().GetLogFilePath());
+    std::string line;
+    std::vector<int> next(threads, 0);
+    const std::string prefix = "[ WARNING ] [Main] " + marker + " t";
+    int seen = 0;
+    while (std::getline(in, line))
+    {
+        const auto at = line.find(prefix);
+        if (at == std::string::npos)
+            continue;
+        const char* cursor = line.c_str() + at + prefix.size();
+        char* end = nullptr;
+        const long t = std::strtol(cursor, &end, 10);
+        ASSERT_TRUE(t >= 0 && t < threads && end[0] == ' ' && end[1] == 'i') << line;
+        const long i = std::strtol(end + 2, &end, 10);
+        ASSERT_EQ(*end, '\0') << line;
+        ASSERT_EQ(i, next[static_cast<std::size_t>(t)]) << "thread " << t << " out of order or a line lost";
+        ++next[static_cast<std::size_t>(t)];
+        ++seen;
+    }
+    EXPECT_EQ(seen, threads * perThread);
+}
+
+// What the writer formats later is what the arguments held at the call; texts longer than a
+// queue's record and argument types the caller must format arrive whole as well.
+TEST(LoggerTest, ArgumentsAreTakenAtTheCallWhateverTheirSize)
+{
+    const std::string marker = UniqueMarker("arguments");
+    std::string name = "first";
+    int count = 7;
+    LogMain.Log(LogLevel::Error, "{} name {} count {} ratio {} flag {} letter {} c-text {}", marker, name, count, 0.5,
+                true, 'x', "literal");
+    name = "changed";
+    count = 8;
+    const std::string big(20000, 'b');
+    LogMain.Log(LogLevel::Error, "{} big {} end", marker, big);
+    LogMain.Log(LogLevel::Error, std::string(marker + " plain ") + big);
+    const char* nothing = "";
+    LogMain.Log(LogLevel::Error, "{} empty [{}] counted {}", marker, nothing, CountsFormatting{});
+
+    const std::string log = ReadLogFile();
+    EXPECT_NE(log.find(marker + " name first count 7 ratio 0.5 flag true letter x c-text literal\n"), std::string::npos);
+    EXPECT_NE(log.find(marker + " big " + big + " end\n"), std::string::npos);
+    EXPECT_NE(log.find(marker + " plain " + big + "\n"), std::string::npos);
+    EXPECT_NE(log.find(marker + " empty [] counted counted\n"), std::string::npos);
+    // In call order.
+    EXPECT_LT(log.find(marker + " name"), log.find(marker + " big"));
+    EXPECT_LT(log.find(marker + " big"), log.find(marker + " plain"));
+    EXPECT_LT(log.find(marker + " plain"), log.find(marker + " empty"));
+}
+
+// A fatal line is in the file when the call returns, with every line before it from any thread.
+TEST(LoggerTest, FatalLineIsWrittenWithEverythingBeforeItWhenTheCallReturns)
+{
+    const std::string marker = UniqueMarker("fatal");
+    std::thread other([&] {
+        for (int i = 0; i < 2000; ++i)
+            LogMain.Log(LogLevel::Warning, "{} other {}", marker, i);
+    });
+    other.join();
+    LogMain.Log(LogLevel::Fatal, "{} the end", marker);
+    // Read without flushing: the call itself must have written it all.
+    std::ifstream in(LogManager::Get().GetLogFilePath());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string log = text.str();
+    EXPECT_NE(log.find(marker + " other 1999\n"), std::string::npos);
+    EXPECT_NE(log.find("[  FATAL  ] [Main] " + marker + " the end\n"), std::string::npos);
+    EXPECT_LT(log.find(marker + " other 1999\n"), log.find(marker + " the end"));
 }
 
 TEST(LoggerTest, VerbosityChangesWhileOtherThreadsLog)
