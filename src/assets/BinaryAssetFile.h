@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iosfwd>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -65,13 +66,15 @@ bool OpenBinaryAssetFile(std::ifstream& aStream, const std::filesystem::path& aP
 bool ReadBinaryAssetFileHeader(kqserialize::Reader& aReader, const std::filesystem::path& aPath,
                                const ExpectedFileHeader& aExpected);
 
-// Header, contents and build-log replay from an open stream. aLogContentsError(pathText, what) logs
-// the loader's own message when the contents record cannot be read. outContents must be empty.
+// Header, contents and build-log replay from a reader at the file's start (its budget is set
+// here). aLogContentsError(pathText, what) logs the loader's own message when the contents record
+// cannot be read. outContents must be empty.
 template <typename Contents, typename ContentsErrorLogger>
-bool ReadBinaryAssetFile(std::istream& aStream, const std::filesystem::path& aPath, const ExpectedFileHeader& aExpected,
-                         Contents& outContents, ContentsErrorLogger&& aLogContentsError)
+bool ReadBinaryAssetFile(kqserialize::Reader& aReader, const std::filesystem::path& aPath,
+                         const ExpectedFileHeader& aExpected, Contents& outContents,
+                         ContentsErrorLogger&& aLogContentsError)
 {
-    kqserialize::StreamReader reader(aStream);
+    kqserialize::Reader& reader = aReader;
     reader.MaxSize = BinaryAssetFileMaxSize;
     if (!ReadBinaryAssetFileHeader(reader, aPath, aExpected))
         return false;
@@ -88,6 +91,26 @@ bool ReadBinaryAssetFile(std::istream& aStream, const std::filesystem::path& aPa
         ReplayBuildLog(entry, pathText.c_str());
     return true;
 }
+
+// The same from an open stream.
+template <typename Contents, typename ContentsErrorLogger>
+bool ReadBinaryAssetFile(std::istream& aStream, const std::filesystem::path& aPath, const ExpectedFileHeader& aExpected,
+                         Contents& outContents, ContentsErrorLogger&& aLogContentsError)
+{
+    kqserialize::StreamReader reader(aStream);
+    return ReadBinaryAssetFile(reader, aPath, aExpected, outContents, aLogContentsError);
+}
+
+// The bytes a loader parses from memory: the stream's bytes up to the budget (no read may pass it,
+// so what lies beyond is never needed). A stream that breaks early gives the bytes before the
+// break, which the typed readers then report as a short read, as they would on the stream.
+struct BinaryAssetBytes
+{
+    std::unique_ptr<char[]> mySized; // filled in one read when the stream tells its size
+    std::vector<char> myPieces;      // else gathered piece by piece
+    std::span<const char> myBytes;
+};
+void ReadBinaryAssetBytes(std::istream& aStream, BinaryAssetBytes& outBytes);
 
 // The whole loading protocol on a file.
 template <typename Contents, typename ContentsErrorLogger>

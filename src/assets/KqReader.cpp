@@ -13,6 +13,30 @@ ReadException::ReadException(std::string_view aMessage)
 {
 }
 
+namespace Detail
+{
+void ThrowSpanNotReadable()
+{
+    throw ReadException("Could not read! Reader was not readable.");
+}
+
+void ThrowOverBudget(std::uint64_t aPosition, std::uint64_t aSize, std::uint64_t aMaxSize)
+{
+    throw std::runtime_error(fmt::format("Read exceeded constraint MaxSize! Read '{} -> {}' would exceed constraint '{}'.",
+                                         aPosition, aPosition + aSize, aMaxSize));
+}
+} // namespace Detail
+
+SpanReader::SpanReader(const char* aData, std::uint64_t aSize)
+{
+    Position = 0;
+    MaxSize = ~std::uint64_t{0};
+    // Never null, so an empty span is still told apart from a stream.
+    static const char ourNothing = 0;
+    mySpan = aData ? aData : &ourNothing;
+    mySpanSize = aData ? aSize : 0;
+}
+
 StreamReader::StreamReader(std::istream& aStream) : myStream(&aStream)
 {
     Position = 0;
@@ -24,10 +48,7 @@ std::uint64_t StreamReader::Read(char* aDst, std::uint64_t aSize)
     if (!IsReadable())
         throw ReadException("Could not read! Reader was not readable.");
     if (!FitsBudget(aSize))
-    {
-        throw std::runtime_error(fmt::format("Read exceeded constraint MaxSize! Read '{} -> {}' would exceed constraint '{}'.",
-                                             Position, Position + aSize, MaxSize));
-    }
+        Detail::ThrowOverBudget(Position, aSize, MaxSize);
 
     constexpr auto chunkLimit = static_cast<std::uint64_t>(std::numeric_limits<std::streamsize>::max());
     std::uint64_t delivered = 0;

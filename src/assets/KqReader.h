@@ -38,12 +38,38 @@ public:
     // True when aSize more bytes would stay within the budget (written so it cannot overflow).
     bool FitsBudget(std::uint64_t aSize) const { return Position <= MaxSize && aSize <= MaxSize - Position; }
 
+    // The bytes left to deliver when the reader knows them (a span), else the largest value.
+    std::uint64_t KnownRemaining() const
+    {
+        return mySpan ? (Position < mySpanSize ? mySpanSize - Position : 0) : ~std::uint64_t{0};
+    }
+
+    // A span reader's Read and IsReadable without the virtual call; the typed readers use these.
+    bool IsSpan() const { return mySpan != nullptr; }
+    bool SpanIsReadable() const { return !mySpanEnded && Position < MaxSize; }
+    std::uint64_t SpanRead(char* aDst, std::uint64_t aSize);
+    // The common case of SpanRead, all of aSize inside the span and the budget; false (nothing
+    // read) for everything else, which SpanRead then answers.
+    bool SpanReadWhole(void* aDst, std::uint64_t aSize)
+    {
+        if (mySpanEnded || Position >= MaxSize || aSize > mySpanSize - Position || aSize > MaxSize - Position)
+            return false;
+        __builtin_memcpy(aDst, mySpan + Position, aSize);
+        Position += aSize;
+        return true;
+    }
+
 protected:
     // Readers are plain stack objects of the loader that uses them; never deleted through a base.
     Reader() = default;
     Reader(const Reader&) = default;
     Reader& operator=(const Reader&) = default;
     ~Reader() = default;
+
+    // Set by SpanReader only.
+    const char* mySpan = nullptr;
+    std::uint64_t mySpanSize = 0;
+    bool mySpanEnded = false; // a read asked for more than was left, as a stream's end-of-file
 };
 
 // Reads from a stream the caller opened in binary mode and keeps alive.
@@ -60,4 +86,41 @@ public:
 private:
     std::istream* myStream;
 };
+
+// Reads from bytes in memory that the caller keeps alive, answering exactly as a StreamReader
+// over the same bytes would: a read that asks for more than is left delivers the rest and ends
+// the reader.
+class SpanReader final : public Reader
+{
+public:
+    SpanReader(const char* aData, std::uint64_t aSize);
+
+    std::uint64_t Read(char* aDst, std::uint64_t aSize) override { return SpanRead(aDst, aSize); }
+    bool IsReadable() override { return SpanIsReadable(); }
+};
+
+namespace Detail
+{
+[[noreturn]] void ThrowSpanNotReadable();
+[[noreturn]] void ThrowOverBudget(std::uint64_t aPosition, std::uint64_t aSize, std::uint64_t aMaxSize);
+} // namespace Detail
+
+inline std::uint64_t Reader::SpanRead(char* aDst, std::uint64_t aSize)
+{
+    if (!SpanIsReadable())
+        Detail::ThrowSpanNotReadable();
+    if (!FitsBudget(aSize))
+        Detail::ThrowOverBudget(Position, aSize, MaxSize);
+    const std::uint64_t left = Position < mySpanSize ? mySpanSize - Position : 0;
+    std::uint64_t delivered = aSize;
+    if (aSize > left)
+    {
+        delivered = left;
+        mySpanEnded = true;
+    }
+    if (delivered > 0)
+        __builtin_memcpy(aDst, mySpan + Position, delivered);
+    Position += delivered;
+    return delivered;
+}
 } // namespace kqserialize

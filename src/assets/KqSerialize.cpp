@@ -13,6 +13,14 @@ void ThrowShortRead()
     throw ReadException("Reader failed to read!");
 }
 
+void ReadExactlySlow(Reader& aReader, void* aDst, std::uint64_t aSize)
+{
+    const std::uint64_t delivered = aReader.IsSpan() ? aReader.SpanRead(static_cast<char*>(aDst), aSize)
+                                                     : aReader.Read(static_cast<char*>(aDst), aSize);
+    if (delivered < aSize)
+        ThrowShortRead();
+}
+
 void ThrowStringOverBudget()
 {
     throw ReadException("Failed to read string! Size of string whould exceed constraints!");

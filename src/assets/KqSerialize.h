@@ -150,14 +150,17 @@ namespace Detail
 
 inline void CheckReadable(Reader& aReader)
 {
-    if (!aReader.IsReadable())
+    if (!(aReader.IsSpan() ? aReader.SpanIsReadable() : aReader.IsReadable()))
         ThrowNotReadable();
 }
 
+void ReadExactlySlow(Reader& aReader, void* aDst, std::uint64_t aSize);
+
 inline void ReadExactly(Reader& aReader, void* aDst, std::uint64_t aSize)
 {
-    if (aReader.Read(static_cast<char*>(aDst), aSize) < aSize)
-        ThrowShortRead();
+    if (aReader.IsSpan() && aReader.SpanReadWhole(aDst, aSize)) [[likely]]
+        return;
+    ReadExactlySlow(aReader, aDst, aSize);
 }
 
 inline std::uint64_t ReadCount(Reader& aReader)
@@ -232,8 +235,67 @@ struct Serializer<std::string>
     }
 };
 
-// Elements are appended one at a time and the count is never used to reserve: a wrong count costs
-// at most the reads up to the first failure.
+namespace Detail
+{
+template <typename T>
+constexpr std::uint64_t MinBytes();
+
+template <typename FieldType>
+struct MemberOf;
+template <typename Owner, typename Member>
+struct MemberOf<Field<Owner, Member>>
+{
+    using Type = Member;
+};
+
+template <typename T>
+constexpr std::uint64_t MinBytesOfFields()
+{
+    return std::apply(
+        [](const auto&... someFields) {
+            return (std::uint64_t{0} + ... +
+                    MinBytes<typename MemberOf<std::remove_cvref_t<decltype(someFields)>>::Type>());
+        },
+        T::KqFields());
+}
+
+template <typename T>
+struct IsCountedSequence : std::false_type
+{
+};
+template <typename T, typename A>
+struct IsCountedSequence<std::vector<T, A>> : std::true_type
+{
+};
+template <typename K, typename V, typename C, typename A>
+struct IsCountedSequence<std::map<K, V, C, A>> : std::true_type
+{
+};
+template <typename K, typename V, typename H, typename E, typename A>
+struct IsCountedSequence<std::unordered_map<K, V, H, E, A>> : std::true_type
+{
+};
+
+// The fewest bytes one value takes in a file; 0 for a type with a layout of its own (unknown).
+template <typename T>
+constexpr std::uint64_t MinBytes()
+{
+    if constexpr (IsRawV<T>)
+        return sizeof(T);
+    else if constexpr (std::is_same_v<T, bool>)
+        return 1;
+    else if constexpr (std::is_same_v<T, std::string> || IsCountedSequence<T>::value)
+        return sizeof(std::uint64_t);
+    else if constexpr (Record<T>)
+        return MinBytesOfFields<T>();
+    else
+        return 0;
+}
+} // namespace Detail
+
+// Elements are appended one at a time. The count reserves room only when the reader knows how many
+// bytes are left and they can hold that many elements: a wrong count costs at most the reads up to
+// the first failure.
 template <typename T, typename Allocator>
 struct Serializer<std::vector<T, Allocator>>
 {
@@ -241,11 +303,25 @@ struct Serializer<std::vector<T, Allocator>>
     {
         const std::uint64_t count = Detail::ReadCount(aReader);
         std::uint64_t bytes = sizeof(count);
+        constexpr std::uint64_t elementBytes = Detail::MinBytes<T>();
+        if constexpr (elementBytes > 0)
+        {
+            if (count > 0 && aReader.IsSpan() && count <= aReader.KnownRemaining() / elementBytes)
+                aValue.reserve(aValue.size() + static_cast<std::size_t>(count));
+        }
         for (std::uint64_t i = 0; i < count; ++i)
         {
-            T element{};
-            bytes += kqserialize::Read(element, aReader);
-            aValue.push_back(std::move(element));
+            // Read in place; an element that fails part way is not kept.
+            T& element = aValue.emplace_back();
+            try
+            {
+                bytes += kqserialize::Read(element, aReader);
+            }
+            catch (...)
+            {
+                aValue.pop_back();
+                throw;
+            }
         }
         return bytes;
     }

@@ -242,10 +242,19 @@ bool LevelAsset::Load(const std::filesystem::path& aPath)
 
 bool LevelAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
 {
+    // One read into memory, then the records are parsed from there.
+    BinaryAssetBytes bytes;
+    ReadBinaryAssetBytes(aStream, bytes);
+    return LoadFromBytes(bytes.myBytes, aPath);
+}
+
+bool LevelAsset::LoadFromBytes(std::span<const char> someBytes, const std::filesystem::path& aPath)
+{
     try
     {
         BinaryLevelFileContents contents;
-        const bool read = ReadBinaryAssetFile(aStream, aPath, BinaryLevelFileHeader, contents,
+        kqserialize::SpanReader reader(someBytes.data(), someBytes.size());
+        const bool read = ReadBinaryAssetFile(reader, aPath, BinaryLevelFileHeader, contents,
                                               [](const std::string& aPathText, const char* aWhat) {
                                                   LogAssetManager.Log(LogLevel::Error,
                                                                       "Failed to deserialize BinaryLevelFileContents "
@@ -277,8 +286,26 @@ bool LevelAsset::BuildLevelData(BinaryLevelFileContents& aContents, const std::f
 
     outData.Name = MakeShortName(aPath);
 
-    // Sized once, so attaching groups and descriptors below never moves an object.
+    // Sized once, so attaching groups and descriptors below never moves an object; each object's
+    // component list is sized from the counts before it is filled.
     outData.Objects.resize(aContents.Entities.size());
+    {
+        std::vector<std::uint32_t> components(aContents.Entities.size(), 0);
+        auto count = [&components](const auto& someRecords) {
+            for (const auto& record : someRecords)
+                ++components[record.Entity];
+        };
+        count(aContents.StaticMeshes);
+        count(aContents.AnimatedMeshes);
+        count(aContents.PointLights);
+        count(aContents.SpotLights);
+        count(aContents.DirectionalLights);
+        count(aContents.Boxes);
+        count(aContents.Spheres);
+        count(aContents.Capsules);
+        for (std::size_t i = 0; i < components.size(); ++i)
+            outData.Objects[i].Components.reserve(components[i]);
+    }
     for (std::size_t i = 0; i < aContents.Entities.size(); ++i)
     {
         BinaryLevelEntity& entity = aContents.Entities[i];
@@ -359,6 +386,18 @@ std::string LevelAsset::MakeShortName(const std::filesystem::path& aPath)
 
 std::optional<std::string> LevelAsset::MatchFactoryTag(std::string_view aTag)
 {
+    // The pattern starts with "Factory:" in any case: a tag that does not cannot match, and most
+    // tags are asked without running the pattern.
+    constexpr std::string_view prefix = "factory:";
+    if (aTag.size() < prefix.size())
+        return std::nullopt;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+    {
+        const char c = aTag[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != prefix[i])
+            return std::nullopt;
+    }
     return FactoryTagRegex::Match(aTag);
 }
 

@@ -8,6 +8,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,8 @@ public:
     // The same load from a stream that is already open; aPath names the file in messages and
     // gives the level its short name.
     bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
+    // The same load from the file's bytes in memory.
+    bool LoadFromBytes(std::span<const char> someBytes, const std::filesystem::path& aPath);
 
     // Checks every index, count and text of the contents against what the file holds and builds
     // the level from it. On a value that points outside, logs which field and returns false.

@@ -340,3 +340,73 @@ TEST(BinaryReader, ForEachFieldNamesTheFieldsInFileOrder)
     kqserialize::ForEachField(value, [&](const char* aName, const auto&) { names.emplace_back(aName); });
     EXPECT_EQ(names, (std::vector<std::string>{"Id", "Label"}));
 }
+
+// Loaders parse levels from the file's bytes in memory: every answer of the memory reader (bytes
+// delivered, position, readability, failure text) matches the stream reader over the same bytes,
+// read after read, budgets and ends included.
+TEST(BinaryReader, MemoryReaderAnswersAsTheStreamReaderDoes)
+{
+    const struct
+    {
+        const char* mySituation;
+        std::size_t myBytes;
+        std::uint64_t myMaxSize;
+        std::vector<std::uint64_t> myReads;
+    } cases[] = {
+        {"reads inside the bytes", 32, ~std::uint64_t{0}, {4, 8, 0, 16}},
+        {"a read ending at the end, then more", 12, ~std::uint64_t{0}, {4, 8, 4, 4}},
+        {"a read crossing the end", 10, ~std::uint64_t{0}, {4, 8, 1, 0}},
+        {"nothing at all", 0, ~std::uint64_t{0}, {0, 1, 1}},
+        {"a read crossing the budget", 32, 10, {4, 8, 6, 1}},
+        {"reads up to the budget", 32, 8, {8, 0, 1}},
+        {"a budget past the end", 6, 100, {4, 4, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        std::string bytes(c.myBytes, '\0');
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<char>(i * 37 + 1);
+        StreamOver stream(bytes);
+        kqserialize::SpanReader span(bytes.data(), bytes.size());
+        stream.myReader.MaxSize = c.myMaxSize;
+        span.MaxSize = c.myMaxSize;
+        for (std::size_t r = 0; r < c.myReads.size(); ++r)
+        {
+            const std::uint64_t size = c.myReads[r];
+            std::string fromStream(size, 'x');
+            std::string fromSpan(size, 'x');
+            std::uint64_t streamDelivered = 0;
+            std::uint64_t spanDelivered = 0;
+            const bool streamReadable = stream.myReader.IsReadable();
+            EXPECT_EQ(span.IsReadable(), streamReadable) << c.mySituation << ", read " << r;
+            const std::string streamFailure =
+                FailureOf([&] { streamDelivered = stream.myReader.Read(fromStream.data(), size); });
+            const std::string spanFailure = FailureOf([&] { spanDelivered = span.Read(fromSpan.data(), size); });
+            EXPECT_EQ(spanFailure, streamFailure) << c.mySituation << ", read " << r;
+            EXPECT_EQ(spanDelivered, streamDelivered) << c.mySituation << ", read " << r;
+            EXPECT_EQ(fromSpan, fromStream) << c.mySituation << ", read " << r;
+            EXPECT_EQ(span.GetPosition(), stream.myReader.GetPosition()) << c.mySituation << ", read " << r;
+        }
+        EXPECT_EQ(span.IsReadable(), stream.myReader.IsReadable()) << c.mySituation;
+    }
+
+    // The typed readers through both, on every cut of a list (reserved from its count when the
+    // bytes can hold it) and on a damaged count far beyond the bytes: the same values and failures.
+    const std::vector<Inner> written = {{42, "label"}, {-1, ""}, {7, "seven"}};
+    const std::string encoded = Bytes(written);
+    const std::string damaged = Bytes(std::uint64_t{1} << 40, Inner{1, "one"});
+    std::vector<std::string> inputs = {damaged};
+    for (std::size_t cut = 0; cut <= encoded.size(); ++cut)
+        inputs.push_back(encoded.substr(0, cut));
+    for (const std::string& input : inputs)
+    {
+        StreamOver stream(input);
+        kqserialize::SpanReader span(input.data(), input.size());
+        std::vector<Inner> fromStream;
+        std::vector<Inner> fromSpan;
+        EXPECT_EQ(FailureOf([&] { kqserialize::Read(fromSpan, span); }),
+                  FailureOf([&] { kqserialize::Read(fromStream, stream.myReader); }))
+            << input.size() << " bytes";
+        EXPECT_EQ(fromSpan, fromStream) << input.size() << " bytes";
+    }
+}

@@ -1,5 +1,6 @@
-// Loading a level of 5,000 objects against reading the same file's bytes: what the record
-// decoding and the LevelData build cost on top of the disk read.
+// Loading a level of 5,000 and of 20,000 objects against reading the same file's bytes in the
+// same run: what the record decoding and the LevelData build cost on top of the disk read. (At
+// this shape 20,000 objects, 9.4 MB, is the largest level within the 10 MiB file budget.)
 
 #include "assets/LevelAsset.h"
 #include "assets/LevelFileBuilder.h"
@@ -11,6 +12,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace
@@ -60,11 +64,11 @@ BinaryLevelFileContents MakeLevel(int anObjectCount)
 class LevelFile
 {
 public:
-    LevelFile()
+    explicit LevelFile(int anObjectCount) : myObjectCount(anObjectCount)
     {
-        myPath = std::filesystem::temp_directory_path() /
-                 ("vimo_level_bench_" + std::to_string(::getpid()) + "_UE_Bench_Level.bl");
-        const std::string bytes = WriteLevelFile(MakeLevel(kObjectCount));
+        myPath = std::filesystem::temp_directory_path() / ("vimo_level_bench_" + std::to_string(::getpid()) + "_" +
+                                                           std::to_string(anObjectCount) + "_UE_Bench_Level.bl");
+        const std::string bytes = WriteLevelFile(MakeLevel(anObjectCount));
         std::ofstream(myPath, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         mySize = bytes.size();
     }
@@ -75,61 +79,64 @@ public:
     }
     std::filesystem::path myPath;
     std::size_t mySize = 0;
+    int myObjectCount = 0;
 };
 
-const LevelFile& File()
+const LevelFile& File(int anObjectCount)
 {
-    static LevelFile file;
-    return file;
+    static LevelFile small(kObjectCount);
+    static LevelFile large(kObjectCount * 4);
+    return anObjectCount == kObjectCount ? small : large;
 }
 
-void BM_LevelLoad5000(benchmark::State& aState)
+void BM_LevelLoad(benchmark::State& aState)
 {
-    const LevelFile& file = File();
+    const LevelFile& file = File(static_cast<int>(aState.range(0)));
     for (auto _ : aState)
     {
         LevelAsset asset;
-        if (!asset.Load(file.myPath) || asset.myResource->Objects.size() != kObjectCount)
+        if (!asset.Load(file.myPath) || asset.myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
             aState.SkipWithError("the level did not load");
         benchmark::DoNotOptimize(asset.myResource.get());
     }
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
     aState.counters["file_bytes"] = static_cast<double>(file.mySize);
 }
-BENCHMARK(BM_LevelLoad5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoad)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
 
-void BM_PlainRead5000(benchmark::State& aState)
+// The anchor: the same file's bytes with one read call into a buffer sized once.
+void BM_PlainRead(benchmark::State& aState)
 {
-    const LevelFile& file = File();
+    const LevelFile& file = File(static_cast<int>(aState.range(0)));
     for (auto _ : aState)
     {
-        // Size the buffer once and read it in one call: the cheapest way to get the bytes.
-        std::ifstream stream(file.myPath, std::ios::binary);
+        const int descriptor = ::open(file.myPath.c_str(), O_RDONLY);
         std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(file.myPath)), '\0');
-        stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (static_cast<std::size_t>(stream.gcount()) != file.mySize)
+        const ssize_t read = descriptor >= 0 ? ::read(descriptor, bytes.data(), bytes.size()) : -1;
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (read != static_cast<ssize_t>(file.mySize))
             aState.SkipWithError("short read");
         benchmark::DoNotOptimize(bytes.data());
     }
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
 }
-BENCHMARK(BM_PlainRead5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainRead)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
 
 // The same load with the bytes already in memory: decoding and building alone.
-void BM_LevelLoadFromMemory5000(benchmark::State& aState)
+void BM_LevelLoadFromMemory(benchmark::State& aState)
 {
-    const LevelFile& file = File();
+    const LevelFile& file = File(static_cast<int>(aState.range(0)));
     std::ifstream in(file.myPath, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (auto _ : aState)
     {
-        std::istringstream stream(bytes);
         LevelAsset asset;
-        if (!asset.LoadFromStream(stream, file.myPath))
+        if (!asset.LoadFromBytes(bytes, file.myPath))
             aState.SkipWithError("the level did not load");
         benchmark::DoNotOptimize(asset.myResource.get());
     }
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
 }
-BENCHMARK(BM_LevelLoadFromMemory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelLoadFromMemory)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
 } // namespace
