@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using CommonUtilities::Vector2;
@@ -65,6 +68,43 @@ TEST(ParticleCurveTest, TimesThatTruncateToOneKeyShareItAndTheLaterValueWins)
     ASSERT_EQ(curve.size(), 1u);
     EXPECT_EQ(curve.begin()->first, 30000u);
     EXPECT_EQ(curve.begin()->second, 3.0f);
+}
+
+// Keys added out of order, repeated and overwritten end up sorted, one per key, each with its
+// last value; between them a curve of a dozen keys interpolates the neighbours of each time.
+TEST(ParticleCurveTest, KeysAddedInAnyOrderStaySortedAndInterpolateTheirNeighbours)
+{
+    ParticleCurve<float> curve;
+    std::vector<std::pair<std::uint32_t, float>> expected;
+    std::uint32_t state = 12345u;
+    for (int i = 0; i < 200; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        // 12 distinct times, each hit many times; the key is the time × 100000, truncated.
+        const float time = static_cast<float>((state >> 8) % 12u) * 0.09f;
+        const auto key = static_cast<std::uint32_t>(time * ParticleCurveKeysPerUnit);
+        const float value = static_cast<float>(i);
+        EXPECT_TRUE(AddCurveKey(curve, time, value));
+        auto at = std::find_if(expected.begin(), expected.end(), [key](const auto& aKey) { return aKey.first == key; });
+        if (at != expected.end())
+            at->second = value;
+        else
+            expected.emplace_back(key, value);
+    }
+    std::sort(expected.begin(), expected.end());
+    const std::vector<std::pair<std::uint32_t, float>> keys(curve.begin(), curve.end());
+    ASSERT_EQ(keys, expected);
+    for (std::size_t k = 0; k + 1 < expected.size(); ++k)
+    {
+        const float from = static_cast<float>(expected[k].first) / ParticleCurveKeysPerUnit;
+        const float to = static_cast<float>(expected[k + 1].first) / ParticleCurveKeysPerUnit;
+        const float middle = (from + to) * 0.5f;
+        const float f = (middle - from) / (to - from);
+        EXPECT_NEAR(EvaluateCurve(curve, middle), expected[k].second + (expected[k + 1].second - expected[k].second) * f,
+                    1e-4f)
+            << "between keys " << k << " and " << k + 1;
+    }
+    EXPECT_EQ(EvaluateCurve(curve, 1.0f), expected.back().second);
 }
 
 TEST(ParticleCurveTest, AddCurveKeyTakesTimesFromZeroToOneOnly)
