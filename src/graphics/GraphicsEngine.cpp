@@ -19,10 +19,13 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 using Logger::LogLevel;
 
@@ -350,12 +353,29 @@ bool GraphicsEngine::WriteShaderCache(const std::filesystem::path& aPath, const 
     if (!aShader.HasBytecode())
         return false;
 
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(aPath.c_str(), "wb"), &std::fclose);
+    // Other processes (parallel test programs, a second game) may read the cache while this one
+    // writes it: the bytes go to a file of this writer's own and replace the cached file whole.
+    static std::atomic<unsigned> ourWriteCount{0};
+    std::filesystem::path temporary = aPath;
+    temporary += fmt::format(".{}.{}.tmp", static_cast<long>(getpid()), ourWriteCount.fetch_add(1));
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
     if (!file)
         return false;
     const bool written =
         std::fwrite(aShader.GetBytecode(), 1, aShader.GetBytecodeSize(), file.get()) == aShader.GetBytecodeSize();
-    return std::fclose(file.release()) == 0 && written;
+    std::error_code error;
+    if (std::fclose(file.release()) != 0 || !written)
+    {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    std::filesystem::rename(temporary, aPath, error);
+    if (error)
+    {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
 }
 
 bool GraphicsEngine::PrepareParticleEmitter(ParticleEmitter& anEmitter)

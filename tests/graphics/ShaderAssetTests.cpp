@@ -461,6 +461,27 @@ TEST_F(ShaderServicesTest, WritingTheCacheOverwritesAndAnUnwritablePathIsFalse)
     EXPECT_FALSE(myEngine->WriteShaderCache(myTemp.Path() / "folder.cso", shader));
 }
 
+// Parallel processes share one cache folder: a reader that opened the cached file before a write
+// still reads the whole old file, never a truncated or half-written one, and no scratch file stays.
+TEST_F(ShaderServicesTest, WritingTheCacheReplacesTheFileWholeUnderAnOpenReader)
+{
+    Shader shader;
+    ASSERT_TRUE(RHI::CompileShader("W_PS", ShaderType::Pixel, PixelSource, "W_PS.hlsl", shader));
+    const std::string old(100000, 'x');
+    const auto path = myTemp.Write("cache/W_PS.cso", old);
+    std::ifstream reader(path, std::ios::binary);
+    ASSERT_TRUE(reader);
+
+    ASSERT_TRUE(myEngine->WriteShaderCache(path, shader));
+    const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(seen, old);
+    EXPECT_EQ(ReadBytes(path), BytesOf(shader));
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+        ++files;
+    EXPECT_EQ(files, 1u);
+}
+
 TEST_F(ShaderServicesTest, CreateTwiceKeepsTheFirstAndDestroyTwiceOnlyLogs)
 {
     LogCapture log;
