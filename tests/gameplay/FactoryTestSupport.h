@@ -1,6 +1,7 @@
 #pragma once
 // What the factory tests share: an object's components by kind, in order, and bounds entries.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -133,5 +134,37 @@ inline FactoryBounds Sphere(float aRadius)
     bounds.myShapeType = FactoryBounds::Sphere;
     bounds.myA = aRadius;
     return bounds;
+}
+
+// One row of a factory table: what the factory is given, and the object it must make.
+struct FactoryCase
+{
+    const char* factory;
+    std::vector<std::string> tags;
+    std::vector<FactoryBounds> bounds;
+    std::string name;
+    std::set<std::string> engineTags;
+    std::vector<std::string> kinds;
+    std::vector<std::string> logged; // each must appear once
+};
+
+// Runs each row on a fresh object of the scene: name, engine tags, components in order, log lines.
+inline void ExpectFactoryCases(Scene& aScene, GameObjectFactoryRegistry& aFactories,
+                               const std::vector<FactoryCase>& someCases)
+{
+    for (const FactoryCase& c : someCases)
+    {
+        SCOPED_TRACE(std::string(c.factory) + " " + (c.tags.size() > 1 ? c.tags.back() : ""));
+        GameObject* object = aScene.GetGameObjectManager()->CreateGameObject("Actor");
+        PopulationTest::Info info(c.tags, c.bounds);
+        TestSupport::LogCapture log;
+        ASSERT_TRUE(aFactories.Create(object, c.factory, &info.myInfo));
+        EXPECT_EQ(object->GetName(), c.name);
+        EXPECT_EQ(object->GetTags(), c.engineTags);
+        EXPECT_EQ(Kinds(object), c.kinds);
+        for (const std::string& line : c.logged)
+            EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Text();
+        object->Destroy();
+    }
 }
 } // namespace FactoryTestSupport

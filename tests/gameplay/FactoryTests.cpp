@@ -33,21 +33,11 @@ namespace
 {
 using FactoryTest = PopulationTest::Suite;
 
-struct Case
-{
-    const char* factory;
-    std::vector<std::string> tags;
-    std::vector<FactoryBounds> bounds;
-    std::string name;
-    std::set<std::string> engineTags;
-    std::vector<std::string> kinds;
-    std::vector<std::string> logged; // each must appear once
-};
 } // namespace
 
 TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
 {
-    const std::vector<Case> cases = {
+    const std::vector<FactoryTestSupport::FactoryCase> cases = {
         {"FreeCamera", {"Factory: FreeCamera"}, {}, "Actor", {}, {"Camera"}, {}},
         {"AnimatedObject", {"Factory: AnimatedObject", "Model: SK_TestDummy", "Animation:A_TestDummy_Sway"}, {}, "Actor",
          {}, {"AnimatedMesh"}, {}},
@@ -98,20 +88,7 @@ TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
         {"FinalPickup", {"Factory: FinalPickup"}, {Box(5, 5, 5)}, "FinalPickup", {"FinalPickup"},
          {"AnimatedMesh", "RigidDynamic", "Sphere"}, {}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.factory) + " " + (c.tags.size() > 1 ? c.tags[1] : ""));
-        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
-        Info info(c.tags, c.bounds);
-        TestSupport::LogCapture log;
-        ASSERT_TRUE(myFactories.Create(object, c.factory, &info.myInfo));
-        EXPECT_EQ(object->GetName(), c.name);
-        EXPECT_EQ(object->GetTags(), c.engineTags);
-        EXPECT_EQ(Kinds(object), c.kinds);
-        for (const std::string& line : c.logged)
-            EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Text();
-        object->Destroy();
-    }
+    FactoryTestSupport::ExpectFactoryCases(*myScene, myFactories, cases);
 }
 
 TEST_F(FactoryTest, TheTableRegistersTheEngineFactoriesInOrder)

@@ -29,16 +29,6 @@ namespace
 {
 using GameplayFactoryTest = PopulationTest::Suite;
 
-struct Case
-{
-    const char* factory;
-    std::vector<std::string> tags;
-    std::vector<FactoryBounds> bounds;
-    std::string name;
-    std::set<std::string> engineTags;
-    std::vector<std::string> kinds;
-    std::vector<std::string> logged; // each must appear once
-};
 
 // A level scene's side of checkpoints, as the factory sees it: what it was given, in order.
 class HostScene : public Scene, public CheckpointHost
@@ -69,7 +59,7 @@ const std::vector<std::string> PlayerKinds = {
 
 TEST_F(GameplayFactoryTest, EachGameplayFactoryNamesTagsAndBuildsItsComponentsInOrder)
 {
-    const std::vector<Case> cases = {
+    const std::vector<FactoryTestSupport::FactoryCase> cases = {
         {"Camera",
          {"Factory: Camera"},
          {Box(1, 1, 1)},
@@ -201,62 +191,7 @@ TEST_F(GameplayFactoryTest, EachGameplayFactoryNamesTagsAndBuildsItsComponentsIn
          {"Failed to convert Spawnpoint's CheckpointIndex 'CheckpointIndex:y' to integer!",
           "Failed to get Spawnpoint's Checkpoint Index on GameObject 'Actor' Did LD not set it?"}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(std::string(c.factory) + " " + (c.tags.size() > 1 ? c.tags.back() : ""));
-        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
-        Info info(c.tags, c.bounds);
-        TestSupport::LogCapture log;
-        ASSERT_TRUE(myFactories.Create(object, c.factory, &info.myInfo));
-        EXPECT_EQ(object->GetName(), c.name);
-        EXPECT_EQ(object->GetTags(), c.engineTags);
-        EXPECT_EQ(Kinds(object), c.kinds);
-        for (const std::string& line : c.logged)
-            EXPECT_EQ(log.Count(line), 1u) << line << "\n" << log.Text();
-        object->Destroy();
-    }
-}
-
-TEST_F(GameplayFactoryTest, TheTableListsTheRegisteredFactoriesInTheFactoryIdOrder)
-{
-    int count = 0;
-    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
-    std::vector<std::string> ids;
-    for (int i = 0; i < count; ++i)
-        ids.emplace_back(table[i].myFactoryID);
-    const std::vector<std::string> order = {"Camera",
-                                            "FreeCamera",
-                                            "AnimatedObject",
-                                            "Player",
-                                            "PatrollingWatcher",
-                                            "PatrolTarget",
-                                            "Waypoint",
-                                            "Lever",
-                                            "ParticleSystem",
-                                            "LevelExit",
-                                            "EventTrigger",
-                                            "AudioTrigger",
-                                            "ActivatableTrigger",
-                                            "AudioSource",
-                                            "CheckpointTrigger",
-                                            "Spawnpoint",
-                                            "DashBubble",
-                                            "MovingPlatform",
-                                            "SwingingAxe",
-                                            "HazardFloor",
-                                            "HazardFloorNoGlow",
-                                            "Chrystal",
-                                            "FinalPickup"};
-    std::vector<std::string> expected;
-    for (const std::string& id : order)
-    {
-        if (std::find(ids.begin(), ids.end(), id) != ids.end())
-            expected.push_back(id);
-    }
-    EXPECT_EQ(ids, expected);
-    EXPECT_EQ(ids, order) << "every id has its row";
-    std::set<std::string> unique(ids.begin(), ids.end());
-    EXPECT_EQ(unique.size(), ids.size());
+    FactoryTestSupport::ExpectFactoryCases(*myScene, myFactories, cases);
 }
 
 TEST_F(GameplayFactoryTest, WatchersTakeTheLaterPatrolModeOfExactTagsTheirSizesAndMaterial)
