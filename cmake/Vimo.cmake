@@ -27,6 +27,17 @@ endif()
 if(VIMO_TEST_O0)
   set(VIMO_SANITIZED_TEST_OPTIONS -O0)
 endif()
+if(VIMO_DEBUG_INFO STREQUAL "lines" AND NOT (VIMO_ASAN OR VIMO_TSAN OR VIMO_FUZZ))
+  # Stack traces and profiles keep file:line; full variable information makes every object about
+  # a third slower to compile, for a debugger session that a Debug tree serves better.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options(-gline-tables-only)
+  else()
+    add_compile_options(-g1)
+  endif()
+elseif(NOT VIMO_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VIMO_DEBUG_INFO is '${VIMO_DEBUG_INFO}': use full or lines.")
+endif()
 if(VIMO_ASAN)
   # g++ 12 reports false maybe-uninitialized warnings inside <regex> and <functional> under ASan.
   # float-cast-overflow is not part of g++'s "undefined" set: out-of-range float-to-integer
