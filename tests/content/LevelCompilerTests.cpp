@@ -153,7 +153,8 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
     {"Name": "Platform1", "At": [300, 0, 600], "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Box": [100, 20, 100]}]},
     {"Name": "Sun", "At": [0, 5000, 0], "Rotation": [50, 30, 0], "Light": {"Kind": "Directional", "Intensity": 2.5, "Shadows": true}},
     {"Name": "Speakers", "At": [0, 0, 800], "Model": "SM_Speakers", "Materials": ["M_Prop_Speaker"], "Body": "Static",
-     "Colliders": [{"Sphere": 80}, {"Capsule": [30, 60]}]})";
+     "Colliders": [{"Sphere": 80}, {"Capsule": [30, 60]}]},
+    {"Name": "Swatch", "At": [500, 50, 500], "Rotation": [0, 90, 0], "Scale": [100, 200, 50], "Model": "SM_Cube", "Materials": ["M_A"]})";
     const LevelCompiler::CompiledLevel level = Compile(Source(Floor, objects));
     ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
     const BinaryLevelFileContents& file = level.myLevel;
@@ -166,6 +167,12 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
     ASSERT_NE(lever, nullptr);
     EXPECT_EQ(lever->ActorTags, (std::vector<std::string>{"Factory: Lever", "Index_1"}));
     EXPECT_NEAR(lever->WorldMatrix.GetForward().x, 1.0f, 1e-5f); // yaw 90 faces +x
+    const BinaryLevelEntity& swatch = file.Entities[file.StaticMeshes[1].Entity];
+    ASSERT_EQ(swatch.Name, "Swatch");
+    EXPECT_NEAR(swatch.WorldMatrix.GetForward().x, 50.0f, 1e-3f); // scaled along its own axes, then turned
+    EXPECT_NEAR(swatch.WorldMatrix.GetUp().y, 200.0f, 1e-3f);
+    EXPECT_NEAR(swatch.WorldMatrix.GetRight().z, -100.0f, 1e-3f);
+    EXPECT_NEAR(swatch.WorldMatrix.GetTranslation().x, 500.0f, 1e-3f);
     ASSERT_EQ(file.PropertyGroups.size(), 1u);
     std::map<std::string, std::pair<std::int32_t, std::uint32_t>> kinds;
     for (const BinaryLevelProperty& property : file.PropertyGroups[0].Properties)
@@ -227,8 +234,8 @@ TEST(LevelCompiler, AWatcherPatrolsTargetsInsideOneIsland)
 {
     const LevelCompiler::CompiledLevel level =
         Compile(Source(Floor, Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 610, 630) +
-                                  Target("T2", 0, 2, 810, 130)));
-    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+                                  Target("T2", 0, 2, 810, 130) + Watcher("Guard", 1)));
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front(); // the guard without targets stands at its start
     // The same targets across two islands are refused.
     const std::string raised = std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})";
     const LevelCompiler::CompiledLevel split =
@@ -279,6 +286,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
         {"axe without a period",
          level(spawn + R"(, {"Name": "Axe", "Factory": "SwingingAxe", "ActorTags": ["MaxAngle_50", "Milliseconds_0"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Axe\": needs a non-zero \"Milliseconds_\" tag"},
+        {"scale of zero", level(spawn + R"(, {"Name": "Flat", "Scale": [1, 0, 1]})"), "object \"Flat\": \"Scale\" is not three positive factors"},
         {"unknown style",
          R"({"Styles": {}, "Blocks": [{"Style": "Rock", "Min": [0, 0, 0], "Max": [1, 1, 1]}], "Objects": []})",
          "Fixtures/Test.level.json: block 0: style \"Rock\" is not among \"Styles\""},
@@ -295,7 +303,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
         {"patrol target off the mesh", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 60, 630)),
          "object \"T1\": patrol target inside no nav triangle"},
         {"one patrol target", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330)),
-         "object \"Watcher\": a watcher needs two or more patrol targets, has 1"},
+         "object \"Watcher\": a watcher needs no patrol target or two or more, has 1"},
         {"two watchers of one index",
          level(spawn + Watcher("Watcher", 0) + Watcher("Watcher2", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 610, 630)),
          "object \"Watcher2\": \"EnemyIndex_0\" is used by another watcher"},
@@ -443,6 +451,40 @@ TEST(LevelSources, TheSwingingAxesBladeHangs650CmBelowItsOrigin)
     }
     EXPECT_NEAR(lowest, -710.0f, 20.0f);
     EXPECT_GT(bladeDepth, 60.0f);
+}
+
+TEST(LevelCompiler, AMenuBackdropHasNoPlayerAndMayHoldAFreeCamera)
+{
+    const auto backdrop = [](const std::string& someObjects) {
+        return R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [)" + std::string(Floor) +
+               R"(], "Objects": [{"Name": "Sun", "Light": {"Kind": "Directional", "Shadows": true}})" + someObjects + "]}";
+    };
+    LevelCompiler::Options menu;
+    menu.myMenuBackdrop = true;
+    const std::string freeCamera = R"(, {"Name": "Framing", "At": [0, 150, 0], "Factory": "FreeCamera"})";
+    const LevelCompiler::CompiledLevel framed = LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json", menu);
+    ASSERT_TRUE(framed.Succeeded()) << framed.myErrors.front();
+    EXPECT_EQ(framed.myLevel.Entities.size(), 3u); // sun, framing, one geometry
+    const struct
+    {
+        const char* myCase;
+        std::string myObjects;
+        std::string myMessage;
+    } cases[] = {
+        {"a player", R"(, {"Name": "Player", "Factory": "Player"})", "Menus/Menu.level.json: a menu backdrop has no \"Player\" and no Spawnpoint"},
+        {"a spawn point", R"(, {"Name": "Spawn0", "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})",
+         "a menu backdrop has no \"Player\" and no Spawnpoint"},
+        {"a game camera", R"(, {"Name": "Camera", "Factory": "Camera"})", "a menu backdrop has no \"Camera\", this one 1"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(backdrop(testCase.myObjects), "Menus/Menu.level.json", menu);
+        ASSERT_FALSE(level.Succeeded()) << testCase.myCase;
+        EXPECT_NE(level.myErrors.front().find(testCase.myMessage), std::string::npos) << testCase.myCase << ": " << level.myErrors.front();
+    }
+    // The same backdrop as a game level lacks its player and refuses the free camera.
+    const LevelCompiler::CompiledLevel asLevel = LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json");
+    EXPECT_FALSE(asLevel.Succeeded());
 }
 
 TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)

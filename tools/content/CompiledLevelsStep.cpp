@@ -1,6 +1,6 @@
-// The game's levels: every Assets/Levels/<Short>.level.json through the level compiler into the
-// level file, its nav mesh and its merged block models. A faulty source fails the build, each
-// fault on its own line.
+// The game's levels: every Assets/Levels/<Short>.level.json (and those of Levels/Gyms and
+// Levels/Menus) through the level compiler into the level file, its nav mesh and its merged block
+// models. A faulty source fails the build, each fault on its own line.
 
 #include "ContentStep.h"
 
@@ -8,24 +8,42 @@
 
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <vector>
 
 VIMO_CONTENT_STEP(CompiledLevels, 40)
 {
-    const std::filesystem::path sources = aContext.myAssetsDir / "Levels";
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(sources, error))
+    // The game's levels, the developer gyms and the menus' backdrops.
+    const struct
     {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.ends_with(".level.json"))
-            files.push_back(entry.path());
+        const char* myFolder;
+        bool myMenuBackdrop;
+    } folders[] = {{"Levels", false}, {"Levels/Gyms", false}, {"Levels/Menus", true}};
+    std::vector<std::pair<std::filesystem::path, bool>> files;
+    for (const auto& folder : folders)
+    {
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(aContext.myAssetsDir / folder.myFolder, error))
+        {
+            const std::string name = entry.path().filename().string();
+            if (entry.is_regular_file() && name.ends_with(".level.json"))
+                files.emplace_back(entry.path(), folder.myMenuBackdrop);
+        }
     }
     std::sort(files.begin(), files.end()); // the same order, and so the same log, every run
     bool ok = true;
-    for (const std::filesystem::path& file : files)
+    std::map<std::string, std::filesystem::path> shortNames;
+    for (const auto& [file, menuBackdrop] : files)
     {
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file, {aContext.myAssetsDir});
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file, {aContext.myAssetsDir, menuBackdrop});
+        const auto [other, fresh] = shortNames.emplace(level.myShortName, file);
+        if (!fresh)
+        {
+            std::cerr << file.generic_string() << ": the level name " << level.myShortName << " is also "
+                      << other->second.generic_string() << "'s\n";
+            ok = false;
+            continue;
+        }
         for (const std::string& line : level.myErrors)
             std::cerr << line << '\n';
         if (!level.Succeeded())

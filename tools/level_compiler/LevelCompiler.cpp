@@ -733,7 +733,10 @@ private:
             const std::string name = "object \"" + objectName + "\"";
             if (!names.insert(objectName).second)
                 Fail(name, "the name is used twice");
-            const Matrix world = Place(OptionalVector(source, "At", name), OptionalVector(source, "Rotation", name));
+            const Vector3f scale = OptionalVector(source, "Scale", name, {1.0f, 1.0f, 1.0f});
+            if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)
+                Fail(name, "\"Scale\" is not three positive factors");
+            const Matrix world = Matrix::CreateScale(scale) * Place(OptionalVector(source, "At", name), OptionalVector(source, "Rotation", name));
             const std::string factory = OptionalString(source, "Factory", name);
             std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
             if (!factory.empty())
@@ -1167,7 +1170,7 @@ private:
             }
             else if (factory == "Camera")
                 ++cameras;
-            else if (factory == "FreeCamera")
+            else if (factory == "FreeCamera" && !myOptions.myMenuBackdrop)
                 Fail(name, "a game level has no FreeCamera");
             else if (factory == "Chrystal")
             {
@@ -1202,14 +1205,20 @@ private:
                     Fail(name, "a second " + factory + " " + std::to_string(checkpoint));
             }
         }
-        if (players != 1)
+        if (myOptions.myMenuBackdrop)
+        {
+            if (players != 0 || !spawns.empty())
+                Fail("", "a menu backdrop has no \"Player\" and no Spawnpoint");
+        }
+        else if (players != 1)
             Fail("", "a level has one \"Player\", this one " + std::to_string(players));
-        if (cameras != 1)
-            Fail("", "a level has one \"Camera\", this one " + std::to_string(cameras));
+        if (cameras != (myOptions.myMenuBackdrop ? 0 : 1))
+            Fail("", std::string(myOptions.myMenuBackdrop ? "a menu backdrop has no" : "a level has one") +
+                         " \"Camera\", this one " + std::to_string(cameras));
         const auto spawn0 = spawns.find(0);
-        if (spawn0 == spawns.end())
+        if (spawn0 == spawns.end() && !myOptions.myMenuBackdrop)
             Fail("", "no Spawnpoint \"CheckpointIndex:0\"");
-        else if (player && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
+        else if (player && spawn0 != spawns.end() && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
             Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
         CheckCheckpointPlaces(checkpoints);
         CheckScriptedMovers();
@@ -1340,7 +1349,7 @@ private:
         return -1;
     }
 
-    // Each watcher: a unique enemy index, two or more targets of distinct queue indices, each
+    // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
     // inside a nav triangle, all of one island.
     void CheckWatchers()
     {
@@ -1376,8 +1385,9 @@ private:
                 else
                     islands.insert(island);
             }
-            if (queue.size() < 2)
-                Fail(object, "a watcher needs two or more patrol targets, has " + std::to_string(queue.size()));
+            // None: the watcher guards its start; one would be a route to nowhere.
+            if (queue.size() == 1)
+                Fail(object, "a watcher needs no patrol target or two or more, has 1");
             if (islands.size() > 1)
                 Fail(object, "the watcher's patrol targets lie on " + std::to_string(islands.size()) + " nav islands");
         }

@@ -32,6 +32,9 @@ struct Options
     // under Generated/, materials, emitters and the spoken lines with their sound events. Empty:
     // names are checked only by their prefixes.
     std::filesystem::path myAssetsDir;
+    // A menu's backdrop: no player, game camera or spawn point is asked for, and a FreeCamera may
+    // mark the framing.
+    bool myMenuBackdrop = false;
 };
 
 // Reads and compiles one source file; the short name is the file name before ".level.json".
