@@ -1,6 +1,6 @@
 // The static models: SM_Cube.bm, a unit cube centred on the origin (it draws the skybox), with
 // outward normals, tangents along u and one uv square per face; and the gameplay props built from
-// boxes, quads and a sphere: SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe,
+// boxes, quads and spheres: SM_Sphere (SM_Cube's size), SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe,
 // the moving platform SM_EN0_MovingPlatformA, the lever's base SM_Lever_Base and the hazard floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
 
 #include "ContentStep.h"
@@ -112,13 +112,13 @@ BinaryMeshFileContents KickMesh()
     return contents;
 }
 
-// A sphere of radius 100 cm, 16 rings of 24 segments.
-BinaryMeshFileContents DashBubble()
+// A UV sphere round the origin, 16 rings of 24 segments, one slot.
+BinaryMeshFileContents Sphere(const char* aName, const char* aSubmesh, float aRadius)
 {
-    constexpr float radius = 100.0f;
+    const float radius = aRadius;
     constexpr int rings = 16;
     constexpr int segments = 24;
-    BinaryMeshFileContents contents = Begin("SM_DashBubble", radius);
+    BinaryMeshFileContents contents = Begin(aName, radius);
     for (int ring = 0; ring <= rings; ++ring)
     {
         const float polar = 3.1415927f * static_cast<float>(ring) / rings;
@@ -145,8 +145,20 @@ BinaryMeshFileContents DashBubble()
                 contents.Indices.push_back(index);
         }
     }
-    CloseSubmesh(contents, "Bubble", 0, 0);
+    CloseSubmesh(contents, aSubmesh, 0, 0);
     return contents;
+}
+
+// The dash bubble: a sphere of radius 100 cm.
+BinaryMeshFileContents DashBubble()
+{
+    return Sphere("SM_DashBubble", "Bubble", 100.0f);
+}
+
+// A sphere of diameter 1, SM_Cube's size, scaled by the objects that show it.
+BinaryMeshFileContents UnitSphere()
+{
+    return Sphere("SM_Sphere", "Sphere", 0.5f);
 }
 
 // The axe hangs from its pivot at the origin: a 650 cm shaft down to a blade.
@@ -207,7 +219,7 @@ BinaryMeshFileContents UnitCube()
 VIMO_CONTENT_STEP(StaticModels, 23)
 {
     bool ok = true;
-    for (const BinaryMeshFileContents& contents : {UnitCube(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
+    for (const BinaryMeshFileContents& contents : {UnitCube(), UnitSphere(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
                                                         ElectricalField("SM_EN0_ElectricalField", true),
                                                         ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Models" / (contents.Name + ".bm"),

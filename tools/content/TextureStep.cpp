@@ -447,6 +447,15 @@ VIMO_CONTENT_STEP(Textures, 25)
     ok = WriteRgba8(aContext, "T_Floor_N", floorNormal, true) && ok;
     ok = WriteRgba8(aContext, "T_Floor_M", Filled(128, 128, {0, 180, 230, 0}), true) && ok;
     ok = WriteRgba8(aContext, "T_Floor_FX", Filled(128, 128, {0, 0, 0, 0}), true) && ok;
+    // The lighting gym's swatches: flat material maps, roughness 0..1 in five steps by metalness 0 and 1
+    // (T_Swatch_<roughness %>_<metal>_M), full occlusion.
+    for (const int metal : {0, 1})
+        for (const int roughness : {0, 25, 50, 75, 100})
+        {
+            const auto green = static_cast<std::uint8_t>(roughness * 255 / 100);
+            const std::string name = "T_Swatch_" + std::to_string(roughness) + "_" + std::to_string(metal) + "_M";
+            ok = WriteRgba8(aContext, name, Filled(4, 4, {static_cast<std::uint8_t>(metal * 255), green, 255, 0}), true) && ok;
+        }
     // Particle textures, named in the particle materials' "Textures".
     ok = WriteRgba8(aContext, "T_VFX_SoftDot", SoftDot(64), true) && ok;
     ok = WriteRgba8(aContext, "T_VFX_Spark", Spark(64), true) && ok;
