@@ -59,11 +59,38 @@ TEST(CharacterContent, AnimationEventsForThePlayerAndTheWatcher)
     EXPECT_EQ(run.GetEvents()[0].ID, "P_STEP_SOURCE");
     EXPECT_EQ(run.GetEvents()[1].ID, "A_STEP_SOURCE");
 
+    // A burst ends at four shots: four fire events, each strictly inside the once-played loop (the
+    // player's event window is open, so one at 0 or at the end would never fire).
     AnimationEventsAsset shoot;
     ASSERT_TRUE(shoot.Load(Generated("Animations/AE_Watcher_ShootingLoop.json")));
-    ASSERT_EQ(shoot.GetEvents().size(), 1u);
-    EXPECT_EQ(shoot.GetEvents()[0].ID, "FIRE_SOURCE");
-    EXPECT_GT(shoot.GetEvents()[0].Time, 0.0f);
+    AnimationAsset loop;
+    ASSERT_TRUE(loop.Load(Generated("Characters/A_Watcher_ShootingLoop.ba")));
+    ASSERT_EQ(shoot.GetEvents().size(), 4u);
+    for (const AnimationEvent& event : shoot.GetEvents())
+    {
+        EXPECT_EQ(event.ID, "FIRE_SOURCE");
+        EXPECT_GT(event.Time, 0.0f);
+        EXPECT_LT(event.Time, loop.myResource->myDuration);
+    }
+}
+
+TEST(CharacterContent, TheWatcherHasTheNeckJointAndEveryClipKeysItsJoints)
+{
+    AnimatedModelAsset model;
+    ASSERT_TRUE(model.Load(Generated("Characters/SK_Watcher.bm")));
+    const Skeleton& skeleton = model.myResource->GetSkeleton();
+    ASSERT_EQ(skeleton.myJointNameToIndex.count("neck_02_exp"), 1u);
+    for (const char* name : {"A_Watcher_Idle", "A_Watcher_Walk", "A_Watcher_Chase", "A_Watcher_Spotted",
+                             "A_Watcher_ShootingActivation", "A_Watcher_ShootingLoop", "A_Watcher_TurnLeft",
+                             "A_Watcher_TurnRight"})
+    {
+        AnimationAsset clip;
+        ASSERT_TRUE(clip.Load(Generated(std::string("Characters/") + name + ".ba"))) << name;
+        EXPECT_GT(clip.myResource->myDuration, 0.0f) << name;
+        ASSERT_FALSE(clip.myResource->myFrames.empty()) << name;
+        for (const SkeletonJoint& joint : skeleton.myJoints)
+            EXPECT_EQ(clip.myResource->myFrames.front().count(joint.myName), 1u) << name << " " << joint.myName;
+    }
 }
 
 TEST(CharacterContent, TheDummyBowPartnersTheSwayAndTheSwayHasEventsAtStartMiddleAndEnd)

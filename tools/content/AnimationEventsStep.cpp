@@ -41,8 +41,13 @@ VIMO_CONTENT_STEP(AnimationEvents, 24)
                                                                                   {"P_STEP_SOURCE", 0.533f, "Right"},
                                                                                   {"A_STEP_SOURCE", 0.533f, "Right"},
                                                                               }));
+    // A burst is four shots, one per quarter of the 1 s loop, each well inside the clip: the loop
+    // plays once, and an event at its very start or end would never be reached.
     ok = Content::WriteFileIfChanged(folder / "AE_Watcher_ShootingLoop.json",
-                                     EventsJson({{"FIRE_SOURCE", 0.400f, "Muzzle"}})) &&
+                                     EventsJson({{"FIRE_SOURCE", 0.125f, "Muzzle"},
+                                                 {"FIRE_SOURCE", 0.375f, "Muzzle"},
+                                                 {"FIRE_SOURCE", 0.625f, "Muzzle"},
+                                                 {"FIRE_SOURCE", 0.875f, "Muzzle"}})) &&
          ok;
     // Near the 1 s clip's start and end and at its middle: inside the clip, as a looping player's
     // open window reaches no event at exactly 0 or 1 s.

@@ -6,7 +6,8 @@
 // The player SK_Player is a column of body (slot 0) and bag (slot 1, its top segment) with one
 // clip per player animation, each a bend of its own pace and depth, and the foot bone "r_ball_exp"
 // that the air kick's effect rides on; the pickups' A_Pickup_01-03_PickedUp lift them as they are
-// taken. The watcher SK_Watcher is a tall, wide column with its eight clips built the same way.
+// taken. The watcher SK_Watcher is a tall, wide column with its eight clips built the same way, and
+// the joint "neck_02_exp" on its head that the light cone hangs from.
 
 #include "ContentStep.h"
 
@@ -278,13 +279,19 @@ BinaryAnimationFileContents BendClip(float aSegmentHeight, const PlayerClipSpec&
         someExtraJoints);
 }
 
-// The watcher: 130 cm segments, 390 cm tall.
+// The watcher: 130 cm segments, 390 cm tall. Spotted, the shooting activation and the shooting loop
+// are played once (the burst waits for the loop's end, its four shots are the loop's events).
 constexpr float WatcherSegmentHeight = 130.0f; // centimetres
+const std::vector<JointSpec> WatcherExtraJoints = {{"neck_02_exp", 3, 2.5f * WatcherSegmentHeight}};
 constexpr PlayerClipSpec WatcherClips[] = {
-    {"A_Watcher_Idle", 60, 0.05f},      {"A_Watcher_Walk", 30, 0.15f},
-    {"A_Watcher_Chase", 20, 0.25f},     {"A_Watcher_Spotted", 15, -0.30f},
-    {"A_Watcher_ShootingActivation", 15, 0.20f}, {"A_Watcher_ShootingLoop", 10, 0.10f},
-    {"A_Watcher_TurnLeft", 15, 0.20f},  {"A_Watcher_TurnRight", 15, -0.20f},
+    {"A_Watcher_Idle", 60, 0.05f},
+    {"A_Watcher_Walk", 30, 0.15f},
+    {"A_Watcher_Chase", 20, 0.25f},
+    {"A_Watcher_Spotted", 15, -0.30f, true},
+    {"A_Watcher_ShootingActivation", 15, 0.20f, true},
+    {"A_Watcher_ShootingLoop", 30, 0.10f, true},
+    {"A_Watcher_TurnLeft", 15, 0.20f},
+    {"A_Watcher_TurnRight", 15, -0.20f},
 };
 
 // Blend spaces sample both clips at one time, so the partners share this rate.
@@ -389,11 +396,11 @@ VIMO_CONTENT_STEP(SkinnedModels, 23)
     }
     std::printf("vimo_content: player clips played once: %s\n", onceLengths.c_str());
     ok = Content::WriteFileIfChanged(folder / "SK_Watcher.bm",
-                                     MeshFile::Write(ColumnModel("SK_Watcher", 90.0f, WatcherSegmentHeight))) &&
+                                     MeshFile::Write(ColumnModel("SK_Watcher", 90.0f, WatcherSegmentHeight, WatcherExtraJoints))) &&
          ok;
     for (const PlayerClipSpec& clip : WatcherClips)
         ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"),
-                                         WriteAnimationFile(BendClip(WatcherSegmentHeight, clip))) &&
+                                         WriteAnimationFile(BendClip(WatcherSegmentHeight, clip, WatcherExtraJoints))) &&
              ok;
     return ok;
 }

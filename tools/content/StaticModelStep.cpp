@@ -1,7 +1,9 @@
 // The static models: SM_Cube.bm, a unit cube centred on the origin (it draws the skybox), with
 // outward normals, tangents along u and one uv square per face; and the gameplay props built from
 // boxes, quads and spheres: SM_Sphere (SM_Cube's size), SM_Plane, SM_KickMesh (four slots), SM_DashBubble, SM_EN0_SwingingAxe,
-// the moving platform SM_EN0_MovingPlatformA, the lever's base SM_Lever_Base and the hazard floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
+// the moving platform SM_EN0_MovingPlatformA, the lever's base SM_Lever_Base and handle SM_Lever_Handle,
+// the watcher's light cone SM_LightCone (cone and core slots) and shot SM_ElectricBall, and the hazard
+// floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
 
 #include "ContentStep.h"
 
@@ -161,6 +163,72 @@ BinaryMeshFileContents UnitSphere()
     return Sphere("SM_Sphere", "Sphere", 0.5f);
 }
 
+// The watcher's shot: a ball of 20 cm, drawn at half size, so it is as big as the 10 cm sweep that
+// moves it.
+BinaryMeshFileContents ElectricBall()
+{
+    return Sphere("SM_ElectricBall", "Ball", 20.0f);
+}
+
+// Appends an open cone from the apex at the origin along aAxis (unit) to a rim of aRadius at
+// aLength (cm), aSegments sides, normals out of the mantle (its materials draw both sides).
+void AddCone(BinaryMeshFileContents& aContents, const Vec3& anAxis, float aLength, float aRadius, int aSegments)
+{
+    // Two unit vectors across the axis.
+    const Vec3 side = Cross(anAxis, {1.0f, 0.0f, 0.0f});
+    const float sideLength = std::sqrt(side[0] * side[0] + side[1] * side[1] + side[2] * side[2]);
+    const Vec3 u = {side[0] / sideLength, side[1] / sideLength, side[2] / sideLength};
+    const Vec3 v = Cross(anAxis, u);
+    const float slant = std::sqrt(aLength * aLength + aRadius * aRadius);
+    const auto first = static_cast<std::uint32_t>(aContents.Vertices.size());
+    for (int segment = 0; segment <= aSegments; ++segment)
+    {
+        const float angle = 6.2831855f * static_cast<float>(segment) / aSegments;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        Vec3 across;
+        for (int axis = 0; axis < 3; ++axis)
+            across[axis] = c * u[axis] + s * v[axis];
+        for (int end = 0; end < 2; ++end)
+        {
+            BinaryMeshVertex vertex;
+            for (int axis = 0; axis < 3; ++axis)
+            {
+                vertex.Position[axis] = end * (aLength * anAxis[axis] + aRadius * across[axis]);
+                vertex.Normal[axis] = (aLength * across[axis] - aRadius * anAxis[axis]) / slant;
+                vertex.Tangent[axis] = -s * u[axis] + c * v[axis];
+            }
+            vertex.Color = {1.0f, 1.0f, 1.0f, 1.0f};
+            vertex.UV = {static_cast<float>(segment) / aSegments, static_cast<float>(end)};
+            aContents.Vertices.push_back(vertex);
+        }
+    }
+    for (int segment = 0; segment < aSegments; ++segment)
+    {
+        const auto apex = first + static_cast<std::uint32_t>(2 * segment);
+        for (std::uint32_t index : {apex, apex + 1, apex + 3, apex, apex + 3, apex + 2})
+            aContents.Indices.push_back(index);
+    }
+}
+
+// The watcher's light: a cone of 50 degrees half angle (the view cone's) from its apex at the origin,
+// reaching 600 cm ahead along +z and tilted 35 degrees down; a narrower, brighter core on slot 1.
+BinaryMeshFileContents LightCone()
+{
+    constexpr float length = 600.0f;                     // cm
+    constexpr float tilt = 0.61086524f;                  // radians down from +z
+    constexpr float halfAngle = 0.87266463f;             // radians
+    const Vec3 axis = {0.0f, -std::sin(tilt), std::cos(tilt)};
+    const float radius = length * std::tan(halfAngle);
+    BinaryMeshFileContents contents = Begin("SM_LightCone", std::sqrt(length * length + radius * radius));
+    AddCone(contents, axis, length, radius, 24);
+    CloseSubmesh(contents, "Cone", 0, 0);
+    const auto core = static_cast<std::uint32_t>(contents.Indices.size());
+    AddCone(contents, axis, length, radius * 0.4f, 16);
+    CloseSubmesh(contents, "Core", core, 1);
+    return contents;
+}
+
 // The axe hangs from its pivot at the origin: a 650 cm shaft down to a blade.
 BinaryMeshFileContents SwingingAxe()
 {
@@ -186,6 +254,32 @@ BinaryMeshFileContents LeverBase()
     BinaryMeshFileContents contents = Begin("SM_Lever_Base", 45.0f);
     AddBox(contents, {0.0f, 15.0f, 0.0f}, {30.0f, 15.0f, 20.0f});
     CloseSubmesh(contents, "Base", 0, 0);
+    return contents;
+}
+
+// The lever's handle, turning about x at the origin (inside the base's top): a 50 cm stick leaning
+// 22.5 degrees back, so that the pulled handle leans as far forward, with a knob at its end.
+BinaryMeshFileContents LeverHandle()
+{
+    constexpr float length = 50.0f;     // cm
+    constexpr float lean = -0.39269908f; // radians about x
+    BinaryMeshFileContents contents = Begin("SM_Lever_Handle", length + 8.0f);
+    AddBox(contents, {0.0f, length * 0.5f, 0.0f}, {3.0f, length * 0.5f, 3.0f});
+    AddBox(contents, {0.0f, length, 0.0f}, {6.0f, 6.0f, 6.0f});
+    // Lean the stick and the knob back: a turn about x by lean.
+    const float c = std::cos(lean);
+    const float s = std::sin(lean);
+    for (BinaryMeshVertex& vertex : contents.Vertices)
+    {
+        for (auto* vector : {&vertex.Position, &vertex.Normal, &vertex.Tangent})
+        {
+            const float y = (*vector)[1];
+            const float z = (*vector)[2];
+            (*vector)[1] = c * y - s * z;
+            (*vector)[2] = s * y + c * z;
+        }
+    }
+    CloseSubmesh(contents, "Handle", 0, 0);
     return contents;
 }
 
@@ -220,6 +314,7 @@ VIMO_CONTENT_STEP(StaticModels, 23)
 {
     bool ok = true;
     for (const BinaryMeshFileContents& contents : {UnitCube(), UnitSphere(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
+                                                        LeverHandle(), ElectricBall(), LightCone(),
                                                         ElectricalField("SM_EN0_ElectricalField", true),
                                                         ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Models" / (contents.Name + ".bm"),
