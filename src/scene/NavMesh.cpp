@@ -16,36 +16,54 @@ using Vector4f = CommonUtilities::Vector4<float>;
 
 namespace
 {
-// The nearest triangle by anExactDistanceSquared, the lowest index winning a tie, exactly as a
-// scan over every triangle in index order finds it. The grid is walked in rings of cells around
-// the point; a cell farther than the best distance so far cannot hold a closer triangle (a
-// triangle is listed in the cell of its point nearest to the query), and the walk ends when a
-// whole ring lies beyond it.
-template <typename ExactDistanceSquared>
-std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, float aX, float aZ,
-                          ExactDistanceSquared&& anExactDistanceSquared)
+// The nearest eligible triangle by anExactDistanceSquared, the lowest index winning a tie, exactly
+// as a scan over every triangle in index order finds it. The grid is walked in rings of cells
+// around the point; a cell farther than the best distance so far cannot hold a closer triangle (a
+// triangle is listed in the cell of its point nearest to the query, and the ground distance is
+// never more than the distance), and the walk ends when a whole ring lies beyond it. aLimit is a
+// ground distance no eligible triangle lies beyond (infinite when there is none). A distance that
+// is not a number has no place in that order, so such a search is answered by the scan.
+template <typename Eligible, typename ExactDistanceSquared>
+std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, float aX, float aZ, float aLimit,
+                          Eligible&& anEligible, ExactDistanceSquared&& anExactDistanceSquared)
 {
     std::uint32_t best = NavMesh::InvalidIndex;
     float bestDistanceSquared = std::numeric_limits<float>::infinity();
     // Loosened so that rounding never skips a cell that holds a contender.
-    float reach = std::numeric_limits<float>::infinity();
+    float reach = aLimit;
+    bool sawNotANumber = false;
     const auto consider = [&](std::uint32_t anIndex) {
+        if (!anEligible(anIndex))
+            return;
         const float distanceSquared = anExactDistanceSquared(anIndex);
+        sawNotANumber = sawNotANumber || std::isnan(distanceSquared);
         if (best == NavMesh::InvalidIndex || distanceSquared < bestDistanceSquared ||
             (distanceSquared == bestDistanceSquared && anIndex < best))
         {
             best = anIndex;
             bestDistanceSquared = distanceSquared;
-            reach = std::sqrt(bestDistanceSquared) * 1.0001f + 1e-3f;
+            reach = std::min(aLimit, std::sqrt(bestDistanceSquared) * 1.0001f + 1e-3f);
         }
     };
-
-    if (aGrid.IsEmpty())
-    {
+    const auto scan = [&] {
+        best = NavMesh::InvalidIndex;
+        bestDistanceSquared = std::numeric_limits<float>::infinity();
         for (std::uint32_t i = 0; i < aCount; ++i)
-            consider(i);
+        {
+            if (!anEligible(i))
+                continue;
+            const float distanceSquared = anExactDistanceSquared(i);
+            if (best == NavMesh::InvalidIndex || distanceSquared < bestDistanceSquared)
+            {
+                best = i;
+                bestDistanceSquared = distanceSquared;
+            }
+        }
         return best;
-    }
+    };
+
+    if (aGrid.IsEmpty() || !std::isfinite(aX) || !std::isfinite(aZ))
+        return scan();
     for (std::uint32_t index : aGrid.GetUnbounded())
         consider(index);
 
@@ -68,7 +86,7 @@ std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, 
             {
                 if (column < 0 || column >= aGrid.GetColumns())
                     continue;
-                if (best != NavMesh::InvalidIndex && aGrid.DistanceToCell(aX, aZ, column, row) > reach)
+                if (aGrid.DistanceToCell(aX, aZ, column, row) > reach)
                     continue;
                 const auto [first, last] = aGrid.GetCell(column, row);
                 for (const std::uint32_t* triangle = first; triangle != last; ++triangle)
@@ -76,11 +94,14 @@ std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, 
             }
         }
         // Every cell of the next ring is at least this far away on the ground.
-        if (best != NavMesh::InvalidIndex && static_cast<float>(ring) * aGrid.GetCellSize() > reach)
+        if (static_cast<float>(ring) * aGrid.GetCellSize() > reach)
             break;
     }
-    return best;
+    return sawNotANumber ? scan() : best;
 }
+
+constexpr auto Everyone = [](std::uint32_t) { return true; };
+constexpr float NoLimit = std::numeric_limits<float>::infinity();
 } // namespace
 
 void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<Vector3f>&& aVertices,
@@ -118,6 +139,38 @@ void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<
     }
     myTriangleGrid.Build(myTriangles, myVertices);
 
+    // A triangle within reach of a point has its centroid within sqrt(radius^2 + 100) of it, and
+    // so a corner, and with it a cell of the triangle, within that plus the corner's ground
+    // distance from the centroid. The largest such sum bounds every reach search on the ground.
+    // A triangle with a corner off the grid is measured by every search anyway; any other without
+    // a finite bound (a radius or centroid that is not finite) may be within reach of anything.
+    double reachLimit = 0.0;
+    for (const NavMeshTriangle& triangle : myTriangles)
+    {
+        double farthestCorner = 0.0;
+        bool onTheGrid = true;
+        for (const std::uint32_t corner : triangle.VertexIndices)
+        {
+            onTheGrid = onTheGrid && std::isfinite(myVertices[corner].x) && std::isfinite(myVertices[corner].z);
+            const double dx = static_cast<double>(myVertices[corner].x) - triangle.Centroid.x;
+            const double dz = static_cast<double>(myVertices[corner].z) - triangle.Centroid.z;
+            farthestCorner = std::max(farthestCorner, std::sqrt(dx * dx + dz * dz));
+        }
+        const double radius = triangle.Radius;
+        const Vector3f& centroid = triangle.Centroid;
+        const double bound = std::sqrt(radius * radius + 100.0) + farthestCorner;
+        if (!onTheGrid)
+            continue;
+        if (!std::isfinite(bound) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y) || !std::isfinite(centroid.z))
+        {
+            reachLimit = INFINITY;
+            break;
+        }
+        reachLimit = std::max(reachLimit, bound);
+    }
+    // Loosened for the float arithmetic of the reach test; without a finite bound, none.
+    myReachLimit = std::isfinite(reachLimit) && reachLimit < 1e30 ? static_cast<float>(reachLimit * 1.001 + 1.0) : NoLimit;
+
     // Path costs run from centroid to centroid; each step's length is measured once here.
     myNeighbourDistances.assign(myTriangles.size(), {0.0f, 0.0f, 0.0f});
     for (std::size_t i = 0; i < myTriangles.size(); ++i)
@@ -147,7 +200,7 @@ std::array<Vector2f, 3> NavMesh::GetTriangleCornersXZ(const NavMeshTriangle& aTr
 std::uint32_t NavMesh::FindClosestTriangleIndex(const Vector3f& aPoint) const
 {
     return FindClosest(
-        myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, [&](std::uint32_t anIndex) {
+        myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, NoLimit, Everyone, [&](std::uint32_t anIndex) {
             return CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
         });
 }
@@ -155,7 +208,7 @@ std::uint32_t NavMesh::FindClosestTriangleIndex(const Vector3f& aPoint) const
 std::uint32_t NavMesh::FindClosestTriangleIndexXZ(const Vector2f& aXZ) const
 {
     return FindClosest(
-        myTriangleGrid, myTriangles.size(), aXZ.x, aXZ.y, [&](std::uint32_t anIndex) {
+        myTriangleGrid, myTriangles.size(), aXZ.x, aXZ.y, NoLimit, Everyone, [&](std::uint32_t anIndex) {
             return CommonUtilities::DistanceSqr(aXZ, ClosestPointOnTriangle2D(aXZ, GetTriangleCornersXZ(myTriangles[anIndex])));
         });
 }
@@ -168,24 +221,20 @@ const NavMeshTriangle* NavMesh::FindClosestTriangleXZ(const Vector2f& aXZ) const
 
 const NavMeshTriangle* NavMesh::FindNearestTriangle(const Vector3f& aPoint, std::optional<int> anIsland, bool aWithinReach) const
 {
-    const NavMeshTriangle* best = nullptr;
-    float bestDistanceSquared = std::numeric_limits<float>::infinity();
-    for (const NavMeshTriangle& triangle : myTriangles)
-    {
-        if (anIsland && triangle.Island != *anIsland)
-            continue;
-        // Reach: the triangle's bounding sphere grown by 10 cm.
-        if (aWithinReach &&
-            CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f)
-            continue;
-        const float distanceSquared = CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(triangle)));
-        if (best == nullptr || distanceSquared < bestDistanceSquared)
-        {
-            best = &triangle;
-            bestDistanceSquared = distanceSquared;
-        }
-    }
-    return best;
+    const std::uint32_t index = FindClosest(
+        myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, aWithinReach ? myReachLimit : NoLimit,
+        [&](std::uint32_t anIndex) {
+            const NavMeshTriangle& triangle = myTriangles[anIndex];
+            if (anIsland && triangle.Island != *anIsland)
+                return false;
+            // Reach: the triangle's bounding sphere grown by 10 cm.
+            return !aWithinReach ||
+                   !(CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f);
+        },
+        [&](std::uint32_t anIndex) {
+            return CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
+        });
+    return index == InvalidIndex ? nullptr : &myTriangles[index];
 }
 
 const NavMeshTriangle* NavMesh::FindTriangleAt(const Vector3f& aPoint) const

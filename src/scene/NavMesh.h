@@ -101,6 +101,8 @@ private:
     CommonUtilities::Vector3<float> myBoundsMax;
     // Derived from the triangles and vertices; speeds up the nearest-triangle searches.
     NavMeshTriangleGrid myTriangleGrid;
+    // No triangle within reach of a point lies farther from it on the ground (centimetres).
+    float myReachLimit = 0.0f;
     // Per triangle and neighbour slot, the distance between the two centroids (centimetres).
     std::vector<std::array<float, 3>> myNeighbourDistances;
 };
