@@ -1,5 +1,6 @@
 #include "scripting/ScriptGraphSchema.h"
 
+#include <array>
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
@@ -12,7 +13,6 @@
 #include <fmt/format.h>
 
 #include "foundation/Matrix4x4.h"
-#include "graphics/ParticleCurveTypes.h"
 #include "scripting/KeyInputEvent.h"
 #include "scripting/SGNode_GetVariable.h"
 #include "scripting/SGNode_SetVariable.h"
@@ -48,6 +48,14 @@ namespace
 // which must not start it again.
 std::atomic<bool> locRegistrationStarted{false};
 
+std::array<ScriptGraphSchema::ValueTypeRegistrar, 2> locValueTypeRegistrars{};
+
+void RunValueTypeRegistrar(ScriptGraphSchema& aSchema, ScriptGraphSchema::ValueTypeSlot aSlot)
+{
+    if (const ScriptGraphSchema::ValueTypeRegistrar registrar = locValueTypeRegistrars[static_cast<std::size_t>(aSlot)])
+        registrar(aSchema);
+}
+
 std::string TypeName(std::type_index aType)
 {
     int status = 0;
@@ -80,6 +88,15 @@ ScriptGraphSchema& ScriptGraphSchema::Ready()
                                      "own types.");
         });
     return Get(false);
+}
+
+bool ScriptGraphSchema::SetValueTypeRegistrar(ValueTypeSlot aSlot, ValueTypeRegistrar aRegistrar)
+{
+    // Too late for another registrar; installing the one already in place again is harmless.
+    if (locRegistrationStarted.load(std::memory_order_acquire))
+        return locValueTypeRegistrars[static_cast<std::size_t>(aSlot)] == aRegistrar;
+    locValueTypeRegistrars[static_cast<std::size_t>(aSlot)] = aRegistrar;
+    return true;
 }
 
 bool ScriptGraphSchema::IsRegistered()
@@ -117,13 +134,6 @@ void RegisterPointer(ScriptGraphSchema& aSchema, std::string_view aName, const C
     aSchema.RegisterPinType<T>(aName, aColor, &ScriptValueCodec::FixedToBytes<T>,
                                &ScriptValueCodec::PointerFromBytes<T>, true, 0);
 }
-
-template <typename E>
-void RegisterList(ScriptGraphSchema& aSchema, std::string_view aName)
-{
-    aSchema.RegisterPinType<std::vector<E>>(aName, Color(0, 164, 170, 255), &ScriptValueCodec::ListToBytes<E>,
-                                            &ScriptValueCodec::ListFromBytes<E>, false, 0);
-}
 } // namespace
 
 void ScriptGraphSchema::RegisterValueTypes()
@@ -141,26 +151,18 @@ void ScriptGraphSchema::RegisterValueTypes()
     RegisterFixed<Vector3<float>>(*this, "Vector3f", Color(250, 200, 35, 255));
     RegisterFixed<Vector2<float>>(*this, "Vector2f", Color(250, 200, 35, 255));
     RegisterFixed<Matrix4x4<float>>(*this, "Matrix4x4f", Color(12, 105, 13, 255));
-    RegisterFixed<ColorCurveType>(*this, "ColorCurve", Color(245, 124, 0, 255));
-    RegisterFixed<SizeCurveType>(*this, "SizeCurve", Color(245, 124, 0, 255));
-    RegisterFixed<VelocitySpeedCurveType>(*this, "VelocitySpeedCurve", Color(245, 124, 0, 255));
-    RegisterFixed<VelocityDirCurveType>(*this, "VelocityDirectionCurve", Color(245, 124, 0, 255));
-    RegisterFixed<AngleRadCurveType>(*this, "AngleRadCurve", Color(245, 124, 0, 255));
+    RunValueTypeRegistrar(*this, ValueTypeSlot::AfterMatrix);
     RegisterPointer<GameObject*>(*this, "GameObject*", Color(132, 3, 252, 255));
     RegisterPointer<Transform*>(*this, "Transform*", Color(0, 255, 255, 255));
     RegisterPointer<RigidDynamicComponent*>(*this, "RigidDynamicComponent*", Color(132, 3, 252, 255));
-    RegisterList<char>(*this, "CharList");
-    RegisterList<float>(*this, "FloatList");
-    RegisterList<std::int32_t>(*this, "IntList");
-    RegisterList<Vector2<float>>(*this, "Vec2fList");
-    RegisterList<Vector3<float>>(*this, "Vec3fList");
-    RegisterList<Vector4<float>>(*this, "Vec4fList");
-    RegisterList<ColorCurveType>(*this, "ColorCurveList");
-    RegisterList<SizeCurveType>(*this, "SizeCurveList");
-    RegisterList<VelocitySpeedCurveType>(*this, "VelocitySpeedCurveList");
-    RegisterList<VelocityDirCurveType>(*this, "VelocityDirectionCurveList");
-    RegisterList<AngleRadCurveType>(*this, "AngleRadCurveList");
-    RegisterList<Matrix4x4<float>>(*this, "Matrix4x4fList");
+    RegisterListPinType<char>("CharList");
+    RegisterListPinType<float>("FloatList");
+    RegisterListPinType<std::int32_t>("IntList");
+    RegisterListPinType<Vector2<float>>("Vec2fList");
+    RegisterListPinType<Vector3<float>>("Vec3fList");
+    RegisterListPinType<Vector4<float>>("Vec4fList");
+    RunValueTypeRegistrar(*this, ValueTypeSlot::AfterVectorLists);
+    RegisterListPinType<Matrix4x4<float>>("Matrix4x4fList");
     RegisterPinType<std::vector<std::string>>("StringList", Color(0, 164, 170, 255),
                                               &ScriptValueCodec::StringListToBytes,
                                               &ScriptValueCodec::StringListFromBytes, false, 0);

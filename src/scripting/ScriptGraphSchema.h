@@ -28,6 +28,15 @@ class ScriptGraphSchema
 public:
     // Registers one library node class under its table name.
     using NodeRegistrar = void (*)(ScriptGraphSchema& aSchema, const std::string& aName);
+    // Registers value types of a library above the runtime at a fixed point of the type order.
+    using ValueTypeRegistrar = void (*)(ScriptGraphSchema& aSchema);
+    // The points of the value types' order where a library's types go, so a type's index does not
+    // depend on which library registered it.
+    enum class ValueTypeSlot : std::uint8_t
+    {
+        AfterMatrix,      // behind "Matrix4x4f", before the pointer types
+        AfterVectorLists, // behind "Vec4fList", before "Matrix4x4fList"
+    };
 
     // The schema; the first call also registers everything (only the runtime's own types when
     // aSkipLibrary is set). Later calls ignore the argument.
@@ -45,6 +54,10 @@ public:
     // Gives a name of the library's node-class table its class; only before the first Get. False
     // for a name the table does not hold.
     static bool SetNodeRegistrar(std::string_view aName, NodeRegistrar aRegistrar);
+    // Gives a slot its registrar; only before the first Get. Once registration has started, false
+    // unless the slot already holds this registrar.
+    static bool SetValueTypeRegistrar(ValueTypeSlot aSlot, ValueTypeRegistrar aRegistrar);
+
     template <typename T>
     static NodeRegistrar MakeNodeRegistrar()
     {
@@ -78,6 +91,15 @@ public:
         RegisterType<T>(aName, aToBytes, aFromBytes);
         AddPinType(ScriptGraphPinType{typeid(T), std::string(aName), aColor, static_cast<std::uint8_t>(aIsPointer ? 1 : 0),
                                       aUserWord});
+    }
+
+    // A list of fixed-size elements: the lists' colour and the list encoding.
+    template <typename E>
+    void RegisterListPinType(std::string_view aName)
+    {
+        RegisterPinType<std::vector<E>>(aName, CommonUtilities::Vector4<float>(0.0f, 164.0f, 170.0f, 255.0f),
+                                        &ScriptValueCodec::ListToBytes<E>, &ScriptValueCodec::ListFromBytes<E>,
+                                        false, 0);
     }
 
     // Builds the class's prototype now, so every value type its pins use must be registered.
@@ -150,6 +172,8 @@ private:
     template <typename T>
     static void DestroyValue(void* aInstance)
     {
+        if (aInstance == nullptr)
+            return;
         static_cast<T*>(aInstance)->~T();
         ::operator delete(aInstance, std::align_val_t(alignof(T)));
     }
@@ -174,6 +198,8 @@ private:
     template <typename T>
     static void DestroyNode(void* aInstance)
     {
+        if (aInstance == nullptr)
+            return;
         T* node = static_cast<T*>(static_cast<ScriptGraphNode*>(aInstance));
         node->~T();
         ::operator delete(static_cast<void*>(node), std::align_val_t(alignof(T)));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -15,12 +16,12 @@
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
-#include "graphics/ParticleCurveTypes.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptValueCodec.h"
 
 using json = nlohmann::json;
 
@@ -135,10 +136,11 @@ std::pair<const std::type_index, Filler> ListFillerOf()
             [](const json& aValue, PinValue& aOut) { ListFromSource(aValue, *aOut.Get<std::vector<E>>()); }};
 }
 
-const std::unordered_map<std::type_index, Filler>& Fillers()
+// The runtime's own value types; libraries above it add theirs at start-up.
+std::unordered_map<std::type_index, Filler>& Fillers()
 {
     using namespace CommonUtilities;
-    static const std::unordered_map<std::type_index, Filler> fillers = {
+    static std::unordered_map<std::type_index, Filler> fillers = {
         FillerOf<bool>(),
         FillerOf<char>(),
         FillerOf<std::int32_t>(),
@@ -149,22 +151,12 @@ const std::unordered_map<std::type_index, Filler>& Fillers()
         FillerOf<Vector3<float>>(),
         FillerOf<Vector2<float>>(),
         FillerOf<Matrix4x4<float>>(),
-        FillerOf<ColorCurveType>(),
-        FillerOf<SizeCurveType>(),
-        FillerOf<VelocitySpeedCurveType>(),
-        FillerOf<VelocityDirCurveType>(),
-        FillerOf<AngleRadCurveType>(),
         ListFillerOf<char>(),
         ListFillerOf<float>(),
         ListFillerOf<std::int32_t>(),
         ListFillerOf<Vector2<float>>(),
         ListFillerOf<Vector3<float>>(),
         ListFillerOf<Vector4<float>>(),
-        ListFillerOf<ColorCurveType>(),
-        ListFillerOf<SizeCurveType>(),
-        ListFillerOf<VelocitySpeedCurveType>(),
-        ListFillerOf<VelocityDirCurveType>(),
-        ListFillerOf<AngleRadCurveType>(),
         ListFillerOf<Matrix4x4<float>>(),
         ListFillerOf<std::string>(),
     };
@@ -206,10 +198,10 @@ std::pair<const std::type_index, Printer> ListPrinterOf()
             }};
 }
 
-const std::unordered_map<std::type_index, Printer>& Printers()
+std::unordered_map<std::type_index, Printer>& Printers()
 {
     using namespace CommonUtilities;
-    static const std::unordered_map<std::type_index, Printer> printers = {
+    static std::unordered_map<std::type_index, Printer> printers = {
         PrinterOf<bool>(),
         PrinterOf<char>(),
         PrinterOf<std::int32_t>(),
@@ -220,26 +212,120 @@ const std::unordered_map<std::type_index, Printer>& Printers()
         PrinterOf<Vector3<float>>(),
         PrinterOf<Vector2<float>>(),
         PrinterOf<Matrix4x4<float>>(),
-        PrinterOf<ColorCurveType>(),
-        PrinterOf<SizeCurveType>(),
-        PrinterOf<VelocitySpeedCurveType>(),
-        PrinterOf<VelocityDirCurveType>(),
-        PrinterOf<AngleRadCurveType>(),
         ListPrinterOf<char>(),
         ListPrinterOf<float>(),
         ListPrinterOf<std::int32_t>(),
         ListPrinterOf<Vector2<float>>(),
         ListPrinterOf<Vector3<float>>(),
         ListPrinterOf<Vector4<float>>(),
-        ListPrinterOf<ColorCurveType>(),
-        ListPrinterOf<SizeCurveType>(),
-        ListPrinterOf<VelocitySpeedCurveType>(),
-        ListPrinterOf<VelocityDirCurveType>(),
-        ListPrinterOf<AngleRadCurveType>(),
         ListPrinterOf<Matrix4x4<float>>(),
         ListPrinterOf<std::string>(),
     };
     return printers;
+}
+
+// Floats as the bytes of a float-only record, and back.
+void AppendFloats(const json& aValue, std::size_t aCount, std::vector<std::uint8_t>& someBytes)
+{
+    if (!aValue.is_array() || aValue.size() != aCount)
+        throw SourceError(fmt::format("expected an array of {} numbers, found {}", aCount, aValue.dump()));
+    for (const json& element : aValue)
+    {
+        const float number = Number(element);
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&number);
+        someBytes.insert(someBytes.end(), bytes, bytes + sizeof(float));
+    }
+}
+
+json FloatsAt(const std::uint8_t* someBytes, std::size_t aCount)
+{
+    std::vector<float> floats(aCount);
+    std::memcpy(floats.data(), someBytes, aCount * sizeof(float));
+    return floats;
+}
+
+// Bytes a value of a type added from above the runtime must hold; anything else means the type
+// was registered with another layout than the one its readable form was added for.
+void CheckWidth(const PinValue& aValue, std::size_t aWidth)
+{
+    if (aValue.GetRecord()->mySize != aWidth)
+        throw SourceError(fmt::format("values of type '{}' are {} bytes, not the {} their readable form reads",
+                                      aValue.GetRecord()->myName, aValue.GetRecord()->mySize, aWidth));
+}
+
+void FillFromBytes(PinValue& aValue, const std::vector<std::uint8_t>& someBytes)
+{
+    if (!aValue.FromBytes(someBytes))
+        throw SourceError(fmt::format("the type '{}' refuses the value", aValue.GetRecord()->myName));
+}
+
+std::vector<std::uint8_t> BytesOf(const PinValue& aValue)
+{
+    std::vector<std::uint8_t> bytes;
+    aValue.ToBytes(bytes);
+    return bytes;
+}
+
+struct Enumeration
+{
+    std::string myTypeName;
+    std::size_t myWidth = 0;
+    bool myIsSigned = false;
+    std::vector<std::pair<std::string, std::int64_t>> myNames;
+
+    std::int64_t Lowest() const { return myIsSigned ? -(std::int64_t{1} << (myWidth * 8 - 1)) : 0; }
+    std::int64_t Highest() const
+    {
+        return myIsSigned ? (std::int64_t{1} << (myWidth * 8 - 1)) - 1 : (std::int64_t{1} << (myWidth * 8)) - 1;
+    }
+
+    std::int64_t FromSource(const json& aValue) const
+    {
+        if (aValue.is_string())
+        {
+            for (const auto& [name, number] : myNames)
+                if (name == aValue.get<std::string>())
+                    return number;
+            throw SourceError(fmt::format("{} names no value of '{}'", aValue.dump(), myTypeName));
+        }
+        if (!aValue.is_number_integer())
+            throw SourceError(
+                fmt::format("expected a name of a '{}' value or a whole number, found {}", myTypeName, aValue.dump()));
+        const bool fits = aValue.is_number_unsigned()
+                              ? aValue.get<std::uint64_t>() <= static_cast<std::uint64_t>(Highest())
+                              : aValue.get<std::int64_t>() >= Lowest() && aValue.get<std::int64_t>() <= Highest();
+        if (!fits)
+            throw SourceError(fmt::format("{} is out of range for '{}'", aValue.dump(), myTypeName));
+        return aValue.get<std::int64_t>();
+    }
+
+    json ToSource(std::int64_t aNumber) const
+    {
+        for (const auto& [name, number] : myNames)
+            if (number == aNumber)
+                return name;
+        return aNumber;
+    }
+};
+
+// The value as the width's bytes, little-endian (the fixed-size encoding), and back.
+std::vector<std::uint8_t> WholeNumberBytes(std::int64_t aNumber, std::size_t aWidth)
+{
+    std::vector<std::uint8_t> bytes(aWidth);
+    for (std::size_t i = 0; i < aWidth; ++i)
+        bytes[i] = static_cast<std::uint8_t>(static_cast<std::uint64_t>(aNumber) >> (8 * i));
+    return bytes;
+}
+
+std::int64_t WholeNumberOf(const std::vector<std::uint8_t>& someBytes, bool aSigned)
+{
+    std::uint64_t number = 0;
+    for (std::size_t i = 0; i < someBytes.size(); ++i)
+        number |= static_cast<std::uint64_t>(someBytes[i]) << (8 * i);
+    const std::size_t bits = someBytes.size() * 8;
+    if (aSigned && bits < 64 && (number >> (bits - 1)) != 0)
+        number |= ~std::uint64_t{0} << bits;
+    return static_cast<std::int64_t>(number);
 }
 
 // The readable value as the bytes of a value of the type.
@@ -376,6 +462,53 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
 
 namespace ScriptGraphWriter
 {
+void AddFloatRecordType(std::type_index aType, std::type_index aListType, std::size_t aFloatCount)
+{
+    const std::size_t width = aFloatCount * sizeof(float);
+    Fillers()[aType] = [aFloatCount, width](const json& aValue, PinValue& aOut) {
+        CheckWidth(aOut, width);
+        std::vector<std::uint8_t> bytes;
+        AppendFloats(aValue, aFloatCount, bytes);
+        FillFromBytes(aOut, bytes);
+    };
+    Printers()[aType] = [aFloatCount, width](const PinValue& aValue) {
+        CheckWidth(aValue, width);
+        return FloatsAt(BytesOf(aValue).data(), aFloatCount);
+    };
+    Fillers()[aListType] = [aFloatCount](const json& aValue, PinValue& aOut) {
+        if (!aValue.is_array())
+            throw SourceError(fmt::format("expected an array, found {}", aValue.dump()));
+        std::vector<std::uint8_t> bytes(8);
+        ScriptValueCodec::WriteCount(aValue.size(), bytes.data());
+        for (const json& element : aValue)
+            AppendFloats(element, aFloatCount, bytes);
+        FillFromBytes(aOut, bytes);
+    };
+    Printers()[aListType] = [width, aFloatCount](const PinValue& aValue) {
+        const std::vector<std::uint8_t> bytes = BytesOf(aValue);
+        json list = json::array();
+        const std::uint64_t count = bytes.size() >= 8 ? ScriptValueCodec::ReadCount(bytes.data()) : 0;
+        for (std::uint64_t i = 0; i < count && 8 + (i + 1) * width <= bytes.size(); ++i)
+            list.push_back(FloatsAt(bytes.data() + 8 + i * width, aFloatCount));
+        return list;
+    };
+}
+
+void AddEnumerationType(std::type_index aType, std::string_view aTypeName, std::size_t aWidth, bool aSigned,
+                        std::vector<std::pair<std::string, std::int64_t>> someNames)
+{
+    auto enumeration = std::make_shared<const Enumeration>(
+        Enumeration{std::string(aTypeName), aWidth, aSigned, std::move(someNames)});
+    Fillers()[aType] = [enumeration](const json& aValue, PinValue& aOut) {
+        CheckWidth(aOut, enumeration->myWidth);
+        FillFromBytes(aOut, WholeNumberBytes(enumeration->FromSource(aValue), enumeration->myWidth));
+    };
+    Printers()[aType] = [enumeration](const PinValue& aValue) {
+        CheckWidth(aValue, enumeration->myWidth);
+        return enumeration->ToSource(WholeNumberOf(BytesOf(aValue), enumeration->myIsSigned));
+    };
+}
+
 std::string ValueToText(const PinValue& aValue)
 {
     auto printer = Printers().find(aValue.GetType());

@@ -4,10 +4,15 @@
 // built through the schema so every value is encoded with its pin's or variable's type, and an
 // unknown class, pin or type is an error naming the node.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 class PinValue;
@@ -24,4 +29,27 @@ bool Decompile(std::span<const std::uint8_t> someBytes, std::string& aOutText, s
 
 // A value in the readable form Compile takes ("null" for types that have none, pointers included).
 std::string ValueToText(const PinValue& aValue);
+
+// Readable forms for value types that libraries above the runtime register. Call at start-up on
+// the main thread, before anything compiles, decompiles or prints a value; a second call for a
+// type replaces the first.
+
+// A record of aFloatCount floats and nothing else (a curve key) is an array of that many numbers;
+// a list of it (aListType, a std::vector of it) an array of such arrays.
+void AddFloatRecordType(std::type_index aType, std::type_index aListType, std::size_t aFloatCount);
+
+// An enumeration stored in its own width (the fixed-size encoding) is one of its names or a whole
+// number the width holds; it prints as its name, or as the number when no name has it.
+void AddEnumerationType(std::type_index aType, std::string_view aTypeName, std::size_t aWidth, bool aSigned,
+                        std::vector<std::pair<std::string, std::int64_t>> someNames);
+
+template <typename E, typename NameTable>
+void AddEnumerationType(std::string_view aTypeName, const NameTable& someNames)
+{
+    static_assert(std::is_enum_v<E> && sizeof(E) <= 4, "an enumeration of up to four bytes");
+    std::vector<std::pair<std::string, std::int64_t>> names;
+    for (const auto& [value, name] : someNames)
+        names.emplace_back(name, static_cast<std::int64_t>(value));
+    AddEnumerationType(typeid(E), aTypeName, sizeof(E), std::is_signed_v<std::underlying_type_t<E>>, std::move(names));
+}
 } // namespace ScriptGraphWriter

@@ -8,6 +8,7 @@
 #include "scripting/KeyInputEvent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/nodes/ParticleCurveValueTypes.h"
 
 namespace
 {
@@ -147,4 +148,53 @@ TEST(ScriptGraphSchemaTest, NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot
     EXPECT_FALSE(classes.contains(typeid(std::nullptr_t)));
     EXPECT_THROW(schema.GetTypeRecord(typeid(ScriptGraphSchemaTest_NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot_Test)),
                  std::out_of_range);
+}
+
+// Destroying nothing is allowed for every record, node class or value type.
+TEST(ScriptGraphSchemaTest, DestroyingANullInstanceDoesNothing)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    for (const char* name : {"Test_Exec", "INTERNAL_CustomEvent", "Integer", "String", "StringList", "ColorCurveList"})
+    {
+        SCOPED_TRACE(name);
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(name);
+        ASSERT_NE(record, nullptr);
+        record->myDestroy(nullptr);
+    }
+    // A real node of the class is still destroyed through the same function.
+    const ScriptGraphTypeRecord& exec = *schema.FindTypeRecord("Test_Exec");
+    void* node = exec.myCreate();
+    ASSERT_NE(node, nullptr);
+    EXPECT_NE(node, exec.myPrototype);
+    exec.myDestroy(node);
+}
+
+namespace
+{
+void RegisterNothing(ScriptGraphSchema&) {}
+} // namespace
+
+// The curve types come from the value-type slots at the points the runtime gives them; once the
+// schema is registered no slot can change, though installing the same registrar again is harmless.
+TEST(ScriptGraphSchemaTest, ValueTypeSlotsAreFixedOnceTheSchemaIsRegistered)
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    const auto indexOf = [&schema](const char* aName) {
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(aName);
+        for (std::size_t i = 0; i < schema.GetTypeRecordCount(); ++i)
+            if (&schema.GetTypeRecordAt(i) == record)
+                return i;
+        return schema.GetTypeRecordCount();
+    };
+    EXPECT_EQ(indexOf("ColorCurve"), indexOf("Matrix4x4f") + 1);
+    EXPECT_EQ(indexOf("GameObject*"), indexOf("AngleRadCurve") + 1);
+    EXPECT_EQ(indexOf("ColorCurveList"), indexOf("Vec4fList") + 1);
+    EXPECT_EQ(indexOf("Matrix4x4fList"), indexOf("AngleRadCurveList") + 1);
+
+    const std::size_t records = schema.GetTypeRecordCount();
+    using Slot = ScriptGraphSchema::ValueTypeSlot;
+    EXPECT_FALSE(ScriptGraphSchema::SetValueTypeRegistrar(Slot::AfterMatrix, &RegisterNothing));
+    EXPECT_FALSE(ScriptGraphSchema::SetValueTypeRegistrar(Slot::AfterVectorLists, nullptr));
+    EXPECT_TRUE(ParticleCurveValueTypes::Install());
+    EXPECT_EQ(schema.GetTypeRecordCount(), records);
 }

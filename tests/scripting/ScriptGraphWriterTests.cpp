@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -392,5 +394,120 @@ TEST(ScriptGraphWriterTest, EveryWrittenGraphPrintsBackToTheSameBytes)
         std::vector<std::uint8_t> again;
         ASSERT_TRUE(ScriptGraphWriter::Compile(printed, again, error)) << error;
         EXPECT_EQ(again, bytes);
+    }
+}
+
+namespace
+{
+// Enumerations as the game registers its own: fixed-size, after the schema's registration.
+enum class TestMood : std::int32_t
+{
+    Calm = 0,
+    Cross = -3,
+    Glad = 7,
+};
+enum class TestStep : std::uint8_t
+{
+    Walk = 0,
+    Leap = 200,
+};
+enum class TestPlain : std::int32_t
+{
+    Only = 1,
+};
+
+void RegisterTestEnumerations()
+{
+    ScriptGraphSchema& schema = ScriptTest::Schema();
+    static std::once_flag registered;
+    std::call_once(registered, [&schema] {
+        const CommonUtilities::Vector4<float> color(0.0f, 246.0f, 140.0f, 255.0f);
+        schema.RegisterPinType<TestMood>("Test_Mood", color, false, 0);
+        schema.RegisterPinType<TestStep>("Test_Step", color, false, 0);
+        schema.RegisterPinType<TestPlain>("Test_Plain", color, false, 0);
+        ScriptGraphWriter::AddEnumerationType<TestMood>(
+            "Test_Mood", std::map<TestMood, std::string>{
+                             {TestMood::Calm, "Calm"}, {TestMood::Cross, "Cross"}, {TestMood::Glad, "Glad"}});
+        ScriptGraphWriter::AddEnumerationType<TestStep>(
+            "Test_Step", std::map<TestStep, std::string>{{TestStep::Walk, "Walk"}, {TestStep::Leap, "Leap"}});
+    });
+}
+
+std::string EnumVariable(const char* aType, const char* aValue)
+{
+    return std::string(R"({"variables": [{"name": "V", "type": ")") + aType + R"(", "value": )" + aValue + "}]}";
+}
+} // namespace
+
+// An enumeration is written by one of its names or by a whole number its width holds, and prints
+// back as its name (or its number when no name has it).
+TEST(ScriptGraphWriterTest, EnumerationsAreWrittenByNameOrNumber)
+{
+    RegisterTestEnumerations();
+    struct Case
+    {
+        const char* myType;
+        const char* myValue;
+        std::vector<std::uint8_t> myBytes;
+        const char* myPrinted;
+    };
+    const Case cases[] = {
+        {"Test_Mood", R"("Cross")", {0xFD, 0xFF, 0xFF, 0xFF}, R"("Cross")"},
+        {"Test_Mood", R"("Glad")", {7, 0, 0, 0}, R"("Glad")"},
+        {"Test_Mood", "7", {7, 0, 0, 0}, R"("Glad")"},
+        {"Test_Mood", "25", {25, 0, 0, 0}, "25"},
+        {"Test_Mood", "-2147483648", {0, 0, 0, 0x80}, "-2147483648"},
+        {"Test_Mood", "2147483647", {0xFF, 0xFF, 0xFF, 0x7F}, "2147483647"},
+        {"Test_Step", R"("Leap")", {200}, R"("Leap")"},
+        {"Test_Step", "255", {255}, "255"},
+        {"Test_Step", "0", {0}, R"("Walk")"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(std::string(item.myType) + " " + item.myValue);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        ASSERT_TRUE(ScriptGraphWriter::Compile(EnumVariable(item.myType, item.myValue), bytes, error)) << error;
+        ScriptGraph graph;
+        ASSERT_TRUE(graph.LoadGraphJson(bytes));
+        const PinValue& value = graph.FindVariable("V")->GetValue();
+        std::vector<std::uint8_t> encoded;
+        ASSERT_TRUE(value.ToBytes(encoded));
+        EXPECT_EQ(encoded, item.myBytes);
+        EXPECT_EQ(ScriptGraphWriter::ValueToText(value), item.myPrinted);
+        std::string text;
+        ASSERT_TRUE(ScriptGraphWriter::Decompile(bytes, text, error)) << error;
+        EXPECT_EQ(nlohmann::json::parse(text)["variables"][0]["value"], nlohmann::json::parse(item.myPrinted));
+    }
+}
+
+TEST(ScriptGraphWriterTest, EnumerationValuesOutsideTheTypeAreErrors)
+{
+    RegisterTestEnumerations();
+    struct Case
+    {
+        const char* myType;
+        const char* myValue;
+        const char* myError;
+    };
+    const Case cases[] = {
+        {"Test_Mood", R"("Sad")", R"(variable 'V': "Sad" names no value of 'Test_Mood')"},
+        {"Test_Mood", R"("glad")", R"(variable 'V': "glad" names no value of 'Test_Mood')"},
+        {"Test_Mood", "2147483648", "variable 'V': 2147483648 is out of range for 'Test_Mood'"},
+        {"Test_Mood", "-2147483649", "variable 'V': -2147483649 is out of range for 'Test_Mood'"},
+        {"Test_Mood", "1.5", "variable 'V': expected a name of a 'Test_Mood' value or a whole number, found 1.5"},
+        {"Test_Step", "256", "variable 'V': 256 is out of range for 'Test_Step'"},
+        {"Test_Step", "-1", "variable 'V': -1 is out of range for 'Test_Step'"},
+        {"Test_Step", R"("Cross")", R"(variable 'V': "Cross" names no value of 'Test_Step')"},
+        // Registered in the schema, but nothing gave the writer its readable form.
+        {"Test_Plain", "1", "variable 'V': values of type 'Test_Plain' cannot be written"},
+    };
+    for (const Case& item : cases)
+    {
+        SCOPED_TRACE(std::string(item.myType) + " " + item.myValue);
+        std::vector<std::uint8_t> bytes;
+        std::string error;
+        EXPECT_FALSE(ScriptGraphWriter::Compile(EnumVariable(item.myType, item.myValue), bytes, error));
+        EXPECT_EQ(error, item.myError);
     }
 }

@@ -4,13 +4,15 @@
 #include <mutex>
 
 #include "scripting/ScriptGraph.h"
+#include "scripting/nodes/ParticleCurveValueTypes.h"
 
 namespace
 {
 // Installed before main, as the game installs the node library before its first Get.
 [[maybe_unused]] const bool locRegistrarsInstalled =
     ScriptGraphSchema::SetNodeRegistrar("SGNode_Branch", ScriptGraphSchema::MakeNodeRegistrar<SGNode_Branch>()) &&
-    ScriptGraphSchema::SetNodeRegistrar("And", ScriptGraphSchema::MakeNodeRegistrar<SGNode_And>());
+    ScriptGraphSchema::SetNodeRegistrar("And", ScriptGraphSchema::MakeNodeRegistrar<SGNode_And>()) &&
+    ParticleCurveValueTypes::Install();
 } // namespace
 
 namespace ScriptTest

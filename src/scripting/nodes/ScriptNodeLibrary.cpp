@@ -3,6 +3,7 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/BeginEventNode.h"
 #include "scripting/nodes/InitializeGraphNode.h"
+#include "scripting/nodes/ParticleCurveValueTypes.h"
 #include "scripting/nodes/LeverPull.h"
 #include "scripting/nodes/ResetEventNode.h"
 #include "scripting/nodes/SGNode_And.h"
@@ -131,7 +132,8 @@ bool Install(const char* aName)
 
 bool ScriptNodeLibrary::InstallRegistrars()
 {
-    bool ok = true;
+    // The curve nodes' value types first: a node class's pins need their types.
+    bool ok = ParticleCurveValueTypes::Install();
     ok &= Install<BeginEventNode>("BeginEventNode");
     ok &= Install<InitializeGraphNode>("InitializeGraphNode");
     ok &= Install<LeverPull>("LeverPull");
