@@ -16,6 +16,7 @@
 #include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphWriter.h"
 #include "scripting/ScriptValueCodec.h"
 
 namespace
@@ -23,11 +24,13 @@ namespace
 // The colour of the "Integer" pins.
 const CommonUtilities::Vector4<float> EnumColor(0.0f, 246.0f, 140.0f, 255.0f);
 
-template <typename T>
-void RegisterEnum(ScriptGraphSchema& aSchema, const char* aName)
+// Graph sources name the values by the enumeration's own names.
+template <typename T, typename NameTable>
+void RegisterEnum(ScriptGraphSchema& aSchema, const char* aName, const NameTable& someNames)
 {
     aSchema.RegisterPinType<T>(aName, EnumColor, &ScriptValueCodec::FixedToBytes<T>,
                                &ScriptValueCodec::FixedFromBytes<T>, false, 0);
+    ScriptGraphWriter::AddEnumerationType<T>(aName, someNames);
 }
 } // namespace
 
@@ -35,10 +38,10 @@ void RegisterGameEnumPinTypes(ScriptGraphSchema& aSchema)
 {
     static_assert(sizeof(WaypointType) == 4 && sizeof(EntityStateType) == 4 && sizeof(FocusType) == 4 &&
                   sizeof(EasingType) == 1);
-    RegisterEnum<WaypointType>(aSchema, "WaypointType");
-    RegisterEnum<EntityStateType>(aSchema, "EntityStateType");
-    RegisterEnum<FocusType>(aSchema, "FocusType");
-    RegisterEnum<EasingType>(aSchema, "EasingType");
+    RegisterEnum<WaypointType>(aSchema, "WaypointType", globalWaypointTypeNames);
+    RegisterEnum<EntityStateType>(aSchema, "EntityStateType", globalEntityStateTypeNames);
+    RegisterEnum<FocusType>(aSchema, "FocusType", globalFocusTypeNames);
+    RegisterEnum<EasingType>(aSchema, "EasingType", globalEasingTypeNames);
 }
 
 void RegisterGameScriptGraphNodes(ScriptGraphSchema& aSchema)

@@ -5,7 +5,8 @@
 
 class ScriptGraphSchema;
 
-// "WaypointType", "EntityStateType", "FocusType" (4 bytes) and "EasingType" (1 byte).
+// "WaypointType", "EntityStateType", "FocusType" (4 bytes) and "EasingType" (1 byte); the graph
+// writer learns their value names.
 void RegisterGameEnumPinTypes(ScriptGraphSchema& aSchema);
 // The gameplay and camera-sequence node classes, under their class names.
 void RegisterGameScriptGraphNodes(ScriptGraphSchema& aSchema);

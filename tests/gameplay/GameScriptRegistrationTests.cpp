@@ -15,9 +15,11 @@
 #include "foundation/WaypointType.h"
 #include "gameplay/GameScriptRegistration.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
+#include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
+#include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 
 namespace
@@ -150,4 +152,42 @@ TEST(GameScriptRegistrationTest, TheGameClassesAreTheLastRecordsInOrderAndGraphs
     EXPECT_EQ(node->GetPinByName("Focus").GetValueType().myName, "FocusType");
     EXPECT_EQ(node->GetPinByName("Easing").GetValueType().myName, "EasingType");
     record->myDestroy(node);
+    // Destroying nothing is ignored.
+    record->myDestroy(nullptr);
+}
+
+// Graph sources give the enumerations' values by their names (or numbers); the written file holds
+// the fixed-size bytes.
+TEST(GameScriptRegistrationTest, GraphSourcesNameTheEnumerationValues)
+{
+    StartUp();
+    const std::string source = R"({"nodes": [
+        {"id": 1, "type": "SGNode_ChangeEntityState", "pins": [{"name": "New State", "value": "AbilityPickUp"}]},
+        {"id": 2, "type": "SGNode_GetWaypoint", "pins": [{"name": "Type", "value": "Platform"}]},
+        {"id": 3, "type": "SGNode_StartSeqToPos",
+         "pins": [{"name": "Focus", "value": "LookAt"}, {"name": "Easing", "value": "InOutSine"}]},
+        {"id": 4, "type": "SGNode_StartSeqToPos", "pins": [{"name": "Easing", "value": 30}]}]})";
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    ASSERT_TRUE(ScriptGraphWriter::Compile(source, bytes, error)) << error;
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(bytes));
+    const std::vector<ScriptGraphNode*> nodes = graph.GetNodesInOrder();
+    ASSERT_EQ(nodes.size(), 4u);
+    const auto valueOf = [&nodes](std::size_t aNode, const char* aPin) {
+        std::vector<std::uint8_t> encoded;
+        nodes[aNode - 1]->GetPinByName(aPin).GetValue().ToBytes(encoded);
+        return encoded;
+    };
+    EXPECT_EQ(valueOf(1, "New State"), (std::vector<std::uint8_t>{23, 0, 0, 0}));
+    EXPECT_EQ(valueOf(2, "Type"), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(valueOf(3, "Focus"), (std::vector<std::uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(valueOf(3, "Easing"), (std::vector<std::uint8_t>{15}));
+    EXPECT_EQ(valueOf(4, "Easing"), (std::vector<std::uint8_t>{30}));
+    EXPECT_EQ(ScriptGraphWriter::ValueToText(nodes[3]->GetPinByName("Easing").GetValue()), "\"InOutBounce\"");
+
+    EXPECT_FALSE(ScriptGraphWriter::Compile(
+        R"({"nodes": [{"id": 7, "type": "SGNode_ChangeEntityState", "pins": [{"name": "New State", "value": "Flying"}]}]})",
+        bytes, error));
+    EXPECT_EQ(error, "node 7 pin 'New State': \"Flying\" names no value of 'EntityStateType'");
 }
