@@ -247,7 +247,7 @@ constexpr PlayerClipSpec PlayerClips[] = {
     {"A_Player_Landing", 9, 0.35f, true},
     {"A_Player_DashJump", 15, 0.50f, true},
     {"A_Player_GroundSlamStart", 6, 0.70f, true},
-    {"A_Player_GroundSlamJump", 15, -0.30f, true},
+    {"A_Player_GroundSlamJump", 45, -0.30f, true}, // outlasts the plunge jump: it lands straight from it
     {"A_Player_GroundSlamLoop", 12, 0.80f},
     {"A_Player_GroundSlamEnd", 12, 0.40f, true},
     {"A_Player_AirKick", 10, -0.50f, true},
