@@ -1,0 +1,792 @@
+#include "PlayerWorld.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include <rapidjson/document.h>
+
+#include "app/AssetTypeRegistration.h"
+#include "assets/AssetRegistry.h"
+#include "assets/InputMapAsset.h"
+#include "assets/PlayerSettingsAsset.h"
+#include "audio/AudioManager.h"
+#include "audio/SoundEngine.h"
+#include "audio/StudioSystem.h"
+#include "engine/GameOptions.h"
+#include "engine/InputSystem.h"
+#include "engine/VimoWindow.h"
+#include "foundation/Event.h"
+#include "foundation/Timer.h"
+#include "gameplay/CheckpointHost.h"
+#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/GameObjectFactories.h"
+#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/PlayerControllerComponent.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/RenderData.h"
+#include "physics/PhysicsEngine.h"
+#include "physics/components/BoxColliderComponent.h"
+#include "physics/components/CapsuleControllerComponent.h"
+#include "physics/components/RigidStaticComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectFactoryRegistry.h"
+#include "scene/GameObjectManager.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "scripting/ScriptGraphSchema.h"
+#include "scripting/nodes/ScriptNodeLibrary.h"
+#include "support/EngineTestAccess.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Object2D.h"
+
+namespace PlayerWorld
+{
+namespace
+{
+constexpr int MixRate = 48000;       // loopback samples per second
+constexpr float ToneSeconds = 0.12f; // each test-bank sound
+constexpr float ToneAmplitude = 0.5f;
+// Heard: a tone at least this strong in a frame's mix (a full tone measures about 0.5).
+constexpr double HeardAmplitude = 0.08;
+
+// A level scene as the checkpoint manager makes it: respawns the player at spawnpoint 0.
+class WorldScene : public Scene, public CheckpointHost
+{
+public:
+    void RegisterSpawnpoint(int anIndex, const Vector3f& aPosition, const Quaternion&) override
+    {
+        if (anIndex == 0)
+            mySpawn = aPosition;
+    }
+    void RespawnPlayer() override
+    {
+        GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
+        if (!player)
+            return;
+        player->GetTransform().SetPosition(mySpawn);
+        if (auto* controller = player->GetComponent<PlayerControllerComponent>())
+            controller->Respawn();
+    }
+    Vector3f mySpawn;
+};
+
+// The scene pushed at the end of the game: it only has to be there.
+class OutroScene : public Scene
+{
+public:
+    OutroScene() : Scene(false) { SetName("OutroSlideshow"); }
+};
+
+struct SettingName
+{
+    const char* myName;
+    float PlayerSettings::*myMember;
+};
+constexpr SettingName SettingNames[] = {
+    {"MaxJumpHeight", &PlayerSettings::myMaxJumpHeight},
+    {"StepHeight", &PlayerSettings::myStepHeight},
+    {"MinFearDistance", &PlayerSettings::myMinFearDistance},
+    {"MaxFearDistance", &PlayerSettings::myMaxFearDistance},
+    {"SlideDuration", &PlayerSettings::mySlideDuration},
+    {"BubbleEnterDuration", &PlayerSettings::myBubbleEnterDuration},
+    {"WalkMaxVelocity", &PlayerSettings::myWalkMaxVelocity},
+    {"SlideMaxVelocity", &PlayerSettings::mySlideMaxVelocity},
+    {"AirborneMaxVelocity", &PlayerSettings::myAirborneMaxVelocity},
+    {"WalkForce", &PlayerSettings::myWalkForce},
+    {"JumpForce", &PlayerSettings::myJumpForce},
+    {"PlungeForce", &PlayerSettings::myPlungeForce},
+    {"BreakFriction", &PlayerSettings::myBreakFriction},
+    {"MaxJumpBreakCoEfficient", &PlayerSettings::myMaxJumpBreakCoEfficient},
+};
+
+const char* const StartNames[] = {"Start", "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final"};
+
+std::string WavOfTone(float aFrequency)
+{
+    const auto frames = static_cast<std::uint32_t>(ToneSeconds * MixRate);
+    std::string bytes;
+    auto put32 = [&](std::uint32_t aValue) { bytes.append(reinterpret_cast<const char*>(&aValue), 4); };
+    auto put16 = [&](std::uint16_t aValue) { bytes.append(reinterpret_cast<const char*>(&aValue), 2); };
+    bytes += "RIFF";
+    put32(36 + frames * 2);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(MixRate);
+    put32(MixRate * 2);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(frames * 2);
+    for (std::uint32_t i = 0; i < frames; ++i)
+    {
+        const double sample = ToneAmplitude * std::sin(2.0 * 3.141592653589793 * aFrequency * i / MixRate);
+        put16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(sample * 32767.0))));
+    }
+    return bytes;
+}
+
+// Amplitude of one frequency in the left channel, through a Hann window so that the neighbouring
+// tones (200 Hz apart) do not leak into it.
+double ToneIn(const std::vector<float>& someStereo, double aFrequency)
+{
+    const std::size_t frames = someStereo.size() / 2;
+    if (frames < 2)
+        return 0.0;
+    const double w = 2.0 * 3.141592653589793 * aFrequency / MixRate;
+    const double k = 2.0 * std::cos(w);
+    double s1 = 0.0;
+    double s2 = 0.0;
+    for (std::size_t i = 0; i < frames; ++i)
+    {
+        const double window = 0.5 - 0.5 * std::cos(2.0 * 3.141592653589793 * double(i) / double(frames - 1));
+        const double s = window * someStereo[2 * i] + k * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = std::max(s1 * s1 + s2 * s2 - k * s1 * s2, 0.0);
+    // The Hann window halves a tone's sum.
+    return 4.0 * std::sqrt(power) / double(frames);
+}
+
+void WriteFile(const std::filesystem::path& aPath, const std::string& someBytes)
+{
+    std::filesystem::create_directories(aPath.parent_path());
+    std::ofstream out(aPath, std::ios::binary);
+    out << someBytes;
+}
+
+GameObject* Block(Scene& aScene, const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents,
+                  int aLayer = 1, float aTurnAboutZ = 0.0f)
+{
+    GameObject* object = aScene.GetGameObjectManager()->CreateGameObject(aName);
+    object->GetTransform().SetPosition(aCentre);
+    object->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0.0f, 0.0f, 1.0f}, aTurnAboutZ));
+    object->AddComponent<RigidStaticComponent>();
+    auto* box = object->AddComponent<BoxColliderComponent>();
+    box->SetHalfExtents(aHalfExtents);
+    box->SetLayer(aLayer);
+    return object;
+}
+GameObject* Trigger(Scene& aScene, const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents,
+                    int aLayer)
+{
+    GameObject* object = Block(aScene, aName, aCentre, aHalfExtents, aLayer);
+    object->GetComponent<BoxColliderComponent>()->SetTrigger(true);
+    return object;
+}
+} // namespace
+
+const std::vector<std::pair<std::string, float>>& World::Sounds()
+{
+    // The player's sounds as its factory lists them, and the bubble's, each its own tone.
+    static const std::vector<std::pair<std::string, float>> sounds = [] {
+        std::vector<std::pair<std::string, float>> list;
+        float frequency = 500.0f; // Hz
+        for (const char* name : {"Footstep", "Jump", "Slide", "SlideJump", "Land", "Airborne", "AirKick", "WallKick",
+                                 "GroundPoundLand", "GroundPoundJump", "LedgeGrab", "LedgeJump", "Death", "DeathSpark",
+                                 "Respawn", "Launch", "Huh", "Gasp", "HitLever"})
+        {
+            list.emplace_back(name, frequency);
+            frequency += 200.0f;
+        }
+        return list;
+    }();
+    return sounds;
+}
+
+bool ParseScript(const std::string& aText, const std::string& aName, Script& aScript, std::string& anError)
+{
+    rapidjson::Document document;
+    document.Parse(aText.c_str());
+    auto fail = [&](const std::string& aWhat) {
+        anError = "the script '" + aName + "' " + aWhat;
+        return false;
+    };
+    if (document.HasParseError() || !document.IsObject())
+        return fail("is not a json object");
+    if (document.HasMember("dt") && document["dt"].IsNumber())
+        aScript.myDt = document["dt"].GetFloat();
+    if (document.HasMember("seconds") && document["seconds"].IsNumber())
+        aScript.mySeconds = document["seconds"].GetFloat();
+    if (document.HasMember("scene") && document["scene"].IsString())
+        aScript.myScene = document["scene"].GetString();
+    if (document.HasMember("start") && document["start"].IsString())
+    {
+        aScript.myStart = document["start"].GetString();
+        if (std::find(std::begin(StartNames), std::end(StartNames), aScript.myStart) == std::end(StartNames))
+            return fail("starts at an unknown spot '" + aScript.myStart + "'");
+    }
+    if (!(aScript.myDt > 0.0f && aScript.myDt <= 0.5f) || !(aScript.mySeconds >= 0.0f && aScript.mySeconds <= 600.0f))
+        return fail("has a dt outside (0, 0.5] or seconds outside [0, 600]");
+    if (document.HasMember("settings"))
+    {
+        if (!document["settings"].IsObject())
+            return fail("has \"settings\" that are not an object");
+        for (const auto& member : document["settings"].GetObject())
+        {
+            const std::string name = member.name.GetString();
+            const auto known = std::find_if(std::begin(SettingNames), std::end(SettingNames),
+                                            [&](const SettingName& aSetting) { return name == aSetting.myName; });
+            if (known == std::end(SettingNames) || !member.value.IsNumber())
+                return fail("sets '" + name + "', which is not a number setting it can change");
+            aScript.mySettings.emplace_back(name, member.value.GetFloat());
+        }
+    }
+    const char* listName = document.HasMember("inputs") ? "inputs" : "keys";
+    if (document.HasMember(listName))
+    {
+        if (!document[listName].IsArray())
+            return fail(std::string("has \"") + listName + "\" that is not an array");
+        for (const auto& entry : document[listName].GetArray())
+        {
+            ScriptInput input;
+            if (!entry.IsObject())
+                return fail("has an input that is not an object");
+            input.myAt = entry.HasMember("at") && entry["at"].IsNumber() ? entry["at"].GetFloat() : 0.0f;
+            input.myDown = entry.HasMember("down") && entry["down"].IsBool() && entry["down"].GetBool();
+            if (entry.HasMember("key") && entry["key"].IsString())
+            {
+                input.myKind = ScriptInput::Kind::Key;
+                input.myCode = SDL_GetScancodeFromName(entry["key"].GetString());
+                if (input.myCode == SDL_SCANCODE_UNKNOWN)
+                    return fail(std::string("names an unknown key '") + entry["key"].GetString() + "'");
+            }
+            else if (entry.HasMember("button") && entry["button"].IsString())
+            {
+                input.myKind = ScriptInput::Kind::Button;
+                input.myCode = SDL_GameControllerGetButtonFromString(entry["button"].GetString());
+                if (input.myCode == SDL_CONTROLLER_BUTTON_INVALID)
+                    return fail(std::string("names an unknown button '") + entry["button"].GetString() + "'");
+            }
+            else if (entry.HasMember("axis") && entry["axis"].IsString())
+            {
+                input.myKind = ScriptInput::Kind::Axis;
+                input.myCode = SDL_GameControllerGetAxisFromString(entry["axis"].GetString());
+                if (input.myCode == SDL_CONTROLLER_AXIS_INVALID)
+                    return fail(std::string("names an unknown axis '") + entry["axis"].GetString() + "'");
+                if (!entry.HasMember("value") || !entry["value"].IsNumber() || std::abs(entry["value"].GetFloat()) > 1.0f)
+                    return fail(std::string("gives the axis '") + entry["axis"].GetString() +
+                                "' no \"value\" in -1..1");
+                input.myValue = entry["value"].GetFloat();
+            }
+            else
+                return fail("has an input without a \"key\", \"button\" or \"axis\" name");
+            aScript.myInputs.push_back(input);
+        }
+    }
+    std::stable_sort(aScript.myInputs.begin(), aScript.myInputs.end(),
+                     [](const ScriptInput& a, const ScriptInput& b) { return a.myAt < b.myAt; });
+    return true;
+}
+
+bool ReadScript(const std::filesystem::path& aPath, Script& aScript, std::string& anError)
+{
+    std::ifstream in(aPath);
+    if (!in)
+    {
+        anError = "the script '" + aPath.string() + "' could not be opened";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), aPath.string(), aScript, anError);
+}
+
+std::string FormatFrame(const Frame& aFrame)
+{
+    const auto state = globalEntityStateTypeNames.find(aFrame.myState);
+    std::string sounds;
+    for (const std::string& sound : aFrame.mySounds)
+        sounds += (sounds.empty() ? "" : ",") + sound;
+    char line[512];
+    std::snprintf(line, sizeof(line),
+                  "%d %.4f %s height=%.1f x=%.1f y=%.1f z=%.1f vx=%.1f vy=%.1f vz=%.1f speed=%.1f grounded=%d "
+                  "camera=%d hold=%d vhold=%d lock=%d death=%d/%.2f top=%s sounds=%s",
+                  aFrame.myIndex, static_cast<double>(aFrame.myTime),
+                  state != globalEntityStateTypeNames.end() ? state->second.c_str() : "?",
+                  static_cast<double>(aFrame.myHeight), static_cast<double>(aFrame.myPosition.x),
+                  static_cast<double>(aFrame.myPosition.y), static_cast<double>(aFrame.myPosition.z),
+                  static_cast<double>(aFrame.myVelocity.x), static_cast<double>(aFrame.myVelocity.y),
+                  static_cast<double>(aFrame.myVelocity.z),
+                  std::hypot(static_cast<double>(aFrame.myVelocity.x), static_cast<double>(aFrame.myVelocity.z)),
+                  aFrame.myGrounded ? 1 : 0, aFrame.myCameraMode, aFrame.myCameraHoldAfterSequence ? 1 : 0,
+                  aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0,
+                  aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
+                  aFrame.myTopScene.c_str(), sounds.empty() ? "-" : sounds.c_str());
+    return line;
+}
+
+struct World::Impl
+{
+    ~Impl() { Stop(); }
+    void Stop();
+    bool StartServices(std::string& anError);
+    void BuildCourse();
+    void Send(const ScriptInput& anInput);
+    void Record();
+
+    Script myScript;
+    bool myVideoStarted = false;
+    bool myAudioStarted = false;
+    bool myRegistryMade = false;
+    std::shared_ptr<VimoWindow> myWindow;
+    InputSystem* myInput = nullptr;
+    GraphicsEngine* myGraphics = nullptr;
+    RenderData myRenderData;
+    PhysicsEngine myPhysics;
+    Timer myTimer;
+    GameObjectFactoryRegistry myFactories;
+    GameOptions myOptions;
+    std::unique_ptr<SceneManager> myScenes;
+    Engine myEngine;
+    std::filesystem::path myBankFolder;
+    double myAudioClock = 100.0; // seconds, the loopback's own clock
+    SDL_Joystick* myPad = nullptr;
+    SDL_JoystickID myPadInstance = -1;
+    std::shared_ptr<PlayerSettingsAsset> mySettingsAsset;
+    PlayerSettings mySettings;
+    WorldScene* myScene = nullptr;
+    GameObject* myPlayer = nullptr;
+    GameObject* myCameraObject = nullptr;
+    Course myCourse;
+    std::int64_t myNow = 0;
+    std::size_t myNextInput = 0;
+    std::vector<Frame> myFrames;
+    std::vector<float> myMix;
+};
+
+void World::Impl::Stop()
+{
+    if (myScenes)
+    {
+        myScenes->PopAll();
+        myScenes->Update(0.0f);
+        myScenes.reset();
+    }
+    myScene = nullptr;
+    if (myAudioStarted)
+        AudioManager::Shutdown();
+    myAudioStarted = false;
+    if (myGraphics)
+        GraphicsEngine::Destroy();
+    myGraphics = nullptr;
+    SceneUIManager::InstallFactory(nullptr);
+    EngineTestAccess::Publish(nullptr);
+    if (myInput)
+        InputSystem::Destroy();
+    myInput = nullptr;
+    if (myPad)
+    {
+        for (int index = 0; index < SDL_NumJoysticks(); ++index)
+            if (SDL_JoystickGetDeviceInstanceID(index) == myPadInstance)
+                SDL_JoystickDetachVirtual(index);
+        SDL_JoystickClose(myPad);
+        myPad = nullptr;
+    }
+    myWindow.reset();
+    mySettingsAsset.reset();
+    if (myRegistryMade)
+        AssetRegistry::Destroy();
+    myRegistryMade = false;
+    if (myVideoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    myVideoStarted = false;
+    if (!myBankFolder.empty())
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(myBankFolder, ignored);
+    }
+}
+
+bool World::Impl::StartServices(std::string& anError)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("LP_NUM_THREADS", "0", 0);
+    // Scripted pads of a window without focus: SDL would drop their events.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER) != 0)
+    {
+        anError = std::string("SDL could not start: ") + SDL_GetError();
+        return false;
+    }
+    myVideoStarted = true;
+
+    if (AssetRegistry::Get() != nullptr)
+    {
+        anError = "an asset registry exists already";
+        return false;
+    }
+    AssetRegistry* registry = AssetRegistry::Create();
+    myRegistryMade = true;
+    AssetTypeRegistration::AddIgnoredExtensions(*registry);
+    AssetTypeRegistration::RegisterAssetTypes(*registry);
+    registry->ScanAssetFolder();
+
+    myWindow = std::make_shared<VimoWindow>();
+    myWindow->SetSize({160u, 90u});
+    myInput = InputSystem::Create();
+    myInput->SetWindow(myWindow);
+    // The game's maps, in the game's order.
+    for (const auto& [map, asset] : {std::pair{"EngineMap", "INPUT_Engine"}, std::pair{"UIMap", "INPUT_UI"},
+                                     std::pair{"Game", "INPUT_Game"}})
+        if (!myInput->AddInputMap(map, registry->GetAsset<InputMapAsset>(asset)))
+        {
+            anError = std::string("the input map '") + asset + "' could not be loaded";
+            return false;
+        }
+    // The virtual pad is connected as a player's would be: its added event reaches the input system.
+    const int padIndex = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                   SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (padIndex < 0)
+    {
+        anError = std::string("no virtual gamepad: ") + SDL_GetError();
+        return false;
+    }
+    myPadInstance = SDL_JoystickGetDeviceInstanceID(padIndex);
+    myPad = SDL_JoystickOpen(padIndex);
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        myInput->HandleSDLEvent(event);
+
+    myGraphics = GraphicsEngine::Create();
+    if (!myPhysics.Initialize() || !myGraphics->Initialize(myWindow->GetHWND()))
+    {
+        anError = "the physics or graphics engine could not be started";
+        return false;
+    }
+
+    // One tone per sound: the bank's events name the player's sounds.
+    char folder[] = "/tmp/vimo_player_world_XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+    {
+        anError = "no temporary folder for the test bank";
+        return false;
+    }
+    myBankFolder = folder;
+    std::string events;
+    for (const auto& [name, frequency] : World::Sounds())
+    {
+        const std::string file = "Tone_" + name + ".wav";
+        WriteFile(myBankFolder / "Generated" / "Audio" / file, WavOfTone(frequency));
+        events += std::string(events.empty() ? "" : ", ") + R"({ "path": "event:/Player/)" + name +
+                  R"(", "sounds": [ { "file": ")" + file + R"(" } ], "bus": "bus:/SFX" })";
+    }
+    WriteFile(myBankFolder / "Audio" / "Desktop" / "Master.strings.bank", R"({ "bankFormat": 1 })");
+    WriteFile(myBankFolder / "Audio" / "Desktop" / "Master.bank",
+              R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [ { "path": "bus:/SFX" } ],)"
+              R"( "parameters": [ { "name": "MusicFade", "min": 0, "max": 1, "default": 0 } ], "events": [ )" +
+                  events + " ] }");
+    Studio::SystemSettings sound;
+    sound.myUseLoopbackDevice = true;
+    sound.myLoopbackSampleRate = MixRate;
+    sound.myClock = [this] { return myAudioClock; };
+    if (!AudioManager::GetInstance()->Init(sound, (myBankFolder / "Audio" / "Desktop").string() + "/"))
+    {
+        anError = "the audio manager could not start on the loopback device";
+        return false;
+    }
+    myAudioStarted = true;
+
+    myScenes = std::make_unique<SceneManager>();
+    myScenes->RegisterScene("OutroSlideshow", [] { return static_cast<Scene*>(new OutroScene()); });
+    EngineTestAccess::SetTimer(myEngine, &myTimer);
+    EngineTestAccess::SetPhysicsEngine(myEngine, &myPhysics);
+    EngineTestAccess::SetGameObjectFactoryRegistry(myEngine, &myFactories);
+    EngineTestAccess::SetSceneManager(myEngine, myScenes.get());
+    EngineTestAccess::SetRenderData(myEngine, &myRenderData);
+    EngineTestAccess::SetGameOptions(myEngine, &myOptions);
+    EngineTestAccess::Publish(&myEngine);
+    RegisterGameObjectFactories(myFactories);
+    SceneUIManager::InstallFactory(&UIManager::Create);
+    // The game's script nodes, as at start-up; the schema is the process's, so once.
+    static const bool ourNodesRegistered = [] {
+        ScriptNodeLibrary::InstallRegistrars();
+        RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+        RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+        return true;
+    }();
+    (void)ourNodesRegistered;
+    return true;
+}
+
+void World::Impl::BuildCourse()
+{
+    Scene& scene = *myScene;
+    const PlayerSettings& s = mySettings;
+    Block(scene, "Floor", {0.0f, -50.0f, 0.0f}, {12000.0f, 50.0f, 12000.0f});
+
+    // Lane 0: the ramp, the tunnel and the wall.
+    myCourse.myStart = {0.0f, 0.0f, 0.0f};
+    const float ramp = 30.0f * 3.14159265f / 180.0f;
+    Block(scene, "Ramp", {800.0f + 500.0f * std::cos(ramp), 500.0f * std::sin(ramp) - 10.0f, 0.0f},
+          {500.0f, 10.0f, 300.0f}, 1, ramp);
+    myCourse.myTunnel = {150.0f, 0.0f, -600.0f};
+    Block(scene, "TunnelRoof", {350.0f, 160.0f, -600.0f}, {200.0f, 50.0f, 150.0f});
+    Block(scene, "Wall", {0.0f, 300.0f, 600.0f}, {600.0f, 300.0f, 20.0f});
+
+    // Lane 6: a wall to kick off, ahead.
+    myCourse.myWallStart = {0.0f, 0.0f, -9000.0f};
+    myCourse.myWallFace = 300.0f;
+    Block(scene, "KickWall", {myCourse.myWallFace + 20.0f, 600.0f, -9000.0f}, {20.0f, 600.0f, 600.0f});
+
+    // Lane 1: a ledge a jump reaches: its top a little under the feet's highest point plus the
+    // hanging offset, never lower than the lowest grabbable edge.
+    const float apex = s.myJumpForce > 0.0f ? s.myJumpForce * s.myJumpForce / (2.0f * 1964.0f) : 0.0f;
+    myCourse.myLedgeTop = std::max(s.myLedgeMinHeight + 50.0f, std::min(apex, s.myMaxJumpHeight) + 40.0f);
+    myCourse.myLedgeFace = 250.0f;
+    myCourse.myLedgeStart = {0.0f, 0.0f, 3000.0f};
+    Block(scene, "Ledge", {myCourse.myLedgeFace + 200.0f, myCourse.myLedgeTop * 0.5f, 3000.0f},
+          {200.0f, myCourse.myLedgeTop * 0.5f, 400.0f});
+
+    // Lane 2: a dash bubble over the spot, low enough for a jump to reach.
+    myCourse.myBubbleStart = {0.0f, 0.0f, -3000.0f};
+    myCourse.myBubble = {0.0f, 250.0f, -3000.0f};
+    GameObject* bubble = Trigger(scene, "DashBubble", myCourse.myBubble, {60.0f, 60.0f, 60.0f}, 0x08);
+    bubble->AddComponent<DashBubbleComponent>();
+
+    // Lane 3: a hazard floor ahead (+x) and an electric one behind (−x).
+    myCourse.myHazardsStart = {0.0f, 0.0f, 6000.0f};
+    Block(scene, "HazardFloor", {600.0f, 0.0f, 6000.0f}, {150.0f, 20.0f, 400.0f}, 0x10);
+    Block(scene, "ElectricFloor", {-600.0f, 0.0f, 6000.0f}, {150.0f, 20.0f, 400.0f}, 0x50);
+
+    // Lane 4: the slide pickup ahead; lane 5: the final pickup ahead.
+    myCourse.myPickupsStart = {0.0f, 0.0f, -6000.0f};
+    Trigger(scene, "Pickup_Slide", {400.0f, 60.0f, -6000.0f}, {40.0f, 60.0f, 40.0f}, 0x20)->AddTag("Pickup_Slide");
+    myCourse.myFinalStart = {0.0f, 0.0f, 9000.0f};
+    Trigger(scene, "FinalPickup", {400.0f, 60.0f, 9000.0f}, {40.0f, 60.0f, 40.0f}, 0x80);
+}
+
+void World::Impl::Send(const ScriptInput& anInput)
+{
+    SDL_Event event{};
+    switch (anInput.myKind)
+    {
+    case ScriptInput::Kind::Key:
+        event.type = anInput.myDown ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.state = anInput.myDown ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = static_cast<SDL_Scancode>(anInput.myCode);
+        event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
+        break;
+    case ScriptInput::Kind::Button:
+        event.type = anInput.myDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        event.cbutton.which = myPadInstance;
+        event.cbutton.button = static_cast<std::uint8_t>(anInput.myCode);
+        event.cbutton.state = anInput.myDown ? SDL_PRESSED : SDL_RELEASED;
+        break;
+    case ScriptInput::Kind::Axis:
+    {
+        event.type = SDL_CONTROLLERAXISMOTION;
+        event.caxis.which = myPadInstance;
+        event.caxis.axis = static_cast<std::uint8_t>(anInput.myCode);
+        // SDL's stick y grows downwards; scripts give up as positive, as the game reads it.
+        const bool vertical =
+            anInput.myCode == SDL_CONTROLLER_AXIS_LEFTY || anInput.myCode == SDL_CONTROLLER_AXIS_RIGHTY;
+        const float value = vertical ? -anInput.myValue : anInput.myValue;
+        event.caxis.value = static_cast<std::int16_t>(std::clamp(std::lround(value * 32767.0f), -32768L, 32767L));
+        break;
+    }
+    }
+    myInput->HandleSDLEvent(event);
+}
+
+void World::Impl::Record()
+{
+    Frame frame;
+    frame.myIndex = static_cast<int>(myFrames.size());
+    frame.myTime = static_cast<float>(myFrames.size() + 1) * myScript.myDt;
+    if (myPlayer)
+    {
+        frame.myPosition = myPlayer->GetTransform().GetPosition();
+        if (auto* controller = myPlayer->GetComponent<PlayerControllerComponent>())
+            frame.myState = controller->GetCurrentState();
+        if (auto* capsule = myPlayer->GetComponent<CapsuleControllerComponent>())
+        {
+            frame.myVelocity = capsule->GetVelocity();
+            frame.myHeight = capsule->GetHeight();
+            frame.myGrounded = capsule->IsGrounded();
+        }
+    }
+    if (auto* camera = myCameraObject ? myCameraObject->GetComponent<GameCameraControllerComponent>() : nullptr)
+    {
+        frame.myCameraMode = static_cast<int>(camera->GetMode());
+        frame.myCameraHoldAfterSequence = camera->myHoldAfterSequence;
+        frame.myCameraVerticalHold = camera->myVerticalHold;
+        frame.myCameraLookAheadLock = camera->myLookAheadLock;
+    }
+    if (UIManager* ui = UIManager::Of(myScene))
+        if (UI_Object2D* screen = ui->GetVisual("DeathScreen"))
+        {
+            frame.myDeathScreenVisible = screen->IsVisible();
+            frame.myDeathScreenAlpha = screen->GetTint().w;
+        }
+    if (myScenes->GetStackSize() > 0)
+        frame.myTopScene = myScenes->GetScene(myScenes->GetStackSize() - 1)->GetName();
+    for (const auto& [name, frequency] : World::Sounds())
+        if (ToneIn(myMix, frequency) > HeardAmplitude)
+            frame.mySounds.push_back(name);
+    myFrames.push_back(std::move(frame));
+}
+
+World::World() : my(std::make_unique<Impl>()) {}
+World::~World() = default;
+
+bool World::Start(const Script& aScript, std::string& anError)
+{
+    my->myScript = aScript;
+    if (!my->StartServices(anError))
+        return false;
+    AssetRegistry* registry = AssetRegistry::Get();
+    my->mySettingsAsset = registry->GetAsset<PlayerSettingsAsset>("PSET_PlayerSettings");
+    if (!my->mySettingsAsset || !my->mySettingsAsset->myResource)
+    {
+        anError = "the player settings 'PSET_PlayerSettings' could not be loaded";
+        return false;
+    }
+    // The changes are made on the shared asset, so the player reads them at its start.
+    for (const auto& [name, value] : aScript.mySettings)
+        for (const SettingName& setting : SettingNames)
+            if (name == setting.myName)
+                (*my->mySettingsAsset->myResource).*setting.myMember = value;
+    my->mySettings = *my->mySettingsAsset->myResource;
+
+    auto scene = std::make_unique<WorldScene>();
+    my->myScene = scene.get();
+    scene->SetName(aScript.myScene.c_str());
+    // The level layout has the death screen.
+    scene->LoadUILayout("Level1");
+    my->BuildCourse();
+
+    const Course& course = my->myCourse;
+    Vector3f start = course.myStart;
+    if (aScript.myStart == "Tunnel")
+        start = course.myTunnel - Vector3f(150.0f, 0.0f, 0.0f);
+    else if (aScript.myStart == "Wall")
+        start = course.myWallStart;
+    else if (aScript.myStart == "Ledge")
+        start = course.myLedgeStart;
+    else if (aScript.myStart == "Bubble")
+        start = course.myBubbleStart;
+    else if (aScript.myStart == "Hazards")
+        start = course.myHazardsStart;
+    else if (aScript.myStart == "Pickups")
+        start = course.myPickupsStart;
+    else if (aScript.myStart == "Final")
+        start = course.myFinalStart;
+    scene->RegisterSpawnpoint(0, start, Quaternion());
+
+    my->myCameraObject = scene->GetGameObjectManager()->CreateGameObject("Camera");
+    my->myFactories.Create(my->myCameraObject, "Camera", nullptr);
+    my->myPlayer = scene->GetGameObjectManager()->CreateGameObject("PlayerStart");
+    my->myPlayer->GetTransform().SetPosition(start);
+    // Facing +x, towards every lane's piece.
+    my->myPlayer->GetTransform().LookInDirection(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    if (!my->myFactories.Create(my->myPlayer, "Player", nullptr) ||
+        my->myPlayer->GetComponent<PlayerControllerComponent>() == nullptr)
+    {
+        anError = "the \"Player\" factory made no player (is SK_Player there?)";
+        return false;
+    }
+    my->myScenes->Push(std::move(scene));
+    my->myNow = my->myTimer.GetStartTicks();
+    return true;
+}
+
+void World::AddInput(const ScriptInput& anInput)
+{
+    auto& inputs = my->myScript.myInputs;
+    inputs.insert(std::upper_bound(inputs.begin() + static_cast<std::ptrdiff_t>(my->myNextInput), inputs.end(), anInput,
+                                   [](const ScriptInput& a, const ScriptInput& b) { return a.myAt < b.myAt; }),
+                  anInput);
+}
+
+void World::Key(const char* aKeyName, bool aDown)
+{
+    my->Send({0.0f, ScriptInput::Kind::Key, SDL_GetScancodeFromName(aKeyName), aDown, 0.0f});
+}
+void World::Button(const char* aButtonName, bool aDown)
+{
+    my->Send({0.0f, ScriptInput::Kind::Button, SDL_GameControllerGetButtonFromString(aButtonName), aDown, 0.0f});
+}
+void World::Axis(const char* anAxisName, float aValue)
+{
+    my->Send({0.0f, ScriptInput::Kind::Axis, SDL_GameControllerGetAxisFromString(anAxisName), false, aValue});
+}
+
+const Frame& World::Step()
+{
+    Impl& w = *my;
+    const float dt = w.myScript.myDt;
+    const float t = static_cast<float>(w.myFrames.size()) * dt;
+    for (; w.myNextInput < w.myScript.myInputs.size() && w.myScript.myInputs[w.myNextInput].myAt <= t + 1e-5f;
+         ++w.myNextInput)
+        w.Send(w.myScript.myInputs[w.myNextInput]);
+    w.myInput->Update();
+    w.myNow += static_cast<std::int64_t>(static_cast<double>(dt) * 1e9 + 0.5);
+    w.myTimer.UpdateAt(w.myNow);
+    w.myScenes->Update(dt);
+    CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
+    w.myRenderData.Clear();
+
+    // The frame's sound: dt of the mix, the sound engine updated on the loopback clock.
+    AudioManager::Update();
+    const int frames = static_cast<int>(std::lround(static_cast<double>(dt) * MixRate));
+    w.myMix.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+    if (Studio::System* system = SoundEngine::Get() ? SoundEngine::Get()->GetStudioSystem() : nullptr)
+        system->RenderLoopback(w.myMix.data(), frames);
+    w.myAudioClock += static_cast<double>(frames) / MixRate;
+    w.Record();
+    return w.myFrames.back();
+}
+
+bool World::IsDone() const
+{
+    return static_cast<int>(my->myFrames.size()) >= FramesInScript();
+}
+int World::FramesInScript() const
+{
+    return static_cast<int>(std::lround(my->myScript.mySeconds / my->myScript.myDt));
+}
+Scene& World::GetScene() const
+{
+    return *my->myScene;
+}
+GameObject* World::GetPlayer() const
+{
+    return my->myPlayer;
+}
+PlayerControllerComponent* World::GetController() const
+{
+    return my->myPlayer ? my->myPlayer->GetComponent<PlayerControllerComponent>() : nullptr;
+}
+CapsuleControllerComponent* World::GetCapsule() const
+{
+    return my->myPlayer ? my->myPlayer->GetComponent<CapsuleControllerComponent>() : nullptr;
+}
+GameCameraControllerComponent* World::GetCamera() const
+{
+    return my->myCameraObject ? my->myCameraObject->GetComponent<GameCameraControllerComponent>() : nullptr;
+}
+const PlayerSettings& World::GetSettings() const
+{
+    return my->mySettings;
+}
+const Course& World::GetCourse() const
+{
+    return my->myCourse;
+}
+const std::vector<Frame>& World::GetFrames() const
+{
+    return my->myFrames;
+}
+} // namespace PlayerWorld
