@@ -1,0 +1,449 @@
+// The player as the game makes it (its factory, the camera, the level layout, the sound bank's
+// events), run through the input scripts of tests/gameplay/scripts on the player world's course,
+// against the settings the game ships: what each frame's record shows, what the mix carried.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlayerWorld.h"
+#include "RunFolder.h"
+#include "assets/PlayerSettingsAsset.h"
+#include "gameplay/PlayerControllerComponent.h"
+#include "graphics/components/AnimatedMeshComponent.h"
+#include "physics/components/CapsuleControllerComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/Scene.h"
+
+namespace
+{
+using PlayerWorld::Frame;
+using PlayerWorld::World;
+using State = EntityStateType;
+constexpr float Gravity = 1964.0f; // cm/s²
+
+class PlayerWorldTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ToolSupport::EnterRunFolder()) << "build/bin/Settings.json"; }
+
+    // The script's world, started; aEdit changes the script first.
+    template <typename Edit = void (*)(PlayerWorld::Script&)>
+    std::unique_ptr<World> Start(const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
+    {
+        PlayerWorld::Script script;
+        std::string error;
+        const std::filesystem::path path = std::filesystem::path(VIMO_TEST_DATA_DIR) / "scripts" / (aScript + ".json");
+        EXPECT_TRUE(PlayerWorld::ReadScript(path, script, error)) << error;
+        anEdit(script);
+        auto world = std::make_unique<World>();
+        EXPECT_TRUE(world->Start(script, error)) << error;
+        myDt = script.myDt;
+        return world;
+    }
+    // The whole script.
+    template <typename Edit = void (*)(PlayerWorld::Script&)>
+    std::vector<Frame> Run(const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
+    {
+        std::unique_ptr<World> world = Start(aScript, anEdit);
+        while (!world->IsDone())
+            world->Step();
+        mySettings = world->GetSettings();
+        myCourse = world->GetCourse();
+        return world->GetFrames();
+    }
+
+    static std::size_t First(const std::vector<Frame>& someFrames, State aState, std::size_t aFrom = 0)
+    {
+        for (std::size_t i = aFrom; i < someFrames.size(); ++i)
+            if (someFrames[i].myState == aState)
+                return i;
+        return someFrames.size();
+    }
+    static bool Heard(const Frame& aFrame, const char* aSound)
+    {
+        return std::find(aFrame.mySounds.begin(), aFrame.mySounds.end(), aSound) != aFrame.mySounds.end();
+    }
+    static float Horizontal(const Frame& aFrame) { return std::hypot(aFrame.myVelocity.x, aFrame.myVelocity.z); }
+
+    float myDt = 1.0f / 60.0f;
+    PlayerSettings mySettings;
+    PlayerWorld::Course myCourse;
+};
+} // namespace
+
+TEST_F(PlayerWorldTest, RunningAlongTheCamerasForwardReachesWalkSpeedInTimeAndClimbsTheRampAlongItsSlope)
+{
+    const std::vector<Frame> frames = Run("run");
+    const std::size_t walking = First(frames, State::Walking);
+    ASSERT_LT(walking, frames.size());
+    std::size_t atSpeed = walking;
+    while (atSpeed < frames.size() && Horizontal(frames[atSpeed]) < mySettings.myWalkMaxVelocity - 0.1f)
+        ++atSpeed;
+    ASSERT_LT(atSpeed, frames.size());
+    EXPECT_LE(frames[atSpeed].myTime - frames[walking].myTime,
+              mySettings.myWalkMaxVelocity / mySettings.myWalkForce + 0.05f);
+    int onRamp = 0;
+    for (std::size_t i = walking; i < frames.size() && frames[i].myState == State::Walking; ++i)
+    {
+        EXPECT_LE(Horizontal(frames[i]), mySettings.myWalkMaxVelocity + 0.01f) << i;
+        // "W" is the camera's forward: the camera stands behind the player, who faces +x.
+        EXPECT_NEAR(frames[i].myVelocity.z, 0.0f, 1.0f) << i;
+        if (frames[i].myGrounded && frames[i].myPosition.x > 850.0f && frames[i].myPosition.x < 1600.0f)
+        {
+            ++onRamp;
+            EXPECT_NEAR(frames[i].myVelocity.y / frames[i].myVelocity.x, std::tan(30.0f * 3.14159265f / 180.0f), 0.01f)
+                << i;
+        }
+    }
+    EXPECT_GT(frames[walking + 10].myVelocity.x, 0.0f);
+    EXPECT_GE(onRamp, 5) << "the run reaches the ramp";
+}
+
+TEST_F(PlayerWorldTest, FootstepsAreHeardOnlyWhileWalking)
+{
+    const std::vector<Frame> frames = Run("run");
+    int heard = 0;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+    {
+        // A step's tone lasts some frames: where it begins counts.
+        if (!Heard(frames[i], "Footstep") || Heard(frames[i - 1], "Footstep"))
+            continue;
+        ++heard;
+        // The mix of a frame carries what the frame before started.
+        EXPECT_TRUE(frames[i].myState == State::Walking || frames[i - 1].myState == State::Walking) << i;
+    }
+    EXPECT_GE(heard, 2);
+}
+
+TEST_F(PlayerWorldTest, LettingGoBrakesByTheFrictionEveryFrame)
+{
+    const std::vector<Frame> frames = Run("letgo");
+    const std::size_t walking = First(frames, State::Walking);
+    const std::size_t idle = First(frames, State::Idle, walking);
+    ASSERT_LT(idle, frames.size());
+    const float expected = std::exp(myDt * mySettings.myBreakFriction);
+    int checked = 0;
+    for (std::size_t i = idle + 1; i < frames.size() && Horizontal(frames[i]) > 20.0f; ++i, ++checked)
+        EXPECT_NEAR(Horizontal(frames[i]) / Horizontal(frames[i - 1]), expected, 0.01f * expected) << i;
+    EXPECT_GE(checked, 10);
+}
+
+TEST_F(PlayerWorldTest, AJumpPeaksAtItsStepsApexAtEachRateThenLandsAndIdles)
+{
+    for (const char* script : {"jump30", "jump", "jump144"})
+    {
+        SCOPED_TRACE(script);
+        const std::vector<Frame> frames = Run(script);
+        const std::size_t jump = First(frames, State::Jump);
+        ASSERT_LT(jump, frames.size());
+        EXPECT_FLOAT_EQ(frames[jump].myVelocity.y, mySettings.myJumpForce);
+        const float takeOff = frames[jump - 1].myPosition.y;
+        float apex = takeOff;
+        for (std::size_t i = jump; i < frames.size(); ++i)
+            apex = std::max(apex, frames[i].myPosition.y);
+        const float j = mySettings.myJumpForce;
+        const float expected = j * j / (2.0f * Gravity) - j * myDt / 2.0f;
+        EXPECT_NEAR(apex - takeOff, expected, 0.03f * expected);
+        const std::size_t landing = First(frames, State::Landing, jump);
+        ASSERT_LT(landing, frames.size());
+        EXPECT_LT(First(frames, State::Idle, landing), frames.size());
+    }
+}
+
+TEST_F(PlayerWorldTest, ReleasingJumpEarlyKeepsFifteenPercentOfTheRise)
+{
+    const std::vector<Frame> frames = Run("early_release");
+    const std::size_t jump = First(frames, State::Jump);
+    const std::size_t airborne = First(frames, State::Airborne, jump);
+    ASSERT_LT(airborne, frames.size());
+    // The cut is of the frame's rise after its gravity.
+    const float before = frames[airborne - 1].myVelocity.y - Gravity * myDt;
+    EXPECT_GT(before, 0.0f);
+    EXPECT_NEAR(frames[airborne].myVelocity.y, 0.15f * before, 0.01f * before);
+}
+
+TEST_F(PlayerWorldTest, AJumpOverTheCapIsBrakedAboveTheMaximumHeight)
+{
+    const std::vector<Frame> frames = Run("high_jump");
+    const std::size_t jump = First(frames, State::Jump);
+    ASSERT_LT(jump, frames.size());
+    const float j = mySettings.myJumpForce;
+    ASSERT_FLOAT_EQ(j, 1500.0f) << "the script's setting";
+    const float takeOff = frames[jump - 1].myPosition.y;
+    float apex = takeOff;
+    for (std::size_t i = jump; i < frames.size(); ++i)
+        apex = std::max(apex, frames[i].myPosition.y);
+    // Gravity alone up to the cap, then gravity and the brake. The capsule moves in whole physics
+    // steps (1/30 s), so the brake may start up to a step late: up to that step's rise more.
+    const float cap = mySettings.myMaxJumpHeight;
+    const float atCap = j * j - 2.0f * Gravity * cap;
+    const float expected = cap + atCap / (2.0f * (Gravity - mySettings.myMaxJumpBreakCoEfficient));
+    EXPECT_GE(apex - takeOff, 0.95f * expected);
+    EXPECT_LE(apex - takeOff, 1.05f * expected + std::sqrt(atCap) / 30.0f);
+    EXPECT_LT(apex - takeOff, j * j / (2.0f * Gravity) - 100.0f) << "well under an unbraked jump";
+}
+
+TEST_F(PlayerWorldTest, ASlideHalvesTheCapsuleAndStandsUpOnlyPastTheTunnel)
+{
+    const std::vector<Frame> frames = Run("slide");
+    const std::size_t slide = First(frames, State::Sliding);
+    ASSERT_LT(slide, frames.size());
+    std::size_t i = slide;
+    for (; i < frames.size() && frames[i].myState == State::Sliding; ++i)
+    {
+        EXPECT_FLOAT_EQ(frames[i].myHeight, 40.0f) << i;
+        EXPECT_LE(Horizontal(frames[i]), mySettings.mySlideMaxVelocity + 0.01f) << i;
+    }
+    ASSERT_LT(i, frames.size());
+    // The slide lasts its duration, longer under the tunnel's roof (110 cm over the floor).
+    EXPECT_GE(frames[i].myTime - frames[slide].myTime, mySettings.mySlideDuration - myDt);
+    const float roofEnd = myCourse.myTunnel.x + 400.0f; // cm
+    EXPECT_GT(frames[i].myPosition.x, roofEnd - 30.0f) << "stood up under the roof";
+    EXPECT_EQ(frames[i].myState, State::Walking);
+    EXPECT_FLOAT_EQ(frames[i].myHeight, 80.0f);
+}
+
+TEST_F(PlayerWorldTest, ASlideJumpRisesByItsForceAndIsAirborneAtItsDuration)
+{
+    const std::vector<Frame> frames = Run("slide_jump");
+    const std::size_t jump = First(frames, State::SlideJump);
+    ASSERT_LT(jump, frames.size());
+    EXPECT_EQ(frames[jump - 1].myState, State::Sliding);
+    EXPECT_FLOAT_EQ(frames[jump].myVelocity.y, mySettings.mySlideJumpForce);
+    const std::size_t airborne = First(frames, State::Airborne, jump);
+    ASSERT_LT(airborne, frames.size());
+    EXPECT_NEAR(frames[airborne].myTime - frames[jump].myTime, mySettings.mySlideJumpDuration, myDt + 1e-4f);
+}
+
+TEST_F(PlayerWorldTest, AnAirKickWhileFallingLiftsAndPushesAndALatePressJumpsOnLanding)
+{
+    const std::vector<Frame> frames = Run("air_kick");
+    const std::size_t kick = First(frames, State::AirKick);
+    ASSERT_LT(kick, frames.size());
+    EXPECT_LT(frames[kick - 1].myVelocity.y, 0.0f) << "falling when it kicked";
+    EXPECT_FLOAT_EQ(frames[kick].myVelocity.y, mySettings.myAirKickJumpForce);
+    const float push = std::min(std::max(Horizontal(frames[kick - 1]), mySettings.myAirKickHorizontalForce),
+                                mySettings.myAirborneMaxVelocity);
+    EXPECT_NEAR(Horizontal(frames[kick]), push, 0.5f);
+    EXPECT_TRUE(Heard(frames[kick + 1], "AirKick"));
+    // A press within 100 cm of the ground is kept and jumps at the landing, without a Landing.
+    const std::size_t jump = First(frames, State::Jump, kick);
+    ASSERT_LT(jump, frames.size());
+    EXPECT_EQ(frames[jump - 1].myState, State::Airborne);
+    EXPECT_LT(First(frames, State::Landing, kick), frames.size()) << "the later landing";
+    EXPECT_GT(First(frames, State::Landing, kick), jump);
+}
+
+TEST_F(PlayerWorldTest, AWallKickReflectsThePlayerAndItsMarkGoesAfterTwoSeconds)
+{
+    std::unique_ptr<World> world = Start("wall_kick");
+    mySettings = world->GetSettings();
+    auto mark = [&] {
+        for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+            if (object->GetName() == "WallKick Object")
+                return true;
+        return false;
+    };
+    while (!world->IsDone() && world->GetController()->GetCurrentState() != State::KickedWall)
+        world->Step();
+    ASSERT_EQ(world->GetController()->GetCurrentState(), State::KickedWall);
+    const Frame kicked = world->GetFrames().back();
+    EXPECT_NEAR(kicked.myVelocity.x, -mySettings.myWallKickHorizontalForce, 0.5f) << "off the wall, back along −x";
+    EXPECT_NEAR(kicked.myVelocity.y, mySettings.myWallKickVerticalForce, 0.5f);
+    EXPECT_TRUE(mark());
+    float seconds = 0.0f;
+    for (; mark() && seconds < 3.0f; seconds += myDt)
+        world->Step();
+    EXPECT_NEAR(seconds, 2.0f, 2.0f * myDt + 1e-3f);
+}
+
+TEST_F(PlayerWorldTest, ADashBubbleHoldsThePlayerBelowItThenLaunchesIt)
+{
+    const std::vector<Frame> frames = Run("dash");
+    const std::size_t stasis = First(frames, State::BubbleStasis);
+    ASSERT_LT(stasis, frames.size());
+    const PlayerWorld::Vector3f target = myCourse.myBubble - PlayerWorld::Vector3f(0.0f, 100.0f, 0.0f);
+    EXPECT_LE(frames[stasis].myTime - frames[First(frames, State::BubbleEnter)].myTime,
+              mySettings.myBubbleEnterDuration + 2.0f * myDt + 1e-4f);
+    EXPECT_NEAR((frames[stasis + 5].myPosition - target).Length(), 0.0f, 2.0f);
+    const std::size_t jump = First(frames, State::BubbleJump, stasis);
+    ASSERT_LT(jump, frames.size());
+    EXPECT_FLOAT_EQ(frames[jump].myVelocity.y, mySettings.myBubbleDashVerticalForce);
+    EXPECT_NEAR(frames[jump].myVelocity.x,
+                std::min(mySettings.myBubbleDashHorizontalForce, mySettings.myAirborneMaxVelocity), 0.5f);
+    EXPECT_EQ(First(frames, State::BubbleEnter, jump), frames.size()) << "the popped bubble does not catch again";
+}
+
+TEST_F(PlayerWorldTest, ALedgeIsGrabbedHungFromAndClimbed)
+{
+    const std::vector<Frame> frames = Run("ledge");
+    const std::size_t hang = First(frames, State::LedgeGrab);
+    ASSERT_LT(hang, frames.size());
+    EXPECT_EQ(frames[First(frames, State::LedgeGrabBegin)].myState, State::LedgeGrabBegin);
+    const std::size_t climb = First(frames, State::LedgeClimb, hang);
+    ASSERT_LT(climb, frames.size());
+    const Frame& hanging = frames[climb - 1];
+    EXPECT_NEAR(hanging.myPosition.y, myCourse.myLedgeTop + mySettings.myLedgeGrabPointHeightOffset, 2.0f);
+    EXPECT_NEAR(hanging.myPosition.x, myCourse.myLedgeFace - (25.0f + 2.0f), 2.0f);
+    EXPECT_NEAR(frames[climb].myVelocity.y, mySettings.myLedgeJumpForce, 1.0f);
+    EXPECT_NEAR(frames.back().myPosition.y, myCourse.myLedgeTop, 2.0f) << "standing on top";
+    EXPECT_GT(frames.back().myPosition.x, myCourse.myLedgeFace);
+}
+
+TEST_F(PlayerWorldTest, APlungeHitsTheGroundAndLandingStraightFromItsJumpIsSilent)
+{
+    const std::vector<Frame> frames = Run("plunge");
+    // The drop-in at the start lands with both tones: they can be heard.
+    const std::size_t firstLanding = First(frames, State::Landing);
+    ASSERT_LT(firstLanding + 2, frames.size());
+    EXPECT_TRUE(Heard(frames[firstLanding + 1], "Land") && Heard(frames[firstLanding + 1], "Gasp"));
+
+    const std::size_t channel = First(frames, State::PlungeChannel);
+    const std::size_t plunge = First(frames, State::Plunge, channel);
+    ASSERT_LT(plunge, frames.size());
+    EXPECT_LE(frames[plunge].myVelocity.y, -mySettings.myPlungeForce + 1.0f);
+    const std::size_t finish = First(frames, State::PlungeFinish, plunge);
+    ASSERT_LT(finish + 1, frames.size());
+    EXPECT_TRUE(Heard(frames[finish + 1], "GroundPoundLand"));
+    const std::size_t jump = First(frames, State::PlungeJump, finish);
+    ASSERT_LT(jump, frames.size());
+    const std::size_t landing = First(frames, State::Landing, jump);
+    ASSERT_LT(landing, frames.size());
+    EXPECT_EQ(frames[landing - 1].myState, State::PlungeJump) << "landed straight from the plunge jump";
+    for (std::size_t i = landing; i < frames.size() && i < landing + 8; ++i)
+        EXPECT_FALSE(Heard(frames[i], "Land") || Heard(frames[i], "Gasp")) << i;
+}
+
+TEST_F(PlayerWorldTest, DeathFadesTheScreenInRespawnsAndFadesItOut)
+{
+    for (const bool electric : {false, true})
+    {
+        SCOPED_TRACE(electric ? "electric" : "hazard");
+        std::unique_ptr<World> world = Start(electric ? "electric_death" : "death");
+        GameObject* copy = nullptr;
+        std::vector<bool> copyShown;
+        while (!world->IsDone())
+        {
+            world->Step();
+            if (!copy)
+                for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+                    if (object->GetName() == "ElectricDeathVFX")
+                        copy = object;
+            copyShown.push_back(copy && !copy->GetComponent<AnimatedMeshComponent>()->IsHidden());
+        }
+        const std::vector<Frame>& frames = world->GetFrames();
+        const float dt = myDt;
+        const std::size_t dead = First(frames, State::Dead);
+        ASSERT_LT(dead, frames.size());
+        EXPECT_TRUE(Heard(frames[dead + 1], electric ? "DeathSpark" : "Death"));
+        std::size_t shown = dead;
+        while (shown < frames.size() && !frames[shown].myDeathScreenVisible)
+            ++shown;
+        ASSERT_LT(shown, frames.size());
+        EXPECT_NEAR(frames[shown].myTime - frames[dead].myTime, 0.5f, 1.5f * dt + 1e-4f);
+        std::size_t full = shown;
+        while (full < frames.size() && frames[full].myDeathScreenAlpha < 0.999f)
+            ++full;
+        EXPECT_NEAR(frames[full].myTime - frames[shown].myTime, 0.1f, 1.5f * dt + 1e-4f);
+        const std::size_t idle = First(frames, State::Idle, dead);
+        ASSERT_LT(idle, frames.size());
+        EXPECT_NEAR(frames[idle].myPosition.x, 0.0f, 1.0f) << "back at the spawnpoint";
+        EXPECT_EQ(copyShown[dead], electric);
+        EXPECT_FALSE(copyShown[idle]);
+        // Input is ignored for the countdown; then the screen fades out over 0.2 s.
+        std::size_t fading = idle;
+        while (fading < frames.size() && frames[fading].myDeathScreenAlpha >= 0.999f)
+            ++fading;
+        ASSERT_LT(fading, frames.size());
+        EXPECT_NEAR(frames[fading].myTime - frames[idle].myTime, 0.5f, 1.5f * dt + 1e-4f);
+        std::size_t gone = fading;
+        while (gone < frames.size() && frames[gone].myDeathScreenAlpha > 0.001f)
+            ++gone;
+        ASSERT_LT(gone, frames.size());
+        EXPECT_NEAR(frames[gone].myTime - frames[fading].myTime, 0.2f, 1.5f * dt + 1e-4f);
+    }
+}
+
+TEST_F(PlayerWorldTest, ALockedPickupHoldsTheCameraInItsSequenceAndUnlocksTheSlide)
+{
+    std::unique_ptr<World> world = Start("pickup");
+    PlayerControllerComponent* controller = world->GetController();
+    ASSERT_FALSE(controller->mySlideUnlocked) << "the first level starts without it";
+    while (!world->IsDone())
+        world->Step();
+    const std::vector<Frame>& frames = world->GetFrames();
+    const std::size_t sequence = First(frames, State::AbilitySequenceSlide);
+    ASSERT_LT(sequence + 1, frames.size());
+    EXPECT_TRUE(frames[sequence + 1].myCameraHoldAfterSequence);
+    EXPECT_EQ(frames[sequence + 1].myCameraMode, 6) << "the camera plays CSQ_Pickup_01";
+    EXPECT_TRUE(controller->mySlideUnlocked) << "the clip ran out and the pickup triggered";
+}
+
+TEST_F(PlayerWorldTest, TheFinalPickupPushesTheOutroOnceAndThePlayerRunsOnWithoutFault)
+{
+    const std::vector<Frame> frames = Run("final_pickup");
+    const std::size_t final = First(frames, State::FinalSequence);
+    ASSERT_LT(final, frames.size());
+    int pushes = 0;
+    std::size_t pushed = frames.size();
+    for (std::size_t i = final + 1; i < frames.size(); ++i)
+        if (frames[i].myTopScene == "OutroSlideshow" && frames[i - 1].myTopScene != "OutroSlideshow")
+        {
+            ++pushes;
+            pushed = std::min(pushed, i);
+        }
+    EXPECT_EQ(pushes, 1);
+    ASSERT_LT(pushed, frames.size());
+    EXPECT_GT(frames[pushed].myTime - frames[final].myTime, 16.0f);
+    EXPECT_GE(frames.back().myTime - frames[pushed].myTime, 30.0f - 2.0f * myDt);
+    EXPECT_EQ(frames.back().myState, State::FinalSequence);
+}
+
+TEST_F(PlayerWorldTest, TheGamepadsStickRunsAndItsSouthButtonJumps)
+{
+    const std::vector<Frame> frames = Run("gamepad_run");
+    const std::size_t walking = First(frames, State::Walking);
+    ASSERT_LT(walking + 20, frames.size());
+    EXPECT_NEAR(frames[walking + 20].myVelocity.x, mySettings.myWalkMaxVelocity, 0.5f) << "up on the stick is forward";
+    const std::size_t jump = First(frames, State::Jump, walking);
+    ASSERT_LT(jump, frames.size());
+    EXPECT_FLOAT_EQ(frames[jump].myVelocity.y, mySettings.myJumpForce);
+}
+
+TEST(PlayerWorldScripts, BadScriptsAreRefusedNamingTheScriptAndTheFault)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"[1, 2]", "is not a json object"},
+        {R"({ "dt": 0 })", "has a dt outside"},
+        {R"({ "start": "Moon" })", "unknown spot 'Moon'"},
+        {R"({ "settings": { "Gravity": 5 } })", "sets 'Gravity'"},
+        {R"({ "inputs": [ { "at": 1, "key": "NoSuchKey", "down": true } ] })", "unknown key 'NoSuchKey'"},
+        {R"({ "inputs": [ { "at": 1, "button": "z", "down": true } ] })", "unknown button 'z'"},
+        {R"({ "inputs": [ { "at": 1, "axis": "leftx", "value": 2 } ] })", "no \"value\" in -1..1"},
+        {R"({ "inputs": [ { "at": 1 } ] })", "without a \"key\", \"button\" or \"axis\""},
+    };
+    for (const auto& [text, fault] : cases)
+    {
+        PlayerWorld::Script script;
+        std::string error;
+        EXPECT_FALSE(PlayerWorld::ParseScript(text, "bad.json", script, error)) << text;
+        EXPECT_NE(error.find("'bad.json'"), std::string::npos) << error;
+        EXPECT_NE(error.find(fault), std::string::npos) << error;
+    }
+    PlayerWorld::Script script;
+    std::string error;
+    ASSERT_TRUE(PlayerWorld::ParseScript(
+        R"({ "dt": 0.00694444, "inputs": [ { "at": 2, "key": "W", "down": false }, { "at": 1, "axis": "lefty", "value": -0.5 } ] })",
+        "good.json", script, error))
+        << error;
+    ASSERT_EQ(script.myInputs.size(), 2u);
+    EXPECT_EQ(script.myInputs[0].myKind, PlayerWorld::ScriptInput::Kind::Axis) << "in time order";
+    EXPECT_FLOAT_EQ(script.myInputs[0].myValue, -0.5f);
+}
