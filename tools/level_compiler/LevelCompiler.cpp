@@ -1318,10 +1318,14 @@ private:
             }
             else if (group.GraphName == "SG_Gate")
             {
-                const bool gate = std::any_of(myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(),
-                                              [](const BinaryLevelEntity& anEntity) { return anEntity.Name == "Gate" && anEntity.BodyType == 2; });
+                // The graph finds the gate by its tag.
+                const bool gate = std::any_of(
+                    myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(), [](const BinaryLevelEntity& anEntity) {
+                        return anEntity.BodyType == 2 &&
+                               std::find(anEntity.Tags.begin(), anEntity.Tags.end(), "Gate") != anEntity.Tags.end();
+                    });
                 if (!gate)
-                    Fail(object, "SG_Gate needs a kinematic object \"Gate\"");
+                    Fail(object, "SG_Gate needs a kinematic object tagged \"Gate\"");
             }
         }
     }
