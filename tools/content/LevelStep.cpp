@@ -1,4 +1,4 @@
-// Levels (".bl"): the record-kind test level, the main menu's level, the population test level
+// Levels (".bl"): the record-kind test level, the population test level
 // and the small backdrops of the other menus and the slideshows. Later content adds the game's
 // levels and test scenes beside them.
 
@@ -121,18 +121,6 @@ BinaryLevelFileContents AllRecordsLevel()
     return c;
 }
 
-// The main menu's backdrop. The menu scene makes its own render camera; this one marks the
-// framing for whoever builds the backdrop around it.
-BinaryLevelFileContents MainMenuLevel()
-{
-    BinaryLevelFileContents c;
-    AddEntity(c, "MenuCamera", Place(0, 180, -600), {}, {"Factory: FreeCamera"});
-    const std::uint32_t sun = AddEntity(c, "Sun", Place(0, 1000, 0, 30, 55));
-    const std::uint32_t floor = AddEntity(c, "Backdrop", Place(0, -10, 0), {}, {}, 1);
-    c.DirectionalLights.push_back({sun, Matrix(), {1.0f, 0.95f, 0.9f}, 2.0f, 1});
-    c.Boxes.push_back({floor, Matrix(), {3000.0f, 10.0f, 3000.0f}});
-    return c;
-}
 // What population and the engine's factories make of a level, for vimo_level_probe: meshes under
 // level materials (one shared by two meshes, one leaving its parameters to the master) and the
 // renderer's defaults by name, descriptors off their objects' origins, the three lights (the point
@@ -242,7 +230,6 @@ VIMO_CONTENT_STEP(Levels, 20)
 {
     const std::filesystem::path folder = aContext.myGeneratedDir / "Levels";
     bool ok = Content::WriteFileIfChanged(folder / "UE_AllRecords_Level.bl", WriteLevelFile(AllRecordsLevel()));
-    ok = Content::WriteFileIfChanged(folder / "UE_MainMenu_Level.bl", WriteLevelFile(MainMenuLevel())) && ok;
     ok = Content::WriteFileIfChanged(folder / "UE_PopulationTest_Level.bl", WriteLevelFile(PopulationTestLevel())) && ok;
     const struct
     {
