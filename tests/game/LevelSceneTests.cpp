@@ -13,6 +13,7 @@
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/Sprite2D.h"
+#include "graphics/TextureAsset.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "ui/UI_Object2D.h"
@@ -190,16 +191,18 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         std::function<std::unique_ptr<LevelScene>()> myMake;
         CommonUtilities::Vector3<float> myColor;
         float myThird;
+        const char* myCubemap;
     };
     const Row rows[] = {
-        {[] { return std::make_unique<Level1Scene>(); }, {0.1098039f, 0.2196078f, 0.0901961f}, 1.0f},
-        {[] { return std::make_unique<Level2Scene>(); }, {0.0078431f, 0.0235294f, 0.1764706f}, 1.0f},
-        {[] { return std::make_unique<Level3Scene>(); }, {0.4627451f, 0.1764706f, 0.0f}, 0.927f},
+        {[] { return std::make_unique<Level1Scene>(); }, {0.1098039f, 0.2196078f, 0.0901961f}, 1.0f, "T_Cubemap_lvl01_C"},
+        {[] { return std::make_unique<Level2Scene>(); }, {0.0078431f, 0.0235294f, 0.1764706f}, 1.0f, "T_Cubemap_lvl02_C"},
+        {[] { return std::make_unique<Level3Scene>(); }, {0.4627451f, 0.1764706f, 0.0f}, 0.927f, "T_Cubemap_lvl03_C"},
     };
     for (const Row& row : rows)
     {
         graphics.myDistanceFog = 0;
         graphics.SetDistanceFog({}, 0.0f, 0.0f, 0.0f);
+        graphics.SetEnvironmentCubemap(nullptr);
         audio->myFirstDeathPlayed = true;
         audio->myLeverCount = 4;
         auto* level = PushAndStep(row.myMake());
@@ -211,6 +214,9 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         EXPECT_FLOAT_EQ(graphics.GetDistanceFogValues().x, 1.0f);
         EXPECT_FLOAT_EQ(graphics.GetDistanceFogValues().y, 0.0f);
         EXPECT_FLOAT_EQ(graphics.GetDistanceFogValues().z, row.myThird);
+        // The generated sky cube of the level, as the renderer holds it.
+        ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
+        EXPECT_EQ(graphics.GetEnvironmentCubemap()->GetName(), row.myCubemap);
         const bool isLevel1 = level->GetName() == "UE_Level1_Level";
         const bool isLevel2 = level->GetName() == "UE_Level2_Level";
         EXPECT_EQ(audio->myFirstDeathPlayed, !isLevel1);
@@ -225,10 +231,13 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         myScenes->Push("PauseMenu");
         Step();
         graphics.myDistanceFog = 0;
+        graphics.SetEnvironmentCubemap(nullptr);
         audio->myFirstDeathPlayed = true;
         myScenes->Pop();
         Step();
         EXPECT_EQ(graphics.myDistanceFog, 1);
+        ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
+        EXPECT_EQ(graphics.GetEnvironmentCubemap()->GetName(), row.myCubemap);
         EXPECT_EQ(audio->myFirstDeathPlayed, !isLevel1);
 
         myScenes->PopAll();
