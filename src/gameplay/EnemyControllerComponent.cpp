@@ -61,6 +61,14 @@ bool StartsWith(const char* aText, std::string_view aPrefix)
 {
     return aText && std::string_view(aText).substr(0, aPrefix.size()) == aPrefix;
 }
+
+// A node and everything under it prepared for a fresh run.
+void ResetBranch(BT_Node& aNode)
+{
+    aNode.Reset();
+    for (BT_Node* child : aNode.GetChildren())
+        ResetBranch(*child);
+}
 } // namespace
 
 EnemyControllerComponent::EnemyControllerComponent()
@@ -605,6 +613,16 @@ void EnemyControllerComponent::Reset()
 {
     SetState(EntityStateType::Idle);
     SetAggressive(false);
+    // A chase or burst still running would go on from the start: the burst's remaining shots
+    // home in on the player at the spawn point and kill it again. The engaging branch starts
+    // afresh instead, so the next tick asks its conditions again; a patrol goes on as it was.
+    if (myRoot)
+    {
+        const std::vector<BT_Node*> branches = myRoot->GetChildren();
+        if (!branches.empty() && branches.front()->GetLastStatus() == BT_Status::Running)
+            ResetBranch(*branches.front());
+    }
+    myFirePending = false;
     if (!myPatrolPoints.empty())
         SetPosition(myPatrolPoints.front());
     myFacingTarget = myStartFacing;
