@@ -36,6 +36,7 @@ constexpr float ArriveDistance = 60.0f;     // cm: a Go step is done this near i
 constexpr float TakeOffLead = 25.0f;        // cm before "From" a jump leaves the ground
 constexpr float LandDistance = 150.0f;      // cm round "To" a landing counts
 constexpr float LandHeight = 40.0f;         // cm above or below "To" a landing counts
+constexpr float SteadyLanding = 0.15f;      // s on the ground before a landing counts
 constexpr float FullRise = 0.55f;           // s the jump button is held after a take-off
 constexpr float AirStopDistance = 40.0f;    // cm round "To" the stick lets go in the air
 constexpr float KickSpacing = 0.3f;         // s between two kicks of one jump
@@ -70,8 +71,7 @@ int SdlButton(int aButton)
     case 0: return SDL_CONTROLLER_BUTTON_A;
     case 1: return SDL_CONTROLLER_BUTTON_B;
     case 2: return SDL_CONTROLLER_BUTTON_X;
-    case 3: return SDL_CONTROLLER_BUTTON_DPAD_UP;
-    default: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+    default: return SDL_CONTROLLER_BUTTON_DPAD_UP;
     }
 }
 
@@ -359,6 +359,11 @@ void Driver::BeforeFrame(std::uint64_t aFrame)
         DriveLevel();
     else if (!myFinished || myOptions.myFromMenu)
         DriveMenus();
+    if (myStickDownFrames > 0)
+    {
+        --myStickDownFrames;
+        myStickY = -1.0f;
+    }
     ApplyInput();
 }
 
@@ -425,8 +430,8 @@ void Driver::DriveMenus()
                          myLastTopScene));
         return;
     }
-    // Menus are passed by their own selection and confirm: up selects the first button, down
-    // walks the list, south confirms.
+    // Menus are passed by their own selection and confirm: a touch of the pad selects the first
+    // button, the stick walks the list, south confirms.
     const bool mainMenu = myLastTopScene == "UE_MainMenu_Level";
     const bool slideshowOrCredits = myLastTopScene == "UE_IntroSlideshow_Level" ||
                                     myLastTopScene == "UE_OutroSlideshow_Level" ||
@@ -438,12 +443,17 @@ void Driver::DriveMenus()
         // New Game at the start, Quit (the fifth button) at the end.
         const bool quitting = myFinished || myLevelIndex >= myOptions.myLevels.size();
         const int downs = quitting ? 4 : 0;
-        const float step = 0.2f; // s between two presses
+        const float step = 0.3f; // s between two presses
         const int wanted = static_cast<int>((myTopSceneTime - SplashWait) / step);
         while (myMenuPresses <= wanted && myMenuPresses <= downs + 1)
         {
-            const Button button = myMenuPresses == 0 ? Button::Up : myMenuPresses <= downs ? Button::Down : Button::Jump;
-            Tap(button, 2);
+            // The first touch of the pad selects the first button; the stick walks down the list.
+            if (myMenuPresses == 0)
+                Tap(Button::Up, 2);
+            else if (myMenuPresses <= downs)
+                myStickDownFrames = 4;
+            else
+                Tap(Button::Jump, 2);
             if (myMenuPresses == downs + 1)
             {
                 std::printf("main menu: %s\n", quitting ? "Quit" : "New Game");
@@ -678,7 +688,9 @@ void Driver::DriveLevel()
         }
         if (state == State::FinalSequence && !myReachedFinalSequence)
         {
+            // The final pickup ends the level: the rest of the route is not needed.
             myReachedFinalSequence = true;
+            myLevelDone = true;
             std::printf("  %s  final pickup reached, %s\n", Clock(myLevelTime).c_str(), Where().c_str());
         }
         myLastState = state;
@@ -691,8 +703,16 @@ void Driver::DriveLevel()
         {
             myDead = true;
             ++myDeaths;
-            std::printf("  %s  death %d at step %zu, %s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
-                        Where().c_str());
+            // Watchers that had seen the player say who shot.
+            std::string watchers;
+            for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
+            {
+                const EnemyControllerComponent* enemy = object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
+                if (enemy && enemy->GetCurrentState() != State::Walking && enemy->GetCurrentState() != State::Idle)
+                    watchers += fmt::format(", watcher {} {}", enemy->GetEnemyIndex(), StateName(enemy->GetCurrentState()));
+            }
+            std::printf("  %s  death %d at step %zu, %s%s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
+                        Where().c_str(), watchers.c_str());
         }
         myRespawnTime = 0.0f;
         return;
@@ -742,8 +762,22 @@ void Driver::DriveLevel()
     const float limit = step.myKind == Kind::Wait ? step.mySeconds + 1.0f : step.mySeconds;
     if (myStepTime > limit)
     {
-        Fail(fmt::format("{}: step {} ({}) took over {} s: {}", level.myName, myStepIndex, KindName(step.myKind),
-                         step.mySeconds, Where()));
+        std::string watcher;
+        if (step.myKind == Kind::WaitWatcher)
+        {
+            for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
+            {
+                const EnemyControllerComponent* enemy = object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
+                if (!enemy || enemy->GetEnemyIndex() != step.myIndex)
+                    continue;
+                const Vector3f at = object->GetTransform().GetPosition();
+                const Vector3f forward = object->GetTransform().GetForward();
+                watcher = fmt::format("; watcher {} {} at ({:.0f}, {:.0f}, {:.0f}) facing ({:.2f}, {:.2f})", step.myIndex,
+                                      StateName(enemy->GetCurrentState()), at.x, at.y, at.z, forward.x, forward.z);
+            }
+        }
+        Fail(fmt::format("{}: step {} ({}) took over {} s: {}{}", level.myName, myStepIndex, KindName(step.myKind),
+                         step.mySeconds, Where(), watcher));
         return;
     }
     if (PlayStep(step))
@@ -942,7 +976,12 @@ bool Driver::PlayJump(const RouteStep& aStep, bool aPlunge)
     if (aStep.myGrab && (seen.myState == State::LedgeGrab || seen.myState == State::LedgeGrabBegin ||
                          seen.myState == State::LedgeClimb))
         return true;
-    if (IsGrounded() && myPhaseTime > 0.1f)
+    if (!IsGrounded())
+        myGroundTime = 0.0f;
+    else
+        myGroundTime += myOptions.myFrameTime;
+    // A landing counts once the player stands: a foot on an edge slides off.
+    if (IsGrounded() && myPhaseTime > 0.1f && myGroundTime >= SteadyLanding)
     {
         if (toTarget < LandDistance && std::abs(seen.myPosition.y - aStep.myTo.y) < LandHeight)
             return true;

@@ -69,7 +69,6 @@ private:
         Slide,    // east
         Interact, // west
         Up,       // d-pad
-        Down,     // d-pad
         Count,
     };
 
@@ -130,6 +129,7 @@ private:
     int myTapFrames[static_cast<int>(Button::Count)] = {};
     float myStickX = 0.0f;
     float myStickY = 0.0f; // up (forward) positive
+    int myStickDownFrames = 0; // frames the stick is held down (a menu step)
 
     // Where the run is.
     std::size_t myLevelIndex = 0;
@@ -174,5 +174,6 @@ private:
     bool mySawLever = false;
     bool mySawClimb = false;
     float myTakeOffHeight = 0.0f; // cm
+    float myGroundTime = 0.0f;    // s on the ground since the last landing
 };
 } // namespace Playthrough
