@@ -15,6 +15,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
 #include "engine/GameOptions.h"
@@ -39,13 +41,19 @@
 #include "gameplay/SGNode_StartSeqToPos.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/CamSequencerComponent.h"
+#include "scene/SceneUIManager.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphArguments.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/nodes/SGNode_FadeInUIVisual.h"
+#include "scripting/nodes/SGNode_FadeOutUIVisual.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
+#include "graphics/UILayoutAsset.h"
+#include "ui/UI_Object2D.h"
+#include "ui/UIManager.h"
 
 using namespace GameplayTest;
 using CommonUtilities::Vector3f;
@@ -345,7 +353,8 @@ const std::filesystem::path GeneratedGraphs = std::filesystem::path(VIMO_ASSETS_
 TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarning)
 {
     for (const char* name : {"VS_Pickup_0", "VS_Pickup_1", "VS_Pickup_2", "SG_MainMenu", "SG_Gate", "SG_LevelStart",
-                             "SG_VFXGym", "SG_Lever_Platform"})
+                             "SG_VFXGym", "SG_Lever_Platform", "ScriptedEvent", "SG_PlatformPatrol",
+                             "SG_ScriptGym_Camera"})
     {
         SCOPED_TRACE(name);
         const std::vector<std::uint8_t> bytes = ReadBytes(GeneratedGraphs / (std::string(name) + ".graph"));
@@ -493,4 +502,239 @@ TEST_F(GameScriptNodeTest, ALeverPullMovesItsPlatformByTheOffsetAndTheResetPutsB
     seconds(0.5f);
     EXPECT_LT((platform->GetTransform().GetPosition() - Vector3f(500.0f, 0.0f, 0.0f)).Length(), 0.01f);
     EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+}
+
+namespace
+{
+// The game's scene UI on the fixture's scene, built from a level's own generated layout. This
+// suite has no graphics engine to make material instances, and the layout drops an object whose
+// material it cannot make: the objects are taken without their materials.
+class GameGraphUITest : public GameScriptNodeTest
+{
+protected:
+    void SetUp() override
+    {
+        SceneUIManager::InstallFactory(&UIManager::Create);
+        GameScriptNodeTest::SetUp();
+        myUI = UIManager::Of(myScene.get());
+        ASSERT_NE(myUI, nullptr);
+        nlohmann::json level = nlohmann::json::parse(
+            ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "UI" / "UI_Level1.json"));
+        for (nlohmann::json& object : level.at("Objects"))
+        {
+            object.erase("MasterMaterial");
+            object.erase("Overwrite");
+        }
+        auto layout = std::make_shared<UILayoutAsset>();
+        layout->myName = "UI_Level1";
+        ASSERT_TRUE(layout->Load(myTree.Write("UI_Level1.json", level.dump())));
+        myUI->SetLayout(layout);
+        ASSERT_TRUE(myUI->BuildFromLayout());
+    }
+    void TearDown() override
+    {
+        GameScriptNodeTest::TearDown();
+        SceneUIManager::InstallFactory(nullptr);
+    }
+    // The visual's tint alpha; -1 when the layout has no such visual.
+    float Alpha(const char* aName) const
+    {
+        const UI_Object2D* visual = myUI->GetVisual(aName);
+        return visual != nullptr ? visual->GetTint().w : -1.0f;
+    }
+    bool Visible(const char* aName) const
+    {
+        const UI_Object2D* visual = myUI->GetVisual(aName);
+        return visual != nullptr && visual->IsVisible();
+    }
+
+    UIManager* myUI = nullptr;
+};
+
+ScriptGraphArguments PickupArguments(std::int32_t aPickup)
+{
+    ScriptGraphArguments arguments;
+    PinValue pickup = PinValue::CreateOf<std::int32_t>();
+    *pickup.Get<std::int32_t>() = aPickup;
+    arguments.insert_or_assign("Pickup", std::move(pickup));
+    arguments.insert_or_assign("DeviceType", PinValue::CreateOf<std::int32_t>());
+    PinValue interact = PinValue::CreateOf<bool>();
+    *interact.Get<bool>() = true;
+    arguments.insert_or_assign("Interact", std::move(interact));
+    return arguments;
+}
+} // namespace
+
+// The player's graph: a pickup puts the player into the pickup state and fades its ability card in
+// over the level's UI; the interaction afterwards fades that card out and hands the player back.
+TEST_F(GameGraphUITest, ScriptedEventShowsThePickedUpAbilityAndReturnsThePlayerToIdle)
+{
+    GameObject* player = Create("Player");
+    auto* controller = player->AddComponent<RefusesDeathController>();
+    controller->SetState(EntityStateType::Airborne);
+    Frame();
+    for (const char* card : {"Ability_0", "Ability_1", "Ability_2"})
+        ASSERT_FALSE(Visible(card)) << card << " starts hidden";
+
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "ScriptedEvent.graph")));
+    ASSERT_TRUE(graph.SetOwner(player));
+    RuntimeLines lines;
+    ScriptGraphArguments arguments = PickupArguments(1);
+    ASSERT_TRUE(graph.RunEntryPoint("TriggerPickup", &arguments));
+    EXPECT_EQ(controller->GetCurrentState(), EntityStateType::AbilityPickUp);
+    EXPECT_EQ(*graph.FindVariable("LastPickup")->GetValue().Get<std::int32_t>(), 1);
+    ASSERT_TRUE(Visible("Ability_1"));
+    const UIFadeRecord* fade = myUI->GetFade(myUI->GetVisual("Ability_1"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FALSE(fade->myIsFadingOut);
+    EXPECT_FALSE(Visible("Ability_0"));
+    EXPECT_FALSE(Visible("Ability_2"));
+    // Half a second of frames: the card is in.
+    for (int frame = 0; frame < 15; ++frame)
+        Frame();
+    EXPECT_GT(Alpha("Ability_1"), 0.3f);
+    EXPECT_LT(Alpha("Ability_1"), 0.7f);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(Alpha("Ability_1"), 1.0f);
+
+    ASSERT_TRUE(graph.RunEntryPoint("TriggerInteraction", &arguments));
+    EXPECT_EQ(controller->GetCurrentState(), EntityStateType::Idle);
+    fade = myUI->GetFade(myUI->GetVisual("Ability_1"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_TRUE(fade->myIsFadingOut);
+    for (int frame = 0; frame < 45; ++frame)
+        Frame();
+    EXPECT_FALSE(Visible("Ability_1"));
+    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+
+    // Another pickup shows its own card only.
+    arguments = PickupArguments(2);
+    ASSERT_TRUE(graph.RunEntryPoint("TriggerPickup", &arguments));
+    EXPECT_TRUE(Visible("Ability_2"));
+    EXPECT_FALSE(Visible("Ability_1"));
+}
+
+// The fades on the level's own layout: a fade-in runs from clear to its full tint in its time, a
+// fade-out hides the visual at its end, and a name the layout lacks is the node's error.
+TEST_F(GameGraphUITest, TheFadeNodesRunTheLayoutsVisualsFades)
+{
+    auto& in = Make<SGNode_FadeInUIVisual>();
+    Set<std::string>(in, "Visual", "Ability_0");
+    Set<float>(in, "Fade-in time", 1.0f);
+    EXPECT_EQ(RunNode(in), "Output");
+    EXPECT_TRUE(Visible("Ability_0"));
+    EXPECT_FLOAT_EQ(Alpha("Ability_0"), 0.0f);
+    for (int frame = 0; frame < 30; ++frame)
+        Frame();
+    EXPECT_NEAR(Alpha("Ability_0"), 0.5f, 0.05f);
+    for (int frame = 0; frame < 40; ++frame)
+        Frame();
+    EXPECT_FLOAT_EQ(Alpha("Ability_0"), 1.0f);
+    EXPECT_EQ(myUI->GetFade(myUI->GetVisual("Ability_0")), nullptr) << "the fade ended";
+
+    auto& out = Make<SGNode_FadeOutUIVisual>();
+    Set<std::string>(out, "Visual", "Ability_0");
+    Set<float>(out, "Fade-out time", 0.5f);
+    EXPECT_EQ(RunNode(out), "Output");
+    for (int frame = 0; frame < 15; ++frame)
+        Frame();
+    EXPECT_TRUE(Visible("Ability_0"));
+    EXPECT_LT(Alpha("Ability_0"), 0.6f);
+    for (int frame = 0; frame < 20; ++frame)
+        Frame();
+    EXPECT_FALSE(Visible("Ability_0"));
+    // A hidden visual cannot fade out, and the layout has no "Ability_3".
+    EXPECT_EQ(RunNode(out), "");
+    EXPECT_EQ(out.GetLastError(), ErrorOf(out, "UI manager could not find visual to fade in!"));
+    Set<std::string>(in, "Visual", "Ability_3");
+    EXPECT_EQ(RunNode(in), "");
+    EXPECT_EQ(in.GetLastError(), ErrorOf(in, "UI manager could not find visual to fade in!"));
+}
+
+// A platform shuttles between its two "Platform" waypoints, one leg in the graph's four seconds.
+TEST_F(GameScriptNodeTest, PlatformPatrolShuttlesItsOwnerBetweenTheTwoPlatformWaypoints)
+{
+    const Vector3f first(0.0f, 0.0f, 5800.0f);
+    const Vector3f second(0.0f, 0.0f, 8200.0f);
+    for (int index : {1, 2})
+    {
+        GameObject* stop = Create(index == 1 ? "PlatformStop_1" : "PlatformStop_2");
+        stop->GetTransform().SetPosition(index == 1 ? first : second);
+        stop->AddTag("Waypoint_Platform");
+        auto* waypoint = stop->AddComponent<WaypointComponent>();
+        waypoint->SetType("Platform");
+        waypoint->SetIndex(index);
+    }
+    GameObject* platform = Create("Platform_3");
+    platform->GetTransform().SetPosition(first);
+    platform->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
+    Frame();
+
+    ScriptGraph graph;
+    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "SG_PlatformPatrol.graph")));
+    ASSERT_TRUE(graph.SetOwner(platform));
+    RuntimeLines lines;
+    ASSERT_TRUE(graph.RunEntryPoint("BeginEvent", nullptr));
+    // Frames of 1/30 s through the engine timer, each with the graph's tick.
+    auto seconds = [&](float aSeconds) {
+        for (int frame = 0; frame < static_cast<int>(aSeconds * 30.0f + 0.5f); ++frame)
+        {
+            myNow += static_cast<std::int64_t>(1e9 / 30.0 + 0.5);
+            myTimer.UpdateAt(myNow);
+            ScriptGraphArguments arguments;
+            PinValue delta = PinValue::CreateOf<float>();
+            *delta.Get<float>() = myTimer.GetDeltaTime();
+            arguments.insert_or_assign("Delta Time", std::move(delta));
+            ASSERT_TRUE(graph.RunEntryPoint("TickEvent", &arguments));
+        }
+    };
+    const auto z = [platform] { return platform->GetTransform().GetPosition().z; };
+    // 2,400 cm in 4 s: 600 cm/s, 20 cm a frame.
+    seconds(2.0f);
+    EXPECT_NEAR(z(), 7000.0f, 1.0f) << "half way out";
+    seconds(2.0f);
+    EXPECT_NEAR(z(), 8200.0f, 1.0f) << "at the second stop";
+    seconds(0.5f);
+    EXPECT_NEAR(z(), 7900.0f, 1.0f) << "and on the way back at once";
+    seconds(3.5f);
+    EXPECT_NEAR(z(), 5800.0f, 1.0f) << "back at the first stop";
+    seconds(2.0f);
+    EXPECT_NEAR(z(), 7000.0f, 1.0f) << "and out again";
+    EXPECT_NEAR(platform->GetTransform().GetPosition().y, 0.0f, 1e-3f);
+    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+}
+
+// The script gym's camera flies to the overlook looking at the player, with the flyover queued.
+TEST_F(GameScriptNodeTest, ScriptGymCameraFliesToTheOverlookAndQueuesTheFlyover)
+{
+    AddCamera();
+    Create("Player")->AddTag("Player");
+    Frame();
+    GameObject* camera = myOwner->GetManager()->FindGameObjectWithTag("Camera");
+    ASSERT_NE(camera, nullptr);
+    const auto run = [this] {
+        ScriptGraph graph;
+        EXPECT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "SG_ScriptGym_Camera.graph")));
+        EXPECT_TRUE(graph.SetOwner(myOwner));
+        graph.RunEntryPoint("BeginEvent", nullptr);
+    };
+    RuntimeLines lines;
+    // Without the overlook the move has no end, and the flyover is not queued.
+    run();
+    ASSERT_FALSE(lines.myLines.empty());
+    EXPECT_NE(lines.myLines.back().find("Missing end transform!"), std::string::npos) << lines.myLines.back();
+    EXPECT_NE(myController->GetMode(), GameCameraMode::Sequence);
+    EXPECT_EQ(camera->GetComponent<CamSequencerComponent>()->GetQueue().GetCount(), 0);
+
+    lines.myLines.clear();
+    GameObject* overlook = Create("Overlook");
+    overlook->AddTag("Overlook");
+    overlook->GetTransform().SetPosition(Vector3f(0.0f, 600.0f, -900.0f));
+    Frame();
+    run();
+    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+    EXPECT_EQ(myController->GetMode(), GameCameraMode::Sequence);
+    EXPECT_EQ(camera->GetComponent<CamSequencerComponent>()->GetQueue().GetCount(), 1);
 }
