@@ -1,6 +1,10 @@
 #include "PlayerTestSupport.h"
 
 #include "assets/ScriptGraphAsset.h"
+#include "audio/AudioGlobals.h"
+#include "audio/AudioManager.h"
+#include "audio/AudioTestSupport.h"
+#include "audio/SoundEngine.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/ActivatableTriggerComponent.h"
 #include "gameplay/AudioTriggerComponent.h"
@@ -16,6 +20,7 @@
 #include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 #include "scripting/nodes/ScriptNodePrint.h"
+#include "ui/SubtitleManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 #include "graphics/Sprite2D.h"
@@ -76,6 +81,9 @@ protected:
             if (myOnLine)
                 myOnLine(line);
         });
+        // The dance idle and the three idles the player's factory gives it, for the dance zone.
+        for (const char* clip : {"A_Player_Dance", "A_Player_Idle_01", "A_Player_Idle_02", "A_Player_Idle_03"})
+            myTree.WriteAsset(std::string("Clips/") + clip + ".ba", GameplayTest::ClipFile(1.0f, 1.0f));
         Start();
         Floor();
         MakePlayer({0.0f, 0.0f, 0.0f});
@@ -239,6 +247,53 @@ TEST_F(InteractableTest, LeverPromptShowsForTheKeyboardAndFadesOutWhenAGraphDisa
     EXPECT_FALSE(padPrompt->IsVisible());
 }
 
+TEST_F(InteractableTest, LeverPromptNamesTheGamepadWhenItWasUsedLastAndItsButtonPulls)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    const SDL_JoystickID pad = SDL_JoystickGetDeviceInstanceID(index);
+    const auto pump = [this] {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            myInput->HandleSDLEvent(event);
+    };
+    pump();
+    // "Interact" on the pad (its west button) before any lever is near: the pad is the device now.
+    const auto press = [&] {
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(pad, SDL_CONTROLLER_BUTTON_X, true));
+        Step();
+        myInput->HandleSDLEvent(EngineTest::GamepadButtonEvent(pad, SDL_CONTROLLER_BUTTON_X, false));
+        Step();
+    };
+    press();
+    EXPECT_EQ(myInput->GetActiveDeviceType(), DeviceType::Gamepad);
+
+    UI_Object2D* keyPrompt = AddPrompt("Interact_Key");
+    UI_Object2D* padPrompt = AddPrompt("Interact_Controller");
+    keyPrompt->SetVisible(false, false);
+    padPrompt->SetVisible(false, false);
+    GameObject* lever = Lever(1);
+    Step();
+    Post(lever, true);
+    Step();
+    EXPECT_TRUE(padPrompt->IsVisible()) << "the gamepad was used last";
+    EXPECT_FALSE(keyPrompt->IsVisible());
+    press();
+    EXPECT_TRUE(myLever->GetToggleState());
+    EXPECT_EQ(Lines("GR_Lever0:LeverPull"), 1u);
+
+    // Leaving fades the pad's prompt out in half a second.
+    Post(lever, false);
+    for (int i = 0; i < 40; ++i)
+        Step();
+    EXPECT_FALSE(padPrompt->IsVisible());
+
+    EXPECT_EQ(SDL_JoystickDetachVirtual(index), 0) << SDL_GetError();
+    pump();
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 TEST_F(InteractableTest, LeverHandleTurnsAQuarterTurnAndBack)
 {
     GameObject* lever = Lever(1);
@@ -370,4 +425,100 @@ TEST_F(InteractableTest, AudioTriggerLinksItsIndexAndDanceZoneSetsTheFlag)
     Post(dance->GetOwner(), false);
     Step();
     EXPECT_FALSE(myController->GetDanceFlag());
+}
+
+TEST_F(InteractableTest, AudioTriggerNarratesWithSubtitlesOnceAndSetsTheMusicFadeOnEveryEntry)
+{
+    // The narration a test-bank tone; "MusicFade" a global parameter without glide.
+    TestSupport::TempFolder folder;
+    AudioTest::Clock clock;
+    folder.Write("Generated/Audio/FirstLever.wav", AudioTest::SineWav(700.0, 0.2));
+    folder.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
+    folder.Write("Audio/Desktop/Master.bank",
+                 R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [{ "path": "bus:/SFX" }],
+                      "parameters": [{ "name": "MusicFade", "min": 0, "max": 1, "default": 0.5 }],
+                      "events": [{ "path": "event:/Custom/FirstLever", "bus": "bus:/SFX",
+                                   "sounds": [{ "file": "FirstLever.wav" }] }] })");
+    globalSoundEventPaths.clear();
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(clock.Settings(), (folder.Path() / "Audio" / "Desktop").string()));
+    const auto musicFade = [] {
+        float value = -1.0f;
+        float final = -1.0f;
+        SoundEngine::Get()->GetStudioSystem()->GetParameterByName("MusicFade", &value, &final);
+        return final;
+    };
+    SubtitleManager::Get()->Initialize();
+    SubtitleManager::Get()->Update(0.0f);
+
+    struct Fade
+    {
+        std::int32_t myTag; // 1 fades the music out, 2 in
+        float myValue;
+    };
+    for (const Fade& fade : {Fade{1, 0.0f}, Fade{2, 1.0f}})
+    {
+        SCOPED_TRACE(fade.myTag);
+        GameObject* object = Create("AudioTrigger");
+        object->AddComponent<RigidStaticComponent>();
+        auto* trigger = object->AddComponent<AudioTriggerComponent>();
+        trigger->SetEventName("FirstLever");
+        trigger->SetMusicFade(fade.myTag);
+        Step();
+        ASSERT_TRUE(AudioManager::GetInstance()->SetGlobalParameter("MusicFade", 0.5f));
+        AudioTest::Render(clock, 0.3);
+
+        Post(object, true);
+        Step();
+        EXPECT_TRUE(SubtitleManager::Get()->IsStarted()) << "the subtitles start with the narration";
+        EXPECT_EQ(SubtitleManager::Get()->GetCurrentLine(), 11);
+        EXPECT_GT(AudioTest::Render(clock, 0.1).Tone(700.0), 0.05) << "the narration plays";
+        EXPECT_FLOAT_EQ(musicFade(), fade.myValue);
+        SubtitleManager::Get()->Update(1.0f / 60.0f);
+        AudioTest::Render(clock, 0.3);
+
+        // Out and in again: no second narration or subtitle, the music fades again.
+        ASSERT_TRUE(AudioManager::GetInstance()->SetGlobalParameter("MusicFade", 0.5f));
+        Post(object, false);
+        Step();
+        Post(object, true);
+        Step();
+        EXPECT_FALSE(SubtitleManager::Get()->IsStarted());
+        EXPECT_LT(AudioTest::Render(clock, 0.1).Tone(700.0), 0.02);
+        EXPECT_FLOAT_EQ(musicFade(), fade.myValue);
+    }
+    AudioManager::Shutdown();
+}
+
+TEST_F(InteractableTest, DanceZoneGivesTheDanceIdleInsideAndTheNormalOneAfter)
+{
+    for (const char* variant : {"A_Player_Idle_01", "A_Player_Idle_02", "A_Player_Idle_03"})
+        myAnimator->AddAnimationVariant(EntityStateType::Idle, variant, "", 0.0f);
+    GameObject* zone = Create("AudioTrigger");
+    zone->AddComponent<RigidStaticComponent>();
+    zone->AddComponent<AudioTriggerComponent>()->SetDanceZone(true);
+    Step();
+    // A few steps and a stop: the player comes back to Idle.
+    const auto walkAndStop = [this] {
+        Key(SDL_SCANCODE_W, true);
+        Steps(12);
+        Key(SDL_SCANCODE_W, false);
+        for (int i = 0; i < 120 && Current() != EntityStateType::Idle; ++i)
+            Step();
+        Step();
+    };
+
+    Post(zone, true);
+    Step();
+    walkAndStop();
+    ASSERT_EQ(Current(), EntityStateType::Idle);
+    ASSERT_NE(myAnimator->GetClip(EntityStateType::Idle), nullptr);
+    EXPECT_EQ(myAnimator->GetClip(EntityStateType::Idle)->GetName(), "A_Player_Dance");
+
+    Post(zone, false);
+    Step();
+    walkAndStop();
+    ASSERT_EQ(Current(), EntityStateType::Idle);
+    ASSERT_NE(myAnimator->GetClip(EntityStateType::Idle), nullptr);
+    EXPECT_EQ(myAnimator->GetClip(EntityStateType::Idle)->GetName().rfind("A_Player_Idle_0", 0), 0u)
+        << myAnimator->GetClip(EntityStateType::Idle)->GetName();
 }
