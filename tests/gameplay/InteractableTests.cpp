@@ -10,6 +10,7 @@
 #include "gameplay/AudioTriggerComponent.h"
 #include "gameplay/LeverComponent.h"
 #include "gameplay/MovingPlatformComponent.h"
+#include "graphics/Sprite2D.h"
 #include "physics/EventIds.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/SceneUIManager.h"
@@ -23,9 +24,9 @@
 #include "ui/SubtitleManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
-#include "graphics/Sprite2D.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace PlayerTest;
 
@@ -124,7 +125,8 @@ protected:
         Step();
     }
     std::size_t Lines(const std::string& aLine) const { return std::count(myLines.begin(), myLines.end(), aLine); }
-    ScriptGraphComponent* AddScript(GameObject* anObject, const std::string& aName, const std::vector<std::string>& someEvents)
+    ScriptGraphComponent* AddScript(GameObject* anObject, const std::string& aName,
+                                    const std::vector<std::string>& someEvents)
     {
         auto* script = anObject->AddComponent<ScriptGraphComponent>();
         EXPECT_TRUE(script->AddGraph(PrintingGraph(aName, someEvents)));
@@ -309,7 +311,8 @@ TEST_F(InteractableTest, LeverHandleTurnsAQuarterTurnAndBack)
     for (int i = 0; i < 28; ++i)
         Step();
     // Half a second of turning at a quarter turn per second: 45 degrees.
-    const float forward = std::acos(std::clamp(handle->GetTransform().GetUp().GetNormalized().Dot(restUp), -1.0f, 1.0f));
+    const float forward =
+        std::acos(std::clamp(handle->GetTransform().GetUp().GetNormalized().Dot(restUp), -1.0f, 1.0f));
     EXPECT_NEAR(forward, 3.1415927f / 4.0f, 0.03f);
     Interact();
     for (int i = 0; i < 28; ++i)
@@ -521,4 +524,56 @@ TEST_F(InteractableTest, DanceZoneGivesTheDanceIdleInsideAndTheNormalOneAfter)
     ASSERT_NE(myAnimator->GetClip(EntityStateType::Idle), nullptr);
     EXPECT_EQ(myAnimator->GetClip(EntityStateType::Idle)->GetName().rfind("A_Player_Idle_0", 0), 0u)
         << myAnimator->GetClip(EntityStateType::Idle)->GetName();
+}
+
+TEST_F(InteractableTest, InteractablesWithoutAPhysicsActorWarnOnceAndIgnoreTheirUse)
+{
+    struct Row
+    {
+        const char* myWarning;
+        std::function<void(GameObject*)> myAdd;
+    };
+    const Row rows[] = {
+        {"[LeverComponent]: Failed to find PhysicsActorComponent!",
+         [](GameObject* anObject) { anObject->AddComponent<LeverComponent>(); }},
+        {"[ActivatableTriggerComponent]: Failed to find PhysicsActorComponent!",
+         [](GameObject* anObject) { anObject->AddComponent<ActivatableTriggerComponent>(); }},
+        {"[AudioTriggerComponent]: Failed to find PhysicsActorComponent!",
+         [](GameObject* anObject) { anObject->AddComponent<AudioTriggerComponent>()->SetDanceZone(true); }},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.myWarning);
+        GameObject* object = Create("Bare");
+        object->GetTransform().SetPosition(Position());
+        row.myAdd(object);
+        Steps(3);
+        EXPECT_EQ(myLog.Count(row.myWarning), 1u);
+        Interact();
+        EXPECT_FALSE(myController->GetDanceFlag());
+        EXPECT_NE(Current(), EntityStateType::HitLever);
+        object->Destroy();
+        Step();
+    }
+}
+
+TEST_F(InteractableTest, DanceZoneWithoutAPlayerControllerWarnsAndSkips)
+{
+    // The only object tagged "Player" has no controller to dance.
+    myPlayer->Destroy();
+    Step();
+    Create("Stranger")->AddTag("Player");
+    GameObject* zone = Create("DanceFloor");
+    zone->AddComponent<RigidStaticComponent>();
+    auto* trigger = zone->AddComponent<AudioTriggerComponent>();
+    trigger->SetDanceZone(true);
+    Step();
+    PhysicsActorComponent* actor = zone->GetComponent<PhysicsActorComponent>();
+    actor->GetEventManager().QueueEvent(physics::EventIds::TriggerEnter, PhysicsActorComponent::EventTriggerEnter{});
+    actor->GetEventManager().QueueEvent(physics::EventIds::TriggerExit, PhysicsActorComponent::EventTriggerExit{});
+    actor->GetEventManager().DispatchQueuedEvents();
+    Step();
+    EXPECT_TRUE(trigger->HasPlayed()) << "the entry counted";
+    EXPECT_EQ(myLog.Count("'DanceFloor' is a dance zone, but there is no player controller to dance."), 2u)
+        << "one warning for the entry, one for the exit";
 }
