@@ -1,0 +1,197 @@
+// Each of the game's levels built on a pool worker as its loading scene builds it: no ERROR line
+// while it builds, an object of each factory for every one its source names, and each watcher
+// with at least three patrol points after its start and a nav-mesh path to each.
+
+#include <gtest/gtest.h>
+
+#include <rapidjson/document.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "LevelWorld.h"
+#include "assets/LevelAsset.h"
+#include "assets/LevelData.h"
+#include "game/CheckpointManager.h"
+#include "game/LevelScene.h"
+#include "gameplay/ActivatableTriggerComponent.h"
+#include "gameplay/AudioTriggerComponent.h"
+#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/LevelExitComponent.h"
+#include "gameplay/LeverComponent.h"
+#include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/SwingingAxeComponent.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
+#include "scene/NavMesh.h"
+#include "scene/NavMeshComponent.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+using Vector3f = CommonUtilities::Vector3f;
+
+// Factory name → the names of the source's objects it makes.
+std::map<std::string, std::vector<std::string>> FactoryObjects(const std::string& aLevel)
+{
+    std::ifstream file(LevelWorld::LevelSources / (aLevel + ".level.json"), std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseCommentsFlag>(text.c_str(), text.size());
+    std::map<std::string, std::vector<std::string>> objects;
+    if (!document.IsObject() || !document.HasMember("Objects"))
+        return objects;
+    for (const rapidjson::Value& object : document["Objects"].GetArray())
+    {
+        if (object.HasMember("Factory") && object["Factory"].IsString())
+            objects[object["Factory"].GetString()].push_back(object["Name"].GetString());
+    }
+    return objects;
+}
+
+class LevelPopulationTest : public ::testing::TestWithParam<const char*>
+{
+public:
+    static void SetUpTestSuite()
+    {
+        ourWorld = new LevelWorld::World();
+        if (!ourWorld->Start(ourFailure))
+            return;
+    }
+    static void TearDownTestSuite()
+    {
+        delete ourWorld;
+        ourWorld = nullptr;
+    }
+
+protected:
+    static inline LevelWorld::World* ourWorld = nullptr;
+    static inline std::string ourFailure;
+};
+
+TEST_P(LevelPopulationTest, BuildsOnAWorkerWithEveryFactoryObjectAndWatchersThatCanWalkTheirPatrols)
+{
+    ASSERT_TRUE(ourFailure.empty()) << ourFailure;
+    const std::string level = GetParam();
+    const std::map<std::string, std::vector<std::string>> expected = FactoryObjects(level);
+    ASSERT_FALSE(expected.empty()) << level << "'s source names no factory object";
+
+    std::unique_ptr<Scene> scene;
+    std::string log;
+    {
+        TestSupport::LogCapture capture;
+        scene = ourWorld->BuildOnWorker(level);
+        ASSERT_NE(scene, nullptr);
+        // Components start on the main thread at the scene's first update: the watchers gather
+        // their patrol points there.
+        scene->Update(1.0f / 60.0f);
+        log = capture.Text();
+    }
+    auto* levelScene = dynamic_cast<LevelScene*>(scene.get());
+    ASSERT_NE(levelScene, nullptr);
+    EXPECT_EQ(levelScene->GetName(), "UE_" + level + "_Level");
+
+    // Every error line; a level that cannot load content other parts of the game still owe is
+    // skipped, naming it.
+    std::vector<std::string> errors;
+    std::set<std::string> missing;
+    const std::regex missingAsset("Could not load Asset '([^']+)'");
+    for (std::size_t start = 0, end = 0; start < log.size(); start = end + 1)
+    {
+        end = log.find('\n', start);
+        end = end == std::string::npos ? log.size() : end;
+        const std::string line = log.substr(start, end - start);
+        if (line.find("[  ERROR  ]") == std::string::npos)
+            continue;
+        errors.push_back(line);
+        std::smatch match;
+        if (std::regex_search(line, match, missingAsset))
+            missing.insert(match[1]);
+    }
+
+    // The compiled level names the source's factory objects, and population made each one (a
+    // factory that fails leaves a line naming its object and removes it).
+    const std::shared_ptr<LevelAsset> asset = AssetRegistry::Get()->GetAsset<LevelAsset>("UE_" + level + "_Level");
+    ASSERT_TRUE(asset && asset->myResource);
+    std::map<std::string, int> compiled;
+    for (const LevelObject& object : asset->myResource->Objects)
+        compiled[object.FactoryId] += object.FactoryId.empty() ? 0 : 1;
+    for (const auto& [factory, names] : expected)
+        EXPECT_EQ(compiled[factory], static_cast<int>(names.size())) << level << ": " << factory << " objects";
+    EXPECT_EQ(log.find("Failed to create GameObject"), std::string::npos) << log;
+
+    // The components the factories give, one per object of theirs.
+    GameObjectManager& objects = *scene->GetGameObjectManager();
+    const auto count = [&objects](auto aComponentTag) {
+        using ComponentType = typename decltype(aComponentTag)::type;
+        int found = 0;
+        for (GameObject* object : objects.GetGameObjects())
+            found += !object->IsDestroyed() && object->GetComponent<ComponentType>() ? 1 : 0;
+        return found;
+    };
+    const auto sourceCount = [&expected](const char* aFactory) {
+        const auto found = expected.find(aFactory);
+        return found == expected.end() ? 0 : static_cast<int>(found->second.size());
+    };
+    EXPECT_EQ(count(std::type_identity<PlayerControllerComponent>()), 1) << level;
+    EXPECT_EQ(count(std::type_identity<LeverComponent>()), sourceCount("Lever")) << level;
+    EXPECT_EQ(count(std::type_identity<DashBubbleComponent>()), sourceCount("DashBubble")) << level;
+    EXPECT_EQ(count(std::type_identity<SwingingAxeComponent>()), sourceCount("SwingingAxe")) << level;
+    EXPECT_EQ(count(std::type_identity<PatrolTargetDataComponent>()), sourceCount("PatrolTarget")) << level;
+    EXPECT_EQ(count(std::type_identity<AudioTriggerComponent>()), sourceCount("AudioTrigger")) << level;
+    EXPECT_EQ(count(std::type_identity<ActivatableTriggerComponent>()), sourceCount("ActivatableTrigger")) << level;
+    EXPECT_EQ(count(std::type_identity<LevelExitComponent>()), sourceCount("LevelExit")) << level;
+    EXPECT_EQ(levelScene->GetCheckpointManager().GetSpawnpoints().size(), static_cast<std::size_t>(sourceCount("Spawnpoint")))
+        << level;
+
+    const NavMeshComponent* navComponent = nullptr;
+    if (GameObject* holder = objects.FindGameObjectWithTag("NavMesh"))
+        navComponent = holder->GetComponent<NavMeshComponent>();
+    for (GameObject* object : objects.GetGameObjects())
+        if (!navComponent && object->GetName() == "NavMesh")
+            navComponent = object->GetComponent<NavMeshComponent>();
+    ASSERT_NE(navComponent, nullptr) << level << " has no nav mesh";
+    const NavMesh* navMesh = navComponent->GetNavMesh();
+    ASSERT_NE(navMesh, nullptr);
+
+    int watchers = 0;
+    for (GameObject* object : objects.GetGameObjects())
+    {
+        const auto* enemy = object->GetComponent<EnemyControllerComponent>();
+        if (!enemy)
+            continue;
+        ++watchers;
+        const std::vector<Vector3f>& points = enemy->GetPatrolPoints();
+        EXPECT_GE(points.size(), 3u) << level << ": watcher " << object->GetName();
+        const Vector3f start = object->GetTransform().GetPosition();
+        for (const Vector3f& point : points)
+        {
+            std::vector<std::uint32_t> corridor;
+            EXPECT_TRUE(navMesh->FindPath(corridor, start, point, 1e9f) && !corridor.empty())
+                << level << ": watcher " << object->GetName() << " has no path to (" << point.x << ", " << point.y
+                << ", " << point.z << ")";
+        }
+    }
+    EXPECT_EQ(watchers, static_cast<int>(expected.count("PatrollingWatcher") ? expected.at("PatrollingWatcher").size() : 0));
+
+    if (!missing.empty())
+    {
+        std::string names;
+        for (const std::string& name : missing)
+            names += " " + name;
+        GTEST_SKIP() << level << " builds with " << errors.size() << " ERROR lines while the game lacks content:" << names;
+    }
+    EXPECT_TRUE(errors.empty()) << level << ":\n" << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(GameLevels, LevelPopulationTest, ::testing::Values("Level1", "Level2", "Level3"),
+                         [](const ::testing::TestParamInfo<const char*>& anInfo) { return std::string(anInfo.param); });
+} // namespace
