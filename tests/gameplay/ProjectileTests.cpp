@@ -2,6 +2,9 @@
 
 #include "gameplay/ProjectileComponent.h"
 #include "gameplay/SelfDestroyTimerComponent.h"
+#include "audio/AudioGlobals.h"
+#include "audio/AudioManager.h"
+#include "audio/AudioTestSupport.h"
 #include "audio/components/SoundComponent.h"
 
 using namespace PlayerTest;
@@ -139,4 +142,37 @@ TEST_F(ProjectileTest, HitPlayerDiesTheElectricDeath)
     EXPECT_FALSE(BallAlive());
     EXPECT_EQ(Current(), EntityStateType::Dead);
     EXPECT_GE(Bursts(), 1u);
+}
+
+TEST_F(ProjectileTest, EveryHitSoundsItsOwnImpact)
+{
+    // The impact a test-bank tone: two hits in one frame sound twice as loud as one.
+    TestSupport::TempFolder folder;
+    AudioTest::Clock clock;
+    folder.Write("Generated/Audio/Impact.wav", AudioTest::SineWav(900.0, 0.15));
+    folder.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
+    folder.Write("Audio/Desktop/Master.bank",
+                 R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [{ "path": "bus:/SFX" }],
+                      "parameters": [], "events": [{ "path": "event:/Gameplay/ProjectileImpact", "bus": "bus:/SFX",
+                                                     "sounds": [{ "file": "Impact.wav" }] }] })");
+    globalSoundEventPaths.clear();
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(clock.Settings(), (folder.Path() / "Audio" / "Desktop").string()));
+    const auto impact = [&](float aZ, int aWalls) {
+        for (int wall = 0; wall < aWalls; ++wall)
+            Block("Wall", {40.0f + 10.0f * static_cast<float>(wall), 300.0f, aZ}, {1.0f, 100.0f, 100.0f});
+        Steps(2);
+        const std::size_t before = Bursts();
+        Shoot({0.0f, 300.0f, aZ}, nullptr, 3000.0f);
+        for (int i = 0; i < 5 && Bursts() == before; ++i)
+            Step();
+        EXPECT_EQ(Bursts() - before, static_cast<std::size_t>(aWalls));
+        const double level = AudioTest::Render(clock, 0.1).Tone(900.0);
+        AudioTest::Render(clock, 0.3);
+        return level;
+    };
+    const double two = impact(0.0f, 2);
+    const double one = impact(1000.0f, 1);
+    EXPECT_GT(one, 0.05);
+    EXPECT_NEAR(two / one, 2.0, 0.3);
+    AudioManager::Shutdown();
 }
