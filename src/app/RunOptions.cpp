@@ -401,7 +401,7 @@ void RunOptionHooks::AfterFrame(std::uint64_t aFrame)
         const std::filesystem::path path = myOptions.myScreenshotFolder / fmt::format("frame_{:05}.png", aFrame);
         std::error_code error;
         std::filesystem::create_directories(myOptions.myScreenshotFolder, error);
-        if (!graphics || !graphics->GetRHI() || !image.ReadBack(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
+        if (!graphics || !graphics->GetRHI() || !image.ReadBackAsShown(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
             !image.WritePng(path))
         {
             LogGame.Log(LogLevel::Error, "--screenshot: frame {} could not be written to {}", aFrame, path.string());

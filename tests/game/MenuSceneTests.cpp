@@ -239,7 +239,7 @@ protected:
         Step();
         return scene;
     }
-    // The frame's interface drawn on a black back buffer; the picture read back.
+    // The frame's interface drawn on a black back buffer; the picture read back as the window shows it.
     PixelImage DrawUI()
     {
         FrameRenderLists lists = myRenderData.MakeFrameView();
@@ -252,7 +252,7 @@ protected:
         list.Finish();
         graphics.ExecuteCommandList(list);
         PixelImage image;
-        EXPECT_TRUE(image.ReadBack(*graphics.GetRHI(), *graphics.GetBackBuffer()));
+        EXPECT_TRUE(image.ReadBackAsShown(*graphics.GetRHI(), *graphics.GetBackBuffer()));
         return image;
     }
     // The colour at an object's centre.

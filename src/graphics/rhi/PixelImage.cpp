@@ -145,6 +145,15 @@ bool PixelImage::ReadBackFloats(RHI& anRhi, const Texture& aTexture, std::vector
     return true;
 }
 
+bool PixelImage::ReadBackAsShown(RHI& anRhi, const Texture& aBackBuffer)
+{
+    if (!ReadBack(anRhi, aBackBuffer))
+        return false;
+    for (std::size_t i = 3; i < myPixels.size(); i += 4)
+        myPixels[i] = 255;
+    return true;
+}
+
 bool PixelImage::WritePng(const std::filesystem::path& aPath) const
 {
     FilePtr file(std::fopen(aPath.c_str(), "wb"));

@@ -18,6 +18,10 @@ public:
     // GL thread: mip 0 (slice 0) of the texture, converted to 8-bit RGBA. Queued GL work is done
     // first. False with an error line when the texture has no GL object or is compressed.
     bool ReadBack(RHI& anRhi, const Texture& aTexture);
+    // ReadBack of a back buffer as a window shows it: its colours, every pixel opaque. Alpha
+    // blending leaves the drawn alpha in the back buffer (0 under a clear texel of a sprite), which
+    // a window never shows; a picture file keeping it would show those pixels as holes.
+    bool ReadBackAsShown(RHI& anRhi, const Texture& aBackBuffer);
 
     // GL thread: mip 0 (slice 0) as floats, four a texel (RGBA; a depth texture's depth in all
     // four), rows top first, unclamped: what a float target holds beyond 0..1. False with an

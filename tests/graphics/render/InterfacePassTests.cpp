@@ -5,6 +5,7 @@
 
 #include "graphics/render/MainListTestSupport.h"
 
+#include "assets/DDSFile.h"
 #include "graphics/DebugDrawRecords.h"
 #include "graphics/DebugLineVertices.h"
 #include "graphics/FrameBufferData.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace
@@ -90,6 +92,39 @@ protected:
             Engine().RenderDebugLines(aList, myCamera, someLines.data(), someLines.size(), someShapes.data(),
                                       someShapes.size(), 1.0f, 0.016f);
         });
+    }
+
+    // The back buffer cleared to aColor as the frame's first clear does it; the suite's clear
+    // colour comes back when the guard goes.
+    struct ClearColorGuard
+    {
+        explicit ClearColorGuard(const std::array<float, 4>& aColor)
+            : myOld(Engine().GetBackBuffer()->myClearColor)
+        {
+            Engine().GetBackBuffer()->myClearColor = aColor;
+            PrepareLitPicture(nullptr);
+        }
+        ~ClearColorGuard() { Engine().GetBackBuffer()->myClearColor = myOld; }
+        std::array<float, 4> myOld;
+    };
+
+    // A texture from the bytes of an RGBA8 ".dds" file as the content tool writes the interface's
+    // textures: aWidth texels a row, rows top first, 4 bytes a texel.
+    static std::shared_ptr<TextureAsset> MakeDdsTexture(const std::string& aName, std::uint32_t aWidth,
+                                                        const std::vector<std::uint8_t>& someTexels)
+    {
+        DDS::WriteDesc desc;
+        desc.myWidth = aWidth;
+        desc.myHeight = static_cast<std::uint32_t>(someTexels.size() / 4 / aWidth);
+        desc.myFormat = 28;
+        desc.myClassic = true;
+        std::vector<std::byte> pixels(someTexels.size());
+        std::transform(someTexels.begin(), someTexels.end(), pixels.begin(), [](std::uint8_t v) { return std::byte(v); });
+        const std::vector<std::byte> file = DDS::Write(desc, pixels);
+        auto asset = std::make_shared<TextureAsset>();
+        asset->myResource = std::make_unique<Texture>();
+        EXPECT_TRUE(Rhi().CreateTextureFromDDS(aName, file.data(), file.size(), asset->myResource.get()));
+        return asset;
     }
 
     // Where the camera puts a world point on the back buffer, in pixels from the top-left.
@@ -244,6 +279,116 @@ TEST_F(InterfacePass, LinesWhoseBufferCannotBeMadeAreSkippedWithAnError)
         EXPECT_EQ(CountDraws(aList, before), 0u);
     });
     EXPECT_TRUE(log.Contains("Could not make 'Lines_VX' for 134217728 debug line vertices"));
+}
+
+// What a menu's button corners and title plate are: texels of alpha 0 stored as (0, 0, 0, 0). The
+// colours under them stay exactly as they were, half-covering texels mix, opaque texels replace.
+// Alpha blending writes the texel's alpha into the back buffer (0 under a clear texel); the picture
+// as a window and a screenshot show it keeps only the colours, every pixel opaque.
+TEST_F(InterfacePass, ASpriteCoversThePictureByItsTexelsAlphaAndTheShownPictureStaysOpaque)
+{
+    const ClearColorGuard clear({0.1f, 0.12f, 0.2f, 1.0f});
+    const PixelImage before = ReadBackBuffer();
+    ASSERT_EQ(before.GetPixel(40, 40), 0x1a1f33ffu) << "the clear";
+
+    struct Column
+    {
+        const char* myName;
+        std::array<std::uint8_t, 4> myTexel;
+        std::uint32_t myLeft; // back-buffer pixels; 16 pixels inside the column's 32
+    };
+    const std::array<Column, 3> columns{{{"transparent", {0, 0, 0, 0}, 40},
+                                         {"half", {40, 200, 120, 128}, 72},
+                                         {"opaque", {200, 120, 40, 255}, 104}}};
+    // 12 x 4 texels, four columns of texels each; drawn 96 x 32 pixels: 8 pixels a texel, so the
+    // checked pixels filter texels of one column only.
+    std::vector<std::uint8_t> texels;
+    for (int row = 0; row < 4; ++row)
+        for (const Column& column : columns)
+            for (int i = 0; i < 4; ++i)
+                texels.insert(texels.end(), column.myTexel.begin(), column.myTexel.end());
+    const std::shared_ptr<TextureAsset> texture = MakeDdsTexture("T_TestHalfClear", 12, texels);
+
+    std::vector<TextWidget> texts;
+    std::vector<Sprite2D> sprites{MakeSprite("M_HalfClear", {1, 1, 1, 1}, {80, 45}, {96, 32}, 0)};
+    sprites[0].GetMaterialInstance()->SetTexture("AlbedoTexture", texture);
+    RunUI(sprites, texts);
+    const PixelImage after = ReadBackBuffer();
+    PixelImage shown;
+    ASSERT_TRUE(shown.ReadBackAsShown(Rhi(), *Engine().GetBackBuffer()));
+
+    for (const Column& column : columns)
+    {
+        const float alpha = float(column.myTexel[3]) / 255.0f;
+        int wrongColour = 0;
+        int wrongAlpha = 0;
+        int wrongShown = 0;
+        for (std::uint32_t y = 37; y < 53; ++y)
+            for (std::uint32_t x = column.myLeft; x < column.myLeft + 16; ++x)
+            {
+                const std::uint32_t under = before.GetPixel(x, y);
+                const std::uint32_t pixel = after.GetPixel(x, y);
+                for (int channel = 0; channel < 3; ++channel)
+                {
+                    const float expected =
+                        float(column.myTexel[channel]) * alpha + float(Channel(under, channel)) * (1.0f - alpha);
+                    wrongColour += std::abs(float(Channel(pixel, channel)) - expected) > (alpha == 0.0f ? 0.0f : 2.0f);
+                }
+                wrongAlpha += Channel(pixel, 3) != column.myTexel[3];
+                wrongShown += shown.GetPixel(x, y) != ((pixel & 0xffffff00u) | 0xffu);
+            }
+        EXPECT_EQ(wrongColour, 0) << "the " << column.myName << " column: pixel at " << column.myLeft << ", 37 is "
+                                  << std::hex << after.GetPixel(column.myLeft, 37) << " over "
+                                  << before.GetPixel(column.myLeft, 37);
+        EXPECT_EQ(wrongAlpha, 0) << "the " << column.myName << " column: the back buffer keeps the texel's alpha";
+        EXPECT_EQ(wrongShown, 0) << "the " << column.myName << " column as shown: its colours, opaque";
+    }
+    for (std::uint32_t x : {0u, 20u, 140u, 159u})
+    {
+        EXPECT_EQ(after.GetPixel(x, 45), before.GetPixel(x, 45)) << "outside the sprite, x " << x;
+        EXPECT_EQ(shown.GetPixel(x, 45), before.GetPixel(x, 45)) << "outside the sprite, x " << x;
+    }
+}
+
+// Glyphs are white with their coverage in alpha: every pixel of a text lies between the colour
+// under it and the text's colour, and the picture as shown stays opaque.
+TEST_F(InterfacePass, TextMixesItsColourOverThePictureByCoverage)
+{
+    const ClearColorGuard clear({0.1f, 0.12f, 0.2f, 1.0f});
+    const std::uint32_t under = ReadBackBuffer().GetPixel(0, 0);
+    constexpr std::uint32_t textColor = 0xffcc33ffu; // (1, 0.8, 0.2, 1)
+    std::vector<Sprite2D> sprites;
+    std::vector<TextWidget> texts{MakeText("T_Mixed", "#@W", {40.0f, 30.0f}, {1.0f, 0.8f, 0.2f, 1.0f})};
+    RunUI(sprites, texts);
+    PixelImage shown;
+    ASSERT_TRUE(shown.ReadBackAsShown(Rhi(), *Engine().GetBackBuffer()));
+
+    int full = 0;
+    int partial = 0;
+    int outOfRange = 0;
+    for (std::uint32_t y = 0; y < Height; ++y)
+        for (std::uint32_t x = 0; x < Width; ++x)
+        {
+            const std::uint32_t pixel = shown.GetPixel(x, y);
+            if (pixel == under)
+                continue;
+            if (pixel == textColor)
+            {
+                ++full;
+                continue;
+            }
+            ++partial;
+            for (int channel = 0; channel < 3; ++channel)
+            {
+                const int low = std::min<int>(Channel(under, channel), Channel(textColor, channel));
+                const int high = std::max<int>(Channel(under, channel), Channel(textColor, channel));
+                outOfRange += Channel(pixel, channel) + 1 < low || Channel(pixel, channel) > high + 1;
+            }
+            outOfRange += Channel(pixel, 3) != 0xff;
+        }
+    EXPECT_GT(full, 10) << "glyph cores show the text's colour";
+    EXPECT_GT(partial, 10) << "glyph edges are smoothed";
+    EXPECT_EQ(outOfRange, 0) << "an edge darker or brighter than the mix, or a hole in the picture";
 }
 
 class ParticlePass : public MainListSuite
