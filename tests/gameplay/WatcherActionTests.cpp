@@ -6,10 +6,16 @@
 #include "gameplay/BT_NonCyclicPatrolNode.h"
 #include "gameplay/BT_ShootPlayerActionNode.h"
 #include "gameplay/BT_SpotPlayerActionNode.h"
+#include "gameplay/AnimatorComponent.h"
 #include "gameplay/BillboardComponent.h"
+#include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/AnimationTestSupport.h"
 #include "gameplay/ProjectileComponent.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace WatcherTest;
 
@@ -284,4 +290,89 @@ TEST_F(WatcherActionTest, PatrolsWalkTheirRoutesIdlingAfterEachLeg)
         for (float idleTime : idleTimes)
             EXPECT_GE(idleTime, 2.5f - FrameTime) << "mode " << row.myMode;
     }
+}
+
+namespace
+{
+// The watcher with an animator: its clips at the generated lengths (windup 0.5 s, the shooting
+// loop 1 s played once) and the generated shooting-loop events.
+class WatcherBurstTest : public WatcherFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const auto& [name, seconds] : Clips)
+            myTree.WriteAsset(std::string("Clips/") + name + ".ba", GameplayTest::ClipFile(seconds, 1.0f));
+        std::ifstream in(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Animations" / "AE_Watcher_ShootingLoop.json");
+        std::stringstream events;
+        events << in.rdbuf();
+        ASSERT_FALSE(events.str().empty()) << "the content step writes the shooting loop's events";
+        myTree.WriteAsset("Animations/AE_Watcher_ShootingLoop.json", events.str());
+        WatcherFixture::SetUp();
+    }
+    EnemyControllerComponent* AnimatedWatcher(const Vector3f& aPosition)
+    {
+        EnemyControllerComponent* enemy = AddWatcher(aPosition);
+        GameObject* object = enemy->GetOwner();
+        auto* mesh = object->AddComponent<AnimatedMeshComponent>();
+        mesh->SetModel(AnimationTest::MakeModel(AnimationTest::ChainSkeleton()));
+        auto* animator = object->AddComponent<AnimatorComponent>();
+        animator->SetAnimatedMeshComponent(mesh);
+        const EntityStateType states[] = {EntityStateType::Idle,          EntityStateType::Walking,
+                                          EntityStateType::Running,       EntityStateType::PlayerSpotted,
+                                          EntityStateType::ShootingWindup, EntityStateType::Shooting,
+                                          EntityStateType::TurnLeft,      EntityStateType::TurnRight};
+        for (std::size_t i = 0; i < std::size(states); ++i)
+            animator->AddAnimation(states[i], Clips[i].first,
+                                   states[i] == EntityStateType::Shooting ? "AE_Watcher_ShootingLoop" : "", 0.0f);
+        return enemy;
+    }
+
+    static constexpr std::pair<const char*, float> Clips[] = {
+        {"A_Watcher_Idle", 2.0f},     {"A_Watcher_Walk", 1.0f},         {"A_Watcher_Chase", 0.667f},
+        {"A_Watcher_Spotted", 0.5f},  {"A_Watcher_ShootingActivation", 0.5f}, {"A_Watcher_ShootingLoop", 1.0f},
+        {"A_Watcher_TurnLeft", 0.5f}, {"A_Watcher_TurnRight", 0.5f},
+    };
+};
+} // namespace
+
+TEST_F(WatcherBurstTest, ABurstIsOneShotPerFireEventAndHeldUntilTheShootingLoopEnds)
+{
+    AddPlayer({1000.0f, 0.0f, 300.0f});
+    EnemyControllerComponent* enemy = AnimatedWatcher({300.0f, 0.0f, 300.0f});
+    auto balls = [&] { return myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size(); };
+
+    // In range and in view: spotted, the chase ends at once, the windup, then the loop. The burst
+    // ends when the shoot leaf counts its shots from 0 again (the next burst follows in the same
+    // tick, so the state stays Shooting).
+    Frame(FrameTime);
+    const std::vector<BT_Node*> engage = enemy->GetRoot()->GetChildren().front()->GetChildren();
+    ASSERT_EQ(engage.size(), 6u);
+    auto* shoot = dynamic_cast<BT_ShootPlayerActionNode*>(engage.back());
+    ASSERT_NE(shoot, nullptr);
+    float time = 0.0f;
+    float shootingFrom = -1.0f;
+    float shootingUntil = -1.0f;
+    std::vector<float> shots;
+    for (int frame = 0; frame < 6 * 60 && shootingUntil < 0.0f; ++frame)
+    {
+        const std::size_t before = balls();
+        Frame(FrameTime);
+        time += FrameTime;
+        if (enemy->GetCurrentState() == EntityStateType::Shooting && shootingFrom < 0.0f)
+            shootingFrom = time;
+        if (balls() > before)
+            shots.push_back(time - shootingFrom);
+        if (!shots.empty() && shoot->GetShots() == 0)
+            shootingUntil = time;
+    }
+    ASSERT_GE(shootingFrom, 0.0f) << "it never shot";
+    ASSERT_GE(shootingUntil, 0.0f) << "the burst never ended";
+    // One ball per fire event, a quarter of the loop apart.
+    ASSERT_EQ(shots.size(), 4u);
+    for (std::size_t i = 0; i < shots.size(); ++i)
+        EXPECT_NEAR(shots[i], 0.125f + 0.25f * static_cast<float>(i), 2.5f * FrameTime) << i;
+    // The fourth shot comes at 0.875 s; the burst lasts until the loop's end at 1 s.
+    EXPECT_GE(shootingUntil - shootingFrom, 1.0f - FrameTime);
+    EXPECT_LE(shootingUntil - shootingFrom, 1.0f + 3.0f * FrameTime);
 }
