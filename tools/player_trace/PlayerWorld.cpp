@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "app/AssetTypeRegistration.h"
 #include "assets/AssetRegistry.h"
 #include "assets/InputMapAsset.h"
+#include "assets/NavMeshBuilder.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "audio/AudioManager.h"
 #include "audio/SoundEngine.h"
@@ -26,9 +28,11 @@
 #include "foundation/Timer.h"
 #include "gameplay/CheckpointHost.h"
 #include "gameplay/DashBubbleComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/GameObjectFactories.h"
 #include "gameplay/GameScriptRegistration.h"
+#include "gameplay/PatrolTargetDataComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/RenderData.h"
@@ -39,6 +43,9 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/GameObjectManager.h"
+#include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
+#include "scene/NavMeshComponent.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "scripting/ScriptGraphSchema.h"
@@ -68,6 +75,10 @@ public:
     }
     void RespawnPlayer() override
     {
+        // The watchers first, as the checkpoint manager resets them.
+        for (GameObject* watcher : std::vector<GameObject*>(GetGameObjectManager()->FindGameObjectsWithTag("PatrollingWatcher")))
+            if (auto* enemy = watcher->GetComponent<EnemyControllerComponent>())
+                enemy->Reset();
         GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
         if (!player)
             return;
@@ -107,7 +118,7 @@ constexpr SettingName SettingNames[] = {
     {"MaxJumpBreakCoEfficient", &PlayerSettings::myMaxJumpBreakCoEfficient},
 };
 
-const char* const StartNames[] = {"Start", "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final"};
+const char* const StartNames[] = {"Start", "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher"};
 
 std::string WavOfTone(float aFrequency)
 {
@@ -323,7 +334,15 @@ std::string FormatFrame(const Frame& aFrame)
                   aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0,
                   aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
                   aFrame.myTopScene.c_str(), sounds.empty() ? "-" : sounds.c_str());
-    return line;
+    if (aFrame.myWatcherState == EntityStateType::EMPTY)
+        return line;
+    const auto watcher = globalEntityStateTypeNames.find(aFrame.myWatcherState);
+    char more[160];
+    std::snprintf(more, sizeof(more), " watcher=%s wx=%.1f wz=%.1f red=%d balls=%d",
+                  watcher != globalEntityStateTypeNames.end() ? watcher->second.c_str() : "?",
+                  static_cast<double>(aFrame.myWatcherPosition.x), static_cast<double>(aFrame.myWatcherPosition.z),
+                  aFrame.myWatcherRed ? 1 : 0, aFrame.myBalls);
+    return std::string(line) + more;
 }
 
 struct World::Impl
@@ -332,6 +351,7 @@ struct World::Impl
     void Stop();
     bool StartServices(std::string& anError);
     void BuildCourse();
+    void BuildWatcher(Scene& aScene, const Vector3f& aTarget);
     void Send(const ScriptInput& anInput);
     void Record();
 
@@ -358,6 +378,7 @@ struct World::Impl
     WorldScene* myScene = nullptr;
     GameObject* myPlayer = nullptr;
     GameObject* myCameraObject = nullptr;
+    EnemyControllerComponent* myWatcher = nullptr;
     Course myCourse;
     std::int64_t myNow = 0;
     std::size_t myNextInput = 0;
@@ -565,6 +586,52 @@ void World::Impl::BuildCourse()
     Trigger(scene, "Pickup_Slide", {400.0f, 60.0f, -6000.0f}, {40.0f, 60.0f, 40.0f}, 0x20)->AddTag("Pickup_Slide");
     myCourse.myFinalStart = {0.0f, 0.0f, 9000.0f};
     Trigger(scene, "FinalPickup", {400.0f, 60.0f, 9000.0f}, {40.0f, 60.0f, 40.0f}, 0x80);
+
+    // Lane 7: a watcher 26 m ahead on a nav mesh of the lane, patrolling back and forth to a
+    // target 16 m ahead; made only for the lane's own scripts. The spots lie inside nav-mesh
+    // triangles, off their edges.
+    myCourse.myWatcherStart = {0.0f, 0.0f, 11150.0f};
+    myCourse.myWatcher = {2600.0f, 0.0f, 11150.0f};
+    if (myScript.myStart == "Watcher")
+        BuildWatcher(scene, {1600.0f, 0.0f, 11150.0f});
+}
+
+void World::Impl::BuildWatcher(Scene& aScene, const Vector3f& aTarget)
+{
+    // 250 cm cells from (-1000, 10000) to (4000, 12000).
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<std::array<std::uint32_t, 3>> triangles;
+    constexpr int columns = 20;
+    constexpr int rows = 8;
+    for (int row = 0; row <= rows; ++row)
+        for (int column = 0; column <= columns; ++column)
+            vertices.push_back({-1000.0f + 250.0f * static_cast<float>(column), 0.0f, 10000.0f + 250.0f * static_cast<float>(row)});
+    const auto vertex = [](int aColumn, int aRow) { return static_cast<std::uint32_t>(aRow * (columns + 1) + aColumn); };
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+        {
+            triangles.push_back({vertex(column, row), vertex(column + 1, row + 1), vertex(column + 1, row)});
+            triangles.push_back({vertex(column, row), vertex(column, row + 1), vertex(column + 1, row + 1)});
+        }
+    auto navMesh = std::make_shared<NavMeshAsset>();
+    navMesh->myResource = NavMeshAsset::BuildNavMesh(BuildNavMeshFileContents(vertices, triangles));
+    aScene.GetGameObjectManager()->CreateGameObject("NavMesh")->AddComponent<NavMeshComponent>()->SetNavMesh(navMesh);
+
+    GameObject* target = aScene.GetGameObjectManager()->CreateGameObject("PatrolTarget");
+    target->AddTag("PatrolTarget");
+    target->GetTransform().SetPosition(aTarget);
+    target->AddComponent<PatrolTargetDataComponent>()->SetIndices(0, 1);
+
+    GameObject* watcher = aScene.GetGameObjectManager()->CreateGameObject("Watcher");
+    watcher->GetTransform().SetPosition(myCourse.myWatcher);
+    watcher->GetTransform().LookInDirection(Vector3f(-1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f));
+    if (myFactories.Create(watcher, "PatrollingWatcher", nullptr))
+        myWatcher = watcher->GetComponent<EnemyControllerComponent>();
+    if (myWatcher)
+    {
+        myWatcher->SetEnemyIndex(0);
+        myWatcher->SetPatrolMode(1);
+    }
 }
 
 void World::Impl::Send(const ScriptInput& anInput)
@@ -630,6 +697,13 @@ void World::Impl::Record()
             frame.myDeathScreenVisible = screen->IsVisible();
             frame.myDeathScreenAlpha = screen->GetTint().w;
         }
+    if (myWatcher)
+    {
+        frame.myWatcherState = myWatcher->GetCurrentState();
+        frame.myWatcherPosition = myWatcher->GetPosition();
+        frame.myWatcherRed = myWatcher->IsAggressive();
+        frame.myBalls = static_cast<int>(myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size());
+    }
     if (myScenes->GetStackSize() > 0)
         frame.myTopScene = myScenes->GetScene(myScenes->GetStackSize() - 1)->GetName();
     for (const auto& [name, frequency] : World::Sounds())
@@ -683,6 +757,8 @@ bool World::Start(const Script& aScript, std::string& anError)
         start = course.myPickupsStart;
     else if (aScript.myStart == "Final")
         start = course.myFinalStart;
+    else if (aScript.myStart == "Watcher")
+        start = course.myWatcherStart;
     scene->RegisterSpawnpoint(0, start, Quaternion());
 
     my->myCameraObject = scene->GetGameObjectManager()->CreateGameObject("Camera");

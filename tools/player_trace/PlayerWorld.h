@@ -45,7 +45,7 @@ struct ScriptInput
 
 // A json file: { "dt": seconds per frame (1/60 unless given), "seconds": run length, "scene": name
 // (unlocks go by it; "PlayerTrace" unlocks everything), "start": a spot of the course ("Start",
-// "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
+// "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
 // settings changed before the player starts), "inputs": [ { "at": s, "key" | "button": name, "down":
 // bool } | { "at": s, "axis": name, "value": -1..1 } ] }.
 struct Script
@@ -79,10 +79,16 @@ struct Frame
     float myDeathScreenAlpha = 0.0f;
     std::string myTopScene;          // the scene manager's top scene by name
     std::vector<std::string> mySounds; // the player's sounds heard in this frame's mix, by name
+    // The "Watcher" lane's watcher: its state (EMPTY without one), position, red cone and the
+    // balls in flight.
+    EntityStateType myWatcherState = EntityStateType::EMPTY;
+    Vector3f myWatcherPosition;
+    bool myWatcherRed = false;
+    int myBalls = 0;
 };
 
 // One line: "frame t state height= x= y= z= vx= vy= vz= speed= grounded= camera= hold= vhold= lock=
-// death= top= sounds=a,b".
+// death= top= sounds=a,b", and on the watcher lane " watcher= wx= wz= red= balls=".
 std::string FormatFrame(const Frame& aFrame);
 
 // The course, sized from the settings: where each spot and piece is.
@@ -100,6 +106,8 @@ struct Course
     Vector3f myHazardsStart;  // between a hazard floor (+x) and an electric floor (−x)
     Vector3f myPickupsStart;  // before the slide pickup (+x)
     Vector3f myFinalStart;    // before the final pickup (+x)
+    Vector3f myWatcherStart;  // 26 m before a watcher (+x) on a nav mesh of the lane
+    Vector3f myWatcher;       // the watcher's start, facing the player
 };
 
 class World
