@@ -76,7 +76,8 @@ public:
     void RespawnPlayer() override
     {
         // The watchers first, as the checkpoint manager resets them.
-        for (GameObject* watcher : std::vector<GameObject*>(GetGameObjectManager()->FindGameObjectsWithTag("PatrollingWatcher")))
+        const std::vector<GameObject*> watchers = GetGameObjectManager()->FindGameObjectsWithTag("PatrollingWatcher");
+        for (GameObject* watcher : watchers)
             if (auto* enemy = watcher->GetComponent<EnemyControllerComponent>())
                 enemy->Reset();
         GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
@@ -118,7 +119,8 @@ constexpr SettingName SettingNames[] = {
     {"MaxJumpBreakCoEfficient", &PlayerSettings::myMaxJumpBreakCoEfficient},
 };
 
-const char* const StartNames[] = {"Start", "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher"};
+const char* const StartNames[] = {"Start",   "Tunnel",  "Wall",  "Ledge",  "Bubble",
+                                  "Hazards", "Pickups", "Final", "Watcher"};
 
 std::string WavOfTone(float aFrequency)
 {
@@ -605,8 +607,11 @@ void World::Impl::BuildWatcher(Scene& aScene, const Vector3f& aTarget)
     constexpr int rows = 8;
     for (int row = 0; row <= rows; ++row)
         for (int column = 0; column <= columns; ++column)
-            vertices.push_back({-1000.0f + 250.0f * static_cast<float>(column), 0.0f, 10000.0f + 250.0f * static_cast<float>(row)});
-    const auto vertex = [](int aColumn, int aRow) { return static_cast<std::uint32_t>(aRow * (columns + 1) + aColumn); };
+            vertices.push_back(
+                {-1000.0f + 250.0f * static_cast<float>(column), 0.0f, 10000.0f + 250.0f * static_cast<float>(row)});
+    const auto vertex = [](int aColumn, int aRow) {
+        return static_cast<std::uint32_t>(aRow * (columns + 1) + aColumn);
+    };
     for (int row = 0; row < rows; ++row)
         for (int column = 0; column < columns; ++column)
         {
@@ -702,7 +707,8 @@ void World::Impl::Record()
         frame.myWatcherState = myWatcher->GetCurrentState();
         frame.myWatcherPosition = myWatcher->GetPosition();
         frame.myWatcherRed = myWatcher->IsAggressive();
-        frame.myBalls = static_cast<int>(myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size());
+        frame.myBalls =
+            static_cast<int>(myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size());
     }
     if (myScenes->GetStackSize() > 0)
         frame.myTopScene = myScenes->GetScene(myScenes->GetStackSize() - 1)->GetName();
