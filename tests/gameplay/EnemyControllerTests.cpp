@@ -2,9 +2,18 @@
 
 #include "foundation/StringHash.h"
 #include "gameplay/BT_NonCyclicPatrolNode.h"
+#include "graphics/ParticleEmitter.h"
+#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/ParticleEmitterSettings.h"
+#include "graphics/ParticleSystem.h"
 #include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
 
 #include <cmath>
+#include <map>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using namespace WatcherTest;
 
@@ -309,4 +318,71 @@ TEST_F(EnemyControllerWithoutNavMeshTest, VerticalTriangleKeepsTheHeight)
     const Vector3f position = enemy->GetPosition();
     EXPECT_TRUE(std::isfinite(position.y));
     EXPECT_NEAR(position.y, 30.0f, 1e-4f);
+}
+
+namespace
+{
+// The watcher's two footstep-dust emitters, read from the source assets.
+class EnemyDustTest : public WatcherFixture
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* name : {"PES_RobotFootstepDustLeft", "PES_RobotFootstepDustRight"})
+        {
+            std::ifstream in(std::filesystem::path(VIMO_ASSETS_DIR) / "Particles" / (std::string(name) + ".json"));
+            std::stringstream text;
+            text << in.rdbuf();
+            ASSERT_FALSE(text.str().empty()) << name;
+            myTree.WriteAsset(std::string("Particles/") + name + ".json", text.str());
+        }
+        SceneFixture::SetUp();
+        myTree.WriteAsset("Settings/ESET_EnemySettings.json", mySettings);
+        Scan([](AssetRegistry& aRegistry) {
+            aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
+            aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
+        });
+        SetUpNavMeshObject();
+    }
+    // Per emitter name, whether it is stopped.
+    static std::map<std::string, bool> Stopped(const ParticleSystemComponent& aParticles)
+    {
+        std::map<std::string, bool> stopped;
+        for (const auto& emitter : aParticles.GetParticleSystem()->GetEmitters())
+            stopped[emitter->GetSettings()->Name] = emitter->IsStopped();
+        return stopped;
+    }
+};
+} // namespace
+
+TEST_F(EnemyDustTest, StateChangesStopAndRestartTheFootstepDust)
+{
+    EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f});
+    auto* particles = enemy->GetOwner()->AddComponent<ParticleSystemComponent>();
+    Frame();
+    ASSERT_EQ(Stopped(*particles).size(), 2u) << "both emitters added at the start";
+
+    // In order, from Idle: the dust runs while the watcher moves or turns and stops while it
+    // stands, spots, winds up or shoots; other states leave it as it was.
+    enemy->SetState(EntityStateType::Idle);
+    struct Row
+    {
+        EntityStateType myState;
+        bool myStopped;
+    };
+    const Row rows[] = {
+        {EntityStateType::Walking, false},      {EntityStateType::Idle, true},
+        {EntityStateType::TurnLeft, false},     {EntityStateType::PlayerSpotted, true},
+        {EntityStateType::Running, false},      {EntityStateType::ShootingWindup, true},
+        {EntityStateType::TurnRight, false},    {EntityStateType::Shooting, true},
+        {EntityStateType::Dead, true},          {EntityStateType::Walking, false},
+        {EntityStateType::Dead, false},         {EntityStateType::Sliding, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(globalEntityStateTypeNames.at(row.myState));
+        enemy->SetState(row.myState);
+        EXPECT_EQ(Stopped(*particles), (std::map<std::string, bool>{{"RobotFootstepDustLeft", row.myStopped},
+                                                                    {"RobotFootstepDustRight", row.myStopped}}));
+    }
 }
