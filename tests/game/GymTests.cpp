@@ -29,6 +29,7 @@
 #include "graphics/components/SpotLightComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/Texture.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
@@ -636,5 +637,106 @@ TEST_F(GymTest, ScriptGymRunsEachTourAtItsPedestalAndItsSwitchRaisesTheGateAndIt
         ASSERT_FALSE(expected.empty()) << tour;
         EXPECT_TRUE(HoldsInOrder(lines, expected)) << tour << " did not print its lines in order";
     }
+}
+
+// The mean colour of a block of the picture (rows from the top), as 0..255 channels.
+struct Colour
+{
+    double myR = 0.0;
+    double myG = 0.0;
+    double myB = 0.0;
+};
+Colour MeanOver(const PixelImage& anImage, std::uint32_t aLeft, std::uint32_t aTop, std::uint32_t aWidth,
+                std::uint32_t aHeight)
+{
+    Colour sum;
+    for (std::uint32_t y = aTop; y < aTop + aHeight; ++y)
+    {
+        for (std::uint32_t x = aLeft; x < aLeft + aWidth; ++x)
+        {
+            const std::uint32_t rgba = anImage.GetPixel(x, y);
+            sum.myR += rgba >> 24;
+            sum.myG += (rgba >> 16) & 0xFF;
+            sum.myB += (rgba >> 8) & 0xFF;
+        }
+    }
+    const double count = static_cast<double>(aWidth) * aHeight;
+    return {sum.myR / count, sum.myG / count, sum.myB / count};
+}
+double Distance(const Colour& aLeft, const Colour& aRight)
+{
+    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
+}
+// The mean per-pixel difference of two pictures over a block, 0..765.
+double MeanDifference(const PixelImage& aFirst, const PixelImage& aSecond, std::uint32_t aLeft, std::uint32_t aTop,
+                      std::uint32_t aWidth, std::uint32_t aHeight)
+{
+    double sum = 0.0;
+    for (std::uint32_t y = aTop; y < aTop + aHeight; ++y)
+    {
+        for (std::uint32_t x = aLeft; x < aLeft + aWidth; ++x)
+            sum += Distance(MeanOver(aFirst, x, y, 1, 1), MeanOver(aSecond, x, y, 1, 1));
+    }
+    return sum / (static_cast<double>(aWidth) * aHeight);
+}
+
+class MainMenuBackdrop : public GymTest
+{
+protected:
+    std::array<float, 4> myClearColour{};
+    std::array<float, 4> GraphicsEngineClearColour() const { return myClearColour; }
+
+    // The main menu as the game opens it (no splash), drawn at the frames asked; their back buffers.
+    std::map<std::uint64_t, PixelImage> Frames(const std::set<std::string>& someLeftOut,
+                                               std::set<std::uint64_t> someFrames)
+    {
+        std::filesystem::remove_all(myFolder.Path() / "Assets"); // the links of an earlier run, not what they name
+        WriteSettings(SmallWindow(), MirrorAssetsWithout(someLeftOut));
+        std::map<std::uint64_t, PixelImage> pictures;
+        if (!Game::Initialize(nullptr, 0))
+        {
+            ADD_FAILURE() << "the game did not start";
+            return pictures;
+        }
+        Engine::SetFixedTimeStep(Step);
+        FrameScript script;
+        script.myLastFrame = *someFrames.rbegin();
+        script.myRender = [&](std::uint64_t aFrame) { return someFrames.count(aFrame) != 0; };
+        script.myAfter = [&](std::uint64_t aFrame) {
+            if (someFrames.count(aFrame) != 0)
+                EXPECT_TRUE(pictures[aFrame].ReadBack(*GraphicsEngine::Get()->GetRHI(),
+                                                      *GraphicsEngine::Get()->GetBackBuffer()));
+            myClearColour = GraphicsEngine::Get()->GetBackBuffer()->myClearColor;
+        };
+        RunFrames(script);
+        Game::Shutdown();
+        return pictures;
+    }
+};
+
+TEST_F(MainMenuBackdrop, TheDioramaFillsTheFrameBesideTheButtonsAndItsCentrepieceTurns)
+{
+    // A second apart: the centrepiece turns 0.4 rad a second.
+    auto pictures = Frames({"VID_SplashScreen.mp4"}, {40, 100});
+    ASSERT_EQ(pictures.size(), 2u);
+    const PixelImage& early = pictures[40];
+    const PixelImage& late = pictures[100];
+    const std::uint32_t width = early.GetWidth();
+    const std::uint32_t height = early.GetHeight();
+    ASSERT_EQ(width, 320u);
+    // Beside the buttons, left and right of the frame's centre: the backdrop, not the clear colour.
+    const std::array<float, 4> clearColour = GraphicsEngineClearColour();
+    const Colour clear{clearColour[0] * 255.0, clearColour[1] * 255.0, clearColour[2] * 255.0};
+    for (const std::uint32_t x : {width * 3 / 10, width * 7 / 10})
+    {
+        SCOPED_TRACE(x);
+        EXPECT_GT(Distance(MeanOver(early, x - 2, height / 2 - 2, 5, 5), clear), 60.0);
+    }
+    // The centrepiece's side of the frame, left of the buttons and under the title, changes as it
+    // turns; the right side, which holds still props, does not.
+    const double left = MeanDifference(early, late, width / 20, height / 4, width / 3, height / 2);
+    const double right = MeanDifference(early, late, width * 63 / 100, height / 4, width / 3, height / 2);
+    EXPECT_GT(left, 2.0) << "the centrepiece does not turn";
+    EXPECT_LT(right, left / 4.0);
 }
 } // namespace
