@@ -639,6 +639,110 @@ TEST_F(GymTest, ScriptGymRunsEachTourAtItsPedestalAndItsSwitchRaisesTheGateAndIt
     }
 }
 
+bool IsChasing(EntityStateType aState)
+{
+    return aState == EntityStateType::PlayerSpotted || aState == EntityStateType::Running ||
+           aState == EntityStateType::ShootingWindup || aState == EntityStateType::Shooting;
+}
+
+TEST_F(GymTest, AIGymWatchersPatrolTheirRoutesMissThePlayerOnTheGalleryAndChaseOneInFront)
+{
+    // Each watcher's route: its patrol points (its start, then its targets by queue index) and the
+    // order in which it reached them over a minute.
+    struct Watch
+    {
+        EnemyControllerComponent* myController = nullptr;
+        std::vector<int> myReached;
+        Vector3f myStart;
+        float myFarthest = 0.0f; // cm from its start
+    };
+    std::map<int, Watch> watchers;
+    bool seenOnGallery = false;
+    bool chased = false;
+    constexpr std::uint64_t onGallery = 10;
+    constexpr std::uint64_t patrolEnd = onGallery + 60 * 60;
+    constexpr std::uint64_t end = patrolEnd + 5 * 60;
+    Play(
+        "AIGym", end,
+        [&](std::uint64_t aFrame) {
+            Scene* gym = Top();
+            ASSERT_NE(gym, nullptr);
+            GameObject* player = Named(*gym, "Player");
+            ASSERT_NE(player, nullptr);
+            if (aFrame == onGallery)
+                player->GetTransform().SetPosition({-1000.0f, 450.0f, 2200.0f});
+            if (aFrame == patrolEnd)
+            {
+                // In front of watcher 0, three metres along its facing.
+                GameObject* watcher = watchers.at(0).myController->GetOwner();
+                const Vector3f at = watcher->GetTransform().GetPosition();
+                Vector3f forward = watcher->GetTransform().GetGlobalMatrix().GetForward();
+                forward.y = 0.0f;
+                forward.Normalize();
+                player->GetTransform().SetPosition(at + forward * 300.0f);
+            }
+        },
+        [&](std::uint64_t aFrame) {
+            Scene* gym = Top();
+            ASSERT_NE(gym, nullptr);
+            if (aFrame == onGallery - 1)
+            {
+                for (EnemyControllerComponent* controller : All<EnemyControllerComponent>(*gym))
+                    watchers[controller->GetEnemyIndex()] = {
+                        controller, {}, controller->GetOwner()->GetTransform().GetPosition()};
+                ASSERT_EQ(watchers.size(), 3u);
+                EXPECT_EQ(watchers[0].myController->GetPatrolPoints().size(), 5u) << "its start and four targets";
+                EXPECT_EQ(watchers[1].myController->GetPatrolPoints().size(), 4u) << "its start and three targets";
+                EXPECT_EQ(watchers[2].myController->GetPatrolPoints().size(), 1u) << "its start alone";
+                EXPECT_NE(watchers[0].myController->GetIsland(), watchers[1].myController->GetIsland());
+            }
+            if (aFrame < onGallery)
+                return;
+            for (auto& [index, watch] : watchers)
+            {
+                const Vector3f at = watch.myController->GetOwner()->GetTransform().GetPosition();
+                const EntityStateType state = watch.myController->GetCurrentState();
+                if (aFrame < patrolEnd)
+                {
+                    seenOnGallery = seenOnGallery || IsChasing(state);
+                    watch.myFarthest = std::max(watch.myFarthest, (at - watch.myStart).Length());
+                    const std::vector<Vector3f>& points = watch.myController->GetPatrolPoints();
+                    for (int point = 0; point < static_cast<int>(points.size()); ++point)
+                    {
+                        const Vector3f offset = at - points[static_cast<std::size_t>(point)];
+                        if (std::hypot(offset.x, offset.z) < 60.0f &&
+                            (watch.myReached.empty() || watch.myReached.back() != point))
+                            watch.myReached.push_back(point);
+                    }
+                }
+                else if (index == 0)
+                {
+                    chased = chased || IsChasing(state);
+                }
+            }
+        });
+    ASSERT_EQ(watchers.size(), 3u);
+    EXPECT_FALSE(seenOnGallery) << "a watcher saw the player on the gallery";
+    EXPECT_TRUE(chased) << "watcher 0 did not chase the player before it";
+    // Watcher 0 goes round: 1, 2, 3, 4, back to its start 0, and on.
+    const std::vector<int>& cyclic = watchers[0].myReached;
+    ASSERT_GE(cyclic.size(), 6u);
+    for (std::size_t step = 1; step < cyclic.size(); ++step)
+        EXPECT_EQ(cyclic[step], (cyclic[step - 1] + 1) % 5) << "step " << step;
+    // Watcher 1 walks out to its last target and back the same way.
+    const std::vector<int>& noncyclic = watchers[1].myReached;
+    ASSERT_GE(noncyclic.size(), 5u);
+    bool turned = false;
+    for (std::size_t step = 1; step < noncyclic.size(); ++step)
+    {
+        EXPECT_EQ(std::abs(noncyclic[step] - noncyclic[step - 1]), 1) << "step " << step;
+        turned = turned || (step + 1 < noncyclic.size() && noncyclic[step] == 3 && noncyclic[step + 1] == 2);
+    }
+    EXPECT_TRUE(turned) << "watcher 1 never came back from its last target";
+    // Watcher 2 has no route: it keeps its post.
+    EXPECT_LT(watchers[2].myFarthest, 50.0f);
+}
+
 // The mean colour of a block of the picture (rows from the top), as 0..255 channels.
 struct Colour
 {
