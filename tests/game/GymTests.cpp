@@ -639,6 +639,72 @@ TEST_F(GymTest, ScriptGymRunsEachTourAtItsPedestalAndItsSwitchRaisesTheGateAndIt
     }
 }
 
+TEST_F(GymTest, PlayerGymRouteRunsThePlayerPastTheWallsOverALedgeAndSlidesThroughTheTunnel)
+{
+    // North through the gap between the 300 and 450 cm walls (x -300 to 100), a jump onto the
+    // 100 cm ledge, a slide under the 110 cm roof; the checkpoints on the way become active.
+    std::vector<std::uint32_t> checkpoints;
+    float farthest = -1e9f;
+    float lowestRoofClearance = 1e9f;
+    bool jumped = false;
+    bool slid = false;
+    std::uint64_t jumpFrame = 0;
+    std::uint64_t slideFrame = 0;
+    constexpr std::uint64_t end = 20 * 60;
+    Play(
+        "PlayerGym", end,
+        [&](std::uint64_t aFrame) {
+            Scene* gym = Top();
+            ASSERT_NE(gym, nullptr);
+            GameObject* player = Named(*gym, "Player");
+            ASSERT_NE(player, nullptr);
+            if (aFrame == 10)
+                player->GetTransform().SetPosition({-100.0f, 0.0f, -900.0f});
+            if (aFrame == 30)
+                PushKey("W", true);
+            const float z = player->GetTransform().GetPosition().z;
+            // A jump held half a second reaches its full height; the slide key is pressed once.
+            if (!jumped && z > 3650.0f)
+            {
+                jumped = true;
+                jumpFrame = aFrame;
+                PushKey("Space", true);
+            }
+            if (jumped && aFrame == jumpFrame + 30)
+                PushKey("Space", false);
+            if (!slid && z > 4800.0f)
+            {
+                slid = true;
+                slideFrame = aFrame;
+                PushKey("Left Shift", true);
+            }
+            if (slid && aFrame == slideFrame + 2)
+                PushKey("Left Shift", false);
+        },
+        [&](std::uint64_t aFrame) {
+            auto* level = dynamic_cast<LevelScene*>(Top());
+            ASSERT_NE(level, nullptr);
+            const std::uint32_t active = level->GetCheckpointManager().GetActiveCheckpointIndex();
+            if (checkpoints.empty() || checkpoints.back() != active)
+                checkpoints.push_back(active);
+            GameObject* player = Named(*level, "Player");
+            const Vector3f at = player->GetTransform().GetPosition();
+            farthest = std::max(farthest, at.z);
+            if (at.z > 5050.0f && at.z < 5450.0f)
+                lowestRoofClearance = std::min(lowestRoofClearance, 110.0f - at.y);
+            if (aFrame == end - 1)
+                PushKey("W", false);
+        });
+    EXPECT_TRUE(jumped);
+    EXPECT_TRUE(slid);
+    EXPECT_NE(std::find(checkpoints.begin(), checkpoints.end(), 1u), checkpoints.end())
+        << "checkpoint 1 never became active";
+    EXPECT_NE(std::find(checkpoints.begin(), checkpoints.end(), 2u), checkpoints.end())
+        << "checkpoint 2 never became active";
+    EXPECT_GT(farthest, 5700.0f) << "the player did not come out of the tunnel";
+    EXPECT_LT(lowestRoofClearance, 1e9f) << "the player never was in the tunnel";
+}
+
 bool IsChasing(EntityStateType aState)
 {
     return aState == EntityStateType::PlayerSpotted || aState == EntityStateType::Running ||
