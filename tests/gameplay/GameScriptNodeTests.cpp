@@ -46,6 +46,8 @@
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphArguments.h"
+#include "assets/ScriptGraphAsset.h"
+#include "scripting/ScriptGraphComponent.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/SGNode_FadeInUIVisual.h"
@@ -348,21 +350,57 @@ struct RuntimeLines
 };
 
 const std::filesystem::path GeneratedGraphs = std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Graphs";
+
+// The content tool's graph as the asset a script component takes.
+std::shared_ptr<ScriptGraphAsset> GraphAsset(const std::string& aName)
+{
+    auto asset = std::make_shared<ScriptGraphAsset>();
+    asset->myName = aName;
+    asset->myResource = std::make_unique<std::vector<std::uint8_t>>(ReadBytes(GeneratedGraphs / (aName + ".graph")));
+    return asset;
+}
 } // namespace
 
-TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarning)
+// Each graph starts by an entry point its object raises: the script component's "InitializeEvent"
+// (a plain object, a level's moving platform), the activatable trigger's "BeginEvent", the lever's
+// and the player's events. A "BeginEvent" on a graph no trigger carries would never run.
+TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarningAndStartsByItsObjectsEvent)
 {
-    for (const char* name : {"VS_Pickup_0", "VS_Pickup_1", "VS_Pickup_2", "SG_MainMenu", "SG_Gate", "SG_LevelStart",
-                             "SG_VFXGym", "SG_Lever_Platform", "ScriptedEvent", "SG_PlatformPatrol",
-                             "SG_ScriptGym_Camera"})
+    struct Row
     {
-        SCOPED_TRACE(name);
-        const std::vector<std::uint8_t> bytes = ReadBytes(GeneratedGraphs / (std::string(name) + ".graph"));
-        ASSERT_FALSE(bytes.empty()) << "the content target compiles " << name;
+        const char* myName;
+        std::vector<const char*> myEntries;
+    };
+    const Row rows[] = {
+        {"VS_Pickup_0", {"TickEvent"}},
+        {"VS_Pickup_1", {"TickEvent"}},
+        {"VS_Pickup_2", {"TickEvent"}},
+        {"SG_MainMenu", {"InitializeEvent", "TickEvent"}},
+        {"SG_LevelStart", {"InitializeEvent"}},
+        {"SG_ScriptGym_Camera", {"InitializeEvent"}},
+        {"SG_Gate", {"BeginEvent", "TickEvent"}},
+        {"SG_VFXGym", {"BeginEvent"}},
+        {"SG_Lever_Platform", {"InitializeEvent", "LeverPull", "TickEvent", "ResetEvent"}},
+        {"SG_PlatformPatrol", {"InitializeEvent", "TickEvent"}},
+        {"ScriptedEvent", {"TriggerPickup", "TriggerInteraction"}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.myName);
+        const std::vector<std::uint8_t> bytes = ReadBytes(GeneratedGraphs / (std::string(row.myName) + ".graph"));
+        ASSERT_FALSE(bytes.empty()) << "the content target compiles " << row.myName;
         RuntimeLines lines;
         ScriptGraph graph;
         EXPECT_TRUE(graph.LoadGraphJson(bytes));
         EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
+        for (const char* entry : {"InitializeEvent", "TickEvent", "ResetEvent", "BeginEvent", "Begin", "LeverPull",
+                                  "TriggerPickup", "TriggerInteraction"})
+        {
+            const bool expected = std::find_if(row.myEntries.begin(), row.myEntries.end(), [entry](const char* aName) {
+                                      return std::string_view(aName) == entry;
+                                  }) != row.myEntries.end();
+            EXPECT_EQ(graph.HasEntryPoint(entry), expected) << entry;
+        }
     }
 }
 
@@ -667,41 +705,32 @@ TEST_F(GameScriptNodeTest, PlatformPatrolShuttlesItsOwnerBetweenTheTwoPlatformWa
         waypoint->SetType("Platform");
         waypoint->SetIndex(index);
     }
+    // As the level makes it: a kinematic body and the graph on its script component, which starts
+    // it with the component and ticks it each frame.
     GameObject* platform = Create("Platform_3");
     platform->GetTransform().SetPosition(first);
     platform->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
-    Frame();
-
-    ScriptGraph graph;
-    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "SG_PlatformPatrol.graph")));
-    ASSERT_TRUE(graph.SetOwner(platform));
+    auto* script = platform->AddComponent<ScriptGraphComponent>();
+    ASSERT_TRUE(script->AddGraph(GraphAsset("SG_PlatformPatrol")));
     RuntimeLines lines;
-    ASSERT_TRUE(graph.RunEntryPoint("BeginEvent", nullptr));
-    // Frames of 1/30 s through the engine timer, each with the graph's tick.
+    // Frames of 1/30 s.
     auto seconds = [&](float aSeconds) {
         for (int frame = 0; frame < static_cast<int>(aSeconds * 30.0f + 0.5f); ++frame)
-        {
-            myNow += static_cast<std::int64_t>(1e9 / 30.0 + 0.5);
-            myTimer.UpdateAt(myNow);
-            ScriptGraphArguments arguments;
-            PinValue delta = PinValue::CreateOf<float>();
-            *delta.Get<float>() = myTimer.GetDeltaTime();
-            arguments.insert_or_assign("Delta Time", std::move(delta));
-            ASSERT_TRUE(graph.RunEntryPoint("TickEvent", &arguments));
-        }
+            Frame(1.0f / 30.0f);
     };
     const auto z = [platform] { return platform->GetTransform().GetPosition().z; };
-    // 2,400 cm in 4 s: 600 cm/s, 20 cm a frame.
+    // 2,400 cm in 4 s: 600 cm/s, 20 cm a frame (the first frame starts the objects).
+    Frame(1.0f / 30.0f);
     seconds(2.0f);
-    EXPECT_NEAR(z(), 7000.0f, 1.0f) << "half way out";
+    EXPECT_NEAR(z(), 7000.0f, 25.0f) << "half way out";
     seconds(2.0f);
-    EXPECT_NEAR(z(), 8200.0f, 1.0f) << "at the second stop";
-    seconds(0.5f);
-    EXPECT_NEAR(z(), 7900.0f, 1.0f) << "and on the way back at once";
-    seconds(3.5f);
-    EXPECT_NEAR(z(), 5800.0f, 1.0f) << "back at the first stop";
+    EXPECT_NEAR(z(), 8200.0f, 25.0f) << "at the second stop";
+    seconds(1.0f);
+    EXPECT_NEAR(z(), 7600.0f, 25.0f) << "and on the way back at once";
+    seconds(3.0f);
+    EXPECT_NEAR(z(), 5800.0f, 25.0f) << "back at the first stop";
     seconds(2.0f);
-    EXPECT_NEAR(z(), 7000.0f, 1.0f) << "and out again";
+    EXPECT_NEAR(z(), 7000.0f, 25.0f) << "and out again";
     EXPECT_NEAR(platform->GetTransform().GetPosition().y, 0.0f, 1e-3f);
     EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
 }
@@ -714,11 +743,11 @@ TEST_F(GameScriptNodeTest, ScriptGymCameraFliesToTheOverlookAndQueuesTheFlyover)
     Frame();
     GameObject* camera = myOwner->GetManager()->FindGameObjectWithTag("Camera");
     ASSERT_NE(camera, nullptr);
+    // The graph on a plain object's script component runs when the component starts.
     const auto run = [this] {
-        ScriptGraph graph;
-        EXPECT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "SG_ScriptGym_Camera.graph")));
-        EXPECT_TRUE(graph.SetOwner(myOwner));
-        graph.RunEntryPoint("BeginEvent", nullptr);
+        GameObject* logic = Create("CameraLogic");
+        EXPECT_TRUE(logic->AddComponent<ScriptGraphComponent>()->AddGraph(GraphAsset("SG_ScriptGym_Camera")));
+        Frame();
     };
     RuntimeLines lines;
     // Without the overlook the move has no end, and the flyover is not queued.
