@@ -17,16 +17,19 @@
 #include "graphics/ObjectBufferData.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/SpriteOrder.h"
+#include "graphics/TextGlyphCache.h"
 #include "graphics/TextWidget.h"
 #include "graphics/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiBuffer.h"
 #include "graphics/rhi/Texture.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -43,6 +46,71 @@ constexpr std::uint32_t VertexAndPixel = ShaderStageFlags::Vertex | ShaderStageF
 const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
 {
     return anAsset && anAsset->myResource ? anAsset->myResource.get() : nullptr;
+}
+
+// Glyph buffers hold at least this many characters, and a power of two of them: a text that
+// changes its length a little keeps its buffers.
+constexpr std::size_t SmallestGlyphRoom = 32;
+
+const Font* FontOf(const TextWidget& aWidget)
+{
+    return aWidget.GetFont() ? aWidget.GetFont()->myResource.get() : nullptr;
+}
+
+// The glyphs the cache holds are the ones this widget would build now.
+bool IsBuiltFor(const TextGlyphCache& aCache, const TextWidget& aWidget)
+{
+    return aCache.myIsBuilt && aCache.myFontAsset == aWidget.GetFont() && aCache.myFont == FontOf(aWidget) &&
+           aCache.myFontSize == aWidget.GetFontSize() && aCache.mySize == aWidget.GetSize() &&
+           aCache.myColor == aWidget.GetColor() && aCache.myText == aWidget.GetText();
+}
+
+// Every quad's six indices are the same pattern from its first vertex, so an index buffer holds the
+// pattern for its whole room once and never changes: any number of glyphs up to the room draws
+// from its start.
+std::vector<std::uint32_t> QuadIndices(std::size_t aQuadCount)
+{
+    std::vector<std::uint32_t> indices;
+    indices.reserve(6 * aQuadCount);
+    for (std::uint32_t quad = 0; quad < aQuadCount; ++quad)
+        for (const std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u})
+            indices.push_back(4 * quad + offset);
+    return indices;
+}
+
+// Puts the cache's built glyphs on the GPU: written into its vertex buffer in place when the
+// glyphs fit and nothing but the cache (and aDrawn, which is being rebuilt) holds it, else into
+// new buffers; whoever holds the old ones keeps them unchanged.
+bool WriteGlyphBuffers(RHI& anRHI, TextWidget& aDrawn, TextGlyphCache& aCache, GraphicsCommandList& aList)
+{
+    const std::size_t quads = aCache.myVertices.size() / 4;
+    const std::size_t vertexBytes = aCache.myVertices.size() * sizeof(MeshVertex);
+    const std::size_t indexBytes = aCache.myIndices.size() * sizeof(std::uint32_t);
+    GPUBuffer& vertices = aCache.myVertexBuffer;
+    const long drawnHolds = aDrawn.GetVertexBuffer().myBuffer == vertices.myBuffer ? 1 : 0;
+    const bool writable = vertices.IsValid() && vertices.myBuffer->IsDynamic() &&
+                          vertices.myBuffer->GetByteSize() >= vertexBytes &&
+                          vertices.myBuffer.use_count() - drawnHolds == 1;
+    const bool indicesFit = aCache.myIndexBuffer.IsValid() && aCache.myIndexBuffer.myBuffer->GetByteSize() >= indexBytes;
+    if (!writable || !indicesFit)
+    {
+        // A new pair, as the two belong together for whoever holds the old ones.
+        const std::size_t room = std::bit_ceil(std::max(quads, SmallestGlyphRoom));
+        GPUBuffer newVertices;
+        GPUBuffer newIndices;
+        if (!anRHI.CreateDynamicVertexBuffer(fmt::format("{}_VX", aDrawn.GetName()), sizeof(MeshVertex),
+                                             static_cast<unsigned>(4 * room), newVertices) ||
+            !anRHI.CreateIndexBuffer(fmt::format("{}_PX", aDrawn.GetName()), QuadIndices(room), newIndices))
+            return false;
+        vertices = std::move(newVertices);
+        aCache.myIndexBuffer = std::move(newIndices);
+    }
+    if (!aList.UpdateBuffer(vertices, aCache.myVertices.data(), vertexBytes))
+        return false;
+    // The records say the bytes in use: the draw takes its index count from them.
+    vertices.myByteSize = vertexBytes;
+    aCache.myIndexBuffer.myByteSize = indexBytes;
+    return true;
 }
 } // namespace
 
@@ -68,26 +136,49 @@ bool GraphicsEngine::DrawTextWidget(TextWidget& aWidget, GraphicsCommandList& aL
     const CommonUtilities::Vector2<unsigned> resolution = GetResolution();
     if (aWidget.IsDirty())
     {
-        if (!aWidget.BuildMesh())
-            return false;
-        // New records: a copy that shared the old buffers with its submitter leaves those alone.
-        GPUBuffer vertices;
-        GPUBuffer indices;
-        if (!myRHI || !myRHI->CreateVertexBuffer(fmt::format("{}_VX", aWidget.GetName()), aWidget.GetVertices(), vertices) ||
-            !myRHI->CreateIndexBuffer(fmt::format("{}_PX", aWidget.GetName()), aWidget.GetIndices(), indices))
+        // Copies share the cache: the glyphs are built again only when text, font, size or colour
+        // changed since the last build of this widget or any copy of it.
+        TextGlyphCache& cache = aWidget.GetGlyphCache();
+        if (IsBuiltFor(cache, aWidget))
         {
-            LogGraphicsEngine.Log(LogLevel::Warning, "Could not make the glyph buffers of Text Widget '{}'!",
-                                  aWidget.GetName());
-            return false;
+            aWidget.SetSize({aWidget.GetSize().x, cache.myBuiltHeight});
+            aWidget.UpdateMatrix();
         }
-        aWidget.GetVertexBuffer() = std::move(vertices);
-        aWidget.GetIndexBuffer() = std::move(indices);
+        else
+        {
+            cache.myIsBuilt = false;
+            const CommonUtilities::Vector2<float> size = aWidget.GetSize();
+            if (!aWidget.BuildMeshInto(cache.myVertices, cache.myIndices))
+                return false;
+            if (!myRHI || cache.myVertices.empty() || !WriteGlyphBuffers(*myRHI, aWidget, cache, aList))
+            {
+                // Nothing to put in a buffer: the RHI's refusal as for any empty static buffer.
+                GPUBuffer refused;
+                if (myRHI && cache.myVertices.empty())
+                    myRHI->CreateVertexBuffer(fmt::format("{}_VX", aWidget.GetName()), cache.myVertices, refused);
+                LogGraphicsEngine.Log(LogLevel::Warning, "Could not make the glyph buffers of Text Widget '{}'!",
+                                      aWidget.GetName());
+                return false;
+            }
+            cache.myText = aWidget.GetText();
+            cache.myFontAsset = aWidget.GetFont();
+            cache.myFont = FontOf(aWidget);
+            cache.myFontSize = aWidget.GetFontSize();
+            cache.mySize = size;
+            cache.myColor = aWidget.GetColor();
+            cache.myBuiltHeight = aWidget.GetSize().y;
+            cache.myIsBuilt = true;
+        }
+        // A copy that shared older buffers with its submitter leaves those alone.
+        aWidget.GetVertexBuffer() = cache.myVertexBuffer;
+        aWidget.GetIndexBuffer() = cache.myIndexBuffer;
         aWidget.SetDirty(false);
     }
     const MaterialAsset* material = aWidget.GetMaterial().get();
     const GPUBuffer& vertexBuffer = aWidget.GetVertexBuffer();
     const GPUBuffer& indexBuffer = aWidget.GetIndexBuffer();
-    if (!material || !vertexBuffer.IsValid() || !indexBuffer.IsValid() || aWidget.GetIndices().empty())
+    const auto indexCount = static_cast<unsigned>(indexBuffer.myByteSize / sizeof(std::uint32_t));
+    if (!material || !vertexBuffer.IsValid() || !indexBuffer.IsValid() || indexCount == 0)
         return false;
 
     const ObjectBufferData object = ObjectBufferData::ForTextWidget(aWidget.GetMatrix(), resolution.x, resolution.y);
@@ -103,7 +194,7 @@ bool GraphicsEngine::DrawTextWidget(TextWidget& aWidget, GraphicsCommandList& aL
 
     aList.SetVertexBuffer(vertexBuffer);
     aList.SetIndexBuffer(indexBuffer);
-    aList.DrawIndexed(static_cast<unsigned>(aWidget.GetIndices().size()), 0);
+    aList.DrawIndexed(indexCount, 0);
     return true;
 }
 

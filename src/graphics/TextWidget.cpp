@@ -4,13 +4,14 @@
 #include "graphics/Font.h"
 #include "graphics/FontAsset.h"
 #include "graphics/MaterialAsset.h"
+#include "graphics/TextGlyphCache.h"
 
 #include <utility>
 
 using CommonUtilities::Vector2;
 using CommonUtilities::Vector4;
 
-TextWidget::TextWidget(std::string_view aName) : myName(aName) {}
+TextWidget::TextWidget(std::string_view aName) : myName(aName), myGlyphCache(std::make_shared<TextGlyphCache>()) {}
 
 TextWidget::~TextWidget() = default;
 TextWidget::TextWidget(const TextWidget&) = default;
@@ -93,8 +94,13 @@ void TextWidget::UpdateMatrix()
 
 bool TextWidget::BuildMesh()
 {
-    myVertices.clear();
-    myIndices.clear();
+    return BuildMeshInto(myVertices, myIndices);
+}
+
+bool TextWidget::BuildMeshInto(std::vector<MeshVertex>& someVertices, std::vector<std::uint32_t>& someIndices)
+{
+    someVertices.clear();
+    someIndices.clear();
     if (myText.empty())
         return false;
     if (!myFont || !myFont->myResource)
@@ -104,8 +110,8 @@ bool TextWidget::BuildMesh()
         return false;
     }
 
-    myVertices.reserve(4 * myText.size() + 4);
-    myIndices.reserve(4 * myText.size() + 4);
+    someVertices.reserve(4 * myText.size() + 4);
+    someIndices.reserve(4 * myText.size() + 4);
     const Font& font = *myFont->myResource;
     const float lineHeight = font.GetLineHeight();
     // Font units available per line.
@@ -155,20 +161,20 @@ bool TextWidget::BuildMesh()
         if (y0 > mySize.y)
             mySize.y = y0;
 
-        const auto base = static_cast<std::uint32_t>(myVertices.size());
-        const auto corner = [this](float x, float y, float u, float v) {
+        const auto base = static_cast<std::uint32_t>(someVertices.size());
+        const auto corner = [this, &someVertices](float x, float y, float u, float v) {
             MeshVertex vertex{};
             vertex.myPosition = {x, y, 0.0f, 1.0f};
             vertex.myColor = myColor;
             vertex.myUV0 = {u, v};
-            myVertices.push_back(vertex);
+            someVertices.push_back(vertex);
         };
         corner(x0, y0, uLeft, vTop);
         corner(x1, y0, uRight, vTop);
         corner(x1, y1, uRight, vBottom);
         corner(x0, y1, uLeft, vBottom);
         for (const std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u})
-            myIndices.push_back(base + offset);
+            someIndices.push_back(base + offset);
         penX += glyph->myAdvance;
     }
 

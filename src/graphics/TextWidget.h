@@ -17,6 +17,7 @@
 
 class FontAsset;
 class MaterialAsset;
+struct TextGlyphCache;
 
 class TextWidget
 {
@@ -44,6 +45,9 @@ public:
     // Rebuilds vertices, indices and matrix from the text; false (nothing to draw) for an empty
     // text or a missing font. Bytes the font lacks are skipped; text is bytes, one per character.
     bool BuildMesh();
+    // The same build into the given arrays (cleared first, their capacity kept) instead of the
+    // widget's own.
+    bool BuildMeshInto(std::vector<MeshVertex>& someVertices, std::vector<std::uint32_t>& someIndices);
     // Scale by the font size, y flipped, then move to the top-left corner.
     void UpdateMatrix();
 
@@ -65,6 +69,9 @@ public:
     GPUBuffer& GetIndexBuffer() { return myIndexBuffer; }
     const std::string& GetName() const { return myName; }
     const std::string& GetText() const { return myText; }
+    // What the renderer built last for this widget, shared with every copy (see TextGlyphCache).
+    TextGlyphCache& GetGlyphCache() { return *myGlyphCache; }
+    const TextGlyphCache& GetGlyphCache() const { return *myGlyphCache; }
 
 private:
     // Tests reach the pivot, which no operation changes.
@@ -86,4 +93,5 @@ private:
     bool myIsDirty = true;
     std::string myName;
     std::string myText;
+    std::shared_ptr<TextGlyphCache> myGlyphCache; // never null
 };

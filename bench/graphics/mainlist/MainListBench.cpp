@@ -1,6 +1,9 @@
 // Recording time of the main list's passes on the main thread, without replay: the post chain
-// with fog, bloom, tone mapping and FXAA on (goal under 50 µs), and the interface pass over
-// 1,000 sprites on random layers plus 50 text widgets (goal under 1 ms), the sprite sort included.
+// with fog, bloom, tone mapping and FXAA on (goal under 50 µs), the interface pass over 1,000
+// sprites on random layers plus 50 text widgets (goal under 1 ms), the sprite sort included, and
+// the interface pass over 50 text widgets alone as the game submits them: copies of widgets that
+// are never drawn themselves, whose text changes every frame (goal 300 µs) or never (goal 50 µs),
+// beside the same 50 widgets made new every frame, whose glyphs are all built from nothing.
 
 #include "GraphicsBenchSupport.h"
 
@@ -18,6 +21,7 @@
 #include "graphics/rhi/PipelineStateObjectDesc.h"
 
 #include <benchmark/benchmark.h>
+#include <fmt/format.h>
 
 #include <memory>
 #include <random>
@@ -148,4 +152,95 @@ void BM_InterfaceSpritesAndText(benchmark::State& aState)
     aState.counters["commands"] = static_cast<double>(list.GetCommandCount());
 }
 BENCHMARK(BM_InterfaceSpritesAndText)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A score line that differs from frame to frame and from widget to widget, 23 characters.
+std::string ScoreLine(std::uint32_t aFrame, int aWidget)
+{
+    const std::uint32_t seconds = aFrame / 60 + static_cast<std::uint32_t>(aWidget);
+    return fmt::format("Score {:05}  Time {:02}:{:02}", (aFrame * 37 + static_cast<std::uint32_t>(aWidget)) % 100000,
+                       seconds / 60 % 100, seconds % 60);
+}
+
+enum class TextFrames
+{
+    Unchanged,  // the widgets keep their text
+    Changing,   // every widget's text changes every frame
+    MadeAnew,   // every frame the widgets are made anew (nothing earlier to reuse)
+};
+
+// 50 widgets of 23 characters in the debug font, 14 pixels apart, as the interface submits them:
+// the frame's list holds copies; the widgets themselves are never drawn.
+void InterfaceText(benchmark::State& aState, TextFrames aFrames)
+{
+    Engine& engine = Engine::Get();
+    if (!engine.IsReady())
+    {
+        aState.SkipWithError("the engine did not initialise");
+        return;
+    }
+    GraphicsEngine& graphics = engine.Graphics();
+    AssetRegistry& registry = *AssetRegistry::Get();
+    const std::shared_ptr<MaterialAsset> material = registry.GetAsset<MaterialAsset>("M_CascadiaCode");
+    const std::shared_ptr<FontAsset> font = registry.GetAsset<FontAsset>("F_CascadiaCode");
+    constexpr int count = 50;
+    auto makeWidgets = [&](std::uint32_t aFrame) {
+        std::vector<TextWidget> widgets;
+        widgets.reserve(count);
+        for (int i = 0; i < count; ++i)
+        {
+            TextWidget& text = widgets.emplace_back("T_Bench" + std::to_string(i));
+            text.SetFont(font);
+            text.SetMaterial(material);
+            text.SetSize({400.0f, 100.0f});
+            text.SetPosition({10.0f, 14.0f * float(i)});
+            text.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+            text.SetText(ScoreLine(aFrame, i));
+        }
+        return widgets;
+    };
+    std::vector<TextWidget> widgets = makeWidgets(0);
+    GraphicsCommandList list;
+    graphics.CreateGraphicsCommandList("Main Command List", list);
+    std::vector<TextWidget> frameTexts;
+    std::uint32_t frame = 0;
+    std::size_t indices = 0;
+    for (auto _ : aState)
+    {
+        aState.PauseTiming();
+        ++frame;
+        if (aFrames == TextFrames::Changing)
+        {
+            for (int i = 0; i < count; ++i)
+                widgets[static_cast<std::size_t>(i)].SetText(ScoreLine(frame, i));
+        }
+        else if (aFrames == TextFrames::MadeAnew)
+            widgets = makeWidgets(frame);
+        frameTexts = widgets;
+        aState.ResumeTiming();
+        FrameRenderLists lists;
+        lists.myTextWidgets = {frameTexts.data(), frameTexts.size()};
+        list.Reset();
+        graphics.RenderUI(list, lists);
+        benchmark::DoNotOptimize(list.GetCommandCount());
+    }
+    for (TextWidget& text : frameTexts)
+        indices += text.GetIndexBuffer().myByteSize / sizeof(std::uint32_t);
+    aState.counters["draws"] = static_cast<double>(GraphicsBench::CountDraws(list));
+    aState.counters["indices"] = static_cast<double>(indices);
+}
+void BM_InterfaceTextUnchanged(benchmark::State& aState)
+{
+    InterfaceText(aState, TextFrames::Unchanged);
+}
+void BM_InterfaceTextChanging(benchmark::State& aState)
+{
+    InterfaceText(aState, TextFrames::Changing);
+}
+void BM_InterfaceTextMadeAnew(benchmark::State& aState)
+{
+    InterfaceText(aState, TextFrames::MadeAnew);
+}
+BENCHMARK(BM_InterfaceTextUnchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceTextChanging)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InterfaceTextMadeAnew)->Unit(benchmark::kMicrosecond);
 } // namespace

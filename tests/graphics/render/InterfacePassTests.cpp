@@ -9,11 +9,14 @@
 #include "graphics/DebugDrawRecords.h"
 #include "graphics/DebugLineVertices.h"
 #include "graphics/FrameBufferData.h"
+#include "graphics/TextGlyphCache.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <functional>
 #include <limits>
 
 namespace
@@ -189,14 +192,83 @@ TEST_F(InterfacePass, ADirtyCopyRebuildsItsOwnBuffersAndLeavesTheSubmittersAlone
     EXPECT_FALSE(copy.IsDirty());
     EXPECT_NE(copy.GetVertexBuffer().myBuffer, vertices);
     EXPECT_NE(copy.GetIndexBuffer().myBuffer, indices);
-    EXPECT_EQ(copy.GetIndices().size(), 36u) << "six indices per character";
+    EXPECT_EQ(copy.GetIndexBuffer().myByteSize, 36u * sizeof(std::uint32_t)) << "six indices per character";
     EXPECT_EQ(copy.GetVertexBuffer().myName, "T_Submitter_VX");
     EXPECT_EQ(copy.GetIndexBuffer().myName, "T_Submitter_PX");
 
     EXPECT_TRUE(submitter.IsDirty());
     EXPECT_EQ(submitter.GetVertexBuffer().myBuffer, vertices);
     EXPECT_EQ(submitter.GetIndexBuffer().myBuffer, indices);
-    EXPECT_EQ(submitter.GetIndices().size(), 18u) << "the submitter's own mesh is still the old one";
+    EXPECT_EQ(submitter.GetIndexBuffer().myByteSize, 18u * sizeof(std::uint32_t))
+        << "the submitter's own mesh is still the old one";
+}
+
+// The game's way: the frame's list holds copies of a widget that is never drawn itself, so every
+// copy arrives dirty. The glyphs are built again only when what they are built from changed, into
+// the same arrays; whatever changed, the picture and the glyphs are those of a widget built anew.
+TEST_F(InterfacePass, CopiesReuseTheGlyphsUntilTheirTextColourOrWidthChangesAndDrawAsAFreshBuild)
+{
+    TextWidget submitter = MakeText("T_Score", "Score 00100", {10.0f, 10.0f}, {1, 1, 1, 1});
+    struct Step
+    {
+        const char* myWhat;
+        std::function<void(TextWidget&)> myChange;
+        bool myRebuilds;
+    };
+    const std::vector<Step> steps{
+        {"the first frame", [](TextWidget&) {}, true},
+        {"nothing changed", [](TextWidget&) {}, false},
+        {"moved", [](TextWidget& aWidget) { aWidget.SetPosition({30.0f, 40.0f}); }, false},
+        {"new digits", [](TextWidget& aWidget) { aWidget.SetText("Score 00105"); }, true},
+        {"longer than the buffers' room", [](TextWidget& aWidget) { aWidget.SetText(std::string(40, '#')); }, true},
+        {"new colour", [](TextWidget& aWidget) { aWidget.SetColor({1.0f, 0.5f, 0.0f, 1.0f}); }, true},
+        {"narrower, so it wraps", [](TextWidget& aWidget) { aWidget.SetSize({60.0f, 90.0f}); }, true},
+        {"the first text again", [](TextWidget& aWidget) { aWidget.SetText("Score 00100"); }, true},
+        {"nothing changed again", [](TextWidget&) {}, false},
+    };
+    // One frame of the interface over aWidget alone: the updates of its glyph vertex buffer.
+    auto frame = [this](TextWidget& aWidget) {
+        FrameRenderLists lists = CameraOnly();
+        lists.myTextWidgets = {&aWidget, 1};
+        const std::vector<RhiCommand> commands =
+            RecordAndRun([&lists](GraphicsCommandList& aList) { Engine().RenderUI(aList, lists); });
+        EXPECT_FALSE(aWidget.IsDirty());
+        return std::count_if(commands.begin(), commands.end(), [&aWidget](const RhiCommand& aCommand) {
+            return aCommand.myType == RhiCommandType::UpdateBuffer &&
+                   aCommand.myArgs[1] == aWidget.GetVertexBuffer().myByteSize;
+        });
+    };
+    const MeshVertex* arrays = nullptr;
+    std::size_t capacity = 0;
+    for (const Step& step : steps)
+    {
+        step.myChange(submitter);
+        TextWidget copy = submitter;
+        EXPECT_EQ(frame(copy), step.myRebuilds ? 1 : 0) << step.myWhat;
+        const PixelImage drawn = ReadBackBuffer();
+        const TextGlyphCache& glyphs = copy.GetGlyphCache();
+        if (glyphs.myVertices.size() <= capacity)
+        {
+            EXPECT_EQ(glyphs.myVertices.data(), arrays) << step.myWhat << ": the arrays are reused";
+        }
+        arrays = glyphs.myVertices.data();
+        capacity = glyphs.myVertices.capacity();
+
+        TextWidget fresh = MakeText("T_Fresh", submitter.GetText(), submitter.GetPosition(), submitter.GetColor());
+        fresh.SetSize(submitter.GetSize());
+        frame(fresh);
+        EXPECT_EQ(MaxDifference(drawn, ReadBackBuffer()), 0) << step.myWhat;
+        ASSERT_TRUE(fresh.BuildMesh());
+        ASSERT_EQ(glyphs.myVertices.size(), fresh.GetVertices().size()) << step.myWhat;
+        EXPECT_EQ(std::memcmp(glyphs.myVertices.data(), fresh.GetVertices().data(),
+                              fresh.GetVertices().size() * sizeof(MeshVertex)),
+                  0)
+            << step.myWhat;
+        EXPECT_EQ(glyphs.myIndices, fresh.GetIndices()) << step.myWhat;
+        EXPECT_EQ(copy.GetMatrix(), fresh.GetMatrix()) << step.myWhat;
+        EXPECT_EQ(copy.GetIndexBuffer().myByteSize, fresh.GetIndices().size() * sizeof(std::uint32_t)) << step.myWhat;
+    }
+    EXPECT_TRUE(submitter.IsDirty()) << "the widget itself was never drawn";
 }
 
 TEST_F(InterfacePass, ATextWidgetWithNothingToDrawReturnsFalseAndDrawsNothing)
