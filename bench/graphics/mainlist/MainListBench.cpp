@@ -65,22 +65,30 @@ private:
     bool myIsReady = false;
 };
 
-void BM_PostChainEverythingOn(benchmark::State& aState)
+// The engine's graphics, or null with the benchmark skipped when it did not initialise.
+GraphicsEngine* ReadyGraphics(benchmark::State& aState)
 {
-    Engine& engine = Engine::Get();
-    if (!engine.IsReady())
+    if (!Engine::Get().IsReady())
     {
         aState.SkipWithError("the engine did not initialise");
-        return;
+        return nullptr;
     }
-    GraphicsEngine& graphics = engine.Graphics();
+    return &Engine::Get().Graphics();
+}
+
+void BM_PostChainEverythingOn(benchmark::State& aState)
+{
+    GraphicsEngine* ready = ReadyGraphics(aState);
+    if (!ready)
+        return;
+    GraphicsEngine& graphics = *ready;
     graphics.myDistanceFog = 1;
     graphics.myBloom = 1;
     graphics.myToneMapper = 3;
     graphics.myFXAA = 1;
     graphics.myDebugRenderPass = 0;
     FrameRenderLists lists;
-    lists.myCamera = &engine.GetCamera();
+    lists.myCamera = &Engine::Get().GetCamera();
     GraphicsCommandList list;
     graphics.CreateGraphicsCommandList("Main Command List", list);
     for (auto _ : aState)
@@ -95,13 +103,10 @@ BENCHMARK(BM_PostChainEverythingOn)->Unit(benchmark::kMicrosecond);
 
 void BM_InterfaceSpritesAndText(benchmark::State& aState)
 {
-    Engine& engine = Engine::Get();
-    if (!engine.IsReady())
-    {
-        aState.SkipWithError("the engine did not initialise");
+    GraphicsEngine* ready = ReadyGraphics(aState);
+    if (!ready)
         return;
-    }
-    GraphicsEngine& graphics = engine.Graphics();
+    GraphicsEngine& graphics = *ready;
     AssetRegistry& registry = *AssetRegistry::Get();
     std::shared_ptr<MaterialAsset> spriteMaterial = registry.GetAsset<MaterialAsset>("M_DefaultUIMaterial");
     std::shared_ptr<MaterialAsset> textMaterial = registry.GetAsset<MaterialAsset>("M_CascadiaCode");
@@ -170,15 +175,12 @@ enum class TextFrames
 
 // 50 widgets of 23 characters in the debug font, 14 pixels apart, as the interface submits them:
 // the frame's list holds copies; the widgets themselves are never drawn.
-void InterfaceText(benchmark::State& aState, TextFrames aFrames)
+void BM_InterfaceText(benchmark::State& aState, TextFrames aFrames)
 {
-    Engine& engine = Engine::Get();
-    if (!engine.IsReady())
-    {
-        aState.SkipWithError("the engine did not initialise");
+    GraphicsEngine* ready = ReadyGraphics(aState);
+    if (!ready)
         return;
-    }
-    GraphicsEngine& graphics = engine.Graphics();
+    GraphicsEngine& graphics = *ready;
     AssetRegistry& registry = *AssetRegistry::Get();
     const std::shared_ptr<MaterialAsset> material = registry.GetAsset<MaterialAsset>("M_CascadiaCode");
     const std::shared_ptr<FontAsset> font = registry.GetAsset<FontAsset>("F_CascadiaCode");
@@ -228,19 +230,7 @@ void InterfaceText(benchmark::State& aState, TextFrames aFrames)
     aState.counters["draws"] = static_cast<double>(GraphicsBench::CountDraws(list));
     aState.counters["indices"] = static_cast<double>(indices);
 }
-void BM_InterfaceTextUnchanged(benchmark::State& aState)
-{
-    InterfaceText(aState, TextFrames::Unchanged);
-}
-void BM_InterfaceTextChanging(benchmark::State& aState)
-{
-    InterfaceText(aState, TextFrames::Changing);
-}
-void BM_InterfaceTextMadeAnew(benchmark::State& aState)
-{
-    InterfaceText(aState, TextFrames::MadeAnew);
-}
-BENCHMARK(BM_InterfaceTextUnchanged)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InterfaceTextChanging)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_InterfaceTextMadeAnew)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InterfaceText, Unchanged, TextFrames::Unchanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InterfaceText, Changing, TextFrames::Changing)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_InterfaceText, MadeAnew, TextFrames::MadeAnew)->Unit(benchmark::kMicrosecond);
 } // namespace
