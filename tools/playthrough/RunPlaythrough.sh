@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs vimo_playthrough headless for a test and checks what it printed.
 # Usage: RunPlaythrough.sh <vimo_playthrough> <scratch folder> [arguments...]
-# Passes when the play-through exits 0, printed "play-through finished" and the game logged no
-# ERROR line in the Asset, Scene, Factory or Game categories. When it failed and the game could
-# not load assets, the test is skipped (exit 77) naming them: content other engineers still make.
+# Passes when the play-through exits 0, printed "play-through finished" and, for a level's own
+# route, the game logged no ERROR line in the Asset, Scene, Factory or Game categories (a route of
+# a test's own, --route, may provoke them: a death before any checkpoint is one). When it failed
+# and the game could not load assets, the test is skipped (exit 77) naming them: content other
+# engineers still make.
 set -uo pipefail
 tool="$1"; scratch="$2"; shift 2
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
@@ -16,6 +18,7 @@ ignored="Failed to create Cursor|Could not load Asset 'CUR_"
 missing=$(grep -vE "$ignored" "$scratch/err.txt" | grep -oE "Could not load Asset '[^']+'" | sed "s/Could not load Asset //" |
           sort -u | tr '\n' ' ')
 errors=$(grep -E '\[  ERROR  \] \[(Asset|Scene|Factory|Game)\]' "$scratch/err.txt" | grep -vE "$ignored")
+case " $* " in *" --route "*) errors="" ;; esac
 if [ "$code" -ne 0 ] || ! grep -q '^play-through finished$' "$scratch/out.txt" || [ -n "$errors" ]; then
   if [ -n "$missing" ]; then
     echo "SKIPPED: the game lacks content: $missing"
