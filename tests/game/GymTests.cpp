@@ -909,4 +909,27 @@ TEST_F(MainMenuBackdrop, TheDioramaFillsTheFrameBesideTheButtonsAndItsCentrepiec
     EXPECT_GT(left, 2.0) << "the centrepiece does not turn";
     EXPECT_LT(right, left / 4.0);
 }
+
+TEST_F(MainMenuBackdrop, TheTitleFadesIn)
+{
+    // SG_MainMenu fades "Title" in over 1.5 s from the menu's start: its text, light on the
+    // backdrop, is faint at first and plain after the fade.
+    auto pictures = Frames({"VID_SplashScreen.mp4"}, {6, 150});
+    ASSERT_EQ(pictures.size(), 2u);
+    const std::uint32_t width = pictures[6].GetWidth();
+    const std::uint32_t height = pictures[6].GetHeight();
+    // The middle of the title's box (1024 × 160 round (960, 880) of 1920 × 1080, y up), where its
+    // text is.
+    const std::uint32_t left = width * 43 / 100;
+    const std::uint32_t top = height - height * (880 + 60) / 1080;
+    const std::uint32_t across = width * 14 / 100;
+    const std::uint32_t down = height * 120 / 1080;
+    const auto brightness = [](const Colour& aColour) { return aColour.myR + aColour.myG + aColour.myB; };
+    const double early = brightness(MeanOver(pictures[6], left, top, across, down));
+    const double late = brightness(MeanOver(pictures[150], left, top, across, down));
+    EXPECT_GT(late - early, 6.0) << "the title's text is no brighter after its fade";
+    // Beside the title nothing fades.
+    const double beside = MeanDifference(pictures[6], pictures[150], width * 80 / 100, top, across, down);
+    EXPECT_LT(beside, 2.0);
+}
 } // namespace
