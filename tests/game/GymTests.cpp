@@ -705,6 +705,29 @@ TEST_F(GymTest, PlayerGymRouteRunsThePlayerPastTheWallsOverALedgeAndSlidesThroug
     EXPECT_LT(lowestRoofClearance, 1e9f) << "the player never was in the tunnel";
 }
 
+TEST_F(GymTest, ScriptGymShuttleRunsBetweenItsTwoWaypoints)
+{
+    // Platform 2 under SG_PlatformPatrol: from waypoint 1 (z 2000) to waypoint 2 (z 3000) and back.
+    float nearest1 = 1e9f;
+    float nearest2 = 1e9f;
+    bool backAfterTwo = false;
+    Play("ScriptGym", 30 * 60, {}, [&](std::uint64_t) {
+        Scene* gym = Top();
+        ASSERT_NE(gym, nullptr);
+        GameObject* platform = Named(*gym, "MovingPlatform_2");
+        ASSERT_NE(platform, nullptr);
+        const Vector3f at = platform->GetTransform().GetPosition();
+        const float toOne = (at - Vector3f{1500.0f, 0.0f, 2000.0f}).Length();
+        const float toTwo = (at - Vector3f{1500.0f, 0.0f, 3000.0f}).Length();
+        if (nearest2 < 10.0f && toOne < 10.0f)
+            backAfterTwo = true;
+        nearest1 = std::min(nearest1, toOne);
+        nearest2 = std::min(nearest2, toTwo);
+    });
+    EXPECT_LT(nearest2, 10.0f) << "the shuttle never reached waypoint 2";
+    EXPECT_TRUE(backAfterTwo) << "the shuttle did not come back to waypoint 1";
+}
+
 bool IsChasing(EntityStateType aState)
 {
     return aState == EntityStateType::PlayerSpotted || aState == EntityStateType::Running ||
