@@ -413,6 +413,115 @@ bool WriteFixtures(const Content::ContentContext& aContext)
 }
 } // namespace
 
+// Two octaves of tiling gradient noise at a pixel, about -1..1.
+float Grain(std::uint32_t x, std::uint32_t y, std::uint32_t aSize, int aPeriod)
+{
+    const float scale = static_cast<float>(aPeriod) / static_cast<float>(aSize);
+    return GradientNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, aPeriod) +
+           0.5f * GradientNoise(static_cast<float>(x) * scale * 2.0f, static_cast<float>(y) * scale * 2.0f, aPeriod * 2);
+}
+
+constexpr float Tau()
+{
+    return 6.2831853f;
+}
+
+std::uint8_t Shade(float aValue)
+{
+    return static_cast<std::uint8_t>(std::clamp(aValue, 0.0f, 255.0f));
+}
+
+// The levels' walkable tops: 4 x 4 square tiles a map with grout, each tile a shade of its own; the
+// normal map dips at the grout; the material map rough, the grout rougher and occluded.
+bool WriteLevelTile(const Content::ContentContext& aContext)
+{
+    constexpr std::uint32_t size = 256;
+    constexpr std::uint32_t tile = 64;
+    Image colour = Filled(size, size, {0, 0, 0, 255});
+    Image normal = Filled(size, size, {128, 128, 255, 255});
+    Image material = Filled(size, size, {0, 170, 255, 0});
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x)
+        {
+            const std::uint32_t tx = x % tile;
+            const std::uint32_t ty = y % tile;
+            const bool grout = tx < 3 || ty < 3;
+            const float shade = 185.0f + 18.0f * static_cast<float>((x / tile * 7 + y / tile * 3) % 5) / 4.0f - 9.0f;
+            const float grain = 10.0f * Grain(x, y, size, 16);
+            colour.At(x, y) = grout ? Rgba{90, 86, 80, 255}
+                                    : Rgba{Shade(shade + grain), Shade(shade * 0.95f + grain), Shade(shade * 0.88f + grain), 255};
+            if (tx < 3)
+                normal.At(x, y) = {tx == 0 ? std::uint8_t{80} : std::uint8_t{176}, 128, 230, 255};
+            else if (ty < 3)
+                normal.At(x, y) = {128, ty == 0 ? std::uint8_t{80} : std::uint8_t{176}, 230, 255};
+            if (grout)
+                material.At(x, y) = {0, 230, 180, 0};
+        }
+    return WriteBC1(aContext, "T_LvlTile_C", colour) && WriteRgba8(aContext, "T_LvlTile_N", normal, true) &&
+           WriteRgba8(aContext, "T_LvlTile_M", material, true);
+}
+
+// The blocks' sides: layered rock, gradient noise stretched along x; normals from the noise's slope.
+bool WriteLevelRock(const Content::ContentContext& aContext)
+{
+    constexpr std::uint32_t size = 256;
+    std::vector<float> height(static_cast<std::size_t>(size) * size);
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x)
+            height[y * size + x] = 0.6f * Grain(x / 4, y, size, 8) + 0.4f * Grain(x, y, size, 32);
+    Image colour = Filled(size, size, {0, 0, 0, 255});
+    Image normal = Filled(size, size, {128, 128, 255, 255});
+    Image material = Filled(size, size, {0, 220, 230, 0});
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x)
+        {
+            const float h = height[y * size + x];
+            const float band = 0.5f + 0.5f * std::sin(static_cast<float>(y) * 0.1f + 2.0f * h);
+            const float value = 95.0f + 40.0f * band + 30.0f * h;
+            colour.At(x, y) = {Shade(value * 1.05f), Shade(value * 0.95f), Shade(value * 0.85f), 255};
+            const float dx = height[y * size + (x + 1) % size] - height[y * size + (x + size - 1) % size];
+            const float dy = height[((y + 1) % size) * size + x] - height[((y + size - 1) % size) * size + x];
+            normal.At(x, y) = {Shade(128.0f - 200.0f * dx), Shade(128.0f - 200.0f * dy), 240, 255};
+        }
+    return WriteBC1(aContext, "T_LvlRock_C", colour) && WriteRgba8(aContext, "T_LvlRock_N", normal, true) &&
+           WriteRgba8(aContext, "T_LvlRock_M", material, true);
+}
+
+// The clock tower's face: an ivory disc in a dark rim, twelve hour marks and two hands at ten past
+// ten; outside the disc the brass of the case.
+bool WriteClockFace(const Content::ContentContext& aContext)
+{
+    constexpr std::uint32_t size = 256;
+    constexpr float centre = 127.5f;
+    Image face = Filled(size, size, {150, 115, 60, 255});
+    const auto hand = [&](float anAngle, float aLength, float aWidth, float px, float py) {
+        // Distance from the segment centre → the angle's direction (clockwise from 12, y down).
+        const float dx = std::sin(anAngle);
+        const float dy = -std::cos(anAngle);
+        const float along = px * dx + py * dy;
+        const float across = std::abs(px * dy - py * dx);
+        return along > -8.0f && along < aLength && across < aWidth;
+    };
+    for (std::uint32_t y = 0; y < size; ++y)
+        for (std::uint32_t x = 0; x < size; ++x)
+        {
+            const float px = static_cast<float>(x) - centre;
+            const float py = static_cast<float>(y) - centre;
+            const float radius = std::hypot(px, py);
+            if (radius > 127.0f)
+                continue;
+            Rgba pixel = radius > 118.0f ? Rgba{50, 40, 30, 255} : Rgba{235, 225, 200, 255};
+            const float angle = std::atan2(px, -py);
+            const float hour = angle / (Tau() / 12.0f);
+            const bool onMark = std::abs(hour - std::round(hour)) < 0.06f && radius > 96.0f && radius < 112.0f;
+            if (onMark || hand(Tau() * 10.2f / 12.0f, 60.0f, 4.0f, px, py) || hand(Tau() * 2.0f / 12.0f, 95.0f, 2.5f, px, py) ||
+                radius < 6.0f)
+                pixel = {40, 32, 24, 255};
+            face.At(x, y) = pixel;
+        }
+    return WriteBC1(aContext, "T_ClockFace_C", face);
+}
+
 VIMO_CONTENT_STEP(Textures, 25)
 {
     bool ok = true;
@@ -459,6 +568,9 @@ VIMO_CONTENT_STEP(Textures, 25)
     // Particle textures, named in the particle materials' "Textures".
     ok = WriteRgba8(aContext, "T_VFX_SoftDot", SoftDot(64), true) && ok;
     ok = WriteRgba8(aContext, "T_VFX_Spark", Spark(64), true) && ok;
+    ok = WriteLevelTile(aContext) && ok;
+    ok = WriteLevelRock(aContext) && ok;
+    ok = WriteClockFace(aContext) && ok;
     ok = WriteFixtures(aContext) && ok;
     return ok;
 }
