@@ -519,7 +519,18 @@ TEST(LevelSources, EveryLevelSourceCompilesWithoutFaults)
         EXPECT_FALSE(level.myModels.empty()) << source;
         for (const BinaryMeshFileContents& model : level.myModels)
             EXPECT_EQ(MeshFile::FindGeometryError(model), "") << model.Name;
-        EXPECT_EQ(level.myLevel.StaticMeshes.size(), level.myModels.size()) << source; // no props yet
+        // A mesh per merged model; the others are props, each a model of the content tool's.
+        const std::string geometry = "SM_" + level.myShortName + "_Geo_";
+        std::size_t merged = 0;
+        for (const BinaryLevelMesh& mesh : level.myLevel.StaticMeshes)
+        {
+            merged += mesh.ModelName.starts_with(geometry) ? 1 : 0;
+            EXPECT_TRUE(mesh.ModelName.starts_with(geometry) ||
+                        std::filesystem::exists(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models" /
+                                                (mesh.ModelName + ".bm")))
+                << source << ": " << mesh.ModelName;
+        }
+        EXPECT_EQ(merged, level.myModels.size()) << source;
     }
 }
 } // namespace
