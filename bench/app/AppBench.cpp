@@ -9,9 +9,9 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/RenderData.h"
 #include "graphics/RenderWorkers.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/records/RenderData.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 

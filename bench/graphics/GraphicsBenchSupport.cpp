@@ -3,11 +3,11 @@
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
-#include "graphics/AnimatedModelAsset.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/ShaderAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 
 #include <SDL.h>

@@ -10,9 +10,9 @@
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
 #include "foundation/Timer.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/RenderData.h"
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
+#include "graphics/records/RenderData.h"
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
 

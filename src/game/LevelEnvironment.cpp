@@ -3,7 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "audio/AudioManager.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 
 void ApplyEnvironmentCubemap(const char* aTextureName)
 {

@@ -6,7 +6,7 @@
 #include "foundation/Random.h"
 #include "game/LevelEnvironment.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"

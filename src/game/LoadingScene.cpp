@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "foundation/GameLogCategories.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
 #include "graphics/components/CameraComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"

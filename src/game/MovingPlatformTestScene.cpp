@@ -2,8 +2,8 @@
 
 #include "assets/AssetRegistry.h"
 #include "gameplay/MovingPlatformComponent.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidDynamicComponent.h"

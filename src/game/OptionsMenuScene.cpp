@@ -5,7 +5,7 @@
 #include "engine/GameOptions.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 

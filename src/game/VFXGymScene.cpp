@@ -2,9 +2,9 @@
 
 #include "engine/InputSystem.h"
 #include "game/LevelEnvironment.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleSystem.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/BaseControllerComponent.h"
 
 #include "assets/AssetRegistry.h"
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "scene/GameObject.h"
 

@@ -4,7 +4,7 @@
 #include "audio/components/SoundComponent.h"
 #include "foundation/Vector.h"
 #include "graphics/Material.h"
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "physics/components/SphereColliderComponent.h"

@@ -1,6 +1,6 @@
 #include "gameplay/FactoryAssets.h"
 
-#include "graphics/MaterialAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 
 std::shared_ptr<Material> FindFactoryMaterial(std::string_view aName)
 {

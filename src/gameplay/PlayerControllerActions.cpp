@@ -1,5 +1,7 @@
 // The player's moves and the per-state input handlers.
 
+#include "assets/AssetRegistry.h"
+#include "audio/components/SoundComponent.h"
 #include "engine/Engine.h"
 #include "engine/InputDevice.h"
 #include "engine/InputSystem.h"
@@ -10,9 +12,7 @@
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/PlayerMovementComponent.h"
 #include "gameplay/SelfDestroyTimerComponent.h"
-#include "audio/components/SoundComponent.h"
-#include "graphics/ParticleEmitterAsset.h"
-#include "assets/AssetRegistry.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "physics/Geometry.h"
 #include "physics/QueryHit.h"

@@ -5,7 +5,7 @@
 #include "audio/components/SoundComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/SelfDestroyTimerComponent.h"
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "physics/Geometry.h"
 #include "physics/QueryHit.h"

@@ -1,8 +1,8 @@
 #include "gameplay/ShadowBeneathComponent.h"
 
 #include "assets/AssetRegistry.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "physics/QueryHit.h"
 #include "physics/Scene.h"

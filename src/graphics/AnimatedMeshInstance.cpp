@@ -1,7 +1,7 @@
 #include "graphics/AnimatedMeshInstance.h"
 
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 
 #include <cstdint>
 #include <set>

@@ -7,7 +7,7 @@
 
 #include "foundation/Vector.h"
 #include "graphics/FrustumPlanes.h"
-#include "graphics/PostProcessBufferData.h"
+#include "graphics/records/PostProcessBufferData.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/Sampler.h"
 #include "graphics/rhi/ShaderType.h"

@@ -3,7 +3,7 @@
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 
 void InstanceBatcher::Begin(std::size_t anInstanceCount)
 {

@@ -6,7 +6,7 @@
 // Meshes that share the model and material pointers of an earlier one are placed by a hash of
 // those pointers; names and descriptions are compared only for pointers not seen before.
 
-#include "graphics/InstanceBatch.h"
+#include "graphics/records/InstanceBatch.h"
 
 #include <cstddef>
 #include <cstdint>

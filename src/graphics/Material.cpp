@@ -1,7 +1,7 @@
 #include "graphics/Material.h"
 
-#include "graphics/ShaderAsset.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/ShaderAsset.h"
+#include "graphics/assets/TextureAsset.h"
 
 namespace
 {

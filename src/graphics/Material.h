@@ -4,8 +4,8 @@
 // slots bound at t0-t15. Made empty and filled by GraphicsEngine::CreateMaterial or
 // CreateMaterialInstance; shared by everything that draws with it.
 
-#include "graphics/MaterialDesc.h"
 #include "graphics/MaterialParameter.h"
+#include "graphics/assets/MaterialDesc.h"
 #include "graphics/rhi/PipelineStateObject.h"
 
 #include <array>

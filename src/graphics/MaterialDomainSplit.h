@@ -6,7 +6,7 @@
 // other domains (particle, sprite) list nothing. Works for static and animated instances.
 
 #include "graphics/Material.h"
-#include "graphics/MaterialDesc.h"
+#include "graphics/assets/MaterialDesc.h"
 
 #include <cstdint>
 #include <vector>

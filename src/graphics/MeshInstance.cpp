@@ -3,7 +3,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/Material.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 
 #include <set>
 #include <string>

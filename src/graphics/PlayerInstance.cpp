@@ -2,7 +2,7 @@
 
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/FrameRenderLists.h"
+#include "graphics/records/FrameRenderLists.h"
 
 const AnimatedMeshInstance* FindPlayerInstance(const FrameRenderLists& someLists)
 {

@@ -3,7 +3,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
-#include "graphics/UILayoutDesc.h"
+#include "graphics/assets/UILayoutDesc.h"
 
 #include <algorithm>
 

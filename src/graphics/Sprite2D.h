@@ -6,7 +6,7 @@
 // is freed with the last sprite that holds it.
 
 #include "foundation/Vector.h"
-#include "graphics/SpriteVertex.h"
+#include "graphics/records/SpriteVertex.h"
 #include "graphics/rhi/GPUBuffer.h"
 
 #include <cstdint>

@@ -2,9 +2,9 @@
 
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/Font.h"
-#include "graphics/FontAsset.h"
-#include "graphics/MaterialAsset.h"
 #include "graphics/TextGlyphCache.h"
+#include "graphics/assets/FontAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 
 #include <utility>
 

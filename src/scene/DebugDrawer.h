@@ -8,7 +8,7 @@
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
-#include "graphics/DebugDrawRecords.h"
+#include "graphics/records/DebugDrawRecords.h"
 
 class DebugDrawer
 {

@@ -3,7 +3,7 @@
 #include "assets/ButtonState.h"
 #include "foundation/StringHash.h"
 #include "foundation/Vector.h"
-#include "graphics/UILayoutDesc.h"
+#include "graphics/assets/UILayoutDesc.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 

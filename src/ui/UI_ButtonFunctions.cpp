@@ -6,7 +6,7 @@
 #include "foundation/GameLogCategories.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"

@@ -2,8 +2,8 @@
 
 #include "engine/Engine.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/RenderData.h"
 #include "graphics/Sprite2D.h"
+#include "graphics/records/RenderData.h"
 
 UI_Object2D::UI_Object2D() = default;
 

@@ -10,7 +10,7 @@
 #include "assets/LevelAsset.h"
 #include "assets/TextAsset.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ShaderAsset.h"
+#include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/Shader.h"
 #include "scene/NavMeshAsset.h"
 #include "video/VideoAsset.h"

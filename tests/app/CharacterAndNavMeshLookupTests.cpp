@@ -3,17 +3,17 @@
 
 #include "assets/AssetTestSupport.h"
 
-#include "graphics/AnimatedModelAsset.h"
+#include "app/AssetTypeRegistration.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
 #include "assets/AnimationEventsAsset.h"
 #include "assets/AnimationFile.h"
-#include "app/AssetTypeRegistration.h"
 #include "assets/MeshFile.h"
-#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 #include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "assets/AssetTestSupport.h"
 
 #include "app/AssetTypeRegistration.h"
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 
 #include <fstream>
 #include <sstream>

@@ -4,10 +4,10 @@
 
 #include "app/AssetTypeRegistration.h"
 #include "assets/MeshFile.h"
-#include "graphics/AnimatedModelAsset.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/assets/TextureAsset.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 
 #include "FuzzMemoryStream.h"
 
-#include "graphics/AnimatedModelAsset.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 
 #include <vector>
 

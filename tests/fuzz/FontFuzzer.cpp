@@ -4,7 +4,7 @@
 #include "FuzzFile.h"
 #include "FuzzMemoryStream.h"
 
-#include "graphics/FontAsset.h"
+#include "graphics/assets/FontAsset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

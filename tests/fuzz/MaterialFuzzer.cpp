@@ -5,7 +5,7 @@
 #include "FuzzFile.h"
 #include "FuzzMemoryStream.h"
 
-#include "graphics/MaterialAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

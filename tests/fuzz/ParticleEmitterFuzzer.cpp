@@ -5,9 +5,9 @@
 #include "FuzzFile.h"
 #include "FuzzMemoryStream.h"
 
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterAsset.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleSystem.h"
 
 #include <memory>
 

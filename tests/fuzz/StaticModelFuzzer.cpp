@@ -5,7 +5,7 @@
 #include "FuzzMemoryStream.h"
 
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

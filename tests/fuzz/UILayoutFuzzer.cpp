@@ -5,7 +5,7 @@
 #include "FuzzFile.h"
 #include "FuzzMemoryStream.h"
 
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

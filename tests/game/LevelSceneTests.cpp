@@ -1,5 +1,5 @@
-#include "audio/AudioTestSupport.h"
 #include "LevelTestSupport.h"
+#include "audio/AudioTestSupport.h"
 
 #include "audio/AudioManager.h"
 #include "audio/SoundEngine.h"
@@ -13,7 +13,7 @@
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "ui/UI_Object2D.h"

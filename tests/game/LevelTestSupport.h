@@ -5,9 +5,9 @@
 // a stepped timer, the render data, the scene manager with the game's scenes, the UI factory and
 // the input system with "INPUT_Game".
 
+#include "graphics/EngineTreeSupport.h"
 #include "support/SdlEvents.h"
 #include "support/TestSupport.h"
-#include "graphics/EngineTreeSupport.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/ButtonSFXAsset.h"
@@ -22,9 +22,9 @@
 #include "foundation/Timer.h"
 #include "game/RegisterGameScenes.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/RenderData.h"
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
+#include "graphics/records/RenderData.h"
 #include "physics/PhysicsEngine.h"
 #include "scene/NavMeshAsset.h"
 #include "scene/Scene.h"

@@ -12,7 +12,7 @@
 #include "game/LoadingScene.h"
 #include "gameplay/GameObjectFactories.h"
 #include "gameplay/LevelPopulator.h"
-#include "graphics/AnimatedModelAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactoryRegistry.h"

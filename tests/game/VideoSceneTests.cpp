@@ -7,7 +7,7 @@
 #include "foundation/Debugger.h"
 #include "game/VideoScene.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/RenderData.h"
+#include "graphics/records/RenderData.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/Component.h"

@@ -2,12 +2,12 @@
 
 #include "foundation/StringHash.h"
 #include "gameplay/BT_NonCyclicPatrolNode.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterAsset.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 
 #include <cmath>
 #include <map>

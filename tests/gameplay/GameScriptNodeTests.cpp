@@ -39,6 +39,7 @@
 #include "gameplay/SGNode_SetLeverToggleState.h"
 #include "gameplay/SGNode_StartCameraSequence.h"
 #include "gameplay/SGNode_StartSeqToPos.h"
+#include "graphics/assets/UILayoutAsset.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/CamSequencerComponent.h"
 #include "scene/SceneUIManager.h"
@@ -53,9 +54,8 @@
 #include "scripting/nodes/SGNode_FadeInUIVisual.h"
 #include "scripting/nodes/SGNode_FadeOutUIVisual.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
-#include "graphics/UILayoutAsset.h"
-#include "ui/UI_Object2D.h"
 #include "ui/UIManager.h"
+#include "ui/UI_Object2D.h"
 
 using namespace GameplayTest;
 using CommonUtilities::Vector3f;

@@ -15,7 +15,7 @@
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 #include "physics/CapsuleController.h"
 #include "physics/Shape.h"
 

@@ -9,7 +9,7 @@
 #include "assets/AssetTestSupport.h"
 #include "foundation/Timer.h"
 #include "gameplay/BaseControllerComponent.h"
-#include "graphics/RenderData.h"
+#include "graphics/records/RenderData.h"
 #include "physics/PhysicsEngine.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"

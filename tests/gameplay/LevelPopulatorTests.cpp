@@ -11,7 +11,7 @@
 #include "foundation/Event.h"
 #include "gameplay/LevelMaterialCache.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/DirectionalLightComponent.h"
 #include "graphics/components/PointLightComponent.h"
 #include "graphics/components/SpotLightComponent.h"

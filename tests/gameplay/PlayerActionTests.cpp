@@ -5,10 +5,10 @@
 
 #include "gameplay/AfterImageComponent.h"
 #include "gameplay/DashBubbleComponent.h"
-#include "graphics/ParticleSystem.h"
-#include "graphics/components/ParticleSystemComponent.h"
 #include "gameplay/ResetComponent.h"
 #include "gameplay/ShadowBeneathComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphComponent.h"
 

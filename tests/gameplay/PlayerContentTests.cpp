@@ -10,15 +10,15 @@
 #include <string>
 
 #include "PopulationTestSupport.h"
+#include "assets/AnimationAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "foundation/EntityStateType.h"
 #include "gameplay/AnimatorComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "assets/AnimationAsset.h"
-#include "graphics/Material.h"
-#include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/Material.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/components/AnimatedMeshComponent.h"
 #include "support/TestSupport.h"
 
 namespace

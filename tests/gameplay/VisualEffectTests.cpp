@@ -1,17 +1,17 @@
 #include "GameplayGraphicsSupport.h"
 #include "graphics/components/AnimationTestSupport.h"
 
+#include "GameplayTestSupport.h"
 #include "foundation/Vector.h"
 #include "gameplay/AfterImageComponent.h"
 #include "gameplay/AirKickVisualComponent.h"
 #include "gameplay/DashBubbleComponent.h"
-#include "GameplayTestSupport.h"
-#include "graphics/ParticleSystem.h"
-#include "graphics/components/ParticleSystemComponent.h"
-#include "graphics/AnimationBuffer.h"
 #include "graphics/Material.h"
 #include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
+#include "graphics/particles/ParticleSystem.h"
+#include "graphics/records/AnimationBuffer.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "assets/BinaryTestSupport.h"
 
-#include "graphics/AnimatedModelAsset.h"
 #include "assets/MeshFile.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 
 #include <gtest/gtest.h>
 

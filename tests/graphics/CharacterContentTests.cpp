@@ -1,10 +1,10 @@
 // The skinned model, its clip and the animation-events files the content tool writes.
 
-#include "graphics/AnimatedModelAsset.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
 #include "assets/AnimationEventsAsset.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The vertices the debug-line pass draws for lines and boxes.
 
-#include "graphics/DebugDrawRecords.h"
-#include "graphics/DebugLineVertices.h"
+#include "graphics/records/DebugDrawRecords.h"
+#include "graphics/records/DebugLineVertices.h"
 
 #include <gtest/gtest.h>
 

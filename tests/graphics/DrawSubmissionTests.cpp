@@ -4,10 +4,10 @@
 #include "graphics/FrustumPlanes.h"
 #include "graphics/MaterialDomainSplit.h"
 #include "graphics/Model.h"
-#include "graphics/ObjectBufferData.h"
 #include "graphics/SphereCulling.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/SpriteOrder.h"
+#include "graphics/records/ObjectBufferData.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "assets/AssetTestSupport.h"
 #include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/StaticModelAsset.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/ShaderAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/rhi/WindowSuite.h"
 
 #include <SDL.h>

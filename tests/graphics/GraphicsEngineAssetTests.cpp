@@ -3,10 +3,10 @@
 #include "graphics/MaterialTestSupport.h"
 
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "graphics/MaterialAsset.h"
 #include "graphics/Model.h"
 #include "graphics/Sprite2D.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 #include "graphics/rhi/RhiResourceQueue.h"
 #include "graphics/rhi/RhiTexture.h"
 

@@ -6,7 +6,7 @@
 #include "EngineTreeSupport.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialDesc.h"
+#include "graphics/assets/MaterialDesc.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 #include "support/TestSupport.h"

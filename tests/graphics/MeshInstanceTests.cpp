@@ -2,7 +2,7 @@
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The shipped emitters load cleanly, carry the names gameplay looks them up by, and draw with a
 // particle material of the tree.
 
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 
 #include "assets/DDSFile.h"
 #include "assets/JsonReader.h"

@@ -1,5 +1,5 @@
-#include "graphics/ParticleCurve.h"
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurve.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 
 #include <gtest/gtest.h>
 

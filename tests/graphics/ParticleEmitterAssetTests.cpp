@@ -1,4 +1,4 @@
-#include "graphics/ParticleEmitterAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 
 #include "support/TestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "graphics/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "graphics/BurstParticleEmitter.h"
-#include "graphics/ContinuousParticleEmitter.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/particles/BurstParticleEmitter.h"
+#include "graphics/particles/ContinuousParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 
-#include "support/TestSupport.h"
 #include "foundation/ThreadPool.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 

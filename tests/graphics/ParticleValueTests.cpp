@@ -1,4 +1,4 @@
-#include "graphics/ParticleValue.h"
+#include "graphics/particles/ParticleValue.h"
 
 #include "foundation/LogCategories.h"
 #include "support/TestSupport.h"

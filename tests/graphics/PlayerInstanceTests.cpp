@@ -2,10 +2,10 @@
 
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "graphics/FrameRenderLists.h"
 #include "graphics/PlayerInstance.h"
 #include "graphics/Skeleton.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/records/FrameRenderLists.h"
 
 #include <gtest/gtest.h>
 

@@ -2,10 +2,10 @@
 
 #include "GraphicsEngineTestSupport.h"
 
-#include "graphics/ContinuousParticleEmitter.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/particles/ContinuousParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "graphics/rhi/GPUBuffer.h"
 
 #include <memory>

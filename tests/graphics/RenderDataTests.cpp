@@ -1,5 +1,5 @@
-#include "graphics/ParticleSystem.h"
-#include "graphics/RenderData.h"
+#include "graphics/particles/ParticleSystem.h"
+#include "graphics/records/RenderData.h"
 
 #include <gtest/gtest.h>
 

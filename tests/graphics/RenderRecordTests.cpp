@@ -4,13 +4,13 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "graphics/AnimationBuffer.h"
 #include "graphics/DistanceOrder.h"
 #include "graphics/FrustumPlanes.h"
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/records/AnimationBuffer.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ShaderAsset.h"
-#include "graphics/rhi/Shader.h"
+#include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderInfo.h"
 #include "graphics/rhi/ShaderReflector.h"
 

@@ -4,7 +4,7 @@
 // folders ("../../Assets/Shaders/...") resolve.
 
 #include "foundation/LogManager.h"
-#include "graphics/ShaderAsset.h"
+#include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderInfo.h"

@@ -3,7 +3,7 @@
 
 #include "ShaderSetSupport.h"
 
-#include "graphics/ShaderAsset.h"
+#include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/GlslTranslator.h"
 
 #include <algorithm>

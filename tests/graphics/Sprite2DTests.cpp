@@ -4,7 +4,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/UILayoutDesc.h"
+#include "graphics/assets/UILayoutDesc.h"
 #include "graphics/rhi/Texture.h"
 #include "support/TestSupport.h"
 

@@ -2,7 +2,7 @@
 
 #include "assets/MeshFile.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The static models the content tool writes.
 
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // What a text widget's copy (the frame's text list holds copies) carries and shares.
 
 #include "graphics/Font.h"
-#include "graphics/FontAsset.h"
-#include "graphics/MaterialAsset.h"
 #include "graphics/TextWidget.h"
+#include "graphics/assets/FontAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 
 #include <gtest/gtest.h>
 

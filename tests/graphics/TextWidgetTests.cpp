@@ -1,8 +1,8 @@
 #include "graphics/TextWidget.h"
 
 #include "graphics/Font.h"
-#include "graphics/FontAsset.h"
-#include "graphics/MaterialAsset.h"
+#include "graphics/assets/FontAsset.h"
+#include "graphics/assets/MaterialAsset.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

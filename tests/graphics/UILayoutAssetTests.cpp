@@ -1,6 +1,6 @@
 #include "foundation/AssetLogCategories.h"
 #include "foundation/StringHash.h"
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
 
 #include "support/TestSupport.h"
 

@@ -1,11 +1,11 @@
 // The four vertex layouts against the CPU records that fill their buffers: every element's
 // running offset must be its field's offset, and the record's size the slot's stride.
 
-#include "graphics/LineVertex.h"
-#include "graphics/MeshInstanceVertex.h"
-#include "graphics/Particle.h"
-#include "graphics/SpriteVertex.h"
-#include "graphics/VertexLayouts.h"
+#include "graphics/particles/Particle.h"
+#include "graphics/records/LineVertex.h"
+#include "graphics/records/MeshInstanceVertex.h"
+#include "graphics/records/SpriteVertex.h"
+#include "graphics/records/VertexLayouts.h"
 #include "graphics/rhi/MeshVertex.h"
 #include "graphics/rhi/RhiFormat.h"
 #include "graphics/rhi/RhiVertexFormat.h"

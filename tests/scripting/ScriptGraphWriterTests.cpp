@@ -12,7 +12,7 @@
 
 #include "ScriptTestNodes.h"
 #include "foundation/Matrix4x4.h"
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphWriter.h"

@@ -8,7 +8,7 @@
 
 #include "ScriptTestNodes.h"
 #include "foundation/Matrix4x4.h"
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphSchema.h"
 

@@ -4,7 +4,7 @@
 #include "audio/StudioSystem.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "scene/Scene.h"
 #include "ui/UI_Button.h"
 

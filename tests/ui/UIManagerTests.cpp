@@ -1,9 +1,9 @@
 #include "UITestSupport.h"
 
 #include "graphics/Material.h"
-#include "graphics/MaterialAsset.h"
 #include "graphics/Sprite2D.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "ui/UI_Button.h"
 #include "ui/UI_Object2D.h"
 

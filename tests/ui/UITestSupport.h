@@ -6,9 +6,9 @@
 // "INPUT_UI", and the audio manager on a loopback device whose bank plays one tone per UI sound.
 
 #include "audio/AudioTestSupport.h"
+#include "graphics/EngineTreeSupport.h"
 #include "support/SdlEvents.h"
 #include "support/TestSupport.h"
-#include "graphics/EngineTreeSupport.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/ButtonSFXAsset.h"
@@ -21,9 +21,9 @@
 #include "foundation/Event.h"
 #include "foundation/Timer.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/RenderData.h"
-#include "graphics/UILayoutAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
+#include "graphics/records/RenderData.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/Scene.h"

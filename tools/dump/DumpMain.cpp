@@ -3,15 +3,15 @@
 // components, material instances); nav meshes, meshes and animations record by record.
 // Exit code 0 when every file could be read, 1 otherwise.
 
+#include "assets/AnimationFile.h"
 #include "assets/BinaryAssetFile.h"
 #include "assets/DDSFile.h"
 #include "assets/KqMathTypes.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelFile.h"
-#include "assets/AnimationFile.h"
 #include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
-#include "graphics/MeshFileRecords.h"
+#include "graphics/records/MeshFileRecords.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"

@@ -11,9 +11,9 @@
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterAsset.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleSystem.h"
 
 #include <SDL.h>
 

@@ -35,7 +35,7 @@
 #include "gameplay/PatrolTargetDataComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/RenderData.h"
+#include "graphics/records/RenderData.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"

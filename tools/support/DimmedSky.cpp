@@ -2,7 +2,7 @@
 
 #include "assets/DDSFile.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 

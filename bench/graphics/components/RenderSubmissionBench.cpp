@@ -2,11 +2,11 @@
 
 #include "graphics/MeshData.h"
 #include "graphics/Model.h"
-#include "graphics/RenderData.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/PointLightComponent.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"

@@ -8,16 +8,16 @@
 
 #include "assets/AssetRegistry.h"
 #include "graphics/AnimatedMeshInstance.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "graphics/AnimationBuffer.h"
 #include "graphics/Camera.h"
-#include "graphics/FrameRenderLists.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialDesc.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/MaterialDesc.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/records/AnimationBuffer.h"
+#include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 
 #include <benchmark/benchmark.h>

@@ -9,14 +9,14 @@
 
 #include "assets/AssetRegistry.h"
 #include "graphics/Camera.h"
-#include "graphics/FontAsset.h"
-#include "graphics/FrameRenderLists.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialAsset.h"
-#include "graphics/MaterialDesc.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/TextWidget.h"
+#include "graphics/assets/FontAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/MaterialDesc.h"
+#include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObjectDesc.h"
 

@@ -9,9 +9,9 @@
 #include "foundation/Vector.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
-#include "graphics/MaterialDesc.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/MaterialDesc.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 

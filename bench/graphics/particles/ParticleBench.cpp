@@ -1,9 +1,9 @@
 // The CPU cost of particles: one continuous emitter of 10,000 particles stepped at 60 Hz, with
 // every curve off and with all five curves on (four keys each), reported per particle.
 
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,10 +3,10 @@
 // turning its SPIR-V into GLSL with reflection, as pipeline creation does.
 
 #include "graphics/GraphicsEngine.h"
-#include "graphics/ShaderAsset.h"
+#include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/GlslTranslator.h"
-#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderInfo.h"
 #include "graphics/rhi/ShaderInfo.h"
 

@@ -2,8 +2,8 @@
 // debug caption's width.
 
 #include "graphics/Font.h"
-#include "graphics/FontAsset.h"
 #include "graphics/TextWidget.h"
+#include "graphics/assets/FontAsset.h"
 
 #include <benchmark/benchmark.h>
 

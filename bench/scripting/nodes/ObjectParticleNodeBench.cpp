@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "NodeBenchSupport.h"
-#include "graphics/ParticleCurveTypes.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scripting/ScriptGraph.h"

@@ -5,10 +5,10 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "foundation/StringHash.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
-#include "graphics/AnimationBuffer.h"
-#include "graphics/RenderData.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/components/RenderSubmission.h"
+#include "graphics/records/AnimationBuffer.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "engine/Engine.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/RenderData.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
 namespace

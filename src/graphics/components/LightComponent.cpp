@@ -1,7 +1,7 @@
 #include "graphics/components/LightComponent.h"
 
-#include "graphics/RenderData.h"
 #include "graphics/components/RenderSubmission.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
 #include <cmath>

@@ -1,9 +1,9 @@
 #include "graphics/components/ParticleSystemComponent.h"
 
-#include "graphics/ParticleEmitterAsset.h"
-#include "graphics/ParticleSystem.h"
-#include "graphics/RenderData.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/RenderSubmission.h"
+#include "graphics/particles/ParticleSystem.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
 ParticleSystemComponent::ParticleSystemComponent() : myParticleSystem(std::make_shared<ParticleSystem>()) {}

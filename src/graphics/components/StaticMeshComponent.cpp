@@ -1,8 +1,8 @@
 #include "graphics/components/StaticMeshComponent.h"
 
-#include "graphics/RenderData.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/RenderSubmission.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
 StaticMeshComponent::~StaticMeshComponent() = default;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "foundation/Vector.h"
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
 

@@ -4,10 +4,10 @@
 #include <typeinfo>
 
 #include "foundation/Vector.h"
-#include "graphics/ParticleEmitter.h"
-#include "graphics/ParticleEmitterSettings.h"
-#include "graphics/ParticleSystem.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "scene/GameObject.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // "SGNode_InternalVelocitySpeedCurveList" (Internal Velocity Speed Curve List): builds a list of its elements step by step.
 
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 #include "scripting/nodes/ScriptListBuilder.h"
 
 class SGNode_InternalVelocitySpeedCurveList : public ScriptListBuilder<VelocitySpeedCurveType>

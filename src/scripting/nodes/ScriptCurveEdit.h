@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "foundation/Vector.h"
-#include "graphics/ParticleCurve.h"
-#include "graphics/ParticleCurveTypes.h"
-#include "graphics/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleCurve.h"
+#include "graphics/particles/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
 #include "scripting/ScriptGraphNode.h"
 
 namespace ScriptCurveEdit

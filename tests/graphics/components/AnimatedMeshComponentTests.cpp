@@ -2,8 +2,8 @@
 #include "ComponentTestSupport.h"
 
 #include "assets/AnimationAsset.h"
-#include "graphics/AnimationBuffer.h"
 #include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/records/AnimationBuffer.h"
 #include "support/TestSupport.h"
 
 #include <array>

@@ -6,9 +6,9 @@
 #include "foundation/Event.h"
 #include "foundation/Matrix4x4.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/AnimatedModelAsset.h"
 #include "graphics/MeshData.h"
 #include "graphics/Skeleton.h"
+#include "graphics/assets/AnimatedModelAsset.h"
 
 #include <any>
 #include <cmath>

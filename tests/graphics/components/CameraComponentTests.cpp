@@ -1,7 +1,7 @@
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/RenderData.h"
 #include "graphics/components/CameraComponent.h"
+#include "graphics/records/RenderData.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"

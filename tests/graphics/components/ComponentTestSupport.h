@@ -2,7 +2,7 @@
 // An engine whose render data the fixture owns, and a scene without physics whose objects are
 // updated one frame at a time.
 
-#include "graphics/RenderData.h"
+#include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"

@@ -1,7 +1,7 @@
 #include "ComponentTestSupport.h"
 
-#include "graphics/ParticleSystem.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleSystem.h"
 
 namespace
 {

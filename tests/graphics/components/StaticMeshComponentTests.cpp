@@ -2,7 +2,7 @@
 
 #include "graphics/MeshData.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
 
 namespace

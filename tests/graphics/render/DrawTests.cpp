@@ -4,10 +4,10 @@
 
 #include "graphics/render/RenderTestSupport.h"
 
-#include "graphics/AnimationBuffer.h"
-#include "graphics/FrameBufferData.h"
-#include "graphics/InstanceBatch.h"
 #include "graphics/Material.h"
+#include "graphics/records/AnimationBuffer.h"
+#include "graphics/records/FrameBufferData.h"
+#include "graphics/records/InstanceBatch.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"

@@ -6,10 +6,10 @@
 #include "graphics/render/MainListTestSupport.h"
 
 #include "assets/DDSFile.h"
-#include "graphics/DebugDrawRecords.h"
-#include "graphics/DebugLineVertices.h"
-#include "graphics/FrameBufferData.h"
 #include "graphics/TextGlyphCache.h"
+#include "graphics/records/DebugDrawRecords.h"
+#include "graphics/records/DebugLineVertices.h"
+#include "graphics/records/FrameBufferData.h"
 #include "support/TestSupport.h"
 
 #include <algorithm>

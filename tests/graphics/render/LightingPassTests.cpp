@@ -9,7 +9,7 @@
 #include "graphics/LightBatch.h"
 #include "graphics/Material.h"
 #include "graphics/Model.h"
-#include "graphics/StaticModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/rhi/GPUBuffer.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/RhiBuffer.h"

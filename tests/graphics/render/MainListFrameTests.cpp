@@ -7,10 +7,10 @@
 
 #include "DimmedSky.h"
 #include "assets/AssetRegistry.h"
-#include "graphics/DebugDrawRecords.h"
 #include "graphics/Material.h"
 #include "graphics/PlayerInstance.h"
-#include "graphics/TextureAsset.h"
+#include "graphics/assets/TextureAsset.h"
+#include "graphics/records/DebugDrawRecords.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Texture.h"
 

@@ -13,10 +13,10 @@
 #include "foundation/Vector.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/Camera.h"
-#include "graphics/FrameRenderLists.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/MeshInstance.h"
+#include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PixelImage.h"
 

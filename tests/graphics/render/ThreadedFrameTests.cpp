@@ -4,7 +4,7 @@
 
 #include "graphics/render/RenderTestSupport.h"
 
-#include "graphics/FrameBufferData.h"
+#include "graphics/records/FrameBufferData.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/Texture.h"
 

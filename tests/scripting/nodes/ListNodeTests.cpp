@@ -14,7 +14,7 @@
 #include "NodeTestSupport.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
-#include "graphics/ParticleCurveTypes.h"
+#include "graphics/particles/ParticleCurveTypes.h"
 #include "scripting/nodes/SGNode_GetIntListSize.h"
 #include "scripting/nodes/SGNode_GetListItemBool.h"
 #include "scripting/nodes/SGNode_GetListItemInt.h"

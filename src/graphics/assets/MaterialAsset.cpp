@@ -1,0 +1,252 @@
+#include "graphics/assets/MaterialAsset.h"
+
+#include "assets/AssetRegistry.h"
+#include "assets/JsonReader.h"
+#include "foundation/AssetLogCategories.h"
+#include "foundation/Vector.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/assets/MaterialDesc.h"
+#include "graphics/assets/TextureAsset.h"
+
+#include <rapidjson/document.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <string_view>
+#include <typeinfo>
+#include <utility>
+
+using Logger::LogLevel;
+
+namespace
+{
+using StateTable = std::initializer_list<std::pair<std::string_view, std::uint8_t>>;
+
+const StateTable theTopologies = {{"Undefined", 0}, {"PointList", 1},    {"LineList", 2},
+                                  {"LineStrip", 3}, {"TriangleList", 4}, {"TriangleStrip", 5}};
+const StateTable theBlendModes = {{"Opaque", 0}, {"Alpha", 1}, {"Additive", 2}};
+const StateTable theRasterizerStates = {
+    {"FillSolidCullBack", 0}, {"FillSolidCullFront", 1}, {"FillSolidCullNone", 2}, {"FillWireCullNone", 3}};
+const StateTable theDepthStencilStates = {{"ReadWrite", 0}, {"ReadOnly", 1}, {"Disabled", 3}};
+
+// A name of the table, exactly, or an integer whose low 8 bits are one of its values.
+std::optional<std::uint8_t> ReadState(const JsonWrapper::Reader& aReader, std::string_view aPath, const StateTable& aTable)
+{
+    const rapidjson::Value* value = nullptr;
+    if (!aReader.FindValue(aPath, value))
+        return std::nullopt;
+    for (const auto& [name, number] : aTable)
+    {
+        if (value->IsString() && std::string_view(value->GetString(), value->GetStringLength()) == name)
+            return number;
+        if (value->IsInt64() && static_cast<std::uint8_t>(value->GetInt64() & 0xFF) == number)
+            return number;
+        if (value->IsUint64() && static_cast<std::uint8_t>(value->GetUint64() & 0xFF) == number)
+            return number;
+    }
+    return std::nullopt;
+}
+
+// The parameter is written only when the material has it with the type the file gives.
+template <typename T>
+void WriteParameter(Material& aMaterial, const std::string& aName, const T& aValue, const std::string& aFile)
+{
+    const auto& parameters = aMaterial.GetParameters();
+    const bool named = std::any_of(parameters.begin(), parameters.end(),
+                                   [&](const MaterialParameter& aParameter) { return aParameter.myName == aName; });
+    if (named && !aMaterial.SetParameter<T>(aName, aValue))
+        LogAssetManager.Log(LogLevel::Warning, "Parameter '{}' in Material Json File '{}' is not of the type written. Ignored.",
+                            aName, aFile);
+}
+
+const std::shared_ptr<TextureAsset>* DefaultTexture(const GraphicsEngine& anEngine, std::string_view aSlot)
+{
+    if (aSlot == "AlbedoTexture")
+        return &anEngine.GetDefaultAlbedoTexture();
+    if (aSlot == "NormalTexture")
+        return &anEngine.GetDefaultNormalTexture();
+    if (aSlot == "MaterialTexture")
+        return &anEngine.GetDefaultMaterialTexture();
+    if (aSlot == "EffectsTexture")
+        return &anEngine.GetDefaultEffectsTexture();
+    return nullptr;
+}
+} // namespace
+
+MaterialAsset::MaterialAsset() = default;
+MaterialAsset::~MaterialAsset() = default;
+
+bool MaterialAsset::ValidatePath(const std::filesystem::path& aPath)
+{
+    return FileNameStartsWith(aPath, "M_");
+}
+
+bool MaterialAsset::Load(const std::filesystem::path& aPath)
+{
+    const std::string stem = aPath.stem().string();
+    const std::string fullPath = aPath.generic_string();
+    JsonWrapper::Reader reader;
+    if (!reader.OpenFile(aPath))
+    {
+        LogAssetManager.Log(LogLevel::Error, "Could not open material json file at path '{}'", fullPath);
+        return false;
+    }
+    GraphicsEngine* engine = GraphicsEngine::Get();
+
+    MaterialDesc desc;
+    // An empty name is a missing one: the renderer makes no material without a name.
+    if (!reader.TryGetValue<std::string>("Name", desc.myName) || desc.myName.empty())
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Failed to get required field 'Name' in Material Json File '{}'. No asset created.", stem);
+        return false;
+    }
+    const rapidjson::Value* domain = nullptr;
+    if (reader.FindValue("PSO/Domain", domain) && (domain->IsUint() || domain->IsUint64()))
+    {
+        desc.myDomain = static_cast<std::uint8_t>(domain->GetUint64() & 0xFF);
+    }
+    else
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Failed to get required field 'PSO/Domain' in Material Json File '{}'. Defaulted to 'Deferred'.", stem);
+        desc.myDomain = 1;
+    }
+    const struct
+    {
+        const char* myPath;
+        const StateTable& myTable;
+        std::uint8_t& myField;
+        std::uint8_t myDefault;
+        LogLevel myLevel;
+        const char* myMessage;
+    } states[] = {
+        {"PSO/PrimitiveTopology", theTopologies, desc.myPrimitiveTopology, 4, LogLevel::Error,
+         "Failed to get required field 'PSO/PrimitiveTopology' in Material Json File '{}'. Defaulted to 'TriangleList'."},
+        {"PSO/BlendMode", theBlendModes, desc.myBlendMode, 0, LogLevel::Error,
+         "Failed to get required field 'PSO/BlendMode' in Material Json File '{}'. Defaulted to 'Opaque'."},
+        {"PSO/RasterizerState", theRasterizerStates, desc.myRasterizerState, 0, LogLevel::Verbose,
+         "Failed to get field 'PSO/RasterizerState' in Material Json File '{}'. Defaulted to 'FillSolidCullBack'."},
+        {"PSO/DepthStencilState", theDepthStencilStates, desc.myDepthStencilState, 0, LogLevel::Verbose,
+         "Failed to get field 'PSO/DepthStencilState' in Material Json File '{}'. Defaulted to 'ReadWrite'."},
+    };
+    for (const auto& state : states)
+    {
+        if (const std::optional<std::uint8_t> value = ReadState(reader, state.myPath, state.myTable))
+        {
+            state.myField = *value;
+        }
+        else
+        {
+            LogAssetManager.LogRuntime(state.myLevel, state.myMessage, stem);
+            state.myField = state.myDefault;
+        }
+    }
+
+    // The domain's default material names the shaders a file leaves out.
+    const Material* domainDefault = nullptr;
+    if (engine && desc.myDomain == 0)
+        domainDefault = engine->GetForwardDefaultMaterial().get();
+    else if (engine && desc.myDomain == 1)
+        domainDefault = engine->GetDeferredDefaultMaterial().get();
+    if (!reader.TryGetValue<std::string>("PSO/Shaders/VertexShader", desc.myVertexShader))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required field 'PSO/Shaders/VertexShader' in Material Json File '{}'. Defaulted to Default Vertex Shader.",
+                            stem);
+        desc.myVertexShader = domainDefault ? domainDefault->GetDesc().myVertexShader : std::string();
+    }
+    if (!reader.TryGetValue<std::string>("PSO/Shaders/PixelShader", desc.myPixelShader))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required field 'PSO/Shaders/PixelShader' in Material Json File '{}'. Defaulted to Default Pixel Shader.",
+                            stem);
+        desc.myPixelShader = domainDefault ? domainDefault->GetDesc().myPixelShader : std::string();
+    }
+    if (!reader.TryGetValue<std::string>("PSO/Shaders/GeometryShader", desc.myGeometryShader))
+    {
+        LogAssetManager.Log(LogLevel::Verbose, "Failed to get field 'PSO/Shaders/GeometryShader' in Material Json File '{}'.",
+                            stem);
+        desc.myGeometryShader.clear();
+    }
+
+    if (!engine || !engine->CreateMaterial(desc, *this))
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name '{}', File '{}'.",
+                            desc.myName, fullPath);
+        return false;
+    }
+
+    if (reader.HasValue("Parameters/Tint"))
+    {
+        CommonUtilities::Vector4<float> tint(1.0f, 1.0f, 1.0f, 1.0f);
+        reader.TryGetValue<float>("Parameters/Tint/r", tint.x);
+        reader.TryGetValue<float>("Parameters/Tint/g", tint.y);
+        reader.TryGetValue<float>("Parameters/Tint/b", tint.z);
+        reader.TryGetValue<float>("Parameters/Tint/a", tint.w);
+        WriteParameter(*this, "Tint", tint, stem);
+    }
+    if (reader.HasValue("Parameters/EmissionStrength"))
+    {
+        float strength = 0.0f;
+        reader.TryGetValue<float>("Parameters/EmissionStrength", strength);
+        WriteParameter(*this, "EmissionStrength", strength, stem);
+    }
+    if (reader.HasValue("Parameters/EmissionTint"))
+    {
+        CommonUtilities::Vector3<float> tint(1.0f, 1.0f, 1.0f);
+        reader.TryGetValue<float>("Parameters/EmissionTint/r", tint.x);
+        reader.TryGetValue<float>("Parameters/EmissionTint/g", tint.y);
+        reader.TryGetValue<float>("Parameters/EmissionTint/b", tint.z);
+        WriteParameter(*this, "EmissionTint", tint, stem);
+    }
+
+    // Only an object is walked: any other "Textures" has no members.
+    const rapidjson::Value* textures = nullptr;
+    if (reader.FindValue("Textures", textures))
+    {
+        static const rapidjson::Value noMembers(rapidjson::kObjectType);
+        const rapidjson::Value& walked = textures->IsObject() ? *textures : noMembers;
+        AssetRegistry* registry = AssetRegistry::Get();
+        for (const auto& member : walked.GetObject())
+        {
+            const std::string slot(member.name.GetString(), member.name.GetStringLength());
+            if (!member.value.IsString())
+            {
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Field 'Textures/{}' in MaterialAsset '{}' did not contain a texture name (a string)! Ignoring...",
+                                    slot, stem);
+                continue;
+            }
+            const std::string textureName(member.value.GetString(), member.value.GetStringLength());
+            if (!textureName.empty())
+            {
+                if (std::shared_ptr<TextureAsset> texture = registry ? registry->GetAsset<TextureAsset>(textureName) : nullptr)
+                {
+                    SetTexture(slot, std::move(texture));
+                    continue;
+                }
+                LogAssetManager.Log(LogLevel::Warning,
+                                    "Texture of type '{}' '{}' in Material '{}' could not be loaded! Using default Texture if available...",
+                                    slot, textureName, stem);
+            }
+            if (const std::shared_ptr<TextureAsset>* fallback = DefaultTexture(*engine, slot))
+            {
+                SetTexture(slot, *fallback);
+            }
+            else
+            {
+                SetTexture(slot, engine->GetDefaultAlbedoTexture());
+                LogAssetManager.Log(LogLevel::Error, "Failed to find a suitable default texture, using default Albedo...");
+            }
+        }
+        for (const char* slot : {"AlbedoTexture", "NormalTexture", "MaterialTexture", "EffectsTexture"})
+        {
+            if (HasTexture(slot) && !GetTexture(slot))
+                SetTexture(slot, *DefaultTexture(*engine, slot));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,362 @@
+#include "graphics/assets/ParticleEmitterAsset.h"
+
+#include "assets/JsonReader.h"
+#include "foundation/LogCategories.h"
+#include "foundation/StringHash.h"
+
+#include <rapidjson/document.h>
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <utility>
+
+using CommonUtilities::Vector2;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+using Logger::LogLevel;
+
+namespace
+{
+constexpr int CurrentVersion = 2;
+constexpr std::uint32_t BurstId = 0x7add78a9;
+constexpr std::uint32_t ContinuousId = 0xa6c6525f;
+static_assert(CommonUtilities::TStringHash<char>("Burst").myHash == BurstId);
+static_assert(CommonUtilities::TStringHash<char>("Continuous").myHash == ContinuousId);
+
+// A float member of an object; 0 when the member is missing or not a number.
+float NumberOr0(const rapidjson::Value& anObject, const char* aMember)
+{
+    if (!anObject.IsObject())
+        return 0.0f;
+    const auto member = anObject.FindMember(aMember);
+    if (member == anObject.MemberEnd() || !member->value.IsNumber())
+        return 0.0f;
+    return static_cast<float>(member->value.GetDouble());
+}
+
+// A member of the object when it exists, else null.
+const rapidjson::Value* Member(const rapidjson::Value& anObject, const char* aMember)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aMember);
+    return member == anObject.MemberEnd() ? nullptr : &member->value;
+}
+
+// The key values of each curve, as the elements of its json array give them. A member that is
+// missing or not of its kind counts as 0.
+Vector4<float> ReadColorKey(const rapidjson::Value& anElement)
+{
+    const rapidjson::Value* color = Member(anElement, "Color");
+    if (!color)
+        return {};
+    return {NumberOr0(*color, "R"), NumberOr0(*color, "G"), NumberOr0(*color, "B"), NumberOr0(*color, "A")};
+}
+
+Vector3<float> ReadDirectionKey(const rapidjson::Value& anElement)
+{
+    const rapidjson::Value* direction = Member(anElement, "Dir");
+    if (!direction || !direction->IsObject())
+        direction = Member(anElement, "VelocityDir");
+    if (!direction)
+        return {};
+    return {NumberOr0(*direction, "X"), NumberOr0(*direction, "Y"), NumberOr0(*direction, "Z")};
+}
+
+float ReadSpeedKey(const rapidjson::Value& anElement)
+{
+    const rapidjson::Value* speed = Member(anElement, "Speed");
+    if (speed && speed->IsNumber())
+        return static_cast<float>(speed->GetDouble());
+    return NumberOr0(anElement, "VelocitySpeed");
+}
+
+Vector2<float> ReadSizeKey(const rapidjson::Value& anElement)
+{
+    const rapidjson::Value* size = Member(anElement, "Size");
+    if (!size)
+        return {};
+    return {NumberOr0(*size, "X"), NumberOr0(*size, "Y")};
+}
+
+float ReadAngleKey(const rapidjson::Value& anElement)
+{
+    return NumberOr0(anElement, "AngleRad");
+}
+
+// Reads one required start value at aKeyPath into aOut; false after the warning.
+bool ReadRequiredValue(const JsonWrapper::Reader& aReader, std::string_view aKeyPath, const std::string& aFile,
+                       ParticleValue& aOut)
+{
+    const rapidjson::Value* value = nullptr;
+    if (!aReader.FindValue(aKeyPath, value))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required field '{}' in Particle Emitter json-file at '{}'.\nIs it missing or "
+                            "was it misspelled?",
+                            aKeyPath, aFile);
+        return false;
+    }
+    if (!ParticleEmitterAsset::ReadParticleValue(*value, aOut))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required field '{}' in Particle Emitter json-file at '{}'\nIt was found but "
+                            "could not be parsed!",
+                            aKeyPath, aFile);
+        return false;
+    }
+    return true;
+}
+
+// One optional attribute group: its curve array, else its constant start values, else nothing.
+template <typename T, std::size_t N>
+struct OptionalGroup
+{
+    const char* myCurveKey;
+    ParticleCurve<T>& myCurve;
+    bool& myUseCurve;
+    T (*myReadKey)(const rapidjson::Value&);
+    const char* myConstantKey;
+    std::array<std::pair<const char*, ParticleValue*>, N> myConstants;
+};
+
+// False when the load must stop (after its warning).
+template <typename T, std::size_t N>
+bool ReadGroup(const JsonWrapper::Reader& aReader, const std::string& aFile, const OptionalGroup<T, N>& aGroup)
+{
+    const rapidjson::Value* curve = nullptr;
+    if (aReader.FindValue(aGroup.myCurveKey, curve))
+    {
+        if (!curve->IsArray())
+        {
+            LogAssetManager.Log(LogLevel::Warning, "Field '{}' in Particle Emitter json-file at path '{}' is not an array "
+                                "of curve keys!", aGroup.myCurveKey, aFile);
+            return false;
+        }
+        for (const rapidjson::Value& element : curve->GetArray())
+        {
+            // An element that is not an object has no "Time" either.
+            const rapidjson::Value* time = Member(element, "Time");
+            if (!time || !time->IsNumber())
+            {
+                LogAssetManager.LogRuntime(LogLevel::Warning,
+                                           std::string("Failed to get ") + aGroup.myCurveKey +
+                                               " 'Time' field in Particle Emitter json-file at path '{}'! Skipping.",
+                                           aFile);
+                break;
+            }
+            const float t = static_cast<float>(time->GetDouble());
+            if (!(t >= 0.0f && t <= 1.0f))
+            {
+                LogAssetManager.LogRuntime(LogLevel::Warning,
+                                           std::string("Field 'Time' in ") + aGroup.myCurveKey +
+                                               " field was not between '0' and '1' in Particle Emitter json - file at "
+                                               "path '{}'! Skipping.",
+                                           aFile);
+                break;
+            }
+            AddCurveKey(aGroup.myCurve, t, aGroup.myReadKey(element));
+        }
+        aGroup.myUseCurve = true;
+        return true;
+    }
+
+    if (aReader.HasValue(aGroup.myConstantKey))
+    {
+        for (const auto& [path, value] : aGroup.myConstants)
+        {
+            if (!ReadRequiredValue(aReader, path, aFile, *value))
+                return false;
+        }
+        aGroup.myUseCurve = false;
+    }
+    return true;
+}
+} // namespace
+
+ParticleEmitterAsset::~ParticleEmitterAsset() = default;
+
+bool ParticleEmitterAsset::ValidatePath(const std::filesystem::path& aPath)
+{
+    return FileNameStartsWith(aPath, "PES_");
+}
+
+bool ParticleEmitterAsset::ReadParticleValue(const rapidjson::Value& aValue, ParticleValue& aOut)
+{
+    if (aValue.IsNumber())
+    {
+        aOut = ParticleValue(static_cast<float>(aValue.GetDouble()));
+        return true;
+    }
+    if (!aValue.IsObject())
+        return false;
+
+    const rapidjson::Value* floatMin = Member(aValue, "RandomFloatMin");
+    const rapidjson::Value* floatMax = Member(aValue, "RandomFloatMax");
+    if (floatMin && floatMax && floatMin->IsNumber() && floatMax->IsNumber())
+    {
+        aOut = ParticleValue(static_cast<float>(floatMin->GetDouble()), static_cast<float>(floatMax->GetDouble()));
+        return true;
+    }
+    const rapidjson::Value* intMin = Member(aValue, "RandomIntMin");
+    const rapidjson::Value* intMax = Member(aValue, "RandomIntMax");
+    if (intMin && intMax && intMin->IsInt() && intMax->IsInt())
+    {
+        aOut = ParticleValue(intMin->GetInt(), intMax->GetInt());
+        return true;
+    }
+    LogAssetManager.Log(LogLevel::Warning,
+                        "Failed to get a field in Particle Emitter json-file. Reason: Was not a number or an Object! I "
+                        "assume \t\t\t\t\t\tyou meant to write RandomFloatMin/RandomFloatMax or similar but something "
+                        "went wrong. Please verify spelling and syntax! \t\t\t\t\t\tNote that for RandomIntMin/Max you "
+                        "absolutely can not use decimal values! Only Integer values!");
+    return false;
+}
+
+bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
+{
+    const std::string file = aPath.string();
+
+    // The reader logs its own open or parse error.
+    JsonWrapper::Reader reader;
+    if (!reader.OpenFile(aPath))
+    {
+        LogAssetManager.Log(LogLevel::Warning, "Could not open Particle Emitter json-file at path '{}'", file);
+        return false;
+    }
+
+    if (!reader.TryGetValue("Name", Name))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required text field 'Name' in Particle Emitter json-file at path '{}'!", file);
+        return false;
+    }
+
+    int version = 0;
+    if (!reader.TryGetValue("Version", version))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required number field 'Version' in Particle Emitter json-file at path '{}'!",
+                            file);
+        return false;
+    }
+    if (version != CurrentVersion)
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Version number was not '{}' for Particle Emitter json-file at path '{}'! This means it is "
+                            "not up-to-date with current Vimo standards!",
+                            CurrentVersion, file);
+        return false;
+    }
+
+    // Stored only once the whole file has loaded.
+    std::string materialName;
+    if (!reader.TryGetValue("MaterialName", materialName))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required number field 'MaterialName' in Particle Emitter json-file at path "
+                            "'{}'!",
+                            file);
+        return false;
+    }
+
+    std::string type;
+    if (!reader.TryGetValue("Type", type))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to get required number field 'Type' in Particle Emitter json-file at path '{}'!", file);
+        return false;
+    }
+    const std::uint32_t typeId = CommonUtilities::TStringHash<char>(type).myHash;
+    if (typeId == BurstId)
+    {
+        Type = Burst;
+        if (!reader.TryGetValue("SpawnAmount", SpawnAmount))
+        {
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Failed to get required number field 'SpawnAmount' in 'Burst' Particle Emitter json-file "
+                                "at path '{}'!",
+                                file);
+            return false;
+        }
+    }
+    else if (typeId == ContinuousId)
+    {
+        Type = Continuous;
+        if (!reader.TryGetValue("SpawnRate", SpawnRate))
+        {
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Failed to get required number field 'SpawnRate' in 'Continuous' Particle Emitter "
+                                "json-file at path '{}'!",
+                                file);
+            return false;
+        }
+    }
+    else
+    {
+        LogAssetManager.Log(LogLevel::Warning, "Invalid Type for Particle Emitter json-file at path '{}'!", file);
+        return false;
+    }
+
+    const std::pair<const char*, ParticleValue*> requiredValues[] = {
+        {"LifeTime", &LifeTime},
+        {"ChannelMask/R", &ChannelMask.R},
+        {"ChannelMask/G", &ChannelMask.G},
+        {"ChannelMask/B", &ChannelMask.B},
+        {"ChannelMask/A", &ChannelMask.A},
+        {"SpawnOffset/X", &SpawnOffset.X},
+        {"SpawnOffset/Y", &SpawnOffset.Y},
+        {"SpawnOffset/Z", &SpawnOffset.Z},
+    };
+    for (const auto& [path, value] : requiredValues)
+    {
+        if (!ReadRequiredValue(reader, path, file, *value))
+            return false;
+    }
+
+    const bool groupsRead =
+        ReadGroup(reader, file,
+                  OptionalGroup<Vector4<float>, 4>{"ColorCurve", ColorCurve, UseColorCurve, &ReadColorKey, "Color",
+                                                   {{{"Color/R", &Color.R},
+                                                     {"Color/G", &Color.G},
+                                                     {"Color/B", &Color.B},
+                                                     {"Color/A", &Color.A}}}}) &&
+        ReadGroup(reader, file,
+                  OptionalGroup<Vector3<float>, 3>{"VelocityDirCurve", VelocityDirCurve, UseVelocityDirCurve,
+                                                   &ReadDirectionKey, "VelocityDir",
+                                                   {{{"VelocityDir/X", &VelocityDir.X},
+                                                     {"VelocityDir/Y", &VelocityDir.Y},
+                                                     {"VelocityDir/Z", &VelocityDir.Z}}}}) &&
+        ReadGroup(reader, file,
+                  OptionalGroup<float, 1>{"VelocitySpeedCurve", VelocitySpeedCurve, UseVelocitySpeedCurve,
+                                          &ReadSpeedKey, "VelocitySpeed", {{{"VelocitySpeed", &VelocitySpeed}}}}) &&
+        ReadGroup(reader, file,
+                  OptionalGroup<Vector2<float>, 2>{"SizeCurve", SizeCurve, UseSizeCurve, &ReadSizeKey, "Size",
+                                                   {{{"Size/X", &Size.X}, {"Size/Y", &Size.Y}}}}) &&
+        ReadGroup(reader, file,
+                  OptionalGroup<float, 1>{"AngleRadCurve", AngleRadCurve, UseAngleRadCurve, &ReadAngleKey, "AngleRad",
+                                          {{{"AngleRad", &AngleRad}}}});
+    if (!groupsRead)
+        return false;
+
+    // Missing bounds and gravity are reported and tolerated.
+    // Every member is read even after one is missing.
+    bool hasSphere = reader.TryGetValue("BoundingSphere/X", BoundingSphere.X);
+    hasSphere = reader.TryGetValue("BoundingSphere/Y", BoundingSphere.Y) && hasSphere;
+    hasSphere = reader.TryGetValue("BoundingSphere/Z", BoundingSphere.Z) && hasSphere;
+    const bool hasRadius = reader.TryGetValue("BoundingSphere/Radius", BoundingSphere.Radius);
+    if (!hasRadius)
+        BoundingSphere.Radius = 300.0f;
+    if (!hasSphere || !hasRadius)
+        LogAssetManager.Log(LogLevel::Error, "Missing SphereBounds for Particle Emitter at '{}'!", file);
+
+    bool hasGravity = reader.TryGetValue("ConstantGravity/X", ConstantGravity.X);
+    hasGravity = reader.TryGetValue("ConstantGravity/Y", ConstantGravity.Y) && hasGravity;
+    hasGravity = reader.TryGetValue("ConstantGravity/Z", ConstantGravity.Z) && hasGravity;
+    if (!hasGravity)
+        LogAssetManager.Log(LogLevel::Warning, "Missing ConstantGravity for Particle Emitter at '{}'!", file);
+
+    MaterialName = std::move(materialName);
+    return true;
+}

@@ -1,0 +1,214 @@
+#include "graphics/assets/ShaderAsset.h"
+
+#include "assets/AssetRegistry.h"
+#include "assets/FileContents.h"
+#include "foundation/AssetLogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCompiler.h"
+#include "graphics/rhi/ShaderIncludeHandler.h"
+
+#include <algorithm>
+#include <exception>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <system_error>
+
+using Logger::LogLevel;
+
+namespace
+{
+std::mutex ourCacheFolderMutex;
+std::filesystem::path ourCacheFolder;
+
+// A whole line: optional blanks, "#", blanks, "include", the name in quotes or angle brackets (the
+// delimiters need not pair), then at most one line comment or one block comment closed on the line.
+const std::regex& IncludeLinePattern()
+{
+    static const std::regex pattern(R"re(^\s*#\s*include\s*[<"]\s*([^">]+)\s*[">]\s*(?://.*|/\*.*\*/)?$)re",
+                                    std::regex::ECMAScript | std::regex::optimize);
+    return pattern;
+}
+} // namespace
+
+ShaderAsset::ShaderAsset() = default;
+ShaderAsset::~ShaderAsset() = default;
+
+std::optional<ShaderType> ShaderAsset::TypeFromName(std::string_view aName)
+{
+    if (aName.ends_with("_PS"))
+        return ShaderType::Pixel;
+    if (aName.ends_with("_VS"))
+        return ShaderType::Vertex;
+    if (aName.ends_with("_GS"))
+        return ShaderType::Geometry;
+    if (aName.ends_with("_CS"))
+        return ShaderType::Compute;
+    return std::nullopt;
+}
+
+bool ShaderAsset::ValidatePath(const std::filesystem::path& aPath)
+{
+    return TypeFromName(aPath.stem().string()).has_value();
+}
+
+std::filesystem::path ShaderAsset::GetCacheFolder()
+{
+    {
+        std::lock_guard lock(ourCacheFolderMutex);
+        if (!ourCacheFolder.empty())
+            return ourCacheFolder;
+    }
+    const AssetRegistry* registry = AssetRegistry::Get();
+    return (registry ? registry->GetBasePath() : std::filesystem::path()) / "ShaderCache_Retail";
+}
+
+void ShaderAsset::SetCacheFolder(std::filesystem::path aFolder)
+{
+    std::lock_guard lock(ourCacheFolderMutex);
+    ourCacheFolder = std::move(aFolder);
+}
+
+namespace
+{
+bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHandler& aHandler,
+                       ShaderAsset::DependencySet& aSet)
+{
+    std::string text;
+    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
+    {
+        LogIncludeReflector.Log(LogLevel::Error, "Failed to read file '{}'", aFile.string());
+        return false;
+    }
+
+    const std::regex& pattern = IncludeLinePattern();
+    std::size_t start = 0;
+    while (start <= text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string_view line(text.data() + start, end - start);
+        // Text mode on Windows reads "\r\n" as "\n"; sources written there keep their includes.
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        start = end + 1;
+
+        // Most lines are code: only a line with "#" and "include" can match.
+        if (line.find('#') == std::string_view::npos || line.find("include") == std::string_view::npos)
+            continue;
+        std::match_results<std::string_view::const_iterator> match;
+        if (!std::regex_match(line.begin(), line.end(), match, pattern))
+            continue;
+        std::string name = match[1].str();
+        std::replace(name.begin(), name.end(), '\\', '/');
+        // Searched as the compiler searches; a name found nowhere throws as canonical does.
+        std::filesystem::path found = aHandler.Resolve(name, aFile);
+        if (found.empty())
+            throw std::filesystem::filesystem_error("canonical", aFile.parent_path() / name,
+                                                    std::make_error_code(std::errc::no_such_file_or_directory));
+        // The compiler resolves the next level next to the path it opened, links left as they are.
+        if (aSet.insert(std::filesystem::canonical(found)).second)
+            CollectIncludesOf(std::filesystem::absolute(found).lexically_normal(), aHandler, aSet);
+    }
+    return true;
+}
+} // namespace
+
+bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet)
+{
+    const ShaderIncludeHandler handler(aFile.parent_path(), ShaderCompiler::GetIncludeFolders());
+    return CollectIncludesOf(aFile, handler, aSet);
+}
+
+bool ShaderAsset::IsCacheStale(const std::filesystem::path& aSource, const std::filesystem::path& aCachePath) const
+{
+    const std::filesystem::file_time_type cacheTime = std::filesystem::last_write_time(aCachePath);
+    DependencySet dependencies;
+    CollectIncludes(aSource, dependencies);
+    dependencies.insert(aSource);
+
+    bool stale = false;
+    for (const std::filesystem::path& file : dependencies)
+    {
+        if (std::filesystem::last_write_time(file) > cacheTime)
+        {
+            LogAssetManager.Log(LogLevel::Verbose,
+                                "Cached shader file '{}'s HLSL file or included HLSLI files have been modified since "
+                                "being cached. Attempting to re-compile shader...",
+                                myName);
+            stale = true;
+        }
+    }
+    return stale;
+}
+
+bool ShaderAsset::Load(const std::filesystem::path& aPath)
+{
+    const std::optional<ShaderType> type = TypeFromName(myName);
+    if (!type)
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Missing or unsupported ShaderType. Shader name '{}' does not end with '_PS', '_VS', '_GS' "
+                            "or '_CS'!",
+                            myName);
+        return false;
+    }
+
+    // The asset name with ".cso" appended: a name holding a dot keeps it, so two such names never
+    // share a cache file.
+    const std::filesystem::path cachePath = GetCacheFolder() / (myName + ".cso");
+    myShader = std::make_unique<Shader>();
+
+    GraphicsEngine* engine = GraphicsEngine::Get();
+    if (!engine)
+    {
+        LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'! There is no GraphicsEngine.",
+                            aPath.string());
+        return false;
+    }
+
+    bool useCache = false;
+    try
+    {
+        useCache = std::filesystem::exists(cachePath) && !IsCacheStale(aPath, cachePath);
+    }
+    catch (const std::exception& exception)
+    {
+        // Loads run on pool workers too: a missing include or an unreadable time means compiling,
+        // and a missing include is then named by the compiler.
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Could not compare cached shader '{}' with its sources ({}). Re-compiling shader...", myName,
+                            exception.what());
+    }
+    if (useCache && engine->LoadShaderFromCSO(cachePath, myName, *myShader))
+        return true;
+
+    if (!engine->CompileShaderFromHLSL(aPath, myName, *type, *myShader))
+    {
+        LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'!", aPath.string());
+        return false;
+    }
+
+    bool saved = false;
+    std::string reason;
+    try
+    {
+        saved = engine->WriteShaderCache(cachePath, *myShader);
+    }
+    catch (const std::exception& exception)
+    {
+        reason = exception.what();
+    }
+    if (!saved)
+    {
+        LogAssetManager.Log(LogLevel::Error,
+                            "Successfully loaded HLSL shader '{}' at '{}' but failed to save compiled CSO shader to '{}'!",
+                            myName, aPath.string(), cachePath.string());
+        if (!reason.empty())
+            LogAssetManager.Log(LogLevel::Error, "Reason: {}", reason);
+    }
+    return true;
+}

@@ -1,0 +1,229 @@
+// The objects list: the camera's constants, the skybox, the geometry buffer with its instance
+// batches, the depth copy before the player, the animated meshes and the ambient-occlusion chain.
+
+#include "graphics/GraphicsEngine.h"
+
+#include "foundation/GraphicsLogCategories.h"
+#include "graphics/AnimatedMeshInstance.h"
+#include "graphics/AnimatedModel.h"
+#include "graphics/Camera.h"
+#include "graphics/DistanceOrder.h"
+#include "graphics/FrustumPlanes.h"
+#include "graphics/InstanceBatcher.h"
+#include "graphics/Material.h"
+#include "graphics/MaterialDomainSplit.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/Model.h"
+#include "graphics/SphereCulling.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/assets/TextureAsset.h"
+#include "graphics/records/FrameBufferData.h"
+#include "graphics/records/FrameRenderLists.h"
+#include "graphics/records/InstanceBatch.h"
+#include "graphics/rhi/GBuffer.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+using CommonUtilities::Matrix4x4;
+using CommonUtilities::Vector3;
+using CommonUtilities::Vector4;
+using Logger::LogLevel;
+
+namespace
+{
+constexpr std::uint8_t PostProcessBufferSlot = 6;
+constexpr unsigned PostProcessBufferRegister = 6;
+constexpr unsigned BlueNoiseRegister = 6;
+constexpr unsigned DepthRegister = 7;
+constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
+
+const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
+{
+    return anAsset && anAsset->myResource && anAsset->myResource->myShaderResourceView ? anAsset->myResource.get()
+                                                                                       : nullptr;
+}
+
+bool IsRenderTarget(const Texture* aTexture)
+{
+    return aTexture && aTexture->myRenderTargetView;
+}
+
+const Model* ModelOf(const MeshInstance& anInstance)
+{
+    return anInstance.GetModel();
+}
+
+const Model* ModelOf(const AnimatedMeshInstance& anInstance)
+{
+    return anInstance.GetModel();
+}
+
+// Sorted near first, then only those whose sphere reaches into the frustum, order kept.
+template <typename Instance>
+void SortAndCull(std::vector<const Instance*>& someInstances, const Vector3<float>& aCameraPosition,
+                 const FrustumPlanes& somePlanes)
+{
+    std::sort(someInstances.begin(), someInstances.end(), NearerFirst<Instance>{aCameraPosition});
+    std::erase_if(someInstances, [&somePlanes](const Instance* anInstance) {
+        const Model* model = ModelOf(*anInstance);
+        if (!model)
+            return true;
+        const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), anInstance->GetTransform());
+        return !IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius);
+    });
+}
+
+// The unit sky cube is ±0.5 cm, well inside the near plane, where it would be clipped away
+// whole. It is scaled to a half-size between near and far (its corners too) and centred on the
+// camera; drawn without depth, its size changes nothing else.
+Matrix4x4<float> GetSkyboxTransform(const Camera& aCamera)
+{
+    const float nearPlane = std::max(aCamera.GetNear(), 0.0f);
+    const float farPlane = aCamera.GetFar();
+    const float cornerFactor = std::sqrt(3.0f);
+    float halfSize = std::sqrt(std::max(nearPlane, 1.0f) * std::max(farPlane / cornerFactor, 1.0f));
+    if (!(halfSize > nearPlane) || !(halfSize * cornerFactor < farPlane))
+        halfSize = nearPlane > 0.0f ? nearPlane * 1.01f : 1.0f;
+    Matrix4x4<float> transform = Matrix4x4<float>::CreateScale({halfSize * 2.0f, halfSize * 2.0f, halfSize * 2.0f});
+    const Vector3<float> position = aCamera.GetTransform().GetTranslation();
+    transform(3, 0) = position.x;
+    transform(3, 1) = position.y;
+    transform(3, 2) = position.z;
+    return transform;
+}
+} // namespace
+
+PostProcessBufferData GraphicsEngine::MakePostProcessBufferData(const Matrix4x4<float>& aProjection) const
+{
+    Matrix4x4<float> clipToTexture;
+    clipToTexture(0, 0) = 0.5f;
+    clipToTexture(1, 1) = -0.5f;
+    clipToTexture(3, 0) = 0.5f;
+    clipToTexture(3, 1) = 0.5f;
+    PostProcessBufferData data = myPostProcessData;
+    data.myMatrix = aProjection * clipToTexture;
+    return data;
+}
+
+void GraphicsEngine::RenderObjects(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime,
+                                   float aDeltaTime)
+{
+    if (!someLists.myCamera)
+        return;
+    const Camera& camera = *someLists.myCamera;
+
+    std::vector<const MeshInstance*> staticInstances;
+    std::vector<const MeshInstance*> forwardStatic;
+    SplitByMaterialDomain(someLists.myMeshInstances, staticInstances, forwardStatic);
+    std::vector<const AnimatedMeshInstance*> animatedInstances;
+    std::vector<const AnimatedMeshInstance*> forwardAnimated;
+    SplitByMaterialDomain(someLists.myAnimatedMeshInstances, animatedInstances, forwardAnimated);
+
+    const FrustumPlanes planes = GetFrustumPlanes(camera.GetTransform().GetInverse() * camera.GetProjection());
+    const Vector3<float> cameraPosition = camera.GetTransform().GetTranslation();
+    SortAndCull(staticInstances, cameraPosition, planes);
+    SortAndCull(animatedInstances, cameraPosition, planes);
+
+    UploadFrameBuffer(aList, MakeFrameBufferData(camera, aTotalTime, aDeltaTime), AllStages);
+    // A copy: the lighting pass uploads the same block from its own thread.
+    const PostProcessBufferData postProcess = MakePostProcessBufferData(camera.GetProjection());
+    UpdateConstantBuffer(aList, PostProcessBufferSlot, &postProcess, sizeof(postProcess), PostProcessBufferRegister,
+                         ShaderStageFlags::Pixel);
+
+    const PipelineStateObject* skyboxPSO = GetPSO(PsoSlot::SkyBox);
+    if (mySkybox && skyboxPSO && IsRenderTarget(myHDRBuffer.get()))
+    {
+        aList.SetRenderTarget(myHDRBuffer.get(), nullptr);
+        aList.SetPSOOverride(*skyboxPSO, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState);
+        mySkybox->SetTransform(GetSkyboxTransform(camera));
+        DrawStaticMesh(*mySkybox, aList);
+        aList.ClearPSOOverride();
+    }
+
+    if (myGBuffer)
+        RenderGBuffer(*myGBuffer, staticInstances, animatedInstances, aList);
+}
+
+void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const std::vector<const MeshInstance*>& someStaticInstances,
+                                   const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances,
+                                   GraphicsCommandList& aList)
+{
+    aList.SetGBufferRenderTargets(&aGBuffer, myDepthBuffer.get());
+
+    // Reused from frame to frame on each recording thread: only the transform arrays keep their
+    // memory between frames, the assets and materials are let go after the draws.
+    thread_local InstanceBatcher batcher;
+    batcher.Begin(someStaticInstances.size());
+    for (const MeshInstance* instance : someStaticInstances)
+        batcher.Add(*instance);
+    for (const InstanceBatch& batch : batcher.Batches())
+        DrawInstanceBatch(batch, aList);
+    batcher.End();
+
+    // Only deferred static meshes are in the depth buffer now: the player is drawn below.
+    if (myDepthBuffer && myDepthBuffer->myResource && myDepthBufferBeforePlayer &&
+        myDepthBufferBeforePlayer->myResource)
+    {
+        if (!aList.CopyTexture(*myDepthBuffer, *myDepthBufferBeforePlayer) &&
+            !myHasLoggedRefusedDepthCopy.exchange(true))
+            LogGraphicsEngine.Log(LogLevel::Error, "Could not copy the depth buffer into '{}'! The two textures differ; "
+                                                   "the see-through pass reads what it held before.",
+                                  "Z9DepthBufferBeforePlayer");
+    }
+
+    for (const AnimatedMeshInstance* instance : someAnimatedInstances)
+        DrawAnimatedMesh(*instance, aList);
+
+    aList.SetRenderTarget(nullptr, nullptr);
+    aList.SetGBufferShaderResources(aGBuffer, 0, ShaderStageFlags::Pixel);
+
+    if (mySSAO != 0)
+        RenderSSAO(aList);
+}
+
+void GraphicsEngine::RenderSSAO(GraphicsCommandList& aList)
+{
+    Texture* half = GetRenderTarget(RenderTargetSlot::HalfScreen);
+    Texture* half2 = GetRenderTarget(RenderTargetSlot::HalfScreen2);
+    Texture* ssao = GetRenderTarget(RenderTargetSlot::SSAO);
+    const PipelineStateObject* ssaoPSO = GetPSO(PsoSlot::SSAO);
+    const PipelineStateObject* horizontalPSO = GetPSO(PsoSlot::SSAOBlurHorizontal);
+    const PipelineStateObject* verticalPSO = GetPSO(PsoSlot::SSAOBlurVertical);
+    const PipelineStateObject* resamplePSO = GetPSO(PsoSlot::Resample);
+    if (!IsRenderTarget(half) || !IsRenderTarget(half2) || !IsRenderTarget(ssao) || !ssaoPSO || !horizontalPSO ||
+        !verticalPSO || !resamplePSO)
+        return;
+    const Texture* depth = myDepthBuffer.get();
+
+    aList.SetRenderTarget(half, nullptr);
+    aList.SetPSO(*ssaoPSO);
+    if (const Texture* blueNoise = TextureOf(myBlueNoiseTexture))
+        aList.SetTexture(blueNoise, BlueNoiseRegister, ShaderStageFlags::Pixel);
+    aList.SetTexture(depth, DepthRegister, ShaderStageFlags::Pixel);
+    aList.Draw(4);
+
+    aList.SetRenderTarget(half2, nullptr);
+    aList.SetPSO(*horizontalPSO);
+    aList.SetTexture(half, 0, ShaderStageFlags::Pixel);
+    aList.SetTexture(depth, DepthRegister, ShaderStageFlags::Pixel);
+    aList.Draw(4);
+    aList.ClearRenderTarget(*half);
+
+    aList.SetRenderTarget(half, nullptr);
+    aList.SetPSO(*verticalPSO);
+    aList.SetTexture(half2, 0, ShaderStageFlags::Pixel);
+    aList.Draw(4);
+
+    aList.SetRenderTarget(ssao, nullptr);
+    aList.SetPSO(*resamplePSO);
+    aList.SetTexture(half, 0, ShaderStageFlags::Pixel);
+    aList.Draw(4);
+    aList.ClearRenderTarget(*half);
+    aList.ClearRenderTarget(*half2);
+}
