@@ -158,7 +158,7 @@ void Engine::Render()
 
     if (camera)
     {
-        if (graphics.myDebugRenderPass != 0)
+        if (graphics.myDebugRenderPass != GraphicsEngine::DebugRenderPass::All)
             renderData.GetTextWidgets().Submit(*state.myDebugText);
         {
             std::lock_guard cameraLock(renderData.GetCameraMutex());

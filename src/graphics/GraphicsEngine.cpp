@@ -8,6 +8,7 @@
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/particles/Particle.h"
 #include "graphics/particles/ParticleEmitter.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameTextureRegisters.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -29,6 +30,8 @@
 
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
 constexpr std::array<std::string_view, GraphicsEngine::DebugRenderPassCount> ourDebugRenderPassNames = {
@@ -49,19 +52,6 @@ constexpr unsigned PerlinNoiseRegister = FrameTextureRegisters::PerlinNoise;
 constexpr unsigned EnvironmentCubemapRegister = FrameTextureRegisters::EnvironmentCubemap;
 constexpr unsigned LUTRegister = FrameTextureRegisters::BrdfLookupTable;
 
-constexpr std::uint32_t KnownStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
-
-const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
-{
-    return anAsset && anAsset->myResource && anAsset->myResource->myShaderResourceView ? anAsset->myResource.get()
-                                                                                       : nullptr;
-}
-
-// A target that was never made (or whose creation failed) is left out of the clears.
-bool IsRenderTarget(const Texture* aTexture)
-{
-    return aTexture && aTexture->myRenderTargetView;
-}
 } // namespace
 
 std::size_t GraphicsEngine::SlotHash::operator()(std::uint8_t aSlot) const
@@ -198,8 +188,8 @@ bool GraphicsEngine::UpdateConstantBuffer(GraphicsCommandList& aList, std::uint8
         LogGraphicsEngine.Log(LogLevel::Warning, "Failed to update Constant Buffer '{}'!", static_cast<unsigned>(aSlot));
         return false;
     }
-    if ((aStages & KnownStages) != 0)
-        aList.SetConstantBuffer(found->second, aRegister, aStages & KnownStages);
+    if ((aStages & AllStages) != 0)
+        aList.SetConstantBuffer(found->second, aRegister, aStages & AllStages);
     return true;
 }
 
@@ -297,16 +287,18 @@ std::array<float, 8> GraphicsEngine::GetDistanceFogBufferData() const
             myDistanceFogValues.y, myDistanceFogValues.z, 0.0f,                 0.0f};
 }
 
-std::string_view GraphicsEngine::GetDebugRenderPassName(std::uint8_t aPass)
+std::string_view GraphicsEngine::GetDebugRenderPassName(DebugRenderPass aPass)
 {
-    return aPass < ourDebugRenderPassNames.size() ? ourDebugRenderPassNames[aPass] : std::string_view();
+    const auto index = static_cast<std::size_t>(aPass);
+    return index < ourDebugRenderPassNames.size() ? ourDebugRenderPassNames[index] : std::string_view();
 }
 
 void GraphicsEngine::StepDebugRenderPass(int aStep)
 {
     const int count = DebugRenderPassCount;
-    const int current = myDebugRenderPass < count ? myDebugRenderPass : 0;
-    myDebugRenderPass = static_cast<std::uint8_t>(((current + aStep) % count + count) % count);
+    const int value = static_cast<int>(myDebugRenderPass);
+    const int current = value < count ? value : 0;
+    myDebugRenderPass = static_cast<DebugRenderPass>(((current + aStep) % count + count) % count);
 }
 
 bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader)

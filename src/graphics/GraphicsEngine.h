@@ -116,8 +116,36 @@ enum class RenderTargetSlot : std::uint8_t
 class GraphicsEngine
 {
 public:
-    // Values of myDebugRenderPass; any but All makes the post chain show that channel.
+    // The settings' values, by their byte values. Any debug render pass but All makes the post
+    // chain show that channel.
+    enum class DebugRenderPass : std::uint8_t
+    {
+        All,
+        Albedo,
+        Roughness,
+        Metalness,
+        AmbientOcclusionTextures,
+        AmbientOcclusionScreenSpace,
+        DirectionalShadows,
+        TangentNormals,
+        WorldNormals,
+        Luminance,
+        Bloom,
+    };
     static constexpr std::uint8_t DebugRenderPassCount = 11;
+    // None skips tone mapping.
+    enum class ToneMapper : std::uint8_t
+    {
+        None,
+        ACES,
+        Unreal,
+        Lottes,
+    };
+    enum class FXAAMode : std::uint8_t
+    {
+        Off,
+        On,
+    };
     // Slots of the shared constant buffers.
     static constexpr std::uint8_t ConstantBufferSlotCount = 10;
 
@@ -230,8 +258,8 @@ public:
     const PostProcessBufferData& GetPostProcessBufferData() const { return myPostProcessData; }
     PostProcessBufferData& GetPostProcessBufferData() { return myPostProcessData; }
 
-    // The name the debug keys print for a debug render pass value; "" outside 0..10.
-    static std::string_view GetDebugRenderPassName(std::uint8_t aPass);
+    // The name the debug keys print for a debug render pass; "" outside 0..10.
+    static std::string_view GetDebugRenderPassName(DebugRenderPass aPass);
     // Moves the debug render pass by aStep, wrapping around 0..10.
     void StepDebugRenderPass(int aStep);
 
@@ -367,9 +395,9 @@ public:
     void SetRHI(std::unique_ptr<RHI> anRhi, SDL_Window* aWindow = nullptr);
 
     // Settings: written by the main thread between frames, read by the render workers.
-    std::uint8_t myDebugRenderPass = 0; // 0 All … 10 Bloom
-    std::uint8_t myToneMapper = 3;      // 0 none, 1 ACES, 2 Unreal, 3 Lottes
-    std::uint8_t myFXAA = 1;            // 0 off, 1 on
+    DebugRenderPass myDebugRenderPass = DebugRenderPass::All;
+    ToneMapper myToneMapper = ToneMapper::Lottes;
+    FXAAMode myFXAA = FXAAMode::On;
     std::uint8_t myVSyncMode = 0;       // 0 off, 1 on
     std::uint8_t myBloom = 1;           // 0 off, 1 on
     std::uint8_t mySSAO = 1;            // 0 off, 1 on
@@ -391,34 +419,10 @@ private:
     GraphicsEngine& operator=(const GraphicsEngine&) = delete;
 
     bool CreatePSO(PsoSlot aSlot, const PipelineStateObjectDesc& aDesc);
-    // This thread's one-element "InstanceBuffer_VX", made on its first static draw for the
-    // current RHI; null (logged once per thread) when it cannot be made.
-    const GPUBuffer* GetThreadInstanceBuffer();
-    // This thread's "InstanceBuffer_VX" for aCount matrices (batches and animated meshes): the
-    // smallest power-of-two capacity that holds them, made on first use for the current RHI;
-    // null when it cannot be made (tried again on the next draw).
-    const GPUBuffer* GetPooledInstanceBuffer(unsigned aCount);
-    // Each submesh with its material (see GetSubmeshMaterial and BindMaterial), anInstanceCount
-    // instances from the bound geometry; a submesh without a material is skipped.
-    void DrawSubmeshes(const Model& aModel, const std::vector<std::shared_ptr<Material>>& someMaterials,
-                       GraphicsCommandList& aList, std::uint32_t aTextureStages, unsigned anInstanceCount);
     // A new RHI gets a new number, so a thread's buffer made on an earlier one is not reused.
     void OnRhiReplaced();
-    // The ambient-occlusion steps into "SSAOBuffer"; the geometry buffer is bound at t0-t5.
-    void RenderSSAO(GraphicsCommandList& aList);
-    // One light's static map (only while its flag is false), its copy into the dynamic map and the
-    // moving casters over it; false when the light's shadow work is skipped this frame.
-    bool RenderShadowMaps(const LightInstance& aLight, const FrustumPlanes& aCameraFrustum,
-                          const std::vector<const MeshInstance*>& someStaticCasters,
-                          const std::vector<const AnimatedMeshInstance*>& someAnimatedCasters,
-                          const std::vector<BoundingSphere>& someStaticSpheres,
-                          const std::vector<BoundingSphere>& someAnimatedSpheres, ShadowCasterSelection& aSelection,
-                          float aTotalTime, float aDeltaTime, GraphicsCommandList& aList);
-    // The forward pass's steps after the particles: luminance, fog, bloom and the output.
-    void RenderPostProcess(GraphicsCommandList& aList);
-    void RenderOutputView(GraphicsCommandList& aList, std::uint8_t aView);
-    // Draws aSource into aTarget through "ResamplePSO" at aTarget's size.
-    void CopyIntoTarget(GraphicsCommandList& aList, const Texture& aSource, const Texture& aTarget);
+    // The pass files' own steps (passes/GraphicsEngineInternal.h), kept out of this header.
+    struct Passes;
     // Draws the split-sum table into "LUT" once, on a list of its own.
     bool DrawBRDFLookupTable(const ShaderMap& someShaders);
 

@@ -59,7 +59,7 @@ TEST_F(EngineFrame, F5AndF6CycleTheDebugPassAndSetTheCaption)
             PushKey("F6", true);
     };
     script.myAfter = [&](std::uint64_t) {
-        passes.push_back(GraphicsEngine::Get()->myDebugRenderPass);
+        passes.push_back(static_cast<int>(GraphicsEngine::Get()->myDebugRenderPass));
         captions.push_back(EngineState::Get()->myDebugText->GetText());
     };
     RunFrames(script);

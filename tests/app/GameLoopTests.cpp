@@ -134,7 +134,7 @@ TEST_F(GameLoop, AQuitAmidAFramesEventsCompletesThatFrame)
         }
     };
     EXPECT_EQ(RunFrames(script), 3u);
-    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, 1);
+    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, GraphicsEngine::DebugRenderPass::Albedo);
 }
 
 TEST_F(GameLoop, AnEmptySceneStackRendersOnceMoreAndEndsTheRun)
@@ -160,7 +160,7 @@ TEST_F(GameLoop, AnEmptySceneStackRendersOnceMoreAndEndsTheRun)
     EXPECT_EQ(emptied, frames);
     // The one render, of the last frame, saw F6 go down only if that frame is odd; either way no
     // frame before it rendered.
-    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, frames % 2 == 1 ? 1 : 0);
+    EXPECT_EQ(static_cast<int>(GraphicsEngine::Get()->myDebugRenderPass), frames % 2 == 1 ? 1 : 0);
 }
 
 TEST_F(GameLoop, TwoFullscreenTogglesInOneFrameLeaveMirrorAndWindowWhereTheyWere)

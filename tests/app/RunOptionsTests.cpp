@@ -254,7 +254,7 @@ TEST_F(RunOptionHooksInGame, ScriptedKeysClicksAndGamepadReachTheInputSystem)
     Game::SetRunHooks(&observer);
     Game::Get()->Run();
     Game::SetRunHooks(nullptr);
-    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, 1);
+    EXPECT_EQ(GraphicsEngine::Get()->myDebugRenderPass, GraphicsEngine::DebugRenderPass::Albedo);
     ASSERT_EQ(observer.myMouse.size(), 6u);
     EXPECT_EQ(observer.myMouse[2], (CommonUtilities::Vector2<int>{40, 50}));
     EXPECT_EQ(observer.myDevices[2], DeviceType::KeyboardMouse);

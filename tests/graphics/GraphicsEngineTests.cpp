@@ -31,12 +31,12 @@ TEST_F(GraphicsEngineLifecycle, ASecondCreateLogsAndReturnsTheFirstInstanceUntou
     GraphicsEngine* first = GraphicsEngine::Create();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(GraphicsEngine::Get(), first);
-    first->myToneMapper = 1;
+    first->myToneMapper = GraphicsEngine::ToneMapper::ACES;
 
     LogCapture log;
     GraphicsEngine* second = GraphicsEngine::Create();
     EXPECT_EQ(second, first);
-    EXPECT_EQ(second->myToneMapper, 1);
+    EXPECT_EQ(second->myToneMapper, GraphicsEngine::ToneMapper::ACES);
     EXPECT_EQ(log.Count("GraphicsEngine::Create() called twice! That's bad."), 1u);
 }
 
@@ -73,9 +73,9 @@ TEST_F(GraphicsEngineLifecycle, CreatedAndDestroyedLinesAreLevelFourSoHiddenByDe
 TEST_F(GraphicsEngineLifecycle, ANewEngineHoldsTheSettingAndFogDefaultsAndNothingElse)
 {
     GraphicsEngine& engine = *GraphicsEngine::Create();
-    EXPECT_EQ(engine.myDebugRenderPass, 0);
-    EXPECT_EQ(engine.myToneMapper, 3);
-    EXPECT_EQ(engine.myFXAA, 1);
+    EXPECT_EQ(engine.myDebugRenderPass, GraphicsEngine::DebugRenderPass::All);
+    EXPECT_EQ(engine.myToneMapper, GraphicsEngine::ToneMapper::Lottes);
+    EXPECT_EQ(engine.myFXAA, GraphicsEngine::FXAAMode::On);
     EXPECT_EQ(engine.myVSyncMode, 0);
     EXPECT_EQ(engine.myBloom, 1);
     EXPECT_EQ(engine.mySSAO, 1);
@@ -110,13 +110,14 @@ TEST_F(GraphicsEngineLifecycle, TheDebugRenderPassWrapsBothWays)
 {
     GraphicsEngine& engine = *GraphicsEngine::Create();
     engine.StepDebugRenderPass(-1);
-    EXPECT_EQ(engine.myDebugRenderPass, 10);
+    EXPECT_EQ(engine.myDebugRenderPass, GraphicsEngine::DebugRenderPass::Bloom);
     EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(engine.myDebugRenderPass), "Bloom");
     engine.StepDebugRenderPass(1);
-    EXPECT_EQ(engine.myDebugRenderPass, 0);
-    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(0), "All");
-    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(9), "Luminance (for bloom)");
-    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(11), "");
+    EXPECT_EQ(engine.myDebugRenderPass, GraphicsEngine::DebugRenderPass::All);
+    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(GraphicsEngine::DebugRenderPass::All), "All");
+    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(GraphicsEngine::DebugRenderPass::Luminance),
+              "Luminance (for bloom)");
+    EXPECT_EQ(GraphicsEngine::GetDebugRenderPassName(static_cast<GraphicsEngine::DebugRenderPass>(11)), "");
 }
 
 TEST_F(GraphicsEngineLifecycle, UpdatingASlotWithoutABufferReturnsFalseAndRecordsNothing)

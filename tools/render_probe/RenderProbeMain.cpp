@@ -453,8 +453,8 @@ int main(int argc, char** argv)
         }
         if (result == 0 && !BuildTestScene(*engine, *registry, scene))
             result = 1;
-        engine->myToneMapper = toneMapper;
-        engine->myFXAA = fxaa;
+        engine->myToneMapper = static_cast<GraphicsEngine::ToneMapper>(toneMapper);
+        engine->myFXAA = static_cast<GraphicsEngine::FXAAMode>(fxaa);
         engine->myBloom = bloom;
         engine->myDistanceFog = fog;
         engine->mySSAO = ssao;
@@ -470,7 +470,7 @@ int main(int argc, char** argv)
 
             // One whole frame: the objects, shadows and main lists, in their execution order.
             auto frame = [&](std::uint8_t aView) {
-                engine->myDebugRenderPass = aView;
+                engine->myDebugRenderPass = static_cast<GraphicsEngine::DebugRenderPass>(aView);
                 GraphicsCommandList objects;
                 GraphicsCommandList shadows;
                 GraphicsCommandList main;

@@ -84,9 +84,9 @@ void BM_PostChainEverythingOn(benchmark::State& aState)
     GraphicsEngine& graphics = *ready;
     graphics.myDistanceFog = 1;
     graphics.myBloom = 1;
-    graphics.myToneMapper = 3;
-    graphics.myFXAA = 1;
-    graphics.myDebugRenderPass = 0;
+    graphics.myToneMapper = GraphicsEngine::ToneMapper::Lottes;
+    graphics.myFXAA = GraphicsEngine::FXAAMode::On;
+    graphics.myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
     FrameRenderLists lists;
     lists.myCamera = &Engine::Get().GetCamera();
     GraphicsCommandList list;

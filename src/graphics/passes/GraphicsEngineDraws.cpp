@@ -12,6 +12,7 @@
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/assets/TextureAsset.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/AnimationBuffer.h"
 #include "graphics/records/InstanceBatch.h"
 #include "graphics/records/ObjectBufferData.h"
@@ -27,14 +28,10 @@
 using CommonUtilities::Matrix4x4;
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t ObjectBufferSlot = 1;
-constexpr std::uint8_t AnimationBufferSlot = 2;
-constexpr std::uint8_t MaterialBufferSlot = 3;
-constexpr unsigned ObjectBufferRegister = 1;
-constexpr unsigned AnimationBufferRegister = 2;
-constexpr std::uint32_t VertexAndPixel = ShaderStageFlags::Vertex | ShaderStageFlags::Pixel;
 constexpr unsigned InstanceStride = sizeof(Matrix4x4<float>); // one world matrix, 64 bytes
 
 std::atomic<std::uint64_t> ourRhiGenerations{0};
@@ -63,12 +60,6 @@ std::size_t SizeClassOf(unsigned aCount)
     return aCount <= 1 ? 0 : static_cast<std::size_t>(std::bit_width(aCount - 1));
 }
 
-const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
-{
-    return anAsset && anAsset->myResource && anAsset->myResource->myShaderResourceView ? anAsset->myResource.get()
-                                                                                       : nullptr;
-}
-
 // The model's buffers and the instance stream, bound for indexed drawing.
 void BindGeometry(const Model& aModel, const GPUBuffer& someInstances, GraphicsCommandList& aList)
 {
@@ -83,16 +74,17 @@ void GraphicsEngine::OnRhiReplaced()
     myRhiGeneration = ++ourRhiGenerations;
 }
 
-const GPUBuffer* GraphicsEngine::GetThreadInstanceBuffer()
+const GPUBuffer* GraphicsEngine::Passes::GetThreadInstanceBuffer(GraphicsEngine& anEngine)
 {
     ThreadInstanceBuffer& local = ourThreadInstanceBuffer;
-    if (local.myGeneration == myRhiGeneration && local.myBuffer.IsValid())
+    if (local.myGeneration == anEngine.myRhiGeneration && local.myBuffer.IsValid())
         return &local.myBuffer;
     local.myBuffer = GPUBuffer();
-    if (myRHI && myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, 1, local.myBuffer) &&
+    if (anEngine.myRHI &&
+        anEngine.myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, 1, local.myBuffer) &&
         local.myBuffer.IsValid())
     {
-        local.myGeneration = myRhiGeneration;
+        local.myGeneration = anEngine.myRhiGeneration;
         local.myHasLoggedFailure = false;
         return &local.myBuffer;
     }
@@ -106,13 +98,13 @@ const GPUBuffer* GraphicsEngine::GetThreadInstanceBuffer()
     return nullptr;
 }
 
-const GPUBuffer* GraphicsEngine::GetPooledInstanceBuffer(unsigned aCount)
+const GPUBuffer* GraphicsEngine::Passes::GetPooledInstanceBuffer(GraphicsEngine& anEngine, unsigned aCount)
 {
     ThreadInstancePool& pool = ourThreadInstancePool;
-    if (pool.myGeneration != myRhiGeneration)
+    if (pool.myGeneration != anEngine.myRhiGeneration)
     {
         pool.myBuffers.fill(GPUBuffer());
-        pool.myGeneration = myRhiGeneration;
+        pool.myGeneration = anEngine.myRhiGeneration;
     }
     const std::size_t sizeClass = SizeClassOf(aCount);
     GPUBuffer& buffer = pool.myBuffers[sizeClass];
@@ -121,7 +113,8 @@ const GPUBuffer* GraphicsEngine::GetPooledInstanceBuffer(unsigned aCount)
     const std::uint64_t capacity = std::uint64_t{1} << sizeClass;
     // Past 32 bits of bytes the RHI refuses the size, as it refuses the exact count.
     const auto asked = static_cast<unsigned>(capacity * InstanceStride > 0xffffffffu ? aCount : capacity);
-    if (!myRHI || !myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, asked, buffer) ||
+    if (!anEngine.myRHI ||
+        !anEngine.myRHI->CreateDynamicVertexBuffer("InstanceBuffer_VX", InstanceStride, asked, buffer) ||
         !buffer.IsValid())
     {
         buffer = GPUBuffer();
@@ -151,16 +144,18 @@ void GraphicsEngine::BindMaterial(const Material& aMaterial, GraphicsCommandList
     aList.SetTextures(textures.data(), static_cast<unsigned>(textures.size()), 0, aTextureStages);
 }
 
-void GraphicsEngine::DrawSubmeshes(const Model& aModel, const std::vector<std::shared_ptr<Material>>& someMaterials,
-                                   GraphicsCommandList& aList, std::uint32_t aTextureStages, unsigned anInstanceCount)
+void GraphicsEngine::Passes::DrawSubmeshes(GraphicsEngine& anEngine, const Model& aModel,
+                                           const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                           GraphicsCommandList& aList, std::uint32_t aTextureStages,
+                                           unsigned anInstanceCount)
 {
     for (const Submesh& submesh : aModel.GetMeshData().GetSubmeshes())
     {
         // Null only while the default material is not loaded: that submesh is skipped, the rest drawn.
-        const Material* material = GetSubmeshMaterial(someMaterials, submesh.myMaterialIndex);
+        const Material* material = anEngine.GetSubmeshMaterial(someMaterials, submesh.myMaterialIndex);
         if (!material)
             continue;
-        BindMaterial(*material, aList, aTextureStages);
+        anEngine.BindMaterial(*material, aList, aTextureStages);
         aList.DrawIndexedInstanced(submesh.myIndexCount, submesh.myStartIndex, anInstanceCount);
     }
 }
@@ -172,7 +167,7 @@ void GraphicsEngine::DrawStaticMesh(const MeshInstance& anInstance, GraphicsComm
         return;
     if (!PrepareModel(*asset))
         return;
-    const GPUBuffer* instances = GetThreadInstanceBuffer();
+    const GPUBuffer* instances = Passes::GetThreadInstanceBuffer(*this);
     if (!instances)
         return;
     const Model& model = *asset->myResource;
@@ -184,7 +179,7 @@ void GraphicsEngine::DrawStaticMesh(const MeshInstance& anInstance, GraphicsComm
     const ObjectBufferData object = ObjectBufferData::ForStaticMesh(world, model.GetBounds());
     UpdateConstantBuffer(aList, ObjectBufferSlot, &object, sizeof(object), ObjectBufferRegister, VertexAndPixel);
 
-    DrawSubmeshes(model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
+    Passes::DrawSubmeshes(*this, model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
 }
 
 void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, GraphicsCommandList& aList)
@@ -194,7 +189,7 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
         return;
     if (!PrepareModel(*asset))
         return;
-    const GPUBuffer* instances = GetPooledInstanceBuffer(1);
+    const GPUBuffer* instances = Passes::GetPooledInstanceBuffer(*this, 1);
     if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for Animated Mesh '{}'! Not drawn.",
@@ -214,7 +209,7 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
     const ObjectBufferData object = ObjectBufferData::ForAnimatedMesh(world, model.GetBounds());
     UpdateConstantBuffer(aList, ObjectBufferSlot, &object, sizeof(object), ObjectBufferRegister, VertexAndPixel);
 
-    DrawSubmeshes(model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
+    Passes::DrawSubmeshes(*this, model, anInstance.GetMaterialList(), aList, VertexAndPixel, 1);
 }
 
 void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsCommandList& aList)
@@ -225,7 +220,7 @@ void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsComm
     if (!PrepareModel(*asset))
         return;
     const auto count = static_cast<unsigned>(aBatch.myTransforms.size());
-    const GPUBuffer* instances = GetPooledInstanceBuffer(count);
+    const GPUBuffer* instances = Passes::GetPooledInstanceBuffer(*this, count);
     if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for a batch of '{}'! Not drawn.",
@@ -236,5 +231,5 @@ void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsComm
     const Model& model = *asset->myResource;
     BindGeometry(model, *instances, aList);
 
-    DrawSubmeshes(model, aBatch.myMaterials, aList, ShaderStageFlags::Pixel, count);
+    Passes::DrawSubmeshes(*this, model, aBatch.myMaterials, aList, ShaderStageFlags::Pixel, count);
 }

@@ -19,6 +19,7 @@
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleEmitterSettings.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/records/FrameRenderLists.h"
 #include "graphics/records/ObjectBufferData.h"
@@ -33,12 +34,11 @@ using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t ObjectBufferSlot = 1;
-constexpr unsigned ObjectBufferRegister = 1;
 constexpr unsigned GBufferForwardRegister = 16;
-constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
 
 // Far first, so blended surfaces are painted back to front; then only those whose sphere reaches
 // into the frustum, order kept.
@@ -97,7 +97,7 @@ void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const 
             DrawParticleSystem(*system, planes, aList);
     }
 
-    RenderPostProcess(aList);
+    Passes::RenderPostProcess(*this, aList);
 }
 
 void GraphicsEngine::DrawParticleSystem(const ParticleSystem& aSystem, const FrustumPlanes& somePlanes,

@@ -6,6 +6,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/Camera.h"
 #include "graphics/VideoFrameSource.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -19,10 +20,10 @@
 
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t FrameBufferSlot = 0;
-constexpr unsigned FrameBufferRegister = 0;
 constexpr std::uint8_t VideoPlayerBufferSlot = 7;
 constexpr unsigned VideoPlayerBufferRegister = 7;
 constexpr std::int32_t VideoPlaying = 1;

@@ -15,6 +15,7 @@
 #include "graphics/Model.h"
 #include "graphics/ShadowCasterSelection.h"
 #include "graphics/SphereCulling.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GBuffer.h"
@@ -30,14 +31,13 @@ using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t LightBufferSlot = 4;
-constexpr std::uint8_t PostProcessBufferSlot = 6;
 constexpr unsigned FirstShadowMap2DRegister = 63;
 constexpr unsigned FirstShadowMapCubeRegister = 71;
 constexpr unsigned AmbientOcclusionRegister = 6;
-constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
 
 void DrawFullScreen(GraphicsCommandList& aList, const PipelineStateObject* aPSO)
 {
@@ -117,8 +117,9 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
                 if (shadowPSO)
                     aList.SetPSOOverride(*shadowPSO, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState);
                 if (shadowPSO && HasShadowMaps(light) &&
-                    RenderShadowMaps(light, cameraFrustum, someStaticCasters, someAnimatedCasters, someStaticSpheres,
-                                     someAnimatedSpheres, selection, aTotalTime, aDeltaTime, aList))
+                    Passes::RenderShadowMaps(*this, light, cameraFrustum, someStaticCasters, someAnimatedCasters,
+                                             someStaticSpheres, someAnimatedSpheres, selection, aTotalTime, aDeltaTime,
+                                             aList))
                 {
                     batch.SetShadowMap(index, light.GetDynamicShadowMap().get());
                 }
@@ -159,36 +160,37 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
         aList.ClearRenderTarget(*fullScreen);
 }
 
-bool GraphicsEngine::RenderShadowMaps(const LightInstance& aLight, const FrustumPlanes& aCameraFrustum,
-                                      const std::vector<const MeshInstance*>& someStaticCasters,
-                                      const std::vector<const AnimatedMeshInstance*>& someAnimatedCasters,
-                                      const std::vector<BoundingSphere>& someStaticSpheres,
-                                      const std::vector<BoundingSphere>& someAnimatedSpheres,
-                                      ShadowCasterSelection& aSelection, float aTotalTime, float aDeltaTime,
-                                      GraphicsCommandList& aList)
+bool GraphicsEngine::Passes::RenderShadowMaps(GraphicsEngine& anEngine, const LightInstance& aLight,
+                                              const FrustumPlanes& aCameraFrustum,
+                                              const std::vector<const MeshInstance*>& someStaticCasters,
+                                              const std::vector<const AnimatedMeshInstance*>& someAnimatedCasters,
+                                              const std::vector<BoundingSphere>& someStaticSpheres,
+                                              const std::vector<BoundingSphere>& someAnimatedSpheres,
+                                              ShadowCasterSelection& aSelection, float aTotalTime, float aDeltaTime,
+                                              GraphicsCommandList& aList)
 {
     if (!aSelection.Select(aLight.GetData(), aCameraFrustum, someStaticSpheres, someAnimatedSpheres))
         return false;
 
-    const PipelineStateObject& shadowPSO = *GetPSO(PsoSlot::Shadow);
+    const PipelineStateObject& shadowPSO = *anEngine.GetPSO(PsoSlot::Shadow);
     // The point light's geometry shader sends every triangle to the six faces of its cube.
     std::uint32_t overrideMask = PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState;
     if (aLight.GetType() == LightType::Point)
         overrideMask |= PSOOverrideFlags::GeometryShader;
     aList.SetPSOOverride(shadowPSO, overrideMask);
 
-    const FrameBufferData lightFrame = MakeLightFrameBufferData(aLight, aTotalTime, aDeltaTime);
+    const FrameBufferData lightFrame = anEngine.MakeLightFrameBufferData(aLight, aTotalTime, aDeltaTime);
     Texture& staticMap = *aLight.GetStaticShadowMap();
     Texture& dynamicMap = *aLight.GetDynamicShadowMap();
     if (!aLight.GetStaticShadowMapValid())
     {
         aList.ClearDepthStencil(staticMap);
         aList.SetRenderTarget(nullptr, &staticMap);
-        UploadFrameBuffer(aList, lightFrame, AllStages);
+        anEngine.UploadFrameBuffer(aList, lightFrame, AllStages);
         for (const std::size_t index : aSelection.GetStatic())
         {
             if (someStaticCasters[index]->IsStatic())
-                DrawStaticMesh(*someStaticCasters[index], aList);
+                anEngine.DrawStaticMesh(*someStaticCasters[index], aList);
         }
         aList.SetRenderTarget(nullptr, nullptr);
         aLight.SetStaticShadowMapValid(true);
@@ -200,14 +202,14 @@ bool GraphicsEngine::RenderShadowMaps(const LightInstance& aLight, const Frustum
 
     aList.SetPSOOverride(shadowPSO, overrideMask);
     aList.SetRenderTarget(nullptr, &dynamicMap);
-    UploadFrameBuffer(aList, lightFrame, AllStages);
+    anEngine.UploadFrameBuffer(aList, lightFrame, AllStages);
     for (const std::size_t index : aSelection.GetStatic())
     {
         if (!someStaticCasters[index]->IsStatic())
-            DrawStaticMesh(*someStaticCasters[index], aList);
+            anEngine.DrawStaticMesh(*someStaticCasters[index], aList);
     }
     for (const std::size_t index : aSelection.GetAnimated())
-        DrawAnimatedMesh(*someAnimatedCasters[index], aList);
+        anEngine.DrawAnimatedMesh(*someAnimatedCasters[index], aList);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/assets/TextureAsset.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/records/FrameRenderLists.h"
 #include "graphics/records/InstanceBatch.h"
@@ -35,24 +36,12 @@ using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t PostProcessBufferSlot = 6;
-constexpr unsigned PostProcessBufferRegister = 6;
 constexpr unsigned BlueNoiseRegister = 6;
 constexpr unsigned DepthRegister = 7;
-constexpr std::uint32_t AllStages = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
-
-const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
-{
-    return anAsset && anAsset->myResource && anAsset->myResource->myShaderResourceView ? anAsset->myResource.get()
-                                                                                       : nullptr;
-}
-
-bool IsRenderTarget(const Texture* aTexture)
-{
-    return aTexture && aTexture->myRenderTargetView;
-}
 
 const Model* ModelOf(const MeshInstance& anInstance)
 {
@@ -184,26 +173,26 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const std::vector<const Me
     aList.SetGBufferShaderResources(aGBuffer, 0, ShaderStageFlags::Pixel);
 
     if (mySSAO != 0)
-        RenderSSAO(aList);
+        Passes::RenderSSAO(*this, aList);
 }
 
-void GraphicsEngine::RenderSSAO(GraphicsCommandList& aList)
+void GraphicsEngine::Passes::RenderSSAO(GraphicsEngine& anEngine, GraphicsCommandList& aList)
 {
-    Texture* half = GetRenderTarget(RenderTargetSlot::HalfScreen);
-    Texture* half2 = GetRenderTarget(RenderTargetSlot::HalfScreen2);
-    Texture* ssao = GetRenderTarget(RenderTargetSlot::SSAO);
-    const PipelineStateObject* ssaoPSO = GetPSO(PsoSlot::SSAO);
-    const PipelineStateObject* horizontalPSO = GetPSO(PsoSlot::SSAOBlurHorizontal);
-    const PipelineStateObject* verticalPSO = GetPSO(PsoSlot::SSAOBlurVertical);
-    const PipelineStateObject* resamplePSO = GetPSO(PsoSlot::Resample);
+    Texture* half = anEngine.GetRenderTarget(RenderTargetSlot::HalfScreen);
+    Texture* half2 = anEngine.GetRenderTarget(RenderTargetSlot::HalfScreen2);
+    Texture* ssao = anEngine.GetRenderTarget(RenderTargetSlot::SSAO);
+    const PipelineStateObject* ssaoPSO = anEngine.GetPSO(PsoSlot::SSAO);
+    const PipelineStateObject* horizontalPSO = anEngine.GetPSO(PsoSlot::SSAOBlurHorizontal);
+    const PipelineStateObject* verticalPSO = anEngine.GetPSO(PsoSlot::SSAOBlurVertical);
+    const PipelineStateObject* resamplePSO = anEngine.GetPSO(PsoSlot::Resample);
     if (!IsRenderTarget(half) || !IsRenderTarget(half2) || !IsRenderTarget(ssao) || !ssaoPSO || !horizontalPSO ||
         !verticalPSO || !resamplePSO)
         return;
-    const Texture* depth = myDepthBuffer.get();
+    const Texture* depth = anEngine.myDepthBuffer.get();
 
     aList.SetRenderTarget(half, nullptr);
     aList.SetPSO(*ssaoPSO);
-    if (const Texture* blueNoise = TextureOf(myBlueNoiseTexture))
+    if (const Texture* blueNoise = TextureOf(anEngine.myBlueNoiseTexture))
         aList.SetTexture(blueNoise, BlueNoiseRegister, ShaderStageFlags::Pixel);
     aList.SetTexture(depth, DepthRegister, ShaderStageFlags::Pixel);
     aList.Draw(4);

@@ -6,12 +6,15 @@
 #include "graphics/GraphicsEngine.h"
 
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/Texture.h"
 
 using Logger::LogLevel;
+
+using namespace GraphicsEngineInternal;
 
 namespace
 {
@@ -38,9 +41,10 @@ constexpr std::array<DebugViewSpec, 8> GBufferViews = {{
 }};
 } // namespace
 
-void GraphicsEngine::CopyIntoTarget(GraphicsCommandList& aList, const Texture& aSource, const Texture& aTarget)
+void GraphicsEngine::Passes::CopyIntoTarget(GraphicsEngine& anEngine, GraphicsCommandList& aList,
+                                            const Texture& aSource, const Texture& aTarget)
 {
-    const PipelineStateObject* resample = GetPSO(PsoSlot::Resample);
+    const PipelineStateObject* resample = anEngine.GetPSO(PsoSlot::Resample);
     if (!resample)
         return;
     aList.SetRenderTarget(&aTarget, nullptr);
@@ -49,21 +53,21 @@ void GraphicsEngine::CopyIntoTarget(GraphicsCommandList& aList, const Texture& a
     aList.Draw(FullScreenVertexCount);
 }
 
-void GraphicsEngine::RenderPostProcess(GraphicsCommandList& aList)
+void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, GraphicsCommandList& aList)
 {
-    Texture* hdr = myHDRBuffer.get();
-    Texture* luminance = GetRenderTarget(RenderTargetSlot::Luminance);
-    Texture* full = GetRenderTarget(RenderTargetSlot::FullScreen);
-    Texture* half = GetRenderTarget(RenderTargetSlot::HalfScreen);
-    Texture* quarter = GetRenderTarget(RenderTargetSlot::QuarterScreen);
-    Texture* quarter2 = GetRenderTarget(RenderTargetSlot::QuarterScreen2);
-    Texture* lastBloom = GetRenderTarget(RenderTargetSlot::LastFrameBloom);
+    Texture* hdr = anEngine.myHDRBuffer.get();
+    Texture* luminance = anEngine.GetRenderTarget(RenderTargetSlot::Luminance);
+    Texture* full = anEngine.GetRenderTarget(RenderTargetSlot::FullScreen);
+    Texture* half = anEngine.GetRenderTarget(RenderTargetSlot::HalfScreen);
+    Texture* quarter = anEngine.GetRenderTarget(RenderTargetSlot::QuarterScreen);
+    Texture* quarter2 = anEngine.GetRenderTarget(RenderTargetSlot::QuarterScreen2);
+    Texture* lastBloom = anEngine.GetRenderTarget(RenderTargetSlot::LastFrameBloom);
     // Initialize makes every one of them or fails; an engine without them has no picture to post.
     if (!hdr || !luminance || !full || !half || !quarter || !quarter2 || !lastBloom)
         return;
 
-    auto fullScreenDraw = [&aList, this](const Texture& aTarget, PsoSlot aPSO) {
-        const PipelineStateObject* pso = GetPSO(aPSO);
+    auto fullScreenDraw = [&aList, &anEngine](const Texture& aTarget, PsoSlot aPSO) {
+        const PipelineStateObject* pso = anEngine.GetPSO(aPSO);
         if (!pso)
             return false;
         aList.SetRenderTarget(&aTarget, nullptr);
@@ -78,24 +82,24 @@ void GraphicsEngine::RenderPostProcess(GraphicsCommandList& aList)
         aList.Draw(FullScreenVertexCount);
     }
 
-    if (myDistanceFog != 0)
+    if (anEngine.myDistanceFog != 0)
     {
-        const std::array<float, 8> fog = GetDistanceFogBufferData();
-        UpdateConstantBuffer(aList, DistanceFogBufferSlot, fog.data(), sizeof(fog), DistanceFogBufferRegister,
-                             ShaderStageFlags::Pixel);
-        CopyIntoTarget(aList, *hdr, *full);
+        const std::array<float, 8> fog = anEngine.GetDistanceFogBufferData();
+        anEngine.UpdateConstantBuffer(aList, DistanceFogBufferSlot, fog.data(), sizeof(fog), DistanceFogBufferRegister,
+                                      ShaderStageFlags::Pixel);
+        CopyIntoTarget(anEngine, aList, *hdr, *full);
         if (fullScreenDraw(*hdr, PsoSlot::DistanceFog))
         {
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
-            aList.SetTexture(myDepthBuffer.get(), 1, ShaderStageFlags::Pixel);
+            aList.SetTexture(anEngine.myDepthBuffer.get(), 1, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
     }
 
-    if (myBloom != 0)
+    if (anEngine.myBloom != 0)
     {
-        CopyIntoTarget(aList, *luminance, *half);
-        CopyIntoTarget(aList, *half, *quarter);
+        CopyIntoTarget(anEngine, aList, *luminance, *half);
+        CopyIntoTarget(anEngine, aList, *half, *quarter);
         if (fullScreenDraw(*quarter2, PsoSlot::GaussianBlurHorizontal))
         {
             aList.SetTexture(quarter, 0, ShaderStageFlags::Pixel);
@@ -108,8 +112,8 @@ void GraphicsEngine::RenderPostProcess(GraphicsCommandList& aList)
         }
         aList.ClearRenderTarget(*half);
         aList.ClearRenderTarget(*quarter2);
-        CopyIntoTarget(aList, *quarter, *half);
-        CopyIntoTarget(aList, *half, *full);
+        CopyIntoTarget(anEngine, aList, *quarter, *half);
+        CopyIntoTarget(anEngine, aList, *half, *full);
         if (fullScreenDraw(*hdr, PsoSlot::Bloom))
         {
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
@@ -117,89 +121,93 @@ void GraphicsEngine::RenderPostProcess(GraphicsCommandList& aList)
             aList.Draw(FullScreenVertexCount);
         }
         // The only memory between frames: the next frame's composite reads it.
-        CopyIntoTarget(aList, *full, *lastBloom);
+        CopyIntoTarget(anEngine, aList, *full, *lastBloom);
     }
 
-    RenderOutputView(aList, myDebugRenderPass);
+    RenderOutputView(anEngine, aList, anEngine.myDebugRenderPass);
 }
 
-void GraphicsEngine::RenderOutputView(GraphicsCommandList& aList, std::uint8_t aView)
+void GraphicsEngine::Passes::RenderOutputView(GraphicsEngine& anEngine, GraphicsCommandList& aList,
+                                              DebugRenderPass aPass)
 {
-    Texture* hdr = myHDRBuffer.get();
-    Texture* full = GetRenderTarget(RenderTargetSlot::FullScreen);
-    Texture* back = myBackBuffer.get();
+    const auto view = static_cast<std::uint8_t>(aPass);
+    Texture* hdr = anEngine.myHDRBuffer.get();
+    Texture* full = anEngine.GetRenderTarget(RenderTargetSlot::FullScreen);
+    Texture* back = anEngine.myBackBuffer.get();
 
-    if (aView == 0)
+    if (view == 0)
     {
         PsoSlot toneMapper = PsoSlot::Count;
-        switch (myToneMapper)
+        switch (anEngine.myToneMapper)
         {
-        case 0:
+        case ToneMapper::None:
             break;
-        case 1:
+        case ToneMapper::ACES:
             toneMapper = PsoSlot::TonemapACES;
             break;
-        case 2:
+        case ToneMapper::Unreal:
             toneMapper = PsoSlot::TonemapUnreal;
             break;
-        case 3:
+        case ToneMapper::Lottes:
             toneMapper = PsoSlot::TonemapLottes;
             break;
         default:
-            if (!myHasWarnedAboutToneMapper)
+            if (!anEngine.myHasWarnedAboutToneMapper)
             {
-                myHasWarnedAboutToneMapper = true;
+                anEngine.myHasWarnedAboutToneMapper = true;
                 LogGraphicsEngine.Log(LogLevel::Warning,
                                       "Tone mapper {} is not one of 0 (none), 1 (ACES), 2 (Unreal) or 3 (Lottes); the "
                                       "picture is not tone mapped.",
-                                      static_cast<unsigned>(myToneMapper));
+                                      static_cast<unsigned>(anEngine.myToneMapper));
             }
             break;
         }
-        const PipelineStateObject* toneMapPSO = toneMapper != PsoSlot::Count ? GetPSO(toneMapper) : nullptr;
+        const PipelineStateObject* toneMapPSO = toneMapper != PsoSlot::Count ? anEngine.GetPSO(toneMapper) : nullptr;
         if (toneMapPSO)
         {
-            CopyIntoTarget(aList, *hdr, *full);
+            CopyIntoTarget(anEngine, aList, *hdr, *full);
             aList.SetRenderTarget(hdr, nullptr);
             aList.SetPSO(*toneMapPSO);
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
-        const PipelineStateObject* fxaa = GetPSO(PsoSlot::FXAA);
-        if (myFXAA == 1 && fxaa)
+        const PipelineStateObject* fxaa = anEngine.GetPSO(PsoSlot::FXAA);
+        if (anEngine.myFXAA == FXAAMode::On && fxaa)
         {
-            CopyIntoTarget(aList, *hdr, *full);
+            CopyIntoTarget(anEngine, aList, *hdr, *full);
             aList.SetRenderTarget(hdr, nullptr);
             aList.SetPSO(*fxaa);
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
-        CopyIntoTarget(aList, *hdr, *back);
+        CopyIntoTarget(anEngine, aList, *hdr, *back);
         return;
     }
-    if (aView >= DebugRenderPassCount)
+    if (view >= DebugRenderPassCount)
         return;
 
-    if (aView <= GBufferViews.size())
+    if (view <= GBufferViews.size())
     {
-        const DebugViewSpec& spec = GBufferViews[aView - 1];
-        const PipelineStateObject* pso = GetPSO(spec.myPSO);
-        if (pso && myGBuffer)
+        const DebugViewSpec& spec = GBufferViews[view - 1];
+        const PipelineStateObject* pso = anEngine.GetPSO(spec.myPSO);
+        if (pso && anEngine.myGBuffer)
         {
             aList.SetRenderTarget(back, nullptr);
             aList.SetPSO(*pso);
-            aList.SetGBufferShaderResources(*myGBuffer, 0, ShaderStageFlags::Pixel);
+            aList.SetGBufferShaderResources(*anEngine.myGBuffer, 0, ShaderStageFlags::Pixel);
             if (spec.myReadsSSAO)
-                aList.SetTexture(GetRenderTarget(RenderTargetSlot::SSAO), SSAOViewRegister, ShaderStageFlags::Pixel);
+                aList.SetTexture(anEngine.GetRenderTarget(RenderTargetSlot::SSAO), SSAOViewRegister,
+                                 ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
     }
     else
     {
         // 9 the luminance, 10 the bloom kept from the last frame that ran it.
-        const Texture* source = GetRenderTarget(aView == 9 ? RenderTargetSlot::Luminance : RenderTargetSlot::LastFrameBloom);
+        const Texture* source =
+            anEngine.GetRenderTarget(view == 9 ? RenderTargetSlot::Luminance : RenderTargetSlot::LastFrameBloom);
         if (source)
-            CopyIntoTarget(aList, *source, *back);
+            CopyIntoTarget(anEngine, aList, *source, *back);
     }
     aList.ClearPSOOverride();
 }

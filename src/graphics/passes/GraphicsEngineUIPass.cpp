@@ -16,6 +16,7 @@
 #include "graphics/assets/FontAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/TextureAsset.h"
+#include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/DebugLineVertices.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/records/FrameRenderLists.h"
@@ -35,18 +36,11 @@
 
 using Logger::LogLevel;
 
+using namespace GraphicsEngineInternal;
+
 namespace
 {
-constexpr std::uint8_t ObjectBufferSlot = 1;
-constexpr std::uint8_t MaterialBufferSlot = 3;
-constexpr unsigned ObjectBufferRegister = 1;
 constexpr unsigned DepthBeforePlayerRegister = 17;
-constexpr std::uint32_t VertexAndPixel = ShaderStageFlags::Vertex | ShaderStageFlags::Pixel;
-
-const Texture* TextureOf(const std::shared_ptr<TextureAsset>& anAsset)
-{
-    return anAsset && anAsset->myResource ? anAsset->myResource.get() : nullptr;
-}
 
 // Glyph buffers hold at least this many characters, and a power of two of them: a text that
 // changes its length a little keeps its buffers.

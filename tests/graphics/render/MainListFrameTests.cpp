@@ -110,22 +110,22 @@ TEST_F(MainListFrame, TheNormalPictureUnderEachToneMapperFXAAAndFog)
     TestScene scene;
     AddLight(scene);
     Engine().myBloom = 0;
-    Engine().myFXAA = 0;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
     for (std::uint8_t mapper = 0; mapper < 4; ++mapper)
     {
-        Engine().myToneMapper = mapper;
+        Engine().myToneMapper = static_cast<GraphicsEngine::ToneMapper>(mapper);
         RenderFrame(scene);
         ExpectMatchesGolden(BackBuffer(), "main_tonemap_" + std::to_string(mapper), Unorm8Tolerance);
     }
-    Engine().myFXAA = 1;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::On;
     RenderFrame(scene);
     const PixelImage withFXAA = BackBuffer();
     ExpectMatchesGolden(withFXAA, "main_tonemap_3_fxaa", Unorm8Tolerance);
-    Engine().myFXAA = 2;
+    Engine().myFXAA = static_cast<GraphicsEngine::FXAAMode>(2);
     RenderFrame(scene);
     ExpectMatchesGolden(BackBuffer(), "main_tonemap_3", Unorm8Tolerance);
 
-    Engine().myFXAA = 0;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
     Engine().myDistanceFog = 1;
     Engine().SetDistanceFog({0.6f, 0.65f, 0.7f}, 1.0f, 0.0f, 1.0f);
     RenderFrame(scene);
@@ -141,14 +141,14 @@ TEST_F(MainListFrame, EachDebugViewShowsItsChannelAndElevenDrawsNothing)
     RenderFrame(scene);
     for (std::uint8_t view = 1; view < 11; ++view)
     {
-        Engine().myDebugRenderPass = view;
+        Engine().myDebugRenderPass = static_cast<GraphicsEngine::DebugRenderPass>(view);
         RenderFrame(scene);
         ExpectMatchesGolden(BackBuffer(), ViewGoldens[view], Unorm8Tolerance);
     }
     // Only the frame's clear is left in the back buffer.
     RunList([](GraphicsCommandList&) {});
     const PixelImage cleared = BackBuffer();
-    Engine().myDebugRenderPass = 11;
+    Engine().myDebugRenderPass = static_cast<GraphicsEngine::DebugRenderPass>(11);
     RenderFrame(scene);
     const PixelImage eleven = BackBuffer();
     ASSERT_EQ(eleven.GetPixels().size(), cleared.GetPixels().size());
@@ -168,17 +168,18 @@ TEST_F(MainListFrame, SteppingTheSelectorForwardAndBackGivesEveryViewInTurn)
         {
             Engine().StepDebugRenderPass(step);
             RenderFrame(scene);
-            ExpectMatchesGolden(BackBuffer(), ViewGoldens[Engine().myDebugRenderPass], Unorm8Tolerance);
+            ExpectMatchesGolden(BackBuffer(), ViewGoldens[static_cast<std::size_t>(Engine().myDebugRenderPass)],
+                                Unorm8Tolerance);
         }
-        EXPECT_EQ(Engine().myDebugRenderPass, 0);
+        EXPECT_EQ(Engine().myDebugRenderPass, GraphicsEngine::DebugRenderPass::All);
     }
 }
 
 TEST_F(MainListFrame, TranslucentForwardMeshesDrawFarFirstWhateverTheirOrderInTheList)
 {
     Engine().myBloom = 0;
-    Engine().myFXAA = 0;
-    Engine().myToneMapper = 0;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
+    Engine().myToneMapper = GraphicsEngine::ToneMapper::None;
     TestScene scene;
     scene.myMeshes.clear();
     scene.myAnimatedMeshes.clear();
@@ -223,7 +224,7 @@ TEST_F(MainListFrame, TranslucentForwardMeshesDrawFarFirstWhateverTheirOrderInTh
 TEST_F(MainListFrame, ThePlayerBehindAWallIsTintedAndItsVisiblePixelsAreUnchanged)
 {
     Engine().myBloom = 0;
-    Engine().myFXAA = 0;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
     TestScene open;
     open.myMeshes = {open.myMeshes[TestScene::Floor]};
     TestScene walled;

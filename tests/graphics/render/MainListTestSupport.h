@@ -65,8 +65,8 @@ protected:
     {
         RenderSuite::SetUp();
         GraphicsEngine& engine = Engine();
-        engine.myToneMapper = 0;
-        engine.myFXAA = 0;
+        engine.myToneMapper = GraphicsEngine::ToneMapper::None;
+        engine.myFXAA = GraphicsEngine::FXAAMode::Off;
         engine.myBloom = 0;
         engine.myDistanceFog = 0;
         myCamera.SetTransform(CommonUtilities::Matrix4x4<float>());

@@ -67,7 +67,7 @@ TEST_F(PostProcessPass, EachToneMapperHasItsOwnCurveAndNoneClipsAtWhite)
     std::array<std::uint32_t, 4> centre{};
     for (std::uint8_t mapper = 0; mapper < 4; ++mapper)
     {
-        Engine().myToneMapper = mapper;
+        Engine().myToneMapper = static_cast<GraphicsEngine::ToneMapper>(mapper);
         RunForwardPass(picture.get());
         centre[mapper] = ReadBackBuffer().GetPixel(80, 45);
     }
@@ -114,7 +114,7 @@ TEST_F(PostProcessPass, AToneMapperPastThreeMapsNothingAndWarnsOnce)
     const PixelImage plain = ReadBackBuffer();
 
     LogCapture log;
-    Engine().myToneMapper = 7;
+    Engine().myToneMapper = static_cast<GraphicsEngine::ToneMapper>(7);
     RunForwardPass(picture.get());
     RunForwardPass(picture.get());
     EXPECT_EQ(MaxDifference(ReadBackBuffer(), plain), 0);
@@ -124,13 +124,13 @@ TEST_F(PostProcessPass, AToneMapperPastThreeMapsNothingAndWarnsOnce)
 TEST_F(PostProcessPass, FXAARunsOnlyForTheValueOne)
 {
     const auto picture = DiagonalEdge();
-    Engine().myFXAA = 0;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
     RunForwardPass(picture.get());
     const PixelImage off = ReadBackBuffer();
-    Engine().myFXAA = 2;
+    Engine().myFXAA = static_cast<GraphicsEngine::FXAAMode>(2);
     RunForwardPass(picture.get());
     const PixelImage two = ReadBackBuffer();
-    Engine().myFXAA = 1;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::On;
     RunForwardPass(picture.get());
     const PixelImage on = ReadBackBuffer();
 
@@ -146,7 +146,7 @@ TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
     const auto picture = BrightSquare(3.0f);
     Engine().SetDistanceFog({1.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
 
-    Engine().myDebugRenderPass = 9;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::Luminance;
     RunForwardPass(picture.get());
     const PixelImage luminanceWithoutFog = ReadBackBuffer();
     Engine().myDistanceFog = 1;
@@ -157,7 +157,7 @@ TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
     EXPECT_EQ(Channel(luminanceWithFog.GetPixel(10, 10), 0), 0);
 
     // The cleared depth lies at the far plane, where (1, 0, 1) is all fog.
-    Engine().myDebugRenderPass = 0;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
     RunForwardPass(picture.get());
     const std::uint32_t fogged = ReadBackBuffer().GetPixel(10, 10);
     EXPECT_EQ(Channel(fogged, 0), 255);
@@ -180,7 +180,7 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
 
     // Bloom off on a black frame: the last bloom stays, and view 10 shows it.
     Engine().myBloom = 0;
-    Engine().myDebugRenderPass = 10;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::Bloom;
     RunForwardPass(nullptr);
     const std::vector<Float4> after = ReadFloats(lastBloom);
     for (std::size_t i = 0; i < kept.size(); ++i)
@@ -189,7 +189,7 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
 
     // Bloom on over a black frame: only last frame's bloom can light it.
     Engine().myBloom = 1;
-    Engine().myDebugRenderPass = 0;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
     RunForwardPass(nullptr);
     EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 10);
     EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(5, 5), 0), 0);
@@ -199,21 +199,21 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
 TEST_F(PostProcessPass, ADebugViewSkipsToneMappingAndFXAAAndElevenDrawsNothing)
 {
     const auto picture = BrightSquare(3.0f);
-    Engine().myToneMapper = 3;
-    Engine().myFXAA = 1;
-    Engine().myDebugRenderPass = 9;
+    Engine().myToneMapper = GraphicsEngine::ToneMapper::Lottes;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::On;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::Luminance;
     RunForwardPass(picture.get());
     // The luminance itself, not tone mapped: above the threshold it is the colour, clipped at 1.
     EXPECT_LE(MaxDifference(ReadBackBuffer(), Read(*Engine().GetRenderTarget(RenderTargetSlot::Luminance))), 1);
     EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 255);
 
     RunForwardPass(nullptr);
-    Engine().myDebugRenderPass = 0;
-    Engine().myToneMapper = 0;
-    Engine().myFXAA = 0;
+    Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
+    Engine().myToneMapper = GraphicsEngine::ToneMapper::None;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::Off;
     PrepareLitPicture(picture.get());
     const PixelImage cleared = ReadBackBuffer();
-    Engine().myDebugRenderPass = 11;
+    Engine().myDebugRenderPass = static_cast<GraphicsEngine::DebugRenderPass>(11);
     RunForwardPass(picture.get());
     EXPECT_EQ(MaxDifference(ReadBackBuffer(), cleared), 0) << "value 11 leaves the cleared back buffer alone";
 }

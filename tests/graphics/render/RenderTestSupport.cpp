@@ -219,9 +219,9 @@ void RenderSuite::SetUp()
     ASSERT_NE(ourState, nullptr);
     ASSERT_TRUE(ourState->myFailure.empty()) << ourState->myFailure;
     GraphicsEngine& engine = Engine();
-    engine.myDebugRenderPass = 0;
-    engine.myToneMapper = 3;
-    engine.myFXAA = 1;
+    engine.myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
+    engine.myToneMapper = GraphicsEngine::ToneMapper::Lottes;
+    engine.myFXAA = GraphicsEngine::FXAAMode::On;
     engine.myBloom = 1;
     engine.mySSAO = 1;
     engine.myDistanceFog = 0;
