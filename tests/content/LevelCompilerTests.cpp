@@ -441,6 +441,30 @@ TEST(LevelCompiler, RouteJumpsStayWithinThePlayersReach)
     }
 }
 
+// Eight point or spot lights within 100 m of the route compile, a ninth does not; lights farther
+// away do not count.
+TEST(LevelCompiler, AtMostEightLightsNearTheRoute)
+{
+    const auto withLights = [](int aNear, int aFar) {
+        std::string lights;
+        for (int index = 0; index < aNear + aFar; ++index)
+        {
+            const int z = index < aNear ? index * 1000 : 20000 + index * 1000;
+            lights += R"(, {"Name": "Lamp)" + std::to_string(index) + R"(", "At": [0, 300, )" + std::to_string(z) +
+                      R"(], "Light": {"Kind": ")" + (index % 2 ? "Spot" : "Point") + R"("}})";
+        }
+        std::string source = Source(Floor, lights);
+        source.insert(1, R"("Route": [{"Step": "Go", "To": [0, 0, 500]}], )");
+        return LevelCompiler::CompileText(source, "Fixtures/Test.level.json");
+    };
+    const LevelCompiler::CompiledLevel eight = withLights(8, 3);
+    EXPECT_TRUE(eight.Succeeded()) << eight.myErrors.front();
+    const LevelCompiler::CompiledLevel nine = withLights(9, 0);
+    ASSERT_FALSE(nine.Succeeded());
+    EXPECT_EQ(nine.myErrors.front(),
+              "Fixtures/Test.level.json: 9 point and spot lights within 100 m of the route, more than 8");
+}
+
 // The levels' axe bounds sit round the blade, 650 cm below the pivot the model hangs from.
 TEST(LevelSources, TheSwingingAxesBladeHangs650CmBelowItsOrigin)
 {

@@ -308,6 +308,7 @@ private:
             Fail("", "\"Route\" is not an array");
             return;
         }
+        CheckLightsNearRoute(aRoute);
         if (myOptions.myAssetsDir.empty())
             return;
         const std::filesystem::path settingsPath = myOptions.myAssetsDir / "Generated" / "Settings" / "PSET_PlayerSettings.json";
@@ -377,6 +378,38 @@ private:
                 Fail(name, "spans " + std::to_string(static_cast<int>(gap)) + " cm, more than the " +
                                std::to_string(static_cast<int>(allowedGap)) + " cm " + std::to_string(kicks) + " kicks allow");
         }
+    }
+
+    // At most eight point and spot lights within 100 m of the route's points: the deferred pass
+    // draws eight lights a batch.
+    void CheckLightsNearRoute(const Json& aRoute)
+    {
+        constexpr float Reach = 10000.0f; // cm
+        constexpr std::size_t MaxLights = 8;
+        std::vector<Vector3f> points;
+        for (const Json& step : aRoute.GetArray())
+        {
+            Vector3f point;
+            for (const char* key : {"From", "To"})
+                if (step.IsObject() && step.HasMember(key) && ReadVector(step[key], point))
+                    points.push_back(point);
+        }
+        std::vector<std::uint32_t> entities;
+        for (const auto& light : myResult.myLevel.PointLights)
+            entities.push_back(light.Entity);
+        for (const auto& light : myResult.myLevel.SpotLights)
+            entities.push_back(light.Entity);
+        std::size_t near = 0;
+        for (std::uint32_t entity : entities)
+        {
+            const Vector3f at = myResult.myLevel.Entities[entity].WorldMatrix.GetTranslation();
+            near += std::any_of(points.begin(), points.end(), [&](const Vector3f& aPoint) { return (aPoint - at).Length() <= Reach; })
+                        ? 1
+                        : 0;
+        }
+        if (near > MaxLights)
+            Fail("", std::to_string(near) + " point and spot lights within 100 m of the route, more than " +
+                         std::to_string(MaxLights));
     }
 
     // The variable type a property's value sets (population sets a variable only of that type).
