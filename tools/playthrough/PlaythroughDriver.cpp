@@ -49,7 +49,7 @@ constexpr float OutsideLimit = 180.0f;      // s of game time between two levels
 constexpr float MenuPressEvery = 1.0f;      // s between two menu confirmations
 constexpr float SplashWait = 4.0f;          // s the main menu is left alone before New Game
 constexpr std::uint64_t RenderEvery = 600;  // frames
-constexpr int ShotRun = 30;                 // frames drawn for a checkpoint's picture
+constexpr int ShotRun = 3;                  // frames drawn for a checkpoint's picture
 constexpr float StuckLimit = 40.0f;         // s in one state the player cannot leave by input
 constexpr int MaxDeathsAtOneMark = 5;       // deaths resuming at one checkpoint before the run fails
 
