@@ -354,6 +354,7 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
     const std::string good = R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Cube"]},
         {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_GlitterTrail"]},
         {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]},
+        {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:ClockChime"]},
         {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2, "Step": 1.5, "Exec_Start": true}},
                                      {"Name": "GR_SampleValues", "Vars": {"Offset": [0, 1.0, 2], "Message": "hi", "Flag": false}}]})";
     const LevelCompiler::CompiledLevel resolved = LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
@@ -374,6 +375,10 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
          "object \"Logic\": graph GR_SampleCounter: variable \"Count\" is Integer, the value a Float"},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Steps": 0.5}}]})",
          "object \"Logic\": graph GR_SampleCounter has no variable \"Steps\""},
+        {R"(, {"Name": "Logic", "Graphs": [{"Name": "SG_Nowhere"}]})",
+         "object \"Logic\": graph \"SG_Nowhere\" is no script graph of the assets"},
+        {R"(, {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:NoSuchChime"]})",
+         "object \"Chime\": \"Event:NoSuchChime\" has no event \"event:/Custom/NoSuchChime\" in Audio/Master.bank.json"},
     };
     for (const auto& testCase : cases)
     {

@@ -498,7 +498,14 @@ private:
                 Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial + "\" is no material of the assets");
         }
         for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
-            CheckGraphVariables(group);
+        {
+            // A graph is a readable source in Graphs or a compiled ".graph" of the content tool.
+            if (!Known(".json", group.GraphName + ".graph") && !Known(".graph", group.GraphName))
+                Fail("object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"",
+                     "graph \"" + group.GraphName + "\" is no script graph of the assets");
+            else
+                CheckGraphVariables(group);
+        }
         for (const BinaryLevelMesh& mesh : myResult.myLevel.StaticMeshes)
         {
             const std::string object = "object \"" + myResult.myLevel.Entities[mesh.Entity].Name + "\"";
@@ -512,6 +519,10 @@ private:
             std::string value;
             if (FindTag(entity.ActorTags, "EmitterName:", value) && !Known(".json", value))
                 Fail(object, "emitter \"" + value + "\" is no particle emitter of the assets");
+            // An audio source plays "event:/Custom/" + its "Event:" name.
+            if (FindTag(entity.ActorTags, "Event:", value) &&
+                myBankText.find("\"event:/Custom/" + value + "\"") == std::string::npos)
+                Fail(object, "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
             for (const std::string& tag : entity.ActorTags)
             {
                 if (tag.rfind("2DSound:", 0) != 0)
