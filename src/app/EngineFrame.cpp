@@ -9,8 +9,8 @@
 #include "foundation/StringHash.h"
 #include "foundation/Timer.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/PlayerInstance.h"
 #include "graphics/TextWidget.h"
 #include "graphics/records/DebugDrawRecords.h"
 #include "graphics/records/RenderData.h"
@@ -149,12 +149,8 @@ void Engine::Render()
         recordsScene = true;
     }
 
-    state.myMainCommandList->Reset();
-    state.myObjectsCommandList->Reset();
-    state.myShadowsCommandList->Reset();
-    graphics.PrepareCommandList(mainList);
-    graphics.PrepareFrameCommandList(*state.myObjectsCommandList);
-    graphics.PrepareCommandList(*state.myShadowsCommandList);
+    const FrameCommandLists lists{mainList, *state.myObjectsCommandList, *state.myShadowsCommandList};
+    FrameRecorder::Prepare(graphics, lists);
 
     if (camera)
     {
@@ -176,38 +172,25 @@ void Engine::Render()
             }
             else
             {
-                state.myFrameData = &frame;
-                state.myRenderWorkers.WakeBoth();
-                graphics.RenderEverythingElseTemp(mainList, frame, totalTime, deltaTime);
-                if (const AnimatedMeshInstance* player = FindPlayerInstance(frame))
-                    graphics.RenderPlayerSeeThrough(mainList, *player);
-
                 DebugDrawer& drawer = *state.myDebugDrawer;
                 std::vector<DebugLine> lines(drawer.GetLineCount());
                 std::vector<DebugShape> shapes(drawer.GetShapeCount());
                 drawer.CopyLines(lines.data());
                 drawer.CopyShapes(shapes.data());
-                graphics.RenderUI(mainList, frame);
-                graphics.RenderDebugLines(mainList, *camera, lines.data(), lines.size(), shapes.data(), shapes.size(),
-                                          totalTime, deltaTime);
-                drawer.RemoveExpired();
-
-                state.myRenderWorkers.WaitForBoth();
+                const FrameRecording recording{
+                    frame, totalTime, deltaTime, {lines.data(), lines.size(), shapes.data(), shapes.size()}};
+                state.myFrameData = &frame;
+                FrameRecorder::RecordScene(graphics, lists, recording, &state.myRenderWorkers);
                 state.myFrameData = nullptr;
+                drawer.RemoveExpired();
             }
         }
     }
     // A frame without a camera clears too, or its submissions would pile up for the next one.
     renderData.Clear();
 
-    mainList.Finish();
     state.myLastRecordSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - renderStart).count();
-    if (recordsScene)
-    {
-        graphics.ExecuteCommandList(*state.myObjectsCommandList);
-        graphics.ExecuteCommandList(*state.myShadowsCommandList);
-    }
-    graphics.ExecuteCommandList(mainList);
+    FrameRecorder::Execute(graphics, lists, recordsScene);
 
     if (state.myHasOverlay)
         graphics.Present(&RenderOverlay);

@@ -11,6 +11,7 @@
 #include "foundation/EngineLogCategories.h"
 #include "foundation/ThreadPool.h"
 #include "foundation/Timer.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/TextWidget.h"
 #include "graphics/assets/FontAsset.h"
@@ -32,16 +33,14 @@ namespace
 {
 void RenderObjectsBody(EngineState& aState)
 {
-    GraphicsEngine::Get()->RenderObjects(*aState.myObjectsCommandList, *aState.myFrameData,
-                                         aState.myTimer->GetTotalTime(), aState.myTimer->GetDeltaTime());
-    aState.myObjectsCommandList->Finish();
+    FrameRecorder::RecordObjects(*GraphicsEngine::Get(), *aState.myObjectsCommandList, *aState.myFrameData,
+                                 aState.myTimer->GetTotalTime(), aState.myTimer->GetDeltaTime());
 }
 
 void RenderShadowsBody(EngineState& aState)
 {
-    GraphicsEngine::Get()->RenderShadows(*aState.myShadowsCommandList, *aState.myFrameData,
-                                         aState.myTimer->GetTotalTime(), aState.myTimer->GetDeltaTime());
-    aState.myShadowsCommandList->Finish();
+    FrameRecorder::RecordShadows(*GraphicsEngine::Get(), *aState.myShadowsCommandList, *aState.myFrameData,
+                                 aState.myTimer->GetTotalTime(), aState.myTimer->GetDeltaTime());
 }
 } // namespace
 

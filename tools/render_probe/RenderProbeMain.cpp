@@ -23,11 +23,11 @@
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/PlayerInstance.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialDesc.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -468,7 +468,7 @@ int main(int argc, char** argv)
             lists.myAnimatedMeshInstances = {scene.myAnimatedMeshes.data(), scene.myAnimatedMeshes.size()};
             lists.myLights = {scene.myLights.data(), scene.myLights.size()};
 
-            // One whole frame: the objects, shadows and main lists, in their execution order.
+            // One whole frame as the engine's render makes it.
             auto frame = [&](std::uint8_t aView) {
                 engine->myDebugRenderPass = static_cast<GraphicsEngine::DebugRenderPass>(aView);
                 GraphicsCommandList objects;
@@ -477,22 +477,10 @@ int main(int argc, char** argv)
                 engine->CreateGraphicsCommandList("Objects CommandList", objects);
                 engine->CreateGraphicsCommandList("Shadows CommandList", shadows);
                 engine->CreateGraphicsCommandList("Main Command List", main);
-                engine->PrepareFrameCommandList(objects);
-                engine->RenderObjects(objects, lists, 1.0f, 1.0f / 60.0f);
-                objects.Finish();
-                engine->PrepareCommandList(shadows);
-                engine->RenderShadows(shadows, lists, 1.0f, 1.0f / 60.0f);
-                shadows.Finish();
-                engine->PrepareCommandList(main);
-                engine->RenderEverythingElseTemp(main, lists, 1.0f, 1.0f / 60.0f);
-                if (const AnimatedMeshInstance* player = FindPlayerInstance(lists))
-                    engine->RenderPlayerSeeThrough(main, *player);
-                engine->RenderUI(main, lists);
-                engine->RenderDebugLines(main, scene.myCamera, nullptr, 0, nullptr, 0, 1.0f, 1.0f / 60.0f);
-                main.Finish();
-                engine->ExecuteCommandList(objects);
-                engine->ExecuteCommandList(shadows);
-                engine->ExecuteCommandList(main);
+                const FrameCommandLists frameLists{main, objects, shadows};
+                FrameRecorder::Prepare(*engine, frameLists);
+                FrameRecorder::RecordScene(*engine, frameLists, FrameRecording{lists, 1.0f, 1.0f / 60.0f, {}}, nullptr);
+                FrameRecorder::Execute(*engine, frameLists, true);
             };
             // The second frame has the first one's bloom history, as every frame of a running game.
             frame(0);

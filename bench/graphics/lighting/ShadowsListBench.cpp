@@ -9,6 +9,7 @@
 #include "assets/AssetRegistry.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/Material.h"
@@ -122,8 +123,7 @@ public:
         GraphicsCommandList objects;
         engine->CreateGraphicsCommandList("Objects CommandList", objects);
         engine->PrepareFrameCommandList(objects);
-        engine->RenderObjects(objects, myLists, 1.0f, 1.0f / 60.0f);
-        objects.Finish();
+        FrameRecorder::RecordObjects(*engine, objects, myLists, 1.0f, 1.0f / 60.0f);
         engine->ExecuteCommandList(objects);
         myList = std::make_unique<GraphicsCommandList>();
         engine->CreateGraphicsCommandList("Shadows CommandList", *myList);
@@ -147,8 +147,7 @@ public:
     {
         myList->Reset();
         GraphicsEngine::Get()->PrepareCommandList(*myList);
-        GraphicsEngine::Get()->RenderShadows(*myList, myLists, 1.0f, 1.0f / 60.0f);
-        myList->Finish();
+        FrameRecorder::RecordShadows(*GraphicsEngine::Get(), *myList, myLists, 1.0f, 1.0f / 60.0f);
     }
 
     void Replay()

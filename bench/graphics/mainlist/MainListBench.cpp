@@ -9,6 +9,7 @@
 
 #include "assets/AssetRegistry.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
@@ -94,7 +95,7 @@ void BM_PostChainEverythingOn(benchmark::State& aState)
     for (auto _ : aState)
     {
         list.Reset();
-        graphics.RenderEverythingElseTemp(list, lists, 1.0f, 0.016f);
+        FrameRecorder::RecordMain(graphics, list, FrameRecording{lists, 1.0f, 0.016f, {}});
         benchmark::DoNotOptimize(list.GetCommandCount());
     }
     aState.counters["commands"] = static_cast<double>(list.GetCommandCount());

@@ -73,29 +73,15 @@ protected:
     // The shared suite's settings: every effect on but fog.
     void SetUp() override { RenderSuite::SetUp(); }
 
-    // One frame as the engine records it: the objects list, then the main list with the forward
-    // pass, the see-through pass when there is a player, the interface and the debug lines.
+    // One frame as the engine records it (FrameRecorder), with the scene and the extras.
     static void RenderFrame(const TestScene& aScene, FrameExtras& someExtras)
     {
         FrameRenderLists lists = aScene.GetLists();
         lists.myParticleSystems = {someExtras.myParticles.data(), someExtras.myParticles.size()};
         lists.mySprites = {someExtras.mySprites.data(), someExtras.mySprites.size()};
         lists.myTextWidgets = {someExtras.myTexts.data(), someExtras.myTexts.size()};
-        const std::vector<DebugLine>& someLines = someExtras.myLines;
-        const std::vector<DebugShape>& someShapes = someExtras.myShapes;
-        RunList([&](GraphicsCommandList& aList) { Engine().RenderObjects(aList, lists, 1.0f, 1.0f / 60.0f); });
-        RunList([&](GraphicsCommandList& aList) { Engine().RenderShadows(aList, lists, 1.0f, 1.0f / 60.0f); }, false,
-                "Shadows CommandList");
-        RunList(
-            [&](GraphicsCommandList& aList) {
-                Engine().RenderEverythingElseTemp(aList, lists, 1.0f, 1.0f / 60.0f);
-                if (const AnimatedMeshInstance* player = FindPlayerInstance(lists))
-                    Engine().RenderPlayerSeeThrough(aList, *player);
-                Engine().RenderUI(aList, lists);
-                Engine().RenderDebugLines(aList, *lists.myCamera, someLines.data(), someLines.size(),
-                                          someShapes.data(), someShapes.size(), 1.0f, 1.0f / 60.0f);
-            },
-            false, "Main Command List");
+        RenderSuite::RenderFrame(lists, {someExtras.myLines.data(), someExtras.myLines.size(),
+                                         someExtras.myShapes.data(), someExtras.myShapes.size()});
     }
     static void RenderFrame(const TestScene& aScene)
     {

@@ -308,6 +308,21 @@ std::vector<RhiCommand> RenderSuite::RecordAndRun(const std::function<void(Graph
     return commands;
 }
 
+void RenderSuite::RenderFrame(FrameRenderLists& someLists, const FrameDebugLines& someLines, float aTotalTime,
+                              float aDeltaTime)
+{
+    GraphicsCommandList main;
+    GraphicsCommandList objects;
+    GraphicsCommandList shadows;
+    ASSERT_TRUE(Engine().CreateGraphicsCommandList("Main Command List", main));
+    ASSERT_TRUE(Engine().CreateGraphicsCommandList("Objects CommandList", objects));
+    ASSERT_TRUE(Engine().CreateGraphicsCommandList("Shadows CommandList", shadows));
+    const FrameCommandLists lists{main, objects, shadows};
+    FrameRecorder::Prepare(Engine(), lists);
+    FrameRecorder::RecordScene(Engine(), lists, FrameRecording{someLists, aTotalTime, aDeltaTime, someLines}, nullptr);
+    FrameRecorder::Execute(Engine(), lists, true);
+}
+
 void RenderSuite::RenderObjects(const TestScene& aScene, float aTotalTime, float aDeltaTime)
 {
     const FrameRenderLists lists = aScene.GetLists();

@@ -13,6 +13,7 @@
 #include "foundation/Vector.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/MeshInstance.h"
@@ -137,6 +138,10 @@ protected:
                                                 bool aPrepareFrame = true);
     // The objects list of one frame: prepare, RenderObjects, execute.
     static void RenderObjects(const TestScene& aScene, float aTotalTime = 1.0f, float aDeltaTime = 1.0f / 60.0f);
+    // One whole frame as the engine's render makes it (FrameRecorder): the objects, shadows and
+    // main lists on fresh lists, recorded on this thread and executed in that order.
+    static void RenderFrame(FrameRenderLists& someLists, const FrameDebugLines& someLines = {}, float aTotalTime = 1.0f,
+                            float aDeltaTime = 1.0f / 60.0f);
 
     static std::size_t CountCommands(const std::vector<RhiCommand>& someCommands, RhiCommandType aType);
 

@@ -4,6 +4,7 @@
 
 #include "graphics/render/RenderTestSupport.h"
 
+#include "graphics/RenderWorkers.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/Texture.h"
@@ -11,24 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace
 {
 using namespace RenderTest;
 
-class ThreadedFrame : public RenderSuite
-{
-protected:
-    // The main thread's share, in the engine's order: forward meshes and the post chain into the
-    // back buffer, the interface, the debug lines (none).
-    static void RecordMain(GraphicsCommandList& aList, FrameRenderLists& someLists)
-    {
-        Engine().RenderEverythingElseTemp(aList, someLists, 1.0f, 0.0f);
-        Engine().RenderUI(aList, someLists);
-        Engine().RenderDebugLines(aList, *someLists.myCamera, nullptr, 0, nullptr, 0, 1.0f, 0.0f);
-    }
-};
+using ThreadedFrame = RenderSuite;
 
 TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
 {
@@ -49,30 +38,18 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
     ASSERT_TRUE(Engine().CreateGraphicsCommandList("Shadows CommandList", shadows));
     ASSERT_TRUE(Engine().CreateGraphicsCommandList("Main Command List", main));
 
+    const FrameCommandLists frameLists{main, objects, shadows};
     auto frame = [&] {
-        objects.Reset();
-        shadows.Reset();
-        main.Reset();
-        Engine().PrepareCommandList(main);
-        Engine().PrepareFrameCommandList(objects);
-        Engine().PrepareCommandList(shadows);
-        // New threads every frame, so each makes (and at its end releases) its own instance buffer.
-        std::thread objectsWorker([&] {
-            Engine().RenderObjects(objects, lists, 1.0f, 0.0f);
-            objects.Finish();
-        });
-        std::thread shadowsWorker([&] {
-            Engine().RenderShadows(shadows, lists, 1.0f, 0.0f);
-            shadows.Finish();
-        });
+        FrameRecorder::Prepare(Engine(), frameLists);
+        // New workers every frame, so each thread makes (and at its end releases) its own
+        // instance buffer.
+        RenderWorkers workers;
+        workers.Start([&] { FrameRecorder::RecordObjects(Engine(), objects, lists, 1.0f, 0.0f); },
+                      [&] { FrameRecorder::RecordShadows(Engine(), shadows, lists, 1.0f, 0.0f); });
         FrameRenderLists mainLists = lists;
-        RecordMain(main, mainLists);
-        main.Finish();
-        objectsWorker.join();
-        shadowsWorker.join();
-        Engine().ExecuteCommandList(objects);
-        Engine().ExecuteCommandList(shadows);
-        Engine().ExecuteCommandList(main);
+        FrameRecorder::RecordScene(Engine(), frameLists, FrameRecording{mainLists, 1.0f, 0.0f, {}}, &workers);
+        workers.Stop();
+        FrameRecorder::Execute(Engine(), frameLists, true);
     };
     auto pictures = [&] {
         return std::vector<std::vector<std::uint8_t>>{Read(*Engine().GetHDRBuffer()).GetPixels(),
