@@ -33,7 +33,10 @@ void Component::Destroy()
     myIsDestroying = false;
     myIsDestroyed = true;
     if (myOwner != nullptr)
+    {
         myOwner->myHasDestroyedComponents = true;
+        myOwner->NotePassWork();
+    }
 }
 
 void Component::SetPasses(std::uint8_t aPasses)
@@ -65,5 +68,8 @@ void Component::WakeFixedStep()
         return;
     myIsResting = false;
     if (myOwner != nullptr)
+    {
         --myOwner->myRestingCount;
+        myOwner->NotePassWork();
+    }
 }

@@ -61,6 +61,8 @@ void GameObject::Destroy()
     if (myIsDestroyed)
         return;
     myIsDestroyed = true;
+    if (myManager != nullptr)
+        ++myManager->myDestroyedCount;
 
     // Walked by index and re-read each step: an OnDestroy may re-parent children or add
     // components, and those are destroyed too. A child that left the list during its own destroy
@@ -92,8 +94,15 @@ bool GameObject::AttachComponent(Component* aComponent)
     myComponents.push_back(aComponent);
     myPendingStart.push_back(aComponent);
     CountPasses(*aComponent, 1);
+    NotePassWork();
     aComponent->Attach(this);
     return true;
+}
+
+void GameObject::NotePassWork()
+{
+    if (!myIsWalked && myManager != nullptr)
+        myManager->AddWalked(this);
 }
 
 void GameObject::CountPasses(const Component& aComponent, std::uint32_t aStep)

@@ -119,6 +119,15 @@ private:
     void WakeRestingComponents();
     // The counts below follow a component that joins (1) or leaves (-1) the list.
     void CountPasses(const Component& aComponent, std::uint32_t aStep);
+    // Whether any pass has work here: a start to run, an update slot, components to delete, an
+    // awake fixed step.
+    bool HasPassWork() const
+    {
+        return myUpdateCount != 0 || myLateUpdateCount != 0 || !myPendingStart.empty() || myHasDestroyedComponents ||
+               IsFixedStepAwake();
+    }
+    // Something gave this object pass work: it joins its manager's walked objects.
+    void NotePassWork();
 
     // Must stay the first member: a GameObject* and its Transform* are the same address.
     Transform myTransform;
@@ -134,4 +143,7 @@ private:
     GameObjectManager* myManager = nullptr;
     std::set<std::string> myTags;
     bool myIsDestroyed = false;
+    // Listed among the manager's objects with pass work, and where it was made among them.
+    bool myIsWalked = false;
+    std::uint64_t myCreationNumber = 0;
 };

@@ -25,6 +25,7 @@ GameObject* GameObjectManager::CreateGameObject(const char* aName)
 {
     GameObject* object = new GameObject(aName, this);
     object->myTransform.myGameObject = object;
+    object->myCreationNumber = myCreatedCount++;
     myObjects.push_back(object);
     myObjectSet.insert(object);
     return object;
@@ -70,33 +71,67 @@ std::vector<GameObject*>& GameObjectManager::FindGameObjectsWithTag(const char* 
 // reused frame after frame, and a pass started from inside another pass gets a list of its own
 // instead of overwriting the one being walked.
 template <typename Pass>
-void GameObjectManager::WalkSnapshot(std::vector<GameObject*>& aMemberSnapshot, Pass&& aPass)
+void GameObjectManager::WalkSnapshot(std::vector<GameObject*>& aMemberSnapshot, bool anAll, Pass&& aPass)
 {
+    if (!anAll && myPassDepth == 0)
+        PrepareWalked();
+    const std::vector<GameObject*>& objects = anAll ? myObjects : myWalked;
     std::vector<GameObject*> snapshot = std::move(aMemberSnapshot);
-    snapshot.assign(myObjects.begin(), myObjects.end());
+    snapshot.assign(objects.begin(), objects.end());
     ++myPassDepth;
     aPass(snapshot);
     --myPassDepth;
     aMemberSnapshot = std::move(snapshot);
 }
 
+void GameObjectManager::AddWalked(GameObject* aObject)
+{
+    aObject->myIsWalked = true;
+    if (!myWalked.empty() && myWalked.back()->myCreationNumber > aObject->myCreationNumber)
+        myWalkedInOrder = false;
+    myWalked.push_back(aObject);
+}
+
+void GameObjectManager::PrepareWalked()
+{
+    std::erase_if(myWalked, [](GameObject* aObject) {
+        if (aObject->HasPassWork())
+            return false;
+        aObject->myIsWalked = false;
+        return true;
+    });
+    if (!myWalkedInOrder)
+    {
+        std::sort(myWalked.begin(), myWalked.end(), [](const GameObject* a, const GameObject* b) {
+            return a->myCreationNumber < b->myCreationNumber;
+        });
+        myWalkedInOrder = true;
+    }
+}
+
 void GameObjectManager::Update(float aDeltaTime)
 {
-    WalkSnapshot(myUpdateSnapshot, [aDeltaTime](const std::vector<GameObject*>& aSnapshot) {
+    WalkSnapshot(myUpdateSnapshot, false, [aDeltaTime](const std::vector<GameObject*>& aSnapshot) {
         // Every object finishes its update before any object's late update starts.
         for (GameObject* object : aSnapshot)
             object->Update(aDeltaTime);
         for (GameObject* object : aSnapshot)
             object->LateUpdate(aDeltaTime);
     });
+    // Thousands of level objects are never destroyed: without a destroy there is nothing to find.
+    if (myDestroyedCount == 0)
+        return;
     PurgeTagIndex();
-    if (myPassDepth == 0)
-        DeleteDestroyedObjects();
+    if (myPassDepth != 0)
+        return; // the outer update deletes them
+    // Counted afresh from here: what the deletions' destructors destroy waits for the next update.
+    myDestroyedCount = 0;
+    DeleteDestroyedObjects();
 }
 
 void GameObjectManager::FixedUpdate()
 {
-    WalkSnapshot(myUpdateSnapshot, [](const std::vector<GameObject*>& aSnapshot) {
+    WalkSnapshot(myUpdateSnapshot, false, [](const std::vector<GameObject*>& aSnapshot) {
         for (GameObject* object : aSnapshot)
             object->FixedUpdate();
     });
@@ -104,7 +139,7 @@ void GameObjectManager::FixedUpdate()
 
 void GameObjectManager::PostPhysicsUpdate()
 {
-    WalkSnapshot(myUpdateSnapshot, [](const std::vector<GameObject*>& aSnapshot) {
+    WalkSnapshot(myUpdateSnapshot, false, [](const std::vector<GameObject*>& aSnapshot) {
         for (GameObject* object : aSnapshot)
             object->PostPhysicsUpdate();
     });
@@ -112,7 +147,7 @@ void GameObjectManager::PostPhysicsUpdate()
 
 void GameObjectManager::DestroyAll()
 {
-    WalkSnapshot(myDestroySnapshot, [](const std::vector<GameObject*>& aSnapshot) {
+    WalkSnapshot(myDestroySnapshot, true, [](const std::vector<GameObject*>& aSnapshot) {
         for (GameObject* object : aSnapshot)
             object->Destroy();
     });
@@ -134,17 +169,22 @@ void GameObjectManager::DeleteAll()
     myTagIndex.clear();
     myUpdateSnapshot.clear();
     myDestroySnapshot.clear();
+    myWalked.clear();
     // Destructors may create objects; those are deleted in the following rounds.
     while (!myObjects.empty())
     {
         std::vector<GameObject*> objects;
         objects.swap(myObjects);
+        // None of them may join the walked objects from a destructor.
+        for (GameObject* object : objects)
+            object->myIsWalked = true;
         for (GameObject* object : objects)
         {
             myObjectSet.erase(object);
             delete object;
         }
         myTagIndex.clear();
+        myWalked.clear();
     }
 }
 
@@ -172,6 +212,11 @@ void GameObjectManager::DeleteDestroyedObjects()
         doomed.push_back(aObject);
         return true;
     });
+    // Exactly the doomed ones are destroyed at this point. Marked as walked, none of them joins
+    // again from a destructor below.
+    std::erase_if(myWalked, [](const GameObject* aObject) { return aObject->IsDestroyed(); });
+    for (GameObject* object : doomed)
+        object->myIsWalked = true;
     for (GameObject* object : doomed)
     {
         myObjectSet.erase(object);

@@ -50,15 +50,27 @@ public:
     bool Contains(const GameObject* aObject) const { return myObjectSet.contains(aObject); }
 
 private:
+    friend class GameObject;
     using TagIndex = std::unordered_map<std::string, std::vector<GameObject*>, CommonUtilities::Fnv1aHash, std::equal_to<>>;
 
     template <typename Pass>
-    void WalkSnapshot(std::vector<GameObject*>& aMemberSnapshot, Pass&& aPass);
+    // Every object (anAll) or the walked ones.
+    void WalkSnapshot(std::vector<GameObject*>& aMemberSnapshot, bool anAll, Pass&& aPass);
     void PurgeTagIndex();
     void DeleteDestroyedObjects();
+    // An object that has pass work joins the walked objects (GameObject::NotePassWork).
+    void AddWalked(GameObject* aObject);
+    // Before a top-level walk: objects without pass work leave, the rest in order of creation.
+    void PrepareWalked();
 
     Scene* myScene = nullptr;
     std::vector<GameObject*> myObjects;
+    // The objects the passes walk: those that had pass work when last looked at, in order of
+    // creation. Level geometry that rests is not among them, so thousands of its objects cost
+    // the passes nothing.
+    std::vector<GameObject*> myWalked;
+    bool myWalkedInOrder = true;
+    std::uint64_t myCreatedCount = 0;
     // The same objects, for Contains in constant time.
     std::unordered_set<const GameObject*> myObjectSet;
     std::vector<GameObject*> myUpdateSnapshot;
@@ -68,6 +80,8 @@ private:
     // How many passes are walking a snapshot right now. Objects are never deleted while one is,
     // since the snapshot still points at them.
     int myPassDepth = 0;
+    // Objects destroyed since the last deletion; while none are, the update does not look for any.
+    std::size_t myDestroyedCount = 0;
     // Handed out for a null tag; emptied on every such call.
     std::vector<GameObject*> myNoObjects;
 };

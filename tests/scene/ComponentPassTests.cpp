@@ -186,6 +186,26 @@ TEST_F(ComponentPassTest, DeletingARestingOrAnAwakeComponentKeepsTheObjectsCount
     EXPECT_EQ(Frame(), (Journal{"o.fixed", "o.post"}));
 }
 
+TEST_F(ComponentPassTest, ObjectsThatRestAndWakeAgainAreWalkedInTheOrderTheyWereMade)
+{
+    PassRecorder* first = Add(Make("First"), "a", Component::FixedStepPasses);
+    PassRecorder* second = Add(Make("Second"), "b", Component::FixedStepPasses);
+    Add(Make("Third"), "c", Component::FixedStepPasses);
+    Frame();
+    first->Rest();
+    second->Rest();
+    EXPECT_EQ(Frame(), (Journal{"c.fixed", "c.post"}));
+    // Woken the other way round, walked as made.
+    second->WakeFixedStep();
+    first->WakeFixedStep();
+    EXPECT_EQ(Frame(), (Journal{"a.fixed", "b.fixed", "c.fixed", "a.post", "b.post", "c.post"}));
+    // An object that had nothing to do takes part again as soon as it has.
+    first->Rest();
+    EXPECT_EQ(Frame(), (Journal{"b.fixed", "c.fixed", "b.post", "c.post"}));
+    first->GetOwner()->GetTransform().SetPosition(0.0f, 1.0f, 0.0f);
+    EXPECT_EQ(Frame(), (Journal{"a.fixed", "b.fixed", "c.fixed", "a.post", "b.post", "c.post"}));
+}
+
 TEST_F(ComponentPassTest, AComponentOutsideTheFixedStepNeverRests)
 {
     GameObject* object = Make("Object");
