@@ -805,7 +805,7 @@ void World::Axis(const char* anAxisName, float aValue)
     my->Send({0.0f, ScriptInput::Kind::Axis, SDL_GameControllerGetAxisFromString(anAxisName), false, aValue});
 }
 
-const Frame& World::Step()
+const Frame& World::Step(bool aListen)
 {
     Impl& w = *my;
     const float dt = w.myScript.myDt;
@@ -823,9 +823,13 @@ const Frame& World::Step()
     // The frame's sound: dt of the mix, the sound engine updated on the loopback clock.
     AudioManager::Update();
     const int frames = static_cast<int>(std::lround(static_cast<double>(dt) * MixRate));
-    w.myMix.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
-    if (Studio::System* system = SoundEngine::Get() ? SoundEngine::Get()->GetStudioSystem() : nullptr)
-        system->RenderLoopback(w.myMix.data(), frames);
+    w.myMix.clear();
+    if (aListen)
+    {
+        w.myMix.assign(static_cast<std::size_t>(frames) * 2, 0.0f);
+        if (Studio::System* system = SoundEngine::Get() ? SoundEngine::Get()->GetStudioSystem() : nullptr)
+            system->RenderLoopback(w.myMix.data(), frames);
+    }
     w.myAudioClock += static_cast<double>(frames) / MixRate;
     w.Record();
     return w.myFrames.back();

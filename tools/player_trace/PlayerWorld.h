@@ -121,8 +121,9 @@ public:
     // False with a sentence on what could not start; the world is then unusable.
     bool Start(const Script& aScript, std::string& anError);
     // One frame of the script's dt: the inputs due, the input latch, the clock, the scene manager
-    // (scene, physics, UI), the queued events, the sound mix.
-    const Frame& Step();
+    // (scene, physics, UI), the queued events, the sound mix. Without aListen the mix is left
+    // unmade and the frame records no sounds (as the game's own frame, which only updates the sound).
+    const Frame& Step(bool aListen = true);
     bool IsDone() const;
     int FramesInScript() const;
 
