@@ -355,8 +355,10 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_GlitterTrail"]},
         {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]},
         {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:ClockChime"]},
+        {"Name": "ExitPad", "Factory": "EventTrigger", "ActorTags": ["Event:EXIT_SCENE"], "Bounds": [{"Sphere": 50}]},
         {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2, "Step": 1.5, "Exec_Start": true}},
                                      {"Name": "GR_SampleValues", "Vars": {"Offset": [0, 1.0, 2], "Message": "hi", "Flag": false}}]})";
+    // An event trigger's "Event:" names a game event, not a sound of the bank.
     const LevelCompiler::CompiledLevel resolved = LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
     ASSERT_TRUE(resolved.Succeeded()) << resolved.myErrors.front();
 

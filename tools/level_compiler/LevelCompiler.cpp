@@ -513,14 +513,16 @@ private:
             if (!generatedHere && !Known(".bm", mesh.ModelName))
                 Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets");
         }
-        for (const BinaryLevelEntity& entity : myResult.myLevel.Entities)
+        for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
         {
+            const BinaryLevelEntity& entity = myResult.myLevel.Entities[index];
             const std::string object = "object \"" + entity.Name + "\"";
             std::string value;
             if (FindTag(entity.ActorTags, "EmitterName:", value) && !Known(".json", value))
                 Fail(object, "emitter \"" + value + "\" is no particle emitter of the assets");
-            // An audio source plays "event:/Custom/" + its "Event:" name.
-            if (FindTag(entity.ActorTags, "Event:", value) &&
+            // An audio source plays "event:/Custom/" + its "Event:" name; an event trigger's
+            // "Event:" names a game event, no sound.
+            if (myFactories[index] == "AudioSource" && FindTag(entity.ActorTags, "Event:", value) &&
                 myBankText.find("\"event:/Custom/" + value + "\"") == std::string::npos)
                 Fail(object, "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
             for (const std::string& tag : entity.ActorTags)
