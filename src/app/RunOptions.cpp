@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "engine/VimoWindow.h"
 #include "foundation/GameLogCategories.h"
+#include "game/VideoScene.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
 #include "scene/Scene.h"
@@ -388,11 +389,20 @@ bool RunOptionHooks::ShouldRender(std::uint64_t aFrame)
 
 void RunOptionHooks::AfterFrame(std::uint64_t aFrame)
 {
-    if (aFrame == 1 && !myOptions.myPushScene.empty())
+    if (!myPushDone && !myOptions.myPushScene.empty())
     {
         SceneManager* scenes = Engine::Get()->GetSceneManager();
-        if (!scenes->Push(myOptions.myPushScene.c_str()))
-            LogGame.Log(LogLevel::Error, "--push: no scene is registered as '{}'", myOptions.myPushScene);
+        // While a video scene is on the stack the renderer draws its video alone and the scene waits
+        // below anything pushed over it: a scene pushed over the splash would never be seen.
+        bool videoOnStack = false;
+        for (std::size_t index = 0; index < scenes->GetStackSize(); ++index)
+            videoOnStack = videoOnStack || dynamic_cast<VideoScene*>(scenes->GetScene(index)) != nullptr;
+        if (!videoOnStack)
+        {
+            myPushDone = true;
+            if (!scenes->Push(myOptions.myPushScene.c_str()))
+                LogGame.Log(LogLevel::Error, "--push: no scene is registered as '{}'", myOptions.myPushScene);
+        }
     }
     if (myOptions.myScreenshotFrames.count(aFrame) != 0)
     {

@@ -1,6 +1,6 @@
 #pragma once
 // The command line's run options and the loop hooks that carry them out: a frame limit, a fixed
-// time step, drawing only every Nth frame, a scene pushed after the first frame, a report of the
+// time step, drawing only every Nth frame, a scene pushed once the splash has gone, a report of the
 // frame rate and the scene stack, screenshots of chosen frames and scripted input.
 
 #include "app/GameRunHooks.h"
@@ -85,4 +85,5 @@ private:
     int myGamepadIndex = -1;
     SDL_JoystickID myGamepadInstance = -1;
     bool myHasFailed = false;
+    bool myPushDone = false;
 };

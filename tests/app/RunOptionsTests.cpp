@@ -5,6 +5,7 @@
 #include "app/RunOptions.h"
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
+#include "game/VideoScene.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
 #include "scene/Scene.h"
@@ -186,7 +187,7 @@ TEST_F(RunOptionHooksInGame, FramesFixedStepRenderEveryAndScreenshots)
     EXPECT_FALSE(std::filesystem::exists(options.myScreenshotFolder / "frame_00005.png"));
 }
 
-TEST_F(RunOptionHooksInGame, PushAfterTheFirstFrameAndAnUnknownSceneIsReported)
+TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsReported)
 {
     ASSERT_TRUE(StartGame());
     struct Marked : Scene
@@ -194,14 +195,43 @@ TEST_F(RunOptionHooksInGame, PushAfterTheFirstFrameAndAnUnknownSceneIsReported)
         Marked() : Scene(false) { SetName("Marked"); }
     };
     Scenes().RegisterScene("MarkedScene", []() -> Scene* { return new Marked(); });
+    // The stack after each frame: the 3 s splash is on it for about 90 frames of 1/30 s.
+    struct Watching : RunOptionHooks
+    {
+        using RunOptionHooks::RunOptionHooks;
+        void AfterFrame(std::uint64_t aFrame) override
+        {
+            RunOptionHooks::AfterFrame(aFrame);
+            SceneManager& scenes = *Engine::Get()->GetSceneManager();
+            bool video = false, marked = false;
+            for (std::size_t index = 0; index < scenes.GetStackSize(); ++index)
+            {
+                video = video || dynamic_cast<VideoScene*>(scenes.GetScene(index)) != nullptr;
+                marked = marked || scenes.GetScene(index)->GetName() == "Marked";
+            }
+            if (video)
+                myLastVideoFrame = aFrame;
+            if (marked && myFirstMarkedFrame == 0)
+                myFirstMarkedFrame = aFrame;
+            myBoth = myBoth || (video && marked);
+        }
+        std::uint64_t myLastVideoFrame = 0, myFirstMarkedFrame = 0;
+        bool myBoth = false;
+    };
     RunOptions options;
-    options.myFrames = 3;
+    options.myFrames = 120;
+    options.myFixedStep = 1.0f / 30.0f;
+    options.myRenderEvery = 100;
     options.myPushScene = "MarkedScene";
-    RunOptionHooks hooks(options);
+    Watching hooks(options);
     Run(hooks);
+    EXPECT_FALSE(hooks.myBoth) << "a scene was pushed over the splash, which the renderer draws alone";
+    EXPECT_GE(hooks.myLastVideoFrame, 80u);
+    EXPECT_GT(hooks.myFirstMarkedFrame, hooks.myLastVideoFrame);
+    EXPECT_LE(hooks.myFirstMarkedFrame, hooks.myLastVideoFrame + 2);
     ASSERT_NE(Scenes().GetScene(Scenes().GetStackSize() - 1), nullptr);
     EXPECT_EQ(Scenes().GetScene(Scenes().GetStackSize() - 1)->GetName(), "Marked");
-    EXPECT_EQ(RunOptionHooks::MakeReport(3, 59.94).substr(0, 34), "frame 3, 59.9 fps, scenes: Marked ");
+    EXPECT_EQ(RunOptionHooks::MakeReport(120, 59.94).substr(0, 36), "frame 120, 59.9 fps, scenes: Marked ");
 
     Game::Shutdown();
     ASSERT_TRUE(StartGame());
