@@ -392,12 +392,7 @@ void RunOptionHooks::AfterFrame(std::uint64_t aFrame)
     if (!myPushDone && !myOptions.myPushScene.empty())
     {
         SceneManager* scenes = Engine::Get()->GetSceneManager();
-        // While a video scene is on the stack the renderer draws its video alone and the scene waits
-        // below anything pushed over it: a scene pushed over the splash would never be seen.
-        bool videoOnStack = false;
-        for (std::size_t index = 0; index < scenes->GetStackSize(); ++index)
-            videoOnStack = videoOnStack || dynamic_cast<VideoScene*>(scenes->GetScene(index)) != nullptr;
-        if (!videoOnStack)
+        if (!VideoScene::IsOnStack(*scenes))
         {
             myPushDone = true;
             if (!scenes->Push(myOptions.myPushScene.c_str()))

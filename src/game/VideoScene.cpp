@@ -118,3 +118,11 @@ bool VideoScene::OnUpdate(float aDeltaTime)
     }
     return false;
 }
+
+bool VideoScene::IsOnStack(const SceneManager& someScenes)
+{
+    for (std::size_t index = 0; index < someScenes.GetStackSize(); ++index)
+        if (dynamic_cast<VideoScene*>(someScenes.GetScene(index)) != nullptr)
+            return true;
+    return false;
+}

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class SceneManager;
 class VideoAsset;
 
 class VideoScene : public Scene
@@ -22,6 +23,11 @@ public:
     void OnActivate(bool aActivated) override;
     // Always false.
     bool OnUpdate(float aDeltaTime) override;
+
+    // Whether a video scene is anywhere on the stack. A scene pushed over one is never seen while
+    // it plays: the video scene below is not updated, so its video never ends, and the renderer
+    // draws a playing video alone.
+    static bool IsOnStack(const SceneManager& someScenes);
 
 private:
     std::shared_ptr<VideoAsset> myVideo;

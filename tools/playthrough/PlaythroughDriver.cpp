@@ -4,6 +4,7 @@
 #include "engine/VimoWindow.h"
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
+#include "game/VideoScene.h"
 #include "gameplay/DashBubbleComponent.h"
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
@@ -374,8 +375,10 @@ bool Driver::ShouldRender(std::uint64_t aFrame)
 
 void Driver::AfterFrame(std::uint64_t aFrame)
 {
-    if (aFrame == 1 && !myOptions.myFromMenu && !myOptions.myLevels.empty())
+    if (!myLevelPushed && !myOptions.myFromMenu && !myOptions.myLevels.empty() &&
+        !VideoScene::IsOnStack(*Engine::Get()->GetSceneManager()))
     {
+        myLevelPushed = true;
         const std::string loading = myOptions.myLevels.front().myName + "Loading";
         if (!Engine::Get()->GetSceneManager()->Push(loading.c_str()))
             Fail("no scene is registered as '" + loading + "'");
@@ -411,7 +414,7 @@ void Driver::WriteShot(std::uint64_t aFrame)
     std::filesystem::create_directories(folder, error);
     GraphicsEngine* graphics = GraphicsEngine::Get();
     PixelImage image;
-    if (!graphics || !graphics->GetRHI() || !image.ReadBack(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
+    if (!graphics || !graphics->GetRHI() || !image.ReadBackAsShown(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
         !image.WritePng(path))
         Fail(fmt::format("frame {}: the checkpoint picture could not be written to {}", aFrame, path.string()));
     else

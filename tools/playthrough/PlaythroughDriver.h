@@ -118,6 +118,7 @@ private:
     Options myOptions;
     std::string myFailure;
     bool myFinished = false;
+    bool myLevelPushed = false; // waits for the splash, which hides what is pushed over it
     bool myQuitSent = false;
     bool myQuitPressed = false; // the main menu's Quit, at the end
 
