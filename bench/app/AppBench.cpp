@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -147,4 +148,22 @@ void WakeAndAwaitBothWorkers(benchmark::State& aState)
     workers.Stop();
 }
 BENCHMARK(WakeAndAwaitBothWorkers)->Unit(benchmark::kMicrosecond);
+
+// The same with the workers asleep when woken, as in a game frame (the previous wake is 16 ms
+// back): the wake-up of both and the main thread's wait, without the workers' short watch.
+void WakeAndAwaitSleepingWorkers(benchmark::State& aState)
+{
+    RenderWorkers workers;
+    workers.Start([] {}, [] {});
+    for (auto _ : aState)
+    {
+        aState.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        aState.ResumeTiming();
+        workers.WakeBoth();
+        workers.WaitForBoth();
+    }
+    workers.Stop();
+}
+BENCHMARK(WakeAndAwaitSleepingWorkers)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 } // namespace

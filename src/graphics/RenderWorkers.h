@@ -5,8 +5,31 @@
 
 #include <atomic>
 #include <functional>
-#include <semaphore>
 #include <thread>
+
+// A counting semaphore on one futex word, for one waiting thread at a time. Acquiring stays awake
+// up to 20 microseconds (pausing, then yielding the processor) before it sleeps; a release makes a
+// system call only when the waiter sleeps and the count now covers what it waits for, so taking
+// two releases at once costs at most one wake. Release is a release operation and a successful
+// acquire an acquire operation on the count.
+class RenderSemaphore
+{
+public:
+    explicit RenderSemaphore(int aCount = 0) : myCount(aCount) {}
+    RenderSemaphore(const RenderSemaphore&) = delete;
+    RenderSemaphore& operator=(const RenderSemaphore&) = delete;
+
+    void Release(int aCount = 1);
+    // Returns once aCount could be taken, and takes it.
+    void Acquire(int aCount = 1);
+
+private:
+    bool TryAcquire(int aCount);
+
+    std::atomic<int> myCount;
+    // What the sleeping waiter waits for; 0 while none sleeps.
+    std::atomic<int> mySleeperNeeds{0};
+};
 
 class RenderWorkers
 {
@@ -32,15 +55,16 @@ public:
     bool IsRunning() const { return myRenderObjectsThread.joinable() || myRenderShadowsThread.joinable(); }
 
 private:
-    static void Run(const char* aName, std::binary_semaphore& aStart, const Body& aBody,
-                    std::counting_semaphore<2>& aDone, const std::atomic<bool>& aStop);
+    static void Run(const char* aName, RenderSemaphore& aStart, const Body& aBody, RenderSemaphore& aDone,
+                    const std::atomic<bool>& aStop);
 
     Body myRenderObjectsBody;
     Body myRenderShadowsBody;
     std::atomic<bool> myShouldStop{false};
-    std::counting_semaphore<2> myRenderDoneSemaphore{0};
-    std::binary_semaphore myRenderObjectsStart{0};
+    // Counts up to 2: each worker releases it once per frame.
+    RenderSemaphore myRenderDoneSemaphore{0};
+    RenderSemaphore myRenderObjectsStart{0};
     std::thread myRenderObjectsThread;
-    std::binary_semaphore myRenderShadowsStart{0};
+    RenderSemaphore myRenderShadowsStart{0};
     std::thread myRenderShadowsThread;
 };

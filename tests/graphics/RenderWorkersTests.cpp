@@ -117,3 +117,68 @@ TEST(RenderWorkers, WaitingReturnsOnlyWhenBothHaveFinished)
     EXPECT_TRUE(shadowsDone.load());
     releaser.join();
 }
+
+// Each way a wait can end: caught while still awake, or after sleeping (workers idle longer than
+// their short watch between frames, the main thread waiting on bodies that run longer than its).
+TEST(RenderWorkers, FramesArriveWhetherTheWaitsAreAwakeOrAsleep)
+{
+    struct Case
+    {
+        std::chrono::microseconds myGapBetweenFrames;
+        std::chrono::microseconds myObjectsBody;
+        std::chrono::microseconds myShadowsBody;
+    };
+    const Case cases[] = {
+        {std::chrono::microseconds(0), std::chrono::microseconds(0), std::chrono::microseconds(0)},
+        {std::chrono::microseconds(2000), std::chrono::microseconds(0), std::chrono::microseconds(0)},
+        {std::chrono::microseconds(0), std::chrono::microseconds(2000), std::chrono::microseconds(0)},
+        {std::chrono::microseconds(2000), std::chrono::microseconds(0), std::chrono::microseconds(3000)},
+    };
+    for (const Case& testCase : cases)
+    {
+        RenderWorkers workers;
+        // Plain ints: only the semaphores order these.
+        int objectsFrames = 0;
+        int shadowsFrames = 0;
+        workers.Start(
+            [&] {
+                std::this_thread::sleep_for(testCase.myObjectsBody);
+                ++objectsFrames;
+            },
+            [&] {
+                std::this_thread::sleep_for(testCase.myShadowsBody);
+                ++shadowsFrames;
+            });
+        for (int frame = 1; frame <= 20; ++frame)
+        {
+            std::this_thread::sleep_for(testCase.myGapBetweenFrames);
+            workers.WakeBoth();
+            workers.WaitForBoth();
+            ASSERT_EQ(objectsFrames, frame) << "gap " << testCase.myGapBetweenFrames.count() << " us";
+            ASSERT_EQ(shadowsFrames, frame) << "gap " << testCase.myGapBetweenFrames.count() << " us";
+        }
+    }
+}
+
+// Two releases taken at once: the waiter returns only when both are there, each time.
+TEST(RenderSemaphore, AcquiringTwoWaitsForTheSecondRelease)
+{
+    RenderSemaphore semaphore;
+    std::atomic<int> released{0};
+    for (int round = 0; round < 50; ++round)
+    {
+        std::thread first([&] {
+            released.fetch_add(1);
+            semaphore.Release();
+        });
+        std::thread second([&] {
+            std::this_thread::sleep_for(std::chrono::microseconds(round % 2 == 0 ? 0 : 500));
+            released.fetch_add(1);
+            semaphore.Release();
+        });
+        semaphore.Acquire(2);
+        EXPECT_EQ(released.load(), 2 * (round + 1));
+        first.join();
+        second.join();
+    }
+}
