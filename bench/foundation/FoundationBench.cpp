@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -60,6 +62,58 @@ void BM_EventDelivery(benchmark::State& aState)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EventDelivery)->Arg(1)->Arg(100);
+
+// The anchor of the one-listener case: a lock-free single-producer, single-consumer ring of the
+// same events, posted and drained in the same frames of 64 (a payload copied in, moved out).
+class EventRing
+{
+public:
+    bool Push(CommonUtilities::Event&& aEvent)
+    {
+        const std::size_t tail = myTail.load(std::memory_order_relaxed);
+        if (tail - myHead.load(std::memory_order_acquire) == Capacity)
+            return false;
+        mySlots[tail % Capacity] = std::move(aEvent);
+        myTail.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+
+    bool Pop(CommonUtilities::Event& aOut)
+    {
+        const std::size_t head = myHead.load(std::memory_order_relaxed);
+        if (head == myTail.load(std::memory_order_acquire))
+            return false;
+        aOut = std::move(mySlots[head % Capacity]);
+        myHead.store(head + 1, std::memory_order_release);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t Capacity = 128;
+    std::array<CommonUtilities::Event, Capacity> mySlots{};
+    alignas(64) std::atomic<std::size_t> myHead{0};
+    alignas(64) std::atomic<std::size_t> myTail{0};
+};
+
+void BM_EventRingAnchor(benchmark::State& aState)
+{
+    using namespace CommonUtilities;
+    constexpr TStringHash<char> id("BENCH_EVENT");
+    constexpr int eventsPerFrame = 64;
+    auto ring = std::make_unique<EventRing>();
+    Event event;
+    for (auto _ : aState)
+    {
+        for (int e = 0; e < eventsPerFrame; ++e)
+            benchmark::DoNotOptimize(ring->Push(Event{id, e}));
+        while (ring->Pop(event))
+            benchmark::DoNotOptimize(event.myId);
+    }
+    aState.SetItemsProcessed(static_cast<std::int64_t>(aState.iterations()) * eventsPerFrame);
+    aState.counters["ns_per_delivery"] = benchmark::Counter(
+        static_cast<double>(aState.iterations()) * eventsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_EventRingAnchor);
 
 // What a passing log call costs the caller while the writer runs (run with 2>/dev/null): bursts
 // of 256 Warnings with two arguments, a frame's worth, timed on the caller; between bursts,

@@ -2,13 +2,16 @@
 // Deferred publish-subscribe: posting appends to a manager's pending list; the manager's owner
 // dispatches, copying each event into the queue of every subscribed listener; each listener's
 // owner drains its own queue. Lock order: a listener's mutex before its manager's.
+//
+// A listener's owner takes its whole queue under one lock and then serves those events without
+// locking, so a frame's events cost one poll lock between them, not one each.
 
 #include "foundation/Reference.h"
 #include "foundation/StringHash.h"
 
 #include <any>
 #include <atomic>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -55,9 +58,18 @@ public:
         std::lock_guard lock(myMutex);
         const bool wasIdle = myQueuedEvents.empty();
         myQueuedEvents.push_back(Event{aId, aPayload});
-        myHasQueuedEvents.store(true, std::memory_order_release);
-        if (wasIdle && myQueuedHook != nullptr)
-            myQueuedHook(myQueuedHookContext);
+        NoteQueued(wasIdle);
+    }
+
+    // A temporary payload (the usual post) is moved in rather than copied.
+    void QueueEvent(IdType aId, PayloadType&& aPayload)
+    {
+        std::lock_guard lock(myMutex);
+        const bool wasIdle = myQueuedEvents.empty();
+        Event& event = myQueuedEvents.emplace_back();
+        event.myId = aId;
+        event.myPayload = std::move(aPayload);
+        NoteQueued(wasIdle);
     }
 
     // Called on the posting thread, under this manager's lock, when an event arrives while none is
@@ -80,10 +92,19 @@ private:
     friend Listener;
     using ListenerSet = std::set<Reference<Listener>, std::less<>>;
 
+    // Caller holds myMutex.
+    void NoteQueued(bool aWasIdle)
+    {
+        myHasQueuedEvents.store(true, std::memory_order_release);
+        if (aWasIdle && myQueuedHook != nullptr)
+            myQueuedHook(myQueuedHookContext);
+    }
+
     // Set under the lock with every post, cleared under it by the dispatch: an empty dispatch, the
     // common case for thousands of per-object managers each step, then takes no lock.
     std::atomic<bool> myHasQueuedEvents{false};
     std::vector<Event> myQueuedEvents;
+    std::vector<Listener*> myDispatchTargets; // scratch of the dispatch, under the lock
     std::unordered_map<IdType, ListenerSet, Hash> myListeners;
     std::mutex myMutex;
     QueuedHook myQueuedHook = nullptr;
@@ -129,7 +150,7 @@ public:
         std::lock_guard lock(myMutex);
         RemoveFromManager();
         mySubscriptions.clear();
-        myEvents.clear();
+        DropQueue();
         if (Manager* manager = myEventManager.Get())
         {
             std::lock_guard managerLock(manager->myMutex);
@@ -144,7 +165,7 @@ public:
         if (!myEventManager)
         {
             mySubscriptions.clear();
-            myEvents.clear();
+            DropQueue();
             Manager* global = TGlobalEventManagerBase<IdType, PayloadType, Hash>::Get();
             std::lock_guard managerLock(global->myMutex);
             myEventManager.Bind(global);
@@ -174,7 +195,7 @@ public:
     void SetEventManager(const Reference<Manager>& aEventManager)
     {
         std::lock_guard lock(myMutex);
-        myEvents.clear();
+        DropQueue();
         RemoveFromManager();
         if (Manager* old = myEventManager.Get())
         {
@@ -196,21 +217,53 @@ public:
 
     bool PollEvent(Event& aOutEvent)
     {
-        // Only the owner's thread removes events, so the unlocked test cannot lose one.
-        if (myEvents.empty())
-            return false;
-        std::lock_guard lock(myMutex);
-        aOutEvent = std::move(myEvents.front());
-        myEvents.pop_front();
+        if (myTakenDrops != myDrops.load(std::memory_order_relaxed))
+            ForgetTaken(); // the queue was dropped since these were taken
+        if (myServed == myTaken.size())
+        {
+            // Only the owner's thread removes events, so the unlocked test cannot lose one.
+            if (myEvents.empty())
+                return false;
+            std::lock_guard lock(myMutex);
+            myTaken.clear();
+            myTaken.swap(myEvents);
+            myServed = 0;
+            myTakenDrops = myDrops.load(std::memory_order_relaxed);
+            if (myTaken.empty())
+                return false;
+        }
+        aOutEvent = std::move(myTaken[myServed]);
+        ++myServed;
         return true;
     }
 
     bool IsBound() const { return static_cast<bool>(myEventManager); }
     const std::set<IdType>& GetSubscriptions() const { return mySubscriptions; }
-    std::size_t GetQueuedCount() const { return myEvents.size(); }
+
+    // On the owner's thread.
+    std::size_t GetQueuedCount() const
+    {
+        const bool takenLive = myTakenDrops == myDrops.load(std::memory_order_relaxed);
+        return (takenLive ? myTaken.size() - myServed : 0) + myEvents.size();
+    }
 
 private:
     friend Manager;
+
+    // Caller holds myMutex. The events the owner has taken but not yet polled are its thread's
+    // alone: they are dropped by the owner on its next poll, seeing the count change.
+    void DropQueue()
+    {
+        myEvents.clear();
+        myDrops.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void ForgetTaken()
+    {
+        myTaken.clear();
+        myServed = 0;
+        myTakenDrops = myDrops.load(std::memory_order_relaxed);
+    }
 
     // Caller holds myMutex.
     void RemoveFromManager()
@@ -231,8 +284,15 @@ private:
 
     Reference<Manager> myEventManager;
     std::set<IdType> mySubscriptions;
-    std::deque<Event> myEvents;
+    // Received and not yet taken, oldest first; dispatch appends on the owner's thread.
+    std::vector<Event> myEvents;
     std::mutex myMutex;
+    // Owner's thread only: the batch taken from myEvents and how far it has been polled.
+    std::vector<Event> myTaken;
+    std::size_t myServed = 0;
+    std::uint64_t myTakenDrops = 0;
+    // Counts the drops of the queue (a change of manager, a fresh subscription when unbound).
+    std::atomic<std::uint64_t> myDrops{0};
 };
 
 template <typename IdType, typename PayloadType, typename Hash>
@@ -244,14 +304,28 @@ void TEventManagerBase<IdType, PayloadType, Hash>::DispatchQueuedEvents()
     myHasQueuedEvents.store(false, std::memory_order_relaxed);
     if (myQueuedEvents.empty())
         return;
-    for (const Event& event : myQueuedEvents)
+    // Runs of one id (the usual burst) gather their listeners once. The last listener of an event
+    // takes the pending copy itself, which is cleared below anyway.
+    IdType targetsId{};
+    bool gathered = false;
+    for (Event& event : myQueuedEvents)
     {
-        auto it = myListeners.find(event.myId);
-        if (it == myListeners.end())
+        if (!gathered || event.myId != targetsId)
+        {
+            myDispatchTargets.clear();
+            if (auto it = myListeners.find(event.myId); it != myListeners.end())
+                for (const Reference<Listener>& link : it->second)
+                    if (Listener* listener = link.Get())
+                        myDispatchTargets.push_back(listener);
+            targetsId = event.myId;
+            gathered = true;
+        }
+        if (myDispatchTargets.empty())
             continue;
-        for (const Reference<Listener>& link : it->second)
-            if (Listener* listener = link.Get())
-                listener->myEvents.push_back(event);
+        const std::size_t last = myDispatchTargets.size() - 1;
+        for (std::size_t i = 0; i < last; ++i)
+            myDispatchTargets[i]->myEvents.push_back(event);
+        myDispatchTargets[last]->myEvents.push_back(std::move(event));
     }
     myQueuedEvents.clear();
 }

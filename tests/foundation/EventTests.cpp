@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
@@ -264,4 +266,128 @@ TEST(EventTest, TheQueuedHookRunsOnceForEachEventArrivingAtAnEmptyQueue)
     manager.SetQueuedHook(nullptr, &calls);
     manager.QueueEvent(kA);
     EXPECT_EQ(calls, 2);
+}
+
+// The owner takes a dispatched batch at once and serves it without locking; what arrives later
+// comes after it, and the count always says what is still to poll.
+TEST_F(EventFixture, EventsDispatchedWhileABatchIsBeingPolledComeAfterIt)
+{
+    myListener.Subscribe(kA);
+    myListener.Subscribe(kB);
+    myListener.Subscribe(kC);
+    myManager.QueueEvent(kA);
+    myManager.QueueEvent(kB);
+    myManager.DispatchQueuedEvents();
+    EXPECT_EQ(myListener.GetQueuedCount(), 2u);
+    Event event;
+    ASSERT_TRUE(myListener.PollEvent(event));
+    EXPECT_EQ(event.myId, kA);
+    EXPECT_EQ(myListener.GetQueuedCount(), 1u);
+    myManager.QueueEvent(kC);
+    myManager.QueueEvent(kA);
+    myManager.DispatchQueuedEvents();
+    EXPECT_EQ(myListener.GetQueuedCount(), 3u);
+    const auto rest = Drain(myListener);
+    ASSERT_EQ(rest.size(), 3u);
+    EXPECT_EQ(rest[0].myId, kB);
+    EXPECT_EQ(rest[1].myId, kC);
+    EXPECT_EQ(rest[2].myId, kA);
+    EXPECT_EQ(myListener.GetQueuedCount(), 0u);
+    EXPECT_FALSE(myListener.PollEvent(event));
+}
+
+TEST(EventTest, ChangingManagerHalfwayThroughAPolledBatchDropsTheRest)
+{
+    TEventManager first, second;
+    TEventListener listener;
+    listener.SetEventManager(Reference<TEventManager>(&first));
+    listener.Subscribe(kA);
+    for (int i = 0; i < 3; ++i)
+        first.QueueEvent(kA, i);
+    first.DispatchQueuedEvents();
+    Event event;
+    ASSERT_TRUE(listener.PollEvent(event));
+    EXPECT_EQ(std::any_cast<int>(event.myPayload), 0);
+    listener.SetEventManager(Reference<TEventManager>(&second));
+    EXPECT_EQ(listener.GetQueuedCount(), 0u);
+    EXPECT_FALSE(listener.PollEvent(event));
+    second.QueueEvent(kA, 7);
+    second.DispatchQueuedEvents();
+    const auto events = Drain(listener);
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(std::any_cast<int>(events[0].myPayload), 7);
+}
+
+// Bursts of one id are looked up once per run: interleaved ids with different listener sets still
+// reach exactly their subscribers, in posting order, each with a whole payload of its own.
+TEST(EventTest, InterleavedIdsReachExactlyTheirSubscribersWithWholePayloads)
+{
+    struct Row
+    {
+        std::vector<TStringHash<char>> subscriptions;
+        std::vector<std::string> expected;
+    };
+    const std::string longText(100, 'x'); // kept on the heap, so a shared or moved-from copy shows
+    const std::vector<std::pair<TStringHash<char>, std::string>> posts = {
+        {kA, "1" + longText}, {kA, "2" + longText}, {kB, "3" + longText}, {kC, "4"}, {kA, "5" + longText}, {kB, "6"}};
+    const std::vector<Row> rows = {
+        {{kA}, {"1" + longText, "2" + longText, "5" + longText}},
+        {{kA, kB}, {"1" + longText, "2" + longText, "3" + longText, "5" + longText, "6"}},
+        {{kB}, {"3" + longText, "6"}},
+        {{kA, kB, kC}, {"1" + longText, "2" + longText, "3" + longText, "4", "5" + longText, "6"}},
+    };
+    TEventManager manager;
+    std::vector<std::unique_ptr<TEventListener>> listeners;
+    for (const Row& row : rows)
+    {
+        listeners.push_back(std::make_unique<TEventListener>());
+        listeners.back()->SetEventManager(Reference<TEventManager>(&manager));
+        for (TStringHash<char> id : row.subscriptions)
+            listeners.back()->Subscribe(id);
+    }
+    for (const auto& [id, text] : posts)
+        manager.QueueEvent(id, text);
+    manager.DispatchQueuedEvents();
+    for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        std::vector<std::string> received;
+        for (Event& event : Drain(*listeners[r]))
+        {
+            received.push_back(std::any_cast<std::string>(event.myPayload));
+            std::any_cast<std::string&>(event.myPayload).assign("spoiled");
+        }
+        EXPECT_EQ(received, rows[r].expected) << "listener " << r;
+    }
+}
+
+// Another thread moving the listener while its owner polls a taken batch: the owner sees a prefix
+// of the batch in order, then nothing, and the queue is empty afterwards.
+TEST(EventTest, ADropFromAnotherThreadWhileTheOwnerPollsEndsTheBatchCleanly)
+{
+    constexpr int count = 20000;
+    TEventManager first, second;
+    TEventListener listener;
+    listener.SetEventManager(Reference<TEventManager>(&first));
+    listener.Subscribe(kA);
+    for (int i = 0; i < count; ++i)
+        first.QueueEvent(kA, i);
+    first.DispatchQueuedEvents();
+    std::atomic<bool> go{false};
+    std::thread mover([&] {
+        while (!go)
+            std::this_thread::yield();
+        listener.SetEventManager(Reference<TEventManager>(&second));
+    });
+    Event event;
+    int polled = 0;
+    go = true;
+    while (listener.PollEvent(event))
+    {
+        ASSERT_EQ(std::any_cast<int>(event.myPayload), polled);
+        ++polled;
+    }
+    mover.join();
+    EXPECT_LE(polled, count);
+    EXPECT_EQ(listener.GetQueuedCount(), 0u);
+    EXPECT_FALSE(listener.PollEvent(event));
 }
