@@ -156,3 +156,64 @@ TEST(ParticleCurveTest, ScriptKeyRecordsFeedAddCurveKey)
     ASSERT_EQ(curve.size(), 2u);
     EXPECT_EQ(EvaluateCurve(curve, 0.5f), Vector4<float>(0.5f, 0.5f, 0.5f, 0.5f));
 }
+
+// The curve keeps each key's time beside it: after every kind of change (keys added out of order,
+// overwritten, inserted through operator[], the curve cleared and refilled, list-built) each value
+// is exactly the interpolation of its two neighbours at times key / 100000, at the keys, one step
+// of resolution either side of them and at a thousand times between.
+TEST(ParticleCurveTest, EveryChangeKeepsValuesExactlyThoseOfTheKeysTimes)
+{
+    const auto reference = [](const ParticleCurve<Vector2<float>>& aCurve, float aT)
+    {
+        const std::vector<std::pair<std::uint32_t, Vector2<float>>> keys(aCurve.begin(), aCurve.end());
+        const auto key = static_cast<std::uint32_t>(static_cast<std::int64_t>(aT * ParticleCurveKeysPerUnit));
+        std::size_t next = 0;
+        while (next < keys.size() && keys[next].first < key)
+            ++next;
+        if (next == keys.size())
+            return keys.back().second;
+        if (next == 0 || keys[next].first == key)
+            return keys[next].second;
+        const float from = static_cast<float>(keys[next - 1].first) / ParticleCurveKeysPerUnit;
+        const float to = static_cast<float>(keys[next].first) / ParticleCurveKeysPerUnit;
+        const float f = std::clamp((aT - from) / (to - from), 0.0f, 1.0f);
+        return keys[next - 1].second + (keys[next].second - keys[next - 1].second) * f;
+    };
+    const auto check = [&](const ParticleCurve<Vector2<float>>& aCurve, const char* aStage)
+    {
+        std::vector<float> times;
+        for (const auto& [key, value] : aCurve)
+        {
+            const float at = static_cast<float>(key) / ParticleCurveKeysPerUnit;
+            times.insert(times.end(), {at, at - 1e-5f, at + 1e-5f});
+        }
+        for (int i = 0; i <= 1000; ++i)
+            times.push_back(static_cast<float>(i) / 1000.0f);
+        for (const float t : times)
+        {
+            if (t < 0.0f)
+                continue;
+            const Vector2<float> value = EvaluateCurve(aCurve, t);
+            const Vector2<float> expected = reference(aCurve, t);
+            ASSERT_EQ(value.x, expected.x) << aStage << " at " << t;
+            ASSERT_EQ(value.y, expected.y) << aStage << " at " << t;
+        }
+    };
+
+    ParticleCurve<Vector2<float>> curve;
+    for (const float time : {0.7f, 0.1f, 0.95f, 0.33333f, 0.5f, 0.0f, 0.71f})
+        AddCurveKey(curve, time, Vector2<float>(time * 40.0f, 10.0f - time * 7.0f));
+    check(curve, "added out of order");
+    AddCurveKey(curve, 0.5f, Vector2<float>(-3.0f, 8.0f));
+    check(curve, "overwritten");
+    curve[62500u] = Vector2<float>(100.0f, -100.0f);
+    curve[10000u].x = 55.0f;
+    check(curve, "through operator[]");
+    curve.clear();
+    AddCurveKey(curve, 0.25f, Vector2<float>(1.0f, 2.0f));
+    AddCurveKey(curve, 0.125f, Vector2<float>(3.0f, 4.0f));
+    check(curve, "cleared and refilled");
+    const ParticleCurve<Vector2<float>> listed{
+        {90000u, Vector2<float>(1.0f, 1.0f)}, {3u, Vector2<float>(2.0f, 0.0f)}, {45000u, Vector2<float>(-1.0f, 5.0f)}};
+    check(listed, "built from a list");
+}

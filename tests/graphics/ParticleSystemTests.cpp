@@ -509,3 +509,93 @@ TEST_F(ParticleSystemTest, EmittersOfOneAssetAddedOnPoolWorkersWhileTheMainThrea
         EXPECT_EQ(system->GetEmitters()[1]->GetParticles().size(), 50u);
     }
 }
+
+// Emitters move their particles in batches and find where an age falls among the keys once for
+// all curves keyed at the same times. Whatever the curves' keys, every particle updated in a step
+// holds exactly each curve's value at its normalised age and has moved by exactly its direction
+// and speed; counts that are not whole batches included.
+TEST_F(ParticleSystemTest, EveryUpdatedParticleHoldsItsCurvesValuesExactlyWhateverTheirKeys)
+{
+    using CommonUtilities::Vector2;
+    struct Row
+    {
+        const char* situation;
+        bool burst;
+        // Key times of colour, size, angle, direction and speed; an empty list is a curve in use
+        // without keys, a null one a curve not in use.
+        std::vector<std::vector<float>> times;
+    };
+    const std::vector<float> thirds = {0.0f, 1.0f / 3.0f, 2.0f / 3.0f, 1.0f};
+    const std::vector<float> ends = {0.0f, 1.0f};
+    const std::vector<Row> rows = {
+        {"all keyed alike, burst", true, {thirds, thirds, thirds, thirds, thirds}},
+        {"all keyed alike, continuous", false, {thirds, thirds, thirds, thirds, thirds}},
+        {"all keyed apart", false, {thirds, ends, {0.1f, 0.5f}, {0.25f, 0.75f, 0.9f}, {0.0f, 0.3f, 0.6f, 0.61f, 1.0f}}},
+        {"the first apart from the rest", true, {{0.2f, 0.8f}, thirds, thirds, thirds, thirds}},
+        {"two pairs and one alone", false, {ends, thirds, ends, {0.5f}, thirds}},
+        {"a curve in use without keys", true, {thirds, {}, thirds, {}, thirds}},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.situation);
+        mySystem = std::make_shared<ParticleSystem>();
+        auto settings = row.burst ? MakeBurst(150, 2.0f) : MakeContinuous(150.0f, 1.0f);
+        settings->LifeTime = ParticleValue(0.5f, 2.0f);
+        settings->ConstantGravity.Y = -20.0f;
+        settings->VelocitySpeed = ParticleValue(50.0f, 150.0f);
+        settings->VelocityDir = {ParticleValue(-1.0f, 1.0f), ParticleValue(1.0f), ParticleValue(-1.0f, 1.0f)};
+        bool* const uses[] = {&settings->UseColorCurve, &settings->UseSizeCurve, &settings->UseAngleRadCurve,
+                              &settings->UseVelocityDirCurve, &settings->UseVelocitySpeedCurve};
+        for (std::size_t curve = 0; curve < row.times.size(); ++curve)
+        {
+            *uses[curve] = true;
+            for (std::size_t k = 0; k < row.times[curve].size(); ++k)
+            {
+                const float t = row.times[curve][k];
+                const float v = static_cast<float>(k + curve) * 3.0f - 4.0f;
+                switch (curve)
+                {
+                case 0: AddCurveKey(settings->ColorCurve, t, Vector4<float>(v, 1.0f - v, 0.5f * v, 1.0f)); break;
+                case 1: AddCurveKey(settings->SizeCurve, t, Vector2<float>(5.0f + v, 7.0f - v)); break;
+                case 2: AddCurveKey(settings->AngleRadCurve, t, v * 0.7f); break;
+                case 3: AddCurveKey(settings->VelocityDirCurve, t, Vector3<float>(v, 1.0f, -0.5f * v)); break;
+                default: AddCurveKey(settings->VelocitySpeedCurve, t, 100.0f + 20.0f * v); break;
+                }
+            }
+        }
+        ASSERT_TRUE(mySystem->AddEmitter(settings));
+        const std::vector<Particle>& particles = Only().GetParticles();
+        ASSERT_GT(particles.size() % 64u, 0u);
+        int checked = 0;
+        for (int step = 0; step < 40; ++step)
+        {
+            constexpr float dt = 1.0f / 30.0f;
+            const std::vector<Particle> before = particles;
+            mySystem->Update(dt);
+            for (std::size_t i = 0; i < particles.size(); ++i)
+            {
+                const Particle& p = particles[i];
+                if (p.myAge < 0.0f || p.myAge >= p.myLifeTime)
+                    continue; // waiting or (in a burst) dead: not updated
+                const float t = p.myAge / p.myLifeTime;
+                EXPECT_EQ(p.myColor, EvaluateCurve(settings->ColorCurve, t)) << "particle " << i << " step " << step;
+                EXPECT_EQ(p.mySize, EvaluateCurve(settings->SizeCurve, t)) << "particle " << i << " step " << step;
+                EXPECT_EQ(p.myAngle, EvaluateCurve(settings->AngleRadCurve, t)) << "particle " << i << " step " << step;
+                EXPECT_EQ(p.myDirection, EvaluateCurve(settings->VelocityDirCurve, t).GetNormalized())
+                    << "particle " << i << " step " << step;
+                EXPECT_EQ(p.mySpeed, EvaluateCurve(settings->VelocitySpeedCurve, t)) << "particle " << i << " step " << step;
+                if (before[i].myAge >= 0.0f && p.myAge == before[i].myAge + dt)
+                {
+                    // Lived through the whole step: moved by exactly this step's velocity.
+                    EXPECT_EQ(p.myPosition.x, before[i].myPosition.x + (p.myDirection.x * p.mySpeed) * dt);
+                    EXPECT_EQ(p.myPosition.y, before[i].myPosition.y + (p.myDirection.y * p.mySpeed - 20.0f) * dt);
+                    EXPECT_EQ(p.myPosition.z, before[i].myPosition.z + (p.myDirection.z * p.mySpeed) * dt);
+                }
+                ++checked;
+            }
+            if (::testing::Test::HasFailure())
+                return;
+        }
+        EXPECT_GT(checked, 1000);
+    }
+}

@@ -21,9 +21,10 @@ void BurstParticleEmitter::Update(float aDeltaTime)
         if (particle.myAge < particle.myLifeTime)
         {
             anyAlive = true;
-            UpdateParticle(particle, i, aDeltaTime);
+            QueueParticleUpdate(particle, aDeltaTime);
         }
     }
+    FlushParticleUpdates();
     if (!anyAlive && !myKeepAlive)
         myIsFinished = true;
 }

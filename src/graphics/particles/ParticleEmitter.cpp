@@ -3,6 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/assets/MaterialAsset.h"
+#include "graphics/particles/ParticleCurve.h"
 #include "graphics/particles/ParticleEmitterSettings.h"
 #include "graphics/particles/ParticleSystem.h"
 
@@ -66,20 +67,70 @@ void ParticleEmitter::RespawnParticle(Particle& aParticle)
 
 void ParticleEmitter::UpdateParticle(Particle& aParticle, std::size_t /*anIndex*/, float aDeltaTime)
 {
-    ParticleEmitterSettings& settings = *mySettings;
-    const float t = aParticle.myAge / aParticle.myLifeTime;
+    const QueuedUpdate update{&aParticle, aDeltaTime};
+    UpdateParticles(&update, 1);
+}
 
-    settings.EvaluateColor(t, aParticle.myColor, false);
-    settings.EvaluateSize(t, aParticle.mySize, false);
-    settings.EvaluateAngle(t, aParticle.myAngle, false);
+void ParticleEmitter::FlushParticleUpdates()
+{
+    UpdateParticles(myBatch.data(), myBatchCount);
+    myBatchCount = 0;
+}
+
+void ParticleEmitter::UpdateParticles(const QueuedUpdate* someUpdates, std::size_t aCount)
+{
+    ParticleEmitterSettings& settings = *mySettings;
+    std::array<float, UpdateBatchSize> normalisedAges;
+    for (std::size_t i = 0; i < aCount; ++i)
+        normalisedAges[i] = someUpdates[i].particle->myAge / someUpdates[i].particle->myLifeTime;
+
+    // Curves keyed at the same times (the usual case) share where each age falls among the keys:
+    // it is found once per particle, for the first curve in use, and reused by the others.
+    std::array<ParticleCurvePlace, UpdateBatchSize> places;
+    const std::vector<float>* placedKeys = nullptr;
+    const auto follow = [&](const auto& aCurve, auto&& aWrite)
+    {
+        if (placedKeys == nullptr)
+        {
+            placedKeys = &aCurve.GetKeyTimes();
+            for (std::size_t i = 0; i < aCount; ++i)
+                places[i] = aCurve.Locate(normalisedAges[i]);
+        }
+        if (aCurve.GetKeyTimes() == *placedKeys)
+            for (std::size_t i = 0; i < aCount; ++i)
+                aWrite(*someUpdates[i].particle, aCurve.ValueAt(places[i]));
+        else
+            for (std::size_t i = 0; i < aCount; ++i)
+                aWrite(*someUpdates[i].particle, aCurve.Evaluate(normalisedAges[i]));
+    };
+
+    // Each particle gets what ParticleEmitterSettings' Evaluate functions give it, in their order:
+    // colour, size, angle, direction, speed, then the move.
+    using CommonUtilities::Vector2;
+    using CommonUtilities::Vector3;
+    using CommonUtilities::Vector4;
+    if (settings.UseColorCurve)
+        follow(settings.ColorCurve, [](Particle& aParticle, const Vector4<float>& aValue) { aParticle.myColor = aValue; });
+    if (settings.UseSizeCurve)
+        follow(settings.SizeCurve, [](Particle& aParticle, const Vector2<float>& aValue) { aParticle.mySize = aValue; });
+    if (settings.UseAngleRadCurve)
+        follow(settings.AngleRadCurve, [](Particle& aParticle, float aValue) { aParticle.myAngle = aValue; });
     // A direction curve lives in its own space: the system's rotation applies only at spawn.
-    settings.EvaluateVelocityDir(t, aParticle.myDirection, false);
-    settings.EvaluateVelocitySpeed(t, aParticle.mySpeed, false);
+    if (settings.UseVelocityDirCurve)
+        follow(settings.VelocityDirCurve,
+               [](Particle& aParticle, const Vector3<float>& aValue) { aParticle.myDirection = aValue.GetNormalized(); });
+    if (settings.UseVelocitySpeedCurve)
+        follow(settings.VelocitySpeedCurve, [](Particle& aParticle, float aValue) { aParticle.mySpeed = aValue; });
 
     // ConstantGravity is a velocity, not an acceleration.
-    aParticle.myPosition.x += (aParticle.myDirection.x * aParticle.mySpeed + settings.ConstantGravity.X) * aDeltaTime;
-    aParticle.myPosition.y += (aParticle.myDirection.y * aParticle.mySpeed + settings.ConstantGravity.Y) * aDeltaTime;
-    aParticle.myPosition.z += (aParticle.myDirection.z * aParticle.mySpeed + settings.ConstantGravity.Z) * aDeltaTime;
+    for (std::size_t i = 0; i < aCount; ++i)
+    {
+        Particle& particle = *someUpdates[i].particle;
+        const float deltaTime = someUpdates[i].deltaTime;
+        particle.myPosition.x += (particle.myDirection.x * particle.mySpeed + settings.ConstantGravity.X) * deltaTime;
+        particle.myPosition.y += (particle.myDirection.y * particle.mySpeed + settings.ConstantGravity.Y) * deltaTime;
+        particle.myPosition.z += (particle.myDirection.z * particle.mySpeed + settings.ConstantGravity.Z) * deltaTime;
+    }
 }
 
 void ParticleEmitter::Update(float aDeltaTime)
@@ -106,7 +157,7 @@ void ParticleEmitter::Update(float aDeltaTime)
             {
                 SpawnParticle(particle);
                 particle.myAge = -static_cast<float>(j + 1) / spawnRate;
-                UpdateParticle(particle, j, particle.myAge);
+                QueueParticleUpdate(particle, particle.myAge);
             }
         }
         else if (born)
@@ -115,14 +166,15 @@ void ParticleEmitter::Update(float aDeltaTime)
             if (!myIsStopped)
             {
                 SpawnParticle(particle);
-                UpdateParticle(particle, j, particle.myAge);
+                QueueParticleUpdate(particle, particle.myAge);
             }
         }
         else
         {
-            UpdateParticle(particle, j, aDeltaTime);
+            QueueParticleUpdate(particle, aDeltaTime);
         }
     }
+    FlushParticleUpdates();
 }
 
 void ParticleEmitter::ResizeParticles(double aCount)

@@ -6,6 +6,7 @@
 #include "graphics/particles/Particle.h"
 #include "graphics/rhi/GPUBuffer.h"
 
+#include <array>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -56,6 +57,18 @@ public:
     static constexpr double MaxParticleCount = 1000000.0;
 
 protected:
+    // The update loops move living particles in batches: each curve is evaluated across the batch
+    // in turn, so the work of several particles overlaps (one particle's steps wait on each other,
+    // different particles' do not). Every particle gets exactly UpdateParticle's arithmetic.
+    // Queue each particle at most once per batch; flush before the loop ends.
+    void QueueParticleUpdate(Particle& aParticle, float aDeltaTime)
+    {
+        myBatch[myBatchCount] = {&aParticle, aDeltaTime};
+        if (++myBatchCount == UpdateBatchSize)
+            FlushParticleUpdates();
+    }
+    void FlushParticleUpdates();
+
     // Resizes the array to aCount particles, or to none with an Error when aCount is negative, not
     // finite or above MaxParticleCount (bad numbers in a data file).
     void ResizeParticles(double aCount);
@@ -70,4 +83,16 @@ protected:
     bool myKeepAlive = false;
     ParticleSystem* myOwner = nullptr;
     GPUBuffer myVertexBuffer;
+
+private:
+    struct QueuedUpdate
+    {
+        Particle* particle;
+        float deltaTime; // seconds
+    };
+    static constexpr std::size_t UpdateBatchSize = 64;
+    void UpdateParticles(const QueuedUpdate* someUpdates, std::size_t aCount);
+
+    std::array<QueuedUpdate, UpdateBatchSize> myBatch{};
+    std::size_t myBatchCount = 0;
 };

@@ -45,13 +45,48 @@ public:
 
     // Each writes aOut from the attribute's curve at normalised age aT when the curve is in use;
     // otherwise, when aInitial is set (a spawn), from a fresh draw of the start values; otherwise
-    // leaves it as it is.
-    void EvaluateColor(float aT, CommonUtilities::Vector4<float>& aOut, bool aInitial);
-    void EvaluateSize(float aT, CommonUtilities::Vector2<float>& aOut, bool aInitial);
-    void EvaluateAngle(float aT, float& aOut, bool aInitial);
-    void EvaluateVelocitySpeed(float aT, float& aOut, bool aInitial);
+    // leaves it as it is. Inline: they run per particle and attribute, every update.
+    void EvaluateColor(float aT, CommonUtilities::Vector4<float>& aOut, bool aInitial)
+    {
+        if (UseColorCurve)
+            aOut = EvaluateCurve(ColorCurve, aT);
+        else if (aInitial)
+            aOut = {Color.R.Sample(), Color.G.Sample(), Color.B.Sample(), Color.A.Sample()};
+    }
+    void EvaluateSize(float aT, CommonUtilities::Vector2<float>& aOut, bool aInitial)
+    {
+        if (UseSizeCurve)
+            aOut = EvaluateCurve(SizeCurve, aT);
+        else if (aInitial)
+            aOut = {Size.X.Sample(), Size.Y.Sample()};
+    }
+    void EvaluateAngle(float aT, float& aOut, bool aInitial)
+    {
+        if (UseAngleRadCurve)
+            aOut = EvaluateCurve(AngleRadCurve, aT);
+        else if (aInitial)
+            aOut = AngleRad.Sample();
+    }
+    void EvaluateVelocitySpeed(float aT, float& aOut, bool aInitial)
+    {
+        if (UseVelocitySpeedCurve)
+            aOut = EvaluateCurve(VelocitySpeedCurve, aT);
+        else if (aInitial)
+            aOut = VelocitySpeed.Sample();
+    }
     // A written direction is normalised; the zero vector stays zero.
-    void EvaluateVelocityDir(float aT, CommonUtilities::Vector3<float>& aOut, bool aInitial);
+    void EvaluateVelocityDir(float aT, CommonUtilities::Vector3<float>& aOut, bool aInitial)
+    {
+        if (UseVelocityDirCurve)
+            aOut = EvaluateCurve(VelocityDirCurve, aT).GetNormalized();
+        else if (aInitial)
+        {
+            // Braces: the three draws happen in order X, Y, Z.
+            const CommonUtilities::Vector3<float> direction{VelocityDir.X.Sample(), VelocityDir.Y.Sample(),
+                                                            VelocityDir.Z.Sample()};
+            aOut = direction.GetNormalized();
+        }
+    }
 
     // Name of the MaterialAsset the emitter draws with.
     std::string MaterialName;
