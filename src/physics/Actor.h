@@ -92,19 +92,20 @@ protected:
     // Brings the Bullet body in line with the actor flags.
     virtual void ApplyActorFlags() = 0;
 
+    // Beside the flags below: the broadphase filter reads all three for every overlapping pair.
     BodyKind myBodyKind = BodyKind::Static;
     bool myIsController = false;
 
 private:
     friend class SimulationCallbackManager;
 
+    std::uint16_t myActorFlags = 0;
     CommonUtilities::TEventManager myEvents;
     Scene* myScene = nullptr;
     btRigidBody* myBody = nullptr;
     void* myUserData = nullptr;
     bool myIsAwake = true;
     bool myOwnsBody = true;
-    std::uint16_t myActorFlags = 0;
     const char* myName = "";
 };
 } // namespace physics

@@ -32,6 +32,27 @@ PairSide ResolveObject(const btCollisionObject* aObject)
     return side;
 }
 
+ObjectActor ActorOfObject(const btCollisionObject* aObject)
+{
+    ObjectActor side;
+    if (!aObject)
+        return side;
+    switch (aObject->getUserIndex())
+    {
+    case ActorBodyTag:
+        side.actor = static_cast<RigidActor*>(static_cast<Actor*>(aObject->getUserPointer()));
+        break;
+    case TriggerObjectTag:
+        side.trigger = true;
+        if (const auto* shape = static_cast<const Shape*>(aObject->getUserPointer()))
+            side.actor = shape->GetActor();
+        break;
+    default:
+        break;
+    }
+    return side;
+}
+
 bool IsWrapperObject(const btBroadphaseProxy* aProxy)
 {
     const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);

@@ -76,6 +76,15 @@ struct PairSide
 };
 
 PairSide ResolveObject(const btCollisionObject* aObject);
+
+// An object's actor and whether the object is a trigger, without looking at its shapes: what the
+// broadphase filter needs of every overlapping pair, every step.
+struct ObjectActor
+{
+    RigidActor* actor = nullptr;
+    bool trigger = false;
+};
+ObjectActor ActorOfObject(const btCollisionObject* aObject);
 // Whether a broadphase proxy belongs to a wrapper's object (an actor body or a trigger).
 bool IsWrapperObject(const btBroadphaseProxy* aProxy);
 // The shape a query hit names: a trigger object's shape, a body's only shape or its compound

@@ -18,11 +18,8 @@ bool Interact(const Shape* aFirst, const Shape* aSecond)
     return ShapesInteract(aFirst->GetLayer(), aFirst->GetMask(), aSecond->GetLayer(), aSecond->GetMask());
 }
 
-template <typename T>
-bool ByKey(const T& aLeft, const T& aRight)
-{
-    return aLeft.key < aRight.key;
-}
+// A lambda, not a function: the sorts inline it.
+constexpr auto ByKey = [](const auto& aLeft, const auto& aRight) { return aLeft.key < aRight.key; };
 } // namespace
 
 void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors)
@@ -132,7 +129,7 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager&
 
     // One entry per actor pair; the manifolds of its shape pairs chained behind it, each marked
     // with its orientation relative to the entry's actor 0.
-    std::sort(myCurrentSolids.begin(), myCurrentSolids.end(), ByKey<Solid>);
+    std::sort(myCurrentSolids.begin(), myCurrentSolids.end(), ByKey);
     std::size_t kept = 0;
     for (std::size_t i = 0; i < myCurrentSolids.size(); ++i)
     {
@@ -150,7 +147,7 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager&
     }
     myCurrentSolids.resize(kept);
 
-    std::sort(myCurrentTriggers.begin(), myCurrentTriggers.end(), ByKey<Trigger>);
+    std::sort(myCurrentTriggers.begin(), myCurrentTriggers.end(), ByKey);
     myCurrentTriggers.erase(std::unique(myCurrentTriggers.begin(), myCurrentTriggers.end(),
                                         [](const Trigger& aLeft, const Trigger& aRight) { return aLeft.key == aRight.key; }),
                             myCurrentTriggers.end());

@@ -45,8 +45,8 @@ public:
                                 (aProxy1->m_collisionFilterGroup & aProxy0->m_collisionFilterMask) != 0;
         if (!wordsMatch)
             return false;
-        const PairSide side0 = ResolveObject(static_cast<const btCollisionObject*>(aProxy0->m_clientObject));
-        const PairSide side1 = ResolveObject(static_cast<const btCollisionObject*>(aProxy1->m_clientObject));
+        const ObjectActor side0 = ActorOfObject(static_cast<const btCollisionObject*>(aProxy0->m_clientObject));
+        const ObjectActor side1 = ActorOfObject(static_cast<const btCollisionObject*>(aProxy1->m_clientObject));
         if (!side0.actor || !side1.actor)
             return true;
         if (side0.actor == side1.actor || (side0.trigger && side1.trigger))
