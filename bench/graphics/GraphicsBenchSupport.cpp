@@ -1,5 +1,7 @@
 #include "GraphicsBenchSupport.h"
 
+#include "ScenePlacement.h"
+
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
@@ -124,9 +126,7 @@ void RegisterCharacterTypes(AssetRegistry& aRegistry)
 
 CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale)
 {
-    CommonUtilities::Matrix4x4<float> world = CommonUtilities::Matrix4x4<float>::CreateScale({aScale, aScale, aScale});
-    world.SetRow(3, CommonUtilities::Vector4<float>(aPosition, 1.0f));
-    return world;
+    return SampleScene::Place(aPosition, {aScale, aScale, aScale});
 }
 
 std::size_t CountDraws(const GraphicsCommandList& aList)

@@ -15,6 +15,7 @@
 
 #include "DimmedSky.h"
 #include "RunFolder.h"
+#include "ScenePlacement.h"
 #include "app/AssetTypeRegistration.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationClip.h"
@@ -59,6 +60,8 @@
 using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
+using SampleScene::LookAt;
+using SampleScene::Place;
 
 namespace
 {
@@ -70,25 +73,6 @@ bool ParseSize(std::string_view aText, unsigned& anOut)
         return false;
     anOut = value;
     return true;
-}
-
-Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
-{
-    const Vector3<float> forward = (aTarget - aPosition).GetNormalized();
-    const Vector3<float> right = Vector3<float>(0.0f, 1.0f, 0.0f).Cross(forward).GetNormalized();
-    Matrix4x4<float> world;
-    world.SetRow(0, Vector4<float>(right, 0.0f));
-    world.SetRow(1, Vector4<float>(forward.Cross(right), 0.0f));
-    world.SetRow(2, Vector4<float>(forward, 0.0f));
-    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
-    return world;
-}
-
-Matrix4x4<float> Place(const Vector3<float>& aPosition, const Vector3<float>& aScale)
-{
-    Matrix4x4<float> world = Matrix4x4<float>::CreateScale(aScale);
-    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
-    return world;
 }
 
 std::shared_ptr<Material> MakeMaterial(GraphicsEngine& anEngine, const char* aName, std::uint8_t aDomain,

@@ -5,6 +5,7 @@
 // apart (its GPU work waited for).
 
 #include "GraphicsBenchSupport.h"
+#include "ScenePlacement.h"
 
 #include "assets/AssetRegistry.h"
 #include "graphics/AnimatedMeshInstance.h"
@@ -35,17 +36,7 @@ using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 using GraphicsBench::Place;
 
-Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
-{
-    const Vector3<float> forward = (aTarget - aPosition).GetNormalized();
-    const Vector3<float> right = Vector3<float>(0.0f, 1.0f, 0.0f).Cross(forward).GetNormalized();
-    Matrix4x4<float> world;
-    world.SetRow(0, Vector4<float>(right, 0.0f));
-    world.SetRow(1, Vector4<float>(forward.Cross(right), 0.0f));
-    world.SetRow(2, Vector4<float>(forward, 0.0f));
-    world.SetRow(3, Vector4<float>(aPosition, 1.0f));
-    return world;
-}
+using SampleScene::LookAt;
 
 class ShadowScene
 {

@@ -9,6 +9,7 @@
 //     VIMO_UPDATE_GOLDENS=1 build/tests/render_tests --gtest_filter='<Suite>.<Test>'
 // A missing golden fails and names this command.
 
+#include "ScenePlacement.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
 #include "graphics/AnimatedMeshInstance.h"
@@ -64,12 +65,9 @@ struct Float4
     float w = 0.0f;
 };
 
-// A world matrix looking from aPosition at aTarget, y up (rows: right, up, forward, position).
-CommonUtilities::Matrix4x4<float> LookAt(const CommonUtilities::Vector3<float>& aPosition,
-                                         const CommonUtilities::Vector3<float>& aTarget);
-// Scale, then translation.
-CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition,
-                                        const CommonUtilities::Vector3<float>& aScale);
+// The sample scenes' placements (tools/support/ScenePlacement.h).
+using SampleScene::LookAt;
+using SampleScene::Place;
 
 // The scene every pass is tested on (centimetres, y up): a floor and a back wall of "SM_Cube"
 // (deferred default material), a deferred red cube on the left, a forward blue cube on the right,
