@@ -74,7 +74,7 @@ vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
 (cd "$VIMO_ROOT" && cmake --preset asan >/dev/null)
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
-  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests
+  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests player_world_tests
 vimo_phase "running the AddressSanitizer and UBSan suites"
 asan_suite() { # <folder> <name> <leak checks: 0|1>
   ulimit -s 65536 2>/dev/null || true
@@ -85,8 +85,12 @@ asan_suite() { # <folder> <name> <leak checks: 0|1>
 # texture tests) run without LeakSanitizer: Mesa's allocations are reported from modules already
 # unloaded at exit. The video suite is here for its decoder, the most exposed reader.
 for suite in foundation assets scene physics scripting graphics scripting/nodes physics/components graphics/components game \
-  graphics/render ui video gameplay app; do
-  case "$suite" in */components) name="${suite%%/*}_components" ;; *) name="$(basename "$suite")" ;; esac
+  graphics/render ui video gameplay app gameplay:player_world; do
+  case "$suite" in
+    *:*) name="${suite#*:}" suite="${suite%%:*}" ;;
+    */components) name="${suite%%/*}_components" ;;
+    *) name="$(basename "$suite")" ;;
+  esac
   case "$suite" in graphics | graphics/components | game | graphics/render | ui | video | gameplay | app) leaks=0 ;; *) leaks=1 ;; esac
   vimo_spawn "AddressSanitizer and UBSan: ${name}_tests" "$VIMO_ROOT/build/asan/${name}_tests.log" \
     asan_suite "$suite" "$name" "$leaks"
