@@ -1,6 +1,7 @@
 // The engine's frame on the main thread (update and recording, not the replay) over 1,000 static
 // meshes and 8 shadowed point lights, and one wake-and-wait of the two render workers.
 
+#include "ScenePlacement.h"
 #include "app/EngineState.h"
 #include "app/Game.h"
 #include "assets/AssetRegistry.h"
@@ -71,12 +72,7 @@ private:
 
 CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale)
 {
-    CommonUtilities::Matrix4x4<float> matrix;
-    matrix(0, 0) = aScale;
-    matrix(1, 1) = aScale;
-    matrix(2, 2) = aScale;
-    matrix.SetTranslation(aPosition);
-    return matrix;
+    return SampleScene::Place(aPosition, {aScale, aScale, aScale});
 }
 
 void EngineFrame(benchmark::State& aState)
