@@ -108,6 +108,26 @@ public:
         return result;
     }
 
+    // A world matrix at aPosition facing aTarget (rows: right, up, forward, position). When the view
+    // runs along aUp the right axis falls back to world x, so a camera looking straight down still
+    // gets a whole frame rather than a zero right axis.
+    static Matrix4x4 CreateLookAt(const Vector3<T>& aPosition, const Vector3<T>& aTarget,
+                                  const Vector3<T>& aUp = Vector3<T>(T(0), T(1), T(0)))
+    {
+        const Vector3<T> forward = (aTarget - aPosition).GetNormalized();
+        Vector3<T> right = aUp.Cross(forward);
+        if (right.LengthSqr() <= T(1e-12))
+            right = Vector3<T>(T(1), T(0), T(0));
+        right.Normalize();
+        const Vector3<T> up = forward.Cross(right);
+        Matrix4x4 result;
+        result.SetRow(0, Vector4<T>(right, T(0)));
+        result.SetRow(1, Vector4<T>(up, T(0)));
+        result.SetRow(2, Vector4<T>(forward, T(0)));
+        result.SetRow(3, Vector4<T>(aPosition, T(1)));
+        return result;
+    }
+
     // Copies the matrix and mirrors it about the diagonal.
     static constexpr Matrix4x4 Transpose(const Matrix4x4& aMatrix)
     {

@@ -325,6 +325,39 @@ TEST(MathMatrix, DecomposeOfAZeroScaleIsNotFinite)
     EXPECT_FALSE(std::isfinite(r.w) && std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z));
 }
 
+TEST(MathMatrix, LookAtFacesTheTargetWithAnOrthonormalFrame)
+{
+    struct Case
+    {
+        Vector3<float> position, target, up;
+    };
+    const Case cases[] = {
+        {{0.0f, 120.0f, -200.0f}, {0.0f, 40.0f, 60.0f}, {0.0f, 1.0f, 0.0f}},
+        {{-400.0f, 500.0f, -150.0f}, {50.0f, 0.0f, 120.0f}, {0.0f, 1.0f, 0.0f}},
+        {{10.0f, 900.0f, 0.0f}, {10.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}}, // straight down, along the up
+        {{0.0f, 0.0f, 0.0f}, {0.0f, 300.0f, 0.0f}, {0.0f, 1.0f, 0.0f}},   // straight up
+        {{5.0f, 5.0f, 5.0f}, {5.0f, 5.0f, -95.0f}, {1.0f, 0.0f, 0.0f}},   // another up
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "from " << c.position.x << "," << c.position.y << "," << c.position.z);
+        const auto m = Matrix4x4<float>::CreateLookAt(c.position, c.target, c.up);
+        const Vector3<float> right = m.GetRow(0).XYZ(), up = m.GetRow(1).XYZ(), forward = m.GetRow(2).XYZ();
+        const Vector3<float> toTarget = (c.target - c.position).GetNormalized();
+        EXPECT_NEAR(forward.Dot(toTarget), 1.0f, 1e-5f);
+        for (const Vector3<float>& axis : {right, up, forward})
+            EXPECT_NEAR(axis.Length(), 1.0f, 1e-5f);
+        EXPECT_NEAR(right.Dot(up), 0.0f, 1e-5f);
+        EXPECT_NEAR(right.Dot(forward), 0.0f, 1e-5f);
+        EXPECT_NEAR(up.Dot(forward), 0.0f, 1e-5f);
+        // Right-handed as the rest of the engine's frames: right × up = forward.
+        EXPECT_NEAR(right.Cross(up).Dot(forward), 1.0f, 1e-5f);
+        EXPECT_GE(up.Dot(c.up), -1e-5f) << "the frame must not be upside down";
+        EXPECT_EQ(m.GetTranslation(), c.position);
+        EXPECT_EQ(m.GetRow(3).w, 1.0f);
+    }
+}
+
 TEST(MathQuaternion, HamiltonProduct)
 {
     const Quaternion q(0.5f, -0.1f, 0.7f, 0.2f);
