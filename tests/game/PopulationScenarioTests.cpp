@@ -1,21 +1,13 @@
 // The population test level as the game builds it: factories registered, population installed,
 // the level built on a pool worker behind a loading scene, then played by keys.
 
-#include "LevelTestSupport.h"
+#include "PopulatedLevelSupport.h"
 
-#include "assets/AnimationAsset.h"
-#include "assets/AnimationEventsAsset.h"
-#include "assets/CameraSettingsAsset.h"
-#include "assets/PlayerSettingsAsset.h"
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "game/LoadingScene.h"
-#include "gameplay/GameObjectFactories.h"
-#include "gameplay/LevelPopulator.h"
-#include "graphics/assets/AnimatedModelAsset.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
-#include "scene/GameObjectFactoryRegistry.h"
 #include "scene/GameObjectManager.h"
 
 #include <chrono>
@@ -46,49 +38,24 @@ public:
     }
 };
 
-class PopulationScenarioTest : public LevelTest::Fixture
+class PopulationScenarioTest : public LevelTest::PopulatedFixture
 {
 public:
     static void SetUpTestSuite()
     {
-        SetUpTree(
-            [](GraphicsTest::EngineTree& aTree) {
-                aTree.CopySource("Materials", "Materials",
-                                 std::filesystem::copy_options::recursive |
-                                     std::filesystem::copy_options::overwrite_existing);
-                aTree.CopyGenerated("Models");
-                aTree.CopyGenerated("Characters");
-                aTree.CopyGenerated("Animations");
-                aTree.CopyGenerated("Settings");
-                aTree.CopyGenerated("Levels", [](const std::filesystem::path& aFile) {
-                    return aFile.filename() == "UE_PopulationTest_Level.bl";
-                });
-            },
-            [](AssetRegistry& aRegistry) {
-                aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
-                aRegistry.RegisterAssetType<AnimationAsset>(".ba");
-                aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
-                aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
-                aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
+        SetUpPopulatedTree([](GraphicsTest::EngineTree& aTree) {
+            aTree.CopyGenerated("Levels", [](const std::filesystem::path& aFile) {
+                return aFile.filename() == "UE_PopulationTest_Level.bl";
             });
+        });
     }
 
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(Fixture::SetUp());
-        EngineTestAccess::SetGameObjectFactoryRegistry(myEngine.Get(), &myFactories);
-        RegisterGameObjectFactories(myFactories);
-        LevelPopulator::Install();
+        ASSERT_NO_FATAL_FAILURE(PopulatedFixture::SetUp());
         myScenes->RegisterScene("PopulationLevel", &CreatePopulationLevel);
     }
-    void TearDown() override
-    {
-        Fixture::TearDown();
-        Scene::SetLevelPopulator(nullptr);
-    }
-
-    GameObjectFactoryRegistry myFactories;
 };
 
 TEST_F(PopulationScenarioTest, ThePlayerLandsOnItsSpawnPointWalksIntoTheCheckpointAndTheCameraFollows)

@@ -3,28 +3,20 @@
 // cone from the generated content. The player walks in by keys; the watcher patrols, spots it,
 // chases, shoots, the player dies of the shot and respawns, and the watcher is reset.
 
-#include "LevelTestSupport.h"
+#include "PopulatedLevelSupport.h"
 
-#include "assets/AnimationAsset.h"
-#include "assets/AnimationEventsAsset.h"
-#include "assets/CameraSettingsAsset.h"
 #include "assets/EnemySettingsAsset.h"
 #include "assets/LevelFileBuilder.h"
 #include "assets/NavMeshBuilder.h"
-#include "assets/PlayerSettingsAsset.h"
 #include "game/LevelScene.h"
 #include "gameplay/EnemyControllerComponent.h"
-#include "gameplay/GameObjectFactories.h"
-#include "gameplay/LevelPopulator.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/Material.h"
-#include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "scene/GameObject.h"
-#include "scene/GameObjectFactoryRegistry.h"
 #include "scene/GameObjectManager.h"
 
 #include <array>
@@ -143,51 +135,23 @@ int ProblemLines(const std::string& aLog, const char* aName)
     return count;
 }
 
-class WatcherScenarioTest : public LevelTest::Fixture
+class WatcherScenarioTest : public LevelTest::PopulatedFixture
 {
 public:
     static void SetUpTestSuite()
     {
-        SetUpTree(
+        SetUpPopulatedTree(
             [](GraphicsTest::EngineTree& aTree) {
-                aTree.CopySource("Materials", "Materials",
-                                 std::filesystem::copy_options::recursive |
-                                     std::filesystem::copy_options::overwrite_existing);
                 aTree.CopySource("Particles", "Particles", std::filesystem::copy_options::recursive);
-                aTree.CopyGenerated("Models");
-                aTree.CopyGenerated("Characters");
-                aTree.CopyGenerated("Animations");
-                aTree.CopyGenerated("Settings");
                 aTree.WriteAsset("Levels/UE_WatcherScenario_Level.bl", ScenarioLevel());
                 aTree.WriteAsset("NavMeshes/NM_WatcherScenario.bnm", ScenarioNavMesh());
             },
             [](AssetRegistry& aRegistry) {
-                aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
                 aRegistry.RegisterAssetType<StaticModelAsset>(".bm");
-                aRegistry.RegisterAssetType<AnimationAsset>(".ba");
-                aRegistry.RegisterAssetType<AnimationEventsAsset>(".json");
-                aRegistry.RegisterAssetType<PlayerSettingsAsset>(".json");
-                aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
                 aRegistry.RegisterAssetType<EnemySettingsAsset>(".json");
                 aRegistry.RegisterAssetType<ParticleEmitterAsset>(".json");
             });
     }
-
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(Fixture::SetUp());
-        EngineTestAccess::SetGameObjectFactoryRegistry(myEngine.Get(), &myFactories);
-        RegisterGameObjectFactories(myFactories);
-        LevelPopulator::Install();
-    }
-    void TearDown() override
-    {
-        Fixture::TearDown();
-        Scene::SetLevelPopulator(nullptr);
-    }
-
-    GameObjectFactoryRegistry myFactories;
 };
 
 TEST_F(WatcherScenarioTest, PatrolSpotChaseShootElectricDeathAndResetAtTheRespawn)
