@@ -50,6 +50,7 @@ struct MaterialDesc;
 struct FrameBufferData;
 struct FrameRenderLists;
 struct InstanceBatch;
+class InstanceBatcher;
 class LightInstance;
 class ShadowCasterSelection;
 struct BoundingSphere;
@@ -337,9 +338,9 @@ public:
     // The objects worker's pass: the camera's constants, the skybox into "HDRBuffer", then the
     // geometry buffer with the visible deferred meshes and, with SSAO on, "SSAOBuffer".
     void RenderObjects(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime, float aDeltaTime);
-    // Batches and draws the visible deferred static meshes, copies the depth into
+    // Draws the batches of the visible deferred static meshes, copies the depth into
     // "Z9DepthBufferBeforePlayer", draws the animated meshes, then runs the SSAO chain.
-    void RenderGBuffer(GBuffer& aGBuffer, const std::vector<const MeshInstance*>& someStaticInstances,
+    void RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& someStaticBatches,
                        const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances, GraphicsCommandList& aList);
     // The post-process block with the texture-space projection of aProjection at byte 224; the
     // shared block's kernel is read, nothing shared is written.

@@ -3,34 +3,235 @@
 #include "graphics/Material.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
-#include "graphics/assets/StaticModelAsset.h"
+#include "graphics/SphereCulling.h"
 
-void InstanceBatcher::Begin(std::size_t anInstanceCount)
+#include <array>
+#include <bit>
+#include <functional>
+#include <string_view>
+
+using CommonUtilities::Vector3;
+
+namespace
 {
-    End();
-    myKeyByHash.reserve(anInstanceCount < 1024 ? anInstanceCount : 1024);
+// Sizes an open-addressing table to at least twice its entries, a power of two.
+std::size_t TableSizeFor(std::size_t anEntryCount)
+{
+    return std::bit_ceil(anEntryCount * 2 < 16 ? std::size_t{16} : anEntryCount * 2);
 }
 
-void InstanceBatcher::End()
+std::uint64_t HashName(const Model& aModel)
 {
-    for (std::size_t i = 0; i < myBatchCount; ++i)
-    {
-        InstanceBatch& batch = myBatches[i];
-        batch.myModelAsset.reset();
-        batch.myMaterials.clear();
-        batch.myTransforms.clear();
-    }
-    myBatchCount = 0;
+    return std::hash<std::string_view>{}(std::string_view(aModel.GetName()));
+}
+} // namespace
+
+void InstanceBatcher::Clear()
+{
+    myVisible.clear();
     myKeys.clear();
-    myKeyByHash.clear();
-    myFirstOfName.clear();
-    myNextOfName.clear();
-    myLastOfName.clear();
+    myGroups.clear();
+    myBatches.clear();
+    if (myPointerCount > 0)
+        for (PointerKey& slot : myPointerTable)
+            slot = PointerKey{};
+    myPointerCount = 0;
+    if (myNameCount > 0)
+        for (NameKey& slot : myNameTable)
+            slot = NameKey{};
+    myNameCount = 0;
+    myLastModel = nullptr;
+    myLastMaterials = nullptr;
+    myLastGroup = None;
+}
+
+void InstanceBatcher::Build(std::span<const MeshInstance* const> someInstances, const Vector3<float>& aCameraPosition,
+                            const FrustumPlanes& somePlanes)
+{
+    Clear();
+    if (myPointerTable.empty())
+        myPointerTable.resize(TableSizeFor(0));
+    if (myNameTable.empty())
+        myNameTable.resize(TableSizeFor(0));
+
+    // One walk in list order: cull, key by distance, find the equality class.
+    for (const MeshInstance* instance : someInstances)
+    {
+        const Model* model = instance->GetModel();
+        if (!model)
+            continue;
+        const auto& world = instance->GetTransform();
+        const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), world);
+        if (!IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius))
+            continue;
+        const Vector3<float> offset = world.GetTranslation() - aCameraPosition;
+        const float distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+        // A sum of squares is never negative, so its bits order as the values do (NaN last).
+        const auto index = static_cast<std::uint32_t>(myVisible.size());
+        myKeys.push_back(std::uint64_t{std::bit_cast<std::uint32_t>(distance)} << 32 | index);
+        myVisible.push_back({instance, GroupOf(*model, instance->GetMaterialList()), 0});
+    }
+    SortKeys();
+    PlaceTransforms();
+}
+
+std::uint32_t InstanceBatcher::GroupOf(const Model& aModel, const MaterialList& someMaterials)
+{
+    if (someMaterials.empty())
+    {
+        // Never equal to anything: a class of its own, which no later mesh can join.
+        myGroups.push_back({&aModel, nullptr});
+        return static_cast<std::uint32_t>(myGroups.size() - 1);
+    }
+    if (myLastModel == &aModel && HasSamePointers(*myLastMaterials, someMaterials))
+        return myLastGroup;
+
+    const std::uint64_t hash = HashPointers(&aModel, someMaterials);
+    std::size_t mask = myPointerTable.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; !myPointerTable[slot].IsFree(); slot = (slot + 1) & mask)
+    {
+        const PointerKey& known = myPointerTable[slot];
+        if (known.myHash == hash && known.myModel == &aModel && HasSamePointers(*known.myMaterials, someMaterials))
+        {
+            myLastModel = &aModel;
+            myLastMaterials = &someMaterials;
+            myLastGroup = known.myGroup;
+            return known.myGroup;
+        }
+    }
+    const std::uint32_t group = FindOrAddEqualGroup(aModel, someMaterials);
+    if ((myPointerCount + 1) * 2 > myPointerTable.size())
+    {
+        GrowTable(myPointerTable, myPointerCount + 1);
+        mask = myPointerTable.size() - 1;
+        for (slot = hash & mask; !myPointerTable[slot].IsFree(); slot = (slot + 1) & mask)
+        {
+        }
+    }
+    myPointerTable[slot] = {&aModel, &someMaterials, hash, group};
+    ++myPointerCount;
+    myLastModel = &aModel;
+    myLastMaterials = &someMaterials;
+    myLastGroup = group;
+    return group;
+}
+
+std::uint32_t InstanceBatcher::FindOrAddEqualGroup(const Model& aModel, const MaterialList& someMaterials)
+{
+    const std::uint64_t hash = HashName(aModel);
+    const std::string_view name(aModel.GetName());
+    std::size_t mask = myNameTable.size() - 1;
+    std::size_t slot = hash & mask;
+    for (; !myNameTable[slot].IsFree(); slot = (slot + 1) & mask)
+    {
+        NameKey& known = myNameTable[slot];
+        if (known.myHash != hash || std::string_view(myGroups[known.myFirstGroup].myModel->GetName()) != name)
+            continue;
+        for (std::uint32_t group = known.myFirstGroup; group != None; group = myGroups[group].myNextOfName)
+            if (HasEqualMaterials(someMaterials, *myGroups[group].myMaterials))
+                return group;
+        const auto added = static_cast<std::uint32_t>(myGroups.size());
+        myGroups.push_back({&aModel, &someMaterials});
+        myGroups[known.myLastGroup].myNextOfName = added;
+        known.myLastGroup = added;
+        return added;
+    }
+    const auto added = static_cast<std::uint32_t>(myGroups.size());
+    myGroups.push_back({&aModel, &someMaterials});
+    if ((myNameCount + 1) * 2 > myNameTable.size())
+    {
+        GrowTable(myNameTable, myNameCount + 1);
+        mask = myNameTable.size() - 1;
+        for (slot = hash & mask; !myNameTable[slot].IsFree(); slot = (slot + 1) & mask)
+        {
+        }
+    }
+    myNameTable[slot] = {hash, added, added};
+    ++myNameCount;
+    return added;
+}
+
+template <typename Slot>
+void InstanceBatcher::GrowTable(std::vector<Slot>& aTable, std::size_t anEntryCount)
+{
+    std::vector<Slot> old = std::move(aTable);
+    aTable.assign(TableSizeFor(anEntryCount), Slot{});
+    const std::size_t mask = aTable.size() - 1;
+    for (const Slot& entry : old)
+    {
+        if (entry.IsFree())
+            continue;
+        std::size_t slot = entry.myHash & mask;
+        while (!aTable[slot].IsFree())
+            slot = (slot + 1) & mask;
+        aTable[slot] = entry;
+    }
+}
+
+void InstanceBatcher::SortKeys()
+{
+    // Least significant digit first over the distance bits, eight at a time; each pass is stable,
+    // so equal distances keep the list's order (the index in the low half rises with it).
+    constexpr int Digits = 4;
+    std::array<std::array<std::uint32_t, 256>, Digits> counts{};
+    for (const std::uint64_t key : myKeys)
+        for (int digit = 0; digit < Digits; ++digit)
+            ++counts[digit][(key >> (32 + 8 * digit)) & 0xff];
+    mySortScratch.resize(myKeys.size());
+    const std::size_t count = myKeys.size();
+    for (int digit = 0; digit < Digits; ++digit)
+    {
+        std::array<std::uint32_t, 256>& bucket = counts[digit];
+        const int shift = 32 + 8 * digit;
+        if (count == 0 || bucket[(myKeys[0] >> shift) & 0xff] == count)
+            continue; // every key has this digit: the pass would change nothing
+        std::uint32_t start = 0;
+        for (std::uint32_t& slot : bucket)
+        {
+            const std::uint32_t size = slot;
+            slot = start;
+            start += size;
+        }
+        for (const std::uint64_t key : myKeys)
+            mySortScratch[bucket[(key >> shift) & 0xff]++] = key;
+        myKeys.swap(mySortScratch);
+    }
+}
+
+void InstanceBatcher::PlaceTransforms()
+{
+    // Batches in the order of their first mesh; each mesh's place within its batch.
+    for (const std::uint64_t key : myKeys)
+    {
+        Visible& visible = myVisible[static_cast<std::uint32_t>(key)];
+        Group& group = myGroups[visible.myGroup];
+        if (group.myBatch == None)
+        {
+            group.myBatch = static_cast<std::uint32_t>(myBatches.size());
+            myBatches.push_back({visible.myMesh, 0, 0});
+        }
+        visible.myRank = myBatches[group.myBatch].myCount++;
+    }
+    std::uint32_t offset = 0;
+    for (Batch& batch : myBatches)
+    {
+        batch.myOffset = offset;
+        offset += batch.myCount;
+    }
+    if (myTransforms.size() < offset)
+        myTransforms.resize(offset);
+    // Read in list order (the meshes' own order in memory), each matrix written once to its place.
+    for (const Visible& visible : myVisible)
+    {
+        const Batch& batch = myBatches[myGroups[visible.myGroup].myBatch];
+        myTransforms[batch.myOffset + visible.myRank] = visible.myMesh->GetTransform();
+    }
 }
 
 std::uint64_t InstanceBatcher::HashPointers(const Model* aModel, const MaterialList& someMaterials)
 {
-    // 64-bit FNV-1a over the pointer values.
+    // 64-bit FNV-1a over the pointer values, folded so the low bits (the table's index) mix too.
     std::uint64_t hash = 14695981039346656037ull;
     auto mix = [&hash](const void* aPointer) {
         hash ^= reinterpret_cast<std::uintptr_t>(aPointer);
@@ -65,81 +266,4 @@ bool InstanceBatcher::HasEqualMaterials(const MaterialList& someFirst, const Mat
             return false;
     }
     return true;
-}
-
-std::uint32_t InstanceBatcher::FindEqualBatch(const Model& aModel, const MaterialList& someMaterials) const
-{
-    const auto first = myFirstOfName.find(std::string_view(aModel.GetName()));
-    if (first == myFirstOfName.end())
-        return None;
-    for (std::uint32_t batch = first->second; batch != None; batch = myNextOfName[batch])
-        if (HasEqualMaterials(someMaterials, myBatches[batch].myMaterials))
-            return batch;
-    return None;
-}
-
-std::uint32_t InstanceBatcher::NewBatch(const MeshInstance& anInstance)
-{
-    const auto index = static_cast<std::uint32_t>(myBatchCount++);
-    if (myBatches.size() < myBatchCount)
-        myBatches.emplace_back();
-    InstanceBatch& batch = myBatches[index];
-    batch.myModelAsset = anInstance.GetModelAsset();
-    batch.myMaterials = anInstance.GetMaterialList();
-
-    // Named after the batch's own model, as later meshes compare against it.
-    myNextOfName.push_back(None);
-    myLastOfName.push_back(None);
-    const auto [first, isNew] = myFirstOfName.try_emplace(std::string_view(batch.myModelAsset->myResource->GetName()), index);
-    if (!isNew)
-    {
-        const std::uint32_t head = first->second;
-        myNextOfName[myLastOfName[head]] = index;
-        myLastOfName[head] = index;
-    }
-    else
-    {
-        myLastOfName[index] = index;
-    }
-    return index;
-}
-
-void InstanceBatcher::Add(const MeshInstance& anInstance)
-{
-    const Model* model = anInstance.GetModel();
-    if (!model)
-        return;
-    const MaterialList& materials = anInstance.GetMaterialList();
-    std::uint32_t batch = None;
-    if (materials.empty())
-    {
-        // Never equal to anything: a batch of its own, which no later mesh can join.
-        batch = static_cast<std::uint32_t>(myBatchCount++);
-        if (myBatches.size() < myBatchCount)
-            myBatches.emplace_back();
-        myBatches[batch].myModelAsset = anInstance.GetModelAsset();
-        myBatches[batch].myTransforms.push_back(anInstance.GetTransform());
-        return;
-    }
-
-    const std::uint64_t hash = HashPointers(model, materials);
-    auto [slot, isNewHash] = myKeyByHash.try_emplace(hash, None);
-    for (std::uint32_t key = slot->second; key != None; key = myKeys[key].myNext)
-    {
-        const PointerKey& known = myKeys[key];
-        if (known.myModel == model && HasSamePointers(*known.myMaterials, materials))
-        {
-            batch = known.myBatch;
-            break;
-        }
-    }
-    if (batch == None)
-    {
-        batch = FindEqualBatch(*model, materials);
-        if (batch == None)
-            batch = NewBatch(anInstance);
-        myKeys.push_back({model, &materials, batch, slot->second});
-        slot->second = static_cast<std::uint32_t>(myKeys.size() - 1);
-    }
-    myBatches[batch].myTransforms.push_back(anInstance.GetTransform());
 }

@@ -1,19 +1,27 @@
 #pragma once
-// Groups the geometry pass's deferred static meshes into instance batches in one walk. Two meshes
-// share a batch when their models have the same name and their material lists are equal entry by
-// entry (both empty, or descriptions equal); a mesh without materials has a batch of its own.
-// Batches come out in the order of their first mesh, each batch's transforms in mesh order.
-// Meshes that share the model and material pointers of an earlier one are placed by a hash of
-// those pointers; names and descriptions are compared only for pointers not seen before.
+// Culls, orders and groups the geometry pass's deferred static meshes into instance batches.
+// Only meshes whose world bounding sphere reaches into the frustum are kept; they are ordered
+// nearer first (squared distance of the translation row to the camera; equal distances keep the
+// list's order). Two meshes share a batch when their models have the same name and their
+// material lists are equal entry by entry (both empty, or descriptions equal); a mesh without
+// materials has a batch of its own. Batches come out in the order of their first mesh, each
+// batch's transforms in mesh order, and a batch draws with its first mesh's asset and materials.
+//
+// The work is a few linear walks over compact arrays, so it stays in the caches at level size:
+// the meshes are read once in list order (cull, distance, pointer lookup), a radix sort orders
+// 64-bit keys (distance bits, index), and the world matrices are written once, straight to their
+// place in one array that holds every batch's transforms back to back. Names and descriptions
+// are compared only for model and material pointers not seen before in the frame. Every array
+// keeps its memory from frame to frame.
 
-#include "graphics/records/InstanceBatch.h"
+#include "foundation/Matrix4x4.h"
+#include "foundation/Vector.h"
+#include "graphics/FrustumPlanes.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class Material;
@@ -23,39 +31,86 @@ class Model;
 class InstanceBatcher
 {
 public:
-    // Starts a frame's grouping; anInstanceCount sizes the tables.
-    void Begin(std::size_t anInstanceCount);
-    // A mesh without a model is left out.
-    void Add(const MeshInstance& anInstance);
-    std::span<const InstanceBatch> Batches() const { return {myBatches.data(), myBatchCount}; }
-    // Lets go of the frame's assets and materials; the transform arrays keep their memory.
-    void End();
+    struct Batch
+    {
+        const MeshInstance* myFirst; // draws with its model asset and material list
+        std::uint32_t myOffset;      // into Transforms()
+        std::uint32_t myCount;
+    };
+
+    // The frame's list (a mesh may be listed more than once); meshes without a model are left out.
+    // The meshes must outlive the use of the batches.
+    void Build(std::span<const MeshInstance* const> someInstances, const CommonUtilities::Vector3<float>& aCameraPosition,
+               const FrustumPlanes& somePlanes);
+    std::span<const Batch> Batches() const { return myBatches; }
+    std::span<const CommonUtilities::Matrix4x4<float>> Transforms(const Batch& aBatch) const
+    {
+        return {myTransforms.data() + aBatch.myOffset, aBatch.myCount};
+    }
 
 private:
     using MaterialList = std::vector<std::shared_ptr<Material>>;
+    static constexpr std::uint32_t None = 0xffffffffu;
 
-    // One set of model and material pointers seen this frame and the batch it joined.
+    // A culled-in mesh, in list order.
+    struct Visible
+    {
+        const MeshInstance* myMesh;
+        std::uint32_t myGroup;
+        std::uint32_t myRank; // place within its batch
+    };
+    // One equality class of the frame: the meshes of one batch.
+    struct Group
+    {
+        const Model* myModel;               // of the first mesh met in list order
+        const MaterialList* myMaterials;    // ditto; null for a mesh without materials
+        std::uint32_t myNextOfName = None;  // the next group whose model has the same name
+        std::uint32_t myBatch = None;
+    };
+    // One set of model and material pointers seen this frame and its group.
     struct PointerKey
     {
-        const Model* myModel;
-        const MaterialList* myMaterials;
-        std::uint32_t myBatch;
-        std::uint32_t myNext; // the next key with the same hash, or None
+        const Model* myModel = nullptr; // null in a free slot
+        const MaterialList* myMaterials = nullptr;
+        std::uint64_t myHash = 0;
+        std::uint32_t myGroup = None;
+
+        bool IsFree() const { return !myModel; }
     };
-    static constexpr std::uint32_t None = 0xffffffffu;
+    // The groups of one model name, linked through Group::myNextOfName.
+    struct NameKey
+    {
+        std::uint64_t myHash = 0;
+        std::uint32_t myFirstGroup = None; // None in a free slot
+        std::uint32_t myLastGroup = None;
+
+        bool IsFree() const { return myFirstGroup == None; }
+    };
+
+    void Clear();
+    std::uint32_t GroupOf(const Model& aModel, const MaterialList& someMaterials);
+    std::uint32_t FindOrAddEqualGroup(const Model& aModel, const MaterialList& someMaterials);
+    void SortKeys();
+    void PlaceTransforms();
 
     static std::uint64_t HashPointers(const Model* aModel, const MaterialList& someMaterials);
     static bool HasSamePointers(const MaterialList& someFirst, const MaterialList& someSecond);
     static bool HasEqualMaterials(const MaterialList& someFirst, const MaterialList& someSecond);
-    std::uint32_t FindEqualBatch(const Model& aModel, const MaterialList& someMaterials) const;
-    std::uint32_t NewBatch(const MeshInstance& anInstance);
+    template <typename Slot>
+    static void GrowTable(std::vector<Slot>& aTable, std::size_t anEntryCount);
 
-    std::vector<InstanceBatch> myBatches; // the first myBatchCount are this frame's
-    std::size_t myBatchCount = 0;
-    std::vector<PointerKey> myKeys;
-    std::unordered_map<std::uint64_t, std::uint32_t> myKeyByHash; // first key of each hash
-    // The batches of each model name in creation order, linked through myNextOfName.
-    std::unordered_map<std::string_view, std::uint32_t> myFirstOfName;
-    std::vector<std::uint32_t> myNextOfName;
-    std::vector<std::uint32_t> myLastOfName;
+    std::vector<Visible> myVisible;
+    std::vector<std::uint64_t> myKeys; // squared distance bits << 32 | index into myVisible
+    std::vector<std::uint64_t> mySortScratch;
+    std::vector<Group> myGroups;
+    std::vector<PointerKey> myPointerTable; // open addressing, linear probing
+    std::size_t myPointerCount = 0;
+    std::vector<NameKey> myNameTable; // ditto
+    std::size_t myNameCount = 0;
+    std::vector<Batch> myBatches;
+    std::vector<CommonUtilities::Matrix4x4<float>> myTransforms;
+    // The last pointers looked up: neighbours in a list often share them.
+    const Model* myLastModel = nullptr;
+    const MaterialList* myLastMaterials = nullptr;
+    std::uint32_t myLastGroup = None;
 };

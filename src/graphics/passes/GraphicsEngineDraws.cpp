@@ -214,22 +214,28 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
 
 void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsCommandList& aList)
 {
-    const std::shared_ptr<StaticModelAsset>& asset = aBatch.myModelAsset;
-    if (!asset || !asset->myResource || aBatch.myTransforms.empty())
+    Passes::DrawInstances(*this, aBatch.myModelAsset, aBatch.myMaterials, aBatch.myTransforms, aList);
+}
+
+void GraphicsEngine::Passes::DrawInstances(GraphicsEngine& anEngine, const std::shared_ptr<StaticModelAsset>& anAsset,
+                                           const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                           std::span<const Matrix4x4<float>> someTransforms, GraphicsCommandList& aList)
+{
+    if (!anAsset || !anAsset->myResource || someTransforms.empty())
         return;
-    if (!PrepareModel(*asset))
+    if (!anEngine.PrepareModel(*anAsset))
         return;
-    const auto count = static_cast<unsigned>(aBatch.myTransforms.size());
-    const GPUBuffer* instances = Passes::GetPooledInstanceBuffer(*this, count);
+    const auto count = static_cast<unsigned>(someTransforms.size());
+    const GPUBuffer* instances = GetPooledInstanceBuffer(anEngine, count);
     if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for a batch of '{}'! Not drawn.",
-                              asset->GetName());
+                              anAsset->GetName());
         return;
     }
-    aList.UpdateBuffer(*instances, aBatch.myTransforms.data(), aBatch.myTransforms.size() * sizeof(Matrix4x4<float>));
-    const Model& model = *asset->myResource;
+    aList.UpdateBuffer(*instances, someTransforms.data(), someTransforms.size_bytes());
+    const Model& model = *anAsset->myResource;
     BindGeometry(model, *instances, aList);
 
-    Passes::DrawSubmeshes(*this, model, aBatch.myMaterials, aList, ShaderStageFlags::Pixel, count);
+    DrawSubmeshes(anEngine, model, someMaterials, aList, ShaderStageFlags::Pixel, count);
 }

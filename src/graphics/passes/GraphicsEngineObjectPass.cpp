@@ -21,7 +21,6 @@
 #include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameBufferData.h"
 #include "graphics/records/FrameRenderLists.h"
-#include "graphics/records/InstanceBatch.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
@@ -43,24 +42,14 @@ namespace
 constexpr unsigned BlueNoiseRegister = 6;
 constexpr unsigned DepthRegister = 7;
 
-const Model* ModelOf(const MeshInstance& anInstance)
-{
-    return anInstance.GetModel();
-}
-
-const Model* ModelOf(const AnimatedMeshInstance& anInstance)
-{
-    return anInstance.GetModel();
-}
-
-// Sorted near first, then only those whose sphere reaches into the frustum, order kept.
-template <typename Instance>
-void SortAndCull(std::vector<const Instance*>& someInstances, const Vector3<float>& aCameraPosition,
+// Sorted near first, then only those whose sphere reaches into the frustum, order kept. (The
+// static meshes, thousands in a level, go through InstanceBatcher instead.)
+void SortAndCull(std::vector<const AnimatedMeshInstance*>& someInstances, const Vector3<float>& aCameraPosition,
                  const FrustumPlanes& somePlanes)
 {
-    std::sort(someInstances.begin(), someInstances.end(), NearerFirst<Instance>{aCameraPosition});
-    std::erase_if(someInstances, [&somePlanes](const Instance* anInstance) {
-        const Model* model = ModelOf(*anInstance);
+    std::sort(someInstances.begin(), someInstances.end(), NearerFirst<AnimatedMeshInstance>{aCameraPosition});
+    std::erase_if(someInstances, [&somePlanes](const AnimatedMeshInstance* anInstance) {
+        const Model* model = anInstance->GetModel();
         if (!model)
             return true;
         const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), anInstance->GetTransform());
@@ -107,16 +96,23 @@ void GraphicsEngine::RenderObjects(GraphicsCommandList& aList, const FrameRender
         return;
     const Camera& camera = *someLists.myCamera;
 
-    std::vector<const MeshInstance*> staticInstances;
-    std::vector<const MeshInstance*> forwardStatic;
+    // Reused from frame to frame on each recording thread, so a frame's lists allocate nothing
+    // once they have grown to the level's size.
+    thread_local std::vector<const MeshInstance*> staticInstances;
+    thread_local std::vector<const MeshInstance*> forwardStatic;
+    thread_local std::vector<const AnimatedMeshInstance*> animatedInstances;
+    thread_local std::vector<const AnimatedMeshInstance*> forwardAnimated;
+    thread_local InstanceBatcher staticBatches;
+    staticInstances.clear();
+    forwardStatic.clear();
+    animatedInstances.clear();
+    forwardAnimated.clear();
     SplitByMaterialDomain(someLists.myMeshInstances, staticInstances, forwardStatic);
-    std::vector<const AnimatedMeshInstance*> animatedInstances;
-    std::vector<const AnimatedMeshInstance*> forwardAnimated;
     SplitByMaterialDomain(someLists.myAnimatedMeshInstances, animatedInstances, forwardAnimated);
 
     const FrustumPlanes planes = GetFrustumPlanes(camera.GetTransform().GetInverse() * camera.GetProjection());
     const Vector3<float> cameraPosition = camera.GetTransform().GetTranslation();
-    SortAndCull(staticInstances, cameraPosition, planes);
+    staticBatches.Build(staticInstances, cameraPosition, planes);
     SortAndCull(animatedInstances, cameraPosition, planes);
 
     UploadFrameBuffer(aList, MakeFrameBufferData(camera, aTotalTime, aDeltaTime), AllStages);
@@ -136,24 +132,18 @@ void GraphicsEngine::RenderObjects(GraphicsCommandList& aList, const FrameRender
     }
 
     if (myGBuffer)
-        RenderGBuffer(*myGBuffer, staticInstances, animatedInstances, aList);
+        RenderGBuffer(*myGBuffer, staticBatches, animatedInstances, aList);
 }
 
-void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const std::vector<const MeshInstance*>& someStaticInstances,
+void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& someStaticBatches,
                                    const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances,
                                    GraphicsCommandList& aList)
 {
     aList.SetGBufferRenderTargets(&aGBuffer, myDepthBuffer.get());
 
-    // Reused from frame to frame on each recording thread: only the transform arrays keep their
-    // memory between frames, the assets and materials are let go after the draws.
-    thread_local InstanceBatcher batcher;
-    batcher.Begin(someStaticInstances.size());
-    for (const MeshInstance* instance : someStaticInstances)
-        batcher.Add(*instance);
-    for (const InstanceBatch& batch : batcher.Batches())
-        DrawInstanceBatch(batch, aList);
-    batcher.End();
+    for (const InstanceBatcher::Batch& batch : someStaticBatches.Batches())
+        Passes::DrawInstances(*this, batch.myFirst->GetModelAsset(), batch.myFirst->GetMaterialList(),
+                              someStaticBatches.Transforms(batch), aList);
 
     // Only deferred static meshes are in the depth buffer now: the player is drawn below.
     if (myDepthBuffer && myDepthBuffer->myResource && myDepthBufferBeforePlayer &&
