@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -328,6 +330,16 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          level(spawn + R"(, {"Name": "Spawn1", "At": [500, 100, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
                {"Name": "Check1", "At": [500, 100, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Check1\": CheckpointTrigger 1 is not on a block's top"},
+        {"final pickup over nothing",
+         level(spawn + R"(, {"Name": "Chest", "At": [500, 0, 950], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         "object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [500, 0, 1050]"},
+        {"final pickup 600 cm above the floor",
+         level(spawn + R"(, {"Name": "Chest", "At": [500, 600, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         "object \"Chest\": no block top 1 to 500 cm below"},
+        // The game's ray would start on the floor's top and find nothing.
+        {"final pickup on the floor's top",
+         level(spawn + R"(, {"Name": "Chest", "At": [500, 0, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         "object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [500, 0, 600]"},
         {"checkpoint in a hazard",
          level(spawn + R"(, {"Name": "Spawn1", "At": [500, 0, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
                {"Name": "Check1", "At": [500, 0, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]},
@@ -470,6 +482,131 @@ TEST(LevelCompiler, AtMostEightLightsNearTheRoute)
     ASSERT_FALSE(nine.Succeeded());
     EXPECT_EQ(nine.myErrors.front(),
               "Fixtures/Test.level.json: 9 point and spot lights within 100 m of the route, more than 8");
+}
+
+// The final pickup sets the player down on the ground below the point 100 cm ahead of it: a block
+// top within 500 cm, here 450 cm below a pickup turned to face +x; 2 cm is enough.
+TEST(LevelCompiler, AFinalPickupStandsOverGroundAheadOfIt)
+{
+    const LevelCompiler::CompiledLevel level = Compile(
+        Source(Floor, R"(, {"Name": "Chest", "At": [880, 450, 500], "Rotation": [0, 90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
+    const LevelCompiler::CompiledLevel low = Compile(
+        Source(Floor, R"(, {"Name": "Chest", "At": [500, 2, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    ASSERT_TRUE(low.Succeeded()) << low.myErrors.front();
+    // Turned to face -x at the floor's west edge, the point ahead is off the floor.
+    const LevelCompiler::CompiledLevel off = Compile(
+        Source(Floor, R"(, {"Name": "Chest", "At": [50, 2, 500], "Rotation": [0, -90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    ASSERT_FALSE(off.Succeeded());
+    EXPECT_NE(off.myErrors.front().find("object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final "
+                                        "pickup [-50, 2, 500]"),
+              std::string::npos)
+        << off.myErrors.front();
+}
+
+// The ways the route walks: at least 250 cm between walls or edges and 400 cm under anything
+// overhead, except in a tunnel, which the route passes with a slide. The route walks from the
+// player to (500, 0, 100), then north along x = 500 between the blocks under test.
+TEST(LevelCompiler, RouteWaysAreWideAndHighEnoughOutsideTunnels)
+{
+    const auto walls = [](int aGap) {
+        const int west = 500 - aGap / 2, east = 500 + aGap - aGap / 2;
+        return R"(, {"Style": "Stone", "Min": [200, 0, 300], "Max": [)" + std::to_string(west) +
+               R"(, 450, 700], "Nav": false}, {"Style": "Stone", "Min": [)" + std::to_string(east) +
+               R"(, 0, 300], "Max": [800, 450, 700], "Nav": false})";
+    };
+    const auto roof = [](int aHeight) {
+        return R"(, {"Style": "Stone", "Min": [0, )" + std::to_string(aHeight) + R"(, 300], "Max": [1000, )" +
+               std::to_string(aHeight + 100) + R"(, 700], "Nav": false})";
+    };
+    const struct
+    {
+        const char* myCase;
+        std::string myBlocks;
+        const char* myStep; // the second step's kind
+        std::string myFault; // empty: allowed
+    } cases[] = {
+        {"open floor", "", "Go", ""},
+        {"a way 250 cm wide", walls(250), "Go", ""},
+        {"a way 200 cm wide", walls(200), "Go", "block 0: route step 1 (Go) walks a way 200 cm wide on it at [500, 0, "},
+        {"a way 200 cm wide, slid", walls(200), "Slide", "block 0: route step 1 (Slide) walks a way 200 cm wide on it"},
+        {"a way 249 cm wide", walls(249), "Go", "block 0: route step 1 (Go) walks a way 249 cm wide on it"},
+        {"a ceiling 400 cm up", roof(400), "Go", ""},
+        {"a ceiling 300 cm up", roof(300), "Go",
+         "block 1: route step 1 (Go) passes under it with 300 cm of headroom at [500, 0, 325], less than 400 outside a tunnel"},
+        {"a 110 cm tunnel walked", roof(110), "Go", "block 1: route step 1 (Go) passes under it with 110 cm of headroom"},
+        {"a 110 cm tunnel slid", roof(110), "Slide", ""},
+        // A tunnel with walls narrower than a way is still too narrow.
+        {"a narrow tunnel slid", roof(110) + walls(200), "Slide", "block 0: route step 1 (Slide) walks a way 200 cm wide"},
+    };
+    for (const auto& testCase : cases)
+    {
+        std::string source = Source(std::string(Floor) + testCase.myBlocks);
+        source.insert(1, std::string(R"("Route": [{"Step": "Go", "To": [500, 0, 100]}, {"Step": ")") + testCase.myStep +
+                             R"(", "To": [500, 0, 900]}], )");
+        const LevelCompiler::CompiledLevel level = Compile(source);
+        if (testCase.myFault.empty())
+        {
+            EXPECT_TRUE(level.Succeeded()) << testCase.myCase << ": " << level.myErrors.front();
+            continue;
+        }
+        ASSERT_FALSE(level.Succeeded()) << testCase.myCase;
+        EXPECT_NE(level.myErrors.front().find("Fixtures/Test.level.json: " + testCase.myFault), std::string::npos)
+            << testCase.myCase << ": " << level.myErrors.front();
+    }
+}
+
+// A turned block's walkable top carries nav cells like a level one: turned about the up axis, on
+// its own diamond; pitched, on its slope, as one island; too steep to walk, none.
+TEST(LevelCompiler, TurnedBlocksCarryNavOnTheirWalkableTops)
+{
+    const auto navOf = [](const std::string& aBlock) {
+        const LevelCompiler::CompiledLevel level = Compile(Source(aBlock));
+        EXPECT_TRUE(level.Succeeded()) << aBlock << ": " << level.myErrors.front();
+        return level.myNavMesh;
+    };
+    // A 1000 cm square turned 45 degrees about its centre (500, 500): its corners lie on the axes
+    // through the centre, 707 cm out.
+    const BinaryNavMeshFileContents diamond =
+        navOf(R"({"Style": "Stone", "Min": [0, -100, 0], "Max": [1000, 0, 1000], "Rotation": [0, 45, 0]})");
+    ASSERT_FALSE(diamond.Triangles.empty());
+    EXPECT_EQ(Islands(diamond).size(), 1u);
+    for (const auto& vertex : diamond.Vertices)
+    {
+        EXPECT_NEAR(vertex[1], 0.0f, 1e-2f);
+        // Inside the diamond by the erosion at least (|dx| + |dz| <= 707 less 100 cm along the normal).
+        EXPECT_LE(std::abs(vertex[0] - 500.0f) + std::abs(vertex[2] - 500.0f), 707.1f - 100.0f + 1.0f)
+            << vertex[0] << ", " << vertex[2];
+    }
+    // Cells that survive the erosion cover more than half of the inner 800 cm square.
+    EXPECT_GT(diamond.Triangles.size() / 2, 800u * 800u / 2500u / 2u);
+
+    // Pitched 20 degrees: every vertex on its top plane, y + or - z tan 20 the same for all.
+    const BinaryNavMeshFileContents ramp =
+        navOf(R"({"Style": "Stone", "Min": [0, -100, 0], "Max": [1000, 0, 1000], "Rotation": [20, 0, 0]})");
+    ASSERT_FALSE(ramp.Triangles.empty());
+    EXPECT_EQ(Islands(ramp).size(), 1u);
+    const float slope = std::tan(20.0f * 3.14159265f / 180.0f);
+    float spread[2] = {0.0f, 0.0f};
+    float lowest = 1e9f, highest = -1e9f;
+    for (const auto& vertex : ramp.Vertices)
+    {
+        for (int sign = 0; sign < 2; ++sign)
+        {
+            const float first = ramp.Vertices[0][1] + (sign ? 1.0f : -1.0f) * slope * ramp.Vertices[0][2];
+            spread[sign] = std::max(spread[sign], std::abs(vertex[1] + (sign ? 1.0f : -1.0f) * slope * vertex[2] - first));
+        }
+        lowest = std::min(lowest, vertex[1]);
+        highest = std::max(highest, vertex[1]);
+    }
+    EXPECT_LT(std::min(spread[0], spread[1]), 0.1f);
+    EXPECT_GT(highest - lowest, 200.0f); // 800 cm and more of the slope, tan 20 = 0.36
+    EXPECT_LT(highest - lowest, 1000.0f * slope);
+
+    // Pitched 50 degrees, away from the floor: the floor's cells alone.
+    const BinaryNavMeshFileContents steep =
+        navOf(std::string(Floor) + R"(, {"Style": "Stone", "Min": [3000, -100, 0], "Max": [4000, 0, 1000], "Rotation": [50, 0, 0]})");
+    EXPECT_EQ(steep.Triangles.size(), 16u * 16u * 2u);
 }
 
 // The levels' axe bounds sit round the blade, 650 cm below the pivot the model hangs from.

@@ -56,6 +56,9 @@ struct Block
     Vector3f myMax;
     Vector3f myRotation; // pitch, yaw, roll in degrees
     bool myNav = true;
+    int mySource = 0; // index in the source's "Blocks", for messages
+
+    bool IsRotated() const { return myRotation.x != 0.0f || myRotation.y != 0.0f || myRotation.z != 0.0f; }
 };
 
 struct NavTop
@@ -309,6 +312,7 @@ private:
             return;
         }
         CheckLightsNearRoute(aRoute);
+        CheckWays(aRoute);
         if (myOptions.myAssetsDir.empty())
             return;
         const std::filesystem::path settingsPath = myOptions.myAssetsDir / "Generated" / "Settings" / "PSET_PlayerSettings.json";
@@ -382,6 +386,193 @@ private:
 
     // At most eight point and spot lights within 100 m of the route's points: the deferred pass
     // draws eight lights a batch.
+    // Where the vertical line through (x, z) runs inside the block, from outLow up to outHigh. A
+    // point on a level block's side counts as inside when anInclusive is set, else as outside.
+    static bool VerticalSpan(const Block& aBlock, float anX, float aZ, bool anInclusive, float& outLow, float& outHigh)
+    {
+        const float margin = anInclusive ? 1e-3f : -1e-3f;
+        if (!aBlock.IsRotated())
+        {
+            if (anX < aBlock.myMin.x - margin || anX > aBlock.myMax.x + margin || aZ < aBlock.myMin.z - margin ||
+                aZ > aBlock.myMax.z + margin)
+                return false;
+            outLow = aBlock.myMin.y;
+            outHigh = aBlock.myMax.y;
+            return true;
+        }
+        const Matrix matrix = BlockMatrix(aBlock);
+        const Vector3f half = (aBlock.myMax - aBlock.myMin) * 0.5f;
+        const Vector3f offset = Vector3f{anX, 0.0f, aZ} - matrix.GetTranslation();
+        const Vector3f axes[3] = {matrix.GetRight(), matrix.GetUp(), matrix.GetForward()};
+        const float halves[3] = {half.x + margin, half.y + margin, half.z + margin};
+        float from = -std::numeric_limits<float>::max(), to = std::numeric_limits<float>::max();
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float at = offset.Dot(axes[axis]), rate = axes[axis].y;
+            if (std::abs(rate) < 1e-6f)
+            {
+                if (std::abs(at) > halves[axis])
+                    return false;
+                continue;
+            }
+            const float a = (-halves[axis] - at) / rate, b = (halves[axis] - at) / rate;
+            from = std::max(from, std::min(a, b));
+            to = std::min(to, std::max(a, b));
+        }
+        if (from > to)
+            return false;
+        outLow = from;
+        outHigh = to;
+        return true;
+    }
+
+    // The highest block top through (x, z) between aLow and aHigh: the floor there, or -1.
+    int FloorAt(float anX, float aZ, float aLow, float aHigh, float& outHeight) const
+    {
+        int floor = -1;
+        for (std::size_t index = 0; index < myBlocks.size(); ++index)
+        {
+            float low = 0.0f, high = 0.0f;
+            if (VerticalSpan(myBlocks[index], anX, aZ, true, low, high) && high >= aLow && high <= aHigh &&
+                (floor < 0 || high > outHeight))
+            {
+                floor = static_cast<int>(index);
+                outHeight = high;
+            }
+        }
+        return floor;
+    }
+
+    // Ways the route walks ("Go" and "Slide" from where the step before ended; the first from the
+    // player) are at least 250 cm wide and, outside tunnels, 400 cm high, so the camera can orbit.
+    // A tunnel is what a "Slide" step passes. Checked every 25 cm on block floors (a platform's ride
+    // is not a way), not within 50 cm of a floor's end; a place where the route cuts through a
+    // wall's corner is left to the player's capsule, which slides along it.
+    void CheckWays(const Json& aRoute)
+    {
+        Vector3f from;
+        bool known = false;
+        for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+        {
+            if (myFactories[index] == "Player")
+            {
+                from = myResult.myLevel.Entities[index].WorldMatrix.GetTranslation();
+                known = true;
+            }
+        }
+        for (rapidjson::SizeType index = 0; index < aRoute.Size(); ++index)
+        {
+            const Json& step = aRoute[index];
+            Vector3f to;
+            if (!step.IsObject() || !step.HasMember("To") || !ReadVector(step["To"], to))
+                continue;
+            const std::string kind = step.HasMember("Step") && step["Step"].IsString() ? step["Step"].GetString() : "";
+            if (known && (kind == "Go" || kind == "Slide"))
+                CheckWay(index, kind, from, to);
+            from = to;
+            known = true;
+        }
+    }
+
+    void CheckWay(rapidjson::SizeType aStep, const std::string& aKind, const Vector3f& aFrom, const Vector3f& aTo)
+    {
+        constexpr float MinWidth = 250.0f, MinHeight = 400.0f; // cm
+        constexpr float Sample = 25.0f, Scan = 5.0f, FloorStep = 10.0f, Reach = 60.0f, EndMargin = 50.0f; // cm
+        Vector3f direction{aTo.x - aFrom.x, 0.0f, aTo.z - aFrom.z};
+        const float length = direction.Length();
+        if (length < 1.0f)
+            return;
+        direction = direction * (1.0f / length);
+        const Vector3f across{-direction.z, 0.0f, direction.x};
+        const bool tunnel = aKind == "Slide";
+        const float lowest = std::min(aFrom.y, aTo.y) - Reach, highest = std::max(aFrom.y, aTo.y) + Reach;
+        // The narrowest and lowest place per block: {value, where}.
+        std::map<int, std::pair<float, Vector3f>> narrow, low;
+        const int samples = static_cast<int>(std::ceil(length / Sample));
+        for (int sample = 0; sample <= samples; ++sample)
+        {
+            const Vector3f at = aFrom + direction * std::min(static_cast<float>(sample) * Sample, length);
+            float floorHeight = 0.0f;
+            const int floor = FloorAt(at.x, at.z, lowest, highest, floorHeight);
+            if (floor < 0)
+                continue;
+            float headroom = std::numeric_limits<float>::max();
+            int ceiling = -1;
+            bool inWall = false;
+            for (std::size_t index = 0; index < myBlocks.size() && !inWall; ++index)
+            {
+                float spanLow = 0.0f, spanHigh = 0.0f;
+                if (static_cast<int>(index) == floor || !VerticalSpan(myBlocks[index], at.x, at.z, false, spanLow, spanHigh) ||
+                    spanHigh <= floorHeight + 1.0f)
+                    continue;
+                if (spanLow <= floorHeight + 1.0f)
+                    inWall = true;
+                else if (spanLow - floorHeight < headroom)
+                {
+                    headroom = spanLow - floorHeight;
+                    ceiling = myBlocks[index].mySource;
+                }
+            }
+            if (inWall)
+                continue;
+            const Vector3f place{at.x, floorHeight, at.z};
+            if (!tunnel && ceiling >= 0 && headroom < MinHeight && (low.count(ceiling) == 0 || headroom < low[ceiling].first))
+                low[ceiling] = {headroom, place};
+            // At a way's end (an edge, a jump's take-off) its width is not measured across.
+            float ahead = 0.0f, behind = 0.0f;
+            const Vector3f forward = at + direction * EndMargin, back = at - direction * EndMargin;
+            if (FloorAt(forward.x, forward.z, floorHeight - FloorStep, floorHeight + FloorStep, ahead) < 0 ||
+                FloorAt(back.x, back.z, floorHeight - FloorStep, floorHeight + FloorStep, behind) < 0)
+                continue;
+            // Across the way: floor at this height and nothing standing on it up to the headroom.
+            const float clearance = std::min(headroom, MinHeight);
+            const auto openAt = [&](float anOffset) {
+                const Vector3f point = at + across * anOffset;
+                bool floored = false;
+                for (const Block& block : myBlocks)
+                {
+                    float spanLow = 0.0f, spanHigh = 0.0f;
+                    if (VerticalSpan(block, point.x, point.z, true, spanLow, spanHigh) && std::abs(spanHigh - floorHeight) <= FloorStep)
+                        floored = true;
+                    if (VerticalSpan(block, point.x, point.z, false, spanLow, spanHigh) && spanHigh > floorHeight + FloorStep &&
+                        spanLow < floorHeight + clearance)
+                        return false;
+                }
+                return floored;
+            };
+            const auto extent = [&](float aSide) {
+                float open = 0.0f;
+                while (open < MinWidth && openAt(aSide * (open + Scan)))
+                    open += Scan;
+                if (open >= MinWidth)
+                    return open;
+                float closed = open + Scan;
+                for (int i = 0; i < 12; ++i)
+                {
+                    const float middle = (open + closed) * 0.5f;
+                    (openAt(aSide * middle) ? open : closed) = middle;
+                }
+                return open;
+            };
+            const float width = extent(-1.0f) + extent(1.0f);
+            const int floorSource = myBlocks[floor].mySource;
+            if (width < MinWidth - 0.5f && (narrow.count(floorSource) == 0 || width < narrow[floorSource].first))
+                narrow[floorSource] = {width, place};
+        }
+        const auto where = [](const Vector3f& aPlace) {
+            return "[" + std::to_string(std::lround(aPlace.x)) + ", " + std::to_string(std::lround(aPlace.y)) + ", " +
+                   std::to_string(std::lround(aPlace.z)) + "]";
+        };
+        const std::string step = "route step " + std::to_string(aStep) + " (" + aKind + ")";
+        for (const auto& [block, worst] : narrow)
+            Fail("block " + std::to_string(block), step + " walks a way " + std::to_string(std::lround(worst.first)) +
+                                                       " cm wide on it at " + where(worst.second) + ", less than 250");
+        for (const auto& [block, worst] : low)
+            Fail("block " + std::to_string(block), step + " passes under it with " + std::to_string(std::lround(worst.first)) +
+                                                       " cm of headroom at " + where(worst.second) +
+                                                       ", less than 400 outside a tunnel (a \"Slide\" step)");
+    }
+
     void CheckLightsNearRoute(const Json& aRoute)
     {
         constexpr float Reach = 10000.0f; // cm
@@ -603,16 +794,13 @@ private:
                 continue;
             }
             block.myRotation = OptionalVector(source, "Rotation", name);
-            const bool rotated = block.myRotation.x != 0.0f || block.myRotation.y != 0.0f || block.myRotation.z != 0.0f;
-            block.myNav = !rotated;
+            block.mySource = static_cast<int>(index);
             if (source.HasMember("Nav"))
             {
                 if (!source["Nav"].IsBool())
                     Fail(name, "\"Nav\" is not true or false");
                 else
                     block.myNav = source["Nav"].GetBool();
-                if (block.myNav && rotated)
-                    Fail(name, "a rotated block cannot carry the nav mesh");
             }
             int repeat = 1;
             if (source.HasMember("Repeat"))
@@ -1079,64 +1267,191 @@ private:
             {entity, Matrix(), {(high.x - low.x) * 0.5f + margin, 50.0f, (high.z - low.z) * 0.5f + margin}});
     }
 
-    void BuildNavMesh()
+    // A 50 cm cell of a walkable top: its corners' heights in hundredths of a centimetre (x-z order
+    // (0,0), (1,0), (1,1), (0,1)), the one at its centre, and the block it lies on.
+    struct NavCellTop
     {
-        // Candidate cells: 50 cm squares wholly on a nav block's top.
-        std::map<std::pair<int, int>, std::vector<float>> tops;
-        for (const Block& block : myBlocks)
+        int myColumn = 0;
+        int myRow = 0;
+        std::array<std::int64_t, 4> myCorners{};
+        std::int64_t myCentre = 0;
+        std::size_t myBlock = 0;
+    };
+
+    static std::int64_t HeightKey(float aHeight) { return static_cast<std::int64_t>(std::llround(aHeight * 100.0f)); }
+
+    // The cells wholly on the block's walkable top: a level top, or the face of a turned block that
+    // looks most upward when it is no steeper than the player may walk (45 degrees).
+    void AddTopCells(std::size_t aBlock, std::vector<NavCellTop>& someCells) const
+    {
+        const Block& block = myBlocks[aBlock];
+        if (!block.IsRotated())
         {
-            if (!block.myNav)
-                continue;
             const int firstColumn = static_cast<int>(std::ceil(block.myMin.x / NavCell - 1e-3f));
             const int lastColumn = static_cast<int>(std::floor(block.myMax.x / NavCell + 1e-3f));
             const int firstRow = static_cast<int>(std::ceil(block.myMin.z / NavCell - 1e-3f));
             const int lastRow = static_cast<int>(std::floor(block.myMax.z / NavCell + 1e-3f));
+            const std::int64_t height = HeightKey(block.myMax.y);
             for (int column = firstColumn; column < lastColumn; ++column)
             {
                 for (int row = firstRow; row < lastRow; ++row)
-                    tops[{column, row}].push_back(block.myMax.y);
+                    someCells.push_back({column, row, {height, height, height, height}, height, aBlock});
+            }
+            return;
+        }
+        const Matrix matrix = BlockMatrix(block);
+        const Vector3f half = (block.myMax - block.myMin) * 0.5f;
+        const Vector3f axes[3] = {matrix.GetRight(), matrix.GetUp(), matrix.GetForward()};
+        const float halves[3] = {half.x, half.y, half.z};
+        int topAxis = 0;
+        float sign = 1.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (std::abs(axes[axis].y) > std::abs(axes[topAxis].y))
+                topAxis = axis;
+        }
+        sign = axes[topAxis].y < 0.0f ? -1.0f : 1.0f;
+        const Vector3f normal = axes[topAxis] * sign;
+        constexpr float MaxWalkableSlopeCosine = 0.70710678f; // 45 degrees
+        if (normal.y < MaxWalkableSlopeCosine)
+            return;
+        const Vector3f centre = matrix.GetTranslation() + normal * halves[topAxis];
+        const int first = (topAxis + 1) % 3, second = (topAxis + 2) % 3;
+        const Vector3f u = axes[first] * halves[first], v = axes[second] * halves[second];
+        const Vector3f corners[4] = {centre - u - v, centre + u - v, centre + u + v, centre - u + v};
+        float lowX = corners[0].x, highX = lowX, lowZ = corners[0].z, highZ = lowZ;
+        for (const Vector3f& corner : corners)
+        {
+            lowX = std::min(lowX, corner.x);
+            highX = std::max(highX, corner.x);
+            lowZ = std::min(lowZ, corner.z);
+            highZ = std::max(highZ, corner.z);
+        }
+        // Seen from above the face is a parallelogram; a point is on it when it lies on one side of
+        // all four edges.
+        const auto inside = [&corners](float anX, float aZ) {
+            int positive = 0, negative = 0;
+            for (int edge = 0; edge < 4; ++edge)
+            {
+                const Vector3f& a = corners[edge];
+                const Vector3f& b = corners[(edge + 1) % 4];
+                const float length = std::hypot(b.x - a.x, b.z - a.z);
+                const float side = ((b.x - a.x) * (aZ - a.z) - (b.z - a.z) * (anX - a.x)) / std::max(length, 1e-3f);
+                positive += side > 1e-2f ? 1 : 0;
+                negative += side < -1e-2f ? 1 : 0;
+            }
+            return positive == 0 || negative == 0;
+        };
+        const auto height = [&](float anX, float aZ) {
+            return centre.y - (normal.x * (anX - centre.x) + normal.z * (aZ - centre.z)) / normal.y;
+        };
+        for (int column = static_cast<int>(std::floor(lowX / NavCell)); column < static_cast<int>(std::ceil(highX / NavCell)); ++column)
+        {
+            for (int row = static_cast<int>(std::floor(lowZ / NavCell)); row < static_cast<int>(std::ceil(highZ / NavCell)); ++row)
+            {
+                const float x0 = column * NavCell, x1 = x0 + NavCell, z0 = row * NavCell, z1 = z0 + NavCell;
+                if (!inside(x0, z0) || !inside(x1, z0) || !inside(x1, z1) || !inside(x0, z1))
+                    continue;
+                someCells.push_back({column,
+                                     row,
+                                     {HeightKey(height(x0, z0)), HeightKey(height(x1, z0)), HeightKey(height(x1, z1)),
+                                      HeightKey(height(x0, z1))},
+                                     HeightKey(height(x0 + NavCell * 0.5f, z0 + NavCell * 0.5f)),
+                                     aBlock});
             }
         }
+    }
+
+    void BuildNavMesh()
+    {
+        // Candidate cells: 50 cm squares wholly on a nav block's walkable top.
+        std::vector<NavCellTop> candidates;
+        for (std::size_t index = 0; index < myBlocks.size(); ++index)
+        {
+            if (myBlocks[index].myNav)
+                AddTopCells(index, candidates);
+        }
         // Drop cells with anything less than a watcher's height above them.
-        const auto blocked = [&](int aColumn, int aRow, float aHeight) {
-            const float x0 = aColumn * NavCell, x1 = x0 + NavCell, z0 = aRow * NavCell, z1 = z0 + NavCell;
-            for (const Block& block : myBlocks)
+        const auto blocked = [&](const NavCellTop& aCell) {
+            const float x0 = aCell.myColumn * NavCell, x1 = x0 + NavCell, z0 = aCell.myRow * NavCell, z1 = z0 + NavCell;
+            const float highest = static_cast<float>(*std::max_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
+            const float lowest = static_cast<float>(*std::min_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
+            for (std::size_t index = 0; index < myBlocks.size(); ++index)
             {
+                const Block& block = myBlocks[index];
+                // A turned block's own body lies under its top.
+                if (index == aCell.myBlock && block.IsRotated())
+                    continue;
                 Vector3f low = block.myMin, high = block.myMax;
-                if (block.myRotation.x != 0.0f || block.myRotation.y != 0.0f || block.myRotation.z != 0.0f)
+                if (block.IsRotated())
                     WorldBox(block, low, high);
                 if (high.x <= x0 + 1e-3f || low.x >= x1 - 1e-3f || high.z <= z0 + 1e-3f || low.z >= z1 - 1e-3f)
                     continue;
-                if (high.y > aHeight + 1e-2f && low.y < aHeight + NavClearance)
+                if (high.y > highest + 1e-2f && low.y < lowest + NavClearance)
                     return true;
             }
             return false;
         };
-        std::set<std::tuple<int, int, std::int64_t>> open;
-        const auto heightKey = [](float aHeight) { return static_cast<std::int64_t>(std::llround(aHeight * 100.0f)); };
-        for (const auto& [cell, heights] : tops)
+        // Open cells by column, row and centre height; one top per key.
+        std::map<std::tuple<int, int, std::int64_t>, NavCellTop> open;
+        for (const NavCellTop& cell : candidates)
         {
-            for (float height : heights)
-            {
-                if (!blocked(cell.first, cell.second, height))
-                    open.insert({cell.first, cell.second, heightKey(height)});
-            }
+            if (!blocked(cell))
+                open.insert({{cell.myColumn, cell.myRow, cell.myCentre}, cell});
         }
-        // Erode by a watcher's radius: every cell centre within it must be open at the same height.
-        std::vector<std::tuple<int, int, std::int64_t>> kept;
-        for (const auto& [column, row, height] : open)
+        std::map<std::pair<int, int>, std::vector<const NavCellTop*>> byCell;
+        for (const auto& [key, cell] : open)
+            byCell[{cell.myColumn, cell.myRow}].push_back(&cell);
+        // The neighbour one cell along x (aStep ±1, aAlongX) or z that shares the edge between them:
+        // the same two corner heights.
+        const auto neighbour = [&byCell](const NavCellTop& aCell, int aStep, bool aAlongX) -> const NavCellTop* {
+            const std::pair<int, int> at = aAlongX ? std::pair{aCell.myColumn + aStep, aCell.myRow}
+                                                   : std::pair{aCell.myColumn, aCell.myRow + aStep};
+            const auto found = byCell.find(at);
+            if (found == byCell.end())
+                return nullptr;
+            // Corners: 0 (x0, z0), 1 (x1, z0), 2 (x1, z1), 3 (x0, z1).
+            const auto& c = aCell.myCorners;
+            for (const NavCellTop* other : found->second)
+            {
+                const auto& o = other->myCorners;
+                const bool shares = aAlongX ? (aStep > 0 ? c[1] == o[0] && c[2] == o[3] : c[0] == o[1] && c[3] == o[2])
+                                            : (aStep > 0 ? c[3] == o[0] && c[2] == o[1] : c[0] == o[3] && c[1] == o[2]);
+                if (shares)
+                    return other;
+            }
+            return nullptr;
+        };
+        // The cell reached by walking across shared edges along x then z, or z then x.
+        const auto reach = [&neighbour](const NavCellTop& aCell, int aColumns, int aRows) {
+            const auto walk = [&](bool anXFirst) {
+                const NavCellTop* at = &aCell;
+                for (int leg = 0; leg < 2 && at; ++leg)
+                {
+                    const bool alongX = (leg == 0) == anXFirst;
+                    const int count = alongX ? aColumns : aRows;
+                    for (int i = 0; i < std::abs(count) && at; ++i)
+                        at = neighbour(*at, count > 0 ? 1 : -1, alongX);
+                }
+                return at != nullptr;
+            };
+            return walk(true) || walk(false);
+        };
+        // Erode by a watcher's radius: every cell centre within it must be reachable on the same top.
+        std::vector<const NavCellTop*> kept;
+        for (const auto& [key, cell] : open)
         {
             bool clear = true;
             for (int dc = -NavErosionCells; dc <= NavErosionCells && clear; ++dc)
             {
                 for (int dr = -NavErosionCells; dr <= NavErosionCells && clear; ++dr)
                 {
-                    if (dc * dc + dr * dr <= NavErosionCells * NavErosionCells)
-                        clear = open.count({column + dc, row + dr, height}) != 0;
+                    if (dc * dc + dr * dr <= NavErosionCells * NavErosionCells && (dc != 0 || dr != 0))
+                        clear = reach(cell, dc, dr);
                 }
             }
             if (clear)
-                kept.push_back({column, row, height});
+                kept.push_back(&cell);
         }
         std::vector<std::array<float, 3>> vertices;
         std::vector<std::array<std::uint32_t, 3>> triangles;
@@ -1147,10 +1462,11 @@ private:
                 vertices.push_back({aColumn * NavCell, static_cast<float>(aHeight) / 100.0f, aRow * NavCell});
             return found->second;
         };
-        for (const auto& [column, row, height] : kept)
+        for (const NavCellTop* cell : kept)
         {
-            const std::uint32_t a = vertex(column, row, height), b = vertex(column + 1, row, height),
-                                c = vertex(column + 1, row + 1, height), d = vertex(column, row + 1, height);
+            const int column = cell->myColumn, row = cell->myRow;
+            const std::uint32_t a = vertex(column, row, cell->myCorners[0]), b = vertex(column + 1, row, cell->myCorners[1]),
+                                c = vertex(column + 1, row + 1, cell->myCorners[2]), d = vertex(column, row + 1, cell->myCorners[3]);
             triangles.push_back({a, b, c});
             triangles.push_back({a, c, d});
         }
@@ -1267,6 +1583,7 @@ private:
         else if (player && spawn0 != spawns.end() && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
             Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
         CheckCheckpointPlaces(checkpoints);
+        CheckFinalPickupGround();
         CheckScriptedMovers();
         CheckWatchers();
         for (const auto& [index, entity] : checkpoints)
@@ -1296,6 +1613,30 @@ private:
                 return true;
         }
         return false;
+    }
+
+    // Taking the final pickup sets the player down on the ground found straight below the point
+    // 100 cm ahead of it, within 500 cm, among layer-1 shapes that are no triggers: the level's
+    // blocks. A ray that starts on a top finds nothing, so the top must lie below that point.
+    // Without it the player would stay at the height it touched the pickup.
+    void CheckFinalPickupGround()
+    {
+        constexpr float Ahead = 100.0f, Depth = 500.0f, Clear = 1.0f; // cm
+        for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+        {
+            if (myFactories[index] != "FinalPickup")
+                continue;
+            const BinaryLevelEntity& pickup = myResult.myLevel.Entities[index];
+            Vector3f forward = pickup.WorldMatrix.GetForward();
+            forward = forward * (1.0f / std::max(forward.Length(), 1e-6f));
+            const Vector3f probe = pickup.WorldMatrix.GetTranslation() + forward * Ahead;
+            float ground = 0.0f;
+            if (FloorAt(probe.x, probe.z, probe.y - Depth, probe.y - Clear, ground) < 0)
+                Fail("object \"" + pickup.Name + "\"", "no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [" +
+                                                         std::to_string(std::lround(probe.x)) + ", " + std::to_string(std::lround(probe.y)) +
+                                                         ", " + std::to_string(std::lround(probe.z)) +
+                                                         "]: the layer-1 ground the player is set down on");
+        }
     }
 
     // A checkpoint stands on a block's top, and not in a hazard.
