@@ -18,6 +18,8 @@
 #include "LevelWorld.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelData.h"
+#include "audio/AudioTestSupport.h"
+#include "audio/components/SoundComponent.h"
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "gameplay/ActivatableTriggerComponent.h"
@@ -29,6 +31,8 @@
 #include "gameplay/PatrolTargetDataComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/SwingingAxeComponent.h"
+#include "physics/QueryHit.h"
+#include "physics/components/ColliderComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/NavMesh.h"
@@ -190,6 +194,68 @@ TEST_P(LevelPopulationTest, BuildsOnAWorkerWithEveryFactoryObjectAndWatchersThat
         GTEST_SKIP() << level << " builds with " << errors.size() << " ERROR lines while the game lacks content:" << names;
     }
     EXPECT_TRUE(errors.empty()) << level << ":\n" << log;
+}
+
+// Taking the final pickup sets the player down where the game's ray finds layer-1 ground, no
+// trigger, within 500 cm below the point 100 cm ahead of the chest: Level3's summit.
+TEST_F(LevelPopulationTest, Level3sFinalPickupStandsOverTheGroundTheGameSetsThePlayerOn)
+{
+    ASSERT_TRUE(ourFailure.empty()) << ourFailure;
+    std::unique_ptr<Scene> scene = ourWorld->BuildOnWorker("Level3");
+    ASSERT_NE(scene, nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        ourWorld->Step(*scene);
+    GameObject* pickup = scene->GetGameObjectManager()->FindGameObjectWithTag("FinalPickup");
+    ASSERT_NE(pickup, nullptr);
+    const Transform& transform = pickup->GetTransform();
+    SceneQueryHit hit;
+    ASSERT_TRUE(scene->Raycast(transform.GetPosition() + transform.GetForward() * 100.0f, Vector3f(0.0f, -1.0f, 0.0f), 500.0f,
+                               hit, 1, physics::LayerFilterNoTriggers));
+    ASSERT_TRUE(hit.hasPosition);
+    EXPECT_NEAR(hit.position.y, 1700.0f, 1.0f); // the summit's top
+    ASSERT_NE(hit.collider, nullptr);
+    EXPECT_EQ(hit.collider->GetOwner()->GetName().rfind("Geometry_", 0), 0u) << hit.collider->GetOwner()->GetName();
+}
+
+// The clock tower's chime: Level3's audio source of trigger index 3, linked to the narration
+// volume of the same index, plays "event:/Custom/ClockChime" and the sound back end mixes its
+// notes, G4 (392 Hz) and C5 (523.25 Hz), into the output.
+TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
+{
+    ASSERT_TRUE(ourFailure.empty()) << ourFailure;
+    AudioTest::Clock clock;
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
+    struct Shutdown
+    {
+        ~Shutdown() { AudioManager::Shutdown(); }
+    } shutdown;
+    std::unique_ptr<Scene> scene = ourWorld->BuildOnWorker("Level3");
+    ASSERT_NE(scene, nullptr);
+    scene->Update(1.0f / 60.0f);
+
+    const AudioTriggerComponent* clockVoice = nullptr;
+    for (GameObject* object : scene->GetGameObjectManager()->GetGameObjects())
+    {
+        const auto* trigger = object->GetComponent<AudioTriggerComponent>();
+        if (trigger && trigger->GetTriggerIndex() == 3)
+            clockVoice = trigger;
+    }
+    ASSERT_NE(clockVoice, nullptr) << "no audio trigger of index 3";
+    ASSERT_EQ(clockVoice->GetLinkedSources().size(), 1u);
+    SoundComponent* chime = clockVoice->GetLinkedSources().front()->GetComponent<SoundComponent>();
+    ASSERT_NE(chime, nullptr);
+    EXPECT_EQ(chime->GetTriggerIndex(), 3);
+
+    // What the level plays by itself, then the same with the chime.
+    AudioTest::Render(clock, 0.3);
+    const AudioTest::Mix before = AudioTest::Render(clock, 0.5);
+    ASSERT_TRUE(chime->Play());
+    const AudioTest::Mix with = AudioTest::Render(clock, 0.5);
+    for (const double note : {392.0, 523.25})
+        EXPECT_GT(with.Tone(note), before.Tone(note) + 0.02) << note << " Hz";
+    // A tone it does not hold stays as it was.
+    EXPECT_LT(with.Tone(300.0), before.Tone(300.0) + 0.01);
+    EXPECT_GT(with.Rms(), before.Rms() + 0.02);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameLevels, LevelPopulationTest, ::testing::Values("Level1", "Level2", "Level3"),

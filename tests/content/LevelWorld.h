@@ -119,7 +119,19 @@ public:
         return std::unique_ptr<Scene>(task.GetResult());
     }
 
+    // One frame of aScene with the clock moved on by aDeltaTime, so its physics steps run as in
+    // the game (the first steps add what a worker built to the physics world).
+    void Step(Scene& aScene, float aDeltaTime = 1.0f / 60.0f)
+    {
+        if (myNow == 0)
+            myNow = myTimer.GetStartTicks();
+        myNow += static_cast<std::int64_t>(static_cast<double>(aDeltaTime) * 1e9 + 0.5);
+        myTimer.UpdateAt(myNow);
+        aScene.Update(aDeltaTime);
+    }
+
 private:
+    std::int64_t myNow = 0;
     std::shared_ptr<VimoWindow> myWindow;
     PhysicsEngine myPhysics;
     Timer myTimer;
