@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -207,6 +208,11 @@ TEST(LoggerTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
     constexpr int perThread = 250000;
 #endif
     const std::uint64_t waitsBefore = LogManager::Get().GetFullQueueWaits();
+    LogManager::Get().Flush();
+    const std::filesystem::path logPath = LogManager::Get().GetLogFilePath();
+    std::error_code sizeError;
+    const std::uintmax_t sizeBefore = std::filesystem::file_size(logPath, sizeError);
+    ASSERT_FALSE(sizeError) << logPath << ": " << sizeError.message();
     {
         TestSupport::LogCapture console; // keep a million lines off the terminal
         std::vector<std::thread> workers;
@@ -242,6 +248,14 @@ TEST(LoggerTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
         ++seen;
     }
     EXPECT_EQ(seen, threads * perThread);
+
+    // Checked: the flood leaves the suite's log (about 60 MB a run, kept by every run after).
+    // Nothing else logs meanwhile, and the writer appends, so its next line lands after the cut.
+    in.close();
+    std::filesystem::resize_file(logPath, sizeBefore, sizeError);
+    ASSERT_FALSE(sizeError) << logPath << ": " << sizeError.message();
+    LogMain.Log(LogLevel::Warning, "{}: {} lines from {} threads checked and cut from this log", marker, seen, threads);
+    EXPECT_EQ(CountOccurrences(ReadLogFile(), marker), 1u) << "the flood was not cut from " << logPath;
 }
 
 // What the writer formats later is what the arguments held at the call; texts longer than a
