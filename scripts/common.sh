@@ -32,20 +32,32 @@ vimo_install_packages() {
 }
 
 # vimo_phase <title>: logs the title and, once the next phase (or vimo_phase_summary) begins, how
-# long this one took, so a slow run shows where its time went.
+# long this one took, in wall time and in processor time (user + system of every command it ran):
+# on a shared machine the wall time grows with the others' load, the processor time hardly.
 VIMO_PHASE=""
 VIMO_PHASE_START=0
+VIMO_PHASE_CPU_START=0
 VIMO_PHASE_TIMES=()
 vimo_phase() {
-  local now=$SECONDS
+  local now=$SECONDS cpu
+  cpu="$(vimo_cpu_seconds)"
   if [ -n "$VIMO_PHASE" ]; then
-    local took=$((now - VIMO_PHASE_START))
-    vimo_log "$VIMO_PHASE: done in $(vimo_duration "$took")"
-    VIMO_PHASE_TIMES+=("$(vimo_duration "$took")  $VIMO_PHASE")
+    local took=$((now - VIMO_PHASE_START)) used=$((cpu - VIMO_PHASE_CPU_START))
+    vimo_log "$VIMO_PHASE: done in $(vimo_duration "$took") (processor $(vimo_duration "$used"))"
+    VIMO_PHASE_TIMES+=("$(vimo_duration "$took")  processor $(vimo_duration "$used")  $VIMO_PHASE")
   fi
   VIMO_PHASE="$1"
   VIMO_PHASE_START=$now
+  VIMO_PHASE_CPU_START=$cpu
   [ -z "$1" ] || vimo_log "$1"
+}
+# Whole seconds of user and system time of this shell and of the finished commands it waited for
+# (/proc/<pid>/stat: utime, stime, cutime, cstime, in clock ticks; $$ is the script's shell even
+# inside a subshell, unlike `times`).
+vimo_cpu_seconds() {
+  local stat
+  read -r -a stat < "/proc/$$/stat"
+  echo $(((stat[13] + stat[14] + stat[15] + stat[16]) / $(getconf CLK_TCK)))
 }
 vimo_duration() { printf '%dm%02ds' $(($1 / 60)) $(($1 % 60)); }
 # Ends the last phase and lists every phase's time with the total.
@@ -54,7 +66,7 @@ vimo_phase_summary() {
   vimo_log "time per phase:"
   local line
   for line in "${VIMO_PHASE_TIMES[@]}"; do vimo_log "  $line"; done
-  vimo_log "  $(vimo_duration "$SECONDS")  in all"
+  vimo_log "  $(vimo_duration "$SECONDS")  processor $(vimo_duration "$(vimo_cpu_seconds)")  in all"
 }
 
 # vimo_spawn <title> <log> <command...>: runs a command in the background, its output in <log>, with
