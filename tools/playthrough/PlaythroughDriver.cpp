@@ -35,6 +35,7 @@ using Kind = RouteStep::Kind;
 
 constexpr float ArriveDistance = 60.0f;     // cm: a Go step is done this near its point (level)
 constexpr float TakeOffLead = 25.0f;        // cm before "From" a jump leaves the ground
+constexpr float PlatformNear = 30.0f;       // cm: a moving platform this near its point is there
 constexpr float LandDistance = 150.0f;      // cm round "To" a landing counts
 constexpr float LandHeight = 40.0f;         // cm above or below "To" a landing counts
 constexpr float SteadyLanding = 0.15f;      // s on the ground before a landing counts
@@ -873,6 +874,18 @@ bool Driver::PlayStep(const RouteStep& aStep)
         Fail(fmt::format("{}: step {} waits for watcher {}, which the level does not have", CurrentLevel()->myName,
                          myStepIndex, aStep.myIndex));
         return false;
+    }
+    case Kind::WaitPlatform:
+    {
+        const std::string tag = "MovingPlatform_" + std::to_string(aStep.myIndex);
+        const GameObject* platform = seen.myLevel->GetGameObjectManager()->FindGameObjectWithTag(tag.c_str());
+        if (!platform)
+        {
+            Fail(fmt::format("{}: step {} waits for moving platform {}, which the level does not have", CurrentLevel()->myName,
+                             myStepIndex, aStep.myIndex));
+            return false;
+        }
+        return Flat(platform->GetTransform().GetPosition(), aStep.myTo) < PlatformNear;
     }
     case Kind::Checkpoint:
         return true;

@@ -19,7 +19,7 @@ constexpr std::pair<const char*, Kind> KindNames[] = {
     {"Go", Kind::Go},           {"Jump", Kind::Jump},           {"PlungeJump", Kind::PlungeJump},
     {"Slide", Kind::Slide},     {"Climb", Kind::Climb},         {"Bubble", Kind::Bubble},
     {"Interact", Kind::Interact}, {"WaitState", Kind::WaitState}, {"Wait", Kind::Wait},
-    {"WaitWatcher", Kind::WaitWatcher}, {"Checkpoint", Kind::Checkpoint},
+    {"WaitWatcher", Kind::WaitWatcher}, {"WaitPlatform", Kind::WaitPlatform}, {"Checkpoint", Kind::Checkpoint},
 };
 
 bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
@@ -110,7 +110,7 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
             step.myHasTo = true;
         }
         const bool needsTo = step.myKind == Kind::Go || step.myKind == Kind::Jump || step.myKind == Kind::PlungeJump ||
-                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble;
+                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble || step.myKind == Kind::WaitPlatform;
         if (needsTo && !step.myHasTo)
         {
             anError = where + " (" + kind + ") needs \"To\"";
@@ -150,7 +150,9 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
             anError = where + " (Wait) needs \"Seconds\"";
             return false;
         }
-        const char* indexKey = step.myKind == Kind::Checkpoint ? "Index" : step.myKind == Kind::WaitWatcher ? "Enemy" : nullptr;
+        const char* indexKey = step.myKind == Kind::Checkpoint || step.myKind == Kind::WaitPlatform ? "Index"
+                               : step.myKind == Kind::WaitWatcher                                    ? "Enemy"
+                                                                                                     : nullptr;
         if (indexKey)
         {
             if (!entry.HasMember(indexKey) || !entry[indexKey].IsInt() || entry[indexKey].GetInt() < 0)

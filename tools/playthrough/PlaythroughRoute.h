@@ -24,6 +24,7 @@ struct RouteStep
         WaitState,   // wait for the player's state "State"
         Wait,        // stand still for "Seconds"
         WaitWatcher, // wait until watcher "Enemy" walks with its back to the player
+        WaitPlatform, // wait until moving platform "Index" is over "To"
         Checkpoint,  // the mark a death resumes at once checkpoint "Index" is active
     };
 
@@ -37,7 +38,7 @@ struct RouteStep
     // A death ends this step (a test of the respawn) instead of resuming at the mark.
     bool myDies = false;
     float mySeconds = 10.0f; // the step's limit; Wait's length
-    int myIndex = 0;         // Checkpoint's index, WaitWatcher's enemy
+    int myIndex = 0;         // Checkpoint's index, WaitWatcher's enemy, WaitPlatform's platform
     std::string myState;     // WaitState's state name
 };
 
