@@ -520,7 +520,10 @@ bool PlayerControllerComponent::HandleLedgeInput()
     }
     if (d.Dot(forward) < -0.6f)
     {
+        // Let go: the ledge test would catch the same ledge again in the next falling frame.
+        GameObject* ledge = myLedgeObject;
         SetState(State::Airborne);
+        myLetGoLedge = ledge;
         return true;
     }
     return false;

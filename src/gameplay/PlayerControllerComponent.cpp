@@ -185,6 +185,7 @@ void PlayerControllerComponent::SetState(EntityStateType aState)
 
     const State old = myCurrentState;
     myStateTime = 0.0f;
+    myLetGoLedge = nullptr;
     if (aState == State::AirKick && myAirKickCharges < 1)
     {
         SetState(State::Airborne);

@@ -144,6 +144,9 @@ public:
     Vector3f myGrabPoint;
     Vector3f myWallDirection;
     GameObject* myLedgeObject = nullptr;
+    // The ledge let go of in the fall under way (only compared, never used): not grabbed again
+    // before the next change of state.
+    GameObject* myLetGoLedge = nullptr;
     float myStepHeight = 0.0f; // cm
     GameObject* myDashBubble = nullptr;
     float myDeathScreenDelay = 0.5f; // s

@@ -524,9 +524,10 @@ void PlayerControllerComponent::TryLedgeGrab()
         edge.position.y - pos.y < myLedgeMinHeight)
         return;
 
-    myLedgeObject = HitOwner(edge);
-    if (!myLedgeObject)
+    GameObject* ledge = HitOwner(edge);
+    if (!ledge || ledge == myLetGoLedge)
         return;
+    myLedgeObject = ledge;
     const CommonUtilities::Matrix4x4f inverse = myLedgeObject->GetTransform().GetGlobalMatrix().GetInverse();
     myGrabPoint = inverse.TransformPoint(edge.position + Vector3f(0.0f, myGrabPointHeightOffset, 0.0f) + n * (r + 2.0f));
     myWallDirection = inverse.TransformDirection(Vector3f(n.x, 0.0f, n.z).GetNormalized());
