@@ -5,12 +5,12 @@
 // latch and then the scene, as the engine does.
 
 #include "GameplayTestSupport.h"
+#include "PlayerRig.h"
 #include "assets/InputMapAsset.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "gameplay/AnimatorComponent.h"
-#include "gameplay/CheckpointHost.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/PlayerMovementComponent.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -44,29 +44,8 @@ inline std::string GameSettingsText()
     return text.str();
 }
 
-// A level scene as the checkpoint manager makes it: respawns the player at spawnpoint 0.
-class CheckpointScene : public Scene, public CheckpointHost
-{
-public:
-    void RegisterSpawnpoint(int anIndex, const Vector3f& aPosition, const Quaternion&) override
-    {
-        if (anIndex == 0)
-            mySpawn = aPosition;
-    }
-    void RespawnPlayer() override
-    {
-        ++myRespawns;
-        GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
-        if (!player)
-            return;
-        player->GetTransform().SetPosition(mySpawn);
-        if (auto* controller = player->GetComponent<PlayerControllerComponent>())
-            controller->Respawn();
-    }
-
-    Vector3f mySpawn;
-    int myRespawns = 0;
-};
+// The level scene of the player world: respawns the player at spawnpoint 0.
+using CheckpointScene = PlayerRig::CheckpointScene;
 
 class PlayerFixture : public GameplayTest::SceneFixture
 {
@@ -129,19 +108,11 @@ protected:
 
     GameObject* Block(const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents, int aLayer = 1)
     {
-        GameObject* object = Create(aName);
-        object->GetTransform().SetPosition(aCentre);
-        object->AddComponent<RigidStaticComponent>();
-        auto* box = object->AddComponent<BoxColliderComponent>();
-        box->SetHalfExtents(aHalfExtents);
-        box->SetLayer(aLayer);
-        return object;
+        return PlayerRig::Block(*myScene, aName, aCentre, aHalfExtents, aLayer);
     }
     GameObject* Trigger(const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents, int aLayer)
     {
-        GameObject* object = Block(aName, aCentre, aHalfExtents, aLayer);
-        object->GetComponent<BoxColliderComponent>()->SetTrigger(true);
-        return object;
+        return PlayerRig::Trigger(*myScene, aName, aCentre, aHalfExtents, aLayer);
     }
     // A floor whose top is at y = 0.
     GameObject* Floor(float aHalfSize = 3000.0f)

@@ -2,6 +2,7 @@
 // events), run through the input scripts of tests/gameplay/scripts on the player world's course,
 // against the settings the game ships: what each frame's record shows, what the mix carried.
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
+#include "scripting/PinValue.h"
+#include "scripting/ScriptGraphComponent.h"
 
 namespace
 {
@@ -45,6 +48,8 @@ protected:
         auto world = std::make_unique<World>();
         EXPECT_TRUE(world->Start(script, error)) << error;
         myDt = script.myDt;
+        mySettings = world->GetSettings();
+        myCourse = world->GetCourse();
         return world;
     }
     // The whole script.
@@ -446,4 +451,439 @@ TEST(PlayerWorldScripts, BadScriptsAreRefusedNamingTheScriptAndTheFault)
     ASSERT_EQ(script.myInputs.size(), 2u);
     EXPECT_EQ(script.myInputs[0].myKind, PlayerWorld::ScriptInput::Kind::Axis) << "in time order";
     EXPECT_FLOAT_EQ(script.myInputs[0].myValue, -0.5f);
+}
+
+namespace
+{
+const float Rates[] = {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f};
+
+// Indices of the frames in which the state became aState.
+std::vector<std::size_t> Entries(const std::vector<Frame>& someFrames, State aState)
+{
+    std::vector<std::size_t> entries;
+    for (std::size_t i = 1; i < someFrames.size(); ++i)
+        if (someFrames[i].myState == aState && someFrames[i - 1].myState != aState)
+            entries.push_back(i);
+    return entries;
+}
+bool Has(const std::vector<std::string>& someNames, const char* aName)
+{
+    return std::find(someNames.begin(), someNames.end(), aName) != someNames.end();
+}
+// Steps until aDone holds (at most aSeconds); true when it did.
+template <typename Done>
+bool StepUntil(World& aWorld, float aSeconds, Done aDone)
+{
+    for (int i = 0; i < 10000 && !aDone(); ++i)
+    {
+        if (!aWorld.GetFrames().empty() && aWorld.GetFrames().back().myTime > aSeconds)
+            return false;
+        aWorld.Step();
+    }
+    return aDone();
+}
+State Now(const World& aWorld)
+{
+    return aWorld.GetController()->GetCurrentState();
+}
+} // namespace
+
+TEST_F(PlayerWorldTest, ThreeAirKicksOffTheCorridorsWallsSpendTheChargesAndOnlyALandingRestoresThem)
+{
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(dt);
+        std::unique_ptr<World> world = Start("corridor", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+        const PlayerSettings s = world->GetSettings();
+        // Each kick is pressed in the first frame of the flight that follows a wall kick.
+        for (int kick = 2; kick <= 4; ++kick)
+        {
+            SCOPED_TRACE(kick);
+            ASSERT_TRUE(StepUntil(*world, 10.0f, [&] { return Now(*world) == State::KickedWall; }));
+            ASSERT_TRUE(StepUntil(*world, 10.0f, [&] { return Now(*world) != State::KickedWall; }));
+            ASSERT_EQ(Now(*world), State::Airborne);
+            world->Key("Space", true);
+            world->Step();
+            world->Key("Space", false);
+            if (kick < 4)
+                EXPECT_EQ(Now(*world), State::AirKick);
+            else
+                EXPECT_EQ(Now(*world), State::Airborne) << "no charge left for a fourth kick";
+        }
+        ASSERT_TRUE(StepUntil(*world, 10.0f, [&] { return Now(*world) == State::Landing; }));
+        // A new flight kicks again.
+        for (int i = 0; i < static_cast<int>(0.5f / dt); ++i)
+            world->Step();
+        world->Key("Space", true);
+        ASSERT_TRUE(StepUntil(*world, 12.0f, [&] { return world->GetCapsule()->GetVelocity().y < 0.0f; }));
+        world->Key("Space", false);
+        world->Step();
+        world->Key("Space", true);
+        world->Step();
+        world->Key("Space", false);
+        EXPECT_EQ(Now(*world), State::AirKick);
+
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::vector<std::size_t> kicks = Entries(frames, State::AirKick);
+        const std::vector<std::size_t> wallKicks = Entries(frames, State::KickedWall);
+        const std::size_t landing = First(frames, State::Landing, kicks.empty() ? 0 : kicks.front());
+        ASSERT_EQ(kicks.size(), 4u);
+        ASSERT_GE(wallKicks.size(), 3u);
+        for (std::size_t k = 0; k < 3; ++k)
+        {
+            EXPECT_EQ(frames[kicks[k]].myAirKickCharges, 2 - static_cast<int>(k)) << k;
+            EXPECT_LT(kicks[k], wallKicks[k]) << "each kick ends at a wall";
+            EXPECT_LT(wallKicks[k], landing) << "all in one flight";
+            EXPECT_NEAR(Horizontal(frames[wallKicks[k]]), s.myWallKickHorizontalForce, 0.5f);
+            // Back and forth between the two walls.
+            EXPECT_NEAR(frames[wallKicks[k]].myVelocity.x, k % 2 == 0 ? -s.myWallKickHorizontalForce
+                                                                     : s.myWallKickHorizontalForce, 0.5f);
+        }
+        EXPECT_EQ(frames[landing - 1].myAirKickCharges, 0);
+        EXPECT_EQ(frames[landing].myAirKickCharges, 3) << "the landing gives all three back";
+        EXPECT_GT(kicks[3], landing);
+        EXPECT_EQ(frames[kicks[3]].myAirKickCharges, 2);
+    }
+}
+
+TEST_F(PlayerWorldTest, AnAirKickAtAHazardWallNeverKicksOffItAndTouchingItKills)
+{
+    // The same run at the kick wall and at the hazard wall, as high and as far.
+    for (const char* lane : {"Wall", "HazardWall"})
+    {
+        SCOPED_TRACE(lane);
+        const bool hazard = std::string(lane) == "HazardWall";
+        std::unique_ptr<World> world =
+            Start("hazard_wall", [lane](PlayerWorld::Script& aScript) { aScript.myStart = lane; });
+        bool mark = false;
+        while (!world->IsDone())
+        {
+            world->Step();
+            for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+                mark = mark || object->GetName() == "WallKick Object";
+        }
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t kick = First(frames, State::AirKick);
+        ASSERT_LT(kick, frames.size());
+        // Still clear of the wall when it kicked, and the wall within the kick's sweep (100 ahead
+        // of a sphere of 0.95 r one unit back).
+        const float reach = 100.0f + 0.95f * 25.0f - 1.0f;
+        EXPECT_GT(myCourse.myWallFace - frames[kick].myPosition.x, 25.0f + 1.0f);
+        EXPECT_LT(myCourse.myWallFace - frames[kick].myPosition.x, reach);
+        EXPECT_EQ(First(frames, State::KickedWall) < frames.size(), !hazard);
+        EXPECT_EQ(mark, !hazard) << "\"WallKick Object\"";
+        EXPECT_EQ(First(frames, State::Dead) < frames.size(), hazard);
+    }
+}
+
+TEST_F(PlayerWorldTest, PullingBackOnALedgeLetsGo)
+{
+    const std::vector<Frame> frames = Run("ledge_letgo");
+    const std::size_t hang = First(frames, State::LedgeGrab);
+    ASSERT_LT(hang, frames.size());
+    // "S" goes down at 2.5 s: pulled back that frame, the player lets go.
+    const std::size_t pull = static_cast<std::size_t>(std::lround(2.5f / myDt));
+    ASSERT_LT(pull + 2, frames.size());
+    EXPECT_EQ(frames[pull - 1].myState, State::LedgeGrab);
+    EXPECT_EQ(frames[pull].myState, State::Airborne);
+    const std::size_t landing = First(frames, State::Landing, pull);
+    ASSERT_LT(landing, frames.size()) << "it drops to the floor";
+    EXPECT_GE(First(frames, State::LedgeGrabBegin, pull), landing) << "without catching the ledge again";
+    EXPECT_NEAR(frames.back().myPosition.y, 0.0f, 2.0f);
+    EXPECT_LT(frames.back().myPosition.x, myCourse.myLedgeFace);
+}
+
+TEST_F(PlayerWorldTest, ALedgeWithinTheClearAirBelowThePlayerIsNeverGrabbed)
+{
+    // Jumping straight up against the low ledge's face and falling back: with the game's
+    // MinAirHeight the feet are never clear of the floor where the edge would be in reach; without
+    // it the same fall hangs from the edge.
+    float shippedTop = 0.0f;
+    for (const float minAirHeight : {-1.0f, 0.0f})
+    {
+        const bool shipped = minAirHeight < 0.0f;
+        SCOPED_TRACE(shipped ? "MinAirHeight as shipped" : "MinAirHeight 0");
+        const std::vector<Frame> frames = Run("low_ledge", [minAirHeight](PlayerWorld::Script& aScript) {
+            if (minAirHeight >= 0.0f)
+                aScript.mySettings.emplace_back("MinAirHeight", minAirHeight);
+        });
+        const PlayerSettings& s = mySettings;
+        if (shipped)
+        {
+            ASSERT_FLOAT_EQ(myCourse.myLowLedgeTop, s.myLedgeMinHeight + s.myLedgeMinAirHeight + 30.0f);
+            shippedTop = myCourse.myLowLedgeTop;
+        }
+        else
+        {
+            ASSERT_FLOAT_EQ(s.myLedgeMinAirHeight, 0.0f);
+            ASSERT_FLOAT_EQ(myCourse.myLowLedgeTop, shippedTop) << "the course is sized from the game's settings";
+        }
+        const std::size_t jump = First(frames, State::Jump);
+        ASSERT_LT(jump, frames.size());
+        EXPECT_NEAR(myCourse.myLedgeFace - frames[jump].myPosition.x, 25.0f, 1.0f) << "against the face";
+        const std::size_t grab = First(frames, State::LedgeGrabBegin, jump);
+        if (shipped)
+        {
+            EXPECT_EQ(grab, frames.size());
+            EXPECT_LT(First(frames, State::Landing, jump), frames.size()) << "back on the floor";
+            continue;
+        }
+        ASSERT_LT(grab, frames.size());
+        EXPECT_LE(myCourse.myLowLedgeTop - frames[grab - 1].myPosition.y, 200.0f);
+        EXPECT_GE(myCourse.myLowLedgeTop - frames[grab].myPosition.y, s.myLedgeMinHeight - 15.0f);
+    }
+}
+
+TEST_F(PlayerWorldTest, ASlideDropsTheStepOffsetAndItsEndRestoresTheStepHeight)
+{
+    const std::vector<Frame> frames = Run("slide");
+    const std::size_t slide = First(frames, State::Sliding);
+    ASSERT_LT(slide, frames.size());
+    EXPECT_FLOAT_EQ(frames[slide - 1].myStepOffset, mySettings.myStepHeight);
+    std::size_t i = slide;
+    for (; i < frames.size() && frames[i].myState == State::Sliding; ++i)
+        EXPECT_FLOAT_EQ(frames[i].myStepOffset, 0.0f) << i;
+    ASSERT_LT(i, frames.size());
+    for (; i < frames.size(); ++i)
+        EXPECT_FLOAT_EQ(frames[i].myStepOffset, mySettings.myStepHeight) << i;
+}
+
+TEST_F(PlayerWorldTest, ASlideJumpKeepsTheTrailThatTheSlideStartedAndAirborneStopsIt)
+{
+    const std::vector<Frame> frames = Run("slide_jump");
+    const std::size_t slide = First(frames, State::Sliding);
+    const std::size_t jump = First(frames, State::SlideJump, slide);
+    const std::size_t airborne = First(frames, State::Airborne, jump);
+    ASSERT_LT(airborne, frames.size());
+    auto trail = [](const Frame& aFrame) { return aFrame.myAfterImages && Has(aFrame.myEmitters, "GlitterTrail"); };
+    auto trailOff = [](const Frame& aFrame) { return !aFrame.myAfterImages && !Has(aFrame.myEmitters, "GlitterTrail"); };
+    EXPECT_TRUE(trailOff(frames[slide - 1]));
+    for (std::size_t i = slide; i < airborne; ++i)
+        EXPECT_TRUE(trail(frames[i])) << i << " " << PlayerWorld::FormatFrame(frames[i]);
+    EXPECT_TRUE(trailOff(frames[airborne]));
+}
+
+TEST_F(PlayerWorldTest, ADiagonalStickInASlideJumpSteersOnlySideways)
+{
+    // The same slide jump with "W" alone and with "W" and "D".
+    for (const bool diagonal : {false, true})
+    {
+        SCOPED_TRACE(diagonal ? "W and D" : "W");
+        const std::vector<Frame> frames = Run("slide_jump_diagonal", [diagonal](PlayerWorld::Script& aScript) {
+            if (!diagonal)
+                std::erase_if(aScript.myInputs, [](const PlayerWorld::ScriptInput& anInput) {
+                    return anInput.myCode == SDL_SCANCODE_D;
+                });
+        });
+        const PlayerSettings& s = mySettings;
+        const std::size_t jump = First(frames, State::SlideJump);
+        ASSERT_LT(jump, frames.size());
+        EXPECT_EQ(frames[jump - 1].myState, State::Sliding);
+        int steered = 0;
+        for (std::size_t i = jump + 1; i < frames.size() && frames[i].myState == State::SlideJump; ++i)
+        {
+            // Steering starts once the state time reaches the input delay; under the speed cap.
+            const float stateTime = frames[i].myTime - frames[jump].myTime;
+            if (stateTime < s.mySlideJumpInputDelay + 1e-4f || Horizontal(frames[i]) >= s.mySlideMaxVelocity - 1.0f)
+                continue;
+            ++steered;
+            const float dx = frames[i].myVelocity.x - frames[i - 1].myVelocity.x;
+            const float dz = frames[i].myVelocity.z - frames[i - 1].myVelocity.z;
+            // The slide's own push is forward (+x); "W" adds to it only without a sideways part.
+            const float forward = myDt * (s.mySlideForce + (diagonal ? 0.0f : s.myAirMovementForce));
+            EXPECT_NEAR(dx, forward, 0.5f) << i;
+            EXPECT_NEAR(std::abs(dz), diagonal ? myDt * s.myAirMovementForce : 0.0f, 0.5f) << i;
+        }
+        EXPECT_GE(steered, 5);
+    }
+}
+
+TEST_F(PlayerWorldTest, WalkingOffTheFloorsEndIdlesThenFallsAtTheAirborneDelayAndTheShadowSinksOutOfSight)
+{
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(dt);
+        std::unique_ptr<World> world = Start("edge", [dt](PlayerWorld::Script& aScript) {
+            aScript.myDt = dt;
+            aScript.myInputs.erase(aScript.myInputs.begin() + 1); // let go at the edge instead
+        });
+        const PlayerSettings s = world->GetSettings();
+        const float edge = world->GetCourse().myEdge;
+        // Running, let go just before the end: the braking carries the player over it.
+        ASSERT_TRUE(StepUntil(*world, 5.0f, [&] { return world->GetPlayer()->GetTransform().GetPosition().x > edge - 40.0f; }));
+        world->Key("W", false);
+        ASSERT_TRUE(StepUntil(*world, 8.0f, [&] { return Now(*world) == State::Airborne; }));
+        for (int i = 0; i < static_cast<int>(0.3f / dt); ++i)
+            world->Step();
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t airborne = First(frames, State::Airborne, First(frames, State::Walking));
+        ASSERT_LT(airborne, frames.size());
+        std::size_t off = airborne;
+        while (off > 0 && !frames[off - 1].myGrounded)
+            --off;
+        // Without input Walking gave way to Idle; Idle fell at the airborne delay, counted from the
+        // frame after the first without ground (the controller reads the contact of the frame before).
+        EXPECT_EQ(frames[airborne - 1].myState, State::Idle);
+        const float ungrounded = frames[airborne].myTime - frames[off].myTime;
+        EXPECT_GE(ungrounded, s.myAirborneDelay - 1e-4f);
+        EXPECT_LT(ungrounded, s.myAirborneDelay + dt + 1e-4f);
+        // The shadow lay on the floor, then 5000 below the player over the pit.
+        EXPECT_NEAR(frames[off - 1].myShadowY, 1.0f, 0.5f);
+        const Frame& falling = frames.back();
+        EXPECT_GT(falling.myPosition.x, edge);
+        EXPECT_NEAR(falling.myShadowY, falling.myPosition.y - 5000.0f, 0.5f);
+    }
+}
+
+TEST_F(PlayerWorldTest, FourAlternatingEmotePressesStartTheEmoteAndAGapOverASecondStartsTheCountAgain)
+{
+    for (const float dt : Rates)
+        for (const char* script : {"emote", "emote_gap"})
+        {
+            SCOPED_TRACE(std::string(script) + " " + std::to_string(dt));
+            const std::vector<Frame> frames =
+                Run(script, [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+            // The last press of each script starts it (the fourth, or the sixth after the gap).
+            const float last = std::string(script) == "emote" ? 2.4f : 3.9f;
+            const std::size_t emote = First(frames, State::Emote);
+            ASSERT_LT(emote, frames.size());
+            EXPECT_NEAR(frames[emote].myTime - dt, last, dt + 1e-3f);
+        }
+}
+
+TEST_F(PlayerWorldTest, ADeathPostsItsTwoEventsInOrderIgnoresInputUntilTheCountdownEndsAndRevives)
+{
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(dt);
+        std::unique_ptr<World> world = Start("death", [dt](PlayerWorld::Script& aScript) {
+            aScript.myDt = dt;
+            aScript.myInputs.pop_back(); // "W" stays down through the respawn
+        });
+        ASSERT_TRUE(StepUntil(*world, 5.0f, [&] { return Now(*world) == State::Dead; }));
+        ASSERT_TRUE(StepUntil(*world, 5.0f, [&] { return Now(*world) == State::Idle; }));
+        world->Key("Space", true);
+        ASSERT_TRUE(StepUntil(*world, 6.0f, [&] { return Now(*world) != State::Idle; }));
+        world->Key("Space", false);
+        for (int i = 0; i < static_cast<int>(0.6f / dt); ++i)
+            world->Step();
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t dead = First(frames, State::Dead);
+        // Both events, in this order, without payload, each once, at the end of the dying frame.
+        std::vector<std::string> events;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            for (const std::string& event : frames[i].myEvents)
+            {
+                events.push_back(event);
+                EXPECT_EQ(i, dead) << event;
+            }
+        EXPECT_EQ(events, (std::vector<std::string>{"PlayerDeath", "ResetScripts"}));
+        // Respawned, the player stands still while the countdown runs, with "W" and "Space"
+        // down; the first frame after it, the input acts.
+        const std::size_t respawn = First(frames, State::Idle, dead);
+        std::size_t moved = respawn;
+        while (moved < frames.size() && frames[moved].myState == State::Idle)
+            ++moved;
+        ASSERT_LT(moved, frames.size());
+        EXPECT_EQ(frames[moved].myState, State::Walking);
+        EXPECT_NEAR(frames[moved].myTime - frames[respawn].myTime, 0.5f, dt + 1e-3f);
+        for (std::size_t i = respawn; i < moved; ++i)
+            EXPECT_LT(Horizontal(frames[i]), 1.0f) << i;
+        // The revive effect comes with the fade-out, 0.5 s after the respawn.
+        std::size_t revive = respawn;
+        while (revive < frames.size() && !Has(frames[revive].myEmitters, "revive"))
+            ++revive;
+        ASSERT_LT(revive, frames.size());
+        EXPECT_NEAR(frames[revive].myTime - frames[respawn].myTime, 0.5f, dt + 1e-3f);
+        std::size_t fading = respawn + static_cast<std::size_t>(0.25f / dt); // shown in full by then
+        while (fading < frames.size() && frames[fading].myDeathScreenAlpha >= 0.999f)
+            ++fading;
+        EXPECT_LE(fading > revive ? fading - revive : revive - fading, 1u);
+    }
+}
+
+TEST_F(PlayerWorldTest, AnAbilityPickUpTakesInteractOnlyFromHalfASecond)
+{
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(dt);
+        std::unique_ptr<World> world = Start("pickup", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+        PlayerControllerComponent* controller = world->GetController();
+        ASSERT_TRUE(StepUntil(*world, 8.0f, [&] { return controller->mySlideUnlocked; }));
+        auto* graphs = world->GetPlayer()->GetComponent<ScriptGraphComponent>();
+        ASSERT_NE(graphs, nullptr);
+        auto has = [&](const char* aName) { return graphs->GetArguments().count(aName) > 0; };
+        ASSERT_TRUE(has("Pickup") && has("DeviceType"));
+        EXPECT_EQ(*graphs->GetArguments().find("Pickup")->second.Get<int>(), 1) << "the slide";
+        EXPECT_EQ(*graphs->GetArguments().find("DeviceType")->second.Get<int>(), 0) << "keyboard";
+        // The player's graph answers the pickup with AbilityPickUp.
+        EXPECT_EQ(Now(*world), State::AbilityPickUp);
+        EXPECT_EQ(controller->GetPreviousState(), State::AbilitySequenceSlide);
+        GameObjectManager& objects = *world->GetScene().GetGameObjectManager();
+        ASSERT_NE(objects.FindGameObjectWithTag("Pickup_Slide"), nullptr);
+        EXPECT_FALSE(has("Interact"));
+
+        // "E" every other frame from a quarter second on: taken only once the state time is 0.5.
+        ASSERT_TRUE(StepUntil(*world, 20.0f, [&] { return controller->GetStateTime() >= 0.25f; }));
+        int ignored = 0;
+        float takenAt = -1.0f;
+        while (takenAt < 0.0f && controller->GetStateTime() < 1.0f)
+        {
+            const float before = controller->GetStateTime();
+            world->Key("E", true);
+            world->Step();
+            world->Key("E", false);
+            if (!has("Interact"))
+            {
+                ++ignored;
+                EXPECT_LT(controller->GetStateTime(), 0.5f);
+                EXPECT_EQ(Now(*world), State::AbilityPickUp);
+                ASSERT_NE(objects.FindGameObjectWithTag("Pickup_Slide"), nullptr);
+                world->Step();
+                continue;
+            }
+            takenAt = before + dt;
+            EXPECT_EQ(objects.FindGameObjectWithTag("Pickup_Slide"), nullptr) << "the pickup is taken";
+            // What follows is the graph's: Idle.
+            EXPECT_EQ(Now(*world), State::Idle);
+        }
+        EXPECT_GE(ignored, static_cast<int>(0.2f / (2.0f * dt)));
+        EXPECT_GE(takenAt, 0.5f - 1e-4f);
+        EXPECT_LT(takenAt, 0.5f + 2.0f * dt + 1e-4f);
+        EXPECT_TRUE(*graphs->GetArguments().find("Interact")->second.Get<bool>());
+    }
+}
+
+TEST_F(PlayerWorldTest, APickupOfAnAbilityAlreadyUnlockedIsIgnored)
+{
+    std::unique_ptr<World> world = Start("pickup_unlocked");
+    PlayerControllerComponent* controller = world->GetController();
+    while (!world->IsDone())
+        world->Step();
+    ASSERT_TRUE(controller->mySlideUnlocked) << "the second level starts with it";
+    const std::vector<Frame>& frames = world->GetFrames();
+    EXPECT_EQ(First(frames, State::AbilitySequenceSlide), frames.size());
+    EXPECT_GT(frames.back().myPosition.x, 400.0f) << "ran through it";
+    EXPECT_NE(world->GetScene().GetGameObjectManager()->FindGameObjectWithTag("Pickup_Slide"), nullptr);
+    auto* graphs = world->GetPlayer()->GetComponent<ScriptGraphComponent>();
+    EXPECT_EQ(graphs->GetArguments().count("Pickup"), 0u) << "no script run";
+}
+
+TEST_F(PlayerWorldTest, FootstepsStartOnlyInWalkingFramesInEveryRunWithSteps)
+{
+    // Runs that leave Walking for other states while the run clip is still blending out.
+    int heard = 0;
+    for (const char* script : {"letgo", "slide", "slide_jump", "gamepad_run", "edge"})
+    {
+        SCOPED_TRACE(script);
+        const std::vector<Frame> frames = Run(script);
+        for (std::size_t i = 1; i < frames.size(); ++i)
+        {
+            if (!Heard(frames[i], "Footstep") || Heard(frames[i - 1], "Footstep"))
+                continue;
+            ++heard;
+            EXPECT_TRUE(frames[i].myState == State::Walking || frames[i - 1].myState == State::Walking) << i;
+        }
+    }
+    EXPECT_GE(heard, 5);
 }

@@ -1,4 +1,5 @@
 #include "PlayerWorld.h"
+#include "PlayerRig.h"
 
 #include <SDL.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unistd.h>
 
@@ -27,6 +29,7 @@
 #include "foundation/Event.h"
 #include "foundation/Timer.h"
 #include "gameplay/CheckpointHost.h"
+#include "gameplay/AfterImageComponent.h"
 #include "gameplay/DashBubbleComponent.h"
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
@@ -34,8 +37,14 @@
 #include "gameplay/GameScriptRegistration.h"
 #include "gameplay/PatrolTargetDataComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/ShadowBeneathComponent.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "graphics/records/RenderData.h"
+#include "physics/CapsuleController.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
@@ -48,9 +57,11 @@
 #include "scene/NavMeshComponent.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "scripting/ScriptGraphComponent.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 #include "support/EngineTestAccess.h"
+#include "support/SdlEvents.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 
@@ -58,37 +69,14 @@ namespace PlayerWorld
 {
 namespace
 {
+using PlayerRig::Block;
+using PlayerRig::Trigger;
+
 constexpr int MixRate = 48000;       // loopback samples per second
 constexpr float ToneSeconds = 0.12f; // each test-bank sound
 constexpr float ToneAmplitude = 0.5f;
 // Heard: a tone at least this strong in a frame's mix (a full tone measures about 0.5).
 constexpr double HeardAmplitude = 0.08;
-
-// A level scene as the checkpoint manager makes it: respawns the player at spawnpoint 0.
-class WorldScene : public Scene, public CheckpointHost
-{
-public:
-    void RegisterSpawnpoint(int anIndex, const Vector3f& aPosition, const Quaternion&) override
-    {
-        if (anIndex == 0)
-            mySpawn = aPosition;
-    }
-    void RespawnPlayer() override
-    {
-        // The watchers first, as the checkpoint manager resets them.
-        const std::vector<GameObject*> watchers = GetGameObjectManager()->FindGameObjectsWithTag("PatrollingWatcher");
-        for (GameObject* watcher : watchers)
-            if (auto* enemy = watcher->GetComponent<EnemyControllerComponent>())
-                enemy->Reset();
-        GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
-        if (!player)
-            return;
-        player->GetTransform().SetPosition(mySpawn);
-        if (auto* controller = player->GetComponent<PlayerControllerComponent>())
-            controller->Respawn();
-    }
-    Vector3f mySpawn;
-};
 
 // The scene pushed at the end of the game: it only has to be there.
 class OutroScene : public Scene
@@ -97,30 +85,15 @@ public:
     OutroScene() : Scene(false) { SetName("OutroSlideshow"); }
 };
 
-struct SettingName
-{
-    const char* myName;
-    float PlayerSettings::*myMember;
-};
-constexpr SettingName SettingNames[] = {
-    {"MaxJumpHeight", &PlayerSettings::myMaxJumpHeight},
-    {"StepHeight", &PlayerSettings::myStepHeight},
-    {"MinFearDistance", &PlayerSettings::myMinFearDistance},
-    {"MaxFearDistance", &PlayerSettings::myMaxFearDistance},
-    {"SlideDuration", &PlayerSettings::mySlideDuration},
-    {"BubbleEnterDuration", &PlayerSettings::myBubbleEnterDuration},
-    {"WalkMaxVelocity", &PlayerSettings::myWalkMaxVelocity},
-    {"SlideMaxVelocity", &PlayerSettings::mySlideMaxVelocity},
-    {"AirborneMaxVelocity", &PlayerSettings::myAirborneMaxVelocity},
-    {"WalkForce", &PlayerSettings::myWalkForce},
-    {"JumpForce", &PlayerSettings::myJumpForce},
-    {"PlungeForce", &PlayerSettings::myPlungeForce},
-    {"BreakFriction", &PlayerSettings::myBreakFriction},
-    {"MaxJumpBreakCoEfficient", &PlayerSettings::myMaxJumpBreakCoEfficient},
-};
+const char* const StartNames[] = {"Start", "Tunnel",  "Wall",       "Ledge",    "Bubble",   "Hazards", "Pickups",
+                                  "Final", "Watcher", "HazardWall", "Corridor", "LowLedge", "Edge"};
 
-const char* const StartNames[] = {"Start",   "Tunnel",  "Wall",  "Ledge",  "Bubble",
-                                  "Hazards", "Pickups", "Final", "Watcher"};
+// The global events a death posts, by the names the record gives them.
+constexpr std::uint32_t PlayerDeathEventId = 0xb17e2421u;
+const std::pair<std::uint32_t, const char*> RecordedEvents[] = {
+    {PlayerDeathEventId, "PlayerDeath"},
+    {ScriptGraphComponent::ResetScriptsEventId, "ResetScripts"},
+};
 
 std::string WavOfTone(float aFrequency)
 {
@@ -178,25 +151,6 @@ void WriteFile(const std::filesystem::path& aPath, const std::string& someBytes)
     out << someBytes;
 }
 
-GameObject* Block(Scene& aScene, const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents,
-                  int aLayer = 1, float aTurnAboutZ = 0.0f)
-{
-    GameObject* object = aScene.GetGameObjectManager()->CreateGameObject(aName);
-    object->GetTransform().SetPosition(aCentre);
-    object->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0.0f, 0.0f, 1.0f}, aTurnAboutZ));
-    object->AddComponent<RigidStaticComponent>();
-    auto* box = object->AddComponent<BoxColliderComponent>();
-    box->SetHalfExtents(aHalfExtents);
-    box->SetLayer(aLayer);
-    return object;
-}
-GameObject* Trigger(Scene& aScene, const char* aName, const Vector3f& aCentre, const Vector3f& aHalfExtents,
-                    int aLayer)
-{
-    GameObject* object = Block(aScene, aName, aCentre, aHalfExtents, aLayer);
-    object->GetComponent<BoxColliderComponent>()->SetTrigger(true);
-    return object;
-}
 } // namespace
 
 const std::vector<std::pair<std::string, float>>& World::Sounds()
@@ -248,9 +202,8 @@ bool ParseScript(const std::string& aText, const std::string& aName, Script& aSc
         for (const auto& member : document["settings"].GetObject())
         {
             const std::string name = member.name.GetString();
-            const auto known = std::find_if(std::begin(SettingNames), std::end(SettingNames),
-                                            [&](const SettingName& aSetting) { return name == aSetting.myName; });
-            if (known == std::end(SettingNames) || !member.value.IsNumber())
+            PlayerSettings probe;
+            if (!PlayerRig::FindSetting(probe, name) || !member.value.IsNumber())
                 return fail("sets '" + name + "', which is not a number setting it can change");
             aScript.mySettings.emplace_back(name, member.value.GetFloat());
         }
@@ -318,13 +271,20 @@ bool ReadScript(const std::filesystem::path& aPath, Script& aScript, std::string
 std::string FormatFrame(const Frame& aFrame)
 {
     const auto state = globalEntityStateTypeNames.find(aFrame.myState);
-    std::string sounds;
-    for (const std::string& sound : aFrame.mySounds)
-        sounds += (sounds.empty() ? "" : ",") + sound;
-    char line[512];
+    const auto list = [](const std::vector<std::string>& someNames) {
+        std::string text;
+        for (const std::string& name : someNames)
+            text += (text.empty() ? "" : ",") + name;
+        return text.empty() ? std::string("-") : text;
+    };
+    const std::string sounds = list(aFrame.mySounds);
+    const std::string emitters = list(aFrame.myEmitters);
+    const std::string events = list(aFrame.myEvents);
+    char line[768];
     std::snprintf(line, sizeof(line),
                   "%d %.4f %s height=%.1f x=%.1f y=%.1f z=%.1f vx=%.1f vy=%.1f vz=%.1f speed=%.1f grounded=%d "
-                  "camera=%d hold=%d vhold=%d lock=%d death=%d/%.2f top=%s sounds=%s",
+                  "camera=%d hold=%d vhold=%d lock=%d kicks=%d step=%.1f trail=%d shadow=%.1f emitters=%s events=%s "
+                  "death=%d/%.2f top=%s sounds=%s",
                   aFrame.myIndex, static_cast<double>(aFrame.myTime),
                   state != globalEntityStateTypeNames.end() ? state->second.c_str() : "?",
                   static_cast<double>(aFrame.myHeight), static_cast<double>(aFrame.myPosition.x),
@@ -333,9 +293,11 @@ std::string FormatFrame(const Frame& aFrame)
                   static_cast<double>(aFrame.myVelocity.z),
                   std::hypot(static_cast<double>(aFrame.myVelocity.x), static_cast<double>(aFrame.myVelocity.z)),
                   aFrame.myGrounded ? 1 : 0, aFrame.myCameraMode, aFrame.myCameraHoldAfterSequence ? 1 : 0,
-                  aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0,
+                  aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0, aFrame.myAirKickCharges,
+                  static_cast<double>(aFrame.myStepOffset), aFrame.myAfterImages ? 1 : 0,
+                  static_cast<double>(aFrame.myShadowY), emitters.c_str(), events.c_str(),
                   aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
-                  aFrame.myTopScene.c_str(), sounds.empty() ? "-" : sounds.c_str());
+                  aFrame.myTopScene.c_str(), sounds.c_str());
     if (aFrame.myWatcherState == EntityStateType::EMPTY)
         return line;
     const auto watcher = globalEntityStateTypeNames.find(aFrame.myWatcherState);
@@ -377,7 +339,8 @@ struct World::Impl
     SDL_JoystickID myPadInstance = -1;
     std::shared_ptr<PlayerSettingsAsset> mySettingsAsset;
     PlayerSettings mySettings;
-    WorldScene* myScene = nullptr;
+    PlayerSettings myCourseSettings;
+    PlayerRig::CheckpointScene* myScene = nullptr;
     GameObject* myPlayer = nullptr;
     GameObject* myCameraObject = nullptr;
     EnemyControllerComponent* myWatcher = nullptr;
@@ -386,6 +349,7 @@ struct World::Impl
     std::size_t myNextInput = 0;
     std::vector<Frame> myFrames;
     std::vector<float> myMix;
+    CommonUtilities::TEventListener myGlobalEvents;
 };
 
 void World::Impl::Stop()
@@ -532,6 +496,13 @@ bool World::Impl::StartServices(std::string& anError)
     EngineTestAccess::Publish(&myEngine);
     RegisterGameObjectFactories(myFactories);
     SceneUIManager::InstallFactory(&UIManager::Create);
+    myGlobalEvents.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
+    for (const auto& [id, name] : RecordedEvents)
+    {
+        CommonUtilities::StringId key;
+        key.myHash = id;
+        myGlobalEvents.Subscribe(key);
+    }
     // The game's script nodes, as at start-up; the schema is the process's, so once.
     static const bool ourNodesRegistered = [] {
         ScriptNodeLibrary::InstallRegistrars();
@@ -546,7 +517,7 @@ bool World::Impl::StartServices(std::string& anError)
 void World::Impl::BuildCourse()
 {
     Scene& scene = *myScene;
-    const PlayerSettings& s = mySettings;
+    const PlayerSettings& s = myCourseSettings;
     Block(scene, "Floor", {0.0f, -50.0f, 0.0f}, {12000.0f, 50.0f, 12000.0f});
 
     // Lane 0: the ramp, the tunnel and the wall.
@@ -588,6 +559,30 @@ void World::Impl::BuildCourse()
     Trigger(scene, "Pickup_Slide", {400.0f, 60.0f, -6000.0f}, {40.0f, 60.0f, 40.0f}, 0x20)->AddTag("Pickup_Slide");
     myCourse.myFinalStart = {0.0f, 0.0f, 9000.0f};
     Trigger(scene, "FinalPickup", {400.0f, 60.0f, 9000.0f}, {40.0f, 60.0f, 40.0f}, 0x80);
+
+    // Lane 8: as lane 6, with a hazard wall: touching it kills, and it is never kicked off.
+    myCourse.myHazardWallStart = {0.0f, 0.0f, 4500.0f};
+    Block(scene, "HazardWall", {myCourse.myWallFace + 20.0f, 600.0f, 4500.0f}, {20.0f, 600.0f, 600.0f}, 0x10);
+
+    // Lane 9: a corridor of two walls to kick off in turn: the one ahead as lane 6's, the one
+    // behind far enough that a wall kick's flight (PostWallKickDuration at the kick's speed) does
+    // not reach it, near enough that the air kick that follows does.
+    myCourse.myCorridorStart = {0.0f, 0.0f, -10800.0f};
+    myCourse.myCorridorBackFace = -150.0f;
+    Block(scene, "CorridorAhead", {myCourse.myWallFace + 20.0f, 600.0f, -10800.0f}, {20.0f, 600.0f, 600.0f});
+    Block(scene, "CorridorBehind", {myCourse.myCorridorBackFace - 20.0f, 600.0f, -10800.0f}, {20.0f, 600.0f, 600.0f});
+
+    // Lane 10: a ledge too low to hang from: its edge is LedgeMinHeight above the feet only while
+    // the clear-air test under them (the capsule, reaching half its height below the feet, swept
+    // MinAirHeight down) still meets the floor. Without that clear air it is grabbed.
+    myCourse.myLowLedgeStart = {0.0f, 0.0f, -4500.0f};
+    myCourse.myLowLedgeTop = s.myLedgeMinHeight + s.myLedgeMinAirHeight + 30.0f;
+    Block(scene, "LowLedge", {myCourse.myLedgeFace + 200.0f, myCourse.myLowLedgeTop * 0.5f, -4500.0f},
+          {200.0f, myCourse.myLowLedgeTop * 0.5f, 400.0f});
+
+    // Lane 11: the floor's end, 10 m ahead; beyond it nothing, a pit without bottom.
+    myCourse.myEdge = 12000.0f;
+    myCourse.myEdgeStart = {myCourse.myEdge - 1000.0f, 0.0f, 1500.0f};
 
     // Lane 7: a watcher 26 m ahead on a nav mesh of the lane, patrolling back and forth to a
     // target 16 m ahead; made only for the lane's own scripts. The spots lie inside nav-mesh
@@ -641,31 +636,26 @@ void World::Impl::BuildWatcher(Scene& aScene, const Vector3f& aTarget)
 
 void World::Impl::Send(const ScriptInput& anInput)
 {
+    // The same events the suites feed the input system (tests/support).
     SDL_Event event{};
     switch (anInput.myKind)
     {
     case ScriptInput::Kind::Key:
-        event.type = anInput.myDown ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = anInput.myDown ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.scancode = static_cast<SDL_Scancode>(anInput.myCode);
+        event = EngineTest::KeyEvent(static_cast<SDL_Scancode>(anInput.myCode), anInput.myDown);
         event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
         break;
     case ScriptInput::Kind::Button:
-        event.type = anInput.myDown ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-        event.cbutton.which = myPadInstance;
-        event.cbutton.button = static_cast<std::uint8_t>(anInput.myCode);
-        event.cbutton.state = anInput.myDown ? SDL_PRESSED : SDL_RELEASED;
+        event = EngineTest::GamepadButtonEvent(myPadInstance, static_cast<std::uint8_t>(anInput.myCode), anInput.myDown);
         break;
     case ScriptInput::Kind::Axis:
     {
-        event.type = SDL_CONTROLLERAXISMOTION;
-        event.caxis.which = myPadInstance;
-        event.caxis.axis = static_cast<std::uint8_t>(anInput.myCode);
         // SDL's stick y grows downwards; scripts give up as positive, as the game reads it.
         const bool vertical =
             anInput.myCode == SDL_CONTROLLER_AXIS_LEFTY || anInput.myCode == SDL_CONTROLLER_AXIS_RIGHTY;
         const float value = vertical ? -anInput.myValue : anInput.myValue;
-        event.caxis.value = static_cast<std::int16_t>(std::clamp(std::lround(value * 32767.0f), -32768L, 32767L));
+        event = EngineTest::GamepadAxisEvent(
+            myPadInstance, static_cast<std::uint8_t>(anInput.myCode),
+            static_cast<std::int16_t>(std::clamp(std::lround(value * 32767.0f), -32768L, 32767L)));
         break;
     }
     }
@@ -682,13 +672,33 @@ void World::Impl::Record()
         frame.myPosition = myPlayer->GetTransform().GetPosition();
         if (auto* controller = myPlayer->GetComponent<PlayerControllerComponent>())
             frame.myState = controller->GetCurrentState();
+        if (auto* controller = myPlayer->GetComponent<PlayerControllerComponent>())
+            frame.myAirKickCharges = controller->GetAirKickCharges();
         if (auto* capsule = myPlayer->GetComponent<CapsuleControllerComponent>())
         {
             frame.myVelocity = capsule->GetVelocity();
             frame.myHeight = capsule->GetHeight();
             frame.myGrounded = capsule->IsGrounded();
+            if (capsule->GetController())
+                frame.myStepOffset = capsule->GetController()->GetControllerDesc().stepOffset;
         }
+        if (auto* afterImages = myPlayer->GetComponent<AfterImageComponent>())
+            frame.myAfterImages = afterImages->IsActive();
+        if (auto* particles = myPlayer->GetComponent<ParticleSystemComponent>())
+            if (ParticleSystem* system = particles->GetParticleSystem())
+                for (const auto& emitter : system->GetEmitters())
+                    if (!emitter->IsStopped() && !emitter->IsFinished() && emitter->GetSettings())
+                        frame.myEmitters.push_back(emitter->GetSettings()->Name);
+        frame.myShadowY = std::numeric_limits<float>::quiet_NaN();
+        if (auto* shadow = myPlayer->GetComponent<ShadowBeneathComponent>())
+            if (GameObject* plane = shadow->GetShadowObject())
+                frame.myShadowY = plane->GetTransform().GetPosition().y;
     }
+    CommonUtilities::Event event;
+    while (myGlobalEvents.PollEvent(event))
+        for (const auto& [id, name] : RecordedEvents)
+            if (event.myId.myHash == id)
+                frame.myEvents.push_back(std::string(name) + (event.myPayload.has_value() ? "(payload)" : ""));
     if (auto* camera = myCameraObject ? myCameraObject->GetComponent<GameCameraControllerComponent>() : nullptr)
     {
         frame.myCameraMode = static_cast<int>(camera->GetMode());
@@ -733,14 +743,15 @@ bool World::Start(const Script& aScript, std::string& anError)
         anError = "the player settings 'PSET_PlayerSettings' could not be loaded";
         return false;
     }
-    // The changes are made on the shared asset, so the player reads them at its start.
+    // The course is sized from the game's settings; the script's changes are made on the shared
+    // asset, so the player reads them at its start.
+    my->myCourseSettings = *my->mySettingsAsset->myResource;
     for (const auto& [name, value] : aScript.mySettings)
-        for (const SettingName& setting : SettingNames)
-            if (name == setting.myName)
-                (*my->mySettingsAsset->myResource).*setting.myMember = value;
+        if (float* setting = PlayerRig::FindSetting(*my->mySettingsAsset->myResource, name))
+            *setting = value;
     my->mySettings = *my->mySettingsAsset->myResource;
 
-    auto scene = std::make_unique<WorldScene>();
+    auto scene = std::make_unique<PlayerRig::CheckpointScene>();
     my->myScene = scene.get();
     scene->SetName(aScript.myScene.c_str());
     // The level layout has the death screen.
@@ -765,6 +776,14 @@ bool World::Start(const Script& aScript, std::string& anError)
         start = course.myFinalStart;
     else if (aScript.myStart == "Watcher")
         start = course.myWatcherStart;
+    else if (aScript.myStart == "HazardWall")
+        start = course.myHazardWallStart;
+    else if (aScript.myStart == "Corridor")
+        start = course.myCorridorStart;
+    else if (aScript.myStart == "LowLedge")
+        start = course.myLowLedgeStart;
+    else if (aScript.myStart == "Edge")
+        start = course.myEdgeStart;
     scene->RegisterSpawnpoint(0, start, Quaternion());
 
     my->myCameraObject = scene->GetGameObjectManager()->CreateGameObject("Camera");

@@ -45,7 +45,8 @@ struct ScriptInput
 
 // A json file: { "dt": seconds per frame (1/60 unless given), "seconds": run length, "scene": name
 // (unlocks go by it; "PlayerTrace" unlocks everything), "start": a spot of the course ("Start",
-// "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
+// "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher", "HazardWall",
+// "Corridor", "LowLedge", "Edge"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
 // settings changed before the player starts), "inputs": [ { "at": s, "key" | "button": name, "down":
 // bool } | { "at": s, "axis": name, "value": -1..1 } ] }.
 struct Script
@@ -79,6 +80,13 @@ struct Frame
     float myDeathScreenAlpha = 0.0f;
     std::string myTopScene;          // the scene manager's top scene by name
     std::vector<std::string> mySounds; // the player's sounds heard in this frame's mix, by name
+    int myAirKickCharges = 0;
+    float myStepOffset = 0.0f; // the capsule's, cm
+    bool myAfterImages = false; // the trail's after-images are on
+    std::vector<std::string> myEmitters; // the player's particle emitters still emitting, by settings name
+    float myShadowY = 0.0f; // the drop shadow's height
+    // The global events dispatched at this frame's end, in order: "PlayerDeath", "ResetScripts".
+    std::vector<std::string> myEvents;
     // The "Watcher" lane's watcher: its state (EMPTY without one), position, red cone and the
     // balls in flight.
     EntityStateType myWatcherState = EntityStateType::EMPTY;
@@ -88,10 +96,12 @@ struct Frame
 };
 
 // One line: "frame t state height= x= y= z= vx= vy= vz= speed= grounded= camera= hold= vhold= lock=
-// death= top= sounds=a,b", and on the watcher lane " watcher= wx= wz= red= balls=".
+// kicks= step= trail= shadow= emitters=a,b events=a,b death= top= sounds=a,b", and on the watcher
+// lane " watcher= wx= wz= red= balls=".
 std::string FormatFrame(const Frame& aFrame);
 
-// The course, sized from the settings: where each spot and piece is.
+// The course, sized from the game's settings (a script's changes reach the player only): where each
+// spot and piece is.
 struct Course
 {
     Vector3f myStart;         // floor with a 30° ramp rising along +x from x = 800, a wall at z = 600
@@ -108,6 +118,13 @@ struct Course
     Vector3f myFinalStart;    // before the final pickup (+x)
     Vector3f myWatcherStart;  // 26 m before a watcher (+x) on a nav mesh of the lane
     Vector3f myWatcher;       // the watcher's start, facing the player
+    Vector3f myHazardWallStart; // as myWallStart, before a hazard wall (layer 0x10) as high and as far
+    Vector3f myCorridorStart; // between a wall ahead, its face at myWallFace, and one behind
+    float myCorridorBackFace = 0.0f; // x of the face of the wall behind
+    Vector3f myLowLedgeStart; // before a ledge as myLedgeStart's, its top at myLowLedgeTop
+    float myLowLedgeTop = 0.0f; // cm: LedgeMinHeight + MinAirHeight + 30
+    Vector3f myEdgeStart;     // on the floor, 1000 before its end (+x), past which there is nothing
+    float myEdge = 0.0f;      // x of the floor's end
 };
 
 class World
