@@ -4,6 +4,7 @@
 #include "physics/ErrorCallbackManager.h"
 #include "physics/BulletConversions.h"
 #include "physics/FilterShader.h"
+#include "physics/ObjectTable.h"
 #include "physics/RigidActor.h"
 #include "physics/Shape.h"
 
@@ -18,13 +19,23 @@ bool Interact(const Shape* aFirst, const Shape* aSecond)
     return ShapesInteract(aFirst->GetLayer(), aFirst->GetMask(), aSecond->GetLayer(), aSecond->GetMask());
 }
 
+// The object's record in the table, or one described now into aScratch.
+const ObjectRecord& Lookup(const ObjectTable& aObjects, const btCollisionObject* aObject, ObjectRecord& aScratch)
+{
+    if (const ObjectRecord* record = aObjects.Find(aObject))
+        return *record;
+    aScratch = ObjectRecord::Describe(aObject);
+    return aScratch;
+}
+
 // A lambda, not a function: the sorts inline it.
 constexpr auto ByKey = [](const auto& aLeft, const auto& aRight) { return aLeft.key < aRight.key; };
 } // namespace
 
-void PairTracker::Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors)
+void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
+                       ErrorCallbackManager& aErrors)
 {
-    CollectSolids(aDispatcher, aErrors);
+    CollectSolids(aDispatcher, aObjects, aErrors);
     ReportSolids(aCallbacks);
     ReportTriggers(aCallbacks);
 }
@@ -47,12 +58,15 @@ void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
     }
 }
 
-void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager& aErrors)
+void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aObjects, ErrorCallbackManager& aErrors)
 {
     myCurrentSolids.clear();
     myCurrentTriggers.clear();
     myManifolds.clear();
 
+    // Where an object the table does not hold is described.
+    ObjectRecord described0;
+    ObjectRecord described1;
     const int manifoldCount = aDispatcher.getNumManifolds();
     for (int m = 0; m < manifoldCount; ++m)
     {
@@ -60,8 +74,8 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager&
         const int pointCount = manifold->getNumContacts();
         if (pointCount == 0)
             continue;
-        const PairSide side0 = ResolveObject(manifold->getBody0());
-        const PairSide side1 = ResolveObject(manifold->getBody1());
+        const ObjectRecord& side0 = Lookup(aObjects, manifold->getBody0(), described0);
+        const ObjectRecord& side1 = Lookup(aObjects, manifold->getBody1(), described1);
         if (!side0.actor || !side1.actor)
         {
             if (!myHasReportedForeignObject)
@@ -75,46 +89,72 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager&
         if (side0.actor == side1.actor)
             continue;
 
-        if (side0.trigger || side1.trigger)
+        if (side0.IsTrigger() || side1.IsTrigger())
         {
-            if (side0.trigger && side1.trigger)
+            if (side0.IsTrigger() && side1.IsTrigger())
                 continue;
-            const bool triggerFirst = side0.trigger != nullptr;
-            const PairSide& trigger = triggerFirst ? side0 : side1;
-            const PairSide& other = triggerFirst ? side1 : side0;
+            const bool triggerFirst = side0.IsTrigger();
+            const ObjectRecord& trigger = triggerFirst ? side0 : side1;
+            const ObjectRecord& other = triggerFirst ? side1 : side0;
             for (int p = 0; p < pointCount; ++p)
             {
                 const btManifoldPoint& point = manifold->getContactPoint(p);
                 // A trigger counts only what truly overlaps it, not what merely comes near.
                 if (point.getDistance() > 0.0f)
                     continue;
-                Shape* otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
-                if (!otherShape || !otherShape->IsSimulationShape() || !Interact(trigger.trigger, otherShape))
-                    continue;
+                Shape* otherShape = nullptr;
+                if (other.shape)
+                {
+                    // A body of one shape: its record holds the shape's flags and words, and every
+                    // point names that shape.
+                    if (!other.IsSimulationShape() || !ShapesInteract(trigger.layer, trigger.mask, other.layer, other.mask))
+                        break;
+                    otherShape = other.shape;
+                }
+                else
+                {
+                    otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
+                    if (!otherShape || !otherShape->IsSimulationShape() ||
+                        !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(), otherShape->GetMask()))
+                        continue;
+                }
                 Trigger entry;
-                entry.key = Key{reinterpret_cast<std::uintptr_t>(trigger.trigger), reinterpret_cast<std::uintptr_t>(otherShape)};
-                entry.touch = TriggerTouch{trigger.actor, trigger.trigger, other.actor, otherShape};
+                entry.key = Key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)};
+                entry.touch = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
                 myCurrentTriggers.push_back(entry);
-                if (other.single)
-                    break; // every point names the same shape
+                if (other.shape)
+                    break;
             }
             continue;
         }
 
-        if (side0.actor->IsController() || side1.actor->IsController())
+        if (side0.IsController() || side1.IsController())
             continue;
         // Solid pair: touching while the manifold holds a point between shapes that interact.
         Shape* shape0 = nullptr;
         Shape* shape1 = nullptr;
-        for (int p = 0; p < pointCount && !shape0; ++p)
+        if (side0.shape && side1.shape)
         {
-            const btManifoldPoint& point = manifold->getContactPoint(p);
-            Shape* first = side0.ShapeAt(point.m_index0);
-            Shape* second = side1.ShapeAt(point.m_index1);
-            if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
+            // Two bodies of one shape each: every point names the same pair.
+            if (side0.IsSimulationShape() && side1.IsSimulationShape() &&
+                ShapesInteract(side0.layer, side0.mask, side1.layer, side1.mask))
             {
-                shape0 = first;
-                shape1 = second;
+                shape0 = side0.shape;
+                shape1 = side1.shape;
+            }
+        }
+        else
+        {
+            for (int p = 0; p < pointCount && !shape0; ++p)
+            {
+                const btManifoldPoint& point = manifold->getContactPoint(p);
+                Shape* first = side0.ShapeAt(point.m_index0);
+                Shape* second = side1.ShapeAt(point.m_index1);
+                if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
+                {
+                    shape0 = first;
+                    shape1 = second;
+                }
             }
         }
         if (!shape0)

@@ -23,13 +23,17 @@ class btPersistentManifold;
 namespace physics
 {
 class Actor;
+class ObjectTable;
 class Shape;
 
 class PairTracker
 {
 public:
     // An object in the world that no wrapper owns is a broken invariant, told once to aErrors.
-    void Scan(btDispatcher& aDispatcher, SimulationCallbackManager& aCallbacks, ErrorCallbackManager& aErrors);
+    // The table describes the world's objects; an object it does not hold is described from its
+    // wrappers.
+    void Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
+              ErrorCallbackManager& aErrors);
     // Before the step: pairs where both sides sleep are not tested again and keep their points.
     static void ForgetTriggerPoints(btDispatcher& aDispatcher);
     // A shape left its actor (detached or destroyed).
@@ -79,7 +83,7 @@ private:
         const auto second = reinterpret_cast<std::uintptr_t>(aSecond);
         return first < second ? Key{first, second} : Key{second, first};
     }
-    void CollectSolids(btDispatcher& aDispatcher, ErrorCallbackManager& aErrors);
+    void CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aObjects, ErrorCallbackManager& aErrors);
     void ReportSolids(SimulationCallbackManager& aCallbacks);
     void ReportTriggers(SimulationCallbackManager& aCallbacks);
     void CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const;

@@ -153,6 +153,8 @@ void RigidActor::OnShapeChanged(Shape* aShape)
 
 void RigidActor::AddShapeToBullet(Shape* aShape)
 {
+    if (Scene* scene = GetScene())
+        scene->InvalidateObjects();
     btRigidBody* body = GetBody();
     if (!aShape->IsTrigger())
     {
@@ -175,6 +177,8 @@ void RigidActor::AddShapeToBullet(Shape* aShape)
 
 void RigidActor::RemoveShapeFromBullet(Shape* aShape)
 {
+    if (Scene* scene = GetScene())
+        scene->InvalidateObjects();
     if (btCollisionObject* trigger = aShape->myTriggerObject)
     {
         if (myIsInWorld)
@@ -251,6 +255,9 @@ bool RigidActor::WantsBodyInWorld() const
 
 void RigidActor::ConfigureBody()
 {
+    // The body's shape, words, kind or flags may change: the scene's records of it are stale.
+    if (Scene* scene = GetScene())
+        scene->InvalidateObjects();
     btRigidBody* body = GetBody();
     myBodyLayer = 0;
     myBodyMask = 0;
@@ -347,6 +354,8 @@ void RigidActor::RemoveFromWorld()
 {
     if (!myIsInWorld)
         return;
+    if (Scene* scene = GetScene())
+        scene->InvalidateObjects();
     btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
     for (Shape* shape : myShapes)
     {

@@ -6,6 +6,7 @@
 #include "physics/ControllerManager.h"
 #include "physics/ErrorCallbackManager.h"
 #include "physics/EventIds.h"
+#include "physics/ObjectTable.h"
 #include "physics/PairTracker.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/RigidDynamic.h"
@@ -75,6 +76,7 @@ Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
     // One contact distance for every pair, not one scaled by each shape's size.
     myDispatcher->setDispatcherFlags(myDispatcher->getDispatcherFlags() &
                                      ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    myObjects = std::make_unique<ObjectTable>();
     myFilter = std::make_unique<BroadphaseFilter>();
     myBroadphase = std::make_unique<btDbvtBroadphase>();
     myBroadphase->getOverlappingPairCache()->setOverlapFilterCallback(myFilter.get());
@@ -120,12 +122,14 @@ bool Scene::Step()
         actor->PlaceTriggers();
     }
 
+    const btCollisionObjectArray& objects = myWorld->getCollisionObjectArray();
+    myObjects->Refresh(objects.size() > 0 ? &objects[0] : nullptr, objects.size());
     PairTracker::ForgetTriggerPoints(*myDispatcher);
     myWorld->stepSimulation(myDesc.StepRate, 0);
 
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
-    myPairs->Scan(*myDispatcher, callbacks, myEngine->GetErrorCallbackManager());
+    myPairs->Scan(*myDispatcher, *myObjects, callbacks, myEngine->GetErrorCallbackManager());
     myControllers->GetHitReport().Flush();
     QueueMoved();
     return true;
@@ -247,6 +251,11 @@ void Scene::RemoveActor(RigidActor* aActor)
         aActor->myMovingIndex = -1;
     }
     aActor->RemoveFromWorld();
+}
+
+void Scene::InvalidateObjects()
+{
+    myObjects->Invalidate();
 }
 
 void Scene::OnShapeRemoved(Shape* aShape)

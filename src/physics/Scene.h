@@ -28,6 +28,7 @@ namespace physics
 class CapsuleController;
 class ControllerHitReport;
 class ControllerManager;
+class ObjectTable;
 class PairTracker;
 class RigidActor;
 class RigidDynamic;
@@ -101,6 +102,8 @@ private:
     // The actor's body and triggers leave the world; its pairs are reported broken at the next step.
     void RemoveActor(RigidActor* aActor);
     void OnShapeRemoved(Shape* aShape);
+    // Something a record of the object table holds changed: the table is rebuilt before the next step.
+    void InvalidateObjects();
     void QueueSleepAndWake();
     void QueueMoved();
     // Sweep hits, unsorted, initial overlaps included; false for refused input.
@@ -120,6 +123,8 @@ private:
     SceneDesc myDesc;
     // Before the world, so that it is freed after it.
     CollisionObjectPool myCollisionObjects;
+    // What the pair scan reads of each object.
+    std::unique_ptr<ObjectTable> myObjects;
     std::unique_ptr<btCollisionConfiguration> myConfiguration;
     std::unique_ptr<btCollisionDispatcher> myDispatcher;
     std::unique_ptr<btBroadphaseInterface> myBroadphase;

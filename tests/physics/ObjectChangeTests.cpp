@@ -1,0 +1,322 @@
+// Changes made between two steps (shape words, flags, shapes swapped, an actor replaced, the body
+// kind) show in the events of the very next step. The changed object is always the world's last
+// one: it comes back at the same place in Bullet's object array, often at the same address, so a
+// description of it kept from before the change would still seem to fit.
+
+#include "PhysicsTestSupport.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+
+using namespace PhysicsTest;
+namespace Ids = physics::EventIds;
+
+class ObjectChange;
+
+namespace
+{
+// The scenario's actors and shapes, as the expected events name them.
+enum class Role
+{
+    None, // a null pointer in the payload
+    Trigger,
+    Body,
+    Kinematic,
+    Ledge,
+    Replacement,
+};
+enum class ShapeRole
+{
+    None,
+    Trigger,
+    Body,
+    Kinematic,
+    Ledge,
+    Replacement, // a shape attached by the change, or the replacement actor's shape
+};
+
+struct Heard
+{
+    Role receiver;
+    CommonUtilities::StringId id;
+    Role other;
+    ShapeRole shape;      // the receiver's own
+    ShapeRole otherShape;
+};
+
+struct ChangeCase
+{
+    const char* what;
+    const char* name; // the test's own
+    bool narrowBody;     // the body's shape listens to layers 1 and 2 only
+    bool triggerIsLast;  // the trigger is added last (it is what changes), else the body is
+    std::function<void(ObjectChange&)> change;
+    std::vector<Heard> expected;
+    bool keepsObject = true; // the changed object stays the same one (a trigger flag makes a new one)
+};
+
+const Vector3f Centre{0.0f, 100.0f, 0.0f};
+const Vector3f Small{20.0f, 20.0f, 20.0f};
+} // namespace
+
+// A static trigger around everything; inside it a kinematic body, a kinematic box overlapping it
+// on +x and a static ledge overlapping it on −z (kinematic with static: no report).
+class ObjectChange : public PhysicsScenario, public ::testing::WithParamInterface<ChangeCase>
+{
+public:
+    using PhysicsScenario::DropBox;
+    using PhysicsScenario::MakeBox;
+    using PhysicsScenario::ReleaseActor;
+
+    void Build(const ChangeCase& aCase)
+    {
+        if (!aCase.triggerIsLast)
+            AddTheTrigger();
+        kinematic = DropBox(Centre + Vector3f{30.0f, 0.0f, 0.0f}, Small, physics::RigidBodyFlags::Kinematic);
+        ledge = AddStatic(Centre + Vector3f{0.0f, 0.0f, -30.0f});
+        ASSERT_TRUE(ledge->AttachShape(MakeBox(Small)));
+        body = AddDynamic(Centre, physics::RigidBodyFlags::Kinematic);
+        physics::ShapeDesc shape = ShapeDescFor(physics::Geometry::Box(Small));
+        if (aCase.narrowBody)
+            shape.mask = 1 | 2;
+        bodyShape = MakeShape(shape);
+        ASSERT_TRUE(body->AttachShape(bodyShape));
+        if (aCase.triggerIsLast)
+            AddTheTrigger();
+        kinematicShape = kinematic->GetShapes()[0];
+        ledgeShape = ledge->GetShapes()[0];
+    }
+
+    void AddTheTrigger()
+    {
+        trigger = AddStatic(Centre);
+        triggerShape = MakeBox({100.0f, 100.0f, 100.0f});
+        triggerShape->SetTrigger(true);
+        ASSERT_TRUE(trigger->AttachShape(triggerShape));
+    }
+
+    const btCollisionObject* LastObject() const
+    {
+        const btCollisionObjectArray& objects = myScene->GetWorld()->getCollisionObjectArray();
+        return objects.size() > 0 ? objects[objects.size() - 1] : nullptr;
+    }
+
+    const void* ActorOf(Role aRole) const
+    {
+        switch (aRole)
+        {
+        case Role::Trigger: return trigger;
+        case Role::Body: return body;
+        case Role::Kinematic: return kinematic;
+        case Role::Ledge: return ledge;
+        case Role::Replacement: return replacement;
+        default: return nullptr;
+        }
+    }
+    const void* ShapeOf(ShapeRole aRole) const
+    {
+        switch (aRole)
+        {
+        case ShapeRole::Trigger: return triggerShape;
+        case ShapeRole::Body: return bodyShape;
+        case ShapeRole::Kinematic: return kinematicShape;
+        case ShapeRole::Ledge: return ledgeShape;
+        case ShapeRole::Replacement: return replacementShape;
+        default: return nullptr;
+        }
+    }
+
+    physics::RigidStatic* trigger = nullptr;
+    physics::RigidDynamic* body = nullptr;
+    physics::RigidDynamic* kinematic = nullptr;
+    physics::RigidStatic* ledge = nullptr;
+    physics::RigidDynamic* replacement = nullptr;
+    physics::Shape* triggerShape = nullptr;
+    physics::Shape* bodyShape = nullptr;
+    physics::Shape* kinematicShape = nullptr;
+    physics::Shape* ledgeShape = nullptr;
+    physics::Shape* replacementShape = nullptr;
+};
+
+namespace
+{
+struct Payload
+{
+    const void* shape = nullptr;
+    const void* otherShape = nullptr;
+    const void* otherActor = nullptr;
+};
+
+Payload PayloadOf(const CommonUtilities::Event& aEvent)
+{
+    const Actor::EventCollisionEnter* base = nullptr;
+    if (auto* enter = std::any_cast<Actor::EventCollisionEnter>(&aEvent.myPayload))
+        base = enter;
+    else if (auto* exit = std::any_cast<Actor::EventCollisionExit>(&aEvent.myPayload))
+        base = exit;
+    else if (auto* triggerEnter = std::any_cast<Actor::EventTriggerEnter>(&aEvent.myPayload))
+        base = triggerEnter;
+    else if (auto* triggerExit = std::any_cast<Actor::EventTriggerExit>(&aEvent.myPayload))
+        base = triggerExit;
+    return base ? Payload{base->shape, base->otherShape, base->otherActor} : Payload{};
+}
+
+const char* IdName(CommonUtilities::StringId aId)
+{
+    if (aId == Ids::CollisionEnter)
+        return "collision enter";
+    if (aId == Ids::CollisionExit)
+        return "collision exit";
+    if (aId == Ids::TriggerEnter)
+        return "trigger enter";
+    if (aId == Ids::TriggerExit)
+        return "trigger exit";
+    return "other";
+}
+
+const ChangeCase changeCases[] = {
+    {"the trigger's mask drops the layer of the body and the kinematic box", "TriggerMask",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(2); },
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Trigger, Ids::TriggerExit, Role::Kinematic, ShapeRole::Trigger, ShapeRole::Kinematic},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
+      {Role::Kinematic, Ids::TriggerExit, Role::Trigger, ShapeRole::Kinematic, ShapeRole::Trigger}}},
+    {"the trigger's layer leaves the body's mask", "TriggerLayer",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(4); },
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger}}},
+    {"the body's shape detached and another attached", "ShapeSwapped",
+     false,
+     false,
+     [](ObjectChange& aWorld)
+     {
+         ASSERT_TRUE(aWorld.body->DetachShape(aWorld.bodyShape));
+         aWorld.replacementShape = aWorld.MakeBox(Small);
+         ASSERT_TRUE(aWorld.body->AttachShape(aWorld.replacementShape));
+     },
+     // The solid pair with the kinematic box goes on touching: no event.
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::None},
+      {Role::Trigger, Ids::TriggerEnter, Role::Body, ShapeRole::Trigger, ShapeRole::Replacement},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::None, ShapeRole::Trigger},
+      {Role::Body, Ids::TriggerEnter, Role::Trigger, ShapeRole::Replacement, ShapeRole::Trigger}}},
+    {"the body released and a new one made in its place", "BodyReplaced",
+     false,
+     false,
+     [](ObjectChange& aWorld)
+     {
+         aWorld.ReleaseActor(aWorld.body);
+         aWorld.body = nullptr;
+         aWorld.replacement = aWorld.DropBox(Centre, Small, physics::RigidBodyFlags::Kinematic);
+         aWorld.replacementShape = aWorld.replacement->GetShapes()[0];
+     },
+     {{Role::Trigger, Ids::TriggerExit, Role::None, ShapeRole::Trigger, ShapeRole::None},
+      {Role::Trigger, Ids::TriggerEnter, Role::Replacement, ShapeRole::Trigger, ShapeRole::Replacement},
+      {Role::Kinematic, Ids::CollisionExit, Role::None, ShapeRole::Kinematic, ShapeRole::None},
+      {Role::Kinematic, Ids::CollisionEnter, Role::Replacement, ShapeRole::Kinematic, ShapeRole::Replacement},
+      {Role::Replacement, Ids::CollisionEnter, Role::Kinematic, ShapeRole::Replacement, ShapeRole::Kinematic},
+      {Role::Replacement, Ids::TriggerEnter, Role::Trigger, ShapeRole::Replacement, ShapeRole::Trigger}}},
+    {"the body's shape made a trigger", "ShapeMadeTrigger",
+     false,
+     false,
+     [](ObjectChange& aWorld) { aWorld.bodyShape->SetTrigger(true); },
+     // Trigger with trigger never reports; the new trigger meets the kinematic box and the ledge.
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Body, Ids::CollisionExit, Role::Kinematic, ShapeRole::Body, ShapeRole::Kinematic},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
+      {Role::Body, Ids::TriggerEnter, Role::Kinematic, ShapeRole::Body, ShapeRole::Kinematic},
+      {Role::Body, Ids::TriggerEnter, Role::Ledge, ShapeRole::Body, ShapeRole::Ledge},
+      {Role::Kinematic, Ids::CollisionExit, Role::Body, ShapeRole::Kinematic, ShapeRole::Body},
+      {Role::Kinematic, Ids::TriggerEnter, Role::Body, ShapeRole::Kinematic, ShapeRole::Body},
+      {Role::Ledge, Ids::TriggerEnter, Role::Body, ShapeRole::Ledge, ShapeRole::Body}},
+     false},
+    {"the body taken out of the simulation", "OutOfSimulation",
+     false,
+     false,
+     [](ObjectChange& aWorld) { aWorld.body->SetActorFlags(physics::ActorFlags::DisableSimulation); },
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Body, Ids::CollisionExit, Role::Kinematic, ShapeRole::Body, ShapeRole::Kinematic},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
+      {Role::Kinematic, Ids::CollisionExit, Role::Body, ShapeRole::Kinematic, ShapeRole::Body}}},
+    {"the kinematic body made simulated meets the static ledge", "MadeSimulated",
+     false,
+     false,
+     [](ObjectChange& aWorld) { aWorld.body->SetRigidBodyFlags(0); },
+     {{Role::Body, Ids::CollisionEnter, Role::Ledge, ShapeRole::Body, ShapeRole::Ledge},
+      {Role::Ledge, Ids::CollisionEnter, Role::Body, ShapeRole::Ledge, ShapeRole::Body}}},
+};
+} // namespace
+
+TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
+{
+    const ChangeCase& row = GetParam();
+    SCOPED_TRACE(row.what);
+    ASSERT_NO_FATAL_FAILURE(Build(row));
+
+    std::vector<std::pair<Role, std::unique_ptr<EventRecorder>>> recorders;
+    for (Role role : {Role::Trigger, Role::Body, Role::Kinematic, Role::Ledge})
+    {
+        auto* actor = static_cast<physics::Actor*>(const_cast<void*>(ActorOf(role)));
+        recorders.emplace_back(role, std::make_unique<EventRecorder>(*actor));
+    }
+    StepN(3);
+    // Premise: the body sits in the trigger.
+    const auto before = OnlyOf(recorders[0].second->Take(), {Ids::TriggerEnter});
+    ASSERT_EQ(With(before, body).size(), 1u);
+    for (auto& entry : recorders)
+        entry.second->Take();
+    // Premise: what changes is the world's last object.
+    const btCollisionObject* changedBefore = LastObject();
+    ASSERT_EQ(changedBefore, row.triggerIsLast ? triggerShape->GetTriggerObject() : body->GetBody());
+
+    const void* bodyObject = body->GetBody();
+    if (row.name == std::string("BodyReplaced"))
+        recorders.erase(std::remove_if(recorders.begin(), recorders.end(), [](const auto& aEntry) { return aEntry.first == Role::Body; }),
+                        recorders.end());
+    row.change(*this);
+    if (replacement)
+    {
+        recorders.emplace_back(Role::Replacement, std::make_unique<EventRecorder>(*replacement));
+        ASSERT_EQ(static_cast<const void*>(replacement->GetBody()), bodyObject) << "premise: the replacement reuses the object";
+    }
+    if (row.keepsObject)
+        ASSERT_EQ(LastObject(), changedBefore) << "premise: the changed object is back at the same address and place";
+    ASSERT_TRUE(myScene->Step());
+
+    for (const auto& [role, recorder] : recorders)
+    {
+        std::vector<Heard> expected;
+        for (const Heard& heard : row.expected)
+            if (heard.receiver == role)
+                expected.push_back(heard);
+        const auto events = OnlyOf(recorder->Take(), {Ids::CollisionEnter, Ids::CollisionExit, Ids::TriggerEnter, Ids::TriggerExit});
+        SCOPED_TRACE(testing::Message() << "receiver " << static_cast<int>(role));
+        EXPECT_EQ(events.size(), expected.size());
+        // Each expected event heard once; pairs of one step come in the order of their keys (addresses).
+        std::vector<bool> used(events.size(), false);
+        for (const Heard& heard : expected)
+        {
+            bool found = false;
+            for (std::size_t i = 0; i < events.size() && !found; ++i)
+            {
+                const Payload payload = PayloadOf(events[i]);
+                if (!used[i] && events[i].myId == heard.id && payload.otherActor == ActorOf(heard.other) &&
+                    payload.shape == ShapeOf(heard.shape) && payload.otherShape == ShapeOf(heard.otherShape))
+                    used[i] = found = true;
+            }
+            EXPECT_TRUE(found) << "not heard: " << IdName(heard.id) << " from role " << static_cast<int>(heard.other)
+                               << ", own shape role " << static_cast<int>(heard.shape) << ", other shape role "
+                               << static_cast<int>(heard.otherShape);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ObjectChange, ::testing::ValuesIn(changeCases),
+                         [](const ::testing::TestParamInfo<ChangeCase>& aInfo) { return std::string(aInfo.param.name); });
