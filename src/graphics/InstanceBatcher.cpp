@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <functional>
 #include <string_view>
 
@@ -72,7 +73,7 @@ void InstanceBatcher::Build(std::span<const MeshInstance* const> someInstances, 
         myVisible.push_back({instance, GroupOf(*model, instance->GetMaterialList()), 0});
     }
     SortKeys();
-    PlaceTransforms();
+    RankInBatches();
 }
 
 std::uint32_t InstanceBatcher::GroupOf(const Model& aModel, const MaterialList& someMaterials)
@@ -199,7 +200,7 @@ void InstanceBatcher::SortKeys()
     }
 }
 
-void InstanceBatcher::PlaceTransforms()
+void InstanceBatcher::RankInBatches()
 {
     // Batches in the order of their first mesh; each mesh's place within its batch.
     for (const std::uint64_t key : myKeys)
@@ -209,23 +210,22 @@ void InstanceBatcher::PlaceTransforms()
         if (group.myBatch == None)
         {
             group.myBatch = static_cast<std::uint32_t>(myBatches.size());
-            myBatches.push_back({visible.myMesh, 0, 0});
+            myBatches.push_back({visible.myMesh, 0});
         }
         visible.myRank = myBatches[group.myBatch].myCount++;
     }
-    std::uint32_t offset = 0;
-    for (Batch& batch : myBatches)
-    {
-        batch.myOffset = offset;
-        offset += batch.myCount;
-    }
-    if (myTransforms.size() < offset)
-        myTransforms.resize(offset);
+}
+
+void InstanceBatcher::WriteTransforms(std::span<std::byte* const> someDestinations) const
+{
     // Read in list order (the meshes' own order in memory), each matrix written once to its place.
+    constexpr std::size_t MatrixSize = sizeof(CommonUtilities::Matrix4x4<float>);
     for (const Visible& visible : myVisible)
     {
-        const Batch& batch = myBatches[myGroups[visible.myGroup].myBatch];
-        myTransforms[batch.myOffset + visible.myRank] = visible.myMesh->GetTransform();
+        const std::uint32_t batch = myGroups[visible.myGroup].myBatch;
+        if (std::byte* destination = batch < someDestinations.size() ? someDestinations[batch] : nullptr)
+            std::memcpy(destination + std::size_t{visible.myRank} * MatrixSize, &visible.myMesh->GetTransform(),
+                        MatrixSize);
     }
 }
 

@@ -10,7 +10,7 @@
 // The work is a few linear walks over compact arrays, so it stays in the caches at level size:
 // the meshes are read once in list order (cull, distance, pointer lookup), a radix sort orders
 // 64-bit keys (distance bits, index), and the world matrices are written once, straight to their
-// place in one array that holds every batch's transforms back to back. Names and descriptions
+// place in the caller's memory (the command list's upload of each batch). Names and descriptions
 // are compared only for model and material pointers not seen before in the frame. Every array
 // keeps its memory from frame to frame.
 
@@ -34,8 +34,7 @@ public:
     struct Batch
     {
         const MeshInstance* myFirst; // draws with its model asset and material list
-        std::uint32_t myOffset;      // into Transforms()
-        std::uint32_t myCount;
+        std::uint32_t myCount;       // of transforms
     };
 
     // The frame's list (a mesh may be listed more than once); meshes without a model are left out.
@@ -43,10 +42,9 @@ public:
     void Build(std::span<const MeshInstance* const> someInstances, const CommonUtilities::Vector3<float>& aCameraPosition,
                const FrustumPlanes& somePlanes);
     std::span<const Batch> Batches() const { return myBatches; }
-    std::span<const CommonUtilities::Matrix4x4<float>> Transforms(const Batch& aBatch) const
-    {
-        return {myTransforms.data() + aBatch.myOffset, aBatch.myCount};
-    }
+    // Writes each batch's transforms, in order, as packed matrices from someDestinations[batch]
+    // (any alignment); a batch whose destination is null is skipped.
+    void WriteTransforms(std::span<std::byte* const> someDestinations) const;
 
 private:
     using MaterialList = std::vector<std::shared_ptr<Material>>;
@@ -91,7 +89,7 @@ private:
     std::uint32_t GroupOf(const Model& aModel, const MaterialList& someMaterials);
     std::uint32_t FindOrAddEqualGroup(const Model& aModel, const MaterialList& someMaterials);
     void SortKeys();
-    void PlaceTransforms();
+    void RankInBatches();
 
     static std::uint64_t HashPointers(const Model* aModel, const MaterialList& someMaterials);
     static bool HasSamePointers(const MaterialList& someFirst, const MaterialList& someSecond);
@@ -108,7 +106,6 @@ private:
     std::vector<NameKey> myNameTable; // ditto
     std::size_t myNameCount = 0;
     std::vector<Batch> myBatches;
-    std::vector<CommonUtilities::Matrix4x4<float>> myTransforms;
     // The last pointers looked up: neighbours in a list often share them.
     const Model* myLastModel = nullptr;
     const MaterialList* myLastMaterials = nullptr;

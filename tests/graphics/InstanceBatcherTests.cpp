@@ -108,14 +108,24 @@ std::vector<ExpectedBatch> Expected(const std::vector<const MeshInstance*>& some
 void ExpectBatches(const InstanceBatcher& aBatcher, const std::vector<ExpectedBatch>& someExpected)
 {
     ASSERT_EQ(aBatcher.Batches().size(), someExpected.size());
+    // Each batch written into its own array, filled beforehand with a value no mesh has.
+    std::vector<std::vector<Matrix4x4<float>>> written;
+    std::vector<std::byte*> destinations;
+    for (const InstanceBatcher::Batch& batch : aBatcher.Batches())
+    {
+        written.emplace_back(batch.myCount + 1, Matrix4x4<float>::CreateScale({-1.0f, -1.0f, -1.0f}));
+        destinations.push_back(reinterpret_cast<std::byte*>(written.back().data()));
+    }
+    aBatcher.WriteTransforms(destinations);
     for (std::size_t i = 0; i < someExpected.size(); ++i)
     {
         const InstanceBatcher::Batch& batch = aBatcher.Batches()[i];
         EXPECT_EQ(batch.myFirst, someExpected[i].myFirst) << "batch " << i;
-        const auto transforms = aBatcher.Transforms(batch);
-        ASSERT_EQ(transforms.size(), someExpected[i].myTransforms.size()) << "batch " << i;
-        for (std::size_t t = 0; t < transforms.size(); ++t)
-            ASSERT_TRUE(transforms[t] == someExpected[i].myTransforms[t]) << "batch " << i << ", transform " << t;
+        ASSERT_EQ(batch.myCount, someExpected[i].myTransforms.size()) << "batch " << i;
+        for (std::size_t t = 0; t < batch.myCount; ++t)
+            ASSERT_TRUE(written[i][t] == someExpected[i].myTransforms[t]) << "batch " << i << ", transform " << t;
+        EXPECT_TRUE(written[i][batch.myCount] == Matrix4x4<float>::CreateScale({-1.0f, -1.0f, -1.0f}))
+            << "batch " << i << " written past its end";
     }
 }
 } // namespace

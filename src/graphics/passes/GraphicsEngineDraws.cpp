@@ -24,6 +24,7 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 using CommonUtilities::Matrix4x4;
 using Logger::LogLevel;
@@ -214,28 +215,34 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
 
 void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsCommandList& aList)
 {
-    Passes::DrawInstances(*this, aBatch.myModelAsset, aBatch.myMaterials, aBatch.myTransforms, aList);
+    const std::size_t count = aBatch.myTransforms.size();
+    if (const std::optional<std::size_t> reservedAt =
+            Passes::DrawInstances(*this, aBatch.myModelAsset, aBatch.myMaterials, count, aList))
+        std::memcpy(aList.GetUpdateBytes(*reservedAt), aBatch.myTransforms.data(), count * sizeof(Matrix4x4<float>));
 }
 
-void GraphicsEngine::Passes::DrawInstances(GraphicsEngine& anEngine, const std::shared_ptr<StaticModelAsset>& anAsset,
-                                           const std::vector<std::shared_ptr<Material>>& someMaterials,
-                                           std::span<const Matrix4x4<float>> someTransforms, GraphicsCommandList& aList)
+std::optional<std::size_t> GraphicsEngine::Passes::DrawInstances(GraphicsEngine& anEngine,
+                                                                 const std::shared_ptr<StaticModelAsset>& anAsset,
+                                                                 const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                                                 std::size_t anInstanceCount, GraphicsCommandList& aList)
 {
-    if (!anAsset || !anAsset->myResource || someTransforms.empty())
-        return;
+    if (!anAsset || !anAsset->myResource || anInstanceCount == 0)
+        return std::nullopt;
     if (!anEngine.PrepareModel(*anAsset))
-        return;
-    const auto count = static_cast<unsigned>(someTransforms.size());
+        return std::nullopt;
+    const auto count = static_cast<unsigned>(anInstanceCount);
     const GPUBuffer* instances = GetPooledInstanceBuffer(anEngine, count);
     if (!instances)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for a batch of '{}'! Not drawn.",
                               anAsset->GetName());
-        return;
+        return std::nullopt;
     }
-    aList.UpdateBuffer(*instances, someTransforms.data(), someTransforms.size_bytes());
+    const std::optional<std::size_t> reservedAt =
+        aList.ReserveBufferUpdate(*instances, anInstanceCount * sizeof(Matrix4x4<float>));
     const Model& model = *anAsset->myResource;
     BindGeometry(model, *instances, aList);
 
     DrawSubmeshes(anEngine, model, someMaterials, aList, ShaderStageFlags::Pixel, count);
+    return reservedAt;
 }

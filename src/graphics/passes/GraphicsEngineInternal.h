@@ -11,7 +11,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <span>
+#include <optional>
 #include <vector>
 
 namespace GraphicsEngineInternal
@@ -60,12 +60,14 @@ struct GraphicsEngine::Passes
     // smallest power-of-two capacity that holds them, made on first use for the current RHI;
     // null when it cannot be made (tried again on the next draw).
     static const GPUBuffer* GetPooledInstanceBuffer(GraphicsEngine& anEngine, unsigned aCount);
-    // One instanced draw per submesh over someTransforms, uploaded to a pooled buffer; nothing
-    // for an empty list or an asset without a model.
-    static void DrawInstances(GraphicsEngine& anEngine, const std::shared_ptr<StaticModelAsset>& anAsset,
-                              const std::vector<std::shared_ptr<Material>>& someMaterials,
-                              std::span<const CommonUtilities::Matrix4x4<float>> someTransforms,
-                              GraphicsCommandList& aList);
+    // One instanced draw per submesh over anInstanceCount world matrices in a pooled buffer,
+    // whose update is recorded here and written by the caller: the returned place in the list
+    // (GraphicsCommandList::GetUpdateBytes), packed matrices. Nothing is drawn (and nothing
+    // returned) for no instances, an asset without a model or a buffer that cannot be made.
+    static std::optional<std::size_t> DrawInstances(GraphicsEngine& anEngine,
+                                                    const std::shared_ptr<StaticModelAsset>& anAsset,
+                                                    const std::vector<std::shared_ptr<Material>>& someMaterials,
+                                                    std::size_t anInstanceCount, GraphicsCommandList& aList);
     // Each submesh with its material (see GetSubmeshMaterial and BindMaterial), anInstanceCount
     // instances from the bound geometry; a submesh without a material is skipped.
     static void DrawSubmeshes(GraphicsEngine& anEngine, const Model& aModel,

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 using CommonUtilities::Matrix4x4;
@@ -141,9 +142,18 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& som
 {
     aList.SetGBufferRenderTargets(&aGBuffer, myDepthBuffer.get());
 
+    // The batches' matrices are written once all their draws are recorded, straight into the
+    // list's uploads (recording may move those, so their places are kept, not pointers).
+    thread_local std::vector<std::optional<std::size_t>> uploads;
+    thread_local std::vector<std::byte*> destinations;
+    uploads.clear();
     for (const InstanceBatcher::Batch& batch : someStaticBatches.Batches())
-        Passes::DrawInstances(*this, batch.myFirst->GetModelAsset(), batch.myFirst->GetMaterialList(),
-                              someStaticBatches.Transforms(batch), aList);
+        uploads.push_back(Passes::DrawInstances(*this, batch.myFirst->GetModelAsset(), batch.myFirst->GetMaterialList(),
+                                                batch.myCount, aList));
+    destinations.clear();
+    for (const std::optional<std::size_t>& upload : uploads)
+        destinations.push_back(upload ? aList.GetUpdateBytes(*upload) : nullptr);
+    someStaticBatches.WriteTransforms(destinations);
 
     // Only deferred static meshes are in the depth buffer now: the player is drawn below.
     if (myDepthBuffer && myDepthBuffer->myResource && myDepthBufferBeforePlayer &&

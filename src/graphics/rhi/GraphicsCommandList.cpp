@@ -247,34 +247,41 @@ void GraphicsCommandList::DrawIndexedInstanced(unsigned anIndexCount, unsigned a
 
 bool GraphicsCommandList::UpdateBuffer(const GPUBuffer& aBuffer, const void* someData, std::size_t aByteCount)
 {
+    const std::optional<std::size_t> reservedAt = ReserveBufferUpdate(aBuffer, aByteCount);
+    if (!reservedAt)
+        return false;
+    if (aByteCount > 0)
+        std::memcpy(GetUpdateBytes(*reservedAt), someData, aByteCount);
+    return true;
+}
+
+std::optional<std::size_t> GraphicsCommandList::ReserveBufferUpdate(const GPUBuffer& aBuffer, std::size_t aByteCount)
+{
     if (!aBuffer.IsValid())
     {
         LogRhi.Log(LogLevel::Error, "Failed to update Buffer '{}'. Buffer is null or invalid!", aBuffer.myName);
-        return false;
+        return std::nullopt;
     }
     if (aByteCount > aBuffer.myBuffer->GetByteSize())
     {
         LogRhi.Log(LogLevel::Error, "Failed to update Buffer '{}'. Data provided is larger than the Buffer capacity!",
                    aBuffer.myName);
-        return false;
+        return std::nullopt;
     }
     // Only buffers made writable take updates; mapping an immutable one fails.
     if (!aBuffer.myBuffer->IsDynamic())
     {
         LogRhi.Log(LogLevel::Error, "Failed to update Buffer '{}'! Failed to map Buffer.", aBuffer.myName);
-        return false;
+        return std::nullopt;
     }
+    const std::size_t offset = myArena.size();
     RhiCommand& command = Push(RhiCommandType::UpdateBuffer);
-    command.myArgs[0] = static_cast<std::uint32_t>(myArena.size());
+    command.myArgs[0] = static_cast<std::uint32_t>(offset);
     command.myArgs[1] = static_cast<std::uint32_t>(aByteCount);
     myRefs.push_back(aBuffer.myBuffer);
-    if (aByteCount > 0)
-    {
-        const std::size_t offset = myArena.size();
-        myArena.resize(offset + aByteCount);
-        std::memcpy(myArena.data() + offset, someData, aByteCount);
-    }
-    return true;
+    // Not cleared: every reserved byte is written by the caller.
+    myArena.resize(offset + aByteCount);
+    return offset;
 }
 
 bool GraphicsCommandList::CopyTexture(const Texture& aSource, Texture& aDestination)

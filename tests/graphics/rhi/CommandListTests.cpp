@@ -2,6 +2,8 @@
 
 #include "graphics/rhi/RhiBuffer.h"
 
+#include <cstring>
+#include <optional>
 #include <vector>
 
 using namespace RhiTest;
@@ -87,6 +89,55 @@ TEST_F(CommandListTest, EachDrawSeesTheConstantsUpdatedBeforeIt)
     EXPECT_EQ(image.GetPixel(3 * Width / 8, Height / 2), Green);
     EXPECT_EQ(image.GetPixel(5 * Width / 8, Height / 2), Blue);
     EXPECT_EQ(image.GetPixel(7 * Width / 8, Height / 2), Black);
+}
+
+// Updates whose bytes are written after the rest of the list is recorded (and after later
+// recordings have grown the list's memory) reach their draws as if copied at once.
+TEST_F(CommandListTest, ReservedUpdatesWrittenAfterRecordingReachTheirDraws)
+{
+    ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
+    const PipelineStateObject pso = MakeRectPSO();
+    GPUBuffer rect;
+    GPUBuffer color;
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Rect", 16, rect));
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Color", 16, color));
+
+    const float bands[3][4] = {{-1.0f, -1.0f, -0.5f, 1.0f}, {-0.5f, -1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.5f, 1.0f}};
+    const float colors[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    list.SetRenderTarget(&BackBuffer(), nullptr);
+    list.SetPSO(pso);
+    list.SetConstantBuffer(rect, 0, ShaderStageFlags::Vertex);
+    list.SetConstantBuffer(color, 1, ShaderStageFlags::Pixel);
+    std::optional<std::size_t> reserved[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        reserved[i] = list.ReserveBufferUpdate(color, sizeof(colors[i]));
+        ASSERT_TRUE(reserved[i]);
+        for (int grow = 0; grow < 64; ++grow) // the band last: it is what the draw sees
+            ASSERT_TRUE(list.UpdateBuffer(rect, bands[(i + 1) % 3], sizeof(bands[i])));
+        ASSERT_TRUE(list.UpdateBuffer(rect, bands[i], sizeof(bands[i])));
+        list.Draw(4);
+    }
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(list.GetUpdateBytes(*reserved[i]), colors[i], sizeof(colors[i]));
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+
+    const PixelImage image = ReadBackBuffer();
+    EXPECT_EQ(image.GetPixel(Width / 8, Height / 2), Red);
+    EXPECT_EQ(image.GetPixel(3 * Width / 8, Height / 2), Green);
+    EXPECT_EQ(image.GetPixel(5 * Width / 8, Height / 2), Blue);
+    EXPECT_EQ(image.GetPixel(7 * Width / 8, Height / 2), Black);
+
+    // Refused as UpdateBuffer refuses, with its message, recording nothing.
+    GraphicsCommandList refused;
+    Rhi().CreateGraphicsCommandList("Refused", &refused);
+    LogCapture log;
+    EXPECT_FALSE(refused.ReserveBufferUpdate(color, 32));
+    EXPECT_TRUE(log.Contains("Failed to update Buffer 'Color'. Data provided is larger than the Buffer capacity!"));
+    EXPECT_EQ(refused.GetCommandCount(), 0u);
 }
 
 TEST_F(CommandListTest, UpdateBufferRefusesWhatDoesNotFitOrHasNoBufferAndRecordsNothing)
