@@ -835,6 +835,8 @@ bool Driver::PlayStep(const RouteStep& aStep)
         return IsGrounded() && (mySawClimb || myPhaseTime > 0.3f);
     case Kind::Bubble:
         return PlayBubble(aStep);
+    case Kind::WallKicks:
+        return PlayWallKicks(aStep);
     case Kind::Interact:
         if (seen.myState == State::HitLever)
             mySawLever = true;
@@ -1021,6 +1023,85 @@ bool Driver::PlayJump(const RouteStep& aStep, bool aPlunge)
         --myKicksLeft;
         myLastKick = myPhaseTime;
     }
+    return false;
+}
+
+// A shaft climbed by wall kicks: from "From" jump at one wall, and each time the player is
+// pressed against a wall in the air, air-kick into it, which kicks it off towards the other wall.
+// After "Kicks" of them it steers onto "To". The first wall is the one towards "To" when the kicks
+// are even (the last kick then sends the player to "To"'s side), the other one when odd.
+bool Driver::PlayWallKicks(const RouteStep& aStep)
+{
+    const Observation& seen = myObservation;
+    Vector3f across = aStep.myTo - aStep.myFrom;
+    across.y = 0.0f;
+    across = across.Length() > 1.0f ? across.GetNormalized() : Vector3f(1.0f, 0.0f, 0.0f);
+    if (aStep.myKicks % 2 == 1)
+        across = across * -1.0f;
+    if (myPhase == 0)
+    {
+        if (!IsGrounded())
+            return false;
+        if (Flat(seen.myPosition, aStep.myFrom) > ArriveDistance * 0.5f)
+        {
+            SteerTowards(aStep.myFrom);
+            return false;
+        }
+        SteerAlong(across.x, across.z);
+        Tap(Button::Jump, 2);
+        myPhase = 1;
+        myPhaseTime = 0.0f;
+        myWallKicks = 0;
+        myWasKicked = false;
+        myLastKick = 0.0f;
+        myAlongPeak = 0.0f;
+        return false;
+    }
+    if (aStep.myGrab && (seen.myState == State::LedgeGrab || seen.myState == State::LedgeGrabBegin ||
+                         seen.myState == State::LedgeClimb))
+        return true;
+    const bool kicked = seen.myState == State::KickedWall;
+    if (kicked && !myWasKicked)
+    {
+        ++myWallKicks;
+        myLastKick = myPhaseTime;
+        myAlongPeak = 0.0f;
+    }
+    myWasKicked = kicked;
+    if (!IsGrounded())
+        myGroundTime = 0.0f;
+    else
+        myGroundTime += myOptions.myFrameTime;
+    if (IsGrounded() && myPhaseTime > 0.2f && myGroundTime >= SteadyLanding)
+    {
+        // Up there with fewer kicks would be no shaft: that counts as short too.
+        if (Flat(seen.myPosition, aStep.myTo) < LandDistance && std::abs(seen.myPosition.y - aStep.myTo.y) < LandHeight &&
+            myWallKicks >= aStep.myKicks)
+        {
+            std::printf("  %s  step %zu wall-kicked %d times\n", Clock(myLevelTime).c_str(), myStepIndex, myWallKicks);
+            return true;
+        }
+        std::printf("  %s  step %zu wall-kicked %d times and landed short, %s; again\n", Clock(myLevelTime).c_str(),
+                    myStepIndex, myWallKicks, Where().c_str());
+        myPhase = 0;
+        myPhaseTime = 0.0f;
+        return false;
+    }
+    if (myWallKicks >= aStep.myKicks)
+    {
+        SteerTowards(aStep.myTo);
+        return false;
+    }
+    // Towards the next wall; pressed against it (no speed left along the way), kick.
+    const Vector3f wall = myWallKicks % 2 == 0 ? across : across * -1.0f;
+    SteerAlong(wall.x, wall.z);
+    if (myWallKicks == 0 && myPhaseTime < FullRise)
+        Hold(Button::Jump, true);
+    const float along = seen.myVelocity.x * wall.x + seen.myVelocity.z * wall.z;
+    myAlongPeak = std::max(myAlongPeak, along);
+    if (myAlongPeak > 200.0f && along < 60.0f && myPhaseTime - myLastKick > KickSpacing && !kicked &&
+        seen.myState != State::AirKick)
+        Tap(Button::Jump, 2);
     return false;
 }
 

@@ -105,6 +105,7 @@ private:
     bool PlayStep(const RouteStep& aStep); // true when the step is done
     bool PlayJump(const RouteStep& aStep, bool aPlunge);
     bool PlayBubble(const RouteStep& aStep);
+    bool PlayWallKicks(const RouteStep& aStep);
     bool TakeOff(const RouteStep& aStep);
     GameObject* NextBubble(const RouteStep& aStep) const;
     void WatchCheckpoints();
@@ -171,6 +172,9 @@ private:
     float myPhaseTime = 0.0f; // s
     int myKicksLeft = 0;
     float myLastKick = 0.0f;  // s of phase time
+    int myWallKicks = 0;      // wall kicks of the current WallKicks try
+    bool myWasKicked = false; // the player was in KickedWall last frame
+    float myAlongPeak = 0.0f; // cm/s: the fastest towards the next wall since the last kick
     bool mySawAir = false;
     bool mySawLever = false;
     bool mySawClimb = false;

@@ -19,7 +19,8 @@ constexpr std::pair<const char*, Kind> KindNames[] = {
     {"Go", Kind::Go},           {"Jump", Kind::Jump},           {"PlungeJump", Kind::PlungeJump},
     {"Slide", Kind::Slide},     {"Climb", Kind::Climb},         {"Bubble", Kind::Bubble},
     {"Interact", Kind::Interact}, {"WaitState", Kind::WaitState}, {"Wait", Kind::Wait},
-    {"WaitWatcher", Kind::WaitWatcher}, {"WaitPlatform", Kind::WaitPlatform}, {"Checkpoint", Kind::Checkpoint},
+    {"WaitWatcher", Kind::WaitWatcher}, {"WaitPlatform", Kind::WaitPlatform},
+    {"WallKicks", Kind::WallKicks},     {"Checkpoint", Kind::Checkpoint},
 };
 
 bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
@@ -110,7 +111,13 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
             step.myHasTo = true;
         }
         const bool needsTo = step.myKind == Kind::Go || step.myKind == Kind::Jump || step.myKind == Kind::PlungeJump ||
-                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble || step.myKind == Kind::WaitPlatform;
+                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble || step.myKind == Kind::WaitPlatform ||
+                             step.myKind == Kind::WallKicks;
+        if (step.myKind == Kind::WallKicks && !step.myHasFrom)
+        {
+            anError = where + " (WallKicks) needs \"From\"";
+            return false;
+        }
         if (needsTo && !step.myHasTo)
         {
             anError = where + " (" + kind + ") needs \"To\"";

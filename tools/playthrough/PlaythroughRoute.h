@@ -25,6 +25,7 @@ struct RouteStep
         Wait,        // stand still for "Seconds"
         WaitWatcher, // wait until watcher "Enemy" walks with its back to the player
         WaitPlatform, // wait until moving platform "Index" is over "To"
+        WallKicks,   // from "From" jump between two walls, kick off them "Kicks" times, land on "To"
         Checkpoint,  // the mark a death resumes at once checkpoint "Index" is active
     };
 
