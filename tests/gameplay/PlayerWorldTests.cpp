@@ -16,7 +16,12 @@
 #include "RunFolder.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/PlayerMovementComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleEmitterSettings.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -209,7 +214,7 @@ TEST_F(PlayerWorldTest, ASlideHalvesTheCapsuleAndStandsUpOnlyPastTheTunnel)
     ASSERT_LT(i, frames.size());
     // The slide lasts its duration, longer under the tunnel's roof (110 cm over the floor).
     EXPECT_GE(frames[i].myTime - frames[slide].myTime, mySettings.mySlideDuration - myDt);
-    const float roofEnd = myCourse.myTunnel.x + 400.0f; // cm
+    const float roofEnd = myCourse.myTunnelEnd; // cm
     EXPECT_GT(frames[i].myPosition.x, roofEnd - 30.0f) << "stood up under the roof";
     EXPECT_EQ(frames[i].myState, State::Walking);
     EXPECT_FLOAT_EQ(frames[i].myHeight, 80.0f);
@@ -886,4 +891,80 @@ TEST_F(PlayerWorldTest, FootstepsStartOnlyInWalkingFramesInEveryRunWithSteps)
         }
     }
     EXPECT_GE(heard, 5);
+}
+
+TEST_F(PlayerWorldTest, AnAirKickWhileRisingKeepsTheRiseWithoutTheLift)
+{
+    const std::vector<Frame> frames = Run("air_kick_rising");
+    const std::size_t kick = First(frames, State::AirKick);
+    ASSERT_LT(kick, frames.size());
+    // The frame's gravity comes first: still rising when the kick is taken.
+    const float rising = frames[kick - 1].myVelocity.y - Gravity * myDt;
+    ASSERT_GT(rising, 0.0f);
+    EXPECT_NEAR(frames[kick].myVelocity.y, rising, 0.5f);
+    EXPECT_LT(frames[kick].myVelocity.y, mySettings.myAirKickJumpForce - 100.0f);
+    EXPECT_EQ(frames[kick].myAirKickCharges, 2);
+}
+
+TEST_F(PlayerWorldTest, UnderTheTunnelsRoofTheSlideSaysEachFrameThatItCannotStandUp)
+{
+    testing::internal::CaptureStdout();
+    const std::vector<Frame> frames = Run("slide");
+    const std::string out = testing::internal::GetCapturedStdout();
+    int lines = 0;
+    for (std::size_t at = out.find("Failed to stand up, continue sliding!\n"); at != std::string::npos;
+         at = out.find("Failed to stand up, continue sliding!\n", at + 1))
+        ++lines;
+    // One line for every frame of the slide past its duration, while the roof is overhead.
+    const std::size_t slide = First(frames, State::Sliding);
+    int blocked = 0;
+    for (std::size_t i = slide; i < frames.size() && frames[i].myState == State::Sliding; ++i)
+        if (frames[i].myTime - frames[slide].myTime >= mySettings.mySlideDuration - 1e-4f)
+            ++blocked;
+    EXPECT_GE(blocked, 5) << "the roof outlasts the slide";
+    EXPECT_NEAR(lines, blocked, 1);
+}
+
+TEST_F(PlayerWorldTest, ALedgeClimbArmsTheJumpCapAtItsMaximumHeight)
+{
+    // The climb lands on the top while still rising, so the cap is read where it is armed.
+    std::unique_ptr<World> world = Start("ledge");
+    ASSERT_TRUE(StepUntil(*world, 4.0f, [&] { return Now(*world) == State::LedgeClimb; }));
+    const auto* movement = world->GetPlayer()->GetComponent<PlayerMovementComponent>();
+    const Frame& climb = world->GetFrames().back();
+    EXPECT_TRUE(movement->myJumpCapArmed);
+    EXPECT_NEAR(movement->myJumpCapHeight, climb.myPosition.y + mySettings.myLedgeMaxJumpHeight, 1.0f);
+    EXPECT_NEAR(climb.myVelocity.y, mySettings.myLedgeJumpForce, 1.0f);
+}
+
+TEST_F(PlayerWorldTest, APlungeLeavesItsHitEffectOnTheFloorForTenSeconds)
+{
+    std::unique_ptr<World> world = Start("plunge", [](PlayerWorld::Script& aScript) { aScript.mySeconds = 15.0f; });
+    // The ground effects left as objects of their own, by emitter name.
+    auto effects = [&](const char* anEmitter) {
+        std::vector<GameObject*> found;
+        for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+            if (object->GetName() == "TemporaryParticle" && !object->IsDestroyed())
+                if (auto* particles = object->GetComponent<ParticleSystemComponent>())
+                    if (particles->GetParticleSystem())
+                        for (const auto& emitter : particles->GetParticleSystem()->GetEmitters())
+                            if (emitter->GetSettings() && emitter->GetSettings()->Name == anEmitter)
+                                found.push_back(object);
+        return found;
+    };
+    ASSERT_TRUE(StepUntil(*world, 5.0f, [&] { return Now(*world) == State::PlungeFinish; }));
+    const std::vector<GameObject*> hits = effects("PlungeHit");
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_NEAR(hits.front()->GetTransform().GetPosition().y, 0.0f, 1.0f) << "on the floor";
+    // Its burst ends long before the object does; the object is followed by its address alone.
+    const GameObject* hit = hits.front();
+    auto alive = [&] {
+        for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+            if (object == hit && !object->IsDestroyed())
+                return true;
+        return false;
+    };
+    const float landed = world->GetFrames().back().myTime;
+    ASSERT_TRUE(StepUntil(*world, 15.0f, [&] { return !alive(); }));
+    EXPECT_NEAR(world->GetFrames().back().myTime - landed, 10.0f, 2.0f * myDt + 1e-3f);
 }

@@ -526,7 +526,9 @@ void World::Impl::BuildCourse()
     Block(scene, "Ramp", {800.0f + 500.0f * std::cos(ramp), 500.0f * std::sin(ramp) - 10.0f, 0.0f},
           {500.0f, 10.0f, 300.0f}, 1, ramp);
     myCourse.myTunnel = {150.0f, 0.0f, -600.0f};
-    Block(scene, "TunnelRoof", {350.0f, 160.0f, -600.0f}, {200.0f, 50.0f, 150.0f});
+    // The roof outlasts a slide begun at the entrance.
+    myCourse.myTunnelEnd = 1150.0f;
+    Block(scene, "TunnelRoof", {650.0f, 160.0f, -600.0f}, {500.0f, 50.0f, 150.0f});
     Block(scene, "Wall", {0.0f, 300.0f, 600.0f}, {600.0f, 300.0f, 20.0f});
 
     // Lane 6: a wall to kick off, ahead.

@@ -106,6 +106,7 @@ struct Course
 {
     Vector3f myStart;         // floor with a 30° ramp rising along +x from x = 800, a wall at z = 600
     Vector3f myTunnel;        // entrance of a 110 cm tunnel running along +x at z = -600 ("Tunnel": 150 before it)
+    float myTunnelEnd = 0.0f; // x where its roof ends
     Vector3f myWallStart;     // in front of a wall to kick off, its face myWallFace along +x
     float myWallFace = 0.0f;
     Vector3f myLedgeStart;    // in front of a ledge whose near face is 250 cm along +x
