@@ -1,94 +1,62 @@
 #include "GraphicsBenchSupport.h"
 
+#include "SampleEngineTree.h"
 #include "ScenePlacement.h"
 
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
-#include "engine/VimoWindow.h"
-#include "graphics/GraphicsEngine.h"
 #include "graphics/assets/AnimatedModelAsset.h"
-#include "graphics/assets/ShaderAsset.h"
-#include "graphics/assets/StaticModelAsset.h"
-#include "graphics/assets/TextureAsset.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
-#include <system_error>
 
 namespace GraphicsBench
 {
-namespace
-{
-const std::filesystem::path SourceAssets = VIMO_ASSETS_DIR;
-}
-
 BenchEngine::BenchEngine(std::string_view aName)
-    : myFolder(std::filesystem::temp_directory_path() /
-               ("vimo_" + std::string(aName) + "_bench_" + std::to_string(::getpid())))
+    : myTree(std::make_unique<SampleScene::EngineTree>(std::string(aName) + "_bench"))
 {
-    std::filesystem::create_directories(myFolder / "run" / "bin");
-    std::filesystem::create_directories(myFolder / "Assets");
-    // Shader includes are searched in "../../Assets/Shaders", as from the game's run folder.
-    std::ofstream(myFolder / "run" / "bin" / "Settings.json") << R"({ "Assets": { "RootPath": "../../Assets" } })";
-    myOldFolder = std::filesystem::current_path();
-    std::filesystem::current_path(myFolder / "run" / "bin");
-    ShaderAsset::SetCacheFolder(CacheFolder());
 }
 
 BenchEngine::~BenchEngine()
 {
-    // The engine and the registry go before the window and the tree they were made on.
-    if (GraphicsEngine::Get())
-        GraphicsEngine::Destroy();
-    if (AssetRegistry::Get())
-        AssetRegistry::Destroy();
-    myWindow.reset();
+    // The engine, the registry and the window go with the tree, before SDL video.
+    myTree.reset();
     if (myHasVideo)
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    ShaderAsset::SetCacheFolder({});
-    std::filesystem::current_path(myOldFolder);
-    std::error_code error;
-    std::filesystem::remove_all(myFolder, error);
 }
 
 void BenchEngine::CopyEngineShaders() const
 {
-    std::filesystem::copy(SourceAssets / "Shaders", myFolder / "Assets" / "Shaders",
-                          std::filesystem::copy_options::recursive);
+    myTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
 }
 
 void BenchEngine::CopyGenerated(std::initializer_list<const char*> someFolders) const
 {
     for (const char* folder : someFolders)
     {
-        std::error_code error;
-        std::filesystem::create_directories(myFolder / "Assets" / folder);
-        std::filesystem::copy(SourceAssets / "Generated" / folder, myFolder / "Assets" / folder,
-                              std::filesystem::copy_options::recursive, error);
+        if (std::filesystem::exists(SampleScene::SourceAssets() / "Generated" / folder))
+            myTree->CopySource(std::filesystem::path("Generated") / folder, folder,
+                               std::filesystem::copy_options::recursive);
     }
 }
 
 void BenchEngine::CopySourceFiles(const std::filesystem::path& aFolder) const
 {
-    std::filesystem::copy(SourceAssets / aFolder, myFolder / "Assets" / aFolder);
+    myTree->CopySource(aFolder, aFolder);
 }
 
 void BenchEngine::WriteAsset(const std::filesystem::path& aRelative, std::string_view aText) const
 {
-    const std::filesystem::path path = myFolder / "Assets" / aRelative;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << aText;
+    myTree->WriteAsset(aRelative, aText);
 }
 
 std::filesystem::path BenchEngine::CacheFolder() const
 {
-    return myFolder / "run" / "bin" / "ShaderCache_Retail";
+    return myTree->CacheFolder();
 }
 
 void BenchEngine::OpenWindow(unsigned aWidth, unsigned aHeight)
@@ -96,26 +64,17 @@ void BenchEngine::OpenWindow(unsigned aWidth, unsigned aHeight)
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     myHasVideo = true;
-    myWindow = std::make_unique<VimoWindow>();
-    myWindow->SetSize({aWidth, aHeight});
+    myTree->OpenWindow(aWidth, aHeight);
 }
 
 AssetRegistry& BenchEngine::ScanTree(const std::function<void(AssetRegistry&)>& aRegisterMore)
 {
-    AssetRegistry* registry = AssetRegistry::Create();
-    registry->AddIgnoredExtension(".hlsli");
-    registry->RegisterAssetType<StaticModelAsset>(".bm");
-    registry->RegisterAssetType<TextureAsset>(".dds");
-    registry->RegisterAssetType<ShaderAsset>(".hlsl");
-    if (aRegisterMore)
-        aRegisterMore(*registry);
-    registry->ScanAssetFolder();
-    return *registry;
+    return SampleScene::EngineTree::Scan(aRegisterMore);
 }
 
 bool BenchEngine::StartEngine()
 {
-    return GraphicsEngine::Create()->Initialize(myWindow->GetHWND());
+    return myTree->StartEngine();
 }
 
 void RegisterCharacterTypes(AssetRegistry& aRegistry)

@@ -14,13 +14,18 @@
 
 class AssetRegistry;
 class GraphicsCommandList;
-class VimoWindow;
+
+namespace SampleScene
+{
+class EngineTree;
+}
 
 namespace GraphicsBench
 {
-// "<temp>/vimo_<aName>_bench_<pid>": "Assets", filled by the benchmark, and "run/bin" as the
-// working folder with its Settings.json and shader cache. What the benchmark starts on it (engine,
-// registry, window and SDL video) goes first when the object goes; then the tree, everything in it.
+// The sample library's tree "<temp>/vimo_<aName>_bench_<pid>" (tools/support/SampleEngineTree.h):
+// "Assets", filled by the benchmark, and "run/bin" as the working folder with its Settings.json
+// and shader cache. What the benchmark starts on it (engine, registry, window and SDL video) goes
+// first when the object goes; then the tree, everything in it.
 class BenchEngine
 {
 public:
@@ -47,9 +52,7 @@ public:
     bool StartEngine();
 
 private:
-    std::filesystem::path myFolder;
-    std::filesystem::path myOldFolder;
-    std::unique_ptr<VimoWindow> myWindow;
+    std::unique_ptr<SampleScene::EngineTree> myTree;
     bool myHasVideo = false;
 };
 

@@ -7,33 +7,20 @@
 //        [--tonemap=0..3] [--fxaa=0..2] [--bloom=0|1] [--fog=0|1] [--ssao=0|1]
 //        vimo_render_probe --help
 // The switches set the renderer's settings (defaults: Lottes, FXAA, bloom and SSAO on, fog off).
-// Scenes: "test" (the render tests' scene: floor, wall, a deferred and a forward cube, the posed
-// test dummy, the gym sky, one light of each type with shadows), lit as a level is: mid-grey
-// surfaces under a dimmed sky, so the sun's shadow, the spot cone and the occlusion show.
+// Scenes: "test" (SampleScene::Scene, the one the render tests check, lit as they light it and as a
+// level is: mid-grey surfaces under a dimmed sky, a sun, a point light and a spot, each casting
+// shadows, so the sun's shadow, the spot cone and the occlusion show).
 // Runs from the game's working directory (build/bin, which holds Settings.json); started from
 // elsewhere it uses the bin folder beside its own.
 
-#include "DimmedSky.h"
 #include "RunFolder.h"
-#include "ScenePlacement.h"
+#include "SampleScene.h"
 #include "app/AssetTypeRegistration.h"
-#include "assets/AnimationAsset.h"
-#include "assets/AnimationClip.h"
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
-#include "graphics/AnimatedMeshInstance.h"
-#include "graphics/AnimatedModel.h"
-#include "graphics/Camera.h"
 #include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
-#include "graphics/Material.h"
-#include "graphics/MeshInstance.h"
-#include "graphics/assets/AnimatedModelAsset.h"
-#include "graphics/assets/MaterialDesc.h"
-#include "graphics/assets/StaticModelAsset.h"
-#include "graphics/assets/TextureAsset.h"
-#include "graphics/records/AnimationBuffer.h"
 #include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
@@ -57,11 +44,7 @@
 #include <system_error>
 #include <vector>
 
-using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
-using CommonUtilities::Vector4;
-using SampleScene::LookAt;
-using SampleScene::Place;
 
 namespace
 {
@@ -75,115 +58,8 @@ bool ParseSize(std::string_view aText, unsigned& anOut)
     return true;
 }
 
-std::shared_ptr<Material> MakeMaterial(GraphicsEngine& anEngine, const char* aName, std::uint8_t aDomain,
-                                       const Vector4<float>& aTint)
-{
-    MaterialDesc desc;
-    desc.myName = aName;
-    desc.myVertexShader = "Default_VS";
-    desc.myPixelShader = aDomain == 0 ? "Forward_Default_Lit_PS" : "Deferred_Default_PS";
-    desc.myDomain = aDomain;
-    desc.myPrimitiveTopology = 4;
-    desc.myBlendMode = aDomain == 0 ? 1 : 0;
-    auto material = std::make_shared<Material>();
-    if (!anEngine.CreateMaterial(desc, *material))
-        return nullptr;
-    material->SetParameter("Tint", aTint);
-    material->SetTexture("AlbedoTexture", anEngine.GetDefaultAlbedoTexture());
-    material->SetTexture("NormalTexture", anEngine.GetDefaultNormalTexture());
-    material->SetTexture("MaterialTexture", anEngine.GetDefaultMaterialTexture());
-    return material;
-}
-
-// Joint matrices of the clip's first frame: inverse bind × global, parents first.
-void Pose(const Skeleton& aSkeleton, const AnimationClip& aClip, AnimationBuffer& anOut)
-{
-    std::vector<Matrix4x4<float>> globals(aSkeleton.myJoints.size());
-    const AnimationClip::Frame& frame = aClip.myFrames.front();
-    for (std::size_t i = 0; i < aSkeleton.myJoints.size() && i < anOut.myJointTransforms.size(); ++i)
-    {
-        const SkeletonJoint& joint = aSkeleton.myJoints[i];
-        const Matrix4x4<float> bindGlobal = joint.myBindPoseInverse.GetInverse();
-        const auto parent = static_cast<std::size_t>(joint.myParent);
-        Matrix4x4<float> local = joint.myParent >= 0 ? bindGlobal * globals[parent].GetInverse() : bindGlobal;
-        if (const auto found = frame.find(joint.myName); found != frame.end())
-            local = Matrix4x4<float>::CreateFromTRS(found->second.myTranslation, found->second.myRotation,
-                                                    found->second.myScale);
-        globals[i] = joint.myParent >= 0 ? local * globals[parent] : local;
-        anOut.myJointTransforms[i] = joint.myBindPoseInverse * globals[i];
-    }
-}
-
-// The render tests' scene, in centimetres, y up.
-struct Scene
-{
-    explicit Scene(float anAspect) : myCamera(90.0f, 10.0f, 5000.0f, anAspect) {}
-
-    Camera myCamera;
-    std::vector<MeshInstance> myMeshes;
-    std::vector<AnimatedMeshInstance> myAnimatedMeshes;
-    std::vector<LightInstance> myLights;
-    std::vector<std::string> myLightNames;
-};
-
-bool BuildTestScene(GraphicsEngine& anEngine, AssetRegistry& aRegistry, Scene& aScene)
-{
-    const auto cube = aRegistry.GetAsset<StaticModelAsset>("SM_Cube");
-    const auto dummy = aRegistry.GetAsset<AnimatedModelAsset>("SK_TestDummy");
-    const auto sway = aRegistry.GetAsset<AnimationAsset>("A_TestDummy_Sway");
-    if (!cube || !dummy || !dummy->myResource || !sway || !sway->myResource || sway->myResource->myFrames.empty())
-    {
-        std::fprintf(stderr, "vimo_render_probe: could not load SM_Cube, SK_TestDummy or A_TestDummy_Sway\n");
-        return false;
-    }
-    aScene.myCamera.SetTransform(LookAt({0.0f, 120.0f, -200.0f}, {0.0f, 40.0f, 60.0f}));
-    // Albedo about 0.5, as painted surfaces are.
-    const auto grey = MakeMaterial(anEngine, "M_ProbeDeferredGrey", 1, {0.5f, 0.5f, 0.5f, 1.0f});
-    const auto red = MakeMaterial(anEngine, "M_ProbeDeferredRed", 1, {0.6f, 0.06f, 0.06f, 1.0f});
-    const auto blue = MakeMaterial(anEngine, "M_ProbeForwardBlue", 0, {0.06f, 0.12f, 0.6f, 1.0f});
-    auto add = [&](const std::shared_ptr<Material>& aMaterial, const Matrix4x4<float>& aWorld) {
-        MeshInstance& instance = aScene.myMeshes.emplace_back();
-        instance.SetModel(cube, aWorld);
-        if (!instance.GetMaterialList().empty())
-            instance.SetMaterial(0, aMaterial);
-    };
-    add(grey, Place({0.0f, -5.0f, 100.0f}, {800.0f, 10.0f, 600.0f}));
-    add(grey, Place({0.0f, 100.0f, 200.0f}, {800.0f, 200.0f, 10.0f}));
-    add(red, Place({-110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f}));
-    add(blue, Place({110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f}));
-
-    auto pose = std::make_shared<AnimationBuffer>();
-    Pose(dummy->myResource->GetSkeleton(), *sway->myResource, *pose);
-    aScene.myAnimatedMeshes.emplace_back().SetModel(dummy, pose, Place({0.0f, 0.0f, 60.0f}, {1.0f, 1.0f, 1.0f}));
-    const auto gym = aRegistry.GetAsset<TextureAsset>("T_CubemapGym_C");
-    std::shared_ptr<TextureAsset> sky =
-        gym ? ToolSupport::DimmedSky(anEngine, *gym, ToolSupport::LitSceneSkyScale) : nullptr;
-    if (!sky)
-    {
-        std::fprintf(stderr, "vimo_render_probe: could not dim the sky T_CubemapGym_C\n");
-        return false;
-    }
-    anEngine.SetEnvironmentCubemap(std::move(sky));
-
-    // The sun from the front left, so the shadows fall to the right of what casts them, in view.
-    const Matrix4x4<float> sunWorld = LookAt({-400.0f, 500.0f, -150.0f}, {50.0f, 0.0f, 120.0f});
-    LightInstance& sun = aScene.myLights.emplace_back();
-    sun.InitDirectional(sunWorld.GetRow(2).XYZ(), sunWorld.GetTranslation(), sunWorld, {1.0f, 0.95f, 0.9f}, 1.2f, 1.0f,
-                        2000.0f, 1200, 1200);
-    sun.SetCastShadows(true);
-    aScene.myLightNames.push_back("directional");
-    LightInstance& point = aScene.myLights.emplace_back();
-    point.InitPoint({-180.0f, 90.0f, 0.0f}, {1.0f, 0.6f, 0.3f}, 1.0f, 400.0f);
-    point.SetCastShadows(true);
-    aScene.myLightNames.push_back("point");
-    const Matrix4x4<float> spotWorld = LookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
-    LightInstance& spot = aScene.myLights.emplace_back();
-    spot.InitSpot(spotWorld.GetRow(2).XYZ(), spotWorld.GetTranslation(), spotWorld, {0.4f, 0.7f, 1.0f}, 4.0f, 0.35f,
-                  0.5f, 600.0f, 1.0f);
-    spot.SetCastShadows(true);
-    aScene.myLightNames.push_back("spot");
-    return true;
-}
+// The shadow maps' file names, in the order of the lit scene's lights.
+constexpr const char* LightNames[] = {"directional", "point", "spot"};
 
 // "--name=value" with a value from 0 to aMax; false for anything else.
 bool ParseSwitch(std::string_view anArgument, std::string_view aName, unsigned aMax, std::uint8_t& anOut)
@@ -371,8 +247,9 @@ int main(int argc, char** argv)
             !ParseSwitch(argument, "bloom", 1, bloom) && !ParseSwitch(argument, "fog", 1, fog) &&
             !ParseSwitch(argument, "ssao", 1, ssao))
         {
-            std::fprintf(stderr, "usage: vimo_render_probe: unknown switch %s (--tonemap=0..3, --fxaa=0..2, "
-                                 "--bloom=0|1, --fog=0|1, --ssao=0|1)\n",
+            std::fprintf(stderr,
+                         "usage: vimo_render_probe: unknown switch %s (--tonemap=0..3, --fxaa=0..2, "
+                         "--bloom=0|1, --fog=0|1, --ssao=0|1)\n",
                          argv[i]);
             return 2;
         }
@@ -429,14 +306,32 @@ int main(int argc, char** argv)
         VimoWindow window;
         window.SetSize({width, height});
         GraphicsEngine* engine = GraphicsEngine::Create();
-        Scene scene(static_cast<float>(height) / static_cast<float>(width));
+        std::unique_ptr<SampleScene::Scene> scene;
         if (result == 0 && !engine->Initialize(window.GetHWND()))
         {
             std::fprintf(stderr, "vimo_render_probe: the graphics engine could not be initialised\n");
             result = 1;
         }
-        if (result == 0 && !BuildTestScene(*engine, *registry, scene))
-            result = 1;
+        SampleScene::SceneAssets assets;
+        if (result == 0)
+        {
+            if (const std::string failure = assets.Load(*registry); !failure.empty())
+            {
+                std::fprintf(stderr, "vimo_render_probe: the test scene could not be built: %s\n", failure.c_str());
+                result = 1;
+            }
+        }
+        if (result == 0)
+        {
+            scene = std::make_unique<SampleScene::Scene>(*engine, assets,
+                                                         static_cast<float>(height) / static_cast<float>(width));
+            if (!scene->LightAsALevel(*engine))
+            {
+                std::fprintf(stderr, "vimo_render_probe: could not light the test scene (its grey material or the "
+                                     "dimmed sky T_CubemapGym_C)\n");
+                result = 1;
+            }
+        }
         engine->myToneMapper = static_cast<GraphicsEngine::ToneMapper>(toneMapper);
         engine->myFXAA = static_cast<GraphicsEngine::FXAAMode>(fxaa);
         engine->myBloom = bloom;
@@ -446,11 +341,7 @@ int main(int argc, char** argv)
         engine->SetDistanceFog({0.6f, 0.65f, 0.7f}, 1.0f, 0.0f, 1.0f);
         if (result == 0)
         {
-            FrameRenderLists lists;
-            lists.myCamera = &scene.myCamera;
-            lists.myMeshInstances = {scene.myMeshes.data(), scene.myMeshes.size()};
-            lists.myAnimatedMeshInstances = {scene.myAnimatedMeshes.data(), scene.myAnimatedMeshes.size()};
-            lists.myLights = {scene.myLights.data(), scene.myLights.size()};
+            FrameRenderLists lists = scene->GetLists();
 
             // One whole frame as the engine's render makes it.
             auto frame = [&](std::uint8_t aView) {
@@ -498,14 +389,14 @@ int main(int argc, char** argv)
             written &= WriteEncoded(rhi, engine->GetHDRBuffer(), output / "hdr.png", &ToneMapped, nullptr, count);
             written &= WriteEncoded(rhi, engine->GetRenderTarget(RenderTargetSlot::SSAO), output / "ssao.png", &AsIs,
                                     nullptr, count);
-            for (std::size_t i = 0; i < scene.myLights.size(); ++i)
+            for (std::size_t i = 0; i < scene->myLights.size() && i < std::size(LightNames); ++i)
             {
-                const LightInstance& light = scene.myLights[i];
+                const LightInstance& light = scene->myLights[i];
                 written &= WriteEncoded(rhi, light.GetStaticShadowMap().get(),
-                                        output / ("shadow_" + scene.myLightNames[i] + "_static.png"), &Depth,
+                                        output / (std::string("shadow_") + LightNames[i] + "_static.png"), &Depth,
                                         &IsWrittenDepth, count);
                 written &= WriteEncoded(rhi, light.GetDynamicShadowMap().get(),
-                                        output / ("shadow_" + scene.myLightNames[i] + "_dynamic.png"), &Depth,
+                                        output / (std::string("shadow_") + LightNames[i] + "_dynamic.png"), &Depth,
                                         &IsWrittenDepth, count);
             }
 
@@ -520,7 +411,8 @@ int main(int argc, char** argv)
             std::printf("vimo_render_probe: wrote %d pictures of %ux%u to %s\n", count, width, height, output.c_str());
             result = written ? 0 : 1;
         }
-        scene = Scene(1.0f);
+        scene.reset();
+        assets = {};
         GraphicsEngine::Destroy();
     }
     AssetRegistry::Destroy();

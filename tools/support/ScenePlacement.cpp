@@ -6,11 +6,6 @@ using CommonUtilities::Vector4;
 
 namespace SampleScene
 {
-Matrix4x4<float> LookAt(const Vector3<float>& aPosition, const Vector3<float>& aTarget)
-{
-    return Matrix4x4<float>::CreateLookAt(aPosition, aTarget);
-}
-
 Matrix4x4<float> Place(const Vector3<float>& aPosition, const Vector3<float>& aScale)
 {
     Matrix4x4<float> world = Matrix4x4<float>::CreateScale(aScale);

@@ -1,15 +1,13 @@
 #pragma once
-// The two matrices the sample scenes are placed with, shared by the render tests, the render probe
-// and the benchmarks so each scene is put where the others put it.
+// Where the sample scenes put things: shared by the render tests, the render probe and the
+// benchmarks so each scene is put where the others put it. Cameras and lights are aimed with
+// Matrix4x4::CreateLookAt.
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
 
 namespace SampleScene
 {
-// A world matrix looking from aPosition at aTarget, y up (rows: right, up, forward, position).
-CommonUtilities::Matrix4x4<float> LookAt(const CommonUtilities::Vector3<float>& aPosition,
-                                         const CommonUtilities::Vector3<float>& aTarget);
 // Scale, then translation.
 CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition,
                                         const CommonUtilities::Vector3<float>& aScale);

@@ -5,7 +5,7 @@
 // apart (its GPU work waited for).
 
 #include "GraphicsBenchSupport.h"
-#include "ScenePlacement.h"
+#include "SampleScene.h"
 
 #include "assets/AssetRegistry.h"
 #include "graphics/AnimatedMeshInstance.h"
@@ -36,8 +36,6 @@ using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 using GraphicsBench::Place;
 
-using SampleScene::LookAt;
-
 class ShadowScene
 {
 public:
@@ -59,8 +57,8 @@ public:
         if (!myIsReady)
             return;
 
-        myMaterials[0] = MakeMaterial("M_BenchDeferredA", {1.0f, 0.5f, 0.5f, 1.0f});
-        myMaterials[1] = MakeMaterial("M_BenchDeferredB", {0.5f, 0.5f, 1.0f, 1.0f});
+        myMaterials[0] = SampleScene::MakeMaterial(*engine, "M_BenchDeferredA", 1, {1.0f, 0.5f, 0.5f, 1.0f});
+        myMaterials[1] = SampleScene::MakeMaterial(*engine, "M_BenchDeferredB", 1, {0.5f, 0.5f, 1.0f, 1.0f});
         // A 40 × 25 grid of cubes, one metre apart, in front of the camera.
         for (int i = 0; i < 1000; ++i)
         {
@@ -79,11 +77,12 @@ public:
             instance.SetModel(dummy, myPose, Place({static_cast<float>(i) * 150.0f - 1425.0f, 0.0f, 150.0f}, 1.0f));
             myAnimatedMeshes.push_back(instance);
         }
-        myCamera.SetTransform(LookAt({0.0f, 900.0f, -600.0f}, {0.0f, 0.0f, 1000.0f}));
+        myCamera.SetTransform(Matrix4x4<float>::CreateLookAt({0.0f, 900.0f, -600.0f}, {0.0f, 0.0f, 1000.0f}));
 
         myLights.reserve(16);
         LightInstance sun;
-        const Matrix4x4<float> sunOwner = LookAt({0.0f, 2000.0f, 1000.0f}, {0.0f, 0.0f, 1400.0f});
+        const Matrix4x4<float> sunOwner =
+            Matrix4x4<float>::CreateLookAt({0.0f, 2000.0f, 1000.0f}, {0.0f, 0.0f, 1400.0f});
         sun.InitDirectional(sunOwner.GetForward(), sunOwner.GetTranslation(), sunOwner, {1, 1, 1}, 1.0f, 1.0f, 4000.0f,
                             4000, 4000);
         myLights.push_back(sun);
@@ -97,7 +96,8 @@ public:
         {
             LightInstance spot;
             const Vector3<float> position(static_cast<float>(i) * 450.0f - 1350.0f, 500.0f, 1600.0f);
-            const Matrix4x4<float> owner = LookAt(position, position + Vector3<float>(0.0f, -1.0f, 0.2f));
+            const Matrix4x4<float> owner =
+                Matrix4x4<float>::CreateLookAt(position, position + Vector3<float>(0.0f, -1.0f, 0.2f));
             spot.InitSpot(owner.GetForward(), position, owner, {1, 1, 1}, 1.0f, 0.4f, 0.5f, 1000.0f, 1.0f);
             myLights.push_back(spot);
         }
@@ -150,20 +150,6 @@ public:
     std::size_t CountDraws() const { return GraphicsBench::CountDraws(*myList); }
 
 private:
-    std::shared_ptr<Material> MakeMaterial(const char* aName, const Vector4<float>& aTint)
-    {
-        MaterialDesc desc;
-        desc.myName = aName;
-        desc.myVertexShader = "Default_VS";
-        desc.myPixelShader = "Deferred_Default_PS";
-        desc.myDomain = 1;
-        desc.myPrimitiveTopology = 4;
-        auto material = std::make_shared<Material>();
-        GraphicsEngine::Get()->CreateMaterial(desc, *material);
-        material->SetParameter("Tint", aTint);
-        return material;
-    }
-
     // First member: it goes last, after everything made on its engine.
     GraphicsBench::BenchEngine myEngine;
     bool myIsReady = false;

@@ -5,7 +5,6 @@
 
 #include "graphics/render/MainListTestSupport.h"
 
-#include "DimmedSky.h"
 #include "assets/AssetRegistry.h"
 #include "graphics/Material.h"
 #include "graphics/PlayerInstance.h"
@@ -297,46 +296,21 @@ TEST_F(MainListFrame, TheWholeFrameWithEveryEffectParticlesInterfaceAndDebugLine
     Engine().SetDistanceFog({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
 }
 
-// The scene lit as a level is and as vimo_render_probe lights it: albedo about 0.5 under the
-// dimmed sky, a sun, a warm point light and a cool spot, each casting shadows.
+// The scene lit as a level is, as vimo_render_probe shows it: albedo about 0.5 under the dimmed
+// sky, a sun, a warm point light and a cool spot, each casting shadows.
 struct LitScene
 {
     enum Light : std::size_t
     {
-        Sun,
-        Point,
-        Spot,
+        Sun = TestScene::Sun,
+        Point = TestScene::Point,
+        Spot = TestScene::Spot,
     };
 
-    // aGrey: a deferred material of albedo 0.5 for the floor and the wall.
-    explicit LitScene(const std::shared_ptr<Material>& aGrey)
-    {
-        const auto& grey = aGrey;
-        myScene.myMeshes[TestScene::Floor].SetMaterial(0, grey);
-        myScene.myMeshes[TestScene::Wall].SetMaterial(0, grey);
-        myScene.myDeferredMaterial->SetParameter("Tint", Vector4<float>(0.6f, 0.06f, 0.06f, 1.0f));
-        myScene.myForwardMaterial->SetParameter("Tint", Vector4<float>(0.06f, 0.12f, 0.6f, 1.0f));
-        const auto gym = AssetRegistry::Get()->GetAsset<TextureAsset>("T_CubemapGym_C");
-        mySky = gym ? ToolSupport::DimmedSky(*GraphicsEngine::Get(), *gym, ToolSupport::LitSceneSkyScale) : nullptr;
-        GraphicsEngine::Get()->SetEnvironmentCubemap(mySky);
-
-        const auto sunWorld = RenderTest::LookAt({-400.0f, 500.0f, -150.0f}, {50.0f, 0.0f, 120.0f});
-        LightInstance& sun = myScene.myLights.emplace_back();
-        sun.InitDirectional(sunWorld.GetRow(2).XYZ(), sunWorld.GetTranslation(), sunWorld, {1.0f, 0.95f, 0.9f}, 1.2f,
-                            1.0f, 2000.0f, 1200, 1200);
-        sun.SetCastShadows(true);
-        LightInstance& point = myScene.myLights.emplace_back();
-        point.InitPoint({-180.0f, 90.0f, 0.0f}, {1.0f, 0.6f, 0.3f}, 1.0f, 400.0f);
-        point.SetCastShadows(true);
-        const auto spotWorld = RenderTest::LookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
-        LightInstance& spot = myScene.myLights.emplace_back();
-        spot.InitSpot(spotWorld.GetRow(2).XYZ(), spotWorld.GetTranslation(), spotWorld, {0.4f, 0.7f, 1.0f}, 4.0f, 0.35f,
-                      0.5f, 600.0f, 1.0f);
-        spot.SetCastShadows(true);
-    }
+    LitScene() : myIsLit(myScene.LightAsALevel(*GraphicsEngine::Get())) {}
 
     TestScene myScene;
-    std::shared_ptr<TextureAsset> mySky;
+    bool myIsLit;
 };
 
 // Pixels where aLit is brighter than aDark (summed over RGB) by at least aMargin.
@@ -369,8 +343,8 @@ double MeanByte(const PixelImage& anImage)
 
 TEST_F(MainListFrame, TheLitSceneShowsTheSunsShadowTheSpotConeAndTheOcclusion)
 {
-    LitScene lit(MakeMaterial("M_TestDeferredGrey", 1, {0.5f, 0.5f, 0.5f, 1.0f}));
-    ASSERT_NE(lit.mySky, nullptr);
+    LitScene lit;
+    ASSERT_TRUE(lit.myIsLit) << "the grey material or the dimmed sky could not be made";
     // Twice, for a frame of bloom history.
     RenderFrame(lit.myScene);
     RenderFrame(lit.myScene);

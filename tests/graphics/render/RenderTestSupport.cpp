@@ -7,9 +7,6 @@
 #include "graphics/EngineTreeSupport.h"
 #include "graphics/Material.h"
 #include "graphics/assets/AnimatedModelAsset.h"
-#include "graphics/assets/FontAsset.h"
-#include "graphics/assets/MaterialAsset.h"
-#include "graphics/assets/MaterialDesc.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/records/AnimationBuffer.h"
@@ -26,7 +23,6 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <set>
 
 using CommonUtilities::Matrix4x4;
 using CommonUtilities::Vector3;
@@ -36,117 +32,24 @@ namespace RenderTest
 {
 namespace
 {
-using GraphicsTest::SourceAssets;
 const std::filesystem::path GoldenFolder = std::filesystem::path(VIMO_TEST_DATA_DIR) / "goldens";
 
 struct SuiteState
 {
     std::unique_ptr<GraphicsTest::EngineTree> myTree;
-    std::shared_ptr<StaticModelAsset> myCube;
-    std::shared_ptr<AnimatedModelAsset> myDummy;
-    std::shared_ptr<AnimationAsset> mySway;
+    SampleScene::SceneAssets myAssets;
     std::map<std::string, std::shared_ptr<void>> mySlots;
     std::string myFailure;
 };
 SuiteState* ourState = nullptr;
-
-void CopyFile(const std::filesystem::path& aSource, const std::filesystem::path& aDestination)
-{
-    std::filesystem::create_directories(aDestination.parent_path());
-    std::filesystem::copy_file(aSource, aDestination, std::filesystem::copy_options::overwrite_existing);
-}
-
-// The tree the registry scans: the shader set and only the generated files the scene uses.
-std::string BuildTree(GraphicsTest::EngineTree& aTree)
-{
-    const std::filesystem::path root = aTree.AssetRoot();
-    const std::filesystem::path generated = SourceAssets / "Generated";
-    if (!GraphicsTest::EngineTree::HasEngineShaders())
-        return "the engine's shader set is not in Assets/Shaders";
-    aTree.CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
-    const std::set<std::string> textures = {"T_DefaultTexture_C", "T_DefaultTexture_N", "T_DefaultTexture_M",
-                                            "T_NoMaterial_C",     "T_BlueNoise128",     "T_PerlinNoise256",
-                                            "T_CubemapGym_C"};
-    for (const std::string& name : textures)
-    {
-        const std::filesystem::path file = generated / "Textures" / (name + ".dds");
-        if (!std::filesystem::exists(file))
-            return file.string() + " is missing: build the content target first";
-        CopyFile(file, root / "Textures" / file.filename());
-    }
-    for (const char* file : {"Models/SM_Cube.bm", "Characters/SK_TestDummy.bm", "Characters/A_TestDummy_Sway.ba",
-                             "Fonts/F_CascadiaCode.json", "Fonts/T_CascadiaCode.dds", "Textures/T_VFX_SoftDot.dds"})
-    {
-        if (!std::filesystem::exists(generated / file))
-            return (generated / file).string() + " is missing: build the content target first";
-        CopyFile(generated / file, root / file);
-    }
-    CopyFile(SourceAssets / "Materials" / "M_CascadiaCode.json", root / "Materials" / "M_CascadiaCode.json");
-    // Particles drawn opaque and without depth, so the order of the draws decides the pixel.
-    aTree.WriteAsset("Materials/M_TestParticle.json", R"({"Name": "M_TestParticle", "PSO": {"Domain": 2,
-        "PrimitiveTopology": "PointList", "BlendMode": "Opaque", "RasterizerState": "FillSolidCullNone",
-        "DepthStencilState": "Disabled", "Shaders": {"VertexShader": "Particle_VS", "GeometryShader": "Particle_GS",
-        "PixelShader": "Particle_PS"}}, "Textures": {"AlbedoTexture": "T_VFX_SoftDot"}})");
-    return {};
-}
-
-// Joint matrices of one frame: inverse bind × global, parents first.
-void Pose(const Skeleton& aSkeleton, const AnimationClip& aClip, std::size_t aFrame, AnimationBuffer& anOut)
-{
-    std::vector<Matrix4x4<float>> globals(aSkeleton.myJoints.size());
-    const AnimationClip::Frame& frame = aClip.myFrames[aFrame % aClip.myFrames.size()];
-    for (std::size_t i = 0; i < aSkeleton.myJoints.size() && i < anOut.myJointTransforms.size(); ++i)
-    {
-        const SkeletonJoint& joint = aSkeleton.myJoints[i];
-        const Matrix4x4<float> bindGlobal = joint.myBindPoseInverse.GetInverse();
-        Matrix4x4<float> local;
-        if (const auto found = frame.find(joint.myName); found != frame.end())
-            local = Matrix4x4<float>::CreateFromTRS(found->second.myTranslation, found->second.myRotation,
-                                                    found->second.myScale);
-        else
-            local = joint.myParent >= 0 ? bindGlobal * globals[static_cast<std::size_t>(joint.myParent)].GetInverse()
-                                        : bindGlobal;
-        globals[i] = joint.myParent >= 0 ? local * globals[static_cast<std::size_t>(joint.myParent)] : local;
-        anOut.myJointTransforms[i] = joint.myBindPoseInverse * globals[i];
-    }
-}
 } // namespace
 
-TestScene::TestScene() : myCamera(90.0f, 10.0f, 5000.0f, static_cast<float>(Height) / static_cast<float>(Width))
+TestScene::TestScene()
+    : SampleScene::Scene(*GraphicsEngine::Get(), RenderSuite::SceneAssets(),
+                         static_cast<float>(Height) / static_cast<float>(Width))
 {
-    myCamera.SetTransform(LookAt({0.0f, 120.0f, -200.0f}, {0.0f, 40.0f, 60.0f}));
-    myDeferredMaterial = RenderSuite::MakeMaterial("M_TestDeferredRed", 1, {1.0f, 0.1f, 0.1f, 1.0f});
-    myForwardMaterial = RenderSuite::MakeMaterial("M_TestForwardBlue", 0, {0.1f, 0.2f, 1.0f, 1.0f});
-    myMeshes.push_back(RenderSuite::MakeCube(nullptr, Place({0.0f, -5.0f, 100.0f}, {800.0f, 10.0f, 600.0f})));
-    myMeshes.push_back(RenderSuite::MakeCube(nullptr, Place({0.0f, 100.0f, 200.0f}, {800.0f, 200.0f, 10.0f})));
-    myMeshes.push_back(
-        RenderSuite::MakeCube(myDeferredMaterial, Place({-110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f})));
-    myMeshes.push_back(
-        RenderSuite::MakeCube(myForwardMaterial, Place({110.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f})));
-
-    myPose = std::make_shared<AnimationBuffer>();
-    AnimatedMeshInstance dummy;
-    dummy.SetModel(RenderSuite::DummyModel(), myPose, Place({0.0f, 0.0f, 60.0f}, {1.0f, 1.0f, 1.0f}));
-    myAnimatedMeshes.push_back(dummy);
-    SetPoseFrame(0);
-    if (GraphicsEngine* engine = GraphicsEngine::Get())
-        engine->SetEnvironmentCubemap(AssetRegistry::Get()->GetAsset<TextureAsset>("T_CubemapGym_C"));
-}
-
-FrameRenderLists TestScene::GetLists() const
-{
-    FrameRenderLists lists;
-    lists.myCamera = const_cast<Camera*>(&myCamera);
-    lists.myMeshInstances = {myMeshes.data(), myMeshes.size()};
-    lists.myAnimatedMeshInstances = {myAnimatedMeshes.data(), myAnimatedMeshes.size()};
-    lists.myLights = {myLights.data(), myLights.size()};
-    return lists;
-}
-
-void TestScene::SetPoseFrame(std::size_t anIndex)
-{
-    const std::shared_ptr<AnimatedModelAsset> model = RenderSuite::DummyModel();
-    Pose(model->myResource->GetSkeleton(), RenderSuite::SwayClip(), anIndex, *myPose);
+    EXPECT_NE(myDeferredMaterial, nullptr);
+    EXPECT_NE(myForwardMaterial, nullptr);
 }
 
 void RenderSuite::SetUpTestSuite()
@@ -154,29 +57,17 @@ void RenderSuite::SetUpTestSuite()
     ourState = new SuiteState();
     ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
     ourState->myTree = std::make_unique<GraphicsTest::EngineTree>();
-    ourState->myFailure = BuildTree(*ourState->myTree);
+    ourState->myFailure = SampleScene::FillSceneTree(*ourState->myTree);
     if (!ourState->myFailure.empty())
         return;
-    ourState->myTree->Scan([](AssetRegistry& aRegistry) {
-        aRegistry.RegisterAssetType<AnimatedModelAsset>(".bm");
-        aRegistry.RegisterAssetType<AnimationAsset>(".ba");
-        aRegistry.RegisterAssetType<MaterialAsset>(".json");
-        aRegistry.RegisterAssetType<FontAsset>(".json");
-    });
-    AssetRegistry* registry = AssetRegistry::Get();
-    VimoWindow& window = ourState->myTree->OpenWindow(Width, Height);
-    GraphicsEngine* engine = GraphicsEngine::Create();
-    if (!engine->Initialize(window.GetHWND()))
+    AssetRegistry& registry = ourState->myTree->Scan(SampleScene::RegisterSceneTypes);
+    ourState->myTree->OpenWindow(Width, Height);
+    if (!ourState->myTree->StartEngine())
     {
         ourState->myFailure = "GraphicsEngine::Initialize failed";
         return;
     }
-    ourState->myCube = registry->GetAsset<StaticModelAsset>("SM_Cube");
-    ourState->myDummy = registry->GetAsset<AnimatedModelAsset>("SK_TestDummy");
-    ourState->mySway = registry->GetAsset<AnimationAsset>("A_TestDummy_Sway");
-    if (!ourState->myCube || !ourState->myDummy || !ourState->myDummy->myResource || !ourState->mySway ||
-        !ourState->mySway->myResource || ourState->mySway->myResource->myFrames.empty())
-        ourState->myFailure = "the scene's models or clip did not load";
+    ourState->myFailure = ourState->myAssets.Load(registry);
 }
 
 void RenderSuite::TearDownTestSuite()
@@ -184,9 +75,7 @@ void RenderSuite::TearDownTestSuite()
     if (!ourState)
         return;
     ourState->mySlots.clear();
-    ourState->myCube.reset();
-    ourState->myDummy.reset();
-    ourState->mySway.reset();
+    ourState->myAssets = {};
     // The engine and the registry go with the tree, before SDL video.
     ourState->myTree.reset();
     delete ourState;
@@ -212,14 +101,19 @@ RHI& RenderSuite::Rhi()
     return *Engine().GetRHI();
 }
 
+const SampleScene::SceneAssets& RenderSuite::SceneAssets()
+{
+    return ourState->myAssets;
+}
+
 std::shared_ptr<StaticModelAsset> RenderSuite::CubeModel()
 {
-    return ourState->myCube;
+    return ourState->myAssets.myCube;
 }
 
 std::shared_ptr<AnimatedModelAsset> RenderSuite::DummyModel()
 {
-    return ourState->myDummy;
+    return ourState->myAssets.myDummy;
 }
 
 std::shared_ptr<void>& RenderSuite::SuiteSlot(const std::string& aKey)
@@ -229,35 +123,20 @@ std::shared_ptr<void>& RenderSuite::SuiteSlot(const std::string& aKey)
 
 const AnimationClip& RenderSuite::SwayClip()
 {
-    return *ourState->mySway->myResource;
+    return *ourState->myAssets.mySway->myResource;
 }
 
 std::shared_ptr<Material> RenderSuite::MakeMaterial(std::string_view aName, std::uint8_t aDomain,
                                                     const Vector4<float>& aTint)
 {
-    MaterialDesc desc;
-    desc.myName = aName;
-    desc.myVertexShader = "Default_VS";
-    desc.myPixelShader = aDomain == 0 ? "Forward_Default_Lit_PS" : "Deferred_Default_PS";
-    desc.myDomain = aDomain;
-    desc.myPrimitiveTopology = 4;
-    desc.myBlendMode = aDomain == 0 ? 1 : 0;
-    auto material = std::make_shared<Material>();
-    EXPECT_TRUE(Engine().CreateMaterial(desc, *material)) << aName;
-    EXPECT_TRUE(material->SetParameter("Tint", aTint)) << aName;
-    material->SetTexture("AlbedoTexture", Engine().GetDefaultAlbedoTexture());
-    material->SetTexture("NormalTexture", Engine().GetDefaultNormalTexture());
-    material->SetTexture("MaterialTexture", Engine().GetDefaultMaterialTexture());
+    std::shared_ptr<Material> material = SampleScene::MakeMaterial(Engine(), aName, aDomain, aTint);
+    EXPECT_NE(material, nullptr) << aName;
     return material;
 }
 
 MeshInstance RenderSuite::MakeCube(const std::shared_ptr<Material>& aMaterial, const Matrix4x4<float>& aWorld)
 {
-    MeshInstance instance;
-    instance.SetModel(CubeModel(), aWorld);
-    if (!instance.GetMaterialList().empty())
-        instance.SetMaterial(0, aMaterial);
-    return instance;
+    return SampleScene::MakeCube(CubeModel(), aMaterial, aWorld);
 }
 
 void RenderSuite::RunList(const std::function<void(GraphicsCommandList&)>& aRecord, bool aPrepareFrame,
@@ -282,7 +161,8 @@ std::vector<RhiCommand> RenderSuite::RecordAndRun(const std::function<void(Graph
         [&](GraphicsCommandList& aList) {
             const std::size_t first = aList.GetCommandCount();
             aRecord(aList);
-            commands.assign(aList.GetCommands().begin() + static_cast<std::ptrdiff_t>(first), aList.GetCommands().end());
+            commands.assign(aList.GetCommands().begin() + static_cast<std::ptrdiff_t>(first),
+                            aList.GetCommands().end());
         },
         aPrepareFrame);
     return commands;
@@ -311,8 +191,9 @@ void RenderSuite::RenderObjects(const TestScene& aScene, float aTotalTime, float
 
 std::size_t RenderSuite::CountCommands(const std::vector<RhiCommand>& someCommands, RhiCommandType aType)
 {
-    return static_cast<std::size_t>(std::count_if(someCommands.begin(), someCommands.end(),
-                                                  [aType](const RhiCommand& aCommand) { return aCommand.myType == aType; }));
+    return static_cast<std::size_t>(
+        std::count_if(someCommands.begin(), someCommands.end(),
+                      [aType](const RhiCommand& aCommand) { return aCommand.myType == aType; }));
 }
 
 PixelImage RenderSuite::Read(const Texture& aTexture)
@@ -384,14 +265,16 @@ void RenderSuite::ExpectMatchesGolden(const PixelImage& anImage, std::string_vie
     {
         int largest = 0;
         for (std::size_t channel = 0; channel < 4; ++channel)
-            largest = std::max(largest, std::abs(int(expected[pixel * 4 + channel]) - int(actual[pixel * 4 + channel])));
+            largest =
+                std::max(largest, std::abs(int(expected[pixel * 4 + channel]) - int(actual[pixel * 4 + channel])));
         worst = std::max(worst, largest);
         off += largest > aTolerance.myChannel ? 1 : 0;
     }
     const double allowed = aTolerance.myFractionOff * static_cast<double>(actual.size() / 4);
     if (static_cast<double>(off) <= allowed)
         return;
-    const std::filesystem::path actualPath = std::filesystem::temp_directory_path() / (std::string(aName) + "_actual.png");
+    const std::filesystem::path actualPath =
+        std::filesystem::temp_directory_path() / (std::string(aName) + "_actual.png");
     const std::filesystem::path diffPath = std::filesystem::temp_directory_path() / (std::string(aName) + "_diff.png");
     anImage.WritePng(actualPath);
     DifferenceImage(golden, anImage).WritePng(diffPath);

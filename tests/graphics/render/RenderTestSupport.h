@@ -9,6 +9,7 @@
 //     VIMO_UPDATE_GOLDENS=1 build/tests/render_tests --gtest_filter='<Suite>.<Test>'
 // A missing golden fails and names this command.
 
+#include "SampleScene.h"
 #include "ScenePlacement.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
@@ -65,37 +66,15 @@ struct Float4
     float w = 0.0f;
 };
 
-// The sample scenes' placements (tools/support/ScenePlacement.h).
-using SampleScene::LookAt;
+// The sample scenes' placement (tools/support/ScenePlacement.h).
 using SampleScene::Place;
 
-// The scene every pass is tested on (centimetres, y up): a floor and a back wall of "SM_Cube"
-// (deferred default material), a deferred red cube on the left, a forward blue cube on the right,
-// "SK_TestDummy" posed by "A_TestDummy_Sway" in the middle, the camera in front looking at them,
-// and the environment cube "T_CubemapGym_C" on the engine. No lights: add them to myLights.
-class TestScene
+// The scene every pass is tested on (tools/support/SampleScene.h) on the suite's engine, at the
+// suite's size. No lights: add them to myLights, or light it as a level with LightAsALevel.
+class TestScene : public SampleScene::Scene
 {
 public:
     TestScene();
-
-    // Indices into myMeshes.
-    static constexpr std::size_t Floor = 0;
-    static constexpr std::size_t Wall = 1;
-    static constexpr std::size_t DeferredCube = 2;
-    static constexpr std::size_t ForwardCube = 3;
-
-    // The frame's read-only record over the scene's vectors; valid while they are not resized.
-    FrameRenderLists GetLists() const;
-    // Poses the dummy at frame anIndex (wrapping) of its clip.
-    void SetPoseFrame(std::size_t anIndex);
-
-    Camera myCamera;
-    std::vector<MeshInstance> myMeshes;
-    std::vector<AnimatedMeshInstance> myAnimatedMeshes;
-    std::vector<LightInstance> myLights;
-    std::shared_ptr<Material> myDeferredMaterial; // tint (1, 0.1, 0.1)
-    std::shared_ptr<Material> myForwardMaterial;  // tint (0.1, 0.2, 1)
-    std::shared_ptr<AnimationBuffer> myPose;
 };
 
 // The engine, made once per test program by SetUpTestSuite. Each test starts with the default
@@ -109,6 +88,8 @@ public:
 protected:
     friend class TestScene;
 
+    // The suite's scene assets (SM_Cube, the dummy, its clip, the sky).
+    static const SampleScene::SceneAssets& SceneAssets();
     void SetUp() override;
 
     static GraphicsEngine& Engine() { return *GraphicsEngine::Get(); }
@@ -120,7 +101,8 @@ protected:
     // A slot for an object a fixture builds once per suite: emptied before the suite's engine
     // goes, so nothing holding that engine's GPU objects outlives it (test repeats, shuffles).
     static std::shared_ptr<void>& SuiteSlot(const std::string& aKey);
-    // A material of the engine's default shaders: domain 1 deferred, 0 forward (alpha blended).
+    // A material of the engine's default shaders: domain 1 deferred, 0 forward (alpha blended);
+    // fails the test when it cannot be made.
     static std::shared_ptr<Material> MakeMaterial(std::string_view aName, std::uint8_t aDomain,
                                                   const CommonUtilities::Vector4<float>& aTint);
     // "SM_Cube" with one material entry (null for an empty one).
