@@ -659,6 +659,18 @@ TEST(LevelCompiler, AMenuBackdropHasNoPlayerAndMayHoldAFreeCamera)
     EXPECT_FALSE(asLevel.Succeeded());
 }
 
+// A level exit may name any of the game's 21 registered scenes, the moving-platform test among them.
+TEST(LevelCompiler, ALevelExitNamesAnyRegisteredScene)
+{
+    for (const char* scene : {"Level2Loading", "MainMenu", "MovingPlatformTest", "LightGym"})
+    {
+        const LevelCompiler::CompiledLevel level = Compile(Source(
+            Floor, std::string(R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: )") + scene +
+                       R"("], "Bounds": [{"Sphere": 50}]})"));
+        EXPECT_TRUE(level.Succeeded()) << scene << ": " << level.myErrors.front();
+    }
+}
+
 TEST(LevelCompiler, AMissingFileIsAnErrorNamingIt)
 {
     const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile("/nonexistent/Gone.level.json");

@@ -36,11 +36,11 @@ constexpr std::size_t MaxObjects = 2000;
 constexpr std::size_t MaxNavTriangles = 20000;
 constexpr int MaxShadowedLights = 4;
 
-// The scenes a level exit may name.
+// The scenes a level exit may name: the game's 21 registered scenes.
 constexpr const char* SceneNames[] = {
     "Level1", "Level2", "Level3", "Level1Loading", "Level2Loading", "Level3Loading", "IntroSlideshow",
     "OutroSlideshow", "MainMenu", "CreditsMenu", "LevelSelectMenu", "OptionsMenu", "PauseMenu", "AssetGym",
-    "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "ScriptGym", "LightGym"};
+    "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "MovingPlatformTest", "ScriptGym", "LightGym"};
 // Materials the renderer makes itself, with no file.
 constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
 constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
