@@ -144,10 +144,17 @@ function(vimo_add_test name)
   if(VIMO_ASAN AND ARG_NO_LEAK_CHECK)
     set(environment "ASAN_OPTIONS=detect_leaks=0")
   endif()
+  # The test command runs the sanitizer trees' programs itself: their tests are listed only when
+  # ctest runs there, not after every link.
+  set(discovery POST_BUILD)
+  if(VIMO_ASAN OR VIMO_TSAN OR VIMO_FUZZ)
+    set(discovery PRE_TEST)
+  endif()
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ENVIRONMENT "${environment}"
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    DISCOVERY_MODE ${discovery})
 endfunction()
 
 # vimo_add_bench(<name> SOURCES <files>... DEPS <targets>...)
