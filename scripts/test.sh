@@ -69,7 +69,8 @@ done
 vimo_wait_spawned
 
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
-# UBSan (build/asan); a suite joins by its target here and its folder in the loop.
+# UBSan (build/asan); a suite joins by its target here and its folder in the loop. The tree runs
+# build/'s content tool for its run folder rather than compiling an instrumented one.
 vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
 (cd "$VIMO_ROOT" && cmake --preset asan >/dev/null)
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
