@@ -1,6 +1,7 @@
 #include "graphics/InstanceBatcher.h"
 
 #include "graphics/Material.h"
+#include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
 #include "graphics/SphereCulling.h"
@@ -50,30 +51,52 @@ void InstanceBatcher::Build(std::span<const MeshInstance* const> someInstances, 
                             const FrustumPlanes& somePlanes)
 {
     Clear();
+    for (const MeshInstance* instance : someInstances)
+        AddListed(*instance, 1, aCameraPosition, somePlanes);
+    SortKeys();
+    RankInBatches();
+}
+
+void InstanceBatcher::BuildDeferred(std::span<const MeshInstance> someMeshes, const Vector3<float>& aCameraPosition,
+                                    const FrustumPlanes& somePlanes)
+{
+    Clear();
+    for (const MeshInstance& mesh : someMeshes)
+    {
+        std::size_t listings = 0;
+        for (const std::shared_ptr<Material>& material : mesh.GetMaterialList())
+            listings += IsDeferredEntry(material) ? 1 : 0;
+        if (listings > 0)
+            AddListed(mesh, listings, aCameraPosition, somePlanes);
+    }
+    SortKeys();
+    RankInBatches();
+}
+
+void InstanceBatcher::AddListed(const MeshInstance& aMesh, std::size_t aListingCount, const Vector3<float>& aCameraPosition,
+                                const FrustumPlanes& somePlanes)
+{
     if (myPointerTable.empty())
         myPointerTable.resize(TableSizeFor(0));
     if (myNameTable.empty())
         myNameTable.resize(TableSizeFor(0));
-
-    // One walk in list order: cull, key by distance, find the equality class.
-    for (const MeshInstance* instance : someInstances)
+    const Model* model = aMesh.GetModel();
+    if (!model)
+        return;
+    const auto& world = aMesh.GetTransform();
+    const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), world);
+    if (!IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius))
+        return;
+    const Vector3<float> offset = world.GetTranslation() - aCameraPosition;
+    const float distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+    // A sum of squares is never negative, so its bits order as the values do (NaN last).
+    const std::uint64_t distanceKey = std::uint64_t{std::bit_cast<std::uint32_t>(distance)} << 32;
+    const std::uint32_t group = GroupOf(*model, aMesh.GetMaterialList());
+    for (std::size_t listing = 0; listing < aListingCount; ++listing)
     {
-        const Model* model = instance->GetModel();
-        if (!model)
-            continue;
-        const auto& world = instance->GetTransform();
-        const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), world);
-        if (!IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius))
-            continue;
-        const Vector3<float> offset = world.GetTranslation() - aCameraPosition;
-        const float distance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
-        // A sum of squares is never negative, so its bits order as the values do (NaN last).
-        const auto index = static_cast<std::uint32_t>(myVisible.size());
-        myKeys.push_back(std::uint64_t{std::bit_cast<std::uint32_t>(distance)} << 32 | index);
-        myVisible.push_back({instance, GroupOf(*model, instance->GetMaterialList()), 0});
+        myKeys.push_back(distanceKey | static_cast<std::uint32_t>(myVisible.size()));
+        myVisible.push_back({&aMesh, group, 0});
     }
-    SortKeys();
-    RankInBatches();
 }
 
 std::uint32_t InstanceBatcher::GroupOf(const Model& aModel, const MaterialList& someMaterials)

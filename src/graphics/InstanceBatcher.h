@@ -41,6 +41,10 @@ public:
     // The meshes must outlive the use of the batches.
     void Build(std::span<const MeshInstance* const> someInstances, const CommonUtilities::Vector3<float>& aCameraPosition,
                const FrustumPlanes& somePlanes);
+    // The frame's meshes themselves, each listed once per deferred entry of its material list
+    // (as SplitByMaterialDomain lists them), without a list of pointers in between.
+    void BuildDeferred(std::span<const MeshInstance> someMeshes, const CommonUtilities::Vector3<float>& aCameraPosition,
+                       const FrustumPlanes& somePlanes);
     std::span<const Batch> Batches() const { return myBatches; }
     // Writes each batch's transforms, in order, as packed matrices from someDestinations[batch]
     // (any alignment); a batch whose destination is null is skipped.
@@ -86,6 +90,9 @@ private:
     };
 
     void Clear();
+    // Culls the mesh; kept, it is keyed and listed aListingCount times.
+    void AddListed(const MeshInstance& aMesh, std::size_t aListingCount,
+                   const CommonUtilities::Vector3<float>& aCameraPosition, const FrustumPlanes& somePlanes);
     std::uint32_t GroupOf(const Model& aModel, const MaterialList& someMaterials);
     std::uint32_t FindOrAddEqualGroup(const Model& aModel, const MaterialList& someMaterials);
     void SortKeys();

@@ -11,20 +11,28 @@
 #include <cstdint>
 #include <vector>
 
+inline constexpr std::uint8_t ForwardMaterialDomain = 0;
+inline constexpr std::uint8_t DeferredMaterialDomain = 1;
+
+// Whether a material entry lists its instance as deferred.
+template <typename MaterialPointer>
+bool IsDeferredEntry(const MaterialPointer& aMaterial)
+{
+    return !aMaterial || aMaterial->GetDesc().myDomain == DeferredMaterialDomain;
+}
+
 // someInstances: any range of Instance (a vector, a frame's list view).
 template <typename Instance, typename Range>
 void SplitByMaterialDomain(const Range& someInstances, std::vector<const Instance*>& outDeferred,
                            std::vector<const Instance*>& outForward)
 {
-    constexpr std::uint8_t forwardDomain = 0;
-    constexpr std::uint8_t deferredDomain = 1;
     for (const Instance& instance : someInstances)
     {
         for (const auto& material : instance.GetMaterialList())
         {
-            if (!material || material->GetDesc().myDomain == deferredDomain)
+            if (IsDeferredEntry(material))
                 outDeferred.push_back(&instance);
-            else if (material->GetDesc().myDomain == forwardDomain)
+            else if (material->GetDesc().myDomain == ForwardMaterialDomain)
                 outForward.push_back(&instance);
         }
     }

@@ -5,6 +5,7 @@
 
 #include "graphics/InstanceBatcher.h"
 #include "graphics/Material.h"
+#include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -176,7 +177,8 @@ TEST(InstanceBatcher, OrdersNearerFirstAndGroupsByNameAndMaterials)
 
 // A level's lists on one batcher, frame after frame: distances over every digit of the sort key
 // (centimetres to a kilometre), many exact ties, models under shared names, several material
-// objects per class, then a smaller frame of other meshes and an all-equal frame.
+// objects per class, then a smaller frame of other meshes and an all-equal frame; the same
+// taken straight from the meshes, listed once per deferred entry.
 TEST(InstanceBatcher, LevelSizedFramesMatchThePlainOrderAndGrouping)
 {
     std::vector<std::shared_ptr<StaticModelAsset>> models;
@@ -209,6 +211,7 @@ TEST(InstanceBatcher, LevelSizedFramesMatchThePlainOrderAndGrouping)
     };
 
     InstanceBatcher batcher;
+    InstanceBatcher deferredBatcher;
     const FrustumPlanes planes = CameraFrustum();
     const struct
     {
@@ -231,5 +234,15 @@ TEST(InstanceBatcher, LevelSizedFramesMatchThePlainOrderAndGrouping)
         const std::vector<ExpectedBatch> expected = Expected(list, planes);
         ASSERT_GT(expected.size(), 50u);
         ExpectBatches(batcher, expected);
+
+        // Straight from the meshes: listed as the domain split lists them (these materials are
+        // all of the forward domain, so only empty entries count, once each).
+        std::vector<const MeshInstance*> deferred;
+        std::vector<const MeshInstance*> forward;
+        SplitByMaterialDomain(meshes, deferred, forward);
+        ASSERT_FALSE(deferred.empty());
+        ASSERT_FALSE(forward.empty());
+        deferredBatcher.BuildDeferred(meshes, {0, 0, 0}, planes);
+        ExpectBatches(deferredBatcher, Expected(deferred, planes));
     }
 }

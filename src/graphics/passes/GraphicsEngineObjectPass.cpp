@@ -99,21 +99,18 @@ void GraphicsEngine::RenderObjects(GraphicsCommandList& aList, const FrameRender
 
     // Reused from frame to frame on each recording thread, so a frame's lists allocate nothing
     // once they have grown to the level's size.
-    thread_local std::vector<const MeshInstance*> staticInstances;
-    thread_local std::vector<const MeshInstance*> forwardStatic;
     thread_local std::vector<const AnimatedMeshInstance*> animatedInstances;
     thread_local std::vector<const AnimatedMeshInstance*> forwardAnimated;
     thread_local InstanceBatcher staticBatches;
-    staticInstances.clear();
-    forwardStatic.clear();
     animatedInstances.clear();
     forwardAnimated.clear();
-    SplitByMaterialDomain(someLists.myMeshInstances, staticInstances, forwardStatic);
     SplitByMaterialDomain(someLists.myAnimatedMeshInstances, animatedInstances, forwardAnimated);
 
     const FrustumPlanes planes = GetFrustumPlanes(camera.GetTransform().GetInverse() * camera.GetProjection());
     const Vector3<float> cameraPosition = camera.GetTransform().GetTranslation();
-    staticBatches.Build(staticInstances, cameraPosition, planes);
+    // The deferred static meshes, taken straight from the frame's list (one walk over it).
+    staticBatches.BuildDeferred({someLists.myMeshInstances.begin(), someLists.myMeshInstances.size()}, cameraPosition,
+                                planes);
     SortAndCull(animatedInstances, cameraPosition, planes);
 
     UploadFrameBuffer(aList, MakeFrameBufferData(camera, aTotalTime, aDeltaTime), AllStages);
