@@ -26,8 +26,7 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
     TestScene scene;
     // A shadowed spot light: its map, its light draw and the ambient and effects draws. Each light
     // costs llvmpipe tens of milliseconds a frame, so the lighting tests cover the other kinds.
-    const CommonUtilities::Matrix4x4<float> spot =
-        CommonUtilities::Matrix4x4<float>::CreateLookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
+    const auto spot = CommonUtilities::Matrix4x4<float>::CreateLookAt({150.0f, 220.0f, -60.0f}, {110.0f, 0.0f, 40.0f});
     scene.myLights.emplace_back().InitSpot(spot.GetRow(2).XYZ(), spot.GetTranslation(), spot, {0.4f, 0.7f, 1.0f}, 1.0f,
                                            0.35f, 0.5f, 600.0f, 1.0f);
     ASSERT_TRUE(scene.myLights[0].SetCastShadows(true));
@@ -53,10 +52,11 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
         FrameRecorder::Execute(Engine(), frameLists, true);
     };
     auto pictures = [&] {
-        return std::vector<std::vector<std::uint8_t>>{
-            Read(*Engine().GetHDRBuffer()).GetPixels(), ReadGBufferChannel(0).GetPixels(),
-            Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
-            Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels(), Read(*Engine().GetBackBuffer()).GetPixels()};
+        return std::vector<std::vector<std::uint8_t>>{Read(*Engine().GetHDRBuffer()).GetPixels(),
+                                                      ReadGBufferChannel(0).GetPixels(),
+                                                      Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
+                                                      Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels(),
+                                                      Read(*Engine().GetBackBuffer()).GetPixels()};
     };
 
     frame();
@@ -69,8 +69,7 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
             blue += (hdr.GetPixel(x, y) >> 8 & 0xff) > 2 * (hdr.GetPixel(x, y) >> 24 & 0xff) ? 1 : 0;
     EXPECT_GT(blue, 50);
     const std::vector<std::uint8_t>& spotMap = first[3];
-    EXPECT_NE(std::count(spotMap.begin(), spotMap.end(), std::uint8_t{255}),
-              static_cast<std::ptrdiff_t>(spotMap.size()))
+    EXPECT_NE(std::count(spotMap.begin(), spotMap.end(), std::uint8_t{255}), static_cast<std::ptrdiff_t>(spotMap.size()))
         << "the spot light's map holds the casters";
 
     for (int index = 1; index < 100; ++index)
