@@ -87,7 +87,9 @@ void BM_LoadSampleBanks(benchmark::State& aState)
 BENCHMARK(BM_LoadSampleBanks)->Unit(benchmark::kMillisecond);
 
 // A worker loads the sample banks while the main thread updates every 2 ms, as a frame would; the
-// counter is the longest single update, the time a frame could stall on a load.
+// counters: the longest single update (the time a frame could stall on a load), the longest time
+// the loads held the studio lock that Update takes, and the longest update over as many updates
+// right after the loads, with nothing loading (what the scheduler alone costs on this machine).
 void BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks(benchmark::State& aState)
 {
     const std::filesystem::path folder = std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop";
@@ -98,7 +100,15 @@ void BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks(benchmark::State& aState)
     }
     using Clock = std::chrono::steady_clock;
     double longestMs = 0.0;
+    double longestIdleMs = 0.0;
+    double longestHoldMs = 0.0;
     double updates = 0.0;
+    const auto timedUpdate = [](double& aLongestMs) {
+        const Clock::time_point start = Clock::now();
+        SoundEngine::Update();
+        aLongestMs = std::max(aLongestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    };
     for (auto _ : aState)
     {
         SoundEngine::Init(folder.string(), AudioBench::Loopback());
@@ -109,18 +119,23 @@ void BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks(benchmark::State& aState)
             SoundEngine::LoadBank("Master.bank", 0);
             done = true;
         });
+        int loadUpdates = 0;
         while (!done.load())
         {
-            const Clock::time_point start = Clock::now();
-            SoundEngine::Update();
-            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-            ++updates;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            timedUpdate(longestMs);
+            ++loadUpdates;
         }
         worker.join();
+        for (int i = 0; i < loadUpdates; ++i)
+            timedUpdate(longestIdleMs);
+        updates += loadUpdates;
+        const std::chrono::nanoseconds hold = SoundEngine::Get()->GetStudioSystem()->GetLongestLoadLockHold();
+        longestHoldMs = std::max(longestHoldMs, std::chrono::duration<double, std::milli>(hold).count());
         SoundEngine::Shutdown();
     }
     aState.counters["longest_update_ms"] = longestMs;
+    aState.counters["longest_lock_hold_ms"] = longestHoldMs;
+    aState.counters["longest_idle_update_ms"] = longestIdleMs;
     aState.counters["updates_per_load"] = updates / static_cast<double>(aState.iterations());
 }
 BENCHMARK(BM_LongestUpdateWhileAWorkerLoadsTheSampleBanks)->Unit(benchmark::kMillisecond);

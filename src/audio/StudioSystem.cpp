@@ -44,6 +44,8 @@ struct System::PreparedSound
     // Uploaded before the lock is taken; 0 when streamed, unreadable or refused by OpenAL.
     unsigned myBuffer = 0;
     bool myIsRefused = false;
+    // Made before the lock is taken; used only when no loaded bank has the same sound.
+    std::shared_ptr<Sample> mySample = std::make_shared<Sample>();
 };
 
 System::System() = default;
@@ -167,6 +169,7 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
         }
         return Result::Ok;
     };
+    using Clock = std::chrono::steady_clock;
     {
         std::lock_guard lock(myMutex);
         if (const Result result = checkLocked(); result != Result::Ok)
@@ -196,21 +199,42 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
     if (!BankReader::ReadFile(aPath, data))
         return Result::ErrFormat;
     PreparedSounds prepared = PrepareSounds(data);
-
-    std::lock_guard lock(myMutex);
-    // Checked again: the bank may have been loaded by another thread meanwhile.
-    if (const Result result = checkLocked(); result != Result::Ok)
+    auto bank = std::unique_ptr<Bank>(new Bank(*this, aPath));
+    std::vector<std::unique_ptr<EventDescription>> descriptions;
+    descriptions.reserve(data.myEvents.size());
+    for (EventData& eventData : data.myEvents)
     {
-        DeleteUnusedBuffers(prepared);
-        return result;
+        descriptions.emplace_back(new EventDescription(*this, std::move(eventData)));
+        descriptions.back()->mySounds.reserve(descriptions.back()->myData.mySounds.size());
     }
-    std::unique_ptr<Bank> bank(new Bank(*this, aPath));
-    AddBankContents(*bank, data, prepared);
+
+    // Under the lock only the publish itself: the bank's buses, parameters and events, made above,
+    // go into the tables (its log lines are only queued for the log's writer). The buffers no
+    // sample took, the descriptions left out and the decoded data are given back after.
+    Result result = Result::Ok;
+    {
+        std::lock_guard lock(myMutex);
+        const Clock::time_point heldFrom = Clock::now();
+        // Checked again: the bank may have been loaded by another thread meanwhile.
+        result = checkLocked();
+        if (result == Result::Ok)
+        {
+            AddBankContents(*bank, data, descriptions, prepared);
+            if (aOutBank)
+                *aOutBank = bank.get();
+            myBanks.push_back(std::move(bank));
+        }
+        myLongestLoadHold =
+            std::max(myLongestLoadHold, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - heldFrom));
+    }
     DeleteUnusedBuffers(prepared);
-    if (aOutBank)
-        *aOutBank = bank.get();
-    myBanks.push_back(std::move(bank));
-    return Result::Ok;
+    return result;
+}
+
+std::chrono::nanoseconds System::GetLongestLoadLockHold() const
+{
+    std::lock_guard lock(myMutex);
+    return myLongestLoadHold;
 }
 
 std::string System::SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono)
@@ -291,10 +315,10 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
         sample = it->second;
     else
     {
-        sample = std::make_shared<Sample>();
+        PreparedSound& prepared = somePrepared[key];
+        sample = prepared.mySample ? prepared.mySample : std::make_shared<Sample>();
         sample->myPath = aPath;
         sample->myIsStreamed = aStreamed;
-        PreparedSound& prepared = somePrepared[key];
         if (!prepared.myIsReadable)
         {
             LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.", aBankName,
@@ -335,7 +359,9 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
     return sample;
 }
 
-void System::AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& somePrepared)
+void System::AddBankContents(Bank& aBank, BankData& aData,
+                             std::vector<std::unique_ptr<EventDescription>>& someDescriptions,
+                             PreparedSounds& somePrepared)
 {
     const std::string bankName = BankName(aBank.myPath);
     for (BusData& busData : aData.myBuses)
@@ -368,9 +394,9 @@ void System::AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& someP
         parameter->myValue = parameter->myTarget = parameter->myGlideFrom = parameterData.myDefault;
         myParameters.emplace(parameterData.myName, std::move(parameter));
     }
-    for (EventData& eventData : aData.myEvents)
+    for (std::unique_ptr<EventDescription>& description : someDescriptions)
     {
-        const std::string path = eventData.myPath;
+        const std::string& path = description->myData.myPath;
         auto fail = [&](const std::string& aText) {
             LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.", bankName, path,
                                 aText);
@@ -380,7 +406,6 @@ void System::AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& someP
             fail("already defined by a loaded bank");
             continue;
         }
-        std::unique_ptr<EventDescription> description(new EventDescription(*this, std::move(eventData)));
         const EventData& data = description->myData;
         description->myBus = FindBusLocked(data.myBus);
         if (!description->myBus)

@@ -8,6 +8,7 @@
 #include "audio/StudioResult.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -55,6 +56,9 @@ public:
     bool IsInitialized() const;
 
     Result LoadBankFile(const std::string& aPath, Bank** aOutBank);
+    // The longest time a bank load has held the studio lock (which Update takes) in this system:
+    // what a load can make the main thread wait, beside the scheduler.
+    std::chrono::nanoseconds GetLongestLoadLockHold() const;
     // Stops and frees every instance, event, bus, parameter and sound; the device stays open.
     Result UnloadAll();
 
@@ -130,7 +134,10 @@ private:
     std::shared_ptr<Sample> LoadSample(const std::filesystem::path& aPath, bool aStreamed, bool aToMono,
                                        const std::string& aBankName, const std::string& anEventPath,
                                        PreparedSounds& somePrepared);
-    void AddBankContents(Bank& aBank, BankData& aData, PreparedSounds& somePrepared);
+    // Under the lock: the bank's buses and parameters, and the events made from it beforehand
+    // (each taken from someDescriptions once published).
+    void AddBankContents(Bank& aBank, BankData& aData, std::vector<std::unique_ptr<EventDescription>>& someDescriptions,
+                         PreparedSounds& somePrepared);
 
     struct Listener
     {
@@ -142,6 +149,7 @@ private:
     // Bank loads decoding and uploading outside the lock; the device stays open until they end.
     int myLoadsInFlight = 0;
     std::condition_variable myLoadsEnded;
+    std::chrono::nanoseconds myLongestLoadHold{0};
     void* myDevice = nullptr;  // ALCdevice*
     void* myContext = nullptr; // ALCcontext*
     bool myIsLoopback = false;

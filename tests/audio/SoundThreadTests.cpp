@@ -74,6 +74,7 @@ TEST_F(SoundThreadTest, TheMainThreadKeepsUpdatingWhileAWorkerLoadsABank)
     }
     WriteBank("Tones.bank", Bank("", "", events));
     ASSERT_TRUE(StartEngine());
+    EXPECT_EQ(System().GetLongestLoadLockHold().count(), 0) << "nothing has loaded yet";
 
     std::atomic<bool> started{false};
     std::atomic<bool> done{false};
@@ -97,6 +98,8 @@ TEST_F(SoundThreadTest, TheMainThreadKeepsUpdatingWhileAWorkerLoadsABank)
     // Decoding the whole bank under the studio lock would hold every one of these updates back
     // until the load had finished.
     EXPECT_GE(updatesDuringLoad, 3);
+    // The publish was timed (what the benchmark reports as the longest hold).
+    EXPECT_GT(System().GetLongestLoadLockHold().count(), 0);
     EXPECT_EQ(System().GetInstanceCount(), 0u);
     for (int i = 0; i < Sounds; ++i)
         EXPECT_TRUE(SoundEngine::CreateInstance("event:/Tone" + std::to_string(i)).IsValid()) << i;
