@@ -4,11 +4,10 @@
 
 namespace
 {
-// libstdc++'s regex matcher recurses once per character, so a long enough tag (tens of thousands
-// of characters from a damaged file) would overflow the stack. Longer tags take the hand-written
-// matcher below, which gives the same answer.
-constexpr std::size_t kRegexTagLengthLimit = 256;
-
+// Tags from files take the hand-written matcher below, which gives the pattern's answer: libstdc++'s
+// regex matcher recurses once per character (a long tag from a damaged file would overflow the
+// stack) and costs thousands of instructions per tag, which a level of thousands of factory
+// actors pays on every load.
 constexpr std::string_view kFactoryPrefix = "factory:";
 
 bool IsWordCharacter(char aChar)
@@ -75,8 +74,6 @@ std::optional<std::string> Match(std::string_view aTag)
     // Every match starts with "Factory:" in some case; most tags are turned away here for free.
     if (!HasFactoryPrefix(aTag))
         return std::nullopt;
-    if (aTag.size() > kRegexTagLengthLimit)
-        return ScanFactoryTag(aTag);
-    return MatchPattern(aTag);
+    return ScanFactoryTag(aTag);
 }
 } // namespace FactoryTagRegex

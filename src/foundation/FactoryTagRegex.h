@@ -9,8 +9,8 @@
 
 namespace FactoryTagRegex
 {
-// The id the pattern captures, nullopt when the tag does not match. Tags longer than 256
-// characters take a non-recursive scanner with the same answer.
+// The id the pattern captures, nullopt when the tag does not match; answered by a non-recursive
+// scanner that agrees with the pattern, so any length of tag is safe.
 std::optional<std::string> Match(std::string_view aTag);
 
 // The pattern's own answer at any length; for tags from files, use Match.
