@@ -52,11 +52,21 @@ public:
     // read) for everything else, which SpanRead then answers.
     bool SpanReadWhole(void* aDst, std::uint64_t aSize)
     {
-        if (mySpanEnded || Position >= MaxSize || aSize > mySpanSize - Position || aSize > MaxSize - Position)
+        const char* bytes = SpanTakeWhole(aSize);
+        if (!bytes)
             return false;
-        __builtin_memcpy(aDst, mySpan + Position, aSize);
-        Position += aSize;
+        __builtin_memcpy(aDst, bytes, aSize);
         return true;
+    }
+    // The same read without the copy: where the aSize bytes lie in the span (delivered, as a
+    // read would), or null with nothing delivered.
+    const char* SpanTakeWhole(std::uint64_t aSize)
+    {
+        if (mySpanEnded || Position >= MaxSize || aSize > mySpanSize - Position || aSize > MaxSize - Position)
+            return nullptr;
+        const char* bytes = mySpan + Position;
+        Position += aSize;
+        return bytes;
     }
 
 protected:

@@ -223,6 +223,12 @@ struct Serializer<std::string>
         if (!aReader.FitsBudget(count))
             Detail::ThrowStringOverBudget();
         Detail::CheckReadable(aReader);
+        // From memory the text is taken straight from the bytes, without filling it first.
+        if (const char* bytes = aReader.IsSpan() ? aReader.SpanTakeWhole(count) : nullptr) [[likely]]
+        {
+            aValue.assign(bytes, static_cast<std::size_t>(count));
+            return sizeof(count) + count;
+        }
         aValue.resize(count);
         Detail::ReadExactly(aReader, aValue.data(), count);
         return sizeof(count) + count;

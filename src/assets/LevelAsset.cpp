@@ -7,7 +7,11 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace
 {
@@ -67,7 +71,7 @@ std::vector<T> ArrayOf(const BinaryLevelProperty& aProperty, std::size_t aStride
     return values;
 }
 
-// Only called on a property that passed LevelChecker, so every element lies inside the area and
+// Only called on a property that passed LevelContentsBuild::CheckProperty, so every element lies inside the area and
 // every text has its zero byte.
 LevelPropertyValue DecodeValue(const BinaryLevelProperty& aProperty)
 {
@@ -118,61 +122,38 @@ LevelPropertyValue DecodeValue(const BinaryLevelProperty& aProperty)
     return false;
 }
 
-// Refuses contents whose indices, counts or texts point outside what the file holds; logs the
-// first such field.
-class LevelChecker
+// The level file's contents, read straight into the LevelData they describe: no record of the
+// file is kept beside it, so each name, tag and descriptor is allocated once, in its final place.
+// Reads go through the same typed readers in the same order as reading BinaryLevelFileContents,
+// so a damaged file fails at the same byte with the same text. A record that names a missing
+// entity or holds a property outside its value area is remembered (the first one in file order)
+// and reported after the whole file has read, as a check of the read contents would.
+struct LevelContentsBuild
 {
-public:
-    LevelChecker(const BinaryLevelFileContents& aContents, const std::string& aPath)
-        : myContents(aContents), myPath(aPath)
-    {
-    }
+    LevelContentsBuild(LevelData& outData, const std::string& aPath) : myData(outData), myPath(aPath) {}
 
-    bool Check() const
-    {
-        for (std::size_t g = 0; g < myContents.PropertyGroups.size(); ++g)
-        {
-            const BinaryLevelPropertyGroup& group = myContents.PropertyGroups[g];
-            if (!CheckEntity("PropertyGroups", g, group.Entity))
-                return false;
-            for (std::size_t p = 0; p < group.Properties.size(); ++p)
-            {
-                if (!CheckProperty(g, p, group.Properties[p]))
-                    return false;
-            }
-        }
-        return CheckEntities("StaticMeshes", myContents.StaticMeshes) &&
-               CheckEntities("AnimatedMeshes", myContents.AnimatedMeshes) &&
-               CheckEntities("DirectionalLights", myContents.DirectionalLights) &&
-               CheckEntities("PointLights", myContents.PointLights) &&
-               CheckEntities("SpotLights", myContents.SpotLights) && CheckEntities("Boxes", myContents.Boxes) &&
-               CheckEntities("Spheres", myContents.Spheres) && CheckEntities("Capsules", myContents.Capsules);
-    }
+    std::vector<BinaryFileLogEntry> Log; // replayed by ReadBinaryAssetFile once the file has read
+    LevelData& myData;
+    const std::string& myPath;
+    std::string myFirstBadField; // empty while every record is sound
 
-private:
-    template <typename Record>
-    bool CheckEntities(const char* aList, const std::vector<Record>& someRecords) const
-    {
-        for (std::size_t i = 0; i < someRecords.size(); ++i)
-        {
-            if (!CheckEntity(aList, i, someRecords[i].Entity))
-                return false;
-        }
-        return true;
-    }
+    bool IsSound() const { return myFirstBadField.empty(); }
 
-    bool CheckEntity(const char* aList, std::size_t anIndex, std::uint32_t anEntity) const
+    // Whether the record may be attached to anEntity; notes the first record that may not.
+    bool CheckEntity(const char* aList, std::uint64_t anIndex, std::uint32_t anEntity)
     {
-        if (anEntity < myContents.Entities.size())
+        if (anEntity < myData.Objects.size())
             return true;
-        LogAssetManager.Log(LogLevel::Error,
-                            "Failed to load level from file '{}'! Field {}[{}].Entity is {}, but the level has {} "
-                            "entities.",
-                            myPath, aList, anIndex, anEntity, myContents.Entities.size());
+        if (IsSound())
+        {
+            myFirstBadField = fmt::format("Failed to load level from file '{}'! Field {}[{}].Entity is {}, but the level "
+                                          "has {} entities.",
+                                          myPath, aList, anIndex, anEntity, myData.Objects.size());
+        }
         return false;
     }
 
-    bool CheckProperty(std::size_t aGroup, std::size_t anIndex, const BinaryLevelProperty& aProperty) const
+    bool CheckProperty(std::uint64_t aGroup, std::uint64_t anIndex, const BinaryLevelProperty& aProperty)
     {
         const std::optional<PropertyLayout> layout = LayoutOf(aProperty.Type);
         if (!layout)
@@ -180,11 +161,11 @@ private:
         const bool single = aProperty.Count == BinaryLevelPropertySingle;
         if (!single && (aProperty.Count < 0 || aProperty.Count > layout->myMostElements))
         {
-            LogAssetManager.Log(LogLevel::Error,
-                                "Failed to load level from file '{}'! Field PropertyGroups[{}].Properties[{}].Count "
-                                "is {}, but a property of type {} holds 0 to {} elements ({} for a single value).",
-                                myPath, aGroup, anIndex, aProperty.Count, aProperty.Type, layout->myMostElements,
-                                BinaryLevelPropertySingle);
+            myFirstBadField = fmt::format("Failed to load level from file '{}'! Field PropertyGroups[{}].Properties[{}]."
+                                          "Count is {}, but a property of type {} holds 0 to {} elements ({} for a "
+                                          "single value).",
+                                          myPath, aGroup, anIndex, aProperty.Count, aProperty.Type,
+                                          layout->myMostElements, BinaryLevelPropertySingle);
             return false;
         }
         if (static_cast<BinaryLevelPropertyType>(aProperty.Type) != BinaryLevelPropertyType::Text)
@@ -194,36 +175,189 @@ private:
         const std::size_t limit = single ? BinaryLevelPropertyValueSize : BinaryLevelPropertyTextSlot;
         for (std::int32_t slot = 0; slot < slots; ++slot)
         {
-            if (!TextAt(aProperty.Value, static_cast<std::size_t>(slot) * limit, limit))
+            if (!std::memchr(aProperty.Value.data() + static_cast<std::size_t>(slot) * limit, '\0', limit))
             {
-                LogAssetManager.Log(LogLevel::Error,
-                                    "Failed to load level from file '{}'! Field PropertyGroups[{}].Properties[{}].Value "
-                                    "holds text {} without its closing zero byte within {} bytes.",
-                                    myPath, aGroup, anIndex, slot, limit);
+                myFirstBadField = fmt::format("Failed to load level from file '{}'! Field PropertyGroups[{}]."
+                                              "Properties[{}].Value holds text {} without its closing zero byte "
+                                              "within {} bytes.",
+                                              myPath, aGroup, anIndex, slot, limit);
                 return false;
             }
         }
         return true;
     }
-
-    const BinaryLevelFileContents& myContents;
-    const std::string& myPath;
 };
 
-template <typename Record, typename MakeDesc>
-void AttachComponents(std::vector<Record>& someRecords, std::int32_t aType, std::vector<LevelObject>& someObjects,
-                      MakeDesc&& aMakeDesc)
+using kqserialize::Reader;
+
+// A list's count, and room for that many elements when the bytes left can hold them at their
+// smallest encoding (a damaged count reserves nothing), as the vector reader does.
+template <typename List>
+std::uint64_t ReadListCount(Reader& aReader, List& someElements, std::uint64_t aMinBytes)
 {
-    for (Record& record : someRecords)
+    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
+    if (count > 0 && aReader.IsSpan() && count <= aReader.KnownRemaining() / aMinBytes)
+        someElements.reserve(someElements.size() + static_cast<std::size_t>(count));
+    return count;
+}
+
+void ReadObjects(LevelContentsBuild& aBuild, Reader& aReader)
+{
+    std::vector<LevelObject>& objects = aBuild.myData.Objects;
+    const std::uint64_t count =
+        ReadListCount(aReader, objects, kqserialize::Detail::MinBytes<BinaryLevelEntity>());
+    for (std::uint64_t i = 0; i < count; ++i)
     {
-        ComponentDesc desc;
-        desc.Type = aType;
-        desc.LocalMatrix = record.LocalMatrix;
-        desc.Desc = aMakeDesc(record);
-        someObjects[record.Entity].Components.push_back(std::move(desc));
+        LevelObject& object = objects.emplace_back();
+        kqserialize::Read(object.WorldMatrix, aReader);
+        kqserialize::Read(object.Name, aReader);
+        std::uint8_t bodyType = 0;
+        kqserialize::Read(bodyType, aReader);
+        object.BodyType = bodyType;
+        kqserialize::Read(object.Tags, aReader);
+        kqserialize::Read(object.ActorTags, aReader);
+        object.FactoryId = LevelAsset::FindFactoryId(object.ActorTags);
     }
 }
+
+void ReadPropertyGroups(LevelContentsBuild& aBuild, Reader& aReader)
+{
+    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
+    std::vector<BinaryLevelProperty> properties; // one list's records at a time; its room is reused
+    for (std::uint64_t g = 0; g < count; ++g)
+    {
+        std::uint32_t entity = 0;
+        LevelPropertyGroup group;
+        kqserialize::Read(entity, aReader);
+        kqserialize::Read(group.GraphName, aReader);
+        properties.clear();
+        kqserialize::Read(properties, aReader);
+
+        if (!aBuild.IsSound() || !aBuild.CheckEntity("PropertyGroups", g, entity))
+            continue;
+        group.Properties.reserve(properties.size());
+        for (std::size_t p = 0; p < properties.size(); ++p)
+        {
+            BinaryLevelProperty& property = properties[p];
+            if (!aBuild.CheckProperty(g, p, property))
+                break;
+            LevelProperty& levelProperty = group.Properties.emplace_back();
+            levelProperty.Value = DecodeValue(property);
+            levelProperty.Name = std::move(property.Name);
+            levelProperty.IsExec = levelProperty.Name.starts_with("Exec_");
+            levelProperty.Type = static_cast<std::int32_t>(property.Type);
+        }
+        if (aBuild.IsSound())
+            aBuild.myData.Objects[entity].PropertyGroups.push_back(std::move(group));
+    }
+}
+
+// Most objects carry a mesh and a collider: room for two at the first descriptor saves a
+// reallocation per object, and an object with one wastes one slot.
+ComponentDesc& AddComponent(LevelObject& anObject, std::int32_t aType,
+                            const CommonUtilities::Matrix4x4<float>& aLocalMatrix)
+{
+    if (anObject.Components.capacity() == 0)
+        anObject.Components.reserve(2);
+    ComponentDesc& component = anObject.Components.emplace_back();
+    component.Type = aType;
+    component.LocalMatrix = aLocalMatrix;
+    return component;
+}
+
+template <typename MeshDesc>
+void ReadMeshes(LevelContentsBuild& aBuild, Reader& aReader, const char* aList, std::int32_t aType)
+{
+    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
+    MeshDesc unattached; // what a record that is not kept is read into
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        std::uint32_t entity = 0;
+        CommonUtilities::Matrix4x4<float> localMatrix;
+        kqserialize::Read(entity, aReader);
+        kqserialize::Read(localMatrix, aReader);
+        MeshDesc* desc = &unattached;
+        if (aBuild.CheckEntity(aList, i, entity) && aBuild.IsSound())
+            desc = &AddComponent(aBuild.myData.Objects[entity], aType, localMatrix).Desc.emplace<MeshDesc>();
+        kqserialize::Read(desc->ModelName, aReader);
+        kqserialize::Read(desc->Materials, aReader);
+    }
+}
+
+// Lists of records without texts: read whole, then attached.
+template <typename Record>
+std::vector<Record> ReadRecords(LevelContentsBuild& aBuild, Reader& aReader, const char* aList)
+{
+    std::vector<Record> records;
+    kqserialize::Read(records, aReader);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        aBuild.CheckEntity(aList, i, records[i].Entity);
+    return records;
+}
+
+template <typename Record, typename MakeDesc>
+void AttachComponents(LevelContentsBuild& aBuild, const std::vector<Record>& someRecords, std::int32_t aType,
+                      MakeDesc&& aMakeDesc)
+{
+    if (!aBuild.IsSound())
+        return;
+    for (const Record& record : someRecords)
+        AddComponent(aBuild.myData.Objects[record.Entity], aType, record.LocalMatrix).Desc = aMakeDesc(record);
+}
+
+std::uint64_t ReadLevelContents(LevelContentsBuild& aBuild, Reader& aReader)
+{
+    const std::uint64_t start = aReader.GetPosition();
+    kqserialize::Read(aBuild.Log, aReader);
+    ReadObjects(aBuild, aReader);
+    ReadPropertyGroups(aBuild, aReader);
+
+    // An object's descriptors stand grouped by kind in ComponentDescType order, whatever the
+    // file's order: directional lights are listed before point and spot lights but come after them.
+    ReadMeshes<StaticMeshComponentDesc>(aBuild, aReader, "StaticMeshes", ComponentDescType::StaticMesh);
+    ReadMeshes<AnimatedMeshComponentDesc>(aBuild, aReader, "AnimatedMeshes", ComponentDescType::AnimatedMesh);
+    const auto directionalLights = ReadRecords<BinaryLevelDirectionalLight>(aBuild, aReader, "DirectionalLights");
+    const auto pointLights = ReadRecords<BinaryLevelPointLight>(aBuild, aReader, "PointLights");
+    AttachComponents(aBuild, pointLights, ComponentDescType::PointLight, [](const BinaryLevelPointLight& aLight) {
+        return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare, aLight.Range,
+                                       static_cast<float>(aLight.CastShadows)};
+    });
+    const auto spotLights = ReadRecords<BinaryLevelSpotLight>(aBuild, aReader, "SpotLights");
+    AttachComponents(aBuild, spotLights, ComponentDescType::SpotLight, [](const BinaryLevelSpotLight& aLight) {
+        return SpotLightComponentDesc{aLight.Color,      aLight.Intensity,  aLight.Spare,
+                                      aLight.Range,      aLight.InnerAngle, aLight.OuterAngle,
+                                      static_cast<float>(aLight.CastShadows)};
+    });
+    AttachComponents(aBuild, directionalLights, ComponentDescType::DirectionalLight,
+                     [](const BinaryLevelDirectionalLight& aLight) {
+                         return DirectionalLightComponentDesc{aLight.Color, aLight.Intensity,
+                                                              static_cast<float>(aLight.CastShadows)};
+                     });
+    AttachComponents(aBuild, ReadRecords<BinaryLevelBox>(aBuild, aReader, "Boxes"), ComponentDescType::Box,
+                     [](const BinaryLevelBox& aBox) { return BoxComponentDesc{aBox.HalfExtents}; });
+    AttachComponents(aBuild, ReadRecords<BinaryLevelSphere>(aBuild, aReader, "Spheres"), ComponentDescType::Sphere,
+                     [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
+    AttachComponents(aBuild, ReadRecords<BinaryLevelCapsule>(aBuild, aReader, "Capsules"), ComponentDescType::Capsule,
+                     [](const BinaryLevelCapsule& aCapsule) {
+                         return CapsuleComponentDesc{aCapsule.Radius, aCapsule.HalfHeight};
+                     });
+
+    // Through the file's ordered map (first of repeated keys kept), then into the level's map
+    // sized once: the same entries inserted in the same order as ever.
+    std::map<std::string, BinaryLevelMaterial> materials;
+    kqserialize::Read(materials, aReader);
+    aBuild.myData.Materials.reserve(materials.size());
+    for (auto& [name, material] : materials)
+        aBuild.myData.Materials.emplace(name, std::move(material));
+    return aReader.GetPosition() - start;
+}
 } // namespace
+
+template <>
+struct kqserialize::Serializer<LevelContentsBuild>
+{
+    static std::uint64_t Read(LevelContentsBuild& aBuild, Reader& aReader) { return ReadLevelContents(aBuild, aReader); }
+};
 
 LevelAsset::~LevelAsset() = default;
 
@@ -252,9 +386,11 @@ bool LevelAsset::LoadFromBytes(std::span<const char> someBytes, const std::files
 {
     try
     {
-        BinaryLevelFileContents contents;
+        auto data = std::make_unique<LevelData>();
+        const std::string pathText = aPath.string();
+        LevelContentsBuild build(*data, pathText);
         kqserialize::SpanReader reader(someBytes.data(), someBytes.size());
-        const bool read = ReadBinaryAssetFile(reader, aPath, BinaryLevelFileHeader, contents,
+        const bool read = ReadBinaryAssetFile(reader, aPath, BinaryLevelFileHeader, build,
                                               [](const std::string& aPathText, const char* aWhat) {
                                                   LogAssetManager.Log(LogLevel::Error,
                                                                       "Failed to deserialize BinaryLevelFileContents "
@@ -263,10 +399,12 @@ bool LevelAsset::LoadFromBytes(std::span<const char> someBytes, const std::files
                                               });
         if (!read)
             return false;
-
-        auto data = std::make_unique<LevelData>();
-        if (!BuildLevelData(contents, aPath, *data))
+        if (!build.IsSound())
+        {
+            LogAssetManager.Log(LogLevel::Error, build.myFirstBadField);
             return false;
+        }
+        data->Name = MakeShortName(aPath);
         myResource = std::move(data);
         return true;
     }
@@ -278,96 +416,26 @@ bool LevelAsset::LoadFromBytes(std::span<const char> someBytes, const std::files
     }
 }
 
-bool LevelAsset::BuildLevelData(BinaryLevelFileContents& aContents, const std::filesystem::path& aPath,
+bool LevelAsset::BuildLevelData(const BinaryLevelFileContents& aContents, const std::filesystem::path& aPath,
                                 LevelData& outData)
 {
-    if (!LevelChecker(aContents, aPath.string()).Check())
+    // One builder for files and for records in hand: the records are encoded as a file holds them
+    // and read back, so both are checked and built by the same steps.
+    kqserialize::StringWriter writer;
+    kqserialize::Write(aContents, writer);
+    const std::string& bytes = writer.GetBytes();
+    const std::string pathText = aPath.string();
+    LevelData data;
+    LevelContentsBuild build(data, pathText);
+    kqserialize::SpanReader reader(bytes.data(), bytes.size());
+    kqserialize::Read(build, reader);
+    if (!build.IsSound())
+    {
+        LogAssetManager.Log(LogLevel::Error, build.myFirstBadField);
         return false;
-
-    outData.Name = MakeShortName(aPath);
-
-    // Sized once, so attaching groups and descriptors below never moves an object; each object's
-    // component list is sized from the counts before it is filled.
-    outData.Objects.resize(aContents.Entities.size());
-    {
-        std::vector<std::uint32_t> components(aContents.Entities.size(), 0);
-        auto count = [&components](const auto& someRecords) {
-            for (const auto& record : someRecords)
-                ++components[record.Entity];
-        };
-        count(aContents.StaticMeshes);
-        count(aContents.AnimatedMeshes);
-        count(aContents.PointLights);
-        count(aContents.SpotLights);
-        count(aContents.DirectionalLights);
-        count(aContents.Boxes);
-        count(aContents.Spheres);
-        count(aContents.Capsules);
-        for (std::size_t i = 0; i < components.size(); ++i)
-            outData.Objects[i].Components.reserve(components[i]);
     }
-    for (std::size_t i = 0; i < aContents.Entities.size(); ++i)
-    {
-        BinaryLevelEntity& entity = aContents.Entities[i];
-        LevelObject& object = outData.Objects[i];
-        object.Name = std::move(entity.Name);
-        object.Tags = std::move(entity.Tags);
-        object.ActorTags = std::move(entity.ActorTags);
-        object.BodyType = entity.BodyType;
-        object.WorldMatrix = entity.WorldMatrix;
-        object.FactoryId = FindFactoryId(object.ActorTags);
-    }
-
-    for (BinaryLevelPropertyGroup& group : aContents.PropertyGroups)
-    {
-        LevelPropertyGroup levelGroup;
-        levelGroup.GraphName = std::move(group.GraphName);
-        levelGroup.Properties.reserve(group.Properties.size());
-        for (BinaryLevelProperty& property : group.Properties)
-        {
-            LevelProperty& levelProperty = levelGroup.Properties.emplace_back();
-            levelProperty.Value = DecodeValue(property);
-            levelProperty.Name = std::move(property.Name);
-            levelProperty.IsExec = levelProperty.Name.starts_with("Exec_");
-            levelProperty.Type = static_cast<std::int32_t>(property.Type);
-        }
-        outData.Objects[group.Entity].PropertyGroups.push_back(std::move(levelGroup));
-    }
-
-    // Kind by kind, so an object's components stand in type order whatever the file's order.
-    std::vector<LevelObject>& objects = outData.Objects;
-    AttachComponents(aContents.StaticMeshes, ComponentDescType::StaticMesh, objects, [](BinaryLevelMesh& aMesh) {
-        return StaticMeshComponentDesc{std::move(aMesh.ModelName), std::move(aMesh.Materials)};
-    });
-    AttachComponents(aContents.AnimatedMeshes, ComponentDescType::AnimatedMesh, objects, [](BinaryLevelMesh& aMesh) {
-        return AnimatedMeshComponentDesc{std::move(aMesh.ModelName), std::move(aMesh.Materials)};
-    });
-    AttachComponents(aContents.PointLights, ComponentDescType::PointLight, objects, [](const BinaryLevelPointLight& aLight) {
-        return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare, aLight.Range,
-                                       static_cast<float>(aLight.CastShadows)};
-    });
-    AttachComponents(aContents.SpotLights, ComponentDescType::SpotLight, objects, [](const BinaryLevelSpotLight& aLight) {
-        return SpotLightComponentDesc{aLight.Color,      aLight.Intensity,  aLight.Spare,
-                                      aLight.Range,      aLight.InnerAngle, aLight.OuterAngle,
-                                      static_cast<float>(aLight.CastShadows)};
-    });
-    AttachComponents(aContents.DirectionalLights, ComponentDescType::DirectionalLight, objects,
-                     [](const BinaryLevelDirectionalLight& aLight) {
-                         return DirectionalLightComponentDesc{aLight.Color, aLight.Intensity,
-                                                              static_cast<float>(aLight.CastShadows)};
-                     });
-    AttachComponents(aContents.Boxes, ComponentDescType::Box, objects,
-                     [](const BinaryLevelBox& aBox) { return BoxComponentDesc{aBox.HalfExtents}; });
-    AttachComponents(aContents.Spheres, ComponentDescType::Sphere, objects,
-                     [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
-    AttachComponents(aContents.Capsules, ComponentDescType::Capsule, objects, [](const BinaryLevelCapsule& aCapsule) {
-        return CapsuleComponentDesc{aCapsule.Radius, aCapsule.HalfHeight};
-    });
-
-    // The file's map already dropped repeated keys (first one kept).
-    outData.Materials.reserve(aContents.Materials.size());
-    for (auto& [name, material] : aContents.Materials)
-        outData.Materials.emplace(name, std::move(material));
+    data.Name = MakeShortName(aPath);
+    outData = std::move(data);
     return true;
 }
 

@@ -26,12 +26,15 @@ public:
     // The same load from a stream that is already open; aPath names the file in messages and
     // gives the level its short name.
     bool LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath);
-    // The same load from the file's bytes in memory.
+    // The same load from the file's bytes in memory. Every index, count and text is checked
+    // against what the file holds; a record that points outside is refused naming its field.
     bool LoadFromBytes(std::span<const char> someBytes, const std::filesystem::path& aPath);
 
-    // Checks every index, count and text of the contents against what the file holds and builds
-    // the level from it. On a value that points outside, logs which field and returns false.
-    static bool BuildLevelData(BinaryLevelFileContents& aContents, const std::filesystem::path& aPath, LevelData& outData);
+    // Checks every index, count and text of contents already read against what they hold and
+    // builds the level from them (for tools that read the records themselves). On a value that
+    // points outside, logs which field and returns false.
+    static bool BuildLevelData(const BinaryLevelFileContents& aContents, const std::filesystem::path& aPath,
+                               LevelData& outData);
 
     // The text between the stem's first '_' and its last "_Level": UE_Level1_Level gives Level1.
     static std::string MakeShortName(const std::filesystem::path& aPath);

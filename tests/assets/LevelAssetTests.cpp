@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -125,30 +126,26 @@ std::vector<std::int32_t> TypesOf(const LevelObject& anObject)
         types.push_back(component.Type);
     return types;
 }
-} // namespace
 
-TEST(LevelAsset, ALevelWithEveryRecordKindLoadsIntoItsObjects)
+// What EveryRecordKind must become, field by field.
+void CheckEveryRecordKind(const LevelData& aData)
 {
-    const Loaded level = LoadContents(EveryRecordKind());
-    ASSERT_TRUE(level.myOk) << level.myLog;
-    ASSERT_TRUE(level.myData);
-    const LevelData& data = *level.myData;
-    EXPECT_EQ(data.Name, "Test");
-    ASSERT_EQ(data.Objects.size(), 4u);
+    EXPECT_EQ(aData.Name, "Test");
+    ASSERT_EQ(aData.Objects.size(), 4u);
 
-    const LevelObject& camera = data.Objects[0];
+    const LevelObject& camera = aData.Objects[0];
     EXPECT_EQ(camera.Name, "Camera");
     EXPECT_EQ(camera.FactoryId, "Camera") << "the first matching actor tag wins, whatever its case";
     EXPECT_EQ(camera.Tags, (std::vector<std::string>{"Role:Main"}));
     EXPECT_EQ(camera.WorldMatrix, Translation(0, 150, -500));
     EXPECT_EQ(camera.BodyType, 0);
 
-    const LevelObject& lever = data.Objects[1];
+    const LevelObject& lever = aData.Objects[1];
     EXPECT_EQ(lever.FactoryId, "Lever ") << "trailing blanks stay in the id";
     EXPECT_EQ(lever.ActorTags, (std::vector<std::string>{"Interactable", "Factory: Lever "}));
     EXPECT_EQ(lever.BodyType, 2);
-    EXPECT_EQ(data.Objects[2].FactoryId, "");
-    EXPECT_EQ(data.Objects[2].BodyType, 1);
+    EXPECT_EQ(aData.Objects[2].FactoryId, "");
+    EXPECT_EQ(aData.Objects[2].BodyType, 1);
 
     // Script graphs and their variables.
     ASSERT_EQ(lever.PropertyGroups.size(), 2u);
@@ -184,16 +181,16 @@ TEST(LevelAsset, ALevelWithEveryRecordKindLoadsIntoItsObjects)
     EXPECT_EQ(TypesOf(camera), (std::vector<std::int32_t>{ComponentDescType::DirectionalLight}));
     EXPECT_EQ(TypesOf(lever), (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::AnimatedMesh,
                                                          ComponentDescType::Capsule}));
-    EXPECT_EQ(TypesOf(data.Objects[2]), (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::Box}));
-    EXPECT_EQ(TypesOf(data.Objects[3]), (std::vector<std::int32_t>{ComponentDescType::PointLight,
+    EXPECT_EQ(TypesOf(aData.Objects[2]), (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::Box}));
+    EXPECT_EQ(TypesOf(aData.Objects[3]), (std::vector<std::int32_t>{ComponentDescType::PointLight,
                                                                    ComponentDescType::SpotLight, ComponentDescType::Sphere}));
 
-    const auto& rockMesh = DescOf<StaticMeshComponentDesc>(data.Objects[2].Components[0]);
+    const auto& rockMesh = DescOf<StaticMeshComponentDesc>(aData.Objects[2].Components[0]);
     EXPECT_EQ(rockMesh.ModelName, "SM_Rock");
     EXPECT_EQ(rockMesh.Materials, (std::vector<std::string>{"MI_Rock", "M_Moss"}));
-    const auto& box = DescOf<BoxComponentDesc>(data.Objects[2].Components[1]);
+    const auto& box = DescOf<BoxComponentDesc>(aData.Objects[2].Components[1]);
     EXPECT_EQ(box.HalfExtents, (Vector3f{50, 20, 50}));
-    EXPECT_EQ(data.Objects[2].Components[1].LocalMatrix, Translation(0, 10, 0));
+    EXPECT_EQ(aData.Objects[2].Components[1].LocalMatrix, Translation(0, 10, 0));
 
     const auto& arm = DescOf<AnimatedMeshComponentDesc>(lever.Components[1]);
     EXPECT_EQ(arm.ModelName, "SK_LeverArm");
@@ -206,27 +203,40 @@ TEST(LevelAsset, ALevelWithEveryRecordKindLoadsIntoItsObjects)
     EXPECT_EQ(sun.Color, (Vector3f{1.0f, 0.9f, 0.8f}));
     EXPECT_EQ(sun.Intensity, 3.0f);
     EXPECT_EQ(sun.CastShadows, 1.0f);
-    const auto& point = DescOf<PointLightComponentDesc>(data.Objects[3].Components[0]);
+    const auto& point = DescOf<PointLightComponentDesc>(aData.Objects[3].Components[0]);
     EXPECT_EQ(point.Intensity, 800.0f);
     EXPECT_EQ(point.Spare, 7.0f);
     EXPECT_EQ(point.Range, 1500.0f);
     EXPECT_EQ(point.CastShadows, 0.0f);
-    const auto& spot = DescOf<SpotLightComponentDesc>(data.Objects[3].Components[1]);
+    const auto& spot = DescOf<SpotLightComponentDesc>(aData.Objects[3].Components[1]);
     EXPECT_EQ(spot.InnerAngle, 20.0f);
     EXPECT_EQ(spot.OuterAngle, 45.0f);
     EXPECT_EQ(spot.CastShadows, 2.0f) << "the byte as a number";
-    EXPECT_EQ(DescOf<SphereComponentDesc>(data.Objects[3].Components[2]).Radius, 15.0f);
+    EXPECT_EQ(DescOf<SphereComponentDesc>(aData.Objects[3].Components[2]).Radius, 15.0f);
 
     // Material instances, including the "unset" markers of a default one.
-    ASSERT_EQ(data.Materials.size(), 2u);
-    const BinaryLevelMaterial& rock = data.Materials.at("MI_Rock");
+    ASSERT_EQ(aData.Materials.size(), 2u);
+    const BinaryLevelMaterial& rock = aData.Materials.at("MI_Rock");
     EXPECT_EQ(rock.MasterMaterial, "M_Rock");
     EXPECT_EQ(rock.NormalTexture, "T_Rock_N");
     EXPECT_EQ(rock.Tint, (Vector4f{0.5f, 0.5f, 0.5f, 1.0f}));
     EXPECT_EQ(rock.EmissionStrength, BinaryLevelMaterial::Unset);
-    const BinaryLevelMaterial& plain = data.Materials.at("MI_Plain");
+    const BinaryLevelMaterial& plain = aData.Materials.at("MI_Plain");
     EXPECT_EQ(plain.Tint, (Vector4f{BinaryLevelMaterial::Unset, 0, 0, 0}));
     EXPECT_EQ(plain.EmissionTint, (Vector3f{BinaryLevelMaterial::Unset, 0, 0}));
+}
+} // namespace
+
+TEST(LevelAsset, ALevelWithEveryRecordKindLoadsIntoItsObjects)
+{
+    // Loaded from a file, and built from the records a tool read itself: the same level.
+    const Loaded level = LoadContents(EveryRecordKind());
+    ASSERT_TRUE(level.myOk) << level.myLog;
+    ASSERT_TRUE(level.myData);
+    LevelData built;
+    ASSERT_TRUE(LevelAsset::BuildLevelData(EveryRecordKind(), "Levels/UE_Test_Level.bl", built));
+    for (const LevelData* data : {level.myData.get(), &built})
+        CheckEveryRecordKind(*data);
 
     // The build log was replayed.
     EXPECT_NE(level.myLog.find("[ WARNING ] [Assets] Lightmap missing File: 'Levels/UE_Test_Level.bl'."),
@@ -410,7 +420,145 @@ TEST(LevelAsset, RecordsThatNameAMissingEntityAreRefusedNamingTheField)
                                    c.myField + ", but the level has 4 entities."),
                   std::string::npos)
             << level.myLog;
+        // Records a tool read itself are checked the same way.
+        LogCapture capture;
+        LevelData built;
+        EXPECT_FALSE(LevelAsset::BuildLevelData(contents, "Levels/UE_Test_Level.bl", built));
+        EXPECT_NE(capture.Text().find(std::string("Field ") + c.myField + ", but the level has 4 entities."),
+                  std::string::npos)
+            << capture.Text();
     }
+}
+
+TEST(LevelAsset, AnObjectWithEveryKindTwiceListsThemByKindThenFileOrder)
+{
+    // The file lists directional lights before point and spot lights, and every list interleaves
+    // two objects: each object still gets its descriptors kind by kind, in file order per kind.
+    BinaryLevelFileContents c;
+    const std::uint32_t a = AddEntity(c, "A", Matrix());
+    const std::uint32_t b = AddEntity(c, "B", Matrix());
+    for (int round = 0; round < 2; ++round)
+    {
+        for (const std::uint32_t entity : {a, b})
+        {
+            const float tell = static_cast<float>(entity * 10 + round); // which object, which round
+            c.StaticMeshes.push_back({entity, Translation(tell, 0, 0), "SM_" + std::to_string(int(tell)), {"M_A"}});
+            c.AnimatedMeshes.push_back({entity, Translation(tell, 1, 0), "SK_" + std::to_string(int(tell)), {}});
+            c.DirectionalLights.push_back({entity, Translation(tell, 2, 0), {1, 1, 1}, tell, 0});
+            c.PointLights.push_back({entity, Translation(tell, 3, 0), {1, 1, 1}, tell, 0.0f, 100.0f, 1});
+            c.SpotLights.push_back({entity, Translation(tell, 4, 0), {1, 1, 1}, tell, 0.0f, 100.0f, 10.0f, 20.0f, 0});
+            c.Boxes.push_back({entity, Translation(tell, 5, 0), {tell, tell, tell}});
+            c.Spheres.push_back({entity, Translation(tell, 6, 0), tell});
+            c.Capsules.push_back({entity, Translation(tell, 7, 0), tell, 1.0f});
+        }
+    }
+    const Loaded level = LoadContents(c);
+    ASSERT_TRUE(level.myOk) << level.myLog;
+    for (const std::uint32_t entity : {a, b})
+    {
+        SCOPED_TRACE(entity);
+        const LevelObject& object = level.myData->Objects[entity];
+        ASSERT_EQ(object.Components.size(), 16u);
+        for (std::size_t i = 0; i < object.Components.size(); ++i)
+        {
+            const ComponentDesc& component = object.Components[i];
+            const std::int32_t kind = static_cast<std::int32_t>(i / 2) + 1;
+            const float tell = static_cast<float>(entity * 10 + i % 2);
+            // The local matrix's y names the file list the record came from.
+            const std::vector<float> listOfKind = {0, 0, 1, 3, 4, 2, 5, 6, 7};
+            EXPECT_EQ(component.Type, kind) << i;
+            EXPECT_EQ(component.LocalMatrix, Translation(tell, listOfKind[static_cast<std::size_t>(kind)], 0)) << i;
+        }
+        EXPECT_EQ(DescOf<StaticMeshComponentDesc>(object.Components[1]).ModelName,
+                  "SM_" + std::to_string(entity * 10 + 1));
+        EXPECT_EQ(DescOf<AnimatedMeshComponentDesc>(object.Components[2]).ModelName, "SK_" + std::to_string(entity * 10));
+        EXPECT_EQ(DescOf<PointLightComponentDesc>(object.Components[5]).Intensity, float(entity * 10 + 1));
+        EXPECT_EQ(DescOf<SpotLightComponentDesc>(object.Components[6]).Intensity, float(entity * 10));
+        EXPECT_EQ(DescOf<DirectionalLightComponentDesc>(object.Components[9]).Intensity, float(entity * 10 + 1));
+        EXPECT_EQ(DescOf<BoxComponentDesc>(object.Components[10]).HalfExtents.x, float(entity * 10));
+        EXPECT_EQ(DescOf<SphereComponentDesc>(object.Components[13]).Radius, float(entity * 10 + 1));
+        EXPECT_EQ(DescOf<CapsuleComponentDesc>(object.Components[14]).Radius, float(entity * 10));
+    }
+}
+
+TEST(LevelAsset, OfSeveralFaultsTheFirstInTheFileIsReportedAndAShortFileBeforeAnyIndex)
+{
+    struct Case
+    {
+        const char* myName;
+        std::function<void(BinaryLevelFileContents&)> myBreak;
+        bool myTruncate;       // the file also ends early, inside the materials at its end
+        const char* myMessage; // the one error line expected
+    };
+    const std::vector<Case> cases = {
+        {"a bad property before a bad mesh",
+         [](auto& c) {
+             c.PropertyGroups[0].Properties[1].Count = 200;
+             c.StaticMeshes[0].Entity = 7;
+         },
+         false, "Field PropertyGroups[0].Properties[1].Count is 200"},
+        {"a bad directional light before a bad point light and box",
+         [](auto& c) {
+             c.Boxes[0].Entity = 8;
+             c.PointLights[0].Entity = 6;
+             c.DirectionalLights[0].Entity = 5;
+         },
+         false, "Field DirectionalLights[0].Entity is 5"},
+        {"a bad spot light before a bad capsule",
+         [](auto& c) {
+             c.Capsules[0].Entity = 9;
+             c.SpotLights[0].Entity = 6;
+         },
+         false, "Field SpotLights[0].Entity is 6"},
+        {"a bad group, then the file ends",
+         [](auto& c) { c.PropertyGroups[1].Entity = 4; }, true,
+         "Failed to deserialize BinaryLevelFileContents from file 'Levels/UE_Test_Level.bl'! Exception: "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.myName);
+        BinaryLevelFileContents contents = EveryRecordKind();
+        c.myBreak(contents);
+        std::string bytes = WriteLevelFile(contents);
+        if (c.myTruncate)
+            bytes.resize(bytes.size() - 3);
+        const Loaded level = LoadBytes(bytes);
+        EXPECT_FALSE(level.myOk);
+        EXPECT_FALSE(level.myData);
+        EXPECT_NE(level.myLog.find(c.myMessage), std::string::npos) << level.myLog;
+        std::size_t errors = 0;
+        for (std::size_t at = level.myLog.find("[  ERROR  ]"); at != std::string::npos;
+             at = level.myLog.find("[  ERROR  ]", at + 1))
+            ++errors;
+        EXPECT_EQ(errors, 1u) << level.myLog;
+    }
+}
+
+TEST(LevelAsset, TheLevelOwnsItsTextsAndOutlivesTheBytesItWasReadFrom)
+{
+    const std::string file = WriteLevelFile(EveryRecordKind());
+    LevelAsset asset;
+    {
+        std::vector<char> bytes(file.begin(), file.end());
+        ASSERT_TRUE(asset.LoadFromBytes(bytes, "Levels/UE_Test_Level.bl"));
+        std::fill(bytes.begin(), bytes.end(), '#'); // then the buffer goes away
+    }
+    std::unique_ptr<LevelData> copy = std::make_unique<LevelData>(*asset.myResource);
+    // Reloading the asset replaces its level; the copy taken before stays whole.
+    ASSERT_TRUE(asset.LoadFromBytes(std::vector<char>(file.begin(), file.end()), "Levels/UE_Other_Level.bl"));
+    for (const LevelData* data : {asset.myResource.get(), copy.get()})
+    {
+        EXPECT_EQ(data->Objects[1].Name, "Lever_01");
+        EXPECT_EQ(data->Objects[1].ActorTags, (std::vector<std::string>{"Interactable", "Factory: Lever "}));
+        EXPECT_EQ(data->Objects[1].FactoryId, "Lever ");
+        EXPECT_EQ(data->Objects[1].PropertyGroups[0].GraphName, "SG_Lever");
+        EXPECT_EQ(std::get<std::string>(data->Objects[1].PropertyGroups[0].Properties[3].Value), "Door_B");
+        EXPECT_EQ(DescOf<StaticMeshComponentDesc>(data->Objects[2].Components[0]).Materials,
+                  (std::vector<std::string>{"MI_Rock", "M_Moss"}));
+        EXPECT_EQ(data->Materials.at("MI_Rock").AlbedoTexture, "T_Rock_C");
+    }
+    EXPECT_EQ(copy->Name, "Test");
+    EXPECT_EQ(asset.myResource->Name, "Other");
 }
 
 TEST(LevelAsset, PropertyCountsAndTextsOutsideTheValueAreaAreRefused)
