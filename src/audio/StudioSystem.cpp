@@ -214,6 +214,7 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
     Result result = Result::Ok;
     {
         std::lock_guard lock(myMutex);
+        myIsPublishing = true;
         const Clock::time_point heldFrom = Clock::now();
         // Checked again: the bank may have been loaded by another thread meanwhile.
         result = checkLocked();
@@ -226,6 +227,7 @@ Result System::LoadBankFile(const std::string& aPath, Bank** aOutBank)
         }
         myLongestLoadHold =
             std::max(myLongestLoadHold, std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - heldFrom));
+        myIsPublishing = false;
     }
     DeleteUnusedBuffers(prepared);
     return result;
@@ -1072,7 +1074,13 @@ void System::UpdateInstance(EventInstance& anInstance, double aNow)
 
 Result System::Update()
 {
-    std::lock_guard lock(myMutex);
+    std::unique_lock lock(myMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+    {
+        if (myIsPublishing)
+            return Result::Ok;
+        lock.lock();
+    }
     if (!myContext)
         return Result::ErrNotInitialized;
     const double now = Now();

@@ -8,6 +8,7 @@
 #include "audio/StudioResult.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -79,7 +80,9 @@ public:
     Result GetListenerWeight(int aIndex, float* aOutWeight) const;
 
     // Advances fades and glides, crosses sounds whose conditions changed, feeds streams and frees
-    // finished instances. Once per frame on the main thread.
+    // finished instances. Once per frame on the main thread. While a bank load publishes under the
+    // lock it returns at once and leaves the work to the next frame (fades and glides follow the
+    // clock, so nothing is lost), rather than have the frame wait on the publish.
     Result Update();
 
     // Loopback device only: mixes the next frames as interleaved stereo floats.
@@ -150,6 +153,8 @@ private:
     int myLoadsInFlight = 0;
     std::condition_variable myLoadsEnded;
     std::chrono::nanoseconds myLongestLoadHold{0};
+    // Set while a bank load holds the lock to publish.
+    std::atomic<bool> myIsPublishing{false};
     void* myDevice = nullptr;  // ALCdevice*
     void* myContext = nullptr; // ALCcontext*
     bool myIsLoopback = false;
