@@ -11,9 +11,13 @@ vimo_phase "installing what is missing"
 vimo_install_packages
 vimo_phase "checking that the listed packages bring every module the tree asks for"
 "$VIMO_ROOT/scripts/check_packages.sh"
-# The trees are CMakePresets.json's: dev (build/), tsan, asan and fuzz (build/<preset>).
-vimo_phase "building (build/, preset dev)"
-(cd "$VIMO_ROOT" && cmake --preset dev >/dev/null)
+# The trees are CMakePresets.json's: dev (build/), tsan, asan and fuzz (build/<preset>). A CI run
+# builds build/ once from scratch, where unity batches of the engine libraries are faster (preset
+# ci); a developer's build/ stays dev, file by file, for quick incremental builds.
+dev_preset=dev
+[ "${CI:-}" != true ] || dev_preset=ci
+vimo_phase "building (build/, preset $dev_preset)"
+(cd "$VIMO_ROOT" && cmake --preset "$dev_preset" >/dev/null)
 cmake --build "$VIMO_ROOT/build" -j "$(vimo_jobs)"
 vimo_phase "checking that each test label selects exactly its folder"
 "$VIMO_ROOT/scripts/check_labels.sh" "$VIMO_ROOT/build"
