@@ -23,6 +23,16 @@ bool IsClipFinished(const EnemyControllerComponent& anEnemy)
     return !animator || animator->IsClipFinished();
 }
 
+float StartPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+                     const CommonUtilities::Vector3f& aTarget)
+{
+    anEnemy.SetGoal(CommonUtilities::Vector2f(aTarget.x, aTarget.z));
+    anEnemy.ComputePath();
+    const float speed = anEnemy.GetWalkSpeed();
+    anEnemy.SetState(EntityStateType::Walking);
+    return speed > 0.0f ? (aTarget - aStart).Length() / speed : 0.0f;
+}
+
 void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
                    const CommonUtilities::Vector3f& aTarget, float& anElapsed, float aDuration)
 {

@@ -21,6 +21,11 @@ inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, co
     return aFrom + (aTo - aFrom) * aT;
 }
 
+// Starts a patrol leg from aStart to aTarget: the watcher's goal and path, its walk; returns the
+// leg's duration at the walk speed (s), 0 when it cannot walk.
+float StartPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+                     const CommonUtilities::Vector3f& aTarget);
+
 // One frame of a patrol leg from aStart to aTarget: the watcher moves along it, or, while it
 // turns, only faces the target and the leg waits.
 void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,

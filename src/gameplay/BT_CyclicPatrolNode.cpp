@@ -4,8 +4,6 @@
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/WatcherSightTest.h"
 
-using CommonUtilities::Vector2f;
-
 void BT_CyclicPatrolNode::Reset()
 {
     myStarted = false;
@@ -31,12 +29,8 @@ BT_Status BT_CyclicPatrolNode::Execute(EnemyControllerComponent& anEnemy)
             myIndex = 0;
         myStart = points[static_cast<std::size_t>(myIndex)];
         myTarget = points[static_cast<std::size_t>(count > 1 ? myIndex + 1 : myIndex)];
-        anEnemy.SetGoal(Vector2f(myTarget.x, myTarget.z));
-        anEnemy.ComputePath();
         myElapsed = 0.0f;
-        const float speed = anEnemy.GetWalkSpeed();
-        myDuration = speed > 0.0f ? (myTarget - myStart).Length() / speed : 0.0f;
-        anEnemy.SetState(EntityStateType::Walking);
+        myDuration = BT_ActionSupport::StartPatrolLeg(anEnemy, myStart, myTarget);
         myStarted = true;
     }
     if (myElapsed < myDuration)

@@ -4,8 +4,6 @@
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/WatcherSightTest.h"
 
-using CommonUtilities::Vector2f;
-
 void BT_NonCyclicPatrolNode::Reset()
 {
     myStarted = false;
@@ -36,12 +34,8 @@ BT_Status BT_NonCyclicPatrolNode::Execute(EnemyControllerComponent& anEnemy)
         if (next < 0 || next >= count)
             return BT_Status::Failure;
         myTarget = points[static_cast<std::size_t>(next)];
-        anEnemy.SetGoal(Vector2f(myTarget.x, myTarget.z));
-        anEnemy.ComputePath();
         myElapsed = 0.0f;
-        const float speed = anEnemy.GetWalkSpeed();
-        myDuration = speed > 0.0f ? (myTarget - myStart).Length() / speed : 0.0f;
-        anEnemy.SetState(EntityStateType::Walking);
+        myDuration = BT_ActionSupport::StartPatrolLeg(anEnemy, myStart, myTarget);
         myStarted = true;
     }
     if (myElapsed < myDuration)
