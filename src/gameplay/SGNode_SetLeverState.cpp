@@ -3,7 +3,6 @@
 #include <typeinfo>
 
 #include "gameplay/LeverComponent.h"
-#include "scene/GameObject.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 
 SGNode_SetLeverState::SGNode_SetLeverState()
@@ -21,11 +20,9 @@ void SGNode_SetLeverState::Evaluate(NodeResult& aResult)
     if (!ReadPinValue("Interactable?", interactable))
         return ReportError(aResult, "Unable to find interactability settings!");
     GameObject* object = nullptr;
-    if (!ScriptNodeObjects::ReadObject(*this, "Lever", object) || object == nullptr)
-        return ReportError(aResult, "Unable to access object!");
-    auto* lever = object->GetComponent<LeverComponent>();
+    auto* lever = ScriptNodeObjects::ReadComponent<LeverComponent>(*this, "Lever", object);
     if (lever == nullptr)
-        return ReportError(aResult, "Object is not a lever!");
+        return ReportError(aResult, object == nullptr ? "Unable to access object!" : "Object is not a lever!");
     lever->SetInteractable(interactable);
     if (!WritePinValue("Current state", interactable))
         return ReportError(aResult, "Unable to find current interactability state!");

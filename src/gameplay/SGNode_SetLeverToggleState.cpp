@@ -3,7 +3,6 @@
 #include <typeinfo>
 
 #include "gameplay/LeverComponent.h"
-#include "scene/GameObject.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 
 SGNode_SetLeverToggleState::SGNode_SetLeverToggleState()
@@ -21,11 +20,9 @@ void SGNode_SetLeverToggleState::Evaluate(NodeResult& aResult)
     if (!ReadPinValue("Set state", toggle))
         return ReportError(aResult, "Unable to find toggle state settings!");
     GameObject* object = nullptr;
-    if (!ScriptNodeObjects::ReadObject(*this, "Lever", object) || object == nullptr)
-        return ReportError(aResult, "Unable to access object!");
-    auto* lever = object->GetComponent<LeverComponent>();
+    auto* lever = ScriptNodeObjects::ReadComponent<LeverComponent>(*this, "Lever", object);
     if (lever == nullptr)
-        return ReportError(aResult, "Object is not a lever!");
+        return ReportError(aResult, object == nullptr ? "Unable to access object!" : "Object is not a lever!");
     // The handle turns toward the new state by itself; no pull is raised.
     lever->SetToggleState(toggle);
     if (!WritePinValue("Get toggle state", lever->GetToggleState()))

@@ -3,9 +3,10 @@
 // plain address that may outlive its object, so it is used only while it is an object of the
 // graph owner's scene (one destroyed this frame still counts); otherwise it reads as null.
 
+#include "scene/GameObject.h"
+
 #include <string_view>
 
-class GameObject;
 class GameObjectManager;
 class ScriptGraphNode;
 class Transform;
@@ -22,4 +23,17 @@ GameObject* Live(const ScriptGraphNode& aNode, GameObject* aObject);
 bool ReadObject(ScriptGraphNode& aNode, std::string_view aPin, GameObject*& aOut);
 // The same for a "Transform*" pin.
 bool ReadTransform(ScriptGraphNode& aNode, std::string_view aPin, Transform*& aOut);
+// The component T of the live object in a "GameObject*" pin, or null; then anObject tells why:
+// null when the pin holds no live object, else the object without a T.
+template <class T>
+T* ReadComponent(ScriptGraphNode& aNode, std::string_view aPin, GameObject*& anObject)
+{
+    anObject = nullptr;
+    if (!ReadObject(aNode, aPin, anObject) || anObject == nullptr)
+    {
+        anObject = nullptr;
+        return nullptr;
+    }
+    return anObject->GetComponent<T>();
+}
 } // namespace ScriptNodeObjects
