@@ -183,6 +183,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
     {
         if (myIsInWorld)
             GetScene()->GetWorld()->removeCollisionObject(trigger);
+        GetScene()->OnTriggerDestroyed(trigger);
         GetScene()->GetCollisionObjectPool().Destroy(trigger);
         aShape->myTriggerObject = nullptr;
         return;
@@ -329,8 +330,12 @@ void RigidActor::InsertTrigger(Shape* aShape)
 {
     btCollisionObject* trigger = aShape->myTriggerObject;
     GetScene()->GetWorld()->addCollisionObject(trigger, static_cast<int>(aShape->GetLayer()), static_cast<int>(aShape->GetMask()));
-    // Triggers of moving actors are tested every step; a static actor's wait for what moves.
-    trigger->forceActivationState(myBodyKind == BodyKind::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    // Triggers of moving actors are tested every step; a static actor's wait for what moves, after
+    // a first step that finds what already rests inside.
+    if (myBodyKind == BodyKind::Static)
+        GetScene()->OnStaticTriggerInserted(trigger);
+    else
+        trigger->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void RigidActor::AddToWorld()

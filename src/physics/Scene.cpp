@@ -126,6 +126,9 @@ bool Scene::Step()
     myObjects->Refresh(objects.size() > 0 ? &objects[0] : nullptr, objects.size());
     PairTracker::ForgetTriggerPoints(*myDispatcher);
     myWorld->stepSimulation(myDesc.StepRate, 0);
+    for (btCollisionObject* trigger : myNewStaticTriggers)
+        trigger->forceActivationState(ISLAND_SLEEPING);
+    myNewStaticTriggers.clear();
 
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
@@ -251,6 +254,18 @@ void Scene::RemoveActor(RigidActor* aActor)
         aActor->myMovingIndex = -1;
     }
     aActor->RemoveFromWorld();
+}
+
+void Scene::OnStaticTriggerInserted(btCollisionObject* aTrigger)
+{
+    aTrigger->forceActivationState(ACTIVE_TAG);
+    if (std::find(myNewStaticTriggers.begin(), myNewStaticTriggers.end(), aTrigger) == myNewStaticTriggers.end())
+        myNewStaticTriggers.push_back(aTrigger);
+}
+
+void Scene::OnTriggerDestroyed(btCollisionObject* aTrigger)
+{
+    std::erase(myNewStaticTriggers, aTrigger);
 }
 
 void Scene::InvalidateObjects()

@@ -17,6 +17,7 @@
 
 class PhysicsEngine;
 class btBroadphaseInterface;
+class btCollisionObject;
 class btCollisionConfiguration;
 class btCollisionDispatcher;
 class btConstraintSolver;
@@ -102,6 +103,12 @@ private:
     // The actor's body and triggers leave the world; its pairs are reported broken at the next step.
     void RemoveActor(RigidActor* aActor);
     void OnShapeRemoved(Shape* aShape);
+    // A static actor's trigger object entered the world (new, or made anew for changed words). It
+    // is tested in the coming step with everything it overlaps, asleep or not, then sleeps as
+    // static triggers do: else a body asleep inside would count as outside until it woke.
+    void OnStaticTriggerInserted(btCollisionObject* aTrigger);
+    // The trigger object is about to be destroyed.
+    void OnTriggerDestroyed(btCollisionObject* aTrigger);
     // Something a record of the object table holds changed: the table is rebuilt before the next step.
     void InvalidateObjects();
     void QueueSleepAndWake();
@@ -139,5 +146,7 @@ private:
     std::vector<RigidActor*> myMovingActors;
     // Scratch: the moving actors' poses before the step (Bullet transforms, 16 floats each).
     std::vector<float> myPosesBefore;
+    // Static trigger objects awake for their first step.
+    std::vector<btCollisionObject*> myNewStaticTriggers;
 };
 } // namespace physics

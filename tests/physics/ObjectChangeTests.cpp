@@ -57,6 +57,7 @@ struct ChangeCase
     std::function<void(ObjectChange&)> change;
     std::vector<Heard> expected;
     bool keepsObject = true; // the changed object stays the same one (a trigger flag makes a new one)
+    bool compoundBody = false; // the body's shape sits off its origin, so the body is a compound
 };
 
 const Vector3f Centre{0.0f, 100.0f, 0.0f};
@@ -83,6 +84,8 @@ public:
         physics::ShapeDesc shape = ShapeDescFor(physics::Geometry::Box(Small));
         if (aCase.narrowBody)
             shape.mask = 1 | 2;
+        if (aCase.compoundBody)
+            shape.localPosition = {0.0f, 5.0f, 0.0f};
         bodyShape = MakeShape(shape);
         ASSERT_TRUE(body->AttachShape(bodyShape));
         if (aCase.triggerIsLast)
@@ -193,6 +196,44 @@ const ChangeCase changeCases[] = {
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(4); },
      {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
       {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger}}},
+    {"the trigger's mask drops the layer of the compound body and the kinematic box", "TriggerMaskCompound",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(2); },
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Trigger, Ids::TriggerExit, Role::Kinematic, ShapeRole::Trigger, ShapeRole::Kinematic},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
+      {Role::Kinematic, Ids::TriggerExit, Role::Trigger, ShapeRole::Kinematic, ShapeRole::Trigger}},
+     true,
+     true},
+    {"the trigger's layer leaves the compound body's mask", "TriggerLayerCompound",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(4); },
+     {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
+      {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger}},
+     true,
+     true},
+    // Words that change but still let the pair interact: what rests inside hears nothing.
+    {"the trigger's mask narrowed, still holding the body's layer", "TriggerMaskKept",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(1 | 2); },
+     {}},
+    {"the trigger's mask narrowed, still holding the compound body's layer", "TriggerMaskKeptCompound",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(1 | 2); },
+     {},
+     true,
+     true},
+    {"the trigger's layer moved within the compound body's mask", "TriggerLayerKeptCompound",
+     true,
+     true,
+     [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(1 | 2); },
+     {},
+     true,
+     true},
     {"the body's shape detached and another attached", "ShapeSwapped",
      false,
      false,
@@ -320,3 +361,120 @@ TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
 
 INSTANTIATE_TEST_SUITE_P(Rows, ObjectChange, ::testing::ValuesIn(changeCases),
                          [](const ::testing::TestParamInfo<ChangeCase>& aInfo) { return std::string(aInfo.param.name); });
+
+namespace
+{
+struct RestingCase
+{
+    const char* name;
+    bool compoundBody; // the body's box sits off its origin
+    std::uint32_t layer;
+    std::uint32_t mask;
+    bool keepsPair = true; // else the words part them: one exit, then nothing
+};
+
+const RestingCase restingCases[] = {
+    {"MaskNarrowed", false, 1, 1 | 2},
+    {"MaskNarrowedCompound", true, 1, 1 | 2},
+    {"LayerMovedCompound", true, 1 | 2, 0xFFFFFFFFu},
+    {"BothChangedCompound", true, 1 | 4, 1 | 8},
+    {"MaskDropsCompound", true, 1, 2, false},
+    {"MaskDrops", false, 1, 4, false},
+};
+
+class RestingInTrigger : public PhysicsScenario, public ::testing::WithParamInterface<RestingCase>
+{
+};
+} // namespace
+
+// A body asleep on the floor inside a static trigger: the trigger's words change but the pair
+// still interacts, so neither side hears anything; once the body is taken out, both hear the exit
+// in the first step after.
+TEST_P(RestingInTrigger, WordsThatKeepThePairChangeNothingAndTheExitStillComes)
+{
+    const RestingCase& row = GetParam();
+    AddFloor();
+    physics::RigidActor* trigger = AddTrigger({0.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
+    physics::Shape* triggerShape = trigger->GetShapes()[0];
+    physics::ShapeDesc desc = ShapeDescFor(physics::Geometry::Box(Small));
+    if (row.compoundBody)
+        desc.localPosition = {0.0f, 5.0f, 0.0f};
+    physics::RigidDynamic* body = AddDynamic({0.0f, row.compoundBody ? 15.0f : 20.0f, 0.0f});
+    ASSERT_TRUE(body->AttachShape(MakeShape(desc)));
+    EventRecorder triggerHeard(*trigger);
+    EventRecorder bodyHeard(*body);
+
+    StepN(300);
+    ASSERT_EQ(OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter}).size(), 1u) << "premise: the body is inside";
+    triggerHeard.Take();
+    ASSERT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING) << "premise: the body sleeps";
+
+    triggerShape->SetLayer(row.layer);
+    triggerShape->SetMask(row.mask);
+    for (int step = 0; step < 30; ++step)
+    {
+        ASSERT_TRUE(myScene->Step());
+        const auto triggerEvents = OnlyOf(triggerHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit});
+        const auto bodyEvents = OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit});
+        const std::size_t expected = !row.keepsPair && step == 0 ? 1u : 0u;
+        EXPECT_EQ(triggerEvents.size(), expected) << "step " << step;
+        EXPECT_EQ(bodyEvents.size(), expected) << "step " << step;
+        if (expected == 1u && triggerEvents.size() == 1u && bodyEvents.size() == 1u)
+        {
+            EXPECT_EQ(triggerEvents[0].myId, Ids::TriggerExit);
+            EXPECT_EQ(With(triggerEvents, body).size(), 1u);
+            EXPECT_EQ(bodyEvents[0].myId, Ids::TriggerExit);
+            EXPECT_EQ(With(bodyEvents, trigger).size(), 1u);
+        }
+    }
+    // The trigger's first step finds the sleeper without waking it.
+    EXPECT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING);
+    if (!row.keepsPair)
+        return;
+
+    body->SetPosition({600.0f, 20.0f, 0.0f});
+    ASSERT_TRUE(myScene->Step());
+    EXPECT_EQ(With(OnlyOf(triggerHeard.Take(), {Ids::TriggerExit}), body).size(), 1u);
+    EXPECT_EQ(With(OnlyOf(bodyHeard.Take(), {Ids::TriggerExit}), trigger).size(), 1u);
+}
+
+// A trigger placed around a body already asleep (a checkpoint added over a resting crate, of one
+// shape or two): both sides hear the enter in the first step, once per shape.
+class TriggerOverSleeper : public PhysicsScenario, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TriggerOverSleeper, EnterInTheFirstStep)
+{
+    const bool compound = GetParam();
+    AddFloor();
+    physics::RigidDynamic* body = AddDynamic({0.0f, 20.0f, 0.0f});
+    ASSERT_TRUE(body->AttachShape(MakeBox(Small)));
+    if (compound)
+    {
+        physics::ShapeDesc second = ShapeDescFor(physics::Geometry::Box({5.0f, 5.0f, 5.0f}));
+        second.localPosition = {0.0f, 25.0f, 0.0f};
+        ASSERT_TRUE(body->AttachShape(MakeShape(second)));
+    }
+    StepN(300);
+    ASSERT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING) << "premise: the body sleeps";
+    EventRecorder bodyHeard(*body);
+    bodyHeard.Take();
+
+    physics::RigidActor* trigger = AddTrigger({0.0f, 50.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
+    EventRecorder triggerHeard(*trigger);
+    ASSERT_TRUE(myScene->Step());
+    const std::size_t shapes = compound ? 2u : 1u;
+    EXPECT_EQ(With(OnlyOf(triggerHeard.Take(), {Ids::TriggerEnter}), body).size(), shapes);
+    EXPECT_EQ(With(OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter}), trigger).size(), shapes);
+    StepN(30);
+    EXPECT_TRUE(OnlyOf(triggerHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit}).empty());
+    EXPECT_TRUE(OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit}).empty());
+    EXPECT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TriggerOverSleeper, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) { return std::string(aInfo.param ? "Compound" : "Single"); });
+
+INSTANTIATE_TEST_SUITE_P(Rows, RestingInTrigger, ::testing::ValuesIn(restingCases),
+                         [](const ::testing::TestParamInfo<RestingCase>& aInfo) { return std::string(aInfo.param.name); });
