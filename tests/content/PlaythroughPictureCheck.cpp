@@ -16,7 +16,7 @@ namespace
 struct Figures
 {
     std::size_t myColours = 0;
-    double myBlankShare = 0.0;  // near-black or near-white pixels, of all
+    double myBlankShare = 0.0;  // near-black, near-white or not opaque pixels (holes in a viewer), of all
     double mySkyShare = 0.0;    // green-dominant pixels, of the upper half
     double myGroundShare = 0.0; // pixels that are not sky, of the lower half
     double myPlayerShare = 0.0; // light-blue pixels, of the lower half's middle 60 %
@@ -44,9 +44,9 @@ Figures Measure(const PixelImage& anImage)
         for (std::uint32_t x = 0; x < width; ++x)
         {
             const std::uint32_t rgba = anImage.GetPixel(x, y);
-            const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
+            const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF, a = rgba & 0xFF;
             colours.insert(rgba | 0xFF);
-            if ((r < 16 && g < 16 && b < 16) || (r > 240 && g > 240 && b > 240))
+            if (a < 255 || (r < 16 && g < 16 && b < 16) || (r > 240 && g > 240 && b > 240))
                 ++blank;
             if (y < height / 2)
             {
@@ -94,7 +94,7 @@ int main(int argc, char** argv)
             continue;
         }
         const Figures f = Measure(image);
-        std::printf("%s: %ux%u, %zu colours, %.1f %% black/white, sky %.1f %% of the upper half, ground %.1f %% of "
+        std::printf("%s: %ux%u, %zu colours, %.1f %% black/white/clear, sky %.1f %% of the upper half, ground %.1f %% of "
                     "the lower half, player %.2f %% of the lower middle\n",
                     path.string().c_str(), image.GetWidth(), image.GetHeight(), f.myColours, 100.0 * f.myBlankShare,
                     100.0 * f.mySkyShare, 100.0 * f.myGroundShare, 100.0 * f.myPlayerShare);
@@ -105,7 +105,7 @@ int main(int argc, char** argv)
         };
         const Check checks[] = {
             {f.myColours >= 1000, "fewer than 1000 distinct colours (a uniform or nearly uniform picture)"},
-            {f.myBlankShare < 0.25, "a quarter or more of the pixels black or white"},
+            {f.myBlankShare < 0.25, "a quarter or more of the pixels black, white or not opaque"},
             {f.mySkyShare >= 0.30, "under 30 % of the upper half is the level's green sky"},
             {f.myGroundShare >= 0.25, "under 25 % of the lower half is the level's walls and floors"},
             {f.myPlayerShare >= 0.003, "under 0.3 % of the lower middle is the player's blue"},
