@@ -279,7 +279,6 @@ std::optional<std::size_t> GraphicsCommandList::ReserveBufferUpdate(const GPUBuf
     command.myArgs[0] = static_cast<std::uint32_t>(offset);
     command.myArgs[1] = static_cast<std::uint32_t>(aByteCount);
     myRefs.push_back(aBuffer.myBuffer);
-    // Not cleared: every reserved byte is written by the caller.
     myArena.resize(offset + aByteCount);
     return offset;
 }

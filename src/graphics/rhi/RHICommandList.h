@@ -12,34 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
-
-// Leaves elements made by a vector's resize uninitialised (for plain bytes about to be overwritten).
-template <typename T>
-struct RhiUninitialisedAllocator : std::allocator<T>
-{
-    template <typename U>
-    struct rebind
-    {
-        using other = RhiUninitialisedAllocator<U>;
-    };
-    RhiUninitialisedAllocator() = default;
-    template <typename U>
-    RhiUninitialisedAllocator(const RhiUninitialisedAllocator<U>&) noexcept
-    {
-    }
-    template <typename U>
-    void construct(U* aPointer) noexcept
-    {
-        ::new (static_cast<void*>(aPointer)) U;
-    }
-    template <typename U, typename... Args>
-    void construct(U* aPointer, Args&&... someArguments)
-    {
-        ::new (static_cast<void*>(aPointer)) U(std::forward<Args>(someArguments)...);
-    }
-};
 
 class RHICommandList
 {
@@ -71,7 +44,5 @@ protected:
 
     std::vector<RhiCommand> myCommands;
     std::vector<std::shared_ptr<RhiObject>> myRefs;
-    // Bytes of the recorded updates, written by whoever records them: growing it leaves the new
-    // bytes as they are instead of clearing them first.
-    std::vector<std::byte, RhiUninitialisedAllocator<std::byte>> myArena;
+    std::vector<std::byte> myArena;
 };
