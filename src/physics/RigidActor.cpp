@@ -231,6 +231,9 @@ void RigidActor::RefreshBody()
     if (!body)
         return;
     btDiscreteDynamicsWorld* world = myIsInWorld ? GetScene()->GetWorld() : nullptr;
+    // Re-inserted, a sleeping body's pairs are made anew, and Bullet tests no pair whose sides
+    // both sleep: it would seem to have left its floor and the static triggers around it.
+    const bool wasAsleep = myIsBodyInWorld && myBodyKind == BodyKind::Dynamic && body->getActivationState() == ISLAND_SLEEPING;
     if (myIsBodyInWorld)
     {
         world->removeRigidBody(body);
@@ -243,6 +246,8 @@ void RigidActor::RefreshBody()
         myIsBodyInWorld = true;
     }
     FinishBody();
+    if (wasAsleep && myIsBodyInWorld && body->getActivationState() == ISLAND_SLEEPING)
+        body->activate(true);
 }
 
 bool RigidActor::WantsBodyInWorld() const

@@ -371,6 +371,7 @@ struct RestingCase
     std::uint32_t layer;
     std::uint32_t mask;
     bool keepsPair = true; // else the words part them: one exit, then nothing
+    bool bodyChanges = false; // the words are the body's shape's, not the trigger's
 };
 
 const RestingCase restingCases[] = {
@@ -380,6 +381,8 @@ const RestingCase restingCases[] = {
     {"BothChangedCompound", true, 1 | 4, 1 | 8},
     {"MaskDropsCompound", true, 1, 2, false},
     {"MaskDrops", false, 1, 4, false},
+    {"BodyMaskNarrowed", false, 1, 1 | 2, true, true},
+    {"BodyMaskNarrowedCompound", true, 1, 1 | 2, true, true},
 };
 
 class RestingInTrigger : public PhysicsScenario, public ::testing::WithParamInterface<RestingCase>
@@ -387,7 +390,7 @@ class RestingInTrigger : public PhysicsScenario, public ::testing::WithParamInte
 };
 } // namespace
 
-// A body asleep on the floor inside a static trigger: the trigger's words change but the pair
+// A body asleep on the floor inside a static trigger: the trigger's (or the body's) words change but the pair
 // still interacts, so neither side hears anything; once the body is taken out, both hear the exit
 // in the first step after.
 TEST_P(RestingInTrigger, WordsThatKeepThePairChangeNothingAndTheExitStillComes)
@@ -409,13 +412,17 @@ TEST_P(RestingInTrigger, WordsThatKeepThePairChangeNothingAndTheExitStillComes)
     triggerHeard.Take();
     ASSERT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING) << "premise: the body sleeps";
 
-    triggerShape->SetLayer(row.layer);
-    triggerShape->SetMask(row.mask);
+    physics::Shape* changed = row.bodyChanges ? body->GetShapes()[0] : triggerShape;
+    changed->SetLayer(row.layer);
+    changed->SetMask(row.mask);
     for (int step = 0; step < 30; ++step)
     {
         ASSERT_TRUE(myScene->Step());
         const auto triggerEvents = OnlyOf(triggerHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit});
-        const auto bodyEvents = OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit});
+        const auto bodyAll = bodyHeard.Take();
+        const auto bodyEvents = OnlyOf(bodyAll, {Ids::TriggerEnter, Ids::TriggerExit});
+        // Nor does the body lose its floor.
+        EXPECT_TRUE(OnlyOf(bodyAll, {Ids::CollisionEnter, Ids::CollisionExit}).empty()) << "step " << step;
         const std::size_t expected = !row.keepsPair && step == 0 ? 1u : 0u;
         EXPECT_EQ(triggerEvents.size(), expected) << "step " << step;
         EXPECT_EQ(bodyEvents.size(), expected) << "step " << step;
@@ -427,8 +434,17 @@ TEST_P(RestingInTrigger, WordsThatKeepThePairChangeNothingAndTheExitStillComes)
             EXPECT_EQ(With(bodyEvents, trigger).size(), 1u);
         }
     }
-    // The trigger's first step finds the sleeper without waking it.
-    EXPECT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING);
+    // The trigger's first step finds the sleeper without waking it; a body whose own words
+    // changed wakes and, resting, falls asleep again.
+    if (!row.bodyChanges)
+        EXPECT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING);
+    else
+    {
+        StepN(300);
+        EXPECT_EQ(body->GetBody()->getActivationState(), ISLAND_SLEEPING);
+        EXPECT_TRUE(OnlyOf(triggerHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit}).empty());
+        EXPECT_TRUE(OnlyOf(bodyHeard.Take(), {Ids::TriggerEnter, Ids::TriggerExit}).empty());
+    }
     if (!row.keepsPair)
         return;
 
