@@ -13,15 +13,34 @@ namespace
 class CommandListTest : public RhiSuite
 {
 protected:
-    // Records one rectangle of one colour onto the back buffer.
-    void RecordRect(GraphicsCommandList& aList, const PipelineStateObject& aPSO, const GPUBuffer& aRect,
-                    const GPUBuffer& aColor)
+    // Three bands, left to right, red, green and blue; the right quarter stays clear.
+    static constexpr float ourBands[3][4] = {
+        {-1.0f, -1.0f, -0.5f, 1.0f}, {-0.5f, -1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.5f, 1.0f}};
+    static constexpr float ourBandColors[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+
+    // Sets the back buffer, the rectangle pipeline and its two constant buffers.
+    void BindRect(GraphicsCommandList& aList, const PipelineStateObject& aPSO, const GPUBuffer& aRect,
+                  const GPUBuffer& aColor)
     {
         aList.SetRenderTarget(&BackBuffer(), nullptr);
         aList.SetPSO(aPSO);
         aList.SetConstantBuffer(aRect, 0, ShaderStageFlags::Vertex);
         aList.SetConstantBuffer(aColor, 1, ShaderStageFlags::Pixel);
+    }
+    // Records one rectangle of one colour onto the back buffer.
+    void RecordRect(GraphicsCommandList& aList, const PipelineStateObject& aPSO, const GPUBuffer& aRect,
+                    const GPUBuffer& aColor)
+    {
+        BindRect(aList, aPSO, aRect, aColor);
         aList.Draw(4);
+    }
+    void ExpectThreeBands()
+    {
+        const PixelImage image = ReadBackBuffer();
+        EXPECT_EQ(image.GetPixel(Width / 8, Height / 2), Red);
+        EXPECT_EQ(image.GetPixel(3 * Width / 8, Height / 2), Green);
+        EXPECT_EQ(image.GetPixel(5 * Width / 8, Height / 2), Blue);
+        EXPECT_EQ(image.GetPixel(7 * Width / 8, Height / 2), Black);
     }
 };
 } // namespace
@@ -66,29 +85,20 @@ TEST_F(CommandListTest, EachDrawSeesTheConstantsUpdatedBeforeIt)
     ASSERT_TRUE(Rhi().CreateConstantBuffer("Rect", 16, rect));
     ASSERT_TRUE(Rhi().CreateConstantBuffer("Color", 16, color));
 
-    // Three bands, left to right, one buffer each for position and colour, updated between draws.
-    const float bands[3][4] = {{-1.0f, -1.0f, -0.5f, 1.0f}, {-0.5f, -1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.5f, 1.0f}};
-    const float colors[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    // One buffer each for position and colour, updated between the bands' draws.
     GraphicsCommandList list;
     Rhi().CreateGraphicsCommandList("Main Command List", &list);
-    list.SetRenderTarget(&BackBuffer(), nullptr);
-    list.SetPSO(pso);
-    list.SetConstantBuffer(rect, 0, ShaderStageFlags::Vertex);
-    list.SetConstantBuffer(color, 1, ShaderStageFlags::Pixel);
+    BindRect(list, pso, rect, color);
     for (int i = 0; i < 3; ++i)
     {
-        ASSERT_TRUE(list.UpdateBuffer(rect, bands[i], sizeof(bands[i])));
-        ASSERT_TRUE(list.UpdateBuffer(color, colors[i], sizeof(colors[i])));
+        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
+        ASSERT_TRUE(list.UpdateBuffer(color, ourBandColors[i], sizeof(ourBandColors[i])));
         list.Draw(4);
     }
     list.Finish();
     Rhi().ExecuteCommandList(&list);
 
-    const PixelImage image = ReadBackBuffer();
-    EXPECT_EQ(image.GetPixel(Width / 8, Height / 2), Red);
-    EXPECT_EQ(image.GetPixel(3 * Width / 8, Height / 2), Green);
-    EXPECT_EQ(image.GetPixel(5 * Width / 8, Height / 2), Blue);
-    EXPECT_EQ(image.GetPixel(7 * Width / 8, Height / 2), Black);
+    ExpectThreeBands();
 }
 
 // Updates whose bytes are written after the rest of the list is recorded (and after later
@@ -102,34 +112,25 @@ TEST_F(CommandListTest, ReservedUpdatesWrittenAfterRecordingReachTheirDraws)
     ASSERT_TRUE(Rhi().CreateConstantBuffer("Rect", 16, rect));
     ASSERT_TRUE(Rhi().CreateConstantBuffer("Color", 16, color));
 
-    const float bands[3][4] = {{-1.0f, -1.0f, -0.5f, 1.0f}, {-0.5f, -1.0f, 0.0f, 1.0f}, {0.0f, -1.0f, 0.5f, 1.0f}};
-    const float colors[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
     GraphicsCommandList list;
     Rhi().CreateGraphicsCommandList("Main Command List", &list);
-    list.SetRenderTarget(&BackBuffer(), nullptr);
-    list.SetPSO(pso);
-    list.SetConstantBuffer(rect, 0, ShaderStageFlags::Vertex);
-    list.SetConstantBuffer(color, 1, ShaderStageFlags::Pixel);
+    BindRect(list, pso, rect, color);
     std::optional<std::size_t> reserved[3];
     for (int i = 0; i < 3; ++i)
     {
-        reserved[i] = list.ReserveBufferUpdate(color, sizeof(colors[i]));
+        reserved[i] = list.ReserveBufferUpdate(color, sizeof(ourBandColors[i]));
         ASSERT_TRUE(reserved[i]);
         for (int grow = 0; grow < 64; ++grow) // the band last: it is what the draw sees
-            ASSERT_TRUE(list.UpdateBuffer(rect, bands[(i + 1) % 3], sizeof(bands[i])));
-        ASSERT_TRUE(list.UpdateBuffer(rect, bands[i], sizeof(bands[i])));
+            ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[(i + 1) % 3], sizeof(ourBands[i])));
+        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
         list.Draw(4);
     }
     for (int i = 0; i < 3; ++i)
-        std::memcpy(list.GetUpdateBytes(*reserved[i]), colors[i], sizeof(colors[i]));
+        std::memcpy(list.GetUpdateBytes(*reserved[i]), ourBandColors[i], sizeof(ourBandColors[i]));
     list.Finish();
     Rhi().ExecuteCommandList(&list);
 
-    const PixelImage image = ReadBackBuffer();
-    EXPECT_EQ(image.GetPixel(Width / 8, Height / 2), Red);
-    EXPECT_EQ(image.GetPixel(3 * Width / 8, Height / 2), Green);
-    EXPECT_EQ(image.GetPixel(5 * Width / 8, Height / 2), Blue);
-    EXPECT_EQ(image.GetPixel(7 * Width / 8, Height / 2), Black);
+    ExpectThreeBands();
 
     // Refused as UpdateBuffer refuses, with its message, recording nothing.
     GraphicsCommandList refused;
