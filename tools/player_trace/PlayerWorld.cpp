@@ -85,8 +85,29 @@ public:
     OutroScene() : Scene(false) { SetName("OutroSlideshow"); }
 };
 
-const char* const StartNames[] = {"Start", "Tunnel",  "Wall",       "Ledge",    "Bubble",   "Hazards", "Pickups",
-                                  "Final", "Watcher", "HazardWall", "Corridor", "LowLedge", "Edge"};
+// Where a script may start, by name, on the built course.
+using StartSpot = std::pair<const char*, Vector3f (*)(const Course&)>;
+const StartSpot StartSpots[] = {
+    {"Start", [](const Course& aCourse) { return aCourse.myStart; }},
+    {"Tunnel", [](const Course& aCourse) { return aCourse.myTunnel - Vector3f(150.0f, 0.0f, 0.0f); }},
+    {"Wall", [](const Course& aCourse) { return aCourse.myWallStart; }},
+    {"Ledge", [](const Course& aCourse) { return aCourse.myLedgeStart; }},
+    {"Bubble", [](const Course& aCourse) { return aCourse.myBubbleStart; }},
+    {"Hazards", [](const Course& aCourse) { return aCourse.myHazardsStart; }},
+    {"Pickups", [](const Course& aCourse) { return aCourse.myPickupsStart; }},
+    {"Final", [](const Course& aCourse) { return aCourse.myFinalStart; }},
+    {"Watcher", [](const Course& aCourse) { return aCourse.myWatcherStart; }},
+    {"HazardWall", [](const Course& aCourse) { return aCourse.myHazardWallStart; }},
+    {"Corridor", [](const Course& aCourse) { return aCourse.myCorridorStart; }},
+    {"LowLedge", [](const Course& aCourse) { return aCourse.myLowLedgeStart; }},
+    {"Edge", [](const Course& aCourse) { return aCourse.myEdgeStart; }},
+};
+const StartSpot* FindStartSpot(const std::string& aName)
+{
+    const auto found = std::find_if(std::begin(StartSpots), std::end(StartSpots),
+                                    [&aName](const StartSpot& aSpot) { return aName == aSpot.first; });
+    return found == std::end(StartSpots) ? nullptr : found;
+}
 
 // The global events a death posts, by the names the record gives them.
 constexpr std::uint32_t PlayerDeathEventId = 0xb17e2421u;
@@ -190,7 +211,7 @@ bool ParseScript(const std::string& aText, const std::string& aName, Script& aSc
     if (document.HasMember("start") && document["start"].IsString())
     {
         aScript.myStart = document["start"].GetString();
-        if (std::find(std::begin(StartNames), std::end(StartNames), aScript.myStart) == std::end(StartNames))
+        if (!FindStartSpot(aScript.myStart))
             return fail("starts at an unknown spot '" + aScript.myStart + "'");
     }
     if (!(aScript.myDt > 0.0f && aScript.myDt <= 0.5f) || !(aScript.mySeconds >= 0.0f && aScript.mySeconds <= 600.0f))
@@ -761,31 +782,9 @@ bool World::Start(const Script& aScript, std::string& anError)
     my->BuildCourse();
 
     const Course& course = my->myCourse;
-    Vector3f start = course.myStart;
-    if (aScript.myStart == "Tunnel")
-        start = course.myTunnel - Vector3f(150.0f, 0.0f, 0.0f);
-    else if (aScript.myStart == "Wall")
-        start = course.myWallStart;
-    else if (aScript.myStart == "Ledge")
-        start = course.myLedgeStart;
-    else if (aScript.myStart == "Bubble")
-        start = course.myBubbleStart;
-    else if (aScript.myStart == "Hazards")
-        start = course.myHazardsStart;
-    else if (aScript.myStart == "Pickups")
-        start = course.myPickupsStart;
-    else if (aScript.myStart == "Final")
-        start = course.myFinalStart;
-    else if (aScript.myStart == "Watcher")
-        start = course.myWatcherStart;
-    else if (aScript.myStart == "HazardWall")
-        start = course.myHazardWallStart;
-    else if (aScript.myStart == "Corridor")
-        start = course.myCorridorStart;
-    else if (aScript.myStart == "LowLedge")
-        start = course.myLowLedgeStart;
-    else if (aScript.myStart == "Edge")
-        start = course.myEdgeStart;
+    // The script's start was checked when it was read; a script made in code without one starts at "Start".
+    const StartSpot* spot = FindStartSpot(aScript.myStart);
+    const Vector3f start = spot ? spot->second(course) : course.myStart;
     scene->RegisterSpawnpoint(0, start, Quaternion());
 
     my->myCameraObject = scene->GetGameObjectManager()->CreateGameObject("Camera");
