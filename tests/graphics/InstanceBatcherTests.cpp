@@ -3,6 +3,8 @@
 // material equality, in the order of each batch's first mesh, transforms in mesh order) over
 // level-sized lists, frame after frame on one batcher.
 
+#include "FrustumTestSupport.h"
+
 #include "graphics/InstanceBatcher.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDomainSplit.h"
@@ -26,16 +28,8 @@ using CommonUtilities::Vector3;
 using CommonUtilities::Vector4;
 using MaterialList = std::vector<std::shared_ptr<Material>>;
 
-// A camera at the origin looking along +z, 90° both ways, from 10 cm to 1 km.
-FrustumPlanes CameraFrustum()
-{
-    const float nearPlane = 10.0f;
-    const float farPlane = 100000.0f;
-    const Matrix4x4<float> projection(Vector4<float>(1, 0, 0, 0), Vector4<float>(0, 1, 0, 0),
-                                      Vector4<float>(0, 0, farPlane / (farPlane - nearPlane), 1),
-                                      Vector4<float>(0, 0, -nearPlane * farPlane / (farPlane - nearPlane), 0));
-    return GetFrustumPlanes(projection);
-}
+// The camera's view, from 10 cm to 1 km.
+FrustumPlanes CameraFrustum() { return GraphicsTest::CameraFrustum(10.0f, 100000.0f); }
 
 // A one-submesh model (or two, material indices 0 and 1) with a 10 cm sphere at its origin.
 std::shared_ptr<StaticModelAsset> MakeModel(const std::string& aName, int aSlotCount = 1)

@@ -2,6 +2,8 @@
 // camera's view does not matter to a caster), a sphere overlap for point lights with touching
 // counted in, and point and spot lights outside the camera's view getting no shadow work at all.
 
+#include "FrustumTestSupport.h"
+
 #include "graphics/ShadowCasterSelection.h"
 
 #include <gtest/gtest.h>
@@ -9,19 +11,10 @@
 namespace
 {
 using CommonUtilities::Matrix4x4;
-using CommonUtilities::Vector4;
 using Indices = std::vector<std::size_t>;
 
-// A camera at the origin looking along +z, 90° both ways, from 10 cm to 100 m.
-FrustumPlanes CameraFrustum()
-{
-    const float nearPlane = 10.0f;
-    const float farPlane = 10000.0f;
-    const Matrix4x4<float> projection(Vector4<float>(1, 0, 0, 0), Vector4<float>(0, 1, 0, 0),
-                                      Vector4<float>(0, 0, farPlane / (farPlane - nearPlane), 1),
-                                      Vector4<float>(0, 0, -nearPlane * farPlane / (farPlane - nearPlane), 0));
-    return GetFrustumPlanes(projection);
-}
+// The camera's view, from 10 cm to 100 m.
+FrustumPlanes CameraFrustum() { return GraphicsTest::CameraFrustum(10.0f, 10000.0f); }
 
 BoundingSphere Sphere(float anX, float aY, float aZ, float aRadius)
 {
