@@ -70,6 +70,8 @@ public:
     }
 
 protected:
+    friend class SpanCursor;
+
     // Readers are plain stack objects of the loader that uses them; never deleted through a base.
     Reader() = default;
     Reader(const Reader&) = default;
@@ -107,6 +109,50 @@ public:
 
     std::uint64_t Read(char* aDst, std::uint64_t aSize) override { return SpanRead(aDst, aSize); }
     bool IsReadable() override { return SpanIsReadable(); }
+};
+
+// A span reader's bytes walked with a pointer and a limit held in registers, for loaders that read
+// many small values. The cursor answers only reads it can deliver whole (inside the span and the
+// budget, the reader not ended); anything else is the reader's to answer, with its own failure
+// text: hand the position back with Sync, read through the reader, then Resume. A stream reader
+// gives an empty cursor, so every read goes to the reader.
+class SpanCursor
+{
+public:
+    explicit SpanCursor(const Reader& aReader) { Resume(aReader); }
+
+    void Resume(const Reader& aReader)
+    {
+        myStartPosition = aReader.Position;
+        myPos = myLimit = myStart = nullptr;
+        if (!aReader.mySpan || aReader.mySpanEnded)
+            return;
+        const std::uint64_t end = aReader.mySpanSize < aReader.MaxSize ? aReader.mySpanSize : aReader.MaxSize;
+        if (aReader.Position >= end)
+            return;
+        myStart = myPos = aReader.mySpan + aReader.Position;
+        myLimit = aReader.mySpan + end;
+    }
+    void Sync(Reader& aReader) const { aReader.Position = myStartPosition + static_cast<std::uint64_t>(myPos - myStart); }
+
+    std::uint64_t Left() const { return static_cast<std::uint64_t>(myLimit - myPos); }
+    const char* Here() const { return myPos; }
+    void Advance(std::uint64_t aSize) { myPos += aSize; } // aSize <= Left()
+
+    bool Take(void* aDst, std::uint64_t aSize)
+    {
+        if (aSize > Left())
+            return false;
+        __builtin_memcpy(aDst, myPos, aSize);
+        myPos += aSize;
+        return true;
+    }
+
+private:
+    const char* myPos = nullptr;
+    const char* myLimit = nullptr;
+    const char* myStart = nullptr;
+    std::uint64_t myStartPosition = 0;
 };
 
 namespace Detail

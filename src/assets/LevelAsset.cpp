@@ -17,23 +17,30 @@ namespace
 {
 using Logger::LogLevel;
 
+// A property as the file holds it, its value area seen where it lies (in the file's bytes, or in
+// a record the reader filled when the bytes ran short).
+struct PropertyView
+{
+    std::int32_t Count = BinaryLevelPropertySingle;
+    std::uint32_t Type = 0;
+    const char* Value = nullptr; // BinaryLevelPropertyValueSize bytes
+};
+
 template <typename T>
-T ValueAt(const std::array<char, BinaryLevelPropertyValueSize>& anArea, std::size_t anOffset)
+T ValueAt(const char* anArea, std::size_t anOffset)
 {
     T value;
-    std::memcpy(&value, anArea.data() + anOffset, sizeof(T));
+    std::memcpy(&value, anArea + anOffset, sizeof(T));
     return value;
 }
 
-// The text that starts at anOffset and ends at the first zero byte within aLimit bytes.
-std::optional<std::string> TextAt(const std::array<char, BinaryLevelPropertyValueSize>& anArea, std::size_t anOffset,
-                                  std::size_t aLimit)
+// The text that starts at anOffset and ends at the first zero byte within aLimit bytes (there is
+// one: CheckProperty refuses a text without it).
+std::string TextAt(const char* anArea, std::size_t anOffset, std::size_t aLimit)
 {
-    const char* begin = anArea.data() + anOffset;
+    const char* begin = anArea + anOffset;
     const void* zero = std::memchr(begin, '\0', aLimit);
-    if (!zero)
-        return std::nullopt;
-    return std::string(begin, static_cast<const char*>(zero));
+    return zero ? std::string(begin, static_cast<const char*>(zero)) : std::string();
 }
 
 struct PropertyLayout
@@ -62,64 +69,72 @@ std::optional<PropertyLayout> LayoutOf(std::uint32_t aType)
 }
 
 template <typename T>
-std::vector<T> ArrayOf(const BinaryLevelProperty& aProperty, std::size_t aStride)
+void ArrayOf(const PropertyView& aProperty, std::size_t aStride, std::vector<T>& outValues)
 {
-    std::vector<T> values;
-    values.reserve(static_cast<std::size_t>(aProperty.Count));
+    outValues.reserve(static_cast<std::size_t>(aProperty.Count));
     for (std::int32_t i = 0; i < aProperty.Count; ++i)
-        values.push_back(ValueAt<T>(aProperty.Value, static_cast<std::size_t>(i) * aStride));
-    return values;
+        outValues.push_back(ValueAt<T>(aProperty.Value, static_cast<std::size_t>(i) * aStride));
 }
 
 // Only called on a property that passed LevelContentsBuild::CheckProperty, so every element lies inside the area and
-// every text has its zero byte.
-LevelPropertyValue DecodeValue(const BinaryLevelProperty& aProperty)
+// every text has its zero byte. The value is made in place; an unknown type leaves it false.
+void DecodeValue(const PropertyView& aProperty, LevelPropertyValue& outValue)
 {
     const std::optional<PropertyLayout> layout = LayoutOf(aProperty.Type);
     if (!layout)
-        return false;
-    const auto type = static_cast<BinaryLevelPropertyType>(aProperty.Type);
+        return;
     const bool single = aProperty.Count == BinaryLevelPropertySingle;
     using Vector2f = CommonUtilities::Vector2<float>;
     using Vector3f = CommonUtilities::Vector3<float>;
-    switch (type)
+    switch (static_cast<BinaryLevelPropertyType>(aProperty.Type))
     {
     case BinaryLevelPropertyType::Bool:
         if (single)
-            return aProperty.Value[0] != 0;
-        return ArrayOf<char>(aProperty, layout->myStride);
+            outValue.emplace<bool>(aProperty.Value[0] != 0);
+        else
+            ArrayOf(aProperty, layout->myStride, outValue.emplace<std::vector<char>>());
+        return;
     case BinaryLevelPropertyType::Int:
         if (single)
-            return ValueAt<std::int32_t>(aProperty.Value, 0);
-        return ArrayOf<int>(aProperty, layout->myStride);
+            outValue.emplace<int>(ValueAt<std::int32_t>(aProperty.Value, 0));
+        else
+            ArrayOf(aProperty, layout->myStride, outValue.emplace<std::vector<int>>());
+        return;
     case BinaryLevelPropertyType::Float:
         if (single)
-            return ValueAt<float>(aProperty.Value, 0);
-        return ArrayOf<float>(aProperty, layout->myStride);
+            outValue.emplace<float>(ValueAt<float>(aProperty.Value, 0));
+        else
+            ArrayOf(aProperty, layout->myStride, outValue.emplace<std::vector<float>>());
+        return;
     case BinaryLevelPropertyType::Text:
-    {
         if (single)
-            return TextAt(aProperty.Value, 0, BinaryLevelPropertyValueSize).value_or(std::string());
-        std::vector<std::string> texts;
-        texts.reserve(static_cast<std::size_t>(aProperty.Count));
-        for (std::int32_t i = 0; i < aProperty.Count; ++i)
         {
-            texts.push_back(TextAt(aProperty.Value, static_cast<std::size_t>(i) * BinaryLevelPropertyTextSlot,
-                                   BinaryLevelPropertyTextSlot)
-                                .value_or(std::string()));
+            outValue.emplace<std::string>(TextAt(aProperty.Value, 0, BinaryLevelPropertyValueSize));
+            return;
         }
-        return texts;
-    }
+        {
+            std::vector<std::string>& texts = outValue.emplace<std::vector<std::string>>();
+            texts.reserve(static_cast<std::size_t>(aProperty.Count));
+            for (std::int32_t i = 0; i < aProperty.Count; ++i)
+            {
+                texts.push_back(TextAt(aProperty.Value, static_cast<std::size_t>(i) * BinaryLevelPropertyTextSlot,
+                                       BinaryLevelPropertyTextSlot));
+            }
+        }
+        return;
     case BinaryLevelPropertyType::Vector2:
         if (single)
-            return ValueAt<Vector2f>(aProperty.Value, 0);
-        return ArrayOf<Vector2f>(aProperty, layout->myStride);
+            outValue.emplace<Vector2f>(ValueAt<Vector2f>(aProperty.Value, 0));
+        else
+            ArrayOf(aProperty, layout->myStride, outValue.emplace<std::vector<Vector2f>>());
+        return;
     case BinaryLevelPropertyType::Vector3:
         if (single)
-            return ValueAt<Vector3f>(aProperty.Value, 0);
-        return ArrayOf<Vector3f>(aProperty, layout->myStride);
+            outValue.emplace<Vector3f>(ValueAt<Vector3f>(aProperty.Value, 0));
+        else
+            ArrayOf(aProperty, layout->myStride, outValue.emplace<std::vector<Vector3f>>());
+        return;
     }
-    return false;
 }
 
 // The level file's contents, read straight into the LevelData they describe: no record of the
@@ -153,7 +168,7 @@ struct LevelContentsBuild
         return false;
     }
 
-    bool CheckProperty(std::uint64_t aGroup, std::uint64_t anIndex, const BinaryLevelProperty& aProperty)
+    bool CheckProperty(std::uint64_t aGroup, std::uint64_t anIndex, const PropertyView& aProperty)
     {
         const std::optional<PropertyLayout> layout = LayoutOf(aProperty.Type);
         if (!layout)
@@ -175,7 +190,7 @@ struct LevelContentsBuild
         const std::size_t limit = single ? BinaryLevelPropertyValueSize : BinaryLevelPropertyTextSlot;
         for (std::int32_t slot = 0; slot < slots; ++slot)
         {
-            if (!std::memchr(aProperty.Value.data() + static_cast<std::size_t>(slot) * limit, '\0', limit))
+            if (!std::memchr(aProperty.Value + static_cast<std::size_t>(slot) * limit, '\0', limit))
             {
                 myFirstBadField = fmt::format("Failed to load level from file '{}'! Field PropertyGroups[{}]."
                                               "Properties[{}].Value holds text {} without its closing zero byte "
@@ -189,65 +204,202 @@ struct LevelContentsBuild
 };
 
 using kqserialize::Reader;
+using kqserialize::SpanCursor;
 
-// A list's count, and room for that many elements when the bytes left can hold them at their
-// smallest encoding (a damaged count reserves nothing), as the vector reader does.
-template <typename List>
-std::uint64_t ReadListCount(Reader& aReader, List& someElements, std::uint64_t aMinBytes)
+// The level's values taken from the reader's bytes. Each read is answered by the cursor when all
+// its bytes lie within reach; otherwise the reader's own typed reader reads it from the same
+// position, so a damaged file fails at the same byte with the same text as ever.
+class LevelBytes
 {
-    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
-    if (count > 0 && aReader.IsSpan() && count <= aReader.KnownRemaining() / aMinBytes)
-        someElements.reserve(someElements.size() + static_cast<std::size_t>(count));
-    return count;
-}
+public:
+    explicit LevelBytes(Reader& aReader) : myReader(aReader), myCursor(aReader) {}
 
-void ReadObjects(LevelContentsBuild& aBuild, Reader& aReader)
+    // The position handed back to the reader, for the reads it does itself and at the end.
+    Reader& Sync()
+    {
+        myCursor.Sync(myReader);
+        return myReader;
+    }
+    void Resume() { myCursor.Resume(myReader); }
+
+    std::uint64_t Left() const { return myCursor.Left(); }
+
+    // Room for aCount elements when the bytes within reach can hold that many at their smallest
+    // encoding (a damaged count reserves nothing).
+    template <typename List>
+    void Reserve(List& someElements, std::uint64_t aCount, std::uint64_t aMinBytes) const
+    {
+        if (aCount > 0 && aCount <= myCursor.Left() / aMinBytes)
+            someElements.reserve(someElements.size() + static_cast<std::size_t>(aCount));
+    }
+
+    std::uint64_t Count()
+    {
+        std::uint64_t count = 0;
+        if (myCursor.Take(&count, sizeof(count))) [[likely]]
+            return count;
+        count = kqserialize::Detail::ReadCount(Sync());
+        Resume();
+        return count;
+    }
+
+    // A raw value, or a record whose fields are all raw values.
+    template <typename T>
+    void Value(T& aValue)
+    {
+        if constexpr (kqserialize::IsRawV<T>)
+        {
+            if (myCursor.Take(&aValue, sizeof(T))) [[likely]]
+                return;
+        }
+        else
+        {
+            if (myCursor.Left() >= kqserialize::Detail::MinBytes<T>()) [[likely]]
+            {
+                kqserialize::ForEachField(aValue, [this](const char*, auto& aField) {
+                    static_assert(kqserialize::IsRawV<std::remove_cvref_t<decltype(aField)>>);
+                    __builtin_memcpy(&aField, myCursor.Here(), sizeof(aField));
+                    myCursor.Advance(sizeof(aField));
+                });
+                return;
+            }
+        }
+        ThroughReader(aValue);
+    }
+
+    void Text(std::string& aText)
+    {
+        std::string_view text;
+        if (TakeText(text)) [[likely]]
+            aText.assign(text);
+        else
+            ThroughReader(aText);
+    }
+
+    // Appends the list's texts, each made in place from its bytes.
+    void Texts(std::vector<std::string>& someTexts)
+    {
+        const std::uint64_t count = Count();
+        Reserve(someTexts, count, sizeof(std::uint64_t));
+        for (std::uint64_t i = 0; i < count; ++i)
+        {
+            std::string_view text;
+            if (TakeText(text)) [[likely]]
+                someTexts.emplace_back(text);
+            else
+                ThroughReader(someTexts.emplace_back());
+        }
+    }
+
+    // One script property: its name, and its count, type and value area seen where they lie. When
+    // the record is not all within reach the reader reads it into aShortRecord (and fails there as
+    // it always did), and the view shows that.
+    void Property(std::string_view& outName, PropertyView& outView, BinaryLevelProperty& aShortRecord)
+    {
+        constexpr std::uint64_t fixedBytes = sizeof(std::int32_t) + sizeof(std::uint32_t) + BinaryLevelPropertyValueSize;
+        std::uint64_t size = 0;
+        if (myCursor.Left() >= sizeof(size)) [[likely]]
+        {
+            __builtin_memcpy(&size, myCursor.Here(), sizeof(size));
+            if (size <= myCursor.Left() - sizeof(size) && fixedBytes <= myCursor.Left() - sizeof(size) - size) [[likely]]
+            {
+                const char* at = myCursor.Here() + sizeof(size);
+                outName = std::string_view(at, static_cast<std::size_t>(size));
+                at += size;
+                __builtin_memcpy(&outView.Count, at, sizeof(outView.Count));
+                __builtin_memcpy(&outView.Type, at + sizeof(outView.Count), sizeof(outView.Type));
+                outView.Value = at + sizeof(outView.Count) + sizeof(outView.Type);
+                myCursor.Advance(sizeof(size) + size + fixedBytes);
+                return;
+            }
+        }
+        aShortRecord = BinaryLevelProperty();
+        ThroughReader(aShortRecord);
+        outName = aShortRecord.Name;
+        outView = PropertyView{aShortRecord.Count, aShortRecord.Type, aShortRecord.Value.data()};
+    }
+
+    template <typename T>
+    void ThroughReader(T& aValue)
+    {
+        kqserialize::Read(aValue, Sync());
+        Resume();
+    }
+
+private:
+    // A whole text within reach: its bytes, taken; else false with nothing taken.
+    bool TakeText(std::string_view& outText)
+    {
+        std::uint64_t size = 0;
+        if (myCursor.Left() < sizeof(size))
+            return false;
+        __builtin_memcpy(&size, myCursor.Here(), sizeof(size));
+        if (size > myCursor.Left() - sizeof(size))
+            return false;
+        outText = std::string_view(myCursor.Here() + sizeof(size), static_cast<std::size_t>(size));
+        myCursor.Advance(sizeof(size) + size);
+        return true;
+    }
+
+    Reader& myReader;
+    SpanCursor myCursor;
+};
+
+void ReadObjects(LevelContentsBuild& aBuild, LevelBytes& aBytes)
 {
     std::vector<LevelObject>& objects = aBuild.myData.Objects;
-    const std::uint64_t count =
-        ReadListCount(aReader, objects, kqserialize::Detail::MinBytes<BinaryLevelEntity>());
+    const std::uint64_t count = aBytes.Count();
+    aBytes.Reserve(objects, count, kqserialize::Detail::MinBytes<BinaryLevelEntity>());
     for (std::uint64_t i = 0; i < count; ++i)
     {
         LevelObject& object = objects.emplace_back();
-        kqserialize::Read(object.WorldMatrix, aReader);
-        kqserialize::Read(object.Name, aReader);
+        aBytes.Value(object.WorldMatrix);
+        aBytes.Text(object.Name);
         std::uint8_t bodyType = 0;
-        kqserialize::Read(bodyType, aReader);
+        aBytes.Value(bodyType);
         object.BodyType = bodyType;
-        kqserialize::Read(object.Tags, aReader);
-        kqserialize::Read(object.ActorTags, aReader);
+        aBytes.Texts(object.Tags);
+        aBytes.Texts(object.ActorTags);
         object.FactoryId = LevelAsset::FindFactoryId(object.ActorTags);
     }
 }
 
-void ReadPropertyGroups(LevelContentsBuild& aBuild, Reader& aReader)
+void ReadPropertyGroups(LevelContentsBuild& aBuild, LevelBytes& aBytes)
 {
-    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
-    std::vector<BinaryLevelProperty> properties; // one list's records at a time; its room is reused
+    const std::uint64_t count = aBytes.Count();
+    BinaryLevelProperty shortRecord; // a property the bytes within reach could not hold whole
     for (std::uint64_t g = 0; g < count; ++g)
     {
         std::uint32_t entity = 0;
         LevelPropertyGroup group;
-        kqserialize::Read(entity, aReader);
-        kqserialize::Read(group.GraphName, aReader);
-        properties.clear();
-        kqserialize::Read(properties, aReader);
-
-        if (!aBuild.IsSound() || !aBuild.CheckEntity("PropertyGroups", g, entity))
-            continue;
-        group.Properties.reserve(properties.size());
-        for (std::size_t p = 0; p < properties.size(); ++p)
+        aBytes.Value(entity);
+        aBytes.Text(group.GraphName);
+        // Every property of the group is read; those of a group that is not kept, and those after
+        // the first property that does not fit its area, are not decoded.
+        const bool keep = aBuild.IsSound() && aBuild.CheckEntity("PropertyGroups", g, entity);
+        const std::uint64_t properties = aBytes.Count();
+        if (keep)
+            aBytes.Reserve(group.Properties, properties, kqserialize::Detail::MinBytes<BinaryLevelProperty>());
+        bool decode = keep;
+        for (std::uint64_t p = 0; p < properties; ++p)
         {
-            BinaryLevelProperty& property = properties[p];
+            std::string_view name;
+            PropertyView property;
+            aBytes.Property(name, property, shortRecord);
+            if (!decode)
+                continue;
             if (!aBuild.CheckProperty(g, p, property))
-                break;
+            {
+                decode = false;
+                continue;
+            }
             LevelProperty& levelProperty = group.Properties.emplace_back();
-            levelProperty.Value = DecodeValue(property);
-            levelProperty.Name = std::move(property.Name);
-            levelProperty.IsExec = levelProperty.Name.starts_with("Exec_");
+            levelProperty.Name.assign(name);
+            DecodeValue(property, levelProperty.Value);
+            levelProperty.IsExec = name.starts_with("Exec_");
             levelProperty.Type = static_cast<std::int32_t>(property.Type);
         }
-        if (aBuild.IsSound())
+        if (keep && aBuild.IsSound())
             aBuild.myData.Objects[entity].PropertyGroups.push_back(std::move(group));
     }
 }
@@ -266,89 +418,112 @@ ComponentDesc& AddComponent(LevelObject& anObject, std::int32_t aType,
 }
 
 template <typename MeshDesc>
-void ReadMeshes(LevelContentsBuild& aBuild, Reader& aReader, const char* aList, std::int32_t aType)
+void ReadMeshes(LevelContentsBuild& aBuild, LevelBytes& aBytes, const char* aList, std::int32_t aType)
 {
-    const std::uint64_t count = kqserialize::Detail::ReadCount(aReader);
+    const std::uint64_t count = aBytes.Count();
     MeshDesc unattached; // what a record that is not kept is read into
     for (std::uint64_t i = 0; i < count; ++i)
     {
         std::uint32_t entity = 0;
         CommonUtilities::Matrix4x4<float> localMatrix;
-        kqserialize::Read(entity, aReader);
-        kqserialize::Read(localMatrix, aReader);
+        aBytes.Value(entity);
+        aBytes.Value(localMatrix);
         MeshDesc* desc = &unattached;
+        unattached.Materials.clear();
         if (aBuild.CheckEntity(aList, i, entity) && aBuild.IsSound())
             desc = &AddComponent(aBuild.myData.Objects[entity], aType, localMatrix).Desc.emplace<MeshDesc>();
-        kqserialize::Read(desc->ModelName, aReader);
-        kqserialize::Read(desc->Materials, aReader);
+        aBytes.Text(desc->ModelName);
+        aBytes.Texts(desc->Materials);
     }
 }
 
-// Lists of records without texts: read whole, then attached.
-template <typename Record>
-std::vector<Record> ReadRecords(LevelContentsBuild& aBuild, Reader& aReader, const char* aList)
+// A list of records without texts, each handed to aTake(record, index) as it is read.
+template <typename Record, typename Take>
+void ReadRecords(LevelBytes& aBytes, Take&& aTake)
 {
-    std::vector<Record> records;
-    kqserialize::Read(records, aReader);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        aBuild.CheckEntity(aList, i, records[i].Entity);
-    return records;
+    const std::uint64_t count = aBytes.Count();
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        Record record;
+        aBytes.Value(record);
+        aTake(record, i);
+    }
 }
 
+// Reads a list of records and attaches each one's descriptor as it is read (while the level is
+// sound and the record's entity exists).
 template <typename Record, typename MakeDesc>
-void AttachComponents(LevelContentsBuild& aBuild, const std::vector<Record>& someRecords, std::int32_t aType,
-                      MakeDesc&& aMakeDesc)
+void AttachRecords(LevelContentsBuild& aBuild, LevelBytes& aBytes, const char* aList, std::int32_t aType,
+                   MakeDesc&& aMakeDesc)
 {
-    if (!aBuild.IsSound())
-        return;
-    for (const Record& record : someRecords)
-        AddComponent(aBuild.myData.Objects[record.Entity], aType, record.LocalMatrix).Desc = aMakeDesc(record);
+    ReadRecords<Record>(aBytes, [&](const Record& aRecord, std::uint64_t anIndex) {
+        if (aBuild.CheckEntity(aList, anIndex, aRecord.Entity) && aBuild.IsSound())
+        {
+            using Desc = decltype(aMakeDesc(aRecord));
+            AddComponent(aBuild.myData.Objects[aRecord.Entity], aType, aRecord.LocalMatrix)
+                .Desc.template emplace<Desc>(aMakeDesc(aRecord));
+        }
+    });
 }
 
 std::uint64_t ReadLevelContents(LevelContentsBuild& aBuild, Reader& aReader)
 {
     const std::uint64_t start = aReader.GetPosition();
     kqserialize::Read(aBuild.Log, aReader);
-    ReadObjects(aBuild, aReader);
-    ReadPropertyGroups(aBuild, aReader);
+    LevelBytes bytes(aReader);
+    ReadObjects(aBuild, bytes);
+    ReadPropertyGroups(aBuild, bytes);
 
     // An object's descriptors stand grouped by kind in ComponentDescType order, whatever the
     // file's order: directional lights are listed before point and spot lights but come after them.
-    ReadMeshes<StaticMeshComponentDesc>(aBuild, aReader, "StaticMeshes", ComponentDescType::StaticMesh);
-    ReadMeshes<AnimatedMeshComponentDesc>(aBuild, aReader, "AnimatedMeshes", ComponentDescType::AnimatedMesh);
-    const auto directionalLights = ReadRecords<BinaryLevelDirectionalLight>(aBuild, aReader, "DirectionalLights");
-    const auto pointLights = ReadRecords<BinaryLevelPointLight>(aBuild, aReader, "PointLights");
-    AttachComponents(aBuild, pointLights, ComponentDescType::PointLight, [](const BinaryLevelPointLight& aLight) {
-        return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare, aLight.Range,
-                                       static_cast<float>(aLight.CastShadows)};
+    ReadMeshes<StaticMeshComponentDesc>(aBuild, bytes, "StaticMeshes", ComponentDescType::StaticMesh);
+    ReadMeshes<AnimatedMeshComponentDesc>(aBuild, bytes, "AnimatedMeshes", ComponentDescType::AnimatedMesh);
+    std::vector<BinaryLevelDirectionalLight> directionalLights;
+    ReadRecords<BinaryLevelDirectionalLight>(bytes, [&](const BinaryLevelDirectionalLight& aLight, std::uint64_t anIndex) {
+        aBuild.CheckEntity("DirectionalLights", anIndex, aLight.Entity);
+        directionalLights.push_back(aLight);
     });
-    const auto spotLights = ReadRecords<BinaryLevelSpotLight>(aBuild, aReader, "SpotLights");
-    AttachComponents(aBuild, spotLights, ComponentDescType::SpotLight, [](const BinaryLevelSpotLight& aLight) {
-        return SpotLightComponentDesc{aLight.Color,      aLight.Intensity,  aLight.Spare,
-                                      aLight.Range,      aLight.InnerAngle, aLight.OuterAngle,
-                                      static_cast<float>(aLight.CastShadows)};
-    });
-    AttachComponents(aBuild, directionalLights, ComponentDescType::DirectionalLight,
-                     [](const BinaryLevelDirectionalLight& aLight) {
-                         return DirectionalLightComponentDesc{aLight.Color, aLight.Intensity,
-                                                              static_cast<float>(aLight.CastShadows)};
-                     });
-    AttachComponents(aBuild, ReadRecords<BinaryLevelBox>(aBuild, aReader, "Boxes"), ComponentDescType::Box,
-                     [](const BinaryLevelBox& aBox) { return BoxComponentDesc{aBox.HalfExtents}; });
-    AttachComponents(aBuild, ReadRecords<BinaryLevelSphere>(aBuild, aReader, "Spheres"), ComponentDescType::Sphere,
-                     [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
-    AttachComponents(aBuild, ReadRecords<BinaryLevelCapsule>(aBuild, aReader, "Capsules"), ComponentDescType::Capsule,
-                     [](const BinaryLevelCapsule& aCapsule) {
-                         return CapsuleComponentDesc{aCapsule.Radius, aCapsule.HalfHeight};
-                     });
+    AttachRecords<BinaryLevelPointLight>(aBuild, bytes, "PointLights", ComponentDescType::PointLight,
+                                         [](const BinaryLevelPointLight& aLight) {
+                                             return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare,
+                                                                            aLight.Range,
+                                                                            static_cast<float>(aLight.CastShadows)};
+                                         });
+    AttachRecords<BinaryLevelSpotLight>(aBuild, bytes, "SpotLights", ComponentDescType::SpotLight,
+                                        [](const BinaryLevelSpotLight& aLight) {
+                                            return SpotLightComponentDesc{aLight.Color,      aLight.Intensity,
+                                                                          aLight.Spare,      aLight.Range,
+                                                                          aLight.InnerAngle, aLight.OuterAngle,
+                                                                          static_cast<float>(aLight.CastShadows)};
+                                        });
+    if (aBuild.IsSound())
+    {
+        for (const BinaryLevelDirectionalLight& light : directionalLights)
+        {
+            AddComponent(aBuild.myData.Objects[light.Entity], ComponentDescType::DirectionalLight, light.LocalMatrix)
+                .Desc.emplace<DirectionalLightComponentDesc>(
+                    DirectionalLightComponentDesc{light.Color, light.Intensity, static_cast<float>(light.CastShadows)});
+        }
+    }
+    AttachRecords<BinaryLevelBox>(aBuild, bytes, "Boxes", ComponentDescType::Box,
+                                  [](const BinaryLevelBox& aBox) { return BoxComponentDesc{aBox.HalfExtents}; });
+    AttachRecords<BinaryLevelSphere>(aBuild, bytes, "Spheres", ComponentDescType::Sphere,
+                                     [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
+    AttachRecords<BinaryLevelCapsule>(aBuild, bytes, "Capsules", ComponentDescType::Capsule,
+                                      [](const BinaryLevelCapsule& aCapsule) {
+                                          return CapsuleComponentDesc{aCapsule.Radius, aCapsule.HalfHeight};
+                                      });
 
     // Through the file's ordered map (first of repeated keys kept), then into the level's map
-    // sized once: the same entries inserted in the same order as ever.
+    // sized once: the same entries inserted in the same order as ever, keys moved across.
     std::map<std::string, BinaryLevelMaterial> materials;
-    kqserialize::Read(materials, aReader);
+    kqserialize::Read(materials, bytes.Sync());
     aBuild.myData.Materials.reserve(materials.size());
-    for (auto& [name, material] : materials)
-        aBuild.myData.Materials.emplace(name, std::move(material));
+    while (!materials.empty())
+    {
+        auto entry = materials.extract(materials.begin());
+        aBuild.myData.Materials.emplace(std::move(entry.key()), std::move(entry.mapped()));
+    }
     return aReader.GetPosition() - start;
 }
 } // namespace

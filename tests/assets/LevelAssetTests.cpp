@@ -711,3 +711,69 @@ TEST_F(LevelAssetLookup, TheRegistryLoadsALevelByNameAndRefusesADamagedOne)
     const std::string& log = capture.Text();
     EXPECT_NE(log.find("Failed to deserialize BinaryLevelFileContents from file '"), std::string::npos) << log;
 }
+
+namespace
+{
+// What the typed record readers say of the same bytes: the contents read as records, field by
+// field, through the reader alone. Empty when they read whole.
+std::string RecordReaderFailure(const std::string& someBytes)
+{
+    kqserialize::SpanReader reader(someBytes.data(), someBytes.size());
+    reader.MaxSize = BinaryAssetFileMaxSize;
+    FileHeader header;
+    kqserialize::Read(header, reader);
+    BinaryLevelFileContents contents;
+    std::unique_ptr<std::exception> error;
+    if (kqserialize::TryDeserialize(error, contents, reader))
+        return {};
+    return error ? error->what() : "(no text)";
+}
+} // namespace
+
+// The loader takes values straight from the bytes and leaves only what does not fit to the typed
+// readers: whatever the damage, it must fail exactly where and as they do (same text, same
+// position in a budget or short-read text), and read on wherever they read whole.
+TEST(LevelAsset, DamagedFilesFailAtTheByteAndWithTheTextOfTheRecordReaders)
+{
+    const std::string original = WriteLevelFile(EveryRecordKind());
+    const std::size_t headerBytes = BinaryTest::Bytes(MakeFileHeader(BinaryLevelFileHeader)).size();
+    const std::string failure = "Failed to deserialize BinaryLevelFileContents from file 'Levels/UE_Test_Level.bl'! "
+                                "Exception: '";
+    LogCapture wholeTest; // one capture file for all the loads below, each of which reads its own lines
+    const auto check = [&](const std::string& someBytes) {
+        const std::string expected = RecordReaderFailure(someBytes);
+        const Loaded level = LoadBytes(someBytes);
+        const std::size_t at = level.myLog.find(failure);
+        if (expected.empty())
+        {
+            ASSERT_EQ(at, std::string::npos) << level.myLog;
+            return;
+        }
+        ASSERT_FALSE(level.myOk);
+        ASSERT_NE(at, std::string::npos) << "expected: " << expected << "\nlog: " << level.myLog;
+        EXPECT_EQ(level.myLog.substr(at + failure.size(), expected.size() + 3), expected + "'.\n") << level.myLog;
+    };
+
+    // Every cut after the header.
+    for (std::size_t size = headerBytes; size < original.size(); ++size)
+    {
+        SCOPED_TRACE("cut at " + std::to_string(size));
+        check(original.substr(0, size));
+        if (HasFatalFailure())
+            return;
+    }
+    // Every byte after the header set to 0xFF (counts and sizes past the budget or the end), or
+    // to one more (a list or text one longer, so what follows is read out of step).
+    for (std::size_t at = headerBytes; at < original.size(); ++at)
+    {
+        for (const bool toMax : {true, false})
+        {
+            SCOPED_TRACE("byte " + std::to_string(at) + (toMax ? " set to 0xFF" : " plus one"));
+            std::string bytes = original;
+            bytes[at] = toMax ? static_cast<char>(0xFF) : static_cast<char>(bytes[at] + 1);
+            check(bytes);
+            if (HasFatalFailure())
+                return;
+        }
+    }
+}

@@ -1,15 +1,24 @@
 // Loading a level of 5,000 and of 20,000 objects against reading the same file's bytes in the
 // same run: what the record decoding and the LevelData build cost on top of the disk read. (At
 // this shape 20,000 objects, 9.4 MB, is the largest level within the 10 MiB file budget.)
+//
+// BM_LevelLoad times a load and the freeing of the level it made (the asset dies in the loop);
+// BM_LevelLoadAlone leaves the freeing outside the timed region. BM_LevelDataCopy is the floor
+// that the level records' own types set: an independent LevelData with the same objects, texts
+// and descriptors, made by copying one already in memory, with no parsing at all.
+// "allocs_per_object" counts the heap blocks asked for per object while timing.
 
 #include "assets/LevelAsset.h"
 #include "assets/LevelFileBuilder.h"
+
+#include "AllocationCount.h"
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,9 +98,17 @@ const LevelFile& File(int anObjectCount)
     return anObjectCount == kObjectCount ? small : large;
 }
 
+void SetAllocationsPerObject(benchmark::State& aState, std::uint64_t anAllocations, int anObjectCount)
+{
+    const auto loads = static_cast<double>(aState.iterations() > 0 ? aState.iterations() : 1);
+    aState.counters["allocs_per_object"] = static_cast<double>(anAllocations) / loads / anObjectCount;
+}
+
+// A load, and the freeing of the level it made.
 void BM_LevelLoad(benchmark::State& aState)
 {
     const LevelFile& file = File(static_cast<int>(aState.range(0)));
+    const std::uint64_t allocationsBefore = AllocationCount::OnThisThread();
     for (auto _ : aState)
     {
         LevelAsset asset;
@@ -99,10 +116,69 @@ void BM_LevelLoad(benchmark::State& aState)
             aState.SkipWithError("the level did not load");
         benchmark::DoNotOptimize(asset.myResource.get());
     }
+    SetAllocationsPerObject(aState, AllocationCount::OnThisThread() - allocationsBefore, file.myObjectCount);
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
     aState.counters["file_bytes"] = static_cast<double>(file.mySize);
 }
 BENCHMARK(BM_LevelLoad)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
+
+// A load alone: the previous level is freed outside the timed region.
+void BM_LevelLoadAlone(benchmark::State& aState)
+{
+    const LevelFile& file = File(static_cast<int>(aState.range(0)));
+    std::uint64_t allocations = 0;
+    for (auto _ : aState)
+    {
+        auto asset = std::make_unique<LevelAsset>();
+        const std::uint64_t before = AllocationCount::OnThisThread();
+        if (!asset->Load(file.myPath) || asset->myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
+            aState.SkipWithError("the level did not load");
+        allocations += AllocationCount::OnThisThread() - before;
+        benchmark::DoNotOptimize(asset->myResource.get());
+        aState.PauseTiming();
+        asset.reset();
+        aState.ResumeTiming();
+    }
+    SetAllocationsPerObject(aState, allocations, file.myObjectCount);
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
+}
+BENCHMARK(BM_LevelLoadAlone)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
+
+// The floor: the same LevelData made from one already in memory (range 1: 1 also frees it while
+// timing, 0 frees it outside the timed region).
+void BM_LevelDataCopy(benchmark::State& aState)
+{
+    const LevelFile& file = File(static_cast<int>(aState.range(0)));
+    const bool timeTheFree = aState.range(1) != 0;
+    LevelAsset source;
+    if (!source.Load(file.myPath))
+    {
+        aState.SkipWithError("the level did not load");
+        return;
+    }
+    std::uint64_t allocations = 0;
+    for (auto _ : aState)
+    {
+        const std::uint64_t before = AllocationCount::OnThisThread();
+        auto copy = std::make_unique<LevelData>(*source.myResource);
+        allocations += AllocationCount::OnThisThread() - before;
+        benchmark::DoNotOptimize(copy.get());
+        if (timeTheFree)
+        {
+            copy.reset();
+            continue;
+        }
+        aState.PauseTiming();
+        copy.reset();
+        aState.ResumeTiming();
+    }
+    SetAllocationsPerObject(aState, allocations, file.myObjectCount);
+    aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
+}
+BENCHMARK(BM_LevelDataCopy)
+    ->ArgsProduct({{kObjectCount, kObjectCount * 4}, {1, 0}})
+    ->ArgNames({"objects", "with_free"})
+    ->Unit(benchmark::kMillisecond);
 
 // The anchor: the same file's bytes with one read call into a buffer sized once.
 void BM_PlainRead(benchmark::State& aState)
@@ -129,6 +205,7 @@ void BM_LevelLoadFromMemory(benchmark::State& aState)
     const LevelFile& file = File(static_cast<int>(aState.range(0)));
     std::ifstream in(file.myPath, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::uint64_t allocationsBefore = AllocationCount::OnThisThread();
     for (auto _ : aState)
     {
         LevelAsset asset;
@@ -136,6 +213,7 @@ void BM_LevelLoadFromMemory(benchmark::State& aState)
             aState.SkipWithError("the level did not load");
         benchmark::DoNotOptimize(asset.myResource.get());
     }
+    SetAllocationsPerObject(aState, AllocationCount::OnThisThread() - allocationsBefore, file.myObjectCount);
     aState.SetBytesProcessed(static_cast<std::int64_t>(aState.iterations() * file.mySize));
 }
 BENCHMARK(BM_LevelLoadFromMemory)->Arg(kObjectCount)->Arg(kObjectCount * 4)->Unit(benchmark::kMillisecond);
