@@ -28,6 +28,14 @@ const ObjectRecord& Lookup(const ObjectTable& aObjects, const btCollisionObject*
     return aScratch;
 }
 
+// A trigger manifold's points, unless the coming step does not test it (the dispatcher's own rule:
+// at least one side active).
+void ForgetPoints(btPersistentManifold& aManifold)
+{
+    if (aManifold.getBody0()->isActive() || aManifold.getBody1()->isActive())
+        aManifold.clearManifold();
+}
+
 // A lambda, not a function: the sorts inline it.
 constexpr auto ByKey = [](const auto& aLeft, const auto& aRight) { return aLeft.key < aRight.key; };
 } // namespace
@@ -43,18 +51,25 @@ void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, S
 void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
 {
     const int manifoldCount = aDispatcher.getNumManifolds();
+    bool listed = manifoldCount == myScannedManifoldCount;
+    for (std::size_t i = 0; listed && i < myTriggerManifolds.size(); ++i)
+    {
+        const TriggerManifold& entry = myTriggerManifolds[i];
+        if (entry.index >= manifoldCount || aDispatcher.getManifoldByIndexInternal(entry.index) != entry.manifold)
+            listed = false;
+        else
+            ForgetPoints(*entry.manifold);
+    }
+    myScannedManifoldCount = -1;
+    if (listed)
+        return;
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
         if (manifold->getNumContacts() == 0)
             continue;
-        const btCollisionObject* body0 = manifold->getBody0();
-        const btCollisionObject* body1 = manifold->getBody1();
-        if (body0->getUserIndex() != TriggerObjectTag && body1->getUserIndex() != TriggerObjectTag)
-            continue;
-        // The dispatcher's own rule for which pairs it tests.
-        if (body0->isActive() || body1->isActive())
-            manifold->clearManifold();
+        if (manifold->getBody0()->getUserIndex() == TriggerObjectTag || manifold->getBody1()->getUserIndex() == TriggerObjectTag)
+            ForgetPoints(*manifold);
     }
 }
 
@@ -63,19 +78,23 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
     myCurrentSolids.clear();
     myCurrentTriggers.clear();
     myManifolds.clear();
+    myTriggerManifolds.clear();
 
     // Where an object the table does not hold is described.
     ObjectRecord described0;
     ObjectRecord described1;
     const int manifoldCount = aDispatcher.getNumManifolds();
+    myScannedManifoldCount = manifoldCount;
     for (int m = 0; m < manifoldCount; ++m)
     {
-        const btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
+        btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
         const int pointCount = manifold->getNumContacts();
         if (pointCount == 0)
             continue;
         const ObjectRecord& side0 = Lookup(aObjects, manifold->getBody0(), described0);
         const ObjectRecord& side1 = Lookup(aObjects, manifold->getBody1(), described1);
+        if (side0.IsTrigger() || side1.IsTrigger())
+            myTriggerManifolds.push_back(TriggerManifold{manifold, m});
         if (!side0.actor || !side1.actor)
         {
             if (!myHasReportedForeignObject)

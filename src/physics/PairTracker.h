@@ -7,7 +7,10 @@
 // vectors, kept for their storage, so a scan allocates nothing once they are large enough.
 // A manifold's cached points keep the depth of the face where a body entered, so a trigger pair is
 // judged only by the points of this step's own test: ForgetTriggerPoints empties the trigger
-// manifolds that the coming step will test again.
+// manifolds that the coming step will test again. Between steps nothing adds points to a manifold,
+// so only the trigger manifolds the last scan saw with points can hold any: those are visited,
+// unless the dispatcher's array changed since (a manifold released between steps moves another),
+// when every manifold is.
 
 #include "physics/SimulationCallbackManager.h"
 
@@ -35,7 +38,7 @@ public:
     void Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
               ErrorCallbackManager& aErrors);
     // Before the step: pairs where both sides sleep are not tested again and keep their points.
-    static void ForgetTriggerPoints(btDispatcher& aDispatcher);
+    void ForgetTriggerPoints(btDispatcher& aDispatcher);
     // A shape left its actor (detached or destroyed).
     void OnShapeRemoved(const Shape* aShape);
     // An actor leaves the scene; its shapes go with it.
@@ -70,6 +73,11 @@ private:
         Key key;
         TriggerTouch touch;
     };
+    struct TriggerManifold
+    {
+        btPersistentManifold* manifold = nullptr;
+        int index = 0; // in the dispatcher's array at the scan
+    };
     struct ManifoldRef
     {
         const btPersistentManifold* manifold = nullptr;
@@ -93,6 +101,10 @@ private:
     std::vector<Trigger> myTriggers;
     std::vector<SolidTouch> myBrokenSolids;
     std::vector<TriggerTouch> myBrokenTriggers;
+    // The trigger manifolds with points at the end of the last scan, and the dispatcher's manifold
+    // count then (-1: no scan since the last forget, every manifold is visited).
+    std::vector<TriggerManifold> myTriggerManifolds;
+    int myScannedManifoldCount = -1;
 
     // Scratch of one scan.
     std::vector<Solid> myCurrentSolids;

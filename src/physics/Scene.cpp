@@ -124,7 +124,7 @@ bool Scene::Step()
 
     const btCollisionObjectArray& objects = myWorld->getCollisionObjectArray();
     myObjects->Refresh(objects.size() > 0 ? &objects[0] : nullptr, objects.size());
-    PairTracker::ForgetTriggerPoints(*myDispatcher);
+    myPairs->ForgetTriggerPoints(*myDispatcher);
     myWorld->stepSimulation(myDesc.StepRate, 0);
     for (btCollisionObject* trigger : myNewStaticTriggers)
         trigger->forceActivationState(ISLAND_SLEEPING);
