@@ -183,7 +183,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
     {
         if (myIsInWorld)
             GetScene()->GetWorld()->removeCollisionObject(trigger);
-        GetScene()->OnTriggerDestroyed(trigger);
+        GetScene()->OnStaticObjectRemoved(trigger);
         GetScene()->GetCollisionObjectPool().Destroy(trigger);
         aShape->myTriggerObject = nullptr;
         return;
@@ -237,6 +237,7 @@ void RigidActor::RefreshBody()
     if (myIsBodyInWorld)
     {
         world->removeRigidBody(body);
+        GetScene()->OnStaticObjectRemoved(body);
         myIsBodyInWorld = false;
     }
     ConfigureBody();
@@ -322,6 +323,8 @@ void RigidActor::FinishBody()
         body->forceActivationState(DISABLE_SIMULATION);
     else if (myBodyKind == BodyKind::Kinematic)
         body->forceActivationState(DISABLE_DEACTIVATION);
+    else if (myBodyKind == BodyKind::Static && myIsBodyInWorld)
+        GetScene()->OnStaticObjectInserted(body);
     else if (myBodyKind == BodyKind::Static)
         body->forceActivationState(ISLAND_SLEEPING);
     else if (body->getActivationState() == DISABLE_SIMULATION || body->getActivationState() == DISABLE_DEACTIVATION)
@@ -338,7 +341,7 @@ void RigidActor::InsertTrigger(Shape* aShape)
     // Triggers of moving actors are tested every step; a static actor's wait for what moves, after
     // a first step that finds what already rests inside.
     if (myBodyKind == BodyKind::Static)
-        GetScene()->OnStaticTriggerInserted(trigger);
+        GetScene()->OnStaticObjectInserted(trigger);
     else
         trigger->forceActivationState(DISABLE_DEACTIVATION);
 }
@@ -364,16 +367,22 @@ void RigidActor::RemoveFromWorld()
 {
     if (!myIsInWorld)
         return;
-    if (Scene* scene = GetScene())
-        scene->InvalidateObjects();
-    btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
+    Scene* scene = GetScene();
+    scene->InvalidateObjects();
+    btDiscreteDynamicsWorld* world = scene->GetWorld();
     for (Shape* shape : myShapes)
     {
         if (shape->myTriggerObject)
+        {
             world->removeCollisionObject(shape->myTriggerObject);
+            scene->OnStaticObjectRemoved(shape->myTriggerObject);
+        }
     }
     if (myIsBodyInWorld)
+    {
         world->removeRigidBody(GetBody());
+        scene->OnStaticObjectRemoved(GetBody());
+    }
     myIsBodyInWorld = false;
     myIsInWorld = false;
 }

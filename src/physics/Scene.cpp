@@ -126,9 +126,9 @@ bool Scene::Step()
     myObjects->Refresh(objects.size() > 0 ? &objects[0] : nullptr, objects.size());
     myPairs->ForgetTriggerPoints(*myDispatcher);
     myWorld->stepSimulation(myDesc.StepRate, 0);
-    for (btCollisionObject* trigger : myNewStaticTriggers)
-        trigger->forceActivationState(ISLAND_SLEEPING);
-    myNewStaticTriggers.clear();
+    for (btCollisionObject* object : myNewStaticObjects)
+        object->forceActivationState(ISLAND_SLEEPING);
+    myNewStaticObjects.clear();
 
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
     QueueSleepAndWake();
@@ -256,16 +256,16 @@ void Scene::RemoveActor(RigidActor* aActor)
     aActor->RemoveFromWorld();
 }
 
-void Scene::OnStaticTriggerInserted(btCollisionObject* aTrigger)
+void Scene::OnStaticObjectInserted(btCollisionObject* aObject)
 {
-    aTrigger->forceActivationState(ACTIVE_TAG);
-    if (std::find(myNewStaticTriggers.begin(), myNewStaticTriggers.end(), aTrigger) == myNewStaticTriggers.end())
-        myNewStaticTriggers.push_back(aTrigger);
+    // Listed twice at worst (put to sleep twice): a search here would cost a level's load its square.
+    aObject->forceActivationState(ACTIVE_TAG);
+    myNewStaticObjects.push_back(aObject);
 }
 
-void Scene::OnTriggerDestroyed(btCollisionObject* aTrigger)
+void Scene::OnStaticObjectRemoved(btCollisionObject* aObject)
 {
-    std::erase(myNewStaticTriggers, aTrigger);
+    std::erase(myNewStaticObjects, aObject);
 }
 
 void Scene::InvalidateObjects()

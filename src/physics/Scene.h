@@ -103,12 +103,14 @@ private:
     // The actor's body and triggers leave the world; its pairs are reported broken at the next step.
     void RemoveActor(RigidActor* aActor);
     void OnShapeRemoved(Shape* aShape);
-    // A static actor's trigger object entered the world (new, or made anew for changed words). It
-    // is tested in the coming step with everything it overlaps, asleep or not, then sleeps as
-    // static triggers do: else a body asleep inside would count as outside until it woke.
-    void OnStaticTriggerInserted(btCollisionObject* aTrigger);
-    // The trigger object is about to be destroyed.
-    void OnTriggerDestroyed(btCollisionObject* aTrigger);
+    // A static actor's body or trigger object entered the world (new, or put in anew for changed
+    // words or shapes). Bullet tests no pair whose sides both sleep, so it is tested in the coming
+    // step with everything it touches, asleep or not, then sleeps as static objects do: else a
+    // body asleep beside or inside it would seem to have left it (or never to have met it) until
+    // it woke. A static object is in no island, so the test wakes nothing.
+    void OnStaticObjectInserted(btCollisionObject* aObject);
+    // The object leaves the world (or is about to be destroyed).
+    void OnStaticObjectRemoved(btCollisionObject* aObject);
     // Something a record of the object table holds changed: the table is rebuilt before the next step.
     void InvalidateObjects();
     void QueueSleepAndWake();
@@ -147,6 +149,6 @@ private:
     // Scratch: the moving actors' poses before the step (Bullet transforms, 16 floats each).
     std::vector<float> myPosesBefore;
     // Static trigger objects awake for their first step.
-    std::vector<btCollisionObject*> myNewStaticTriggers;
+    std::vector<btCollisionObject*> myNewStaticObjects;
 };
 } // namespace physics

@@ -494,3 +494,113 @@ INSTANTIATE_TEST_SUITE_P(Shapes, TriggerOverSleeper, ::testing::Bool(),
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestingInTrigger, ::testing::ValuesIn(restingCases),
                          [](const ::testing::TestParamInfo<RestingCase>& aInfo) { return std::string(aInfo.param.name); });
+
+namespace
+{
+enum class StaticChange
+{
+    FloorMaskNarrowed,   // the floor's mask still holds the box's layer
+    FloorLayerMoved,     // the floor's layer moves, still in the box's mask
+    FloorShapeAdded,     // a second shape far off: the floor's body becomes a compound
+    FloorMaskDropsTheBox,
+    LedgeAgainstTheBox,  // a new static box pressed 1 cm into the box's side
+};
+
+struct StaticCase
+{
+    const char* name;
+    StaticChange change;
+    int floorEnters; // collision enters with the floor (or the ledge) the first step after the change
+    int floorExits;
+};
+
+const StaticCase staticCases[] = {
+    {"FloorMaskNarrowed", StaticChange::FloorMaskNarrowed, 0, 0},
+    {"FloorLayerMoved", StaticChange::FloorLayerMoved, 0, 0},
+    {"FloorShapeAdded", StaticChange::FloorShapeAdded, 0, 0},
+    {"FloorMaskDropsTheBox", StaticChange::FloorMaskDropsTheBox, 0, 1},
+    {"LedgeAgainstTheBox", StaticChange::LedgeAgainstTheBox, 1, 0},
+};
+
+void PrintTo(const StaticCase& aCase, std::ostream* aOut)
+{
+    *aOut << aCase.name;
+}
+} // namespace
+
+// A static body put in anew (its words or shapes changed) or added beside a box asleep on the
+// floor: Bullet inserts static bodies asleep and tests no pair whose sides both sleep, so the
+// pair would go untested until the box woke. The box keeps its floor, or hears the new ledge,
+// in the first step, and sleeps on.
+class StaticBesideSleeper : public PhysicsScenario, public ::testing::WithParamInterface<StaticCase>
+{
+};
+
+TEST_P(StaticBesideSleeper, PairTestedInTheFirstStep)
+{
+    const StaticCase& row = GetParam();
+    physics::RigidStatic* floor = AddFloor();
+    physics::Shape* floorShape = floor->GetShapes()[0];
+    physics::RigidDynamic* box = DropBox({0.0f, 20.0f, 0.0f}, Small);
+    StepN(300);
+    ASSERT_EQ(box->GetBody()->getActivationState(), ISLAND_SLEEPING) << "premise: the box sleeps";
+    const float restingY = box->GetPosition().y;
+    EventRecorder boxHeard(*box);
+    boxHeard.Take(); // the landing
+
+    physics::RigidActor* other = floor;
+    switch (row.change)
+    {
+    case StaticChange::FloorMaskNarrowed:
+        floorShape->SetMask(1 | 2);
+        break;
+    case StaticChange::FloorLayerMoved:
+        floorShape->SetLayer(4);
+        break;
+    case StaticChange::FloorShapeAdded:
+    {
+        physics::ShapeDesc far = ShapeDescFor(physics::Geometry::Box(Small));
+        far.localPosition = {1500.0f, 100.0f, 1500.0f};
+        ASSERT_TRUE(floor->AttachShape(MakeShape(far)));
+        break;
+    }
+    case StaticChange::FloorMaskDropsTheBox:
+        floorShape->SetMask(2);
+        break;
+    case StaticChange::LedgeAgainstTheBox:
+        other = AddStatic({box->GetPosition().x + Small.x + 19.0f, restingY, 0.0f});
+        ASSERT_TRUE(other->AttachShape(MakeBox(Small)));
+        break;
+    }
+    EventRecorder otherHeard(*other);
+    otherHeard.Take();
+
+    for (int step = 0; step < 30; ++step)
+    {
+        ASSERT_TRUE(myScene->Step());
+        const auto boxEvents = With(OnlyOf(boxHeard.Take(), {Ids::CollisionEnter, Ids::CollisionExit}), other);
+        const auto otherEvents = With(OnlyOf(otherHeard.Take(), {Ids::CollisionEnter, Ids::CollisionExit}), box);
+        const std::size_t enters = step == 0 ? static_cast<std::size_t>(row.floorEnters) : 0u;
+        const std::size_t exits = step == 0 ? static_cast<std::size_t>(row.floorExits) : 0u;
+        EXPECT_EQ(CountOf(boxEvents, Ids::CollisionEnter), enters) << "step " << step;
+        EXPECT_EQ(CountOf(boxEvents, Ids::CollisionExit), exits) << "step " << step;
+        EXPECT_EQ(CountOf(otherEvents, Ids::CollisionEnter), enters) << "step " << step;
+        EXPECT_EQ(CountOf(otherEvents, Ids::CollisionExit), exits) << "step " << step;
+    }
+    if (row.change != StaticChange::FloorMaskDropsTheBox)
+    {
+        EXPECT_EQ(box->GetBody()->getActivationState(), ISLAND_SLEEPING) << "the box sleeps on";
+        EXPECT_FLOAT_EQ(box->GetPosition().y, restingY) << "and rests where it was";
+    }
+    // Still touching: pushed off, the box hears the exit (and the floor never lost it).
+    if (row.floorExits == 0)
+    {
+        box->SetPosition({-600.0f, 300.0f, 0.0f});
+        ASSERT_TRUE(myScene->Step());
+        EXPECT_EQ(CountOf(With(boxHeard.Take(), other), Ids::CollisionExit), 1u);
+        EXPECT_EQ(CountOf(With(otherHeard.Take(), box), Ids::CollisionExit), 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StaticBesideSleeper, ::testing::ValuesIn(staticCases),
+                         [](const ::testing::TestParamInfo<StaticCase>& aInfo) { return std::string(aInfo.param.name); });
