@@ -157,6 +157,21 @@ function(vimo_add_test name)
     DISCOVERY_MODE ${discovery})
 endfunction()
 
+# vimo_test_cost(<test> <seconds>): about how long the test runs, so that `ctest -j` starts the
+# longest first where it has no timings of its own yet (a fresh clone) and no core idles at the end.
+# A test of add_test() in the calling folder takes it at once; a test GoogleTest lists is set when
+# ctest reads the folder, after the program's list (a name the program no longer has is ignored).
+function(vimo_test_cost test seconds)
+  if(TEST ${test})
+    set_tests_properties(${test} PROPERTIES COST ${seconds})
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "${test}" file)
+  set(file ${CMAKE_CURRENT_BINARY_DIR}/cost_${file}.cmake)
+  file(CONFIGURE OUTPUT ${file} CONTENT "set_tests_properties([=[${test}]=] PROPERTIES COST ${seconds})\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${file})
+endfunction()
+
 # vimo_add_bench(<name> SOURCES <files>... DEPS <targets>...)
 function(vimo_add_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
