@@ -100,12 +100,12 @@ protected:
     // A clip of aPictures at 25 per second, loaded as the video asset aName.
     std::shared_ptr<VideoAsset> Clip(const std::string& aName, int aPictures = 50)
     {
-        VideoTest::ClipSettings settings;
+        VideoTestSupport::ClipSettings settings;
         settings.myWidth = 64;
         settings.myHeight = 32;
         settings.myPictures = aPictures;
         const std::filesystem::path path = myClips.Path() / (aName + ".mp4");
-        EXPECT_TRUE(VideoTest::WriteClip(path, settings));
+        EXPECT_TRUE(VideoTestSupport::WriteClip(path, settings));
         auto asset = std::make_shared<VideoAsset>();
         asset->myName = aName;
         EXPECT_TRUE(asset->Load(path));

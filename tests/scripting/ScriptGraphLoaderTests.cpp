@@ -32,6 +32,8 @@ json DynamicPin(const char* aName, int aType, int aDirection, const char* aDataT
     return pin;
 }
 
+// A list of one pin is passed as json::array({...}): a braced list holding one json copies it
+// under clang, where g++ makes an array.
 json Node(json aId, const char* aType, json aPins = json::array())
 {
     return {{"id", aId}, {"type", aType}, {"pos", {{"x", 10.5}, {"y", -4}}}, {"pins", aPins}};
@@ -154,7 +156,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
              for (ScriptGraphPin* pin : pins)
                  EXPECT_EQ(aGraph.FindPin(pin->GetId()), pin);
          }},
-        {"a dynamic pin the node refuses", Bson({{"nodes", {Node(1, "Test_Exec", {DynamicPin("X", 0, 1, "Float")})}}}),
+        {"a dynamic pin the node refuses", Bson({{"nodes", {Node(1, "Test_Exec", json::array({DynamicPin("X", 0, 1, "Float")}))}}}),
          false, "ERROR: Failed to load graph 'GR_Test': node 1 refuses the dynamic pin 'X'", nullptr},
         {"edges: exec to data, output to output and an unknown node skipped",
          Bson({{"nodes", {Node(1, "Test_Exec"), Node(2, "Test_Exec")}},
@@ -175,7 +177,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
           "has no pin 'Nope'"}},
         {"a Float variable of 2.5, and a bound GET whose pin value is read with its type",
          Bson({{"variables", {{{"name", "Speed"}, {"type", "Float"}, {"value", FloatBytes(2.5f)}}}},
-               {"nodes", {With(Node(1, "INTERNAL_GenericGetVariable", {Pin("Get Speed", FloatBytes(1.5f))}),
+               {"nodes", {With(Node(1, "INTERNAL_GenericGetVariable", json::array({Pin("Get Speed", FloatBytes(1.5f))})),
                                {{"var", "Speed"}}),
                           With(Node(2, "INTERNAL_GenericGetVariable"), {{"var", "Missing"}})}}}),
          true, "",
@@ -206,7 +208,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
          "ERROR: Failed to load graph 'GR_Test': type must be array, but is string ('nodes')", nullptr},
         {"booleans and doubles as numbers",
          Bson({{"nodes", {Node(2.9, "Test_Exec"), Node(true, "Test_Exec"),
-                          Node(3, "Test_Dynamic", {With(DynamicPin("P", 0, 1, "Float"), {{"direction", true}})})}},
+                          Node(3, "Test_Dynamic", json::array({With(DynamicPin("P", 0, 1, "Float"), {{"direction", true}})}))}},
                {"edges", {Edge("Out", 2.2, "In", 1.0)}}}),
          true, "",
          [](ScriptGraph& aGraph) {
@@ -215,7 +217,7 @@ TEST(ScriptGraphLoaderTest, DocumentsLoadAsTheFileSaysOrAreRefusedWithALine)
          }},
         {"numbers out of their field's range", Bson({{"nodes", {Node(1e12, "Test_Exec")}}}), false,
          "ERROR: Failed to load graph 'GR_Test': number 1000000000000 out of range for 'id'", nullptr},
-        {"a value byte out of range", Bson({{"nodes", {Node(1, "Test_Exec", {With(Pin("Count", {7}), {{"value", {300}}})})}}}),
+        {"a value byte out of range", Bson({{"nodes", {Node(1, "Test_Exec", json::array({With(Pin("Count", {7}), {{"value", {300}}})}))}}}),
          false, "ERROR: Failed to load graph 'GR_Test': number 300 out of range for 'value'", nullptr},
         {"documents in place of arrays, taken in key order",
          Bson({{"nodes", {{"b", Node(2, "Test_Exec")}, {"a", Node(1, "Test_Trace")}}}}), true, "",

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-using namespace VideoTest;
+using namespace VideoTestSupport;
 
 TEST(VideoContentTest, GeneratedVideosPlayWholeWithTheirSound)
 {

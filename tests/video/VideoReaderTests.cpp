@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-using namespace VideoTest;
+using namespace VideoTestSupport;
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace VideoTest
+namespace VideoTestSupport
 {
 struct ClipSettings
 {
@@ -217,4 +217,4 @@ public:
 private:
     Record& myRecord;
 };
-} // namespace VideoTest
+} // namespace VideoTestSupport

@@ -20,7 +20,7 @@
 #include <sstream>
 #include <thread>
 
-using namespace VideoTest;
+using namespace VideoTestSupport;
 
 namespace
 {

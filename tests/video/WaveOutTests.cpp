@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-using namespace VideoTest;
+using namespace VideoTestSupport;
 
 namespace
 {
