@@ -279,7 +279,7 @@ std::optional<std::size_t> GraphicsCommandList::ReserveBufferUpdate(const GPUBuf
     command.myArgs[0] = static_cast<std::uint32_t>(offset);
     command.myArgs[1] = static_cast<std::uint32_t>(aByteCount);
     myRefs.push_back(aBuffer.myBuffer);
-    myArena.resize(offset + aByteCount);
+    myArena.Append(aByteCount);
     return offset;
 }
 

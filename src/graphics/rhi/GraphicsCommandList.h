@@ -66,10 +66,11 @@ public:
 
     // Copies the bytes now; draws recorded later see them, earlier ones the old contents.
     bool UpdateBuffer(const GPUBuffer& aBuffer, const void* someData, std::size_t aByteCount);
-    // As UpdateBuffer (the same checks and messages), but the caller writes the bytes itself,
+    // As UpdateBuffer (the same checks and messages), but the caller writes every byte itself,
     // through GetUpdateBytes, before the list is finished: large uploads are written once, in
-    // place. Returns where the bytes are kept; later recording may move them, so keep that, not
-    // a pointer. Empty when refused (nothing recorded).
+    // place. Until written the bytes hold whatever an earlier recording left there. Returns where
+    // the bytes are kept; later recording may move them, so keep that, not a pointer. Empty when
+    // refused (nothing recorded).
     std::optional<std::size_t> ReserveBufferUpdate(const GPUBuffer& aBuffer, std::size_t aByteCount);
     std::byte* GetUpdateBytes(std::size_t aReservedAt) { return myArena.data() + aReservedAt; }
     // Only between textures of identical descriptions; the destination record then also takes the

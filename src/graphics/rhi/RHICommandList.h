@@ -4,6 +4,7 @@
 // context. A list keeps a counted reference to every object it uses until it is reset, so
 // something released right after its draw lives until the list has executed.
 
+#include "graphics/rhi/ByteArena.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/RhiCommand.h"
 #include "graphics/rhi/RhiObject.h"
@@ -44,5 +45,5 @@ protected:
 
     std::vector<RhiCommand> myCommands;
     std::vector<std::shared_ptr<RhiObject>> myRefs;
-    std::vector<std::byte> myArena;
+    ByteArena myArena;
 };

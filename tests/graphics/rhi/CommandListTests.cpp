@@ -141,6 +141,53 @@ TEST_F(CommandListTest, ReservedUpdatesWrittenAfterRecordingReachTheirDraws)
     EXPECT_EQ(refused.GetCommandCount(), 0u);
 }
 
+// A list recorded again keeps its memory, and the bytes of the larger recording before are
+// still in it: each draw must see only the bytes its own recording wrote.
+TEST_F(CommandListTest, ARecordingOnAReusedListDrawsOnlyItsOwnBytes)
+{
+    const PipelineStateObject pso = MakeRectPSO();
+    GPUBuffer rect;
+    GPUBuffer color;
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Rect", 16, rect));
+    ASSERT_TRUE(Rhi().CreateConstantBuffer("Color", 16, color));
+    const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    // First recording: every band white, after many updates that grow the list's memory.
+    ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
+    BindRect(list, pso, rect, color);
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int grow = 0; grow < 200; ++grow)
+            ASSERT_TRUE(list.UpdateBuffer(color, white, sizeof(white)));
+        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
+        list.Draw(4);
+    }
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+    EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 8, Height / 2), 0xffffffffu);
+
+    // Second recording, smaller, its colours written after the draws are recorded.
+    list.Reset();
+    ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
+    BindRect(list, pso, rect, color);
+    std::optional<std::size_t> reserved[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        reserved[i] = list.ReserveBufferUpdate(color, sizeof(ourBandColors[i]));
+        ASSERT_TRUE(reserved[i]);
+        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
+        list.Draw(4);
+    }
+    for (int i = 0; i < 3; ++i)
+        std::memcpy(list.GetUpdateBytes(*reserved[i]), ourBandColors[i], sizeof(ourBandColors[i]));
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+
+    ExpectThreeBands();
+}
+
 TEST_F(CommandListTest, UpdateBufferRefusesWhatDoesNotFitOrHasNoBufferAndRecordsNothing)
 {
     GPUBuffer small;
