@@ -29,11 +29,17 @@ const ObjectRecord& Lookup(const ObjectTable& aObjects, const btCollisionObject*
 }
 
 // A trigger manifold's points, unless the coming step does not test it (the dispatcher's own rule:
-// at least one side active).
+// at least one side active). Bullet's clearManifold reads every point only to hand its user data
+// to a destroyed-callback; without one (we install none) the count alone is dropped, and the
+// points' lines stay out of the cache until the narrowphase writes the new ones.
 void ForgetPoints(btPersistentManifold& aManifold)
 {
-    if (aManifold.getBody0()->isActive() || aManifold.getBody1()->isActive())
+    if (!aManifold.getBody0()->isActive() && !aManifold.getBody1()->isActive())
+        return;
+    if (gContactDestroyedCallback || gContactEndedCallback)
         aManifold.clearManifold();
+    else
+        aManifold.setNumContacts(0);
 }
 
 // A lambda, not a function: the sorts inline it.
