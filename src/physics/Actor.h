@@ -85,6 +85,7 @@ public:
     // A character controller's actor: its capsule's contacts reach the game through the
     // controller's hit report, not the simulation's.
     bool IsController() const { return myIsController; }
+    bool HasTriggerObjects() const { return myTriggerObjectCount != 0; }
 
 protected:
     Actor() = default;
@@ -92,19 +93,22 @@ protected:
     // Brings the Bullet body in line with the actor flags.
     virtual void ApplyActorFlags() = 0;
 
-    // Beside the flags below: the broadphase filter reads all three for every overlapping pair.
+    // Beside the flags and the body below, in the actor's first line: the broadphase filter reads
+    // the kind, the controller bit and the flags for every overlapping pair, the scene's passes
+    // over its moving actors all of these each step.
     BodyKind myBodyKind = BodyKind::Static;
     bool myIsController = false;
+    std::uint16_t myTriggerObjectCount = 0; // shapes with a trigger object of their own
 
 private:
     friend class SimulationCallbackManager;
 
     std::uint16_t myActorFlags = 0;
+    bool myIsAwake = true;
+    btRigidBody* myBody = nullptr;
     CommonUtilities::TEventManager myEvents;
     Scene* myScene = nullptr;
-    btRigidBody* myBody = nullptr;
     void* myUserData = nullptr;
-    bool myIsAwake = true;
     bool myOwnsBody = true;
     const char* myName = "";
 };

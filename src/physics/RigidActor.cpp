@@ -171,6 +171,7 @@ void RigidActor::AddShapeToBullet(Shape* aShape)
     trigger->setCollisionFlags(flags);
     trigger->setWorldTransform(body->getWorldTransform() * LocalPose(*aShape));
     aShape->myTriggerObject = trigger;
+    ++myTriggerObjectCount;
     if (myIsInWorld)
         InsertTrigger(aShape);
 }
@@ -186,6 +187,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
         GetScene()->OnStaticObjectRemoved(trigger);
         GetScene()->GetCollisionObjectPool().Destroy(trigger);
         aShape->myTriggerObject = nullptr;
+        --myTriggerObjectCount;
         return;
     }
     const int before = myCompound->getNumChildShapes();
@@ -208,6 +210,8 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
 
 void RigidActor::PlaceTriggers()
 {
+    if (!HasTriggerObjects())
+        return;
     btRigidBody* body = GetBody();
     for (Shape* shape : myShapes)
     {

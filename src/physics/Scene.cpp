@@ -64,6 +64,21 @@ public:
         return true;
     }
 };
+
+// Whether a body that Bullet does not test now (asleep, not static) lies within some bounds.
+struct SleeperSearch : btBroadphaseAabbCallback
+{
+    explicit SleeperSearch(const btCollisionObject* aSelf) : self(aSelf) {}
+    bool process(const btBroadphaseProxy* aProxy) override
+    {
+        const auto* object = static_cast<const btCollisionObject*>(aProxy->m_clientObject);
+        if (object != self && !object->isStaticObject() && object->getActivationState() == ISLAND_SLEEPING)
+            found = true;
+        return !found;
+    }
+    const btCollisionObject* self;
+    bool found = false;
+};
 } // namespace
 
 Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
@@ -112,14 +127,25 @@ bool Scene::Step()
         return false;
     }
 
-    myPosesBefore.resize(myMovingActors.size() * 16);
-    for (std::size_t i = 0; i < myMovingActors.size(); ++i)
+    // One visit of each moving actor before the step; the passes after it read what this one
+    // noted, not the actors again (nothing can change them in between).
+    const std::size_t movingCount = myMovingActors.size();
+    myPosesBefore.resize(movingCount * 16);
+    myMovingBodies.resize(movingCount);
+    mySleepWatchers.clear();
+    for (std::size_t i = 0; i < movingCount; ++i)
     {
         RigidActor* actor = myMovingActors[i];
-        std::memcpy(&myPosesBefore[i * 16], &actor->GetBody()->getWorldTransform(), sizeof(btTransform));
-        if (actor->GetBodyKind() == BodyKind::Kinematic)
+        btRigidBody* body = actor->GetBody();
+        myMovingBodies[i] = body;
+        std::memcpy(&myPosesBefore[i * 16], &body->getWorldTransform(), sizeof(btTransform));
+        const BodyKind kind = actor->GetBodyKind();
+        if (kind == BodyKind::Kinematic)
             static_cast<RigidDynamic*>(actor)->ApplyKinematicTarget();
-        actor->PlaceTriggers();
+        else if (kind == BodyKind::Dynamic && (actor->GetActorFlags() & ActorFlags::SendSleepNotifies))
+            mySleepWatchers.push_back(actor);
+        if (actor->HasTriggerObjects())
+            actor->PlaceTriggers();
     }
 
     const btCollisionObjectArray& objects = myWorld->getCollisionObjectArray();
@@ -141,10 +167,8 @@ bool Scene::Step()
 void Scene::QueueSleepAndWake()
 {
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
-    for (RigidActor* actor : myMovingActors)
+    for (RigidActor* actor : mySleepWatchers)
     {
-        if (!(actor->GetActorFlags() & ActorFlags::SendSleepNotifies) || actor->GetBodyKind() != BodyKind::Dynamic)
-            continue;
         const int state = actor->GetBody()->getActivationState();
         if (state == DISABLE_SIMULATION)
             continue;
@@ -157,11 +181,10 @@ void Scene::QueueSleepAndWake()
 
 void Scene::QueueMoved()
 {
-    for (std::size_t i = 0; i < myMovingActors.size(); ++i)
+    for (std::size_t i = 0; i < myMovingBodies.size(); ++i)
     {
-        RigidActor* actor = myMovingActors[i];
-        if (std::memcmp(&myPosesBefore[i * 16], &actor->GetBody()->getWorldTransform(), sizeof(btTransform)) != 0)
-            actor->GetEventManager().QueueEvent(EventIds::Moved);
+        if (std::memcmp(&myPosesBefore[i * 16], &myMovingBodies[i]->getWorldTransform(), sizeof(btTransform)) != 0)
+            myMovingActors[i]->GetEventManager().QueueEvent(EventIds::Moved);
     }
 }
 
@@ -258,6 +281,17 @@ void Scene::RemoveActor(RigidActor* aActor)
 
 void Scene::OnStaticObjectInserted(btCollisionObject* aObject)
 {
+    // Only where a sleeper lies within its bounds: an awake static object leaves the broadphase's
+    // tree of fixed objects for a few steps, which a level's load need not pay for.
+    const btBroadphaseProxy* proxy = aObject->getBroadphaseHandle();
+    SleeperSearch search(aObject);
+    if (proxy)
+        myBroadphase->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, search);
+    if (!search.found)
+    {
+        aObject->forceActivationState(ISLAND_SLEEPING);
+        return;
+    }
     // Listed twice at worst (put to sleep twice): a search here would cost a level's load its square.
     aObject->forceActivationState(ACTIVE_TAG);
     myNewStaticObjects.push_back(aObject);

@@ -23,6 +23,7 @@ class btCollisionDispatcher;
 class btConstraintSolver;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btRigidBody;
 
 namespace physics
 {
@@ -107,7 +108,8 @@ private:
     // words or shapes). Bullet tests no pair whose sides both sleep, so it is tested in the coming
     // step with everything it touches, asleep or not, then sleeps as static objects do: else a
     // body asleep beside or inside it would seem to have left it (or never to have met it) until
-    // it woke. A static object is in no island, so the test wakes nothing.
+    // it woke. A static object is in no island, so the test wakes nothing. Nothing is done when no
+    // sleeper lies within its bounds.
     void OnStaticObjectInserted(btCollisionObject* aObject);
     // The object leaves the world (or is about to be destroyed).
     void OnStaticObjectRemoved(btCollisionObject* aObject);
@@ -148,7 +150,11 @@ private:
     std::vector<RigidActor*> myMovingActors;
     // Scratch: the moving actors' poses before the step (Bullet transforms, 16 floats each).
     std::vector<float> myPosesBefore;
-    // Static trigger objects awake for their first step.
+    // Noted by the visit before the step: each moving actor's body, and the dynamic actors that
+    // want sleep and wake events.
+    std::vector<btRigidBody*> myMovingBodies;
+    std::vector<RigidActor*> mySleepWatchers;
+    // Static bodies and trigger objects awake for their first step.
     std::vector<btCollisionObject*> myNewStaticObjects;
 };
 } // namespace physics
