@@ -61,8 +61,20 @@ void InstanceBatcher::BuildDeferred(std::span<const MeshInstance> someMeshes, co
                                     const FrustumPlanes& somePlanes)
 {
     Clear();
-    for (const MeshInstance& mesh : someMeshes)
+    const std::size_t meshCount = someMeshes.size();
+    for (std::size_t index = 0; index < meshCount; ++index)
     {
+        // Ask for the meshes a few ahead, and for the material lists (each a block of its own on
+        // the heap, where the hardware does not guess the next one) of meshes asked for before.
+        if (index + PrefetchDistance < meshCount)
+        {
+            const char* ahead = reinterpret_cast<const char*>(&someMeshes[index + PrefetchDistance]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(MeshInstance) - 1);
+        }
+        if (index + PrefetchDistance / 2 < meshCount)
+            __builtin_prefetch(someMeshes[index + PrefetchDistance / 2].GetMaterialList().data());
+        const MeshInstance& mesh = someMeshes[index];
         std::size_t listings = 0;
         for (const std::shared_ptr<Material>& material : mesh.GetMaterialList())
             listings += IsDeferredEntry(material) ? 1 : 0;
@@ -225,10 +237,14 @@ void InstanceBatcher::SortKeys()
 
 void InstanceBatcher::RankInBatches()
 {
-    // Batches in the order of their first mesh; each mesh's place within its batch.
-    for (const std::uint64_t key : myKeys)
+    // Batches in the order of their first mesh; each mesh's place within its batch. The keys
+    // visit the listings in distance order, all over the array: ask for them ahead.
+    const std::size_t keyCount = myKeys.size();
+    for (std::size_t index = 0; index < keyCount; ++index)
     {
-        Visible& visible = myVisible[static_cast<std::uint32_t>(key)];
+        if (index + PrefetchDistance < keyCount)
+            __builtin_prefetch(&myVisible[static_cast<std::uint32_t>(myKeys[index + PrefetchDistance])], 1);
+        Visible& visible = myVisible[static_cast<std::uint32_t>(myKeys[index])];
         Group& group = myGroups[visible.myGroup];
         if (group.myBatch == None)
         {
@@ -242,13 +258,23 @@ void InstanceBatcher::RankInBatches()
 void InstanceBatcher::WriteTransforms(std::span<std::byte* const> someDestinations) const
 {
     // Read in list order (the meshes' own order in memory), each matrix written once to its place.
+    // A batch's matrices land in distance order, so the writes jump about its upload: ask for
+    // each place a few meshes ahead.
     constexpr std::size_t MatrixSize = sizeof(CommonUtilities::Matrix4x4<float>);
-    for (const Visible& visible : myVisible)
+    auto placeOf = [&](const Visible& aVisible) -> std::byte* {
+        const std::uint32_t batch = myGroups[aVisible.myGroup].myBatch;
+        std::byte* destination = batch < someDestinations.size() ? someDestinations[batch] : nullptr;
+        return destination ? destination + std::size_t{aVisible.myRank} * MatrixSize : nullptr;
+    };
+    const std::size_t count = myVisible.size();
+    for (std::size_t index = 0; index < count; ++index)
     {
-        const std::uint32_t batch = myGroups[visible.myGroup].myBatch;
-        if (std::byte* destination = batch < someDestinations.size() ? someDestinations[batch] : nullptr)
-            std::memcpy(destination + std::size_t{visible.myRank} * MatrixSize, &visible.myMesh->GetTransform(),
-                        MatrixSize);
+        if (index + PrefetchDistance < count)
+            if (std::byte* ahead = placeOf(myVisible[index + PrefetchDistance]))
+                __builtin_prefetch(ahead, 1);
+        const Visible& visible = myVisible[index];
+        if (std::byte* place = placeOf(visible))
+            std::memcpy(place, &visible.myMesh->GetTransform(), MatrixSize);
     }
 }
 

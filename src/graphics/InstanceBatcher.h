@@ -53,6 +53,8 @@ public:
 private:
     using MaterialList = std::vector<std::shared_ptr<Material>>;
     static constexpr std::uint32_t None = 0xffffffffu;
+    // How far ahead the walks ask for memory they will read at random.
+    static constexpr std::size_t PrefetchDistance = 16;
 
     // A culled-in mesh, in list order.
     struct Visible

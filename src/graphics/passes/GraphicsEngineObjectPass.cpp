@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <vector>
 
 using CommonUtilities::Matrix4x4;
@@ -56,6 +57,37 @@ void SortAndCull(std::vector<const AnimatedMeshInstance*>& someInstances, const 
         const BoundingSphere sphere = GetWorldBoundingSphere(model->GetBoundingSphere(), anInstance->GetTransform());
         return !IsSphereInFrustum(somePlanes, sphere.myCenter, sphere.myRadius);
     });
+}
+
+// A level's batches draw with models and meshes spread over the heap, cold by the time the draws
+// are recorded, and each draw follows them pointer by pointer (mesh, asset, model, submeshes),
+// one cache miss after another. Asking for each step of that chain for all batches at once lets
+// the misses overlap instead. Changes nothing but where the data sits.
+void WarmBatchDraws(std::span<const InstanceBatcher::Batch> someBatches)
+{
+    constexpr std::size_t Line = 64;
+    auto warm = [](const void* anObject, std::size_t aSize) {
+        const char* bytes = static_cast<const char*>(anObject);
+        for (std::size_t offset = 0; offset < aSize; offset += Line)
+            __builtin_prefetch(bytes + offset);
+        __builtin_prefetch(bytes + aSize - 1);
+    };
+    for (const InstanceBatcher::Batch& batch : someBatches)
+        warm(batch.myFirst, sizeof(MeshInstance));
+    for (const InstanceBatcher::Batch& batch : someBatches)
+    {
+        if (const StaticModelAsset* asset = batch.myFirst->GetModelAsset().get())
+            warm(asset, sizeof(StaticModelAsset));
+        if (!batch.myFirst->GetMaterialList().empty())
+            warm(batch.myFirst->GetMaterialList().data(),
+                 batch.myFirst->GetMaterialList().size() * sizeof(std::shared_ptr<Material>));
+    }
+    for (const InstanceBatcher::Batch& batch : someBatches)
+        if (const Model* model = batch.myFirst->GetModel())
+            warm(model, sizeof(Model));
+    for (const InstanceBatcher::Batch& batch : someBatches)
+        if (const Model* model = batch.myFirst->GetModel(); model && !model->GetMeshData().GetSubmeshes().empty())
+            warm(model->GetMeshData().GetSubmeshes().data(), model->GetMeshData().GetSubmeshes().size() * sizeof(Submesh));
 }
 
 // The unit sky cube is ±0.5 cm, well inside the near plane, where it would be clipped away
@@ -144,6 +176,7 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& som
     thread_local std::vector<std::optional<std::size_t>> uploads;
     thread_local std::vector<std::byte*> destinations;
     uploads.clear();
+    WarmBatchDraws(someStaticBatches.Batches());
     for (const InstanceBatcher::Batch& batch : someStaticBatches.Batches())
         uploads.push_back(Passes::DrawInstances(*this, batch.myFirst->GetModelAsset(), batch.myFirst->GetMaterialList(),
                                                 batch.myCount, aList));
