@@ -227,12 +227,12 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
         aCallbacks.onContact({broken.actor0, broken.actor1, broken.shape0, broken.shape1, false, true}, points);
     myBrokenSolids.clear();
 
-    myNextSolids.clear();
+    // This scan's entries become the next scan's "last": in place, so no third array is written.
     myFirstTouches.clear();
     std::size_t last = 0;
     for (std::size_t now = 0; now < myCurrentSolids.size(); ++now)
     {
-        const Solid& current = myCurrentSolids[now];
+        Solid& current = myCurrentSolids[now];
         for (; last < mySolids.size() && mySolids[last].key < current.key; ++last)
         {
             const SolidTouch& lost = mySolids[last].touch;
@@ -241,15 +241,10 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
         if (last < mySolids.size() && mySolids[last].key == current.key)
         {
             // Still touching: keep the shapes of the first touch for the exit.
-            Solid kept = mySolids[last++];
-            kept.firstManifold = NoManifold;
-            myNextSolids.push_back(kept);
+            current.touch = mySolids[last++].touch;
             continue;
         }
         myFirstTouches.push_back(now);
-        Solid fresh = current;
-        fresh.firstManifold = NoManifold;
-        myNextSolids.push_back(fresh);
     }
     for (; last < mySolids.size(); ++last)
     {
@@ -263,7 +258,7 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
         aCallbacks.onContact({solid.touch.actor0, solid.touch.actor1, solid.touch.shape0, solid.touch.shape1, true, false},
                              points);
     }
-    mySolids.swap(myNextSolids);
+    mySolids.swap(myCurrentSolids);
 }
 
 void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
@@ -272,7 +267,6 @@ void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
         aCallbacks.onTrigger(broken.triggerActor, broken.trigger, broken.otherActor, broken.other, false);
     myBrokenTriggers.clear();
 
-    myNextTriggers.clear();
     myFirstTouches.clear();
     std::size_t last = 0;
     for (std::size_t now = 0; now < myCurrentTriggers.size(); ++now)
@@ -287,7 +281,6 @@ void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
             ++last;
         else
             myFirstTouches.push_back(now);
-        myNextTriggers.push_back(current);
     }
     for (; last < myTriggers.size(); ++last)
     {
@@ -299,7 +292,7 @@ void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
         const TriggerTouch& touch = myCurrentTriggers[index].touch;
         aCallbacks.onTrigger(touch.triggerActor, touch.trigger, touch.otherActor, touch.other, true);
     }
-    myTriggers.swap(myNextTriggers);
+    myTriggers.swap(myCurrentTriggers);
 }
 
 void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const

@@ -66,7 +66,8 @@ private:
     {
         Key key;
         SolidTouch touch;
-        std::uint32_t firstManifold = NoManifold; // this scan's manifolds of the pair, chained
+        // This scan's manifolds of the pair, chained; read only in the scan that made the entry.
+        std::uint32_t firstManifold = NoManifold;
     };
     struct Trigger
     {
@@ -106,12 +107,10 @@ private:
     std::vector<TriggerManifold> myTriggerManifolds;
     int myScannedManifoldCount = -1;
 
-    // Scratch of one scan.
+    // Scratch of one scan; the two pair arrays then trade places with the ones above.
     std::vector<Solid> myCurrentSolids;
     std::vector<Trigger> myCurrentTriggers;
     std::vector<ManifoldRef> myManifolds;
-    std::vector<Solid> myNextSolids;
-    std::vector<Trigger> myNextTriggers;
     std::vector<std::size_t> myFirstTouches;
     bool myHasReportedForeignObject = false;
 };
