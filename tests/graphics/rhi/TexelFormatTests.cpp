@@ -173,7 +173,8 @@ public:
     {
         for (int i = 0; i < aCount; ++i, ++myPosition)
         {
-            if ((aValue >> i) & 1)
+            // Runs of zero padding are longer than the value's 32 bits.
+            if (i < 32 && ((aValue >> i) & 1))
                 myBytes[myPosition >> 3] |= static_cast<std::uint8_t>(1u << (myPosition & 7));
         }
         return *this;
