@@ -43,7 +43,13 @@ if(VIMO_ASAN)
   # float-cast-overflow is not part of g++'s "undefined" set: out-of-range float-to-integer
   # conversions (curve keys, sizes read from files) are undefined behaviour all the same.
   add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined,float-cast-overflow -Wno-maybe-uninitialized)
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    # clang checks RapidJSON's own null-pointer arithmetic, which g++ lets pass.
+    add_compile_options(-fsanitize-ignorelist=${VIMO_ROOT}/scripts/ubsan.ignore)
+  else()
+    add_compile_options(-Wno-maybe-uninitialized)
+  endif()
   add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(VIMO_TSAN)

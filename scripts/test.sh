@@ -44,9 +44,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 "$VIMO_
 # recording and creation queue, latent script resumes, latent script nodes, physics components
 # built on a worker, lights whose shadow maps are made from a worker, frames recorded on the three
 # render threads) also runs under ThreadSanitizer.
-# Sanitizer and fuzz trees: engine libraries in unity batches, as they are built from scratch. The
-# ThreadSanitizer tree is clang's: it compiles the instrumented test programs in about half g++'s
-# time.
+# Sanitizer and fuzz trees: engine libraries in unity batches, as they are built from scratch, and
+# clang, which compiles the instrumented test programs in about half g++'s time.
 # No content tool under ThreadSanitizer: its one other thread is the logger's, which the
 # foundation suite covers, it runs there for over a minute, and the suites read what build/ wrote.
 vimo_phase "building the threaded suites with ThreadSanitizer (build/tsan)"
