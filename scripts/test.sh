@@ -49,7 +49,9 @@ xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" env SDL_VIDEODRIVER=x11 "$VIMO_
 # No content tool under ThreadSanitizer: its one other thread is the logger's, which the
 # foundation suite covers, it runs there for over a minute, and the suites read what build/ wrote.
 vimo_phase "building the threaded suites with ThreadSanitizer (build/tsan)"
-(cd "$VIMO_ROOT" && cmake --preset tsan >/dev/null)
+# --fresh: a tree configured earlier with another compiler would otherwise drop its cache, and the
+# preset's settings with it, on the compiler change; objects built with the same commands stay.
+(cd "$VIMO_ROOT" && cmake --preset tsan --fresh >/dev/null)
 cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests audio_tests \
   graphics_tests physics_tests rhi_tests scripting_tests nodes_tests physics_components_tests render_tests \
   graphics_components_tests population_worker_tests
@@ -77,7 +79,7 @@ vimo_wait_spawned
 # UBSan (build/asan); a suite joins by its target here and its folder in the loop. The tree runs
 # build/'s content tool for its run folder rather than compiling an instrumented one.
 vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
-(cd "$VIMO_ROOT" && cmake --preset asan >/dev/null)
+(cd "$VIMO_ROOT" && cmake --preset asan --fresh >/dev/null)
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
   render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests player_world_tests
