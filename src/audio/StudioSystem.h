@@ -100,6 +100,7 @@ private:
     friend class Bank;
     friend class EventDescription;
     friend class EventInstance;
+    friend struct SystemTestAccess;
 
     double Now() const;
     Bus* FindBusLocked(const std::string& aPath) const;

@@ -4,13 +4,59 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 using namespace AudioTest;
+
+namespace Studio
+{
+// Holds the studio lock from another thread, as a bank load's publish or any other locked call
+// does, until the test lets go.
+struct SystemTestAccess
+{
+    SystemTestAccess(System& aSystem, bool aAsPublish) : mySystem(aSystem)
+    {
+        myHolder = std::thread([this, aAsPublish] {
+            std::unique_lock lock(mySystem.myMutex);
+            mySystem.myIsPublishing = aAsPublish;
+            myIsHeld = true;
+            // A guard against a hang, not a timing: the test lets go long before.
+            for (int i = 0; i < 10000 && !myLetGo; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            myIsHeld = false;
+            mySystem.myIsPublishing = false;
+        });
+        while (!myIsHeld)
+            std::this_thread::yield();
+    }
+    ~SystemTestAccess() { LetGo(); }
+    void LetGo()
+    {
+        myLetGo = true;
+        if (myHolder.joinable())
+            myHolder.join();
+    }
+    bool IsHeld() const { return myIsHeld; }
+
+    System& mySystem;
+    std::thread myHolder;
+    std::atomic<bool> myIsHeld{false};
+    std::atomic<bool> myLetGo{false};
+};
+} // namespace Studio
 
 namespace
 {
 class SoundThreadTest : public AudioFixture
 {
+protected:
+    // Mixes without updating: a one-shot's sound ends, its instance is left for the next update.
+    void MixOnly(double aSeconds)
+    {
+        std::vector<float> samples(static_cast<std::size_t>(aSeconds * MixRate) * 2);
+        System().RenderLoopback(samples.data(), static_cast<int>(samples.size() / 2));
+        myClock.myNow += aSeconds;
+    }
 };
 } // namespace
 
@@ -103,4 +149,58 @@ TEST_F(SoundThreadTest, TheMainThreadKeepsUpdatingWhileAWorkerLoadsABank)
     EXPECT_EQ(System().GetInstanceCount(), 0u);
     for (int i = 0; i < Sounds; ++i)
         EXPECT_TRUE(SoundEngine::CreateInstance("event:/Tone" + std::to_string(i)).IsValid()) << i;
+}
+
+TEST_F(SoundThreadTest, AnUpdateDuringABankPublishReturnsAtOnceAndTheNextOneCatchesUp)
+{
+    WriteSound("Short.wav", SineWav(440.0, 0.05));
+    WriteBank("Master.bank", Bank("", "", R"({ "path": "event:/Short", "sounds": [ { "file": "Short.wav" } ] })"));
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SoundEngine::LoadBank("Master.bank", 0));
+    ASSERT_TRUE(SoundEngine::PlayOneShot("event:/Short"));
+    MixOnly(0.2);
+    ASSERT_EQ(System().GetInstanceCount(), 1u) << "the ended one-shot waits for an update to be freed";
+
+    Studio::Result result = Studio::Result::ErrNotInitialized;
+    bool heldWhenItReturned = false;
+    {
+        Studio::SystemTestAccess publish(System(), true);
+        result = System().Update();
+        heldWhenItReturned = publish.IsHeld();
+    }
+    EXPECT_EQ(result, Studio::Result::Ok);
+    EXPECT_TRUE(heldWhenItReturned) << "the update waited for the publish";
+    EXPECT_EQ(System().GetInstanceCount(), 1u) << "the skipped update did its work under the publish";
+
+    EXPECT_EQ(System().Update(), Studio::Result::Ok);
+    EXPECT_EQ(System().GetInstanceCount(), 0u) << "the next update frees what the skipped one left";
+}
+
+TEST_F(SoundThreadTest, AnUpdateWaitsForALockThatIsNotAPublish)
+{
+    WriteSound("Short.wav", SineWav(440.0, 0.05));
+    WriteBank("Master.bank", Bank("", "", R"({ "path": "event:/Short", "sounds": [ { "file": "Short.wav" } ] })"));
+    ASSERT_TRUE(StartEngine());
+    ASSERT_TRUE(SoundEngine::LoadBank("Master.bank", 0));
+    ASSERT_TRUE(SoundEngine::PlayOneShot("event:/Short"));
+    MixOnly(0.2);
+    ASSERT_EQ(System().GetInstanceCount(), 1u);
+
+    Studio::SystemTestAccess other(System(), false);
+    std::atomic<bool> returned{false};
+    bool heldWhenItReturned = true;
+    std::thread updater([&] {
+        System().Update();
+        heldWhenItReturned = other.IsHeld();
+        returned = true;
+    });
+    // However long the lock is held, the update comes back only after it is let go.
+    for (int i = 0; i < 20; ++i)
+        std::this_thread::yield();
+    const bool returnedWhileHeld = returned.load();
+    other.LetGo();
+    updater.join();
+    EXPECT_FALSE(returnedWhileHeld);
+    EXPECT_FALSE(heldWhenItReturned) << "an update skipped its work for a lock that was not a publish";
+    EXPECT_EQ(System().GetInstanceCount(), 0u) << "the waiting update did its work";
 }
