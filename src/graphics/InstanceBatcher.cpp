@@ -1,5 +1,6 @@
 #include "graphics/InstanceBatcher.h"
 
+#include "graphics/CachePrefetch.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"
@@ -67,11 +68,7 @@ void InstanceBatcher::BuildDeferred(std::span<const MeshInstance> someMeshes, co
         // Ask for the meshes a few ahead, and for the material lists (each a block of its own on
         // the heap, where the hardware does not guess the next one) of meshes asked for before.
         if (index + PrefetchDistance < meshCount)
-        {
-            const char* ahead = reinterpret_cast<const char*>(&someMeshes[index + PrefetchDistance]);
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(MeshInstance) - 1);
-        }
+            PrefetchBytes(&someMeshes[index + PrefetchDistance], sizeof(MeshInstance));
         if (index + PrefetchDistance / 2 < meshCount)
             __builtin_prefetch(someMeshes[index + PrefetchDistance / 2].GetMaterialList().data());
         const MeshInstance& mesh = someMeshes[index];

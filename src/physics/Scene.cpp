@@ -144,8 +144,7 @@ bool Scene::Step()
             static_cast<RigidDynamic*>(actor)->ApplyKinematicTarget();
         else if (kind == BodyKind::Dynamic && (actor->GetActorFlags() & ActorFlags::SendSleepNotifies))
             mySleepWatchers.push_back(actor);
-        if (actor->HasTriggerObjects())
-            actor->PlaceTriggers();
+        actor->PlaceTriggers();
     }
 
     const btCollisionObjectArray& objects = myWorld->getCollisionObjectArray();

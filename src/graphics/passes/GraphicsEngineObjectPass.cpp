@@ -6,6 +6,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
+#include "graphics/CachePrefetch.h"
 #include "graphics/Camera.h"
 #include "graphics/DistanceOrder.h"
 #include "graphics/FrustumPlanes.h"
@@ -65,29 +66,23 @@ void SortAndCull(std::vector<const AnimatedMeshInstance*>& someInstances, const 
 // the misses overlap instead. Changes nothing but where the data sits.
 void WarmBatchDraws(std::span<const InstanceBatcher::Batch> someBatches)
 {
-    constexpr std::size_t Line = 64;
-    auto warm = [](const void* anObject, std::size_t aSize) {
-        const char* bytes = static_cast<const char*>(anObject);
-        for (std::size_t offset = 0; offset < aSize; offset += Line)
-            __builtin_prefetch(bytes + offset);
-        __builtin_prefetch(bytes + aSize - 1);
-    };
     for (const InstanceBatcher::Batch& batch : someBatches)
-        warm(batch.myFirst, sizeof(MeshInstance));
+        PrefetchBytes(batch.myFirst, sizeof(MeshInstance));
     for (const InstanceBatcher::Batch& batch : someBatches)
     {
         if (const StaticModelAsset* asset = batch.myFirst->GetModelAsset().get())
-            warm(asset, sizeof(StaticModelAsset));
+            PrefetchBytes(asset, sizeof(StaticModelAsset));
         if (!batch.myFirst->GetMaterialList().empty())
-            warm(batch.myFirst->GetMaterialList().data(),
-                 batch.myFirst->GetMaterialList().size() * sizeof(std::shared_ptr<Material>));
+            PrefetchBytes(batch.myFirst->GetMaterialList().data(),
+                          batch.myFirst->GetMaterialList().size() * sizeof(std::shared_ptr<Material>));
     }
     for (const InstanceBatcher::Batch& batch : someBatches)
         if (const Model* model = batch.myFirst->GetModel())
-            warm(model, sizeof(Model));
+            PrefetchBytes(model, sizeof(Model));
     for (const InstanceBatcher::Batch& batch : someBatches)
         if (const Model* model = batch.myFirst->GetModel(); model && !model->GetMeshData().GetSubmeshes().empty())
-            warm(model->GetMeshData().GetSubmeshes().data(), model->GetMeshData().GetSubmeshes().size() * sizeof(Submesh));
+            PrefetchBytes(model->GetMeshData().GetSubmeshes().data(),
+                          model->GetMeshData().GetSubmeshes().size() * sizeof(Submesh));
 }
 
 // The unit sky cube is ±0.5 cm, well inside the near plane, where it would be clipped away
