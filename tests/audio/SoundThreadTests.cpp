@@ -50,12 +50,20 @@ namespace
 class SoundThreadTest : public AudioFixture
 {
 protected:
-    // Mixes without updating: a one-shot's sound ends, its instance is left for the next update.
-    void MixOnly(double aSeconds)
+    // A one-shot played to its end without an update: its instance is left for the next update
+    // to free.
+    void StartWithAnEndedOneShot()
     {
-        std::vector<float> samples(static_cast<std::size_t>(aSeconds * MixRate) * 2);
+        WriteSound("Short.wav", SineWav(440.0, 0.05));
+        WriteBank("Master.bank", Bank("", "", R"({ "path": "event:/Short", "sounds": [ { "file": "Short.wav" } ] })"));
+        ASSERT_TRUE(StartEngine());
+        ASSERT_TRUE(SoundEngine::LoadBank("Master.bank", 0));
+        ASSERT_TRUE(SoundEngine::PlayOneShot("event:/Short"));
+        constexpr double MixedSeconds = 0.2;
+        std::vector<float> samples(static_cast<std::size_t>(MixedSeconds * MixRate) * 2);
         System().RenderLoopback(samples.data(), static_cast<int>(samples.size() / 2));
-        myClock.myNow += aSeconds;
+        myClock.myNow += MixedSeconds;
+        ASSERT_EQ(System().GetInstanceCount(), 1u) << "the ended one-shot waits for an update to be freed";
     }
 };
 } // namespace
@@ -153,13 +161,8 @@ TEST_F(SoundThreadTest, TheMainThreadKeepsUpdatingWhileAWorkerLoadsABank)
 
 TEST_F(SoundThreadTest, AnUpdateDuringABankPublishReturnsAtOnceAndTheNextOneCatchesUp)
 {
-    WriteSound("Short.wav", SineWav(440.0, 0.05));
-    WriteBank("Master.bank", Bank("", "", R"({ "path": "event:/Short", "sounds": [ { "file": "Short.wav" } ] })"));
-    ASSERT_TRUE(StartEngine());
-    ASSERT_TRUE(SoundEngine::LoadBank("Master.bank", 0));
-    ASSERT_TRUE(SoundEngine::PlayOneShot("event:/Short"));
-    MixOnly(0.2);
-    ASSERT_EQ(System().GetInstanceCount(), 1u) << "the ended one-shot waits for an update to be freed";
+    StartWithAnEndedOneShot();
+    ASSERT_FALSE(HasFatalFailure());
 
     Studio::Result result = Studio::Result::ErrNotInitialized;
     bool heldWhenItReturned = false;
@@ -178,13 +181,8 @@ TEST_F(SoundThreadTest, AnUpdateDuringABankPublishReturnsAtOnceAndTheNextOneCatc
 
 TEST_F(SoundThreadTest, AnUpdateWaitsForALockThatIsNotAPublish)
 {
-    WriteSound("Short.wav", SineWav(440.0, 0.05));
-    WriteBank("Master.bank", Bank("", "", R"({ "path": "event:/Short", "sounds": [ { "file": "Short.wav" } ] })"));
-    ASSERT_TRUE(StartEngine());
-    ASSERT_TRUE(SoundEngine::LoadBank("Master.bank", 0));
-    ASSERT_TRUE(SoundEngine::PlayOneShot("event:/Short"));
-    MixOnly(0.2);
-    ASSERT_EQ(System().GetInstanceCount(), 1u);
+    StartWithAnEndedOneShot();
+    ASSERT_FALSE(HasFatalFailure());
 
     Studio::SystemTestAccess other(System(), false);
     std::atomic<bool> returned{false};

@@ -328,7 +328,9 @@ TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
         ASSERT_EQ(static_cast<const void*>(replacement->GetBody()), bodyObject) << "premise: the replacement reuses the object";
     }
     if (row.keepsObject)
+    {
         ASSERT_EQ(LastObject(), changedBefore) << "premise: the changed object is back at the same address and place";
+    }
     ASSERT_TRUE(myScene->Step());
 
     for (const auto& [role, recorder] : recorders)

@@ -34,6 +34,27 @@ protected:
         BindRect(aList, aPSO, aRect, aColor);
         aList.Draw(4);
     }
+    // Records the three bands with their colours reserved, each band's draw after aGrowUpdates
+    // updates that grow the list's memory, then writes the colours, finishes and runs the list.
+    void RecordBandsWithColoursWrittenLast(GraphicsCommandList& aList, const PipelineStateObject& aPSO,
+                                           const GPUBuffer& aRect, const GPUBuffer& aColor, int aGrowUpdates)
+    {
+        BindRect(aList, aPSO, aRect, aColor);
+        std::optional<std::size_t> reserved[3];
+        for (int i = 0; i < 3; ++i)
+        {
+            reserved[i] = aList.ReserveBufferUpdate(aColor, sizeof(ourBandColors[i]));
+            ASSERT_TRUE(reserved[i]);
+            for (int grow = 0; grow < aGrowUpdates; ++grow) // the band last: it is what the draw sees
+                ASSERT_TRUE(aList.UpdateBuffer(aRect, ourBands[(i + 1) % 3], sizeof(ourBands[i])));
+            ASSERT_TRUE(aList.UpdateBuffer(aRect, ourBands[i], sizeof(ourBands[i])));
+            aList.Draw(4);
+        }
+        for (int i = 0; i < 3; ++i)
+            std::memcpy(aList.GetUpdateBytes(*reserved[i]), ourBandColors[i], sizeof(ourBandColors[i]));
+        aList.Finish();
+        Rhi().ExecuteCommandList(&aList);
+    }
     void ExpectThreeBands()
     {
         const PixelImage image = ReadBackBuffer();
@@ -114,21 +135,8 @@ TEST_F(CommandListTest, ReservedUpdatesWrittenAfterRecordingReachTheirDraws)
 
     GraphicsCommandList list;
     Rhi().CreateGraphicsCommandList("Main Command List", &list);
-    BindRect(list, pso, rect, color);
-    std::optional<std::size_t> reserved[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        reserved[i] = list.ReserveBufferUpdate(color, sizeof(ourBandColors[i]));
-        ASSERT_TRUE(reserved[i]);
-        for (int grow = 0; grow < 64; ++grow) // the band last: it is what the draw sees
-            ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[(i + 1) % 3], sizeof(ourBands[i])));
-        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
-        list.Draw(4);
-    }
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(list.GetUpdateBytes(*reserved[i]), ourBandColors[i], sizeof(ourBandColors[i]));
-    list.Finish();
-    Rhi().ExecuteCommandList(&list);
+    RecordBandsWithColoursWrittenLast(list, pso, rect, color, 64);
+    ASSERT_FALSE(HasFatalFailure());
 
     ExpectThreeBands();
 
@@ -171,19 +179,8 @@ TEST_F(CommandListTest, ARecordingOnAReusedListDrawsOnlyItsOwnBytes)
     // Second recording, smaller, its colours written after the draws are recorded.
     list.Reset();
     ClearBackBuffer({0.0f, 0.0f, 0.0f, 0.0f});
-    BindRect(list, pso, rect, color);
-    std::optional<std::size_t> reserved[3];
-    for (int i = 0; i < 3; ++i)
-    {
-        reserved[i] = list.ReserveBufferUpdate(color, sizeof(ourBandColors[i]));
-        ASSERT_TRUE(reserved[i]);
-        ASSERT_TRUE(list.UpdateBuffer(rect, ourBands[i], sizeof(ourBands[i])));
-        list.Draw(4);
-    }
-    for (int i = 0; i < 3; ++i)
-        std::memcpy(list.GetUpdateBytes(*reserved[i]), ourBandColors[i], sizeof(ourBandColors[i]));
-    list.Finish();
-    Rhi().ExecuteCommandList(&list);
+    RecordBandsWithColoursWrittenLast(list, pso, rect, color, 0);
+    ASSERT_FALSE(HasFatalFailure());
 
     ExpectThreeBands();
 }
