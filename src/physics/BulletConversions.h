@@ -9,6 +9,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstddef>
 
 namespace physics
 {
@@ -54,6 +55,31 @@ inline bool IsFinite(const Quaternion& aRotation)
 {
     return std::isfinite(aRotation.w) && std::isfinite(aRotation.x) && std::isfinite(aRotation.y) &&
            std::isfinite(aRotation.z) && aRotation.LengthSqr() > 0.0f;
+}
+
+// Cache-line requests for the pointers the step's own passes follow, made a few entries ahead of
+// the walk: the hardware cannot guess these addresses. They change nothing but timing; a layout
+// other than Bullet 3.24's (below) only makes them miss.
+inline void PrefetchRange(const void* aFirst, std::size_t aSize)
+{
+    const char* bytes = static_cast<const char*>(aFirst);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + aSize - 1);
+}
+// A manifold's point count and body pointers: the 48 bytes after its four points.
+inline void PrefetchManifoldCount(const btPersistentManifold* aManifold)
+{
+    PrefetchRange(reinterpret_cast<const char*>(aManifold) + sizeof(btPersistentManifold) - 48, 48);
+}
+// A collision object's world transform (after the vtable pointer).
+inline void PrefetchPose(const btCollisionObject* aObject)
+{
+    PrefetchRange(&aObject->getWorldTransform(), sizeof(btTransform));
+}
+// The line of a collision object's world-array index and activation state.
+inline void PrefetchObjectState(const btCollisionObject* aObject)
+{
+    __builtin_prefetch(reinterpret_cast<const char*>(aObject) + 240);
 }
 
 // What a Bullet collision object stands for (its user index); the user pointer is the wrapper.

@@ -42,6 +42,10 @@ void ForgetPoints(btPersistentManifold& aManifold)
         aManifold.setNumContacts(0);
 }
 
+// How far ahead of the scan a manifold's count, and the objects of a manifold with points, are asked for.
+constexpr int ManifoldsAhead = 32;
+constexpr int ObjectsAhead = 16;
+
 // A lambda, not a function: the sorts inline it.
 constexpr auto ByKey = [](const auto& aLeft, const auto& aRight) { return aLeft.key < aRight.key; };
 } // namespace
@@ -57,11 +61,25 @@ void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, S
 void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
 {
     const int manifoldCount = aDispatcher.getNumManifolds();
+    btPersistentManifold* const* manifolds = manifoldCount > 0 ? aDispatcher.getInternalManifoldPointer() : nullptr;
     bool listed = manifoldCount == myScannedManifoldCount;
     for (std::size_t i = 0; listed && i < myTriggerManifolds.size(); ++i)
     {
+        // The entries' manifolds and objects miss the cache: asked for ahead, an object only
+        // through a manifold still in the dispatcher's array.
+        if (i + static_cast<std::size_t>(ManifoldsAhead) < myTriggerManifolds.size())
+            PrefetchManifoldCount(myTriggerManifolds[i + ManifoldsAhead].manifold);
+        if (i + static_cast<std::size_t>(ObjectsAhead) < myTriggerManifolds.size())
+        {
+            const TriggerManifold& ahead = myTriggerManifolds[i + ObjectsAhead];
+            if (ahead.index < manifoldCount && manifolds[ahead.index] == ahead.manifold)
+            {
+                PrefetchObjectState(ahead.manifold->getBody0());
+                PrefetchObjectState(ahead.manifold->getBody1());
+            }
+        }
         const TriggerManifold& entry = myTriggerManifolds[i];
-        if (entry.index >= manifoldCount || aDispatcher.getManifoldByIndexInternal(entry.index) != entry.manifold)
+        if (entry.index >= manifoldCount || manifolds[entry.index] != entry.manifold)
             listed = false;
         else
             ForgetPoints(*entry.manifold);
@@ -71,7 +89,9 @@ void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
         return;
     for (int m = 0; m < manifoldCount; ++m)
     {
-        btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
+        if (m + ManifoldsAhead < manifoldCount)
+            PrefetchManifoldCount(manifolds[m + ManifoldsAhead]);
+        btPersistentManifold* manifold = manifolds[m];
         if (manifold->getNumContacts() == 0)
             continue;
         if (manifold->getBody0()->getUserIndex() == TriggerObjectTag || manifold->getBody1()->getUserIndex() == TriggerObjectTag)
@@ -91,9 +111,19 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
     ObjectRecord described1;
     const int manifoldCount = aDispatcher.getNumManifolds();
     myScannedManifoldCount = manifoldCount;
+    btPersistentManifold* const* manifolds = manifoldCount > 0 ? aDispatcher.getInternalManifoldPointer() : nullptr;
     for (int m = 0; m < manifoldCount; ++m)
     {
-        btPersistentManifold* manifold = aDispatcher.getManifoldByIndexInternal(m);
+        // Every manifold's count misses the cache (the solver ran since Bullet last read it): ask
+        // for the counts well ahead, and for the objects of the nearer ones that hold points.
+        if (m + ManifoldsAhead < manifoldCount)
+            PrefetchManifoldCount(manifolds[m + ManifoldsAhead]);
+        if (m + ObjectsAhead < manifoldCount && manifolds[m + ObjectsAhead]->getNumContacts() > 0)
+        {
+            PrefetchObjectState(manifolds[m + ObjectsAhead]->getBody0());
+            PrefetchObjectState(manifolds[m + ObjectsAhead]->getBody1());
+        }
+        btPersistentManifold* manifold = manifolds[m];
         const int pointCount = manifold->getNumContacts();
         if (pointCount == 0)
             continue;

@@ -31,6 +31,12 @@ constexpr std::size_t CollisionObjectAlignment = 64;
 constexpr std::size_t CollisionObjectsPerSlab = 128;
 static_assert(alignof(btRigidBody) <= CollisionObjectAlignment && alignof(btCollisionObject) <= CollisionObjectAlignment);
 
+// How far ahead of the passes over the moving actors an actor, and an actor's body, are asked for.
+constexpr std::size_t ActorsAhead = 8;
+constexpr std::size_t BodiesAhead = 4;
+// The moved check does little per body: its bodies are asked for further ahead.
+constexpr std::size_t PosesAhead = 16;
+
 // PhysX's bounce threshold, 0.2 × its speed scale of 981 cm/s: slower impacts do not bounce.
 constexpr float BounceThresholdVelocity = 1.962f; // m/s
 
@@ -135,6 +141,11 @@ bool Scene::Step()
     mySleepWatchers.clear();
     for (std::size_t i = 0; i < movingCount; ++i)
     {
+        // The actors and their bodies lie apart in memory: asked for ahead of the visit.
+        if (i + ActorsAhead < movingCount)
+            __builtin_prefetch(myMovingActors[i + ActorsAhead]);
+        if (i + BodiesAhead < movingCount)
+            PrefetchPose(myMovingActors[i + BodiesAhead]->GetBody());
         RigidActor* actor = myMovingActors[i];
         btRigidBody* body = actor->GetBody();
         myMovingBodies[i] = body;
@@ -166,8 +177,13 @@ bool Scene::Step()
 void Scene::QueueSleepAndWake()
 {
     SimulationCallbackManager& callbacks = myEngine->GetSimulationCallbackManager();
-    for (RigidActor* actor : mySleepWatchers)
+    for (std::size_t i = 0; i < mySleepWatchers.size(); ++i)
     {
+        if (i + ActorsAhead < mySleepWatchers.size())
+            __builtin_prefetch(mySleepWatchers[i + ActorsAhead]);
+        if (i + BodiesAhead < mySleepWatchers.size())
+            PrefetchObjectState(mySleepWatchers[i + BodiesAhead]->GetBody());
+        RigidActor* actor = mySleepWatchers[i];
         const int state = actor->GetBody()->getActivationState();
         if (state == DISABLE_SIMULATION)
             continue;
@@ -182,6 +198,8 @@ void Scene::QueueMoved()
 {
     for (std::size_t i = 0; i < myMovingBodies.size(); ++i)
     {
+        if (i + PosesAhead < myMovingBodies.size())
+            PrefetchPose(myMovingBodies[i + PosesAhead]);
         if (std::memcmp(&myPosesBefore[i * 16], &myMovingBodies[i]->getWorldTransform(), sizeof(btTransform)) != 0)
             myMovingActors[i]->GetEventManager().QueueEvent(EventIds::Moved);
     }
