@@ -10,7 +10,9 @@
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 using namespace AppTest;
 
@@ -63,21 +65,6 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
     WriteSettings(SmallWindow(), assets);
     ASSERT_TRUE(Game::Initialize(nullptr, 0));
     SDL_Window* window = Game::Get()->GetWindow()->GetSDLWindow();
-    // The pointer away from every button while the menu settles.
-    SDL_WarpMouseInWindow(window, 2, 2);
-    FrameScript settle;
-    settle.myLastFrame = 30;
-    RunFrames(settle);
-
-    SceneManager& scenes = *Engine::Get()->GetSceneManager();
-    UIManager* ui = UIManager::Of(scenes.GetScene(scenes.GetStackSize() - 1));
-    ASSERT_NE(ui, nullptr);
-    ASSERT_EQ(ui->GetButtons().size(), 5u);
-    const PixelImage before = ReadBackBuffer();
-    const unsigned height = before.GetHeight();
-    ASSERT_EQ(height, 180u);
-    // The clear colour: a corner no widget covers.
-    const Sample clear = MeanAround(before, 3, 3);
 
     struct Target
     {
@@ -85,33 +72,68 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
         int myX = 0;
         int myRow = 0;
     };
+    // One game, as a player meets the menu: the pointer away from every button while the menu
+    // settles, then resting on each button in turn for ten frames, moved straight from one to the
+    // next (moving onto a button hovers it and leaves the one before neutral). Only the frames read
+    // back are drawn; the others update as usual.
+    constexpr std::uint64_t SettleFrames = 30;
+    constexpr std::uint64_t FramesPerButton = 10;
+    std::size_t buttonCount = 0;
     std::vector<Target> targets;
-    for (const UI_Button* button : ui->GetButtons())
+    PixelImage before;
+    std::vector<PixelImage> hovered;
+    FrameScript script;
+    // Set once the buttons are known, after the settling frames.
+    script.myLastFrame = std::numeric_limits<std::uint64_t>::max();
+    script.myBefore = [&](std::uint64_t aFrame) {
+        const std::size_t index = aFrame <= SettleFrames ? targets.size() : (aFrame - SettleFrames - 1) / FramesPerButton;
+        if (index < targets.size())
+            SDL_WarpMouseInWindow(window, targets[index].myX, targets[index].myRow);
+        else
+            SDL_WarpMouseInWindow(window, 2, 2);
+    };
+    script.myRender = [&](std::uint64_t aFrame) {
+        return aFrame >= SettleFrames && (aFrame - SettleFrames) % FramesPerButton == 0;
+    };
+    script.myAfter = [&](std::uint64_t aFrame) {
+        if (aFrame > SettleFrames)
+        {
+            if ((aFrame - SettleFrames) % FramesPerButton == 0)
+                hovered.push_back(ReadBackBuffer());
+            return;
+        }
+        if (aFrame < SettleFrames)
+            return;
+        before = ReadBackBuffer();
+        script.myLastFrame = SettleFrames + 1;
+        SceneManager& scenes = *Engine::Get()->GetSceneManager();
+        UIManager* ui = UIManager::Of(scenes.GetScene(scenes.GetStackSize() - 1));
+        if (!ui)
+            return;
+        buttonCount = ui->GetButtons().size();
+        for (const UI_Button* button : ui->GetButtons())
+        {
+            const CommonUtilities::Vector4<float> rect = button->GetScreenRect();
+            const int yFromBottom = static_cast<int>((rect.y + rect.w) * 0.5f);
+            targets.push_back({button->GetName(), static_cast<int>((rect.x + rect.z) * 0.5f),
+                               static_cast<int>(before.GetHeight()) - yFromBottom});
+        }
+        script.myLastFrame = std::max(SettleFrames + 1, SettleFrames + FramesPerButton * targets.size());
+    };
+    RunFrames(script);
+
+    ASSERT_EQ(buttonCount, 5u);
+    const unsigned height = before.GetHeight();
+    ASSERT_EQ(height, 180u);
+    ASSERT_EQ(hovered.size(), targets.size());
+    // The clear colour: a corner no widget covers.
+    const Sample clear = MeanAround(before, 3, 3);
+    for (std::size_t i = 0; i < targets.size(); ++i)
     {
-        const CommonUtilities::Vector4<float> rect = button->GetScreenRect();
-        const int yFromBottom = static_cast<int>((rect.y + rect.w) * 0.5f);
-        targets.push_back({button->GetName(), static_cast<int>((rect.x + rect.z) * 0.5f), static_cast<int>(height) - yFromBottom});
-    }
-    for (const Target& target : targets)
-    {
+        const Target& target = targets[i];
         SCOPED_TRACE(target.myName);
         const Sample idle = MeanAround(before, target.myX, target.myRow);
         EXPECT_GT(Difference(idle, clear), 30) << "not drawn";
-
-        // The same start with the pointer on this button for the last frames.
-        Game::Shutdown();
-        ASSERT_TRUE(Game::Initialize(nullptr, 0));
-        window = Game::Get()->GetWindow()->GetSDLWindow();
-        FrameScript hover;
-        hover.myLastFrame = 30;
-        hover.myBefore = [&](std::uint64_t aFrame) {
-            if (aFrame < 20)
-                SDL_WarpMouseInWindow(window, 2, 2);
-            else
-                SDL_WarpMouseInWindow(window, target.myX, target.myRow);
-        };
-        RunFrames(hover);
-        const PixelImage hovered = ReadBackBuffer();
-        EXPECT_GT(Difference(MeanAround(hovered, target.myX, target.myRow), idle), 20) << "the same under the pointer";
+        EXPECT_GT(Difference(MeanAround(hovered[i], target.myX, target.myRow), idle), 20) << "the same under the pointer";
     }
 }
