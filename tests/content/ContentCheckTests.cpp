@@ -43,6 +43,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -461,7 +462,8 @@ std::vector<std::string> ErrorLines(const std::string& aLog, const std::vector<s
 }
 
 // Each registered scene name builds: pushed by name on the running game, a loading scene followed
-// through its hand-over, the scene's frames run, without an error line.
+// through its hand-over, the scene's frames run, without an error line. A loading scene's level,
+// once on top, runs as many frames as a scene pushed directly.
 TEST_F(RequiredContent, EverySceneRowBuildsByItsNameWithoutAnErrorLine)
 {
     std::vector<std::string> failures;
@@ -477,10 +479,13 @@ TEST_F(RequiredContent, EverySceneRowBuildsByItsNameWithoutAnErrorLine)
             ScriptGraphOutput::ExchangeSink([&](std::string_view aLine) { scriptLines.emplace_back(aLine); });
         const bool loading = row.myName.find("Loading") != std::string::npos;
         std::string top;
+        const std::string level = loading ? "UE_" + row.myName.substr(0, row.myName.find("Loading")) + "_Level" : "";
+        constexpr std::uint64_t SceneFrames = 60;
         {
             TestSupport::LogCapture log;
             FrameScript script;
-            script.myLastFrame = loading ? 900 : 60;
+            // At most 900 frames for a loading scene and its hand-over.
+            script.myLastFrame = loading ? 900 : SceneFrames;
             script.myRender = [](std::uint64_t aFrame) { return aFrame % 20 == 0; };
             script.myBefore = [&](std::uint64_t aFrame) {
                 if (aFrame == 2 && Engine::Get()->GetSceneManager()->Push(row.myName.c_str()) == nullptr)
@@ -489,10 +494,16 @@ TEST_F(RequiredContent, EverySceneRowBuildsByItsNameWithoutAnErrorLine)
                 if (loading)
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
             };
-            script.myAfter = [&](std::uint64_t) {
+            bool handedOver = false;
+            script.myAfter = [&](std::uint64_t aFrame) {
                 SceneManager& scenes = *Engine::Get()->GetSceneManager();
                 if (scenes.GetStackSize() > 0)
                     top = scenes.GetScene(scenes.GetStackSize() - 1)->GetName();
+                if (loading && !handedOver && top == level)
+                {
+                    handedOver = true;
+                    script.myLastFrame = std::min(script.myLastFrame, aFrame + SceneFrames);
+                }
             };
             RunFrames(script);
             for (const std::string& line : ErrorLines(log.Text(), scriptLines))
@@ -501,7 +512,6 @@ TEST_F(RequiredContent, EverySceneRowBuildsByItsNameWithoutAnErrorLine)
         ScriptGraphOutput::ExchangeSink(previous);
         if (loading)
         {
-            const std::string level = "UE_" + row.myName.substr(0, row.myName.find("Loading")) + "_Level";
             if (top != level)
                 failures.push_back(row.myName + " did not hand over to " + level + "; on top: " + top);
         }
