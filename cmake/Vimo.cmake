@@ -131,6 +131,11 @@ function(vimo_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  if(VIMO_UNITY)
+    # A test file spends most of its time on the engine's headers and the templates they
+    # instantiate, which a batch does once for its 8 files.
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   # The shared test support logs through the foundation library.
   target_link_libraries(${name} PRIVATE vimo_options vimo_foundation ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_include_directories(${name} PRIVATE ${VIMO_ROOT}/tests)

@@ -11,7 +11,7 @@ using namespace AudioTest;
 namespace
 {
 // Headless runs go through the null back end whatever the machine has.
-const int ourDriver = setenv("ALSOFT_DRIVERS", "null", 0);
+const int ourSoundEngineDriver = setenv("ALSOFT_DRIVERS", "null", 0);
 
 std::string Event(const std::string& aPath, const std::string& someFields = "", const std::string& aFile = "A.wav")
 {

@@ -49,7 +49,7 @@ namespace
 {
 constexpr unsigned Width = 640;
 constexpr unsigned Height = 360;
-constexpr float Frame = 1.0f / 60.0f;
+constexpr float MenuFrame = 1.0f / 60.0f;
 
 // The game's menus on their generated levels, layouts and textures: a hidden window with the whole
 // graphics start-up (the interface pass samples through its samplers), the menu scenes
@@ -133,7 +133,7 @@ protected:
         myTimer.UpdateAt(myNow);
     }
     // One engine frame: input, the scene stack, then the global events, as the engine runs them.
-    void Step(float aDeltaTime = Frame)
+    void Step(float aDeltaTime = MenuFrame)
     {
         myRenderData.Clear();
         SDL_PumpEvents();

@@ -75,7 +75,7 @@ void RegisterGameScript()
     (void)registered;
 }
 
-std::string ReadFile(const std::filesystem::path& aPath)
+std::string ReadAssetText(const std::filesystem::path& aPath)
 {
     std::ifstream in(aPath, std::ios::binary);
     std::ostringstream text;
@@ -138,7 +138,7 @@ protected:
         EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
         myTree.WriteAsset(
             "Settings/CSET_CameraSettings.json",
-            ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json"));
+            ReadAssetText(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json"));
         Scan([](AssetRegistry& aRegistry) {
             aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
             aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");
@@ -557,7 +557,7 @@ protected:
         myUI = UIManager::Of(myScene.get());
         ASSERT_NE(myUI, nullptr);
         nlohmann::json level = nlohmann::json::parse(
-            ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "UI" / "UI_Level1.json"));
+            ReadAssetText(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "UI" / "UI_Level1.json"));
         for (nlohmann::json& object : level.at("Objects"))
         {
             object.erase("MasterMaterial");

@@ -12,10 +12,10 @@ using namespace PlayerTest;
 namespace
 {
 // Counts the destroy passes of its object.
-class DestroyProbe : public Component
+class ProjectileDestroyProbe : public Component
 {
 public:
-    explicit DestroyProbe(int& aCount) : myCount(aCount) { SetPasses(0); }
+    explicit ProjectileDestroyProbe(int& aCount) : myCount(aCount) { SetPasses(0); }
     void OnDestroy() override { ++myCount; }
 
 private:
@@ -37,7 +37,7 @@ protected:
         myBall = Create("EnemyProjectile");
         myBall->AddTag("EnemyProjectile");
         myBall->GetTransform().SetPosition(aPosition);
-        myBall->AddComponent<DestroyProbe>(myDestroys);
+        myBall->AddComponent<ProjectileDestroyProbe>(myDestroys);
         auto* projectile = myBall->AddComponent<ProjectileComponent>();
         projectile->SetSpeed(aSpeed);
         projectile->SetDirection({1.0f, 0.0f, 0.0f});
