@@ -60,10 +60,13 @@ if(VIMO_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VIMO_FUZZ needs clang (configure with CXX=clang++).")
   endif()
-  # The libraries are instrumented too: the fuzz targets link them, and libFuzzer steers by their
-  # coverage.
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  if(NOT VIMO_ASAN)
+    message(FATAL_ERROR "VIMO_FUZZ builds the fuzz targets in the AddressSanitizer tree: add -DVIMO_ASAN=ON (preset asan).")
+  endif()
+  # The libraries carry libFuzzer's coverage hooks (vimo_add_library), which steer the fuzz targets
+  # that link them; the test programs of the same tree run them as plain AddressSanitizer code, so
+  # the libraries are compiled once for both.
+  set(VIMO_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
 endif()
 
 # vimo_add_library(<name> [DEPS <targets>...] [PRIVATE_DEPS <targets>...])
@@ -91,6 +94,7 @@ function(vimo_add_library name)
       set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
     endif()
     target_link_libraries(${target} PUBLIC vimo_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+    target_compile_options(${target} PRIVATE ${VIMO_FUZZ_COVERAGE})
   endif()
   set_property(GLOBAL APPEND PROPERTY VIMO_LIBRARIES ${target})
 endfunction()

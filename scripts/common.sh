@@ -142,7 +142,7 @@ vimo_fuzz_seeds() {
     *) return 1 ;;
   esac
 }
-# vimo_fuzz_run <target> <corpus folder> [libFuzzer options...]: runs one target from build/fuzz.
+# vimo_fuzz_run <target> <corpus folder> [libFuzzer options...]: runs one target from build/asan.
 # LeakSanitizer skips exactly what the libraries leak by design (scripts/lsan.supp); the RHI upload
 # target runs without leak checks, as Mesa's allocations are reported from modules already unloaded.
 vimo_fuzz_run() {
@@ -153,7 +153,7 @@ vimo_fuzz_run() {
     dds_upload_fuzzer) leaks=0 ;;
     video_fuzzer) options+=(-max_len=20000) ;;
   esac
-  env -C "$VIMO_ROOT/build/fuzz" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" \
+  env -C "$VIMO_ROOT/build/asan" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" \
     ASAN_OPTIONS="detect_leaks=$leaks" LSAN_OPTIONS="suppressions=$VIMO_ROOT/scripts/lsan.supp" \
     "./fuzz/$target" "${options[@]}" "$@" "$corpus"
 }

@@ -78,11 +78,14 @@ vimo_wait_spawned
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
 # UBSan (build/asan); a suite joins by its target here and its folder in the loop. The tree runs
 # build/'s content tool for its run folder rather than compiling an instrumented one.
-vimo_phase "building the AddressSanitizer and UBSan suites (build/asan)"
+# The same tree builds the fuzz targets: its libraries also carry libFuzzer's coverage hooks, so they
+# are compiled once for the suites and the fuzzers.
+vimo_phase "building the AddressSanitizer and UBSan suites and the fuzz targets (build/asan)"
 (cd "$VIMO_ROOT" && cmake --preset asan --fresh >/dev/null)
 cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_tests assets_tests scene_tests \
   physics_tests scripting_tests graphics_tests nodes_tests physics_components_tests graphics_components_tests game_tests \
-  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests player_world_tests
+  render_tests ui_tests scripting_fresh_process_tests video_tests gameplay_tests app_tests player_world_tests \
+  "${VIMO_FUZZ_TARGETS[@]}"
 vimo_phase "running the AddressSanitizer and UBSan suites"
 asan_suite() { # <folder> <name> <leak checks: 0|1>
   ulimit -s 65536 2>/dev/null || true
@@ -116,18 +119,15 @@ vimo_spawn "AddressSanitizer and UBSan: scripting_fresh_process_tests" \
   "$VIMO_ROOT/build/asan/scripting_fresh_process_tests.log" asan_fresh_process
 vimo_wait_spawned
 
-# Every reader under libFuzzer (clang, AddressSanitizer and UBSan), each seeded with the files the
-# content tool generates for it, for a bounded number of inputs; any crash, leak or sanitizer report
-# fails the run. Inputs per target keep the phase near two minutes on two cores; scripts/fuzz.sh runs
-# one target for longer.
-vimo_phase "building the fuzz targets (build/fuzz)"
-(cd "$VIMO_ROOT" && cmake --preset fuzz >/dev/null)
-cmake --build "$VIMO_ROOT/build/fuzz" -j "$(vimo_jobs)" --target "${VIMO_FUZZ_TARGETS[@]}"
+# Every reader under libFuzzer (build/asan: clang, AddressSanitizer and UBSan), each seeded with the
+# files the content tool generates for it, for a bounded number of inputs; any crash, leak or
+# sanitizer report fails the run. Inputs per target keep the phase near two minutes on two cores;
+# scripts/fuzz.sh runs one target for longer.
 vimo_fuzz() { # <target> <inputs>
-  local target="$1" runs="$2" corpus="$VIMO_ROOT/build/fuzz/$1-corpus"
+  local target="$1" runs="$2" corpus="$VIMO_ROOT/build/asan/$1-corpus"
   mkdir -p "$corpus"
   vimo_fuzz_seeds "$target" | while read -r seed; do cp "$seed" "$corpus"/; done
-  vimo_spawn "fuzzing: $target" "$VIMO_ROOT/build/fuzz/$target.log" \
+  vimo_spawn "fuzzing: $target" "$VIMO_ROOT/build/asan/$target.log" \
     vimo_fuzz_run "$target" "$corpus" -runs="$runs" -max_total_time=12 -print_final_stats=1
 }
 vimo_phase "fuzzing every reader"
