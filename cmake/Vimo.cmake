@@ -139,6 +139,8 @@ function(vimo_add_test name)
     # A test file spends most of its time on the engine's headers and the templates they
     # instantiate, which a batch does once for its 8 files.
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # g++ reads a batched fixture in an anonymous namespace as a header type using a file-local one.
+    target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   endif()
   # The shared test support logs through the foundation library.
   target_link_libraries(${name} PRIVATE vimo_options vimo_foundation ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
