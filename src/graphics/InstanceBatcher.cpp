@@ -1,6 +1,6 @@
 #include "graphics/InstanceBatcher.h"
 
-#include "graphics/CachePrefetch.h"
+#include "foundation/CachePrefetch.h"
 #include "graphics/Material.h"
 #include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"

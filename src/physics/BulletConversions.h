@@ -3,13 +3,13 @@
 // (w, x, y, z) quaternions and Bullet's metres and (x, y, z, w) quaternions, and the way from a
 // Bullet object back to its wrapper.
 
+#include "foundation/CachePrefetch.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector.h"
 
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
-#include <cstddef>
 
 namespace physics
 {
@@ -60,21 +60,16 @@ inline bool IsFinite(const Quaternion& aRotation)
 // Cache-line requests for the pointers the step's own passes follow, made a few entries ahead of
 // the walk: the hardware cannot guess these addresses. They change nothing but timing; a layout
 // other than Bullet 3.24's (below) only makes them miss.
-inline void PrefetchRange(const void* aFirst, std::size_t aSize)
-{
-    const char* bytes = static_cast<const char*>(aFirst);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + aSize - 1);
-}
+
 // A manifold's point count and body pointers: the 48 bytes after its four points.
 inline void PrefetchManifoldCount(const btPersistentManifold* aManifold)
 {
-    PrefetchRange(reinterpret_cast<const char*>(aManifold) + sizeof(btPersistentManifold) - 48, 48);
+    PrefetchBytes(reinterpret_cast<const char*>(aManifold) + sizeof(btPersistentManifold) - 48, 48);
 }
 // A collision object's world transform (after the vtable pointer).
 inline void PrefetchPose(const btCollisionObject* aObject)
 {
-    PrefetchRange(&aObject->getWorldTransform(), sizeof(btTransform));
+    PrefetchBytes(&aObject->getWorldTransform(), sizeof(btTransform));
 }
 // The line of a collision object's world-array index and activation state.
 inline void PrefetchObjectState(const btCollisionObject* aObject)

@@ -6,7 +6,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
-#include "graphics/CachePrefetch.h"
+#include "foundation/CachePrefetch.h"
 #include "graphics/Camera.h"
 #include "graphics/DistanceOrder.h"
 #include "graphics/FrustumPlanes.h"
