@@ -8,7 +8,6 @@
 #include "physics/RigidActor.h"
 #include "physics/Shape.h"
 
-#include <algorithm>
 
 namespace physics
 {
@@ -45,9 +44,6 @@ void ForgetPoints(btPersistentManifold& aManifold)
 // How far ahead of the scan a manifold's count, and the objects of a manifold with points, are asked for.
 constexpr int ManifoldsAhead = 32;
 constexpr int ObjectsAhead = 16;
-
-// A lambda, not a function: the sorts inline it.
-constexpr auto ByKey = [](const auto& aLeft, const auto& aRight) { return aLeft.key < aRight.key; };
 } // namespace
 
 void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
@@ -101,9 +97,10 @@ void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
 
 void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aObjects, ErrorCallbackManager& aErrors)
 {
-    myCurrentSolids.clear();
-    myCurrentTriggers.clear();
+    ++myScan;
     myManifolds.clear();
+    myFirstSolids.clear();
+    myFirstTriggers.clear();
     myTriggerManifolds.clear();
 
     // Where an object the table does not hold is described.
@@ -173,10 +170,14 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
                         !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(), otherShape->GetMask()))
                         continue;
                 }
-                Trigger entry;
-                entry.key = Key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)};
-                entry.touch = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
-                myCurrentTriggers.push_back(entry);
+                const auto [entry, isNew] =
+                    myTriggers.Insert(Key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)});
+                entry->seen = myScan;
+                if (isNew)
+                {
+                    entry->touch = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
+                    myFirstTriggers.push_back(entry->touch);
+                }
                 if (other.shape)
                     break;
             }
@@ -214,38 +215,30 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
         }
         if (!shape0)
             continue;
-        Solid solid;
-        solid.key = OrderedKey(side0.actor, side1.actor);
-        solid.touch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
-        solid.firstManifold = static_cast<std::uint32_t>(myManifolds.size());
-        myManifolds.push_back(ManifoldRef{manifold, NoManifold, false});
-        myCurrentSolids.push_back(solid);
-    }
-
-    // One entry per actor pair; the manifolds of its shape pairs chained behind it, each marked
-    // with its orientation relative to the entry's actor 0.
-    std::sort(myCurrentSolids.begin(), myCurrentSolids.end(), ByKey);
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < myCurrentSolids.size(); ++i)
-    {
-        Solid& current = myCurrentSolids[i];
-        if (kept > 0 && myCurrentSolids[kept - 1].key == current.key)
+        const Key key = OrderedKey(side0.actor, side1.actor);
+        const auto [entry, isNew] = mySolids.Insert(key);
+        if (isNew)
         {
-            Solid& owner = myCurrentSolids[kept - 1];
-            ManifoldRef& ref = myManifolds[current.firstManifold];
-            ref.swapped = owner.touch.actor0 != current.touch.actor0;
-            ref.next = owner.firstManifold;
-            owner.firstManifold = current.firstManifold;
-            continue;
+            // A first touch: its manifolds are chained behind the entry, each marked with its
+            // orientation relative to the entry's actor 0, for the points it reports.
+            entry->touch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
+            entry->firstManifold = static_cast<std::uint32_t>(myManifolds.size());
+            myManifolds.push_back(ManifoldRef{manifold, NoManifold, false});
+            myFirstSolids.push_back(key);
         }
-        myCurrentSolids[kept++] = current;
+        else if (entry->seen != myScan)
+        {
+            // Still touching: the shapes of the first touch are kept for the exit.
+            entry->firstManifold = NoManifold;
+        }
+        else if (entry->firstManifold != NoManifold)
+        {
+            const auto index = static_cast<std::uint32_t>(myManifolds.size());
+            myManifolds.push_back(ManifoldRef{manifold, entry->firstManifold, entry->touch.actor0 != side0.actor});
+            entry->firstManifold = index;
+        }
+        entry->seen = myScan;
     }
-    myCurrentSolids.resize(kept);
-
-    std::sort(myCurrentTriggers.begin(), myCurrentTriggers.end(), ByKey);
-    myCurrentTriggers.erase(std::unique(myCurrentTriggers.begin(), myCurrentTriggers.end(),
-                                        [](const Trigger& aLeft, const Trigger& aRight) { return aLeft.key == aRight.key; }),
-                            myCurrentTriggers.end());
 }
 
 void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
@@ -257,38 +250,22 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
         aCallbacks.onContact({broken.actor0, broken.actor1, broken.shape0, broken.shape1, false, true}, points);
     myBrokenSolids.clear();
 
-    // This scan's entries become the next scan's "last": in place, so no third array is written.
-    myFirstTouches.clear();
-    std::size_t last = 0;
-    for (std::size_t now = 0; now < myCurrentSolids.size(); ++now)
-    {
-        Solid& current = myCurrentSolids[now];
-        for (; last < mySolids.size() && mySolids[last].key < current.key; ++last)
+    mySolids.RemoveIf(
+        [&](const Solid& aEntry)
         {
-            const SolidTouch& lost = mySolids[last].touch;
+            if (aEntry.seen == myScan)
+                return false;
+            const SolidTouch& lost = aEntry.touch;
             aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
-        }
-        if (last < mySolids.size() && mySolids[last].key == current.key)
-        {
-            // Still touching: keep the shapes of the first touch for the exit.
-            current.touch = mySolids[last++].touch;
-            continue;
-        }
-        myFirstTouches.push_back(now);
-    }
-    for (; last < mySolids.size(); ++last)
+            return true;
+        });
+    for (const Key& key : myFirstSolids)
     {
-        const SolidTouch& lost = mySolids[last].touch;
-        aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
-    }
-    for (const std::size_t index : myFirstTouches)
-    {
-        const Solid& solid = myCurrentSolids[index];
+        const Solid& solid = *mySolids.Find(key);
         CollectPoints(solid, points);
         aCallbacks.onContact({solid.touch.actor0, solid.touch.actor1, solid.touch.shape0, solid.touch.shape1, true, false},
                              points);
     }
-    mySolids.swap(myCurrentSolids);
 }
 
 void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
@@ -297,32 +274,17 @@ void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
         aCallbacks.onTrigger(broken.triggerActor, broken.trigger, broken.otherActor, broken.other, false);
     myBrokenTriggers.clear();
 
-    myFirstTouches.clear();
-    std::size_t last = 0;
-    for (std::size_t now = 0; now < myCurrentTriggers.size(); ++now)
-    {
-        const Trigger& current = myCurrentTriggers[now];
-        for (; last < myTriggers.size() && myTriggers[last].key < current.key; ++last)
+    myTriggers.RemoveIf(
+        [&](const Trigger& aEntry)
         {
-            const TriggerTouch& lost = myTriggers[last].touch;
+            if (aEntry.seen == myScan)
+                return false;
+            const TriggerTouch& lost = aEntry.touch;
             aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
-        }
-        if (last < myTriggers.size() && myTriggers[last].key == current.key)
-            ++last;
-        else
-            myFirstTouches.push_back(now);
-    }
-    for (; last < myTriggers.size(); ++last)
-    {
-        const TriggerTouch& lost = myTriggers[last].touch;
-        aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
-    }
-    for (const std::size_t index : myFirstTouches)
-    {
-        const TriggerTouch& touch = myCurrentTriggers[index].touch;
+            return true;
+        });
+    for (const TriggerTouch& touch : myFirstTriggers)
         aCallbacks.onTrigger(touch.triggerActor, touch.trigger, touch.otherActor, touch.other, true);
-    }
-    myTriggers.swap(myCurrentTriggers);
 }
 
 void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const
@@ -348,26 +310,27 @@ void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallb
 
 void PairTracker::OnShapeRemoved(const Shape* aShape)
 {
-    for (Solid& solid : mySolids)
-    {
-        if (solid.touch.shape0 == aShape)
-            solid.touch.shape0 = nullptr;
-        if (solid.touch.shape1 == aShape)
-            solid.touch.shape1 = nullptr;
-    }
-    std::erase_if(myTriggers,
-                  [&](Trigger& aEntry)
-                  {
-                      TriggerTouch& touch = aEntry.touch;
-                      if (touch.trigger != aShape && touch.other != aShape)
-                          return false;
-                      if (touch.trigger == aShape)
-                          touch.trigger = nullptr;
-                      if (touch.other == aShape)
-                          touch.other = nullptr;
-                      myBrokenTriggers.push_back(touch);
-                      return true;
-                  });
+    mySolids.ForEach(
+        [&](Solid& aEntry)
+        {
+            if (aEntry.touch.shape0 == aShape)
+                aEntry.touch.shape0 = nullptr;
+            if (aEntry.touch.shape1 == aShape)
+                aEntry.touch.shape1 = nullptr;
+        });
+    myTriggers.RemoveIf(
+        [&](Trigger& aEntry)
+        {
+            TriggerTouch& touch = aEntry.touch;
+            if (touch.trigger != aShape && touch.other != aShape)
+                return false;
+            if (touch.trigger == aShape)
+                touch.trigger = nullptr;
+            if (touch.other == aShape)
+                touch.other = nullptr;
+            myBrokenTriggers.push_back(touch);
+            return true;
+        });
     for (SolidTouch& broken : myBrokenSolids)
     {
         if (broken.shape0 == aShape)
@@ -386,32 +349,32 @@ void PairTracker::OnShapeRemoved(const Shape* aShape)
 
 void PairTracker::OnActorRemoved(const Actor* aActor)
 {
-    std::erase_if(mySolids,
-                  [&](Solid& aEntry)
-                  {
-                      SolidTouch& touch = aEntry.touch;
-                      if (touch.actor0 != aActor && touch.actor1 != aActor)
-                          return false;
-                      if (touch.actor0 == aActor)
-                          touch.actor0 = nullptr, touch.shape0 = nullptr;
-                      else
-                          touch.actor1 = nullptr, touch.shape1 = nullptr;
-                      myBrokenSolids.push_back(touch);
-                      return true;
-                  });
-    std::erase_if(myTriggers,
-                  [&](Trigger& aEntry)
-                  {
-                      TriggerTouch& touch = aEntry.touch;
-                      if (touch.triggerActor != aActor && touch.otherActor != aActor)
-                          return false;
-                      if (touch.triggerActor == aActor)
-                          touch.triggerActor = nullptr, touch.trigger = nullptr;
-                      else
-                          touch.otherActor = nullptr, touch.other = nullptr;
-                      myBrokenTriggers.push_back(touch);
-                      return true;
-                  });
+    mySolids.RemoveIf(
+        [&](Solid& aEntry)
+        {
+            SolidTouch& touch = aEntry.touch;
+            if (touch.actor0 != aActor && touch.actor1 != aActor)
+                return false;
+            if (touch.actor0 == aActor)
+                touch.actor0 = nullptr, touch.shape0 = nullptr;
+            else
+                touch.actor1 = nullptr, touch.shape1 = nullptr;
+            myBrokenSolids.push_back(touch);
+            return true;
+        });
+    myTriggers.RemoveIf(
+        [&](Trigger& aEntry)
+        {
+            TriggerTouch& touch = aEntry.touch;
+            if (touch.triggerActor != aActor && touch.otherActor != aActor)
+                return false;
+            if (touch.triggerActor == aActor)
+                touch.triggerActor = nullptr, touch.trigger = nullptr;
+            else
+                touch.otherActor = nullptr, touch.other = nullptr;
+            myBrokenTriggers.push_back(touch);
+            return true;
+        });
     // Pairs broken earlier keep no pointer to the leaving actor either.
     for (SolidTouch& broken : myBrokenSolids)
     {

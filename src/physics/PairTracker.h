@@ -3,8 +3,9 @@
 // manifolds into the set of touching pairs, compares it with the last step's and reports what
 // began and ended. Solid contacts are tracked per actor pair (first touch, last lost touch); trigger
 // touches per (trigger shape, other shape). Objects removed between steps leave their pairs
-// broken, reported at the next scan with null pointers for what is gone. The sets are sorted
-// vectors, kept for their storage, so a scan allocates nothing once they are large enough.
+// broken, reported at the next scan with null pointers for what is gone. The sets are hash tables
+// stamped by the scan that last met each pair, so a scan neither sorts nor, once they are large
+// enough, allocates.
 // A manifold's cached points keep the depth of the face where a body entered, so a trigger pair is
 // judged only by the points of this step's own test: ForgetTriggerPoints empties the trigger
 // manifolds that the coming step will test again. Between steps nothing adds points to a manifold,
@@ -12,6 +13,7 @@
 // unless the dispatcher's array changed since (a manifold released between steps moves another),
 // when every manifold is.
 
+#include "physics/PairTable.h"
 #include "physics/SimulationCallbackManager.h"
 
 #include <cstddef>
@@ -45,7 +47,7 @@ public:
     void OnActorRemoved(const Actor* aActor);
 
 private:
-    using Key = std::pair<std::uintptr_t, std::uintptr_t>;
+    using Key = PairKey;
     static constexpr std::uint32_t NoManifold = 0xFFFFFFFFu;
 
     struct SolidTouch
@@ -66,13 +68,15 @@ private:
     {
         Key key;
         SolidTouch touch;
-        // This scan's manifolds of the pair, chained; read only in the scan that made the entry.
+        std::uint32_t seen = 0; // the last scan that met the pair
+        // A first touch's manifolds in the scan that made the entry, chained; none otherwise.
         std::uint32_t firstManifold = NoManifold;
     };
     struct Trigger
     {
         Key key;
         TriggerTouch touch;
+        std::uint32_t seen = 0;
     };
     struct TriggerManifold
     {
@@ -97,9 +101,10 @@ private:
     void ReportTriggers(SimulationCallbackManager& aCallbacks);
     void CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const;
 
-    // Touching at the end of the last scan, sorted by key.
-    std::vector<Solid> mySolids;
-    std::vector<Trigger> myTriggers;
+    // Touching at the end of the last scan.
+    PairTable<Solid> mySolids;
+    PairTable<Trigger> myTriggers;
+    std::uint32_t myScan = 0;
     std::vector<SolidTouch> myBrokenSolids;
     std::vector<TriggerTouch> myBrokenTriggers;
     // The trigger manifolds with points at the end of the last scan, and the dispatcher's manifold
@@ -107,11 +112,10 @@ private:
     std::vector<TriggerManifold> myTriggerManifolds;
     int myScannedManifoldCount = -1;
 
-    // Scratch of one scan; the two pair arrays then trade places with the ones above.
-    std::vector<Solid> myCurrentSolids;
-    std::vector<Trigger> myCurrentTriggers;
+    // Scratch of one scan: the first touches' manifolds, the pairs first met.
     std::vector<ManifoldRef> myManifolds;
-    std::vector<std::size_t> myFirstTouches;
+    std::vector<Key> myFirstSolids;
+    std::vector<TriggerTouch> myFirstTriggers;
     bool myHasReportedForeignObject = false;
 };
 } // namespace physics
