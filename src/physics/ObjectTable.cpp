@@ -46,6 +46,7 @@ void ObjectTable::Refresh(const btCollisionObject* const* aObjects, int aCount)
     myRecords.resize(static_cast<std::size_t>(aCount));
     for (int i = 0; i < aCount; ++i)
         myRecords[static_cast<std::size_t>(i)] = ObjectRecord::Describe(aObjects[i]);
+    ++myGeneration;
     myIsCurrent = true;
 }
 } // namespace physics

@@ -52,6 +52,8 @@ class ObjectTable
 public:
     void Invalidate() { myIsCurrent = false; }
     bool IsCurrent() const { return myIsCurrent; }
+    // Counts the rebuilds: records read under one generation hold while it lasts.
+    std::uint32_t Generation() const { return myGeneration; }
     // Rebuilds every record from the world's objects, if stale.
     void Refresh(const btCollisionObject* const* aObjects, int aCount);
     // The object's record, or null when the table is stale or does not hold the object.
@@ -65,6 +67,7 @@ public:
 
 private:
     std::vector<ObjectRecord> myRecords;
+    std::uint32_t myGeneration = 0;
     bool myIsCurrent = false;
 };
 } // namespace physics

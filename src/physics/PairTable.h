@@ -1,9 +1,8 @@
 #pragma once
 // Private to the physics library's .cpp files. The pair scan's sets of touching pairs: entries
-// found by a key of two pointers, in one flat array (open addressing, linear probing). The scan
-// stamps what it meets and then removes what it did not meet, so a step costs a lookup per
-// touching manifold and one pass over the array, with no sort. Removed entries leave tombstones
-// until a rehash; the array grows when live entries and tombstones pass half of it.
+// found by a key of two pointers, in one flat array (open addressing, linear probing). Removed
+// entries leave tombstones until a rehash; the array grows when live entries and tombstones pass
+// half of it.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +65,26 @@ public:
             reuse->entry.key = aKey;
             ++mySize;
             return {&reuse->entry, true};
+        }
+    }
+
+    // Removes the key's entry, if there is one. Other entries stay where they are.
+    void Erase(const PairKey& aKey)
+    {
+        if (mySlots.empty())
+            return;
+        for (std::size_t i = Home(aKey);; i = (i + 1) & myMask)
+        {
+            Slot& slot = mySlots[i];
+            if (slot.state == Free)
+                return;
+            if (slot.state == Live && slot.entry.key == aKey)
+            {
+                slot.state = Tombstone;
+                --mySize;
+                ++myTombstones;
+                return;
+            }
         }
     }
 

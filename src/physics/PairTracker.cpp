@@ -8,6 +8,8 @@
 #include "physics/RigidActor.h"
 #include "physics/Shape.h"
 
+#include <algorithm>
+
 
 namespace physics
 {
@@ -44,6 +46,8 @@ void ForgetPoints(btPersistentManifold& aManifold)
 // How far ahead of the scan a manifold's count, and the objects of a manifold with points, are asked for.
 constexpr int ManifoldsAhead = 32;
 constexpr int ObjectsAhead = 16;
+// Points a manifold holds at most: the trigger pairs one manifold can show.
+constexpr int MostPoints = 4;
 } // namespace
 
 void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
@@ -97,11 +101,33 @@ void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
 
 void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aObjects, ErrorCallbackManager& aErrors)
 {
-    ++myScan;
+    static_assert(MANIFOLD_CACHE_SIZE == MostPoints);
     myManifolds.clear();
-    myFirstSolids.clear();
-    myFirstTriggers.clear();
+    myChangedSolids.clear();
+    myChangedTriggers.clear();
+    myNextMoreKeys.clear();
     myTriggerManifolds.clear();
+    if (myCountsAfresh)
+    {
+        // Every pair is counted again from nothing; what no manifold shows now has ended.
+        myCountsAfresh = false;
+        myShowings.clear();
+        myMoreKeys.clear();
+        mySolids.ForEach(
+            [&](Solid& aEntry)
+            {
+                aEntry.manifolds = 0;
+                aEntry.changed = true;
+                myChangedSolids.push_back(aEntry.key);
+            });
+        myTriggers.ForEach(
+            [&](Trigger& aEntry)
+            {
+                aEntry.manifolds = 0;
+                aEntry.changed = true;
+                myChangedTriggers.push_back(aEntry.key);
+            });
+    }
 
     // Where an object the table does not hold is described.
     ObjectRecord described0;
@@ -109,135 +135,245 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
     const int manifoldCount = aDispatcher.getNumManifolds();
     myScannedManifoldCount = manifoldCount;
     btPersistentManifold* const* manifolds = manifoldCount > 0 ? aDispatcher.getInternalManifoldPointer() : nullptr;
+    const std::size_t lastCount = myShowings.size();
+    if (lastCount < static_cast<std::size_t>(manifoldCount))
+        myShowings.resize(static_cast<std::size_t>(manifoldCount));
+    // The trigger pairs one manifold shows, while it is looked at.
+    Key triggerKeys[MostPoints];
+    TriggerTouch triggerTouches[MostPoints];
+    // A manifold still showing what only its objects' records decide needs no look at them.
+    const bool recordsKept = aObjects.IsCurrent() && aObjects.Generation() == myRecordsGeneration;
+    myRecordsGeneration = aObjects.Generation();
+    const auto showsAsBefore = [&](std::size_t aIndex, const btPersistentManifold* aManifold)
+    {
+        if (!recordsKept || aIndex >= lastCount)
+            return false;
+        const Showing& last = myShowings[aIndex];
+        return last.manifold == aManifold && last.body0 == aManifold->getBody0() && last.body1 == aManifold->getBody1();
+    };
     for (int m = 0; m < manifoldCount; ++m)
     {
         // Every manifold's count misses the cache (the solver ran since Bullet last read it): ask
         // for the counts well ahead, and for the objects of the nearer ones that hold points.
         if (m + ManifoldsAhead < manifoldCount)
             PrefetchManifoldCount(manifolds[m + ManifoldsAhead]);
-        if (m + ObjectsAhead < manifoldCount && manifolds[m + ObjectsAhead]->getNumContacts() > 0)
+        if (m + ObjectsAhead < manifoldCount && manifolds[m + ObjectsAhead]->getNumContacts() > 0 &&
+            !showsAsBefore(static_cast<std::size_t>(m + ObjectsAhead), manifolds[m + ObjectsAhead]))
         {
             PrefetchObjectState(manifolds[m + ObjectsAhead]->getBody0());
             PrefetchObjectState(manifolds[m + ObjectsAhead]->getBody1());
         }
         btPersistentManifold* manifold = manifolds[m];
+        Showing now;
+        SolidTouch solidTouch;
+        int triggerCount = 0;
         const int pointCount = manifold->getNumContacts();
-        if (pointCount == 0)
+        if (pointCount > 0 && showsAsBefore(static_cast<std::size_t>(m), manifold))
             continue;
-        const ObjectRecord& side0 = Lookup(aObjects, manifold->getBody0(), described0);
-        const ObjectRecord& side1 = Lookup(aObjects, manifold->getBody1(), described1);
-        if (side0.IsTrigger() || side1.IsTrigger())
-            myTriggerManifolds.push_back(TriggerManifold{manifold, m});
-        if (!side0.actor || !side1.actor)
+        if (pointCount > 0)
         {
-            if (!myHasReportedForeignObject)
+            const ObjectRecord& side0 = Lookup(aObjects, manifold->getBody0(), described0);
+            const ObjectRecord& side1 = Lookup(aObjects, manifold->getBody1(), described1);
+            // Records of the table, not described now; no trigger (its points decide), no
+            // compound (its points name the shapes).
+            const bool decidedByRecords = &side0 != &described0 && &side1 != &described1 && !side0.IsTrigger() &&
+                                          !side1.IsTrigger() && side0.shape && side1.shape;
+            if (decidedByRecords)
             {
-                myHasReportedForeignObject = true;
-                aErrors.reportError(0, "A collision object without a physics wrapper touches the scene's objects; its contacts are ignored.",
-                                    "PairTracker.cpp", __LINE__);
+                now.manifold = manifold;
+                now.body0 = manifold->getBody0();
+                now.body1 = manifold->getBody1();
             }
-            continue;
-        }
-        if (side0.actor == side1.actor)
-            continue;
-
-        if (side0.IsTrigger() || side1.IsTrigger())
-        {
-            if (side0.IsTrigger() && side1.IsTrigger())
-                continue;
-            const bool triggerFirst = side0.IsTrigger();
-            const ObjectRecord& trigger = triggerFirst ? side0 : side1;
-            const ObjectRecord& other = triggerFirst ? side1 : side0;
-            for (int p = 0; p < pointCount; ++p)
+            if (side0.IsTrigger() || side1.IsTrigger())
+                myTriggerManifolds.push_back(TriggerManifold{manifold, m});
+            if (!side0.actor || !side1.actor)
             {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                // A trigger counts only what truly overlaps it, not what merely comes near.
-                if (point.getDistance() > 0.0f)
-                    continue;
-                Shape* otherShape = nullptr;
-                if (other.shape)
+                if (!myHasReportedForeignObject)
                 {
-                    // A body of one shape: its record holds the shape's flags and words, and every
-                    // point names that shape.
-                    if (!other.IsSimulationShape() || !ShapesInteract(trigger.layer, trigger.mask, other.layer, other.mask))
-                        break;
-                    otherShape = other.shape;
+                    myHasReportedForeignObject = true;
+                    aErrors.reportError(0, "A collision object without a physics wrapper touches the scene's objects; its contacts are ignored.",
+                                        "PairTracker.cpp", __LINE__);
+                }
+            }
+            else if (side0.actor == side1.actor)
+            {
+            }
+            else if (side0.IsTrigger() || side1.IsTrigger())
+            {
+                if (!(side0.IsTrigger() && side1.IsTrigger()))
+                {
+                    const bool triggerFirst = side0.IsTrigger();
+                    const ObjectRecord& trigger = triggerFirst ? side0 : side1;
+                    const ObjectRecord& other = triggerFirst ? side1 : side0;
+                    for (int p = 0; p < pointCount; ++p)
+                    {
+                        const btManifoldPoint& point = manifold->getContactPoint(p);
+                        // A trigger counts only what truly overlaps it, not what merely comes near.
+                        if (point.getDistance() > 0.0f)
+                            continue;
+                        Shape* otherShape = nullptr;
+                        if (other.shape)
+                        {
+                            // A body of one shape: its record holds the shape's flags and words, and every
+                            // point names that shape.
+                            if (!other.IsSimulationShape() || !ShapesInteract(trigger.layer, trigger.mask, other.layer, other.mask))
+                                break;
+                            otherShape = other.shape;
+                        }
+                        else
+                        {
+                            otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
+                            if (!otherShape || !otherShape->IsSimulationShape() ||
+                                !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(), otherShape->GetMask()))
+                                continue;
+                        }
+                        const Key key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)};
+                        if (std::find(triggerKeys, triggerKeys + triggerCount, key) == triggerKeys + triggerCount)
+                        {
+                            triggerKeys[triggerCount] = key;
+                            triggerTouches[triggerCount++] = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
+                        }
+                        if (other.shape)
+                            break;
+                    }
+                    if (triggerCount == 1)
+                    {
+                        now.kind = Shows::Trigger;
+                        now.key = triggerKeys[0];
+                    }
+                    else if (triggerCount > 1)
+                    {
+                        now.kind = Shows::Triggers;
+                        now.firstMore = static_cast<std::uint32_t>(myNextMoreKeys.size());
+                        now.moreCount = static_cast<std::uint32_t>(triggerCount);
+                        myNextMoreKeys.insert(myNextMoreKeys.end(), triggerKeys, triggerKeys + triggerCount);
+                    }
+                }
+            }
+            else if (!side0.IsController() && !side1.IsController())
+            {
+                // Solid pair: touching while the manifold holds a point between shapes that interact.
+                Shape* shape0 = nullptr;
+                Shape* shape1 = nullptr;
+                if (side0.shape && side1.shape)
+                {
+                    // Two bodies of one shape each: every point names the same pair.
+                    if (side0.IsSimulationShape() && side1.IsSimulationShape() &&
+                        ShapesInteract(side0.layer, side0.mask, side1.layer, side1.mask))
+                    {
+                        shape0 = side0.shape;
+                        shape1 = side1.shape;
+                    }
                 }
                 else
                 {
-                    otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
-                    if (!otherShape || !otherShape->IsSimulationShape() ||
-                        !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(), otherShape->GetMask()))
-                        continue;
+                    for (int p = 0; p < pointCount && !shape0; ++p)
+                    {
+                        const btManifoldPoint& point = manifold->getContactPoint(p);
+                        Shape* first = side0.ShapeAt(point.m_index0);
+                        Shape* second = side1.ShapeAt(point.m_index1);
+                        if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
+                        {
+                            shape0 = first;
+                            shape1 = second;
+                        }
+                    }
                 }
-                const auto [entry, isNew] =
-                    myTriggers.Insert(Key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)});
-                entry->seen = myScan;
-                if (isNew)
+                if (shape0)
                 {
-                    entry->touch = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
-                    myFirstTriggers.push_back(entry->touch);
+                    now.kind = Shows::Solid;
+                    now.key = OrderedKey(side0.actor, side1.actor);
+                    solidTouch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
                 }
-                if (other.shape)
-                    break;
             }
-            continue;
         }
 
-        if (side0.IsController() || side1.IsController())
-            continue;
-        // Solid pair: touching while the manifold holds a point between shapes that interact.
-        Shape* shape0 = nullptr;
-        Shape* shape1 = nullptr;
-        if (side0.shape && side1.shape)
+        // Compared with what the manifold in this place showed at the last scan: most show the same.
+        Showing& last = myShowings[static_cast<std::size_t>(m)];
+        bool same = last.kind == now.kind;
+        if (same && (now.kind == Shows::Solid || now.kind == Shows::Trigger))
+            same = last.key == now.key;
+        else if (same && now.kind == Shows::Triggers)
+            same = last.moreCount == now.moreCount &&
+                   std::equal(myNextMoreKeys.begin() + now.firstMore, myNextMoreKeys.end(), myMoreKeys.begin() + last.firstMore);
+        if (!same)
         {
-            // Two bodies of one shape each: every point names the same pair.
-            if (side0.IsSimulationShape() && side1.IsSimulationShape() &&
-                ShapesInteract(side0.layer, side0.mask, side1.layer, side1.mask))
-            {
-                shape0 = side0.shape;
-                shape1 = side1.shape;
-            }
+            Withdraw(last);
+            if (now.kind == Shows::Solid)
+                ShowSolid(now.key, solidTouch, manifold);
+            for (int t = 0; t < triggerCount; ++t)
+                ShowTrigger(triggerKeys[t], triggerTouches[t]);
         }
-        else
+        if (!same || now.kind == Shows::Triggers || now.manifold || last.manifold)
+            last = now;
+    }
+    // Manifolds gone since the last scan.
+    for (std::size_t m = static_cast<std::size_t>(manifoldCount); m < lastCount; ++m)
+        Withdraw(myShowings[m]);
+    myShowings.resize(static_cast<std::size_t>(manifoldCount));
+    myMoreKeys.swap(myNextMoreKeys);
+}
+
+void PairTracker::Withdraw(const Showing& aShowing)
+{
+    const auto withdraw = [](auto& aTable, const Key& aKey, std::vector<Key>& aChanged)
+    {
+        auto* entry = aTable.Find(aKey);
+        if (!entry || entry->manifolds == 0)
+            return;
+        if (--entry->manifolds == 0 && !entry->changed)
         {
-            for (int p = 0; p < pointCount && !shape0; ++p)
-            {
-                const btManifoldPoint& point = manifold->getContactPoint(p);
-                Shape* first = side0.ShapeAt(point.m_index0);
-                Shape* second = side1.ShapeAt(point.m_index1);
-                if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
-                {
-                    shape0 = first;
-                    shape1 = second;
-                }
-            }
+            entry->changed = true;
+            aChanged.push_back(aKey);
         }
-        if (!shape0)
-            continue;
-        const Key key = OrderedKey(side0.actor, side1.actor);
-        const auto [entry, isNew] = mySolids.Insert(key);
-        if (isNew)
-        {
-            // A first touch: its manifolds are chained behind the entry, each marked with its
-            // orientation relative to the entry's actor 0, for the points it reports.
-            entry->touch = SolidTouch{side0.actor, side1.actor, shape0, shape1};
-            entry->firstManifold = static_cast<std::uint32_t>(myManifolds.size());
-            myManifolds.push_back(ManifoldRef{manifold, NoManifold, false});
-            myFirstSolids.push_back(key);
-        }
-        else if (entry->seen != myScan)
-        {
-            // Still touching: the shapes of the first touch are kept for the exit.
-            entry->firstManifold = NoManifold;
-        }
-        else if (entry->firstManifold != NoManifold)
-        {
-            const auto index = static_cast<std::uint32_t>(myManifolds.size());
-            myManifolds.push_back(ManifoldRef{manifold, entry->firstManifold, entry->touch.actor0 != side0.actor});
-            entry->firstManifold = index;
-        }
-        entry->seen = myScan;
+    };
+    switch (aShowing.kind)
+    {
+    case Shows::Nothing:
+        break;
+    case Shows::Solid:
+        withdraw(mySolids, aShowing.key, myChangedSolids);
+        break;
+    case Shows::Trigger:
+        withdraw(myTriggers, aShowing.key, myChangedTriggers);
+        break;
+    case Shows::Triggers:
+        for (std::uint32_t i = 0; i < aShowing.moreCount; ++i)
+            withdraw(myTriggers, myMoreKeys[aShowing.firstMore + i], myChangedTriggers);
+        break;
+    }
+}
+
+void PairTracker::ShowSolid(const Key& aKey, const SolidTouch& aTouch, const btPersistentManifold* aManifold)
+{
+    const auto [entry, isNew] = mySolids.Insert(aKey);
+    if (isNew)
+        entry->touch = aTouch;
+    if (entry->manifolds++ == 0 && !entry->changed)
+    {
+        entry->changed = true;
+        myChangedSolids.push_back(aKey);
+    }
+    if (!entry->touching)
+    {
+        // Not touching at the last scan, so every manifold of the pair shows it anew: chained for
+        // the points of the first touch, each marked with its orientation relative to the entry's
+        // actor 0.
+        const auto index = static_cast<std::uint32_t>(myManifolds.size());
+        myManifolds.push_back(ManifoldRef{aManifold, entry->firstManifold, entry->touch.actor0 != aTouch.actor0});
+        entry->firstManifold = index;
+    }
+}
+
+void PairTracker::ShowTrigger(const Key& aKey, const TriggerTouch& aTouch)
+{
+    const auto [entry, isNew] = myTriggers.Insert(aKey);
+    if (isNew)
+        entry->touch = aTouch;
+    if (entry->manifolds++ == 0 && !entry->changed)
+    {
+        entry->changed = true;
+        myChangedTriggers.push_back(aKey);
     }
 }
 
@@ -250,21 +386,31 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
         aCallbacks.onContact({broken.actor0, broken.actor1, broken.shape0, broken.shape1, false, true}, points);
     myBrokenSolids.clear();
 
-    mySolids.RemoveIf(
-        [&](const Solid& aEntry)
-        {
-            if (aEntry.seen == myScan)
-                return false;
-            const SolidTouch& lost = aEntry.touch;
-            aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
-            return true;
-        });
-    for (const Key& key : myFirstSolids)
+    for (const Key& key : myChangedSolids)
     {
-        const Solid& solid = *mySolids.Find(key);
-        CollectPoints(solid, points);
-        aCallbacks.onContact({solid.touch.actor0, solid.touch.actor1, solid.touch.shape0, solid.touch.shape1, true, false},
+        Solid& entry = *mySolids.Find(key);
+        if (entry.manifolds > 0)
+            continue;
+        if (entry.touching)
+        {
+            const SolidTouch& lost = entry.touch;
+            aCallbacks.onContact({lost.actor0, lost.actor1, lost.shape0, lost.shape1, false, true}, points);
+        }
+        mySolids.Erase(key);
+    }
+    for (const Key& key : myChangedSolids)
+    {
+        Solid* entry = mySolids.Find(key);
+        if (!entry)
+            continue;
+        entry->changed = false;
+        if (entry->touching)
+            continue;
+        entry->touching = true;
+        CollectPoints(*entry, points);
+        aCallbacks.onContact({entry->touch.actor0, entry->touch.actor1, entry->touch.shape0, entry->touch.shape1, true, false},
                              points);
+        entry->firstManifold = NoManifold;
     }
 }
 
@@ -274,17 +420,30 @@ void PairTracker::ReportTriggers(SimulationCallbackManager& aCallbacks)
         aCallbacks.onTrigger(broken.triggerActor, broken.trigger, broken.otherActor, broken.other, false);
     myBrokenTriggers.clear();
 
-    myTriggers.RemoveIf(
-        [&](const Trigger& aEntry)
+    for (const Key& key : myChangedTriggers)
+    {
+        Trigger& entry = *myTriggers.Find(key);
+        if (entry.manifolds > 0)
+            continue;
+        if (entry.touching)
         {
-            if (aEntry.seen == myScan)
-                return false;
-            const TriggerTouch& lost = aEntry.touch;
+            const TriggerTouch& lost = entry.touch;
             aCallbacks.onTrigger(lost.triggerActor, lost.trigger, lost.otherActor, lost.other, false);
-            return true;
-        });
-    for (const TriggerTouch& touch : myFirstTriggers)
+        }
+        myTriggers.Erase(key);
+    }
+    for (const Key& key : myChangedTriggers)
+    {
+        Trigger* entry = myTriggers.Find(key);
+        if (!entry)
+            continue;
+        entry->changed = false;
+        if (entry->touching)
+            continue;
+        entry->touching = true;
+        const TriggerTouch& touch = entry->touch;
         aCallbacks.onTrigger(touch.triggerActor, touch.trigger, touch.otherActor, touch.other, true);
+    }
 }
 
 void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallbackManager::ContactRecord>& aOut) const
@@ -310,6 +469,7 @@ void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallb
 
 void PairTracker::OnShapeRemoved(const Shape* aShape)
 {
+    myCountsAfresh = true;
     mySolids.ForEach(
         [&](Solid& aEntry)
         {
@@ -349,6 +509,7 @@ void PairTracker::OnShapeRemoved(const Shape* aShape)
 
 void PairTracker::OnActorRemoved(const Actor* aActor)
 {
+    myCountsAfresh = true;
     mySolids.RemoveIf(
         [&](Solid& aEntry)
         {

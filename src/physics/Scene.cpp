@@ -71,6 +71,44 @@ public:
     }
 };
 
+// A trigger pair needs to know only whether its shapes overlap: one point at distance <= 0 in a
+// manifold says so. Its manifold is emptied before every test, and Bullet's up to four fresh points
+// a step, written where nothing was read, cost the step more than the rest of the trigger work.
+class TriggerOverlapResult : public btManifoldResult
+{
+public:
+    using btManifoldResult::btManifoldResult;
+    void addContactPoint(const btVector3& aNormalOnB, const btVector3& aPoint, btScalar aDepth) override
+    {
+        if (aDepth > 0.0f || !m_manifoldPtr || m_manifoldPtr->getNumContacts() > 0)
+            return;
+        btManifoldResult::addContactPoint(aNormalOnB, aPoint, aDepth);
+    }
+};
+
+// Bullet's own near callback, with the trigger pairs' results kept to one point.
+void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, const btDispatcherInfo& aInfo)
+{
+    auto* object0 = static_cast<btCollisionObject*>(aPair.m_pProxy0->m_clientObject);
+    auto* object1 = static_cast<btCollisionObject*>(aPair.m_pProxy1->m_clientObject);
+    if ((object0->getUserIndex() != TriggerObjectTag && object1->getUserIndex() != TriggerObjectTag) ||
+        aInfo.m_dispatchFunc != btDispatcherInfo::DISPATCH_DISCRETE)
+    {
+        btCollisionDispatcher::defaultNearCallback(aPair, aDispatcher, aInfo);
+        return;
+    }
+    if (!aDispatcher.needsCollision(object0, object1))
+        return;
+    const btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1, -1);
+    if (!aPair.m_algorithm)
+        aPair.m_algorithm = aDispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+    if (!aPair.m_algorithm)
+        return;
+    TriggerOverlapResult result(&wrap0, &wrap1);
+    aPair.m_algorithm->processCollision(&wrap0, &wrap1, aInfo, &result);
+}
+
 // Whether a body that Bullet does not test now (asleep, not static) lies within some bounds.
 struct SleeperSearch : btBroadphaseAabbCallback
 {
@@ -97,6 +135,7 @@ Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
     // One contact distance for every pair, not one scaled by each shape's size.
     myDispatcher->setDispatcherFlags(myDispatcher->getDispatcherFlags() &
                                      ~btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD);
+    myDispatcher->setNearCallback(NearCallback);
     myObjects = std::make_unique<ObjectTable>();
     myFilter = std::make_unique<BroadphaseFilter>();
     myBroadphase = std::make_unique<btDbvtBroadphase>();
