@@ -48,6 +48,20 @@ constexpr int ManifoldsAhead = 32;
 constexpr int ObjectsAhead = 16;
 // Points a manifold holds at most: the trigger pairs one manifold can show.
 constexpr int MostPoints = 4;
+
+// One manifold more or fewer shows a pair: a count that reaches or leaves zero lists the pair for
+// the report, once a scan.
+template <typename Entry>
+void CountManifold(Entry& aEntry, bool aShows, std::vector<PairKey>& aChanged)
+{
+    const bool wasShown = aEntry.manifolds > 0;
+    aEntry.manifolds = aShows ? aEntry.manifolds + 1 : aEntry.manifolds - 1;
+    if (wasShown != (aEntry.manifolds > 0) && !aEntry.changed)
+    {
+        aEntry.changed = true;
+        aChanged.push_back(aEntry.key);
+    }
+}
 } // namespace
 
 void PairTracker::Scan(btDispatcher& aDispatcher, const ObjectTable& aObjects, SimulationCallbackManager& aCallbacks,
@@ -318,14 +332,8 @@ void PairTracker::Withdraw(const Showing& aShowing)
 {
     const auto withdraw = [](auto& aTable, const Key& aKey, std::vector<Key>& aChanged)
     {
-        auto* entry = aTable.Find(aKey);
-        if (!entry || entry->manifolds == 0)
-            return;
-        if (--entry->manifolds == 0 && !entry->changed)
-        {
-            entry->changed = true;
-            aChanged.push_back(aKey);
-        }
+        if (auto* entry = aTable.Find(aKey); entry && entry->manifolds > 0)
+            CountManifold(*entry, false, aChanged);
     };
     switch (aShowing.kind)
     {
@@ -349,11 +357,7 @@ void PairTracker::ShowSolid(const Key& aKey, const SolidTouch& aTouch, const btP
     const auto [entry, isNew] = mySolids.Insert(aKey);
     if (isNew)
         entry->touch = aTouch;
-    if (entry->manifolds++ == 0 && !entry->changed)
-    {
-        entry->changed = true;
-        myChangedSolids.push_back(aKey);
-    }
+    CountManifold(*entry, true, myChangedSolids);
     if (!entry->touching)
     {
         // Not touching at the last scan, so every manifold of the pair shows it anew: chained for
@@ -370,11 +374,7 @@ void PairTracker::ShowTrigger(const Key& aKey, const TriggerTouch& aTouch)
     const auto [entry, isNew] = myTriggers.Insert(aKey);
     if (isNew)
         entry->touch = aTouch;
-    if (entry->manifolds++ == 0 && !entry->changed)
-    {
-        entry->changed = true;
-        myChangedTriggers.push_back(aKey);
-    }
+    CountManifold(*entry, true, myChangedTriggers);
 }
 
 void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
