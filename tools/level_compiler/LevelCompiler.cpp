@@ -1217,7 +1217,7 @@ private:
             }
             std::vector<std::uint32_t>& indices = someSlots[faceIndex == 0 ? 0 : 1];
             // Clockwise seen from outside, as the engine's meshes wind.
-            for (std::uint32_t offset : {0u, 2u, 1u, 0u, 3u, 2u})
+            for (std::uint32_t offset : {0u, 1u, 2u, 0u, 2u, 3u})
                 indices.push_back(base + offset);
         }
     }
