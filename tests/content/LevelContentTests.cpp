@@ -1,17 +1,71 @@
 // The content the levels start and pick up with: each level's intro camera sequence loads, in the
 // world, and ends behind the player's start looking along the way; the pickups' sequences follow
-// the player (relative to the object tagged "Player").
+// the player (relative to the object tagged "Player"); every compiled block faces outward as the
+// engine's own cube does.
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "assets/CameraSequenceAsset.h"
+#include "assets/MeshFile.h"
 
 namespace
 {
 const std::filesystem::path ourSequences = std::filesystem::path(VIMO_ASSETS_DIR) / "CameraSequences";
+const std::filesystem::path ourModels = std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models";
+
+// Triangles whose corners turn so that (b - a) x (c - a) points along their vertices' normals: the
+// engine's front faces (clockwise on screen in its left-handed world); the others are culled.
+std::size_t CountFrontFacing(const BinaryMeshFileContents& aMesh)
+{
+    std::size_t count = 0;
+    for (std::size_t first = 0; first + 2 < aMesh.Indices.size(); first += 3)
+    {
+        const auto& a = aMesh.Vertices[aMesh.Indices[first]];
+        const auto& b = aMesh.Vertices[aMesh.Indices[first + 1]];
+        const auto& c = aMesh.Vertices[aMesh.Indices[first + 2]];
+        std::array<float, 3> ab{}, ac{}, normal{};
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            ab[axis] = b.Position[axis] - a.Position[axis];
+            ac[axis] = c.Position[axis] - a.Position[axis];
+            normal[axis] = a.Normal[axis] + b.Normal[axis] + c.Normal[axis];
+        }
+        const std::array<float, 3> turn = {ab[1] * ac[2] - ab[2] * ac[1], ab[2] * ac[0] - ab[0] * ac[2],
+                                           ab[0] * ac[1] - ab[1] * ac[0]};
+        if (turn[0] * normal[0] + turn[1] * normal[1] + turn[2] * normal[2] > 0.0f)
+            ++count;
+    }
+    return count;
+}
+
+TEST(LevelContent, EveryCompiledBlockIsWoundAsTheEngineCullsLikeTheCube)
+{
+    BinaryMeshFileContents cube;
+    ASSERT_TRUE(MeshFile::Read(ourModels / "SM_Cube.bm", cube));
+    ASSERT_EQ(cube.Indices.size(), 36u);
+    EXPECT_EQ(CountFrontFacing(cube), 12u) << "SM_Cube";
+
+    std::vector<std::filesystem::path> compiled;
+    for (const auto& entry : std::filesystem::directory_iterator(ourModels))
+    {
+        if (entry.path().filename().string().find("_Geo_") != std::string::npos)
+            compiled.push_back(entry.path());
+    }
+    // The main menu's backdrop, the three levels and the gyms.
+    EXPECT_GE(compiled.size(), 11u);
+    for (const std::filesystem::path& path : compiled)
+    {
+        BinaryMeshFileContents mesh;
+        ASSERT_TRUE(MeshFile::Read(path, mesh)) << path;
+        ASSERT_FALSE(mesh.Indices.empty()) << path;
+        EXPECT_EQ(CountFrontFacing(mesh), mesh.Indices.size() / 3) << path.filename() << " has inward faces";
+    }
+}
 
 TEST(LevelContent, EachIntroSequenceLoadsInTheWorldAndEndsBehindTheStart)
 {
