@@ -27,7 +27,6 @@
 #include "ui/UIManager.h"
 
 #include <cmath>
-#include <cstdio>
 
 using CommonUtilities::Vector2f;
 using CommonUtilities::Vector3f;
@@ -567,7 +566,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (myCurrentState == State::Sliding && myStateTime >= mySlideDuration)
         {
             if (IsStandUpBlocked())
-                std::puts("Failed to stand up, continue sliding!");
+                LogGame.Log(Logger::LogLevel::Log, "Failed to stand up, continue sliding!");
             else if (IsGrounded())
                 SetState(hadInput ? State::Walking : State::Idle);
             else

@@ -205,7 +205,7 @@ TEST_F(PlayerMovementTest, InATunnelTheSlideGoesOnUntilThereIsRoomToStand)
     Key(SDL_SCANCODE_D, false);
     Key(SDL_SCANCODE_LSHIFT, false);
 
-    testing::internal::CaptureStdout();
+    TestSupport::LogCapture log;
     float time = 0.0f;
     bool wasBlocked = false;
     while (Current() == State::Sliding && time < 3.0f)
@@ -216,11 +216,10 @@ TEST_F(PlayerMovementTest, InATunnelTheSlideGoesOnUntilThereIsRoomToStand)
         if (time > S.mySlideDuration && x > 150.0f - 25.0f && x < 550.0f)
             wasBlocked = true;
     }
-    const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_TRUE(wasBlocked) << "the slide reached the tunnel";
     EXPECT_NE(Current(), State::Sliding);
     EXPECT_GT(Position().x, 550.0f - 30.0f) << "stood up only near the far end";
-    EXPECT_NE(printed.find("Failed to stand up, continue sliding!"), std::string::npos);
+    EXPECT_TRUE(log.Contains("Failed to stand up, continue sliding!"));
 }
 
 TEST_F(PlayerMovementTest, AGroundTurnBelowTheSnapScalesTheSpeedAndFearSlowsIt)

@@ -28,6 +28,7 @@
 #include "scene/Scene.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "support/TestSupport.h"
 
 namespace
 {
@@ -906,15 +907,13 @@ TEST_F(PlayerWorldTest, AnAirKickWhileRisingKeepsTheRiseWithoutTheLift)
     EXPECT_EQ(frames[kick].myAirKickCharges, 2);
 }
 
-TEST_F(PlayerWorldTest, UnderTheTunnelsRoofTheSlideSaysEachFrameThatItCannotStandUp)
+TEST_F(PlayerWorldTest, UnderTheTunnelsRoofTheSlideLogsEachFrameThatItCannotStandUp)
 {
     testing::internal::CaptureStdout();
+    TestSupport::LogCapture log;
     const std::vector<Frame> frames = Run("slide");
-    const std::string out = testing::internal::GetCapturedStdout();
-    int lines = 0;
-    for (std::size_t at = out.find("Failed to stand up, continue sliding!\n"); at != std::string::npos;
-         at = out.find("Failed to stand up, continue sliding!\n", at + 1))
-        ++lines;
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("stand up"), std::string::npos) << "the log, not standard output";
+    const int lines = static_cast<int>(log.Count("[Game] Failed to stand up, continue sliding!"));
     // One line for every frame of the slide past its duration, while the roof is overhead.
     const std::size_t slide = First(frames, State::Sliding);
     int blocked = 0;
