@@ -51,6 +51,22 @@ constexpr Hash EventChangeCamSensitivity{"CHANGE_CAM_SENSITIVITY"};
 constexpr Hash EventToggleFullscreen{"TOGGLE_FULLSCREEN"};
 constexpr Hash EventToggleVSync{"TOGGLE_VSYNC"};
 
+constexpr const char* GameCursor = "CUR_DrennickTolvane_3_2";
+constexpr const char* MainMenuLevel = "UE_MainMenu_Level";
+
+bool VideoDriverMakesCursors()
+{
+    SDL_Surface* pixel = SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!pixel)
+        return true; // not known: the cursor asset reports what fails
+    SDL_Cursor* cursor = SDL_CreateColorCursor(pixel, 0, 0);
+    SDL_FreeSurface(pixel);
+    if (!cursor)
+        return false;
+    SDL_FreeCursor(cursor);
+    return true;
+}
+
 // __DATE__ pads a one-digit day with a space: "Dec  5 2026" becomes "Dec 05 2026".
 std::string BuildDate()
 {
@@ -121,7 +137,12 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     AssetRegistry& registry = *AssetRegistry::Get();
     Engine& engine = *Engine::Get();
 
-    window->SetCursor(registry.GetAsset<CursorAsset>("CUR_DrennickTolvane_3_2", true, false));
+    // A headless driver (offscreen) makes no cursors: that is said once, not as a failed asset.
+    if (VideoDriverMakesCursors())
+        window->SetCursor(registry.GetAsset<CursorAsset>(GameCursor, true, false));
+    else
+        LogGame.Log(LogLevel::Warning, "The video driver '{}' has no cursors; the game's cursor '{}' is not set.",
+                    SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", GameCursor);
     InputSystem::Get()->AddInputMap("Game", registry.GetAsset<InputMapAsset>("INPUT_Game", true, false));
 
     // The schema lives for the process: a second start-up in one process (the tests) adds nothing.
@@ -143,14 +164,17 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     SceneUIManager::InstallFactory(&UIManager::Create);
     LevelPopulator::Install();
 
-    if (std::shared_ptr<LevelAsset> menuLevel = registry.GetAsset<LevelAsset>("UE_MainMenu_Level", true, false);
-        menuLevel && menuLevel->myResource)
+    std::shared_ptr<LevelAsset> menuLevel = registry.GetAsset<LevelAsset>(MainMenuLevel, true, false);
+    if (!menuLevel || !menuLevel->myResource)
     {
-        Scene* menu = scenes.Push(std::make_unique<MainMenuScene>());
-        menu->Populate(*menuLevel->myResource, nullptr, nullptr);
+        // Without it the splash would play to an empty stack and the run would end as if played.
+        LogGame.Log(LogLevel::Error, "Failed to load the Main Menu Level '{}'! The game cannot start without it.",
+                    MainMenuLevel);
+        Shutdown();
+        return false;
     }
-    else
-        LogGame.Log(LogLevel::Error, "Failed to Main Menu Level!");
+    Scene* menu = scenes.Push(std::make_unique<MainMenuScene>());
+    menu->Populate(*menuLevel->myResource, nullptr, nullptr);
 
     auto splash = std::make_unique<VideoScene>();
     VideoScene* splashScene = splash.get();

@@ -360,6 +360,14 @@ void RunOptionHooks::SendInputs(std::uint64_t aFrame)
     }
 }
 
+bool RunOptionHooks::CheckScenes(const SceneManager& aScenes, std::string& anError) const
+{
+    if (myOptions.myPushScene.empty() || aScenes.IsRegistered(myOptions.myPushScene))
+        return true;
+    anError = "--push: no scene is registered as '" + myOptions.myPushScene + "'";
+    return false;
+}
+
 void RunOptionHooks::BeforeFrame(std::uint64_t aFrame)
 {
     if (aFrame == 1)

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class SceneManager;
+
 struct RunOptions
 {
     std::uint64_t myFrames = 0;      // 0: no limit
@@ -70,6 +72,9 @@ public:
 
     // "frame F, X fps, scenes: A > B", the top scene first.
     static std::string MakeReport(std::uint64_t aFrame, double aFramesPerSecond);
+    // Before the first frame, on the started game: false, with anError naming the option, when
+    // --push names a scene that no creator is registered under.
+    bool CheckScenes(const SceneManager& aScenes, std::string& anError) const;
     // False when a screenshot could not be written.
     bool HasFailed() const { return myHasFailed; }
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     // Replaces an earlier creator of the same name. Register at start-up, before any build runs:
     // the table is read by pool workers without a lock.
     void RegisterScene(const std::string& aName, SceneFactoryFunction aCreator);
+    // Whether a creator is stored under the name.
+    bool IsRegistered(std::string_view aName) const { return mySceneCreators.find(aName) != mySceneCreators.end(); }
 
     // Builds the named scene and queues it for the next push pass; the scene is returned before
     // any hook ran and stays owned by the manager. Null, with nothing queued, for an unknown name.

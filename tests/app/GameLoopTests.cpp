@@ -114,6 +114,35 @@ TEST_F(GameStartUp, TheApplicationDescribesItselfToSdl)
     EXPECT_NE(metadata.myVersion[4], ' ');
 }
 
+TEST_F(GameStartUp, WithoutTheMainMenuLevelStartUpFailsNamingItAndLeavesNothingRunning)
+{
+    WriteSettings(SmallWindow(), MirrorAssetsWithout({"UE_MainMenu_Level.bl"}));
+    LogCapture log;
+    EXPECT_FALSE(Game::Initialize(nullptr, 0)) << "a run without its first scene is a failed start, not a game played";
+    EXPECT_EQ(log.Count("[Game] Failed to load the Main Menu Level 'UE_MainMenu_Level'!"), 1u) << log.Text();
+    EXPECT_EQ(Game::Get(), nullptr);
+    EXPECT_EQ(Engine::Get(), nullptr);
+    EXPECT_EQ(GraphicsEngine::Get(), nullptr);
+    // A start after it works as ever.
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(Scenes().GetQueuedPushCount(), 2u);
+}
+
+TEST_F(GameStartUp, AVideoDriverWithoutCursorsIsOneWarningNotAFailedAsset)
+{
+    LogCapture log;
+    ASSERT_TRUE(StartGame());
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    const std::string warning = "[Game] The video driver '" + driver +
+                                "' has no cursors; the game's cursor 'CUR_DrennickTolvane_3_2' is not set.";
+    // The tests run on the offscreen driver, which has none; a desktop's driver sets the cursor.
+    EXPECT_EQ(log.Count(warning), driver == "offscreen" ? 1u : 0u) << log.Text();
+    EXPECT_EQ(log.Count("CUR_DrennickTolvane_3_2"), driver == "offscreen" ? 1u : 0u) << log.Text();
+    EXPECT_FALSE(log.Contains("Failed to create Cursor")) << log.Text();
+    EXPECT_FALSE(log.Contains("Failed to SetCursor")) << log.Text();
+    EXPECT_EQ(log.Count("ERROR"), 0u) << log.Text();
+}
+
 class GameLoop : public GameTest
 {
 };

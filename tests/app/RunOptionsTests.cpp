@@ -187,7 +187,7 @@ TEST_F(RunOptionHooksInGame, FramesFixedStepRenderEveryAndScreenshots)
     EXPECT_FALSE(std::filesystem::exists(options.myScreenshotFolder / "frame_00005.png"));
 }
 
-TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsReported)
+TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsRefusedBeforeTheRun)
 {
     ASSERT_TRUE(StartGame());
     struct Marked : Scene
@@ -233,13 +233,18 @@ TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsReported)
     EXPECT_EQ(Scenes().GetScene(Scenes().GetStackSize() - 1)->GetName(), "Marked");
     EXPECT_EQ(RunOptionHooks::MakeReport(120, 59.94).substr(0, 36), "frame 120, 59.9 fps, scenes: Marked ");
 
-    Game::Shutdown();
-    ASSERT_TRUE(StartGame());
+
+    // Checked on the started game before its first frame: the game's names and any registered
+    // one pass, an unknown one is refused naming the option.
+    std::string error;
+    for (const char* name : {"", "MarkedScene", "LightGym", "Level1Loading"})
+    {
+        options.myPushScene = name;
+        EXPECT_TRUE(RunOptionHooks(options).CheckScenes(Scenes(), error)) << name << ": " << error;
+    }
     options.myPushScene = "NoSuchScene";
-    RunOptionHooks unknown(options);
-    LogCapture log;
-    Run(unknown);
-    EXPECT_TRUE(log.Contains("--push: no scene is registered as 'NoSuchScene'")) << log.Text();
+    EXPECT_FALSE(RunOptionHooks(options).CheckScenes(Scenes(), error));
+    EXPECT_EQ(error, "--push: no scene is registered as 'NoSuchScene'");
 }
 
 TEST_F(RunOptionHooksInGame, TheReportListsTheStackTopFirstByNameElseClass)

@@ -9,6 +9,9 @@
 #   check "menu-tour": run from a 320 × 180 run folder in the scratch folder; exit 0 before the
 #   frame limit, the reports showing the level select, the options and the credits each on top of
 #   the main menu and left again, in that order, and an empty stack at the end.
+#   check "bad-push": exit 2 before any frame, standard error naming the --push scene.
+#   check "no-main-menu": run from a 320 × 180 run folder whose asset tree lacks the main menu's
+#   level; exit -1 (255) before any frame, the log naming the asset.
 set -uo pipefail
 bin="$(cd "$1" && pwd)"; scratch="$2"; check="$3"; shift 3
 case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
@@ -17,10 +20,15 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 args=()
 for arg in "$@"; do args+=("${arg//@SCRATCH@/$scratch}"); done
 run_folder="$bin"
-if [ "$check" = "menu-tour" ]; then
+if [ "$check" = "menu-tour" ] || [ "$check" = "no-main-menu" ]; then
   run_folder="$scratch/run"
   mkdir -p "$run_folder"
   assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
+  if [ "$check" = "no-main-menu" ]; then
+    # The same tree as links, without the one file.
+    cp -rs "$assets" "$scratch/Assets" && rm "$scratch/Assets/Generated/Levels/UE_MainMenu_Level.bl" || exit 1
+    assets="$scratch/Assets"
+  fi
   printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$assets" >"$run_folder/Settings.json"
 fi
 cd "$run_folder" || exit 1
@@ -28,6 +36,20 @@ cd "$run_folder" || exit 1
 code=$?
 cat "$scratch/out.txt"
 fail() { echo "FAILED: $*"; echo "--- standard error (last 40 lines)"; tail -40 "$scratch/err.txt"; exit 1; }
+case "$check" in
+  bad-push | no-main-menu)
+    ! grep -qE '^frame [0-9]+' "$scratch/out.txt" || fail "frames ran"
+    if [ "$check" = "bad-push" ]; then
+      [ "$code" -eq 2 ] || fail "Vimo exited with $code, not 2"
+      grep -q "^Vimo: --push: no scene is registered as '" "$scratch/err.txt" || fail "standard error does not name the scene"
+    else
+      [ "$code" -eq 255 ] || fail "Vimo exited with $code, not -1 (255)"
+      grep -q "Failed to load the Main Menu Level 'UE_MainMenu_Level'!" "$scratch/err.txt" || fail "the log does not name the asset"
+    fi
+    echo "passed"
+    exit 0
+    ;;
+esac
 [ "$code" -eq 0 ] || fail "Vimo exited with $code"
 reports=$(grep -E '^frame [0-9]+, [0-9.]+ fps, scenes: ' "$scratch/out.txt")
 [ -n "$reports" ] || fail "no report line"

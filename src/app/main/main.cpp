@@ -3,9 +3,11 @@
 #include "app/Game.h"
 #include "app/RunOptions.h"
 
+#include "engine/Engine.h"
 #include "foundation/Debugger.h"
 #include "foundation/FoundationLogCategories.h"
 #include "foundation/LogManager.h"
+#include "scene/SceneManager.h"
 
 #include <cstdio>
 #include <exception>
@@ -17,11 +19,17 @@ using Logger::LogLevel;
 
 namespace
 {
-bool GuardedMain(char** someArgv, int anArgc)
+// aBadOption is set when a run option names something the started game lacks; nothing is run then.
+bool GuardedMain(char** someArgv, int anArgc, const RunOptionHooks& someHooks, std::string& aBadOption)
 {
     if (!Game::Initialize(someArgv, static_cast<std::uint64_t>(anArgc)))
     {
         LogMain.Log(LogLevel::Fatal, "Failed to initialize Game!");
+        return false;
+    }
+    if (!someHooks.CheckScenes(*Engine::Get()->GetSceneManager(), aBadOption))
+    {
+        Game::Shutdown();
         return false;
     }
     const bool result = Game::Get()->Run();
@@ -56,13 +64,14 @@ int main(int anArgc, char** someArgv)
     Game::SetRunHooks(hooks.get());
 
     bool result = false;
+    std::string badOption;
     if (CommonUtilities::IsDebuggerPresent())
-        result = GuardedMain(someArgv, anArgc);
+        result = GuardedMain(someArgv, anArgc, *hooks, badOption);
     else
     {
         try
         {
-            result = GuardedMain(someArgv, anArgc);
+            result = GuardedMain(someArgv, anArgc, *hooks, badOption);
         }
         catch (const std::exception& anException)
         {
@@ -71,6 +80,12 @@ int main(int anArgc, char** someArgv)
         }
     }
     Game::SetRunHooks(nullptr);
+    if (!badOption.empty())
+    {
+        Logger::LogManager::Get().Flush();
+        std::fprintf(stderr, "Vimo: %s\nusage: %s\n", badOption.c_str(), RunOptions::Usage());
+        return 2;
+    }
     if (hooks->HasFailed())
         result = false;
     hooks.reset();
