@@ -28,6 +28,8 @@ VIMO_CONTENT_STEP(AssetTree, 0)
                          error.message().c_str());
             ok = false;
         }
+        else
+            Content::NoteOutput(folder);
     }
     return ok;
 }

@@ -128,6 +128,8 @@ public:
         std::error_code error;
         if (std::filesystem::is_regular_file(target, error) && ReadText(stamp) == stampText)
         {
+            Content::NoteOutput(target);
+            Content::NoteOutput(stamp);
             myMade.insert(file);
             return file;
         }
@@ -150,6 +152,7 @@ public:
             ok = Content::WriteFileIfChanged(target, Content::AudioSynth::WavBytes(sound));
         if (!ok)
             return Fail(anEventPath, problem.empty() ? "cannot write " + target.string() : problem);
+        Content::NoteOutput(target);
         Content::WriteFileIfChanged(stamp, stampText);
         myMade.insert(file);
         return file;

@@ -9,6 +9,11 @@ namespace
 constexpr const char* theFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 } // namespace
 
+const char* Content::ContentFontFile()
+{
+    return theFontFile;
+}
+
 bool Content::LoadContentFont(LoadedFont& anOutFont)
 {
     std::ifstream file(theFontFile, std::ios::binary);

@@ -13,6 +13,8 @@ struct LoadedFont
     stbtt_fontinfo myInfo{};
 };
 
+// The font file, a system file that the steps read beside the asset tree.
+const char* ContentFontFile();
 // False, with a line naming the file and its package, when the font cannot be read.
 bool LoadContentFont(LoadedFont& anOutFont);
 } // namespace Content

@@ -2,10 +2,14 @@
 
 #include "ContentStep.h"
 
+#include "ContentFont.h"
+#include "ContentStamp.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
@@ -26,7 +30,35 @@ std::vector<Step>& Steps()
     static std::vector<Step> steps;
     return steps;
 }
+
+// The outputs of the step that runs now, by generic absolute path.
+std::set<std::string>& CurrentOutputs()
+{
+    static std::set<std::string> outputs;
+    return outputs;
+}
+
+// Read from outside the asset tree by the steps.
+const std::vector<std::filesystem::path>& ExtraSources()
+{
+    static const std::vector<std::filesystem::path> files = {ContentFontFile()};
+    return files;
+}
+
+std::string ToolDescription()
+{
+    std::error_code error;
+    const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string("unknown") : tool.generic_string() + ", " + DescribePath(tool);
+}
 } // namespace
+
+void NoteOutput(const std::filesystem::path& aPath)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(aPath, error);
+    CurrentOutputs().insert((error ? aPath : absolute).lexically_normal().generic_string());
+}
 
 ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction)
 {
@@ -43,7 +75,10 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
         {
             std::string old((std::istreambuf_iterator<char>(existing)), std::istreambuf_iterator<char>());
             if (old == someBytes)
+            {
+                NoteOutput(aPath);
                 return true;
+            }
         }
     }
     std::ofstream out(aPath, std::ios::binary | std::ios::trunc);
@@ -54,6 +89,7 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
         std::fprintf(stderr, "vimo_content: failed to write %s\n", aPath.string().c_str());
         return false;
     }
+    NoteOutput(aPath);
     return true;
 }
 } // namespace Content
@@ -72,10 +108,42 @@ int main(int argc, char** argv)
 
     auto& steps = Content::Steps();
     std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.myOrder < b.myOrder; });
-    int failed = 0;
+
+    // The stamps live in the build tree beside the run folder, one set per run folder.
+    const std::filesystem::path stampFolder = context.myRunDir.parent_path() / "content-stamps" / "steps";
+    std::vector<Content::ContentStamp> previous(steps.size());
+    std::vector<bool> hasPrevious(steps.size(), false);
+    std::set<std::string> knownOutputs;
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
+        hasPrevious[i] = Content::ReadStamp(stampFolder / (steps[i].myName + ".stamp"), previous[i]);
+        for (const auto& output : previous[i].myOutputs)
+            knownOutputs.insert(output.first);
+    }
+    // Taken once, before any step writes: an edit made while the tool runs is seen next time.
+    const Content::SourceSnapshot sources = Content::SnapshotSources(context.myAssetsDir, Content::ExtraSources());
+    Content::ContentStamp now;
+    now.myTool = Content::ToolDescription();
+    now.mySources = Content::HashSources(sources, knownOutputs);
+    std::error_code error;
+    now.myRunDir = std::filesystem::absolute(context.myRunDir, error).lexically_normal().generic_string();
+
+    int failed = 0;
+    std::vector<std::pair<std::size_t, Content::ContentStamp>> made;
+    std::set<std::string> outputs;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        if (hasPrevious[i] && previous[i].IsCurrent(now))
+        {
+            std::fprintf(stderr, "[content %zu/%zu] %s: unchanged\n", i + 1, steps.size(), steps[i].myName.c_str());
+            for (const auto& output : previous[i].myOutputs)
+                outputs.insert(output.first);
+            continue;
+        }
         std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
+        std::error_code removed;
+        std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
+        Content::CurrentOutputs().clear();
         bool ok = false;
         try
         {
@@ -89,7 +157,25 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
             ++failed;
+            continue;
         }
+        Content::ContentStamp stamp = now;
+        for (const std::string& output : Content::CurrentOutputs())
+        {
+            stamp.myOutputs[output] = Content::DescribePath(output);
+            outputs.insert(output);
+        }
+        made.emplace_back(i, std::move(stamp));
+    }
+    // The sources as they were before this run, less what the steps wrote among them: on the first
+    // run the outputs beside the sources are known only now.
+    const std::string sourcesWithoutOutputs = Content::HashSources(sources, outputs);
+    for (auto& [index, stamp] : made)
+    {
+        stamp.mySources = sourcesWithoutOutputs;
+        if (!Content::WriteStamp(stampFolder / (steps[index].myName + ".stamp"), stamp))
+            std::fprintf(stderr, "vimo_content: cannot write the stamp of %s in %s (it runs again next time)\n",
+                         steps[index].myName.c_str(), stampFolder.string().c_str());
     }
     return failed == 0 ? 0 : 1;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The sample-content tool is a list of steps, each writing one kind of file. A step registers
-// itself with VIMO_CONTENT_STEP in its own source file; steps run in ascending order.
+// itself with VIMO_CONTENT_STEP in its own source file; steps run in ascending order. A step is
+// skipped while the tool, the sources under Assets/ and its outputs are as its last run left them
+// (ContentStamp.h): a step reads only those sources and what is compiled into the tool.
 
 #include <filesystem>
 #include <functional>
@@ -22,8 +24,12 @@ struct ContentStepRegistrar
     ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction);
 };
 
-// Writes a file only when its bytes differ, so an unchanged build touches nothing.
+// Writes a file only when its bytes differ, so an unchanged build touches nothing. The file is
+// noted as an output of the running step.
 bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& someBytes);
+// Notes a file or folder the running step made or keeps by other means: a later run that finds it
+// gone or changed runs the step again instead of skipping it.
+void NoteOutput(const std::filesystem::path& aPath);
 } // namespace Content
 
 #define VIMO_CONTENT_CONCAT2(a, b) a##b

@@ -209,13 +209,18 @@ VIMO_CONTENT_STEP(Videos, 31)
         const std::string stampText = std::to_string(VideoVersion) + "\n";
         std::error_code error;
         if (std::filesystem::is_regular_file(target, error) && ReadText(stamp) == stampText)
+        {
+            Content::NoteOutput(target);
+            Content::NoteOutput(stamp);
             continue;
+        }
         std::filesystem::create_directories(folder, error);
         if (!WriteVideo(recipe, target))
         {
             ok = false;
             continue;
         }
+        Content::NoteOutput(target);
         Content::WriteFileIfChanged(stamp, stampText);
     }
     return ok;
