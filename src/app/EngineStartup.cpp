@@ -2,6 +2,7 @@
 
 #include "app/AssetTypeRegistration.h"
 #include "app/EngineState.h"
+#include "app/WindowSettings.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/InputMapAsset.h"
@@ -57,7 +58,20 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     registry->ScanAssetFolder();
 
     GraphicsEngine* graphics = GraphicsEngine::Create();
-    if (!graphics->Initialize(aWindow->GetHWND()))
+    bool graphicsReady = graphics->Initialize(aWindow->GetHWND());
+    // A size the settings allow may still be more than the driver makes: once more at the default.
+    const WindowSettings defaults;
+    const CommonUtilities::Vector2<int> size = aWindow->GetSize();
+    if (!graphicsReady && (size.x != static_cast<int>(defaults.myWidth) || size.y != static_cast<int>(defaults.myHeight)))
+    {
+        LogEngine.Log(LogLevel::Warning, "The back buffer could not be made at {}x{}; trying the default size {}x{}.", size.x,
+                      size.y, defaults.myWidth, defaults.myHeight);
+        GraphicsEngine::Destroy();
+        aWindow->SetSize({defaults.myWidth, defaults.myHeight});
+        graphics = GraphicsEngine::Create();
+        graphicsReady = graphics->Initialize(aWindow->GetHWND());
+    }
+    if (!graphicsReady)
     {
         LogEngine.Log(LogLevel::Error, "Failed to initialize GraphicsEngine!");
         return false;

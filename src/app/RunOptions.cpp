@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 
@@ -172,7 +173,9 @@ bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<Scr
         input.myFrame = entry["frame"].GetUint64();
         if (entry.HasMember("hold"))
         {
-            if (!entry["hold"].IsUint64() || entry["hold"].GetUint64() == 0)
+            // The release frame, frame + hold, must not wrap past the last frame number.
+            if (!entry["hold"].IsUint64() || entry["hold"].GetUint64() == 0 ||
+                entry["hold"].GetUint64() > std::numeric_limits<std::uint64_t>::max() - input.myFrame)
             {
                 anError = where + ": \"hold\" must be a number of frames from 1";
                 return false;

@@ -2,6 +2,7 @@
 
 #include "foundation/GameLogCategories.h"
 
+#include <fmt/format.h>
 #include <rapidjson/document.h>
 
 #include <fstream>
@@ -51,14 +52,16 @@ WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
     if (window.HasMember("DefaultSize"))
     {
         const rapidjson::Value& value = window["DefaultSize"];
-        if (value.IsArray() && value.Size() >= 2 && value[0].IsUint() && value[1].IsUint() && value[0].GetUint() > 0 &&
-            value[1].GetUint() > 0)
+        auto side = [](const rapidjson::Value& aSide) {
+            return aSide.IsUint() && aSide.GetUint() > 0 && aSide.GetUint() <= MaxSide;
+        };
+        if (value.IsArray() && value.Size() >= 2 && side(value[0]) && side(value[1]))
         {
             settings.myWidth = value[0].GetUint();
             settings.myHeight = value[1].GetUint();
         }
         else
-            warn("DefaultSize", "two positive integers");
+            warn("DefaultSize", fmt::format("two positive integers of at most {}", MaxSide).c_str());
     }
     return settings;
 }

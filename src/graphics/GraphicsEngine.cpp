@@ -310,9 +310,12 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
                               aPath.string());
         return false;
     }
-    if (!RHI::CreateShader(aName, bytes.data(), bytes.size(), aOutShader))
+    // Damaged or foreign bytes are a stale cache, which the shader asset mends by compiling again.
+    std::string refusal;
+    if (!RHI::CreateShader(aName, bytes.data(), bytes.size(), aOutShader, refusal))
     {
-        LogGraphicsEngine.Log(LogLevel::Error, "Failed to load CSO Shader '{}'!", aName);
+        LogGraphicsEngine.Log(LogLevel::Warning, "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}",
+                              aName, aPath.string(), refusal);
         return false;
     }
     return true;

@@ -67,6 +67,24 @@ TEST_F(GameStartUp, SizeAndTitleFromSettingsAndOnlyTrueSelectsFullscreen)
     EXPECT_EQ(GraphicsEngine::Get()->GetResolution(), (CommonUtilities::Vector2<unsigned>{800, 600}));
 }
 
+TEST_F(GameStartUp, ASizePastWhatABackBufferCanBeStartsAtTheDefaultSizeWithOneWarning)
+{
+    for (const char* size : {"[60000, 60000]", "[16000, 9000]", "[2147483648, 600]"})
+    {
+        SCOPED_TRACE(size);
+        LogCapture log;
+        ASSERT_TRUE(StartGame(std::string(R"({ "DefaultSize": )") + size + " }"));
+        EXPECT_EQ(Game::Get()->GetWindow()->GetSize(), (CommonUtilities::Vector2<int>{1280, 720}));
+        EXPECT_EQ(GraphicsEngine::Get()->GetResolution(), (CommonUtilities::Vector2<unsigned>{1280, 720}));
+        EXPECT_EQ(log.Count("\"Window\"/\"DefaultSize\" is not two positive integers of at most 8192; the default is "
+                            "kept."),
+                  1u)
+            << log.Text();
+        EXPECT_FALSE(log.Contains("trying the default size")) << log.Text();
+        ASSERT_TRUE(Game::Shutdown());
+    }
+}
+
 TEST_F(GameStartUp, TheSingletonsLiveExactlyBetweenInitializeAndShutdown)
 {
     EXPECT_EQ(Game::Get(), nullptr);

@@ -11,6 +11,7 @@
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
+#include <limits>
 #include <regex>
 
 using namespace AppTest;
@@ -130,6 +131,9 @@ TEST(ScriptedInputFile, BadEntriesNameTheFileAndTheEntry)
         {R"([{"frame": 1, "axis": "lefty", "value": 2}])", "\"value\" must be a number from -1 to 1"},
         {R"([{"frame": 1, "axis": "sideways", "value": 0}])", "unknown gamepad axis"},
         {R"([{"frame": 1, "key": "A", "hold": 0}])", "\"hold\""},
+        // Released at frame + hold, which would wrap to frame 0 or before the press.
+        {R"([{"frame": 2, "key": "A", "hold": 18446744073709551614}])", "\"hold\" must be a number of frames from 1"},
+        {R"([{"frame": 18446744073709551615, "click": [1, 1], "hold": 1}])", "\"hold\" must be a number of frames from 1"},
         {R"([{"frame": 1}])", "needs one of"},
     };
     for (const auto& [text, message] : cases)
@@ -146,6 +150,17 @@ TEST(ScriptedInputFile, BadEntriesNameTheFileAndTheEntry)
     std::string error;
     EXPECT_FALSE(ScriptedInput::ReadFile("/nonexistent/input.json", inputs, error));
     EXPECT_NE(error.find("/nonexistent/input.json"), std::string::npos);
+}
+
+TEST(ScriptedInputFile, AHoldReleasedOnTheLastFrameNumberIsTaken)
+{
+    TempFolder folder;
+    const auto path = folder.Write("input.json", R"([{"frame": 1, "key": "A", "hold": 18446744073709551614}])");
+    std::vector<ScriptedInput> inputs;
+    std::string error;
+    ASSERT_TRUE(ScriptedInput::ReadFile(path, inputs, error)) << error;
+    ASSERT_EQ(inputs.size(), 1u);
+    EXPECT_EQ(inputs[0].myFrame + inputs[0].myHold, std::numeric_limits<std::uint64_t>::max());
 }
 
 class RunOptionHooksInGame : public GameTest

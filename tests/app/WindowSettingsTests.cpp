@@ -33,6 +33,12 @@ const SettingsCase ourCases[] = {
     {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"SizeZero", R"({"Window": {"DefaultSize": [0, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"SizeFloats", R"({"Window": {"DefaultSize": [800.5, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    // Past what a back buffer can be, or past int when cast: malformed.
+    {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"Size16000x9000", R"({"Window": {"DefaultSize": [16000, 9000]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", false, "Drennick_Tolvane", 1280, 720, true},
+    {"SizeAtTheBound", R"({"Window": {"DefaultSize": [8192, 8192]}})", false, "Drennick_Tolvane", 8192, 8192, false},
     {"SizeNotAnArray", R"({"Window": {"DefaultSize": {"x": 800}}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"WindowNotAnObject", R"({"Window": [1, 2]})", false, "Drennick_Tolvane", 1280, 720, true},
     {"NoWindow", R"({"Assets": {"RootPath": "."}})", false, "Drennick_Tolvane", 1280, 720, false},

@@ -186,6 +186,12 @@ TEST_F(ShaderAssetTest, AnEmptyOrCorruptCacheIsRefusedAndRebuilt)
         const auto asset = Load(source, &loaded);
         ASSERT_TRUE(loaded);
         EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Corrupt_PS'!")) << log.Text();
+        // A stale cache, mended here: one warning naming the file, no error.
+        EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader 'Corrupt_PS'! The cache file '" +
+                            CachePath("Corrupt_PS").string() + "' is refused as stale: "),
+                  1u)
+            << log.Text();
+        EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
         const std::string rebuilt = ReadBytes(CachePath("Corrupt_PS"));
         EXPECT_EQ(rebuilt, BytesOf(*asset->GetShader()));
         EXPECT_EQ(RHI::ReflectShader(rebuilt.data(), rebuilt.size()).myType, ShaderType::Pixel);

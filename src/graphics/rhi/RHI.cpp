@@ -464,6 +464,12 @@ bool RHI::CreateShader(std::string_view aName, const void* aBytes, std::size_t a
     return ShaderCompiler::CreateFromBytecode(aName, aBytes, aByteCount, aOutShader);
 }
 
+bool RHI::CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader,
+                       std::string& aOutRefusal)
+{
+    return ShaderCompiler::CreateFromBytecode(aName, aBytes, aByteCount, aOutShader, aOutRefusal);
+}
+
 bool RHI::CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
                         Shader& aOutShader)
 {

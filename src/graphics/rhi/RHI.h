@@ -144,10 +144,13 @@ public:
     std::shared_ptr<RhiDepthStencilState> CreateDepthStencilState(std::string_view aName,
                                                                   const DepthStencilStateDesc& aDesc);
 
-    // Shaders as SPIR-V: from compiled bytes (the stage comes from the module), from HLSL source
-    // (aPath names it in messages and is the base of its includes), and their reflection. No
-    // device is needed: any thread, before Initialize too.
+    // Shaders as SPIR-V: from compiled bytes (refused unless the SPIR-V validator accepts them; the
+    // stage comes from the module), from HLSL source (aPath names it in messages and is the base of
+    // its includes), and their reflection. No device is needed: any thread, before Initialize too.
     static bool CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader);
+    // The same without the log line: aOutRefusal says why bytes were refused.
+    static bool CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader,
+                             std::string& aOutRefusal);
     static bool CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
                               Shader& aOutShader);
     static ShaderInfo ReflectShader(const void* aBytes, std::size_t aByteCount);

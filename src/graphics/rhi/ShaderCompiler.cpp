@@ -4,6 +4,7 @@
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderIncludeHandler.h"
 #include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/SpirvValidator.h"
 
 #include <shaderc/shaderc.h>
 
@@ -227,11 +228,22 @@ bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource,
 
 bool CreateFromBytecode(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader)
 {
+    std::string refusal;
+    if (CreateFromBytecode(aName, aBytes, aByteCount, aOutShader, refusal))
+        return true;
+    LogRhi.Log(LogLevel::Error, "CreateShader() cannot create Shaders of unknown type! Error creating Shader '{}'!", aName);
+    return false;
+}
+
+bool CreateFromBytecode(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader,
+                        std::string& aOutRefusal)
+{
+    if (!SpirvValidator::Validate(aBytes, aByteCount, aOutRefusal))
+        return false;
     const ShaderType type = ShaderReflector::ReflectType(aBytes, aByteCount);
     if (type == ShaderType::Unknown)
     {
-        LogRhi.Log(LogLevel::Error, "CreateShader() cannot create Shaders of unknown type! Error creating Shader '{}'!",
-                   aName);
+        aOutRefusal = "the module has no entry point of a shader stage";
         return false;
     }
     const auto* bytes = static_cast<const std::uint8_t*>(aBytes);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +24,11 @@ const std::vector<std::filesystem::path>& GetIncludeFolders();
 bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
              Shader& aOutShader);
 
-// Takes SPIR-V bytes whose stage reflection recognises; other bytes are refused with a log line.
+// Takes SPIR-V bytes that the validator accepts and whose stage reflection recognises; other bytes
+// are refused with a log line. Nothing reaches SPIRV-Cross before the validator accepted it.
 bool CreateFromBytecode(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader);
+// The same without the log line: a refusal says why in aOutRefusal, for callers that report it
+// themselves.
+bool CreateFromBytecode(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader,
+                        std::string& aOutRefusal);
 } // namespace ShaderCompiler

@@ -109,6 +109,72 @@ TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
         EXPECT_EQ(shader.myType, ShaderType::Unknown);
     }
 }
+
+// One word of the first instruction of an opcode XORed: the kinds of damage that made SPIRV-Cross
+// crash when it read a damaged cache file unchecked.
+struct ModuleDamage
+{
+    const char* myCase;
+    std::uint32_t myOpcode;
+    std::size_t myWord; // within the instruction
+    std::uint32_t myXor;
+};
+
+std::vector<std::uint8_t> Damaged(const std::vector<std::uint8_t>& someBytes, const ModuleDamage& aDamage)
+{
+    std::vector<std::uint32_t> words(someBytes.size() / 4);
+    std::memcpy(words.data(), someBytes.data(), words.size() * 4);
+    std::size_t at = 5;
+    while (at < words.size() && (words[at] >> 16) != 0 && (words[at] & 0xFFFFu) != aDamage.myOpcode)
+        at += words[at] >> 16;
+    EXPECT_LT(at, words.size()) << "no instruction " << aDamage.myOpcode;
+    if (at < words.size())
+        words[at + aDamage.myWord] ^= aDamage.myXor;
+    std::vector<std::uint8_t> bytes(words.size() * 4);
+    std::memcpy(bytes.data(), words.data(), bytes.size());
+    return bytes;
+}
+
+TEST(ShaderCreate, ModulesTheValidatorRefusesNeverReachSpirvCrossAndTheRefusalSaysWhy)
+{
+    const ModuleDamage damages[] = {
+        {"the first load's opcode byte flipped", 61, 0, 0x000000FFu},
+        {"a variable's id past the bound", 59, 2, 0xFF000000u},
+        {"the entry point's function past the bound", 15, 2, 0x0000FF00u},
+    };
+    for (const StageCase& stage : {StageCase{"Stage_PS.hlsl", ShaderType::Pixel}, StageCase{"Stage_VS.hlsl", ShaderType::Vertex},
+                                   StageCase{"Stage_GS.hlsl", ShaderType::Geometry}})
+    {
+        const Shader compiled = CompileFixture(stage.myFile, stage.myType);
+        ASSERT_TRUE(compiled.HasBytecode()) << stage.myFile;
+        std::vector<std::vector<std::uint8_t>> modules;
+        for (const ModuleDamage& damage : damages)
+            modules.push_back(Damaged(compiled.myBytecode, damage));
+        // A copy stopped partway, on a word boundary.
+        modules.emplace_back(compiled.myBytecode.begin(), compiled.myBytecode.begin() + compiled.myBytecode.size() / 8 * 4);
+        for (std::size_t i = 0; i < modules.size(); ++i)
+        {
+            SCOPED_TRACE(std::string(stage.myFile) + ": " + (i < std::size(damages) ? damages[i].myCase : "cut short"));
+            LogCapture log;
+            Shader shader;
+            std::string refusal;
+            EXPECT_FALSE(RHI::CreateShader("Damaged", modules[i].data(), modules[i].size(), shader, refusal));
+            EXPECT_FALSE(refusal.empty());
+            EXPECT_FALSE(shader.HasBytecode());
+            EXPECT_EQ(log.Text(), "") << "the caller reports the refusal";
+        }
+        // The validator's own words: the id is past the module's bound.
+        std::string refusal;
+        Shader shader;
+        EXPECT_FALSE(RHI::CreateShader("Damaged", modules[1].data(), modules[1].size(), shader, refusal));
+        EXPECT_NE(refusal.find("bound"), std::string::npos) << refusal;
+        // The undamaged module is taken by both forms.
+        Shader taken;
+        refusal.clear();
+        EXPECT_TRUE(RHI::CreateShader("Whole", compiled.GetBytecode(), compiled.GetBytecodeSize(), taken, refusal)) << refusal;
+        EXPECT_EQ(taken.myType, stage.myType);
+    }
+}
 } // namespace
 
 #include "graphics/rhi/GlslTranslator.h"
