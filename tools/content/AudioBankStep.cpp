@@ -6,6 +6,7 @@
 
 #include "AudioSynth.h"
 #include "ContentStep.h"
+#include "JsonSourceError.h"
 #include "SpeechSynth.h"
 
 #include "audio/StudioBankReader.h"
@@ -52,16 +53,13 @@ const char* const RequiredParameters[] = {"MusicFade", "Scene", "Ambience", "Pan
 
 bool ReadJson(const std::filesystem::path& aPath, json& aOut)
 {
-    std::ifstream in(aPath, std::ios::binary);
-    if (!in)
+    std::string error;
+    if (!JsonSourceError::ReadFile(aPath, aOut, error))
     {
-        std::fprintf(stderr, "vimo_content: cannot open %s\n", aPath.string().c_str());
+        std::fprintf(stderr, "vimo_content: %s\n", error.c_str());
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    aOut = json::parse(text.str(), nullptr, false, true);
-    if (aOut.is_discarded() || !aOut.is_object())
+    if (!aOut.is_object())
     {
         std::fprintf(stderr, "vimo_content: %s is not a json object\n", aPath.string().c_str());
         return false;

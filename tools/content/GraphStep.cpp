@@ -3,6 +3,7 @@
 // the runtime's encoding.
 
 #include "ContentStep.h"
+#include "JsonSourceError.h"
 
 #include <algorithm>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
+
+#include <nlohmann/json.hpp>
 
 VIMO_CONTENT_STEP(Graphs, 26)
 {
@@ -42,6 +45,14 @@ VIMO_CONTENT_STEP(Graphs, 26)
         text << stream.rdbuf();
         std::vector<std::uint8_t> bytes;
         std::string reason;
+        // The writer parses without comments; a syntax error is shown where it is.
+        nlohmann::json syntax;
+        if (stream && !JsonSourceError::Parse(file, text.str(), syntax, reason, false))
+        {
+            std::cerr << "vimo_content: " << reason << '\n';
+            ok = false;
+            continue;
+        }
         if (!stream || !ScriptGraphWriter::Compile(text.str(), bytes, reason))
         {
             std::cerr << file.string() << ": " << (reason.empty() ? "cannot be read" : reason) << '\n';

@@ -3,6 +3,7 @@
 // Generated/UI/UI_<short name>.json, which a level's population loads by its short name.
 
 #include "ContentStep.h"
+#include "JsonSourceError.h"
 
 #include <nlohmann/json.hpp>
 
@@ -13,9 +14,14 @@
 VIMO_CONTENT_STEP(LevelUI, 29)
 {
     const std::filesystem::path templateFile = aContext.myAssetsDir / "UI" / "LevelTemplate.json";
-    std::ifstream file(templateFile);
-    const nlohmann::json levelTemplate = nlohmann::json::parse(file, nullptr, false, true);
-    if (levelTemplate.is_discarded() || !levelTemplate.is_object() || !levelTemplate.contains("Objects") ||
+    nlohmann::json levelTemplate;
+    std::string error;
+    if (!JsonSourceError::ReadFile(templateFile, levelTemplate, error))
+    {
+        std::fprintf(stderr, "vimo_content: %s\n", error.c_str());
+        return false;
+    }
+    if (!levelTemplate.is_object() || !levelTemplate.contains("Objects") ||
         !levelTemplate["Objects"].is_array() || !levelTemplate.contains("Levels") || !levelTemplate["Levels"].is_object())
     {
         std::fprintf(stderr, "vimo_content: %s is not a json object with \"Objects\" and \"Levels\"\n",

@@ -6,6 +6,7 @@
 
 #include "ContentFont.h"
 #include "ContentStep.h"
+#include "JsonSourceError.h"
 
 #include "assets/DDSFile.h"
 
@@ -235,9 +236,13 @@ bool Write(const Content::ContentContext& aContext, const std::string& aName, co
 
 bool ReadJson(const std::filesystem::path& aPath, nlohmann::json& anOut)
 {
-    std::ifstream file(aPath);
-    anOut = nlohmann::json::parse(file, nullptr, false);
-    if (anOut.is_discarded() || !anOut.is_object())
+    std::string error;
+    if (!JsonSourceError::ReadFile(aPath, anOut, error, false))
+    {
+        std::fprintf(stderr, "vimo_content: %s\n", error.c_str());
+        return false;
+    }
+    if (!anOut.is_object())
     {
         std::fprintf(stderr, "vimo_content: %s is not a json object\n", aPath.string().c_str());
         return false;

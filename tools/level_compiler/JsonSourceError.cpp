@@ -1,0 +1,74 @@
+#include "JsonSourceError.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace JsonSourceError
+{
+std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
+                     std::string_view aReason)
+{
+    anOffset = std::min(anOffset, someText.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < anOffset; ++i)
+    {
+        if (someText[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    std::size_t lineEnd = someText.find('\n', lineStart);
+    if (lineEnd == std::string_view::npos)
+        lineEnd = someText.size();
+    std::string_view shown = someText.substr(lineStart, lineEnd - lineStart);
+    if (!shown.empty() && shown.back() == '\r')
+        shown.remove_suffix(1);
+    const std::size_t column = anOffset - lineStart + 1;
+
+    std::string text = aPath.generic_string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
+                       std::string(aReason) + "\n    " + std::string(shown) + "\n    ";
+    // The caret keeps the line's tabs so that it stands under the column in any tab width.
+    for (std::size_t i = 0; i + 1 < column && i < shown.size(); ++i)
+        text += shown[i] == '\t' ? '\t' : ' ';
+    return text + "^";
+}
+
+bool Parse(const std::filesystem::path& aPath, std::string_view someText, nlohmann::json& outJson,
+           std::string& outError, bool anAllowComments)
+{
+    try
+    {
+        outJson = nlohmann::json::parse(someText.begin(), someText.end(), nullptr, true, anAllowComments);
+        return true;
+    }
+    catch (const nlohmann::json::parse_error& anError)
+    {
+        // The message repeats the position in the parser's words; the reason is what follows it.
+        std::string_view reason = anError.what();
+        if (const std::size_t at = reason.find(": "); at != std::string_view::npos)
+            reason.remove_prefix(at + 2);
+        const std::size_t offset = anError.byte > 0 ? anError.byte - 1 : 0;
+        outError = Describe(aPath, someText, offset, std::string("not valid json: ") + std::string(reason));
+        outJson = nullptr;
+        return false;
+    }
+}
+
+bool ReadFile(const std::filesystem::path& aPath, nlohmann::json& outJson, std::string& outError, bool anAllowComments)
+{
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+    {
+        outError = aPath.generic_string() + ": cannot be read";
+        outJson = nullptr;
+        return false;
+    }
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    return Parse(aPath, text, outJson, outError, anAllowComments);
+}
+} // namespace JsonSourceError

@@ -1,0 +1,27 @@
+#pragma once
+// Where a json source breaks, as an author looks for it: "<file>:<line>:<column>: <reason>", then
+// the line itself with a caret under the column. Shared by the level compiler and the content steps.
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace JsonSourceError
+{
+// anOffset counts bytes from the text's start (the parser's error position); lines and columns
+// count from 1, columns in bytes, a tab as one.
+std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
+                     std::string_view aReason);
+
+// Parses someText into outJson (comments allowed when asked); on a syntax error outError holds
+// Describe's text and false is returned.
+bool Parse(const std::filesystem::path& aPath, std::string_view someText, nlohmann::json& outJson,
+           std::string& outError, bool anAllowComments = true);
+
+// Reads the file and parses it as above; a file that cannot be read is an error naming it.
+bool ReadFile(const std::filesystem::path& aPath, nlohmann::json& outJson, std::string& outError,
+              bool anAllowComments = true);
+} // namespace JsonSourceError
