@@ -1,8 +1,11 @@
 // vimo_dump [--all] <file>...: prints what a binary asset file holds, for debugging content.
 // A level is shown as the game sees it (objects with factory ids, tags, script properties and
 // components, material instances); nav meshes, meshes and animations record by record.
-// Exit code 0 when every file could be read, 1 otherwise.
+// Exit code 0 when every file could be read and the game's loader takes it, 1 otherwise; a file it
+// cannot read is handed to the game's loader for its kind (by the header's type, else by the
+// extension), whose own error line is printed.
 
+#include "assets/AnimationAsset.h"
 #include "assets/AnimationFile.h"
 #include "assets/BinaryAssetFile.h"
 #include "assets/DDSFile.h"
@@ -11,7 +14,12 @@
 #include "assets/LevelFile.h"
 #include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
+#include "foundation/LogManager.h"
+#include "gameplay/GameScriptRegistration.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/StaticModelAsset.h"
 #include "graphics/records/MeshFileRecords.h"
+#include "scene/NavMeshAsset.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"
@@ -416,29 +424,55 @@ void PrintLevel(const LevelData& aLevel)
 // ---- Files --------------------------------------------------------------------------------------
 
 template <typename Contents>
-bool ReadContents(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, Contents& outContents)
+bool ReadContents(kqserialize::Reader& aReader, Contents& outContents)
 {
     std::unique_ptr<std::exception> error = std::make_unique<std::exception>();
-    if (kqserialize::TryDeserialize(error, outContents, aReader))
-        return true;
-    std::cerr << "vimo_dump: " << aPath << ": cannot read " << aRecordName << ": " << (error ? error->what() : "")
-              << "\n";
-    return false;
+    return kqserialize::TryDeserialize(error, outContents, aReader);
+}
+
+// A file the tool cannot read: the game's loader for its kind runs on it and logs its own error
+// line, so the words are the ones the game would write. aType is the header's type when it is one
+// the loaders know.
+void ExplainWithLoader(const std::filesystem::path& aPath, const std::string& aType)
+{
+    const std::string extension = aPath.extension().string();
+    const bool skinned = aPath.filename().string().starts_with("SK_");
+    bool known = true;
+    if (aType == BinaryLevelFileHeader.myType || (aType.empty() && extension == ".bl"))
+        LevelAsset().Load(aPath);
+    else if (aType == BinaryNavMeshFileHeader.myType || (aType.empty() && extension == ".bnm"))
+        NavMeshAsset().Load(aPath);
+    else if ((aType == BinaryMeshFileHeader.myType || (aType.empty() && extension == ".bm")) && skinned)
+        AnimatedModelAsset().Load(aPath);
+    else if (aType == BinaryMeshFileHeader.myType || (aType.empty() && extension == ".bm"))
+        StaticModelAsset().Load(aPath);
+    else if (aType == BinaryAnimationFileHeader.myType || (aType.empty() && extension == ".ba"))
+        AnimationAsset().Load(aPath);
+    else
+        known = false;
+    Logger::LogManager::Get().Flush();
+    if (!known)
+        std::cerr << "vimo_dump: " << aPath.string() << ": not a kind of file this tool knows\n";
 }
 
 // Field by field, as the file lays it out, then what the game's loader would say of it:
 // aCheck(contents) is empty when the loader takes the file, else why it refuses it.
 template <typename Contents, typename Check>
-bool DumpRecords(kqserialize::Reader& aReader, const std::string& aPath, const char* aRecordName, bool aVersionMatches,
+bool DumpRecords(kqserialize::Reader& aReader, const std::filesystem::path& aPath, const std::string& aType, bool aVersionMatches,
                  Check&& aCheck)
 {
     Contents contents;
-    if (!aVersionMatches || !ReadContents(aReader, aPath, aRecordName, contents))
+    if (!aVersionMatches || !ReadContents(aReader, contents))
+    {
+        ExplainWithLoader(aPath, aType);
         return false;
+    }
     PrintValue(contents, 0);
     const std::string refusal = aCheck(contents);
     std::cout << "Load check: " << (refusal.empty() ? std::string("passes") : "refused: " + refusal) << "\n";
-    return true;
+    if (!refusal.empty())
+        ExplainWithLoader(aPath, aType);
+    return refusal.empty();
 }
 
 // A ".dds" texture: header, format, size, levels, slices or faces, and where its bytes end.
@@ -489,8 +523,13 @@ bool DumpDDS(const std::filesystem::path& aPath, std::ifstream& aStream)
 bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
 {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(aStream)), std::istreambuf_iterator<char>());
-    // Registered as the game does, so graphs made of the library's classes load.
-    static const bool installed = ScriptNodeLibrary::InstallRegistrars();
+    // Registered as the game does, so the game's graphs load.
+    static const bool installed = [] {
+        ScriptNodeLibrary::InstallRegistrars();
+        RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+        RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+        return true;
+    }();
     (void)installed;
     const ScriptGraphSchema& schema = ScriptGraphSchema::Get(false);
     if (globalGraphSource)
@@ -556,6 +595,7 @@ bool DumpFile(const std::filesystem::path& aPath)
     if (!stream.is_open())
     {
         std::cerr << "vimo_dump: cannot open " << path << "\n";
+        ExplainWithLoader(aPath, "");
         return false;
     }
     if (aPath.extension() == ".dds")
@@ -567,33 +607,36 @@ bool DumpFile(const std::filesystem::path& aPath)
 
     std::cout << "File: " << path << "\n";
     FileHeader header;
-    if (!ReadContents(reader, path, "FileHeader", header))
+    if (!ReadContents(reader, header))
+    {
+        ExplainWithLoader(aPath, "");
         return false;
+    }
     std::cout << "Header: type " << Quoted(header.Type) << ", version " << Quoted(header.Version) << "\n";
 
-    auto versionMatches = [&](const ExpectedFileHeader& aExpected) {
-        if (header.Version == aExpected.myVersion)
-            return true;
-        std::cerr << "vimo_dump: " << path << ": version " << Quoted(header.Version) << " is not the "
-                  << aExpected.myVersion << " this program reads\n";
-        return false;
-    };
+    auto versionMatches = [&](const ExpectedFileHeader& aExpected) { return header.Version == aExpected.myVersion; };
 
     if (header.Type == BinaryLevelFileHeader.myType)
     {
         BinaryLevelFileContents contents;
-        if (!versionMatches(BinaryLevelFileHeader) || !ReadContents(reader, path, "BinaryLevelFileContents", contents))
+        if (!versionMatches(BinaryLevelFileHeader) || !ReadContents(reader, contents))
+        {
+            ExplainWithLoader(aPath, header.Type);
             return false;
+        }
         PrintBuildLog(contents.Log);
         LevelData level;
         // Logs why on failure.
         if (!LevelAsset::BuildLevelData(contents, aPath, level))
+        {
+            Logger::LogManager::Get().Flush();
             return false;
+        }
         PrintLevel(level);
     }
     else if (header.Type == BinaryNavMeshFileHeader.myType)
     {
-        if (!DumpRecords<BinaryNavMeshFileContents>(reader, path, "BinaryNavMeshFileContents", versionMatches(BinaryNavMeshFileHeader),
+        if (!DumpRecords<BinaryNavMeshFileContents>(reader, aPath, header.Type, versionMatches(BinaryNavMeshFileHeader),
                                                     &FindNavMeshFileError))
             return false;
     }
@@ -601,7 +644,7 @@ bool DumpFile(const std::filesystem::path& aPath)
     {
         // Static models need the geometry only; skinned ones ("SK_") their skeleton as well.
         const bool isSkinned = aPath.filename().string().starts_with("SK_");
-        if (!DumpRecords<BinaryMeshFileContents>(reader, path, "BinaryMeshFileContents", versionMatches(BinaryMeshFileHeader),
+        if (!DumpRecords<BinaryMeshFileContents>(reader, aPath, header.Type, versionMatches(BinaryMeshFileHeader),
                                                  [&](const BinaryMeshFileContents& aContents) {
                                                      std::string refusal = MeshFile::FindGeometryError(aContents);
                                                      if (refusal.empty() && isSkinned)
@@ -612,13 +655,14 @@ bool DumpFile(const std::filesystem::path& aPath)
     }
     else if (header.Type == BinaryAnimationFileHeader.myType)
     {
-        if (!DumpRecords<BinaryAnimationFileContents>(reader, path, "BinaryAnimationFileContents",
+        if (!DumpRecords<BinaryAnimationFileContents>(reader, aPath, header.Type,
                                                       versionMatches(BinaryAnimationFileHeader), &FindAnimationFileError))
             return false;
     }
     else
     {
-        std::cout << "(not a kind of file this tool knows)\n";
+        ExplainWithLoader(aPath, "");
+        return false;
     }
     std::cout << "Bytes read: " << reader.GetPosition() << "\n";
     return true;

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "gameplay/GameScriptRegistration.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
@@ -49,8 +50,10 @@ int main(int argc, char** argv)
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
 
+    // Registered as the game does, so the game's own graphs load.
     ScriptNodeLibrary::InstallRegistrars();
-    ScriptGraphSchema::Get(false);
+    RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
+    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
     ScriptGraph graph;
     std::string name = std::filesystem::path(file).filename().string();
     if (name.ends_with(".graph"))
