@@ -33,9 +33,11 @@
 #include "engine/VimoWindow.h"
 #include "foundation/EngineLogCategories.h"
 #include "foundation/Event.h"
+#include "foundation/GameLogCategories.h"
 #include "foundation/LogManager.h"
 #include "foundation/SceneLogCategories.h"
 #include "foundation/Timer.h"
+#include "game/LevelScene.h"
 #include "gameplay/GameObjectFactories.h"
 #include "gameplay/GameScriptRegistration.h"
 #include "gameplay/LevelPopulator.h"
@@ -63,6 +65,8 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/GameObjectManager.h"
+#include "scene/NavMeshAsset.h"
+#include "scene/NavMeshComponent.h"
 #include "scene/Scene.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraph.h"
@@ -174,6 +178,23 @@ std::string Describe(Component* aComponent)
         return fmt::format("ParticleSystem {} emitters",
                            particles->GetParticleSystem() ? particles->GetParticleSystem()->GetEmitters().size() : 0);
     return "Component";
+}
+
+// The level's nav mesh on an object of its own, made first, as a level scene does before it
+// populates: the watchers find it when they start.
+void LoadNavMesh(Scene& aScene, AssetRegistry& aRegistry, const std::string& aLevelName)
+{
+    GameObject* object = aScene.GetGameObjectManager()->CreateGameObject("NavMesh");
+    std::shared_ptr<NavMeshAsset> navMesh = aRegistry.GetAsset<NavMeshAsset>(LevelScene::MakeNavMeshName(aLevelName));
+    if (!navMesh)
+    {
+        LogGame.Log(Logger::LogLevel::Error,
+                    "Failed to load Nav Mesh for level '{}'! Does the navmesh exist? Does it have the same name "
+                    "(except prefix NM_) as level?",
+                    aLevelName);
+        return;
+    }
+    object->AddComponent<NavMeshComponent>()->SetNavMesh(std::move(navMesh));
 }
 
 void Print(GameObject& anObject, int aDepth)
@@ -331,6 +352,7 @@ int main(int argc, char** argv)
                 ErrorCapture capture;
                 LogEngine.myVerbosity = 4;
                 LogScene.myVerbosity = 4;
+                LoadNavMesh(scene, *registry, level->myResource->Name);
                 scene.Populate(*level->myResource, nullptr, nullptr);
                 CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
                 CommonUtilities::Event event;
