@@ -1,5 +1,6 @@
 #include "scene/GameObjectFactoryRegistry.h"
 
+#include <algorithm>
 #include <string_view>
 
 void GameObjectFactoryRegistry::Register(const char* aFactoryID, FactoryFunction aFunction)
@@ -24,4 +25,14 @@ bool GameObjectFactoryRegistry::Create(GameObject* aObject, const char* aFactory
 bool GameObjectFactoryRegistry::IsRegistered(const char* aFactoryID) const
 {
     return aFactoryID != nullptr && myFactories.find(std::string_view(aFactoryID)) != myFactories.end();
+}
+
+std::vector<std::string> GameObjectFactoryRegistry::GetFactoryIds() const
+{
+    std::vector<std::string> ids;
+    ids.reserve(myFactories.size());
+    for (const auto& [id, function] : myFactories)
+        ids.push_back(id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
 }

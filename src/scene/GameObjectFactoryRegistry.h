@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "foundation/StringHash.h"
 
@@ -24,6 +25,8 @@ public:
 
     bool IsRegistered(const char* aFactoryID) const;
     std::size_t GetCount() const { return myFactories.size(); }
+    // Every registered id, sorted: what content tools check a level's factories against.
+    std::vector<std::string> GetFactoryIds() const;
 
 private:
     std::unordered_map<std::string, FactoryFunction, CommonUtilities::Fnv1aHash, std::equal_to<>> myFactories;

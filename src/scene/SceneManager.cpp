@@ -143,6 +143,16 @@ void SceneManager::RegisterScene(const std::string& aName, SceneFactoryFunction 
     mySceneCreators.insert_or_assign(aName, aCreator);
 }
 
+std::vector<std::string> SceneManager::GetSceneNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(mySceneCreators.size());
+    for (const auto& [name, creator] : mySceneCreators)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 Scene* SceneManager::Push(const char* aName)
 {
     return Push(CreateScene(aName));

@@ -48,6 +48,8 @@ public:
     void RegisterScene(const std::string& aName, SceneFactoryFunction aCreator);
     // Whether a creator is stored under the name.
     bool IsRegistered(std::string_view aName) const { return mySceneCreators.find(aName) != mySceneCreators.end(); }
+    // Every registered name, sorted: what content tools check a level's scene names against.
+    std::vector<std::string> GetSceneNames() const;
 
     // Builds the named scene and queues it for the next push pass; the scene is returned before
     // any hook ran and stays owned by the manager. Null, with nothing queued, for an unknown name.
