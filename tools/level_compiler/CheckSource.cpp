@@ -1,0 +1,400 @@
+// Checking the source: names that must resolve, the level's objects and their tags.
+
+#include "Compiler.h"
+
+namespace LevelCompiler
+{
+// The variable type a property's value sets (population sets a variable only of that type).
+std::string Compiler::VariableTypeOf(const BinaryLevelProperty& aProperty)
+{
+    static const std::map<std::uint32_t, std::string> names = {
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Bool), "Boolean"},
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Int), "Integer"},
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Float), "Float"},
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Text), "String"},
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Vector2), "Vector2f"},
+        {static_cast<std::uint32_t>(BinaryLevelPropertyType::Vector3), "Vector3f"}};
+    const auto found = names.find(aProperty.Type);
+    const std::string name = found != names.end() ? found->second : "?";
+    return aProperty.Count == BinaryLevelPropertySingle ? name : name + "List";
+}
+
+// The graph's readable source declares each variable a level sets, of the value's type.
+// Graphs made without a source in Assets/Graphs are not checked here.
+void Compiler::CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup)
+{
+    const std::string object = "object \"" + myResult.myLevel.Entities[aGroup.Entity].Name + "\"";
+    auto cached = myGraphVariables.find(aGroup.GraphName);
+    if (cached == myGraphVariables.end())
+    {
+        std::map<std::string, std::string> variables;
+        std::ifstream file(myOptions.myAssetsDir / "Graphs" / (aGroup.GraphName + ".graph.json"), std::ios::binary);
+        if (file)
+        {
+            std::ostringstream text;
+            text << file.rdbuf();
+            rapidjson::Document graph;
+            graph.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+            if (graph.IsObject() && graph.HasMember("variables") && graph["variables"].IsArray())
+            {
+                for (const Json& variable : graph["variables"].GetArray())
+                {
+                    if (variable.IsObject() && variable.HasMember("name") && variable["name"].IsString() &&
+                        variable.HasMember("type") && variable["type"].IsString())
+                        variables[variable["name"].GetString()] = variable["type"].GetString();
+                }
+            }
+        }
+        else
+        {
+            variables["*"] = "*"; // no source: unchecked
+        }
+        cached = myGraphVariables.emplace(aGroup.GraphName, std::move(variables)).first;
+    }
+    if (cached->second.count("*") != 0)
+        return;
+    for (const BinaryLevelProperty& property : aGroup.Properties)
+    {
+        if (property.Name.rfind("Exec_", 0) == 0)
+            continue;
+        const auto variable = cached->second.find(property.Name);
+        const std::string given = VariableTypeOf(property);
+        if (variable == cached->second.end())
+            Fail(object, "graph " + aGroup.GraphName + " has no variable \"" + property.Name + "\"");
+        else if (variable->second != given)
+            Fail(object, "graph " + aGroup.GraphName + ": variable \"" + property.Name + "\" is " + variable->second +
+                             ", the value a " + given);
+    }
+}
+
+bool Compiler::Known(const std::string& anExtension, const std::string& aStem) const
+{
+    const auto found = myAssets.find(anExtension);
+    return found != myAssets.end() && found->second.count(aStem) != 0;
+}
+
+// Names a source gives that must resolve to files, checked only with an assets folder.
+void Compiler::ResolveNames()
+{
+    if (myOptions.myAssetsDir.empty())
+        return;
+    for (const auto& [name, material] : myResult.myLevel.Materials)
+    {
+        for (const std::string& texture :
+             {material.AlbedoTexture, material.NormalTexture, material.MaterialTexture, material.EffectsTexture})
+        {
+            if (!texture.empty() && !Known(".dds", texture))
+                Fail("material \"" + name + "\"", "texture \"" + texture + "\" is no .dds file of the assets");
+        }
+        if (!KnownMaterial(material.MasterMaterial) || myResult.myLevel.Materials.count(material.MasterMaterial) != 0)
+            Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial + "\" is no material of the assets");
+    }
+    for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
+    {
+        // A graph is a readable source in Graphs or a compiled ".graph" of the content tool.
+        if (!Known(".json", group.GraphName + ".graph") && !Known(".graph", group.GraphName))
+            Fail("object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"",
+                 "graph \"" + group.GraphName + "\" is no script graph of the assets");
+        else
+            CheckGraphVariables(group);
+    }
+    for (const BinaryLevelMesh& mesh : myResult.myLevel.StaticMeshes)
+    {
+        const std::string object = "object \"" + myResult.myLevel.Entities[mesh.Entity].Name + "\"";
+        const bool generatedHere = mesh.ModelName.rfind("SM_" + myResult.myShortName + "_Geo_", 0) == 0;
+        if (!generatedHere && !Known(".bm", mesh.ModelName))
+            Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets");
+    }
+    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+    {
+        const BinaryLevelEntity& entity = myResult.myLevel.Entities[index];
+        const std::string object = "object \"" + entity.Name + "\"";
+        std::string value;
+        if (FindTag(entity.ActorTags, "EmitterName:", value) && !Known(".json", value))
+            Fail(object, "emitter \"" + value + "\" is no particle emitter of the assets");
+        // An audio source plays "event:/Custom/" + its "Event:" name; an event trigger's
+        // "Event:" names a game event, no sound.
+        if (myFactories[index] == "AudioSource" && FindTag(entity.ActorTags, "Event:", value) &&
+            myBankText.find("\"event:/Custom/" + value + "\"") == std::string::npos)
+            Fail(object, "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
+        for (const std::string& tag : entity.ActorTags)
+        {
+            if (tag.rfind("2DSound:", 0) != 0)
+                continue;
+            std::string line = tag.substr(8);
+            line.erase(0, line.find_first_not_of(' '));
+            if (myLines.count(line) == 0)
+                Fail(object, "\"" + tag + "\" names no line of Audio/Lines.json");
+            else if (myBankText.find("\"event:/Custom/" + line + "\"") == std::string::npos)
+                Fail(object, "\"" + tag + "\" has no event \"event:/Custom/" + line + "\" in Audio/Master.bank.json");
+        }
+    }
+}
+
+// Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
+bool Compiler::FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue)
+{
+    for (const std::string& tag : someTags)
+    {
+        if (tag.rfind(aKey, 0) == 0)
+        {
+            outValue = tag.substr(aKey.size());
+            outValue.erase(0, outValue.find_first_not_of(' '));
+            return true;
+        }
+    }
+    return false;
+}
+
+void Compiler::CheckLevel()
+{
+    const BinaryLevelFileContents& level = myResult.myLevel;
+    if (level.Entities.size() > MaxObjects)
+        Fail("", std::to_string(level.Entities.size()) + " objects, more than " + std::to_string(MaxObjects));
+    if (myShadowedLights > MaxShadowedLights)
+        Fail("", std::to_string(myShadowedLights) + " shadowed lights, more than " + std::to_string(MaxShadowedLights));
+    int players = 0, cameras = 0;
+    const BinaryLevelEntity* player = nullptr;
+    std::map<int, const BinaryLevelEntity*> spawns, checkpoints;
+    for (std::size_t index = 0; index < level.Entities.size(); ++index)
+    {
+        const BinaryLevelEntity& entity = level.Entities[index];
+        const std::string& factory = myFactories[index];
+        const std::string name = "object \"" + entity.Name + "\"";
+        std::string value;
+        if (factory == "Player")
+        {
+            ++players;
+            player = &entity;
+        }
+        else if (factory == "Camera")
+            ++cameras;
+        else if (factory == "FreeCamera" && !myOptions.myMenuBackdrop)
+            Fail(name, "a game level has no FreeCamera");
+        else if (factory == "Chrystal")
+        {
+            if (!FindTag(entity.ActorTags, "Skill:", value) ||
+                std::find(std::begin(SkillNames), std::end(SkillNames), value) == std::end(SkillNames))
+                Fail(name, "\"Skill:" + value + "\" is not Slide, AirKick or Plunge");
+        }
+        else if (factory == "LevelExit")
+        {
+            if (!FindTag(entity.ActorTags, "SceneID:", value) ||
+                std::find(std::begin(SceneNames), std::end(SceneNames), value) == std::end(SceneNames))
+                Fail(name, "\"SceneID: " + value + "\" names no scene");
+        }
+        else if (factory == "SwingingAxe")
+        {
+            for (const char* key : {"MaxAngle_", "Milliseconds_"})
+            {
+                if (!FindTag(entity.ActorTags, key, value) || std::atof(value.c_str()) == 0.0)
+                    Fail(name, std::string("needs a non-zero \"") + key + "\" tag");
+            }
+        }
+        if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
+        {
+            int checkpoint = -1;
+            if (!FindTag(entity.ActorTags, "CheckpointIndex:", value) || value.empty() ||
+                value.find_first_not_of("0123456789") != std::string::npos)
+                Fail(name, "has no \"CheckpointIndex:N\" tag");
+            else
+                checkpoint = std::stoi(value);
+            auto& list = factory == "Spawnpoint" ? spawns : checkpoints;
+            if (checkpoint >= 0 && !list.insert({checkpoint, &entity}).second)
+                Fail(name, "a second " + factory + " " + std::to_string(checkpoint));
+        }
+    }
+    if (myOptions.myMenuBackdrop)
+    {
+        if (players != 0 || !spawns.empty())
+            Fail("", "a menu backdrop has no \"Player\" and no Spawnpoint");
+    }
+    else if (players != 1)
+        Fail("", "a level has one \"Player\", this one " + std::to_string(players));
+    if (cameras != (myOptions.myMenuBackdrop ? 0 : 1))
+        Fail("", std::string(myOptions.myMenuBackdrop ? "a menu backdrop has no" : "a level has one") +
+                     " \"Camera\", this one " + std::to_string(cameras));
+    const auto spawn0 = spawns.find(0);
+    if (spawn0 == spawns.end() && !myOptions.myMenuBackdrop)
+        Fail("", "no Spawnpoint \"CheckpointIndex:0\"");
+    else if (player && spawn0 != spawns.end() && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
+        Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
+    CheckCheckpointPlaces(checkpoints);
+    CheckFinalPickupGround();
+    CheckScriptedMovers();
+    CheckWatchers();
+    for (const auto& [index, entity] : checkpoints)
+    {
+        if (spawns.count(index) == 0)
+            Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " has no Spawnpoint");
+    }
+    for (const auto& [index, entity] : spawns)
+    {
+        if (index != 0 && checkpoints.count(index) == 0)
+            Fail("object \"" + entity->Name + "\"", "Spawnpoint " + std::to_string(index) + " has no CheckpointTrigger");
+    }
+}
+
+// Whether aPoint lies within one of the entity's box colliders.
+bool Compiler::InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const
+{
+    for (const BinaryLevelBox& box : myResult.myLevel.Boxes)
+    {
+        if (box.Entity != anEntity)
+            continue;
+        const Matrix world = box.LocalMatrix * myResult.myLevel.Entities[anEntity].WorldMatrix;
+        const Vector3f offset = aPoint - world.GetTranslation();
+        if (std::abs(offset.Dot(world.GetRight())) <= box.HalfExtents.x &&
+            std::abs(offset.Dot(world.GetUp())) <= box.HalfExtents.y &&
+            std::abs(offset.Dot(world.GetForward())) <= box.HalfExtents.z)
+            return true;
+    }
+    return false;
+}
+
+// Taking the final pickup sets the player down on the ground found straight below the point
+// 100 cm ahead of it, within 500 cm, among layer-1 shapes that are no triggers: the level's
+// blocks. A ray that starts on a top finds nothing, so the top must lie below that point.
+// Without it the player would stay at the height it touched the pickup.
+void Compiler::CheckFinalPickupGround()
+{
+    constexpr float Ahead = 100.0f, Depth = 500.0f, Clear = 1.0f; // cm
+    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+    {
+        if (myFactories[index] != "FinalPickup")
+            continue;
+        const BinaryLevelEntity& pickup = myResult.myLevel.Entities[index];
+        Vector3f forward = pickup.WorldMatrix.GetForward();
+        forward = forward * (1.0f / std::max(forward.Length(), 1e-6f));
+        const Vector3f probe = pickup.WorldMatrix.GetTranslation() + forward * Ahead;
+        float ground = 0.0f;
+        if (FloorAt(probe.x, probe.z, probe.y - Depth, probe.y - Clear, ground) < 0)
+            Fail("object \"" + pickup.Name + "\"", "no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [" +
+                                                     std::to_string(std::lround(probe.x)) + ", " + std::to_string(std::lround(probe.y)) +
+                                                     ", " + std::to_string(std::lround(probe.z)) +
+                                                     "]: the layer-1 ground the player is set down on");
+    }
+}
+
+// A checkpoint stands on a block's top, and not in a hazard.
+void Compiler::CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints)
+{
+    for (const auto& [index, entity] : someCheckpoints)
+    {
+        const Vector3f at = entity->WorldMatrix.GetTranslation();
+        const bool onTop = std::any_of(myBlocks.begin(), myBlocks.end(), [&](const Block& aBlock) {
+            return std::abs(aBlock.myMax.y - at.y) < 1.0f && at.x >= aBlock.myMin.x && at.x <= aBlock.myMax.x &&
+                   at.z >= aBlock.myMin.z && at.z <= aBlock.myMax.z;
+        });
+        if (!onTop)
+            Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " is not on a block's top");
+        for (std::uint32_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
+        {
+            if ((myFactories[other] == "HazardFloor" || myFactories[other] == "HazardFloorNoGlow") && InsideBoxes(other, at))
+                Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " lies in the hazard \"" +
+                                                        myResult.myLevel.Entities[other].Name + "\"");
+        }
+    }
+}
+
+bool Compiler::HasFactoryWithTags(const std::string& aFactory, std::initializer_list<std::string> someTags) const
+{
+    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+    {
+        const std::vector<std::string>& tags = myResult.myLevel.Entities[index].ActorTags;
+        if (myFactories[index] == aFactory &&
+            std::all_of(someTags.begin(), someTags.end(),
+                        [&](const std::string& aTag) { return std::find(tags.begin(), tags.end(), aTag) != tags.end(); }))
+            return true;
+    }
+    return false;
+}
+
+// The graphs that move things name movers that exist.
+void Compiler::CheckScriptedMovers()
+{
+    for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
+    {
+        const std::string object = "object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"";
+        if (group.GraphName == "SG_Lever_Platform")
+        {
+            const auto index = std::find_if(group.Properties.begin(), group.Properties.end(),
+                                            [](const BinaryLevelProperty& aProperty) { return aProperty.Name == "PlatformIndex"; });
+            if (index == group.Properties.end() || index->Type != static_cast<std::uint32_t>(BinaryLevelPropertyType::Int) ||
+                index->Count != BinaryLevelPropertySingle)
+            {
+                Fail(object, "SG_Lever_Platform needs a whole-number \"PlatformIndex\"");
+                continue;
+            }
+            std::int32_t platform = 0;
+            std::memcpy(&platform, index->Value.data(), sizeof(platform));
+            if (!HasFactoryWithTags("MovingPlatform", {"Index_" + std::to_string(platform)}))
+                Fail(object, "SG_Lever_Platform's \"PlatformIndex\" " + std::to_string(platform) +
+                                 " names no MovingPlatform \"Index_" + std::to_string(platform) + "\"");
+        }
+        else if (group.GraphName == "SG_PlatformPatrol")
+        {
+            for (const char* waypoint : {"Index_1", "Index_2"})
+            {
+                if (!HasFactoryWithTags("Waypoint", {"Type_Platform", waypoint}))
+                    Fail(object, std::string("SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"") + waypoint + "\"");
+            }
+        }
+        else if (group.GraphName == "SG_Gate")
+        {
+            // The graph finds the gate by its tag.
+            const bool gate = std::any_of(
+                myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(), [](const BinaryLevelEntity& anEntity) {
+                    return anEntity.BodyType == 2 &&
+                           std::find(anEntity.Tags.begin(), anEntity.Tags.end(), "Gate") != anEntity.Tags.end();
+                });
+            if (!gate)
+                Fail(object, "SG_Gate needs a kinematic object tagged \"Gate\"");
+        }
+    }
+}
+
+// Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
+// inside a nav triangle, all of one island.
+void Compiler::CheckWatchers()
+{
+    std::set<std::string> indices;
+    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+    {
+        if (myFactories[index] != "PatrollingWatcher")
+            continue;
+        const BinaryLevelEntity& watcher = myResult.myLevel.Entities[index];
+        const std::string object = "object \"" + watcher.Name + "\"";
+        std::string enemy;
+        if (!FindTag(watcher.ActorTags, "EnemyIndex_", enemy))
+        {
+            Fail(object, "a watcher needs an \"EnemyIndex_\" tag");
+            continue;
+        }
+        if (!indices.insert(enemy).second)
+            Fail(object, "\"EnemyIndex_" + enemy + "\" is used by another watcher");
+        std::set<std::string> queue;
+        std::set<int> islands;
+        for (std::size_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
+        {
+            const BinaryLevelEntity& target = myResult.myLevel.Entities[other];
+            std::string targetEnemy, order;
+            if (myFactories[other] != "PatrolTarget" || !FindTag(target.ActorTags, "EnemyIndex_", targetEnemy) ||
+                targetEnemy != enemy)
+                continue;
+            if (!FindTag(target.ActorTags, "QueueIndex_", order) || !queue.insert(order).second)
+                Fail("object \"" + target.Name + "\"", "patrol target without a \"QueueIndex_\" of its own");
+            const int island = NavIslandAt(target.WorldMatrix.GetTranslation());
+            if (island < 0)
+                Fail("object \"" + target.Name + "\"", "patrol target inside no nav triangle (off the mesh or on an edge)");
+            else
+                islands.insert(island);
+        }
+        // None: the watcher guards its start; one would be a route to nowhere.
+        if (queue.size() == 1)
+            Fail(object, "a watcher needs no patrol target or two or more, has 1");
+        if (islands.size() > 1)
+            Fail(object, "the watcher's patrol targets lie on " + std::to_string(islands.size()) + " nav islands");
+    }
+}
+} // namespace LevelCompiler

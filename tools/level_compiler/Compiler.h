@@ -1,0 +1,218 @@
+#pragma once
+// The level compiler's working state, shared by its phases: each phase's members are defined in
+// the file named beside its group below, the driver and the output in LevelCompiler.cpp.
+
+#include "LevelCompiler.h"
+
+#include "assets/LevelFileBuilder.h"
+#include "assets/NavMeshBuilder.h"
+
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+namespace LevelCompiler
+{
+using Matrix = CommonUtilities::Matrix4x4<float>;
+using Vector2f = CommonUtilities::Vector2<float>;
+using Vector3f = CommonUtilities::Vector3<float>;
+using Json = rapidjson::Value;
+
+constexpr float GeometryCell = 4000.0f;   // cm: blocks merge per style within one such square
+constexpr float UVRepeat = 200.0f;        // cm of world per texture repeat
+constexpr float NavCell = 50.0f;          // cm
+constexpr float NavClearance = 600.0f;    // cm: a watcher's height
+constexpr int NavErosionCells = 2;        // 100 cm: a watcher's radius
+constexpr std::size_t MaxObjects = 2000;
+constexpr std::size_t MaxNavTriangles = 20000;
+constexpr int MaxShadowedLights = 4;
+
+// The scenes a level exit may name: the game's 21 registered scenes.
+constexpr const char* SceneNames[] = {
+    "Level1", "Level2", "Level3", "Level1Loading", "Level2Loading", "Level3Loading", "IntroSlideshow",
+    "OutroSlideshow", "MainMenu", "CreditsMenu", "LevelSelectMenu", "OptionsMenu", "PauseMenu", "AssetGym",
+    "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "MovingPlatformTest", "ScriptGym", "LightGym"};
+// Materials the renderer makes itself, with no file.
+constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
+constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
+// Factories whose actors only work with bounds to overlap.
+constexpr const char* BoundedFactories[] = {"CheckpointTrigger", "EventTrigger", "ActivatableTrigger", "AudioTrigger",
+                                            "LevelExit", "Lever", "MovingPlatform", "SwingingAxe", "HazardFloor",
+                                            "HazardFloorNoGlow", "Chrystal", "FinalPickup", "DashBubble"};
+
+struct Block
+{
+    std::string myStyle;
+    Vector3f myMin;
+    Vector3f myMax;
+    Vector3f myRotation; // pitch, yaw, roll in degrees
+    bool myNav = true;
+    int mySource = 0; // index in the source's "Blocks", for messages
+
+    bool IsRotated() const { return myRotation.x != 0.0f || myRotation.y != 0.0f || myRotation.z != 0.0f; }
+};
+
+struct NavTop
+{
+    int myColumn;
+    int myRow;
+    float myHeight;
+};
+
+class Compiler
+{
+public:
+    Compiler(const std::filesystem::path& aPath, const Options& someOptions, CompiledLevel& aResult)
+        : myPath(aPath), myOptions(someOptions), myResult(aResult)
+    {
+    }
+    void Run(std::string_view someText);
+
+private:
+    struct ColliderSource
+    {
+        int myKind = 0; // 1 box, 2 sphere, 3 capsule
+        Vector3f myAt;
+        Vector3f myRotation;
+        Vector3f myHalfExtents;
+        float myRadius = 0.0f;
+        float myHalfHeight = 0.0f;
+    };
+    // A 50 cm cell of a walkable top: its corners' heights in hundredths of a centimetre (x-z order
+    // (0,0), (1,0), (1,1), (0,1)), the one at its centre, and the block it lies on.
+    struct NavCellTop
+    {
+        int myColumn = 0;
+        int myRow = 0;
+        std::array<std::int64_t, 4> myCorners{};
+        std::int64_t myCentre = 0;
+        std::size_t myBlock = 0;
+    };
+
+    // ---- Reading the source: members, vectors, names; the level records as read (ReadSource.cpp)
+    void Fail(const std::string& anObject, const std::string& aFault);
+    bool ReadVector(const Json& aValue, Vector3f& outVector);
+    // An optional [x, y, z] member; a malformed one is a fault.
+    Vector3f OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject, Vector3f aDefault = {});
+    std::string OptionalString(const Json& anOwner, const char* aMember, const std::string& anObject);
+    std::vector<std::string> OptionalStrings(const Json& anOwner, const char* aMember, const std::string& anObject);
+    static Matrix Rotation(const Vector3f& aPitchYawRoll);
+    static Matrix Place(const Vector3f& anAt, const Vector3f& aRotation);
+    void ReadMaterials(const Json& aDocument);
+    bool KnownMaterial(const std::string& aName) const;
+    // Stems by extension of every file under Assets, looked up by name as the registry does.
+    void ScanAssets();
+    void ReadStyles(const Json& aDocument);
+    void ReadBlocks(const Json& aDocument);
+    // {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
+    // "At" and "Rotation" relative to the object.
+    void ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName);
+    // The value's type follows its literal: true/false, a whole number, a number with a point, a
+    // string, two or three numbers, or an array of any of those.
+    bool MakeVar(const std::string& aName, const Json& aValue, BinaryLevelProperty& outProperty);
+    void ReadObjects(const Json& aDocument);
+    void ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const std::string& aName);
+    // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
+    // "Shadows"}; the light sits at the object, pointing along its forward axis.
+    void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName);
+
+    // ---- Checking the source: names that must resolve, the level's objects and their tags (CheckSource.cpp)
+    // The variable type a property's value sets (population sets a variable only of that type).
+    static std::string VariableTypeOf(const BinaryLevelProperty& aProperty);
+    // The graph's readable source declares each variable a level sets, of the value's type.
+    // Graphs made without a source in Assets/Graphs are not checked here.
+    void CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup);
+    bool Known(const std::string& anExtension, const std::string& aStem) const;
+    // Names a source gives that must resolve to files, checked only with an assets folder.
+    void ResolveNames();
+    // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
+    static bool FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue);
+    void CheckLevel();
+    // Whether aPoint lies within one of the entity's box colliders.
+    bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
+    // Taking the final pickup sets the player down on the ground found straight below the point
+    // 100 cm ahead of it, within 500 cm, among layer-1 shapes that are no triggers: the level's
+    // blocks. A ray that starts on a top finds nothing, so the top must lie below that point.
+    // Without it the player would stay at the height it touched the pickup.
+    void CheckFinalPickupGround();
+    // A checkpoint stands on a block's top, and not in a hazard.
+    void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
+    bool HasFactoryWithTags(const std::string& aFactory, std::initializer_list<std::string> someTags) const;
+    // The graphs that move things name movers that exist.
+    void CheckScriptedMovers();
+    // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
+    // inside a nav triangle, all of one island.
+    void CheckWatchers();
+
+    // ---- Building the geometry: merged block models and the catch floor (BuildGeometry.cpp)
+    // The eight corners of a block in world space, and its world matrix (centre and rotation).
+    static Matrix BlockMatrix(const Block& aBlock);
+    static Vector3f Transform(const Matrix& aMatrix, const Vector3f& aPoint);
+    static Vector3f TransformDirection(const Matrix& aMatrix, const Vector3f& aDirection);
+    void BuildGeometry();
+    static void AddBox(BinaryMeshFileContents& aMesh, std::vector<std::uint32_t> (&someSlots)[2], const Matrix& aMatrix,
+                       const Vector3f& aHalf);
+    static void Bound(BinaryMeshFileContents& aMesh);
+    void BuildCatch(const rapidjson::Document& aDocument);
+    static void WorldBox(const Block& aBlock, Vector3f& outLow, Vector3f& outHigh);
+
+    // ---- Building the nav mesh from the blocks' walkable tops (BuildNavMesh.cpp)
+    static std::int64_t HeightKey(float aHeight);
+    // The cells wholly on the block's walkable top: a level top, or the face of a turned block that
+    // looks most upward when it is no steeper than the player may walk (45 degrees).
+    void AddTopCells(std::size_t aBlock, std::vector<NavCellTop>& someCells) const;
+    void BuildNavMesh();
+    // The nav triangle whose inside (not an edge) holds aPoint seen from above, within a step of
+    // its height; -1 when none does.
+    int NavIslandAt(const Vector3f& aPoint) const;
+
+    // ---- Checking the route: jumps, ways and the lights near it (CheckRoute.cpp)
+    // The route's jumps ({"Step": "Jump" | "PlungeJump", "From", "To", "Kicks", "Grab"}) within
+    // what the player's settings allow, with margin: the rise within 0.8 of the apex (a grab adds
+    // the ledge probe's height), the gap within 0.6 of the walk speed over the air time plus 0.6
+    // of the airborne speed over each kick's rise and fall. Other steps are the play-through's.
+    void CheckRoute(const Json& aRoute);
+    // Where the vertical line through (x, z) runs inside the block, from outLow up to outHigh. A
+    // point on a level block's side counts as inside when anInclusive is set, else as outside.
+    static bool VerticalSpan(const Block& aBlock, float anX, float aZ, bool anInclusive, float& outLow, float& outHigh);
+    // The highest block top through (x, z) between aLow and aHigh: the floor there, or -1.
+    int FloorAt(float anX, float aZ, float aLow, float aHigh, float& outHeight) const;
+    // Ways the route walks ("Go" and "Slide" from where the step before ended; the first from the
+    // player) are at least 250 cm wide and, outside tunnels, 400 cm high, so the camera can orbit.
+    // A tunnel is what a "Slide" step passes. Checked every 25 cm on block floors (a platform's ride
+    // is not a way), not within 50 cm of a floor's end; a place where the route cuts through a
+    // wall's corner is left to the player's capsule, which slides along it.
+    void CheckWays(const Json& aRoute);
+    void CheckWay(rapidjson::SizeType aStep, const std::string& aKind, const Vector3f& aFrom, const Vector3f& aTo);
+    // At most eight point and spot lights within 100 m of the route's points: the deferred pass
+    // draws eight lights a batch.
+    void CheckLightsNearRoute(const Json& aRoute);
+
+    // Driver (LevelCompiler.cpp)
+    void Compile(std::string_view someText);
+
+    std::filesystem::path myPath;
+    const Options& myOptions;
+    CompiledLevel& myResult;
+    std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
+    std::map<std::string, std::filesystem::path> myModelPaths;
+    std::set<std::string> myLines;
+    std::string myBankText;
+    std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
+    std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material
+    std::vector<Block> myBlocks;
+    std::vector<std::string> myFactories; // per entity, empty for plain objects
+    int myShadowedLights = 0;
+};
+} // namespace LevelCompiler

@@ -1,0 +1,557 @@
+// Reading the source: members, vectors, names; the level records as read.
+
+#include "Compiler.h"
+
+namespace LevelCompiler
+{
+void Compiler::Fail(const std::string& anObject, const std::string& aFault)
+{
+    std::string line = myPath.generic_string() + ": ";
+    if (!anObject.empty())
+        line += anObject + ": ";
+    myResult.myErrors.push_back(line + aFault);
+}
+
+bool Compiler::ReadVector(const Json& aValue, Vector3f& outVector)
+{
+    if (!aValue.IsArray() || aValue.Size() != 3)
+        return false;
+    float values[3];
+    for (rapidjson::SizeType i = 0; i < 3; ++i)
+    {
+        if (!aValue[i].IsNumber())
+            return false;
+        values[i] = aValue[i].GetFloat();
+    }
+    outVector = {values[0], values[1], values[2]};
+    return true;
+}
+
+// An optional [x, y, z] member; a malformed one is a fault.
+Vector3f Compiler::OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject, Vector3f aDefault)
+{
+    if (!anOwner.HasMember(aMember))
+        return aDefault;
+    Vector3f result;
+    if (!ReadVector(anOwner[aMember], result))
+    {
+        Fail(anObject, std::string("\"") + aMember + "\" is not an array of three numbers");
+        return aDefault;
+    }
+    return result;
+}
+
+std::string Compiler::OptionalString(const Json& anOwner, const char* aMember, const std::string& anObject)
+{
+    if (!anOwner.HasMember(aMember))
+        return {};
+    if (!anOwner[aMember].IsString())
+    {
+        Fail(anObject, std::string("\"") + aMember + "\" is not a string");
+        return {};
+    }
+    return anOwner[aMember].GetString();
+}
+
+std::vector<std::string> Compiler::OptionalStrings(const Json& anOwner, const char* aMember, const std::string& anObject)
+{
+    std::vector<std::string> result;
+    if (!anOwner.HasMember(aMember))
+        return result;
+    const Json& list = anOwner[aMember];
+    if (!list.IsArray())
+    {
+        Fail(anObject, std::string("\"") + aMember + "\" is not an array of strings");
+        return result;
+    }
+    for (const Json& item : list.GetArray())
+    {
+        if (!item.IsString())
+        {
+            Fail(anObject, std::string("\"") + aMember + "\" holds something other than a string");
+            continue;
+        }
+        result.emplace_back(item.GetString());
+    }
+    return result;
+}
+
+Matrix Compiler::Rotation(const Vector3f& aPitchYawRoll)
+{
+    constexpr float toRadians = 3.14159265358979f / 180.0f;
+    return Matrix::CreateRotationAroundZ(aPitchYawRoll.z * toRadians) *
+           Matrix::CreateRotationAroundX(aPitchYawRoll.x * toRadians) *
+           Matrix::CreateRotationAroundY(aPitchYawRoll.y * toRadians);
+}
+
+Matrix Compiler::Place(const Vector3f& anAt, const Vector3f& aRotation)
+{
+    Matrix matrix = Rotation(aRotation);
+    matrix(3, 0) = anAt.x;
+    matrix(3, 1) = anAt.y;
+    matrix(3, 2) = anAt.z;
+    return matrix;
+}
+
+void Compiler::ReadMaterials(const Json& aDocument)
+{
+    if (!aDocument.HasMember("Materials"))
+        return;
+    const Json& materials = aDocument["Materials"];
+    if (!materials.IsObject())
+    {
+        Fail("", "\"Materials\" is not an object");
+        return;
+    }
+    for (const auto& member : materials.GetObject())
+    {
+        const std::string name = std::string("material \"") + member.name.GetString() + "\"";
+        const Json& source = member.value;
+        if (!source.IsObject())
+        {
+            Fail(name, "is not an object");
+            continue;
+        }
+        BinaryLevelMaterial material;
+        material.MasterMaterial = OptionalString(source, "Master", name);
+        if (material.MasterMaterial.empty())
+            Fail(name, "has no \"Master\"");
+        material.AlbedoTexture = OptionalString(source, "Albedo", name);
+        material.NormalTexture = OptionalString(source, "Normal", name);
+        material.MaterialTexture = OptionalString(source, "Material", name);
+        material.EffectsTexture = OptionalString(source, "Effects", name);
+        if (source.HasMember("Tint"))
+        {
+            const Json& tint = source["Tint"];
+            if (!tint.IsArray() || tint.Size() != 4 ||
+                !std::all_of(tint.Begin(), tint.End(), [](const Json& aValue) { return aValue.IsNumber(); }))
+                Fail(name, "\"Tint\" is not an array of four numbers");
+            else
+                material.Tint = {tint[0].GetFloat(), tint[1].GetFloat(), tint[2].GetFloat(), tint[3].GetFloat()};
+        }
+        if (source.HasMember("EmissionTint"))
+            material.EmissionTint = OptionalVector(source, "EmissionTint", name);
+        if (source.HasMember("EmissionStrength"))
+        {
+            if (!source["EmissionStrength"].IsNumber())
+                Fail(name, "\"EmissionStrength\" is not a number");
+            else
+                material.EmissionStrength = source["EmissionStrength"].GetFloat();
+        }
+        myResult.myLevel.Materials[member.name.GetString()] = material;
+    }
+}
+
+bool Compiler::KnownMaterial(const std::string& aName) const
+{
+    // Level instances by key, shared materials by their asset (or, unchecked, their prefix).
+    if (myResult.myLevel.Materials.count(aName) != 0)
+        return true;
+    if (myOptions.myAssetsDir.empty())
+        return aName.rfind("M_", 0) == 0;
+    return std::find(std::begin(RendererMaterials), std::end(RendererMaterials), aName) != std::end(RendererMaterials) ||
+           Known(".json", aName);
+}
+
+// Stems by extension of every file under Assets, looked up by name as the registry does.
+void Compiler::ScanAssets()
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(myOptions.myAssetsDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (!it->is_regular_file())
+            continue;
+        myAssets[it->path().extension().string()].insert(it->path().stem().string());
+        if (it->path().extension() == ".bm")
+            myModelPaths[it->path().stem().string()] = it->path();
+    }
+    const std::filesystem::path audio = myOptions.myAssetsDir / "Audio";
+    std::ifstream linesFile(audio / "Lines.json", std::ios::binary);
+    std::ostringstream linesText;
+    linesText << linesFile.rdbuf();
+    rapidjson::Document lines;
+    lines.Parse<rapidjson::kParseCommentsFlag>(linesText.str().c_str());
+    if (lines.IsObject())
+    {
+        for (const auto& member : lines.GetObject())
+            myLines.insert(member.name.GetString());
+    }
+    std::ifstream bankFile(audio / "Master.bank.json", std::ios::binary);
+    std::ostringstream bankText;
+    bankText << bankFile.rdbuf();
+    myBankText = bankText.str();
+}
+
+void Compiler::ReadStyles(const Json& aDocument)
+{
+    if (!aDocument.HasMember("Styles"))
+        return;
+    const Json& styles = aDocument["Styles"];
+    if (!styles.IsObject())
+    {
+        Fail("", "\"Styles\" is not an object");
+        return;
+    }
+    for (const auto& member : styles.GetObject())
+    {
+        const std::string name = std::string("style \"") + member.name.GetString() + "\"";
+        if (!member.value.IsObject())
+        {
+            Fail(name, "is not an object");
+            continue;
+        }
+        const std::string top = OptionalString(member.value, "Top", name);
+        const std::string side = OptionalString(member.value, "Side", name);
+        for (const std::string& material : {top, side})
+        {
+            if (!KnownMaterial(material))
+                Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+        }
+        myStyles[member.name.GetString()] = {top, side};
+    }
+}
+
+void Compiler::ReadBlocks(const Json& aDocument)
+{
+    if (!aDocument.HasMember("Blocks"))
+        return;
+    const Json& blocks = aDocument["Blocks"];
+    if (!blocks.IsArray())
+    {
+        Fail("", "\"Blocks\" is not an array");
+        return;
+    }
+    for (rapidjson::SizeType index = 0; index < blocks.Size(); ++index)
+    {
+        const std::string name = "block " + std::to_string(index);
+        const Json& source = blocks[index];
+        if (!source.IsObject())
+        {
+            Fail(name, "is not an object");
+            continue;
+        }
+        Block block;
+        block.myStyle = OptionalString(source, "Style", name);
+        if (myStyles.count(block.myStyle) == 0)
+            Fail(name, "style \"" + block.myStyle + "\" is not among \"Styles\"");
+        if (!source.HasMember("Min") || !ReadVector(source["Min"], block.myMin) || !source.HasMember("Max") ||
+            !ReadVector(source["Max"], block.myMax))
+        {
+            Fail(name, "needs \"Min\" and \"Max\" as arrays of three numbers");
+            continue;
+        }
+        if (!(block.myMin.x < block.myMax.x && block.myMin.y < block.myMax.y && block.myMin.z < block.myMax.z))
+        {
+            Fail(name, "\"Min\" is not below \"Max\" on every axis");
+            continue;
+        }
+        block.myRotation = OptionalVector(source, "Rotation", name);
+        block.mySource = static_cast<int>(index);
+        if (source.HasMember("Nav"))
+        {
+            if (!source["Nav"].IsBool())
+                Fail(name, "\"Nav\" is not true or false");
+            else
+                block.myNav = source["Nav"].GetBool();
+        }
+        int repeat = 1;
+        if (source.HasMember("Repeat"))
+        {
+            if (!source["Repeat"].IsInt() || source["Repeat"].GetInt() < 1 || source["Repeat"].GetInt() > 1000)
+            {
+                Fail(name, "\"Repeat\" is not a whole number from 1 to 1000");
+                continue;
+            }
+            repeat = source["Repeat"].GetInt();
+            if (!source.HasMember("Step"))
+                Fail(name, "\"Repeat\" needs a \"Step\"");
+        }
+        const Vector3f step = OptionalVector(source, "Step", name);
+        for (int copy = 0; copy < repeat; ++copy)
+        {
+            Block placed = block;
+            placed.myMin = block.myMin + step * static_cast<float>(copy);
+            placed.myMax = block.myMax + step * static_cast<float>(copy);
+            myBlocks.push_back(placed);
+        }
+    }
+}
+
+// {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
+// "At" and "Rotation" relative to the object.
+void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName)
+{
+    const Json& list = anObject[aMember];
+    if (!list.IsArray())
+    {
+        Fail(aName, std::string("\"") + aMember + "\" is not an array");
+        return;
+    }
+    for (const Json& source : list.GetArray())
+    {
+        if (!source.IsObject())
+        {
+            Fail(aName, std::string("\"") + aMember + "\" holds something other than an object");
+            continue;
+        }
+        const Matrix local = Place(OptionalVector(source, "At", aName), OptionalVector(source, "Rotation", aName));
+        if (source.HasMember("Box"))
+        {
+            Vector3f half;
+            if (!ReadVector(source["Box"], half) || half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
+                Fail(aName, "a \"Box\" is not three positive half extents");
+            else
+                myResult.myLevel.Boxes.push_back({anEntity, local, half});
+        }
+        else if (source.HasMember("Sphere"))
+        {
+            if (!source["Sphere"].IsNumber() || source["Sphere"].GetFloat() <= 0.0f)
+                Fail(aName, "a \"Sphere\" is not a positive radius");
+            else
+                myResult.myLevel.Spheres.push_back({anEntity, local, source["Sphere"].GetFloat()});
+        }
+        else if (source.HasMember("Capsule"))
+        {
+            const Json& capsule = source["Capsule"];
+            if (!capsule.IsArray() || capsule.Size() != 2 || !capsule[0].IsNumber() || !capsule[1].IsNumber() ||
+                capsule[0].GetFloat() <= 0.0f || capsule[1].GetFloat() < 0.0f)
+                Fail(aName, "a \"Capsule\" is not [radius, half height]");
+            else
+                myResult.myLevel.Capsules.push_back({anEntity, local, capsule[0].GetFloat(), capsule[1].GetFloat()});
+        }
+        else if (source.HasMember("FromModel"))
+        {
+            // The box round a model's geometry, as the model file records it.
+            const std::string model = source["FromModel"].IsString() ? source["FromModel"].GetString() : "";
+            const auto path = myModelPaths.find(model);
+            BinaryMeshFileContents contents;
+            if (myOptions.myAssetsDir.empty())
+                Fail(aName, "\"FromModel\" needs the assets folder");
+            else if (path == myModelPaths.end() || !MeshFile::Read(path->second, contents))
+                Fail(aName, "\"FromModel\" \"" + model + "\" is no readable .bm file of the assets");
+            else
+            {
+                const auto& box = contents.BoundingBox;
+                const Vector3f low{std::min(box[0], box[3]), std::min(box[1], box[4]), std::min(box[2], box[5])};
+                const Vector3f high{std::max(box[0], box[3]), std::max(box[1], box[4]), std::max(box[2], box[5])};
+                const Vector3f half = (high - low) * 0.5f;
+                if (half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
+                    Fail(aName, "\"FromModel\" \"" + model + "\" has a flat bounding box");
+                else
+                    myResult.myLevel.Boxes.push_back({anEntity, Matrix::CreateTranslation((low + high) * 0.5f) * local, half});
+            }
+        }
+        else
+        {
+            Fail(aName, std::string("a collider of \"") + aMember + "\" is neither \"Box\", \"Sphere\", \"Capsule\" nor \"FromModel\"");
+        }
+    }
+}
+
+// The value's type follows its literal: true/false, a whole number, a number with a point, a
+// string, two or three numbers, or an array of any of those.
+bool Compiler::MakeVar(const std::string& aName, const Json& aValue, BinaryLevelProperty& outProperty)
+{
+    using LevelFileBuilder::MakeProperty;
+    const auto isVector = [](const Json& aItem, rapidjson::SizeType aSize) {
+        return aItem.IsArray() && aItem.Size() == aSize &&
+               std::all_of(aItem.Begin(), aItem.End(), [](const Json& aNumber) { return aNumber.IsNumber(); });
+    };
+    try
+    {
+        if (aValue.IsBool())
+            outProperty = MakeProperty(aName, aValue.GetBool());
+        else if (aValue.IsInt())
+            outProperty = MakeProperty(aName, aValue.GetInt());
+        else if (aValue.IsNumber())
+            outProperty = MakeProperty(aName, aValue.GetFloat());
+        else if (aValue.IsString())
+            outProperty = MakeProperty(aName, std::string_view(aValue.GetString(), aValue.GetStringLength()));
+        else if (isVector(aValue, 2))
+            outProperty = MakeProperty(aName, Vector2f{aValue[0].GetFloat(), aValue[1].GetFloat()});
+        else if (isVector(aValue, 3))
+            outProperty = MakeProperty(aName, Vector3f{aValue[0].GetFloat(), aValue[1].GetFloat(), aValue[2].GetFloat()});
+        else
+            return false;
+    }
+    catch (const std::invalid_argument&)
+    {
+        return false;
+    }
+    return true;
+}
+
+void Compiler::ReadObjects(const Json& aDocument)
+{
+    if (!aDocument.HasMember("Objects"))
+        return;
+    const Json& objects = aDocument["Objects"];
+    if (!objects.IsArray())
+    {
+        Fail("", "\"Objects\" is not an array");
+        return;
+    }
+    std::set<std::string> names;
+    for (rapidjson::SizeType index = 0; index < objects.Size(); ++index)
+    {
+        const Json& source = objects[index];
+        if (!source.IsObject())
+        {
+            Fail("object " + std::to_string(index), "is not an object");
+            continue;
+        }
+        std::string objectName = OptionalString(source, "Name", "object " + std::to_string(index));
+        if (objectName.empty())
+        {
+            Fail("object " + std::to_string(index), "has no \"Name\"");
+            continue;
+        }
+        const std::string name = "object \"" + objectName + "\"";
+        if (!names.insert(objectName).second)
+            Fail(name, "the name is used twice");
+        const Vector3f scale = OptionalVector(source, "Scale", name, {1.0f, 1.0f, 1.0f});
+        if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)
+            Fail(name, "\"Scale\" is not three positive factors");
+        const Matrix world = Matrix::CreateScale(scale) * Place(OptionalVector(source, "At", name), OptionalVector(source, "Rotation", name));
+        const std::string factory = OptionalString(source, "Factory", name);
+        std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
+        if (!factory.empty())
+            actorTags.insert(actorTags.begin(), "Factory: " + factory);
+        for (const std::string& tag : actorTags)
+        {
+            if (&tag != &actorTags.front() && tag.rfind("Factory:", 0) == 0)
+                Fail(name, "\"" + tag + "\" is not first in the actor tags: give the factory as \"Factory\"");
+        }
+        std::uint8_t body = factory.empty() ? 0 : 2;
+        const std::string bodyName = OptionalString(source, "Body", name);
+        if (!bodyName.empty())
+        {
+            static const std::map<std::string, std::uint8_t> bodies = {
+                {"None", 0}, {"Static", 1}, {"Kinematic", 2}, {"Simulated", 3}};
+            const auto found = bodies.find(bodyName);
+            if (found == bodies.end())
+                Fail(name, "\"Body\" \"" + bodyName + "\" is not None, Static, Kinematic or Simulated");
+            else
+                body = found->second;
+        }
+        const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, objectName, world,
+                                                                 OptionalStrings(source, "Tags", name), actorTags, body);
+        myFactories.push_back(factory);
+
+        if (source.HasMember("Model"))
+        {
+            if (!factory.empty())
+                Fail(name, "a factory object makes its own model: remove \"Model\"");
+            const std::string model = OptionalString(source, "Model", name);
+            const std::vector<std::string> materials = OptionalStrings(source, "Materials", name);
+            if (model.rfind("SM_", 0) != 0)
+                Fail(name, "\"Model\" \"" + model + "\" is not an SM_ model");
+            if (materials.empty())
+                Fail(name, "a \"Model\" needs its \"Materials\"");
+            for (const std::string& material : materials)
+            {
+                if (!KnownMaterial(material))
+                    Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+            }
+            myResult.myLevel.StaticMeshes.push_back({entity, Matrix(), model, materials});
+        }
+        const bool hasColliders = source.HasMember("Colliders");
+        const bool hasBounds = source.HasMember("Bounds");
+        if (hasColliders && hasBounds)
+            Fail(name, "give either \"Colliders\" or \"Bounds\", not both");
+        if (hasColliders)
+            ReadColliders(source, "Colliders", entity, name);
+        if (hasBounds)
+            ReadColliders(source, "Bounds", entity, name);
+        if (!factory.empty() && !hasBounds && !hasColliders &&
+            std::find(std::begin(BoundedFactories), std::end(BoundedFactories), factory) != std::end(BoundedFactories))
+            Fail(name, "a " + factory + " needs \"Bounds\"");
+        if (source.HasMember("Graphs"))
+            ReadGraphs(source["Graphs"], entity, name);
+        if (source.HasMember("Light"))
+            ReadLight(source["Light"], entity, name);
+    }
+}
+
+void Compiler::ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const std::string& aName)
+{
+    if (!someGraphs.IsArray())
+    {
+        Fail(aName, "\"Graphs\" is not an array");
+        return;
+    }
+    for (const Json& source : someGraphs.GetArray())
+    {
+        if (!source.IsObject() || !source.HasMember("Name") || !source["Name"].IsString())
+        {
+            Fail(aName, "a graph has no \"Name\"");
+            continue;
+        }
+        BinaryLevelPropertyGroup group;
+        group.Entity = anEntity;
+        group.GraphName = source["Name"].GetString();
+        if (source.HasMember("Vars"))
+        {
+            if (!source["Vars"].IsObject())
+            {
+                Fail(aName, "graph " + group.GraphName + ": \"Vars\" is not an object");
+                continue;
+            }
+            for (const auto& var : source["Vars"].GetObject())
+            {
+                BinaryLevelProperty property;
+                if (!MakeVar(var.name.GetString(), var.value, property))
+                    Fail(aName, "graph " + group.GraphName + ": variable \"" + var.name.GetString() +
+                                    "\" has a value of no variable type");
+                else
+                    group.Properties.push_back(property);
+            }
+        }
+        myResult.myLevel.PropertyGroups.push_back(std::move(group));
+    }
+}
+
+// {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
+// "Shadows"}; the light sits at the object, pointing along its forward axis.
+void Compiler::ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName)
+{
+    if (!aLight.IsObject())
+    {
+        Fail(aName, "\"Light\" is not an object");
+        return;
+    }
+    const std::string kind = OptionalString(aLight, "Kind", aName);
+    const Vector3f color = OptionalVector(aLight, "Color", aName, {1.0f, 1.0f, 1.0f});
+    const auto number = [&](const char* aMember, float aDefault) {
+        if (!aLight.HasMember(aMember))
+            return aDefault;
+        if (!aLight[aMember].IsNumber())
+        {
+            Fail(aName, std::string("light \"") + aMember + "\" is not a number");
+            return aDefault;
+        }
+        return aLight[aMember].GetFloat();
+    };
+    const float intensity = number("Intensity", 1.0f);
+    const float range = number("Range", 1000.0f);
+    std::uint8_t shadows = 0;
+    if (aLight.HasMember("Shadows"))
+    {
+        if (!aLight["Shadows"].IsBool())
+            Fail(aName, "light \"Shadows\" is not true or false");
+        else
+            shadows = aLight["Shadows"].GetBool() ? 1 : 0;
+    }
+    myShadowedLights += shadows;
+    if (kind == "Directional")
+        myResult.myLevel.DirectionalLights.push_back({anEntity, Matrix(), color, intensity, shadows});
+    else if (kind == "Point")
+        myResult.myLevel.PointLights.push_back({anEntity, Matrix(), color, intensity, 0.0f, range, shadows});
+    else if (kind == "Spot")
+        myResult.myLevel.SpotLights.push_back(
+            {anEntity, Matrix(), color, intensity, 0.0f, range, number("Inner", 20.0f), number("Outer", 35.0f), shadows});
+    else
+        Fail(aName, "light \"Kind\" \"" + kind + "\" is not Directional, Point or Spot");
+}
+} // namespace LevelCompiler
