@@ -542,7 +542,6 @@ bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
             return false;
         }
         std::cout << text << "\n";
-        return true;
     }
     std::string refusal;
     ScriptGraphOutput::SetSink([&refusal](std::string_view aLine) { refusal = aLine; });
@@ -550,6 +549,11 @@ bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
     graph.SetName(aPath.stem().string());
     const bool loaded = graph.LoadGraphJson(bytes);
     ScriptGraphOutput::SetSink({});
+    if (globalGraphSource)
+    {
+        std::cout << "Load check: " << (loaded ? "passes" : "refused: " + refusal) << "\n";
+        return loaded;
+    }
     std::cout << "File: " << aPath.string() << "\n";
     std::cout << "Graph " << Quoted(graph.GetName()) << ": " << graph.GetVariables().size() << " variables, "
               << graph.GetNodes().size() << " nodes, " << graph.GetEdges().size() << " edges\n";

@@ -1,0 +1,16 @@
+# Runs vimo_dump, record by record and as source, on every ".graph" in FOLDER; fails naming the
+# first graph that does not print whole with "Load check: passes" or makes the tool exit non-zero.
+file(GLOB graphs ${FOLDER}/*.graph)
+list(LENGTH graphs count)
+if(count EQUAL 0)
+  message(FATAL_ERROR "no .graph files in ${FOLDER}")
+endif()
+foreach(graph ${graphs})
+  foreach(form "" "--source")
+    execute_process(COMMAND ${DUMP} ${form} ${graph} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+    if(NOT result EQUAL 0 OR NOT out MATCHES "Load check: passes" OR out MATCHES "refused: ")
+      message(FATAL_ERROR "vimo_dump ${form} ${graph} (exit ${result}):\n${out}\n${err}")
+    endif()
+  endforeach()
+endforeach()
+message(STATUS "${count} graphs print and load")
