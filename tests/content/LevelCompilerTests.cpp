@@ -263,7 +263,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
         std::string mySource;
         std::string myMessage;
     } cases[] = {
-        {"not json", "{\"Blocks\": [", "Fixtures/Test.level.json: not valid json at byte"},
+        {"not json", "{\"Blocks\": [", "Fixtures/Test.level.json:1:13: not valid json: Invalid value."},
         {"no spawn index", level(R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint"})"),
          "Fixtures/Test.level.json: object \"Spawn0\": has no \"CheckpointIndex:N\" tag"},
         {"no spawn 0", level(""), "Fixtures/Test.level.json: no Spawnpoint \"CheckpointIndex:0\""},

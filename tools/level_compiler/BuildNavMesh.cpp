@@ -93,6 +93,29 @@ void Compiler::BuildNavMesh()
 {
     // Candidate cells: 50 cm squares wholly on a nav block's walkable top.
     std::vector<NavCellTop> candidates;
+    // Counted from the tops' extents first, so that a block kilometres wide fails here and not by
+    // the memory its cells would take.
+    std::int64_t cells = 0;
+    for (const Block& block : myBlocks)
+    {
+        if (!block.myNav)
+            continue;
+        Vector3f low = block.myMin, high = block.myMax;
+        if (block.IsRotated())
+            WorldBox(block, low, high);
+        const auto span = [](float aLow, float aHigh) {
+            return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(static_cast<double>(aHigh) / NavCell)) -
+                                                 static_cast<std::int64_t>(std::floor(static_cast<double>(aLow) / NavCell)));
+        };
+        cells += span(low.x, high.x) * span(low.z, high.z);
+    }
+    if (cells > MaxNavCells)
+    {
+        Fail("", "the nav blocks' tops hold " + std::to_string(cells) + " cells of 50 cm, more than " +
+                     std::to_string(MaxNavCells) + " (a nav mesh has at most " + std::to_string(MaxNavTriangles) +
+                     " triangles)");
+        return;
+    }
     for (std::size_t index = 0; index < myBlocks.size(); ++index)
     {
         if (myBlocks[index].myNav)

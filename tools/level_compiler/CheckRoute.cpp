@@ -168,6 +168,12 @@ void Compiler::CheckWays(const Json& aRoute)
         Vector3f to;
         if (!step.IsObject() || !step.HasMember("To") || !ReadVector(step["To"], to))
             continue;
+        if (!InsideWorld(to))
+        {
+            Fail("route step " + std::to_string(index), "\"To\" " + Text(to) + " lies outside the world " + OutsideText);
+            known = false;
+            continue;
+        }
         const std::string kind = step.HasMember("Step") && step["Step"].IsString() ? step["Step"].GetString() : "";
         if (known && (kind == "Go" || kind == "Slide"))
             CheckWay(index, kind, from, to);

@@ -2,6 +2,10 @@
 
 #include "Compiler.h"
 
+#include "gameplay/FactoryRules.h"
+
+#include <optional>
+
 namespace LevelCompiler
 {
 // The variable type a property's value sets (population sets a variable only of that type).
@@ -131,6 +135,52 @@ void Compiler::ResolveNames()
     }
 }
 
+namespace
+{
+struct NumberTag
+{
+    const char* myFactory;
+    const char* myPrefix; // the value is the text after the tag's first "_"
+    bool myIsFloat;       // else an index: a whole number from 0
+};
+// The numeric tags the factories read, by factory.
+constexpr NumberTag NumberTags[] = {
+    {"PatrollingWatcher", "EnemyIndex_", false}, {"PatrolTarget", "EnemyIndex_", false},
+    {"PatrolTarget", "QueueIndex_", false},      {"Waypoint", "Index_", false},
+    {"MovingPlatform", "Index_", false},         {"ActivatableTrigger", "Index_", false},
+    {"AudioTrigger", "TriggerIndex_", false},    {"AudioSource", "TriggerIndex_", false},
+    {"SwingingAxe", "MaxAngle_", true},          {"SwingingAxe", "Milliseconds_", true},
+};
+} // namespace
+
+void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+{
+    for (const NumberTag& number : NumberTags)
+    {
+        if (aFactory != number.myFactory)
+            continue;
+        for (const std::string& tag : someTags)
+        {
+            if (!FactoryTags::HasPrefix(tag, number.myPrefix))
+                continue;
+            // Read as the factory reads it; the game would keep its default and warn.
+            const std::string_view text = FactoryTags::AfterFirstUnderscore(tag);
+            if (number.myIsFloat)
+            {
+                const std::optional<float> value = FactoryTags::ParseFloat(text);
+                if (!value || !std::isfinite(*value))
+                    Fail(aName, "\"" + tag + "\" is not a finite number");
+            }
+            else
+            {
+                const std::optional<int> value = FactoryTags::ParseInt(text);
+                if (!value || *value < 0)
+                    Fail(aName, "\"" + tag + "\" is not an index from 0 to 2147483647");
+            }
+        }
+    }
+}
+
 // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
 bool Compiler::FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue)
 {
@@ -180,25 +230,32 @@ void Compiler::CheckLevel()
         else if (factory == "LevelExit")
         {
             if (!FindTag(entity.ActorTags, "SceneID:", value) ||
-                std::find(std::begin(SceneNames), std::end(SceneNames), value) == std::end(SceneNames))
+                !std::binary_search(GameSceneNames().begin(), GameSceneNames().end(), value))
                 Fail(name, "\"SceneID: " + value + "\" names no scene");
         }
         else if (factory == "SwingingAxe")
         {
             for (const char* key : {"MaxAngle_", "Milliseconds_"})
             {
-                if (!FindTag(entity.ActorTags, key, value) || std::atof(value.c_str()) == 0.0)
+                const std::optional<float> number =
+                    FindTag(entity.ActorTags, key, value) ? FactoryTags::ParseFloat(value) : std::nullopt;
+                if (!number || *number == 0.0f)
                     Fail(name, std::string("needs a non-zero \"") + key + "\" tag");
             }
         }
+        CheckTagValues(factory, entity.ActorTags, name);
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
             int checkpoint = -1;
-            if (!FindTag(entity.ActorTags, "CheckpointIndex:", value) || value.empty() ||
-                value.find_first_not_of("0123456789") != std::string::npos)
+            const std::optional<int> number =
+                FindTag(entity.ActorTags, "CheckpointIndex:", value) && !value.empty() &&
+                        value.find_first_not_of("0123456789") == std::string::npos
+                    ? FactoryTags::ParseInt(value)
+                    : std::nullopt;
+            if (!number)
                 Fail(name, "has no \"CheckpointIndex:N\" tag");
             else
-                checkpoint = std::stoi(value);
+                checkpoint = *number;
             auto& list = factory == "Spawnpoint" ? spawns : checkpoints;
             if (checkpoint >= 0 && !list.insert({checkpoint, &entity}).second)
                 Fail(name, "a second " + factory + " " + std::to_string(checkpoint));

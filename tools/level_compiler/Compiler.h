@@ -2,6 +2,8 @@
 // The level compiler's working state, shared by its phases: each phase's members are defined in
 // the file named beside its group below, the driver and the output in LevelCompiler.cpp.
 
+#include "GameNames.h"
+#include "JsonSourceError.h"
 #include "LevelCompiler.h"
 
 #include "assets/LevelFileBuilder.h"
@@ -37,12 +39,14 @@ constexpr int NavErosionCells = 2;        // 100 cm: a watcher's radius
 constexpr std::size_t MaxObjects = 2000;
 constexpr std::size_t MaxNavTriangles = 20000;
 constexpr int MaxShadowedLights = 4;
+// Every block corner, repeated copy and object lies within this many centimetres of the origin on
+// each axis (10 km): far beyond any level, and small enough that 50 cm cell numbers fit an int.
+constexpr float WorldBound = 1000000.0f;
+constexpr const char* OutsideText = "(every coordinate within 1000000 cm, 10 km, of the origin)";
+// The 50 cm cells on the nav blocks' tops, counted before any is made: the shipped levels hold
+// about 10,000, and a nav mesh of MaxNavTriangles has half as many cells.
+constexpr std::int64_t MaxNavCells = 100000;
 
-// The scenes a level exit may name: the game's 21 registered scenes.
-constexpr const char* SceneNames[] = {
-    "Level1", "Level2", "Level3", "Level1Loading", "Level2Loading", "Level3Loading", "IntroSlideshow",
-    "OutroSlideshow", "MainMenu", "CreditsMenu", "LevelSelectMenu", "OptionsMenu", "PauseMenu", "AssetGym",
-    "AnimationGym", "PlayerGym", "VFXGym", "AIGym", "MovingPlatformTest", "ScriptGym", "LightGym"};
 // Materials the renderer makes itself, with no file.
 constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
 constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
@@ -126,6 +130,12 @@ private:
     // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
     // "Shadows"}; the light sits at the object, pointing along its forward axis.
     void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName);
+    // Every number of the source is finite as the float the level stores; false after naming
+    // each that is not.
+    bool CheckFiniteNumbers(const Json& aValue, const std::string& anObject, const std::string& aPath);
+    // Whether every coordinate lies within the world bound.
+    static bool InsideWorld(const Vector3f& aPoint);
+    static std::string Text(const Vector3f& aPoint);
 
     // ---- Checking the source: names that must resolve, the level's objects and their tags (CheckSource.cpp)
     // The variable type a property's value sets (population sets a variable only of that type).
@@ -139,6 +149,8 @@ private:
     // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
     static bool FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue);
     void CheckLevel();
+    // Numeric actor tags read as the game's factories read them, within their range.
+    void CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
     // Taking the final pickup sets the player down on the ground found straight below the point

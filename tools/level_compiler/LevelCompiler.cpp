@@ -27,8 +27,9 @@ void Compiler::Compile(std::string_view someText)
     document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(someText.data(), someText.size());
     if (document.HasParseError())
     {
-        Fail("", std::string("not valid json at byte ") + std::to_string(document.GetErrorOffset()) + ": " +
-                     rapidjson::GetParseError_En(document.GetParseError()));
+        myResult.myErrors.push_back(JsonSourceError::Describe(
+            myPath, someText, document.GetErrorOffset(),
+            std::string("not valid json: ") + rapidjson::GetParseError_En(document.GetParseError())));
         return;
     }
     if (!document.IsObject())
@@ -36,6 +37,9 @@ void Compiler::Compile(std::string_view someText)
         Fail("", "the source is not a json object");
         return;
     }
+    // A number no float holds would reach the level as infinity: refused before anything is read.
+    if (!CheckFiniteNumbers(document, "", ""))
+        return;
     if (!myOptions.myAssetsDir.empty())
         ScanAssets();
     ReadMaterials(document);

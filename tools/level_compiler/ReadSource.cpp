@@ -12,6 +12,59 @@ void Compiler::Fail(const std::string& anObject, const std::string& aFault)
     myResult.myErrors.push_back(line + aFault);
 }
 
+bool Compiler::CheckFiniteNumbers(const Json& aValue, const std::string& anObject, const std::string& aPath)
+{
+    if (aValue.IsNumber())
+    {
+        if (std::isfinite(aValue.GetFloat()))
+            return true;
+        std::ostringstream number;
+        number << aValue.GetDouble();
+        Fail(anObject, (aPath.empty() ? std::string() : aPath + ": ") + number.str() + " is not a finite number");
+        return false;
+    }
+    bool finite = true;
+    if (aValue.IsArray())
+    {
+        for (rapidjson::SizeType i = 0; i < aValue.Size(); ++i)
+            finite = CheckFiniteNumbers(aValue[i], anObject, aPath + "[" + std::to_string(i) + "]") && finite;
+    }
+    else if (aValue.IsObject())
+    {
+        for (const auto& member : aValue.GetObject())
+        {
+            const std::string name = member.name.GetString();
+            // Blocks and objects are named as the other faults name them.
+            if (aPath.empty() && (name == "Blocks" || name == "Objects") && member.value.IsArray())
+            {
+                for (rapidjson::SizeType i = 0; i < member.value.Size(); ++i)
+                {
+                    const Json& item = member.value[i];
+                    std::string object = (name == "Blocks" ? "block " : "object ") + std::to_string(i);
+                    if (name == "Objects" && item.IsObject() && item.HasMember("Name") && item["Name"].IsString())
+                        object = std::string("object \"") + item["Name"].GetString() + "\"";
+                    finite = CheckFiniteNumbers(item, object, "") && finite;
+                }
+                continue;
+            }
+            finite = CheckFiniteNumbers(member.value, anObject, aPath + "\"" + name + "\"") && finite;
+        }
+    }
+    return finite;
+}
+
+bool Compiler::InsideWorld(const Vector3f& aPoint)
+{
+    return std::abs(aPoint.x) <= WorldBound && std::abs(aPoint.y) <= WorldBound && std::abs(aPoint.z) <= WorldBound;
+}
+
+std::string Compiler::Text(const Vector3f& aPoint)
+{
+    std::ostringstream text;
+    text << "[" << aPoint.x << ", " << aPoint.y << ", " << aPoint.z << "]";
+    return text.str();
+}
+
 bool Compiler::ReadVector(const Json& aValue, Vector3f& outVector)
 {
     if (!aValue.IsArray() || aValue.Size() != 3)
@@ -246,6 +299,12 @@ void Compiler::ReadBlocks(const Json& aDocument)
             Fail(name, "\"Min\" is not below \"Max\" on every axis");
             continue;
         }
+        if (!InsideWorld(block.myMin) || !InsideWorld(block.myMax))
+        {
+            Fail(name, "\"Min\" " + Text(block.myMin) + " to \"Max\" " + Text(block.myMax) + " reaches outside the world " +
+                           OutsideText);
+            continue;
+        }
         block.myRotation = OptionalVector(source, "Rotation", name);
         block.mySource = static_cast<int>(index);
         if (source.HasMember("Nav"))
@@ -273,6 +332,12 @@ void Compiler::ReadBlocks(const Json& aDocument)
             Block placed = block;
             placed.myMin = block.myMin + step * static_cast<float>(copy);
             placed.myMax = block.myMax + step * static_cast<float>(copy);
+            if (!InsideWorld(placed.myMin) || !InsideWorld(placed.myMax))
+            {
+                Fail(name, "copy " + std::to_string(copy) + " of \"Repeat\" " + std::to_string(repeat) + " (\"Min\" " +
+                               Text(placed.myMin) + ") reaches outside the world " + OutsideText);
+                break;
+            }
             myBlocks.push_back(placed);
         }
     }
@@ -413,8 +478,13 @@ void Compiler::ReadObjects(const Json& aDocument)
         const Vector3f scale = OptionalVector(source, "Scale", name, {1.0f, 1.0f, 1.0f});
         if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)
             Fail(name, "\"Scale\" is not three positive factors");
-        const Matrix world = Matrix::CreateScale(scale) * Place(OptionalVector(source, "At", name), OptionalVector(source, "Rotation", name));
+        const Vector3f at = OptionalVector(source, "At", name);
+        if (!InsideWorld(at))
+            Fail(name, "\"At\" " + Text(at) + " lies outside the world " + OutsideText);
+        const Matrix world = Matrix::CreateScale(scale) * Place(at, OptionalVector(source, "Rotation", name));
         const std::string factory = OptionalString(source, "Factory", name);
+        if (!factory.empty() && !std::binary_search(GameFactoryIds().begin(), GameFactoryIds().end(), factory))
+            Fail(name, "\"Factory\" \"" + factory + "\" is not one of the game's factories");
         std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
         if (!factory.empty())
             actorTags.insert(actorTags.begin(), "Factory: " + factory);

@@ -1,0 +1,236 @@
+// A level author's mistakes, each a small source under mistakes/: the compiler refuses it with one
+// line naming the file, the object and the value, and makes nothing. The sources that would once
+// have run the content tool out of memory (a block kilometres wide, a corner at 1e30) are
+// compiled in a child process whose address space is capped, so a runaway allocation fails here.
+
+#include "JsonSourceError.h"
+#include "LevelCompiler.h"
+#include "game/RegisterGameScenes.h"
+#include "gameplay/GameObjectFactories.h"
+#include "scene/GameObjectFactoryRegistry.h"
+#include "scene/SceneManager.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define VIMO_CAPPED_CHILD 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define VIMO_CAPPED_CHILD 0
+#endif
+#endif
+#ifndef VIMO_CAPPED_CHILD
+#define VIMO_CAPPED_CHILD 1
+#endif
+
+namespace
+{
+const std::filesystem::path Mistakes = std::filesystem::path(VIMO_TEST_DATA_DIR) / "mistakes";
+
+struct Mistake
+{
+    const char* myFile;
+    std::string myLine; // the error line after the path
+};
+
+const Mistake MistakeTable[] = {
+    // Caught before these checks existed.
+    {"UnknownStyle", ": block 0: style \"Rock\" is not among \"Styles\""},
+    {"InvertedBlock", ": block 0: \"Min\" is not below \"Max\" on every axis"},
+    {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not Slide, AirKick or Plunge"},
+    {"UnknownScene", ": object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
+    // Names and tag values the game would refuse at load.
+    {"UnknownFactory", ": object \"Watcher_1\": \"Factory\" \"PatrolingWatcher\" is not one of the game's factories"},
+    {"IndexNotANumber", ": object \"Platform\": \"Index_x\" is not an index from 0 to 2147483647"},
+    {"IndexOutOfRange", ": object \"Watcher\": \"EnemyIndex_99999999999\" is not an index from 0 to 2147483647"},
+    {"NegativeIndex", ": object \"Speaker\": \"TriggerIndex_-4\" is not an index from 0 to 2147483647"},
+    {"NaNTag", ": object \"Axe\": \"MaxAngle_nan\" is not a finite number"},
+    {"InfiniteTag", ": object \"Axe\": \"Milliseconds_inf\" is not a finite number"},
+    {"InfiniteNumber", ": object \"Lamp\": \"At\"[2]: 1e+300 is not a finite number"},
+    // The world's bound and the nav mesh's size.
+    {"TwentyKilometreBlock", ": block 0: \"Min\" [0, -100, 0] to \"Max\" [2e+06, 0, 2e+06] reaches outside the world "
+                             "(every coordinate within 1000000 cm, 10 km, of the origin)"},
+    {"HugeCorner", ": block 0: \"Min\" [-1e+30, -100, 0] to \"Max\" [1000, 0, 1000] reaches outside the world "
+                   "(every coordinate within 1000000 cm, 10 km, of the origin)"},
+    {"RepeatOutsideTheWorld", ": block 1: copy 200 of \"Repeat\" 1000 (\"Min\" [1e+06, 0, 0]) reaches outside the world "
+                              "(every coordinate within 1000000 cm, 10 km, of the origin)"},
+    {"ObjectOutsideTheWorld", ": object \"FarAway\": \"At\" [0, 0, -3e+06] lies outside the world "
+                              "(every coordinate within 1000000 cm, 10 km, of the origin)"},
+    {"TwoKilometreNavBlock", ": the nav blocks' tops hold 16000000 cells of 50 cm, more than 100000 (a nav mesh has at "
+                             "most 20000 triangles)"},
+    // Where the json breaks, with the line shown below it.
+    {"BrokenComma", ":4:23: not valid json: Missing a comma or '}' after an object member.\n"
+                    "        {\"Style\": \"Stone\" \"Min\": [0, -100, 0], \"Max\": [1000, 0, 1000]}\n"
+                    "                          ^"},
+};
+
+// "" when the source is refused with the expected line and makes nothing, else what went wrong.
+std::string Check(const Mistake& aMistake)
+{
+    const std::filesystem::path source = Mistakes / (std::string(aMistake.myFile) + ".level.json");
+    const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source);
+    const std::string expected = source.generic_string() + aMistake.myLine;
+    if (level.Succeeded())
+        return "compiled without a fault";
+    for (const std::string& error : level.myErrors)
+    {
+        if (error == expected)
+            return level.myLevel.Entities.empty() && LevelCompiler::OutputFiles(level).empty() ? "" : "made output";
+    }
+    std::string seen;
+    for (const std::string& error : level.myErrors)
+        seen += "\n  " + error;
+    return "no line\n  " + expected + "\namong" + seen;
+}
+
+TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
+{
+    for (const Mistake& mistake : MistakeTable)
+        EXPECT_EQ(Check(mistake), "") << mistake.myFile;
+}
+
+// The sources that once allocated a cell per 50 cm of a huge top compile within 256 MB of address
+// space beyond what the process already holds.
+TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
+{
+    for (const char* file : {"TwentyKilometreBlock", "HugeCorner", "TwoKilometreNavBlock", "RepeatOutsideTheWorld"})
+    {
+        const Mistake* mistake = nullptr;
+        for (const Mistake& row : MistakeTable)
+            mistake = std::string(row.myFile) == file ? &row : mistake;
+        ASSERT_NE(mistake, nullptr) << file;
+#if VIMO_CAPPED_CHILD
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            rlimit current{};
+            getrlimit(RLIMIT_AS, &current);
+            // What the process maps now, from /proc, plus the allowance.
+            std::FILE* status = std::fopen("/proc/self/statm", "r");
+            unsigned long pages = 0;
+            if (status == nullptr || std::fscanf(status, "%lu", &pages) != 1)
+                _exit(3);
+            std::fclose(status);
+            const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+            const rlimit limit{cap, current.rlim_max};
+            setrlimit(RLIMIT_AS, &limit);
+            try
+            {
+                _exit(Check(*mistake).empty() ? 0 : 1);
+            }
+            catch (...)
+            {
+                _exit(2); // std::bad_alloc: the cap was reached
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << file;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << file << (WEXITSTATUS(status) == 2 ? ": ran out of the capped memory" : "");
+#else
+        EXPECT_EQ(Check(*mistake), "") << file;
+#endif
+    }
+}
+
+// The content tool's other json (lines, labels, layouts, banks, graph sources) is read through the
+// same reporting: line, column and the line itself.
+TEST(JsonSourceErrors, ASyntaxErrorNamesLineAndColumnAndShowsTheLine)
+{
+    const struct
+    {
+        const char* myText;
+        bool myComments;
+        std::string myError; // empty: parses
+    } cases[] = {
+        {"{\n  \"A\": 1\n  \"B\": 2\n}", true,
+         "Audio/Lines.json:3:5: not valid json: syntax error while parsing object - unexpected string literal; "
+         "expected '}'\n      \"B\": 2\n        ^"},
+        {"{\n\t\"A\": [1,, 2]\n}", true,
+         "Audio/Lines.json:2:10: not valid json: syntax error while parsing value - unexpected ','; expected '[', '{', "
+         "or a literal\n    \t\"A\": [1,, 2]\n    \t        ^"},
+        {"// a note\n{\"A\": 1}", true, ""},
+        {"// a note\n{\"A\": 1}", false, "Audio/Lines.json:1:1: not valid json: "},
+    };
+    for (const auto& testCase : cases)
+    {
+        nlohmann::json json;
+        std::string error;
+        const bool parsed = JsonSourceError::Parse("Audio/Lines.json", testCase.myText, json, error, testCase.myComments);
+        EXPECT_EQ(parsed, testCase.myError.empty()) << testCase.myText;
+        EXPECT_EQ(error.substr(0, testCase.myError.size()), testCase.myError) << testCase.myText;
+    }
+}
+
+// The compiler accepts exactly the factory ids and scene names the game registers: one added to
+// the game and not to the compiler fails here.
+std::string Level(const std::string& someObject)
+{
+    return R"({"Styles": {"Stone": {"Top": "M_DeferredDefault", "Side": "M_DeferredDefault"}},
+  "Blocks": [{"Style": "Stone", "Min": [0, -100, 0], "Max": [1000, 0, 1000]}],
+  "Objects": [{"Name": "Player", "At": [100, 0, 100], "Factory": "Player"},
+    {"Name": "Camera", "At": [100, 200, -300], "Factory": "Camera"},
+    {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]},
+    )" + someObject + "]}";
+}
+
+bool HasError(const LevelCompiler::CompiledLevel& aLevel, const std::string& aText)
+{
+    for (const std::string& error : aLevel.myErrors)
+    {
+        if (error.find(aText) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
+TEST(LevelCompilerNames, EveryFactoryTheGameRegistersIsAcceptedAndNoOther)
+{
+    GameObjectFactoryRegistry registry;
+    RegisterGameObjectFactories(registry);
+    const std::vector<std::string> ids = registry.GetFactoryIds();
+    ASSERT_FALSE(ids.empty());
+    for (const std::string& id : ids)
+    {
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(
+            Level(R"({"Name": "Thing", "At": [500, 0, 500], "Factory": ")" + id + R"(", "Bounds": [{"Sphere": 50}]})"),
+            "Fixtures/Names.level.json");
+        EXPECT_FALSE(HasError(level, "is not one of the game's factories")) << id;
+        const LevelCompiler::CompiledLevel typo = LevelCompiler::CompileText(
+            Level(R"({"Name": "Thing", "At": [500, 0, 500], "Factory": ")" + id.substr(1) + R"(", "Bounds": [{"Sphere": 50}]})"),
+            "Fixtures/Names.level.json");
+        EXPECT_TRUE(HasError(typo, "object \"Thing\": \"Factory\" \"" + id.substr(1) + "\" is not one of the game's factories"))
+            << id.substr(1);
+    }
+}
+
+TEST(LevelCompilerNames, ALevelExitNamesEverySceneTheGameRegistersAndNoOther)
+{
+    SceneManager scenes;
+    RegisterGameScenes(scenes);
+    std::vector<std::string> names = scenes.GetSceneNames();
+    ASSERT_FALSE(names.empty());
+    names.push_back("NoSuchScene");
+    for (const std::string& name : names)
+    {
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(
+            Level(R"({"Name": "Exit", "At": [500, 0, 500], "Factory": "LevelExit", "ActorTags": ["SceneID: )" + name +
+                  R"("], "Bounds": [{"Sphere": 50}]})"),
+            "Fixtures/Names.level.json");
+        if (name == "NoSuchScene")
+            EXPECT_TRUE(HasError(level, "object \"Exit\": \"SceneID: NoSuchScene\" names no scene"));
+        else
+            EXPECT_TRUE(level.Succeeded()) << name << ": " << level.myErrors.front();
+    }
+}
+} // namespace

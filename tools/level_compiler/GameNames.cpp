@@ -1,0 +1,29 @@
+#include "GameNames.h"
+
+#include "game/RegisterGameScenes.h"
+#include "gameplay/GameObjectFactories.h"
+#include "scene/GameObjectFactoryRegistry.h"
+#include "scene/SceneManager.h"
+
+namespace LevelCompiler
+{
+const std::vector<std::string>& GameFactoryIds()
+{
+    static const std::vector<std::string> ids = [] {
+        GameObjectFactoryRegistry registry;
+        RegisterGameObjectFactories(registry);
+        return registry.GetFactoryIds();
+    }();
+    return ids;
+}
+
+const std::vector<std::string>& GameSceneNames()
+{
+    static const std::vector<std::string> names = [] {
+        SceneManager scenes;
+        RegisterGameScenes(scenes);
+        return scenes.GetSceneNames();
+    }();
+    return names;
+}
+} // namespace LevelCompiler
