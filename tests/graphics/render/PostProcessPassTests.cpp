@@ -156,13 +156,21 @@ TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
     EXPECT_GT(Channel(luminanceWithFog.GetPixel(80, 45), 0), 200) << "the bright square passes the luminance";
     EXPECT_EQ(Channel(luminanceWithFog.GetPixel(10, 10), 0), 0);
 
-    // The cleared depth lies at the far plane, where (1, 0, 1) is all fog.
+    // The cleared depth is the sky at the far plane: with (1, 0, 1) all fog at the level camera's
+    // horizon (the middle row) and below it, as the farthest scenery, and thinning toward the top.
     Engine().myDebugRenderPass = GraphicsEngine::DebugRenderPass::All;
     RunForwardPass(picture.get());
-    const std::uint32_t fogged = ReadBackBuffer().GetPixel(10, 10);
-    EXPECT_EQ(Channel(fogged, 0), 255);
-    EXPECT_EQ(Channel(fogged, 1), 0);
-    EXPECT_EQ(Channel(fogged, 2), 0);
+    const PixelImage back = ReadBackBuffer();
+    for (const auto& [x, y] : {std::pair{10u, 45u}, std::pair{150u, 44u}, std::pair{10u, 85u}})
+    {
+        const std::uint32_t fogged = back.GetPixel(x, y);
+        EXPECT_EQ(Channel(fogged, 0), 255) << x << ", " << y;
+        EXPECT_EQ(Channel(fogged, 1), 0);
+        EXPECT_EQ(Channel(fogged, 2), 0);
+    }
+    EXPECT_LT(Channel(back.GetPixel(10, 10), 0), 160) << "the sky 17 degrees up is fogged less";
+    EXPECT_LT(Channel(back.GetPixel(80, 0), 0), 40) << "and 29 degrees up hardly at all";
+    EXPECT_LT(Channel(back.GetPixel(80, 0), 0), Channel(back.GetPixel(10, 10), 0));
     Engine().SetDistanceFog({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
 }
 
