@@ -1,6 +1,7 @@
 #include "game/MovingPlatformTestScene.h"
 
 #include "assets/AssetRegistry.h"
+#include "game/LevelEnvironment.h"
 #include "gameplay/MovingPlatformComponent.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -55,3 +56,10 @@ MovingPlatformTestScene::MovingPlatformTestScene()
 }
 
 MovingPlatformTestScene::~MovingPlatformTestScene() = default;
+
+void MovingPlatformTestScene::OnActivate(bool aFirstTime)
+{
+    LevelScene::OnActivate(aFirstTime);
+    // The player gym it is built on is lit by this sky; without one the scene has no ambient light.
+    ApplyEnvironmentCubemap("T_CubemapGym_C");
+}

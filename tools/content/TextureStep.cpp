@@ -1,4 +1,4 @@
-// The texture set: engine defaults, noise, small sky cubes, the floor material's maps, and one
+// The texture set: engine defaults, noise, the sky cubes, the floor material's maps, and one
 // fixture file per layout and format family for the reader's tests and fuzzing. Written through
 // the DDS writer; rows top first.
 
@@ -231,8 +231,93 @@ bool WriteBC1(const Content::ContentContext& aContext, const std::string& aName,
     return WriteDDS(aContext, aName, desc, pixels);
 }
 
-// Six faces, +X -X +Y -Y +Z -Z, a sky gradient tinted per face.
-bool WriteCube(const Content::ContentContext& aContext, const std::string& aName, Rgba aSky)
+// A sky: linear colours from the horizon up to the zenith and down to the ground, lit toward the
+// sun by a wide glow, a band along the horizon and a small disc.
+struct Sky
+{
+    std::array<float, 3> myHorizon;
+    std::array<float, 3> myZenith;
+    std::array<float, 3> myGround;
+    std::array<float, 3> mySun;
+    // The level's sun light as its source gives it: pitch down and yaw, degrees.
+    float mySunPitch;
+    float mySunYaw;
+};
+
+std::array<float, 3> SkyColour(const Sky& aSky, const std::array<float, 3>& aDirection)
+{
+    constexpr float toRadians = 3.14159265f / 180.0f;
+    // The light shines along (cos p sin y, -sin p, cos p cos y); the sun lies the other way.
+    const float pitch = aSky.mySunPitch * toRadians;
+    const float yaw = aSky.mySunYaw * toRadians;
+    const std::array<float, 3> sun = {-std::cos(pitch) * std::sin(yaw), std::sin(pitch), -std::cos(pitch) * std::cos(yaw)};
+    const float up = aDirection[1];
+    std::array<float, 3> colour{};
+    for (int c = 0; c < 3; ++c)
+    {
+        const float toZenith = std::pow(std::clamp(up, 0.0f, 1.0f), 0.55f);
+        const float toGround = std::clamp(-up * 3.0f, 0.0f, 1.0f);
+        colour[c] = up >= 0.0f ? aSky.myHorizon[c] + (aSky.myZenith[c] - aSky.myHorizon[c]) * toZenith
+                               : aSky.myHorizon[c] + (aSky.myGround[c] - aSky.myHorizon[c]) * toGround;
+    }
+    const float towardSun = std::max(0.0f, aDirection[0] * sun[0] + aDirection[1] * sun[1] + aDirection[2] * sun[2]);
+    const float flat = std::sqrt(aDirection[0] * aDirection[0] + aDirection[2] * aDirection[2]);
+    const float sunFlat = std::sqrt(sun[0] * sun[0] + sun[2] * sun[2]);
+    const float azimuth = flat > 1e-4f && sunFlat > 1e-4f
+                              ? std::max(0.0f, (aDirection[0] * sun[0] + aDirection[2] * sun[2]) / (flat * sunFlat))
+                              : 0.0f;
+    const float band = 0.5f * (0.35f + 0.65f * azimuth * azimuth) * std::exp(-std::abs(up - 0.05f) * 7.0f);
+    const float glow = 0.5f * std::pow(towardSun, 8.0f) + 3.0f * std::pow(towardSun, 400.0f);
+    for (int c = 0; c < 3; ++c)
+        colour[c] += aSky.mySun[c] * (band + glow);
+    return colour;
+}
+
+// Six faces, +X -X +Y -Y +Z -Z, each with its box-filtered mips, so the smallest level is the
+// face's average light for the lighting's diffuse part.
+bool WriteCube(const Content::ContentContext& aContext, const std::string& aName, const Sky& aSky)
+{
+    constexpr std::uint32_t size = 64;
+    DDS::WriteDesc desc;
+    desc.myWidth = desc.myHeight = size;
+    desc.myArraySize = 6;
+    desc.myIsCube = true;
+    desc.myFormat = 28;
+    desc.myClassic = true;
+    std::vector<std::byte> pixels;
+    for (int face = 0; face < 6; ++face)
+    {
+        Image image = Filled(size, size, {0, 0, 0, 255});
+        for (std::uint32_t y = 0; y < size; ++y)
+        {
+            for (std::uint32_t x = 0; x < size; ++x)
+            {
+                // The cube's texel directions, rows top first: s across, t down each face.
+                const float s = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
+                const float t = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
+                const std::array<std::array<float, 3>, 6> directions = {{
+                    {1.0f, -t, -s}, {-1.0f, -t, s}, {s, 1.0f, t}, {s, -1.0f, -t}, {s, -t, 1.0f}, {-s, -t, -1.0f},
+                }};
+                std::array<float, 3> direction = directions[static_cast<std::size_t>(face)];
+                const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+                for (float& component : direction)
+                    component /= length;
+                const std::array<float, 3> colour = SkyColour(aSky, direction);
+                for (int c = 0; c < 3; ++c)
+                    image.At(x, y)[c] = static_cast<std::uint8_t>(std::clamp(colour[c], 0.0f, 1.0f) * 255.0f + 0.5f);
+            }
+        }
+        const std::vector<Image> levels = MipChain(image);
+        desc.myMipCount = static_cast<std::uint32_t>(levels.size());
+        for (const Image& level : levels)
+            AppendRgba8(level, pixels);
+    }
+    return WriteDDS(aContext, aName, desc, pixels);
+}
+
+// The sample scene's sky (render tests, the render probe, benchmarks): 8 texels a face, a faint
+// gradient tinted per face, kept as it is so those pictures do not follow the game's skies.
+bool WriteSampleCube(const Content::ContentContext& aContext, const std::string& aName, Rgba aSky)
 {
     constexpr std::uint32_t size = 8;
     const Rgba tints[6] = {{255, 220, 220, 255}, {220, 255, 220, 255}, {255, 255, 255, 255},
@@ -532,11 +617,19 @@ VIMO_CONTENT_STEP(Textures, 25)
     ok = WriteRgba8(aContext, "T_NoMaterial_C", Checkerboard(64, 8, {255, 0, 255, 255}, {24, 0, 24, 255}), true) && ok;
     ok = WriteRgba8(aContext, "T_BlueNoise128", BlueNoise(128), false) && ok;
     ok = WriteRgba8(aContext, "T_PerlinNoise256", PerlinNoise(256), true) && ok;
-    ok = WriteCube(aContext, "T_Cubemap_lvl01_C", {120, 170, 230, 255}) && ok;
-    ok = WriteCube(aContext, "T_Cubemap_lvl02_C", {230, 170, 120, 255}) && ok;
-    ok = WriteCube(aContext, "T_Cubemap_lvl03_C", {150, 120, 200, 255}) && ok;
-    ok = WriteCube(aContext, "T_CubemapGym_C", {180, 180, 180, 255}) && ok;
-    ok = WriteCube(aContext, "T_CubemapLightLevel_C", {250, 240, 210, 255}) && ok;
+    // Each level's sky under its sun (the levels' "Sun" rotations) and in its fog's hue: a green
+    // spring day, a blue dusk, an amber evening; the gyms a neutral day.
+    ok = WriteCube(aContext, "T_Cubemap_lvl01_C",
+                   {{0.42f, 0.55f, 0.42f}, {0.10f, 0.24f, 0.55f}, {0.10f, 0.14f, 0.08f}, {0.55f, 0.50f, 0.36f}, 55.0f, 30.0f}) && ok;
+    ok = WriteCube(aContext, "T_Cubemap_lvl02_C",
+                   {{0.16f, 0.20f, 0.42f}, {0.02f, 0.03f, 0.14f}, {0.03f, 0.03f, 0.06f}, {0.50f, 0.38f, 0.40f}, 50.0f, -30.0f}) && ok;
+    ok = WriteCube(aContext, "T_Cubemap_lvl03_C",
+                   {{0.62f, 0.30f, 0.10f}, {0.16f, 0.08f, 0.22f}, {0.12f, 0.06f, 0.03f}, {0.70f, 0.45f, 0.18f}, 40.0f, 150.0f}) && ok;
+    ok = WriteCube(aContext, "T_CubemapGym_C",
+                   {{0.52f, 0.56f, 0.62f}, {0.14f, 0.28f, 0.62f}, {0.18f, 0.17f, 0.16f}, {0.45f, 0.42f, 0.34f}, 55.0f, 30.0f}) && ok;
+    ok = WriteSampleCube(aContext, "T_CubemapSample_C", {180, 180, 180, 255}) && ok;
+    ok = WriteCube(aContext, "T_CubemapLightLevel_C",
+                   {{0.70f, 0.66f, 0.58f}, {0.40f, 0.45f, 0.55f}, {0.22f, 0.20f, 0.17f}, {0.50f, 0.45f, 0.35f}, 50.0f, 35.0f}) && ok;
     // The floor: stone tiles with grout.
     Image floor = Checkerboard(128, 32, {150, 140, 128, 255}, {120, 112, 104, 255});
     for (std::uint32_t y = 0; y < 128; ++y)

@@ -328,7 +328,7 @@ int main(int argc, char** argv)
             if (!scene->LightAsALevel(*engine))
             {
                 std::fprintf(stderr, "vimo_render_probe: could not light the test scene (its grey material or the "
-                                     "dimmed sky T_CubemapGym_C)\n");
+                                     "dimmed sky T_CubemapSample_C)\n");
                 result = 1;
             }
         }

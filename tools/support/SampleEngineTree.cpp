@@ -132,7 +132,7 @@ std::string FillSceneTree(const EngineTree& aTree)
     for (const char* file :
          {"Textures/T_DefaultTexture_C.dds", "Textures/T_DefaultTexture_N.dds", "Textures/T_DefaultTexture_M.dds",
           "Textures/T_NoMaterial_C.dds", "Textures/T_BlueNoise128.dds", "Textures/T_PerlinNoise256.dds",
-          "Textures/T_CubemapGym_C.dds", "Models/SM_Cube.bm", "Characters/SK_TestDummy.bm",
+          "Textures/T_CubemapSample_C.dds", "Models/SM_Cube.bm", "Characters/SK_TestDummy.bm",
           "Characters/A_TestDummy_Sway.ba", "Fonts/F_CascadiaCode.json", "Fonts/T_CascadiaCode.dds",
           "Textures/T_VFX_SoftDot.dds"})
     {

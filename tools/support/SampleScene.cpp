@@ -27,7 +27,7 @@ std::string SceneAssets::Load(AssetRegistry& aRegistry)
     myCube = aRegistry.GetAsset<StaticModelAsset>("SM_Cube");
     myDummy = aRegistry.GetAsset<AnimatedModelAsset>("SK_TestDummy");
     mySway = aRegistry.GetAsset<AnimationAsset>("A_TestDummy_Sway");
-    mySky = aRegistry.GetAsset<TextureAsset>("T_CubemapGym_C");
+    mySky = aRegistry.GetAsset<TextureAsset>("T_CubemapSample_C");
     if (!myCube)
         return "SM_Cube did not load";
     if (!myDummy || !myDummy->myResource)
@@ -35,7 +35,7 @@ std::string SceneAssets::Load(AssetRegistry& aRegistry)
     if (!mySway || !mySway->myResource || mySway->myResource->myFrames.empty())
         return "A_TestDummy_Sway did not load or has no frames";
     if (!mySky)
-        return "T_CubemapGym_C did not load";
+        return "T_CubemapSample_C did not load";
     return {};
 }
 

@@ -3,7 +3,7 @@
 // build on (centimetres, y up): a floor and a back wall of "SM_Cube" (deferred default material),
 // a deferred red cube on the left, a forward blue cube on the right, "SK_TestDummy" posed by
 // "A_TestDummy_Sway" in the middle, the camera in front looking at them, and the environment cube
-// "T_CubemapGym_C" on the engine. Main thread, on a started engine.
+// "T_CubemapSample_C" on the engine. Main thread, on a started engine.
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
