@@ -1,5 +1,6 @@
 # Runs vimo_dump, record by record and as source, on every ".graph" in FOLDER; fails naming the
-# first graph that does not print whole with "Load check: passes" or makes the tool exit non-zero.
+# first graph that does not print whole with "Load check: passes" or makes the tool exit non-zero,
+# or that vimo_graph_run (GRAPH_RUN) loads only in part.
 file(GLOB graphs ${FOLDER}/*.graph)
 list(LENGTH graphs count)
 if(count EQUAL 0)
@@ -12,5 +13,9 @@ foreach(graph ${graphs})
       message(FATAL_ERROR "vimo_dump ${form} ${graph} (exit ${result}):\n${out}\n${err}")
     endif()
   endforeach()
+  execute_process(COMMAND ${GRAPH_RUN} ${graph} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE result)
+  if(NOT result EQUAL 0 OR NOT out MATCHES "^loaded " OR out MATCHES "in part")
+    message(FATAL_ERROR "vimo_graph_run ${graph} (exit ${result}):\n${out}\n${err}")
+  endif()
 endforeach()
 message(STATUS "${count} graphs print and load")
