@@ -1,6 +1,6 @@
 #include "gameplay/BT_ActionNode.h"
 
-BT_Status BT_ActionNode::Update(EnemyControllerComponent& aContext)
+BT_Status BT_ActionNode::Update(WatcherAgent& aContext)
 {
     if (Enter(aContext) == BT_Status::Failure)
         return BT_Status::Failure;

@@ -1,5 +1,5 @@
 #pragma once
-// The base of the enemy's action leaves: Enter runs on every tick and may refuse the action;
+// The base of the watcher's action leaves: Enter runs on every tick and may refuse the action;
 // Execute is one frame of it.
 
 #include "gameplay/BT_Node.h"
@@ -7,11 +7,10 @@
 class BT_ActionNode : public BT_Node
 {
 public:
-    BT_Status Update(EnemyControllerComponent& aContext) final;
+    BT_Status Update(WatcherAgent& aContext) final;
     BT_NodeType GetType() const final { return BT_NodeType::Action; }
     std::vector<BT_Node*> GetChildren() const final { return {}; }
 
-    // After the BT_Node slots, in this order.
-    virtual BT_Status Enter(EnemyControllerComponent& aContext) = 0;
-    virtual BT_Status Execute(EnemyControllerComponent& aContext) = 0;
+    virtual BT_Status Enter(WatcherAgent& aContext) = 0;
+    virtual BT_Status Execute(WatcherAgent& aContext) = 0;
 };

@@ -1,9 +1,7 @@
 #include "gameplay/BT_ActionSupport.h"
 
 #include "engine/Engine.h"
-#include "gameplay/AnimatorComponent.h"
-#include "gameplay/EnemyControllerComponent.h"
-#include "scene/GameObject.h"
+#include "gameplay/WatcherAgent.h"
 
 namespace BT_ActionSupport
 {
@@ -17,13 +15,7 @@ float GetTotalTime()
     return Engine::Get() ? Engine::Get()->GetTotalTime() : 0.0f;
 }
 
-bool IsClipFinished(const EnemyControllerComponent& anEnemy)
-{
-    const AnimatorComponent* animator = anEnemy.GetOwner()->GetComponent<AnimatorComponent>();
-    return !animator || animator->IsClipFinished();
-}
-
-float StartPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+float StartPatrolLeg(WatcherAgent& anEnemy, const CommonUtilities::Vector3f& aStart,
                      const CommonUtilities::Vector3f& aTarget)
 {
     anEnemy.SetGoal(CommonUtilities::Vector2f(aTarget.x, aTarget.z));
@@ -33,7 +25,7 @@ float StartPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::V
     return speed > 0.0f ? (aTarget - aStart).Length() / speed : 0.0f;
 }
 
-void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+void StepPatrolLeg(WatcherAgent& anEnemy, const CommonUtilities::Vector3f& aStart,
                    const CommonUtilities::Vector3f& aTarget, float& anElapsed, float aDuration)
 {
     const CommonUtilities::Vector3f q = Lerp(aStart, aTarget, Progress(anElapsed, aDuration));

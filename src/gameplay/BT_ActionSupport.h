@@ -1,20 +1,16 @@
 #pragma once
-// What the watcher's actions share: the engine's frame time and clock, the player's position and
-// whether the watcher's clip has played out.
+// What the watcher's actions share: the engine's frame time and clock and the patrol legs.
 
 #include "foundation/Vector.h"
 
 #include <algorithm>
 
-class EnemyControllerComponent;
-class GameObject;
+class WatcherAgent;
 
 namespace BT_ActionSupport
 {
 float GetDeltaTime();  // s
 float GetTotalTime();  // s
-// The animator's clip has played once; true without an animator, so nothing waits forever.
-bool IsClipFinished(const EnemyControllerComponent& anEnemy);
 
 inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aTo, float aT)
 {
@@ -23,12 +19,12 @@ inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, co
 
 // Starts a patrol leg from aStart to aTarget: the watcher's goal and path, its walk; returns the
 // leg's duration at the walk speed (s), 0 when it cannot walk.
-float StartPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+float StartPatrolLeg(WatcherAgent& anEnemy, const CommonUtilities::Vector3f& aStart,
                      const CommonUtilities::Vector3f& aTarget);
 
 // One frame of a patrol leg from aStart to aTarget: the watcher moves along it, or, while it
 // turns, only faces the target and the leg waits.
-void StepPatrolLeg(EnemyControllerComponent& anEnemy, const CommonUtilities::Vector3f& aStart,
+void StepPatrolLeg(WatcherAgent& anEnemy, const CommonUtilities::Vector3f& aStart,
                    const CommonUtilities::Vector3f& aTarget, float& anElapsed, float aDuration);
 
 inline float Progress(float anElapsed, float aDuration)

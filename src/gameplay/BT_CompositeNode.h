@@ -1,6 +1,6 @@
 #pragma once
 // A node with children in order. A running composite resumes at the child that was running.
-// The children are not owned: the tree's builder frees them.
+// The children are not owned: the tree object (WatcherBehaviourTree) holds every node.
 
 #include "gameplay/BT_Node.h"
 

@@ -1,23 +1,20 @@
 #include "gameplay/BT_ConditionNode.h"
 
-BT_Status BT_ConditionNode::Update(EnemyControllerComponent& aContext)
+BT_Status BT_ConditionNode::Update(WatcherAgent& aContext)
 {
-    return myCondition && myCondition(aContext) ? BT_Status::Success : BT_Status::Failure;
+    return aContext.Answer(myQuestion) ? BT_Status::Success : BT_Status::Failure;
 }
 
-const char* BT_ConditionNode::GetName() const
+const char* GetQuestionName(WatcherQuestion aQuestion)
 {
-    switch (myIndex)
+    switch (aQuestion)
     {
-    case 0:
+    case WatcherQuestion::PlayerWithinRange:
         return "Within Detection Range";
-    case 1:
+    case WatcherQuestion::PlayerWithinView:
         return "Within Detection Angle";
-    case 2:
+    case WatcherQuestion::PlayerWithinShootRange:
         return "Within Shooting Range";
-    case 3:
-        return "Player Inside NavMesh";
-    default:
-        return "No name or Invalid";
     }
+    return "No name or Invalid";
 }

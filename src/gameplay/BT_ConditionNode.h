@@ -1,28 +1,23 @@
 #pragma once
-// A leaf that asks a question of the enemy: Success for yes, Failure for no (and for no question).
+// A leaf that asks the watcher one of its questions: Success for yes, Failure for no.
 
 #include "gameplay/BT_Node.h"
+#include "gameplay/WatcherAgent.h"
 
-#include <functional>
+const char* GetQuestionName(WatcherQuestion aQuestion);
 
 class BT_ConditionNode : public BT_Node
 {
 public:
-    using Condition = std::function<bool(const EnemyControllerComponent&)>;
+    explicit BT_ConditionNode(WatcherQuestion aQuestion) : myQuestion(aQuestion) {}
 
-    BT_Status Update(EnemyControllerComponent& aContext) override;
+    BT_Status Update(WatcherAgent& aContext) override;
     BT_NodeType GetType() const override { return BT_NodeType::Condition; }
     std::vector<BT_Node*> GetChildren() const override { return {}; }
-    const char* GetName() const override;
+    const char* GetName() const override { return GetQuestionName(myQuestion); }
 
-    void SetCondition(Condition aCondition, int anIndex)
-    {
-        myCondition = std::move(aCondition);
-        myIndex = anIndex;
-    }
-    int GetIndex() const { return myIndex; }
+    WatcherQuestion GetQuestion() const { return myQuestion; }
 
 private:
-    Condition myCondition;
-    int myIndex = 0;
+    WatcherQuestion myQuestion;
 };

@@ -1,7 +1,7 @@
 #include "gameplay/BT_IdleActionNode.h"
 
 #include "gameplay/BT_ActionSupport.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "gameplay/WatcherSightTest.h"
 
 void BT_IdleActionNode::Reset()
@@ -9,14 +9,14 @@ void BT_IdleActionNode::Reset()
     myEndTime = -1.0f;
 }
 
-BT_Status BT_IdleActionNode::Enter(EnemyControllerComponent& anEnemy)
+BT_Status BT_IdleActionNode::Enter(WatcherAgent& anEnemy)
 {
     anEnemy.SetCurrentAction(this);
     anEnemy.SetState(EntityStateType::Idle);
     return SightTest(anEnemy);
 }
 
-BT_Status BT_IdleActionNode::Execute(EnemyControllerComponent& anEnemy)
+BT_Status BT_IdleActionNode::Execute(WatcherAgent& anEnemy)
 {
     anEnemy.SetAggressive(false);
     const float now = BT_ActionSupport::GetTotalTime();

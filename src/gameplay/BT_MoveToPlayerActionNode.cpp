@@ -2,7 +2,7 @@
 
 #include "foundation/GameLogCategories.h"
 #include "gameplay/BT_ActionSupport.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "scene/GameObject.h"
 
 using CommonUtilities::Vector2f;
@@ -20,7 +20,7 @@ void BT_MoveToPlayerActionNode::Reset()
     myLostTimer = LostTimeFresh;
 }
 
-BT_Status BT_MoveToPlayerActionNode::Enter(EnemyControllerComponent& anEnemy)
+BT_Status BT_MoveToPlayerActionNode::Enter(WatcherAgent& anEnemy)
 {
     anEnemy.SetCurrentAction(this);
     anEnemy.SetState(EntityStateType::Running);
@@ -33,7 +33,7 @@ BT_Status BT_MoveToPlayerActionNode::Enter(EnemyControllerComponent& anEnemy)
                : BT_Status::Success;
 }
 
-BT_Status BT_MoveToPlayerActionNode::Execute(EnemyControllerComponent& anEnemy)
+BT_Status BT_MoveToPlayerActionNode::Execute(WatcherAgent& anEnemy)
 {
     const GameObject* player = anEnemy.GetPlayer();
     if (!player)

@@ -10,8 +10,8 @@ public:
 
     void Reset() override;
     const char* GetName() const override { return "Move to Player Action Node"; }
-    BT_Status Enter(EnemyControllerComponent& anEnemy) override;
-    BT_Status Execute(EnemyControllerComponent& anEnemy) override;
+    BT_Status Enter(WatcherAgent& anEnemy) override;
+    BT_Status Execute(WatcherAgent& anEnemy) override;
     float GetLostTimer() const { return myLostTimer; } // s
 
 private:

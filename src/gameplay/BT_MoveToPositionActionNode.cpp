@@ -1,7 +1,7 @@
 #include "gameplay/BT_MoveToPositionActionNode.h"
 
 #include "gameplay/BT_ActionSupport.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "gameplay/WatcherSightTest.h"
 
 using CommonUtilities::Vector3f;
@@ -17,7 +17,7 @@ void BT_MoveToPositionActionNode::Reset()
     myStarted = false;
 }
 
-BT_Status BT_MoveToPositionActionNode::Enter(EnemyControllerComponent& anEnemy)
+BT_Status BT_MoveToPositionActionNode::Enter(WatcherAgent& anEnemy)
 {
     anEnemy.SetCurrentAction(this);
     anEnemy.SetState(EntityStateType::Walking);
@@ -25,7 +25,7 @@ BT_Status BT_MoveToPositionActionNode::Enter(EnemyControllerComponent& anEnemy)
     return SightTest(anEnemy);
 }
 
-BT_Status BT_MoveToPositionActionNode::Execute(EnemyControllerComponent& anEnemy)
+BT_Status BT_MoveToPositionActionNode::Execute(WatcherAgent& anEnemy)
 {
     if (anEnemy.GetPatrolPoints().empty())
         return BT_Status::Failure;

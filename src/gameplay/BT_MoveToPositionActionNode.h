@@ -10,8 +10,8 @@ public:
 
     void Reset() override;
     const char* GetName() const override { return "Move to Position Action Node"; }
-    BT_Status Enter(EnemyControllerComponent& anEnemy) override;
-    BT_Status Execute(EnemyControllerComponent& anEnemy) override;
+    BT_Status Enter(WatcherAgent& anEnemy) override;
+    BT_Status Execute(WatcherAgent& anEnemy) override;
 private:
     bool myStarted = false;
     float myElapsed = 0.0f;  // s

@@ -1,6 +1,6 @@
 #include "gameplay/BT_Node.h"
 
-BT_Status BT_Node::Tick(EnemyControllerComponent& aContext)
+BT_Status BT_Node::Tick(WatcherAgent& aContext)
 {
     if (myLastStatus != BT_Status::Running)
         Reset();

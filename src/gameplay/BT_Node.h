@@ -1,11 +1,11 @@
 #pragma once
-// A behaviour-tree node. Trees are ticked once a frame with the enemy they steer as context.
+// A behaviour-tree node. Trees are ticked once a frame with the watcher they steer as context.
 
 #include "gameplay/BT_Status.h"
 
 #include <vector>
 
-class EnemyControllerComponent;
+class WatcherAgent;
 
 class BT_Node
 {
@@ -14,17 +14,16 @@ public:
     BT_Node(const BT_Node&) = delete;
     BT_Node& operator=(const BT_Node&) = delete;
 
-    // The slot order is relied on by the subclasses that add their own operations after it.
     virtual ~BT_Node() = default;
     // Prepares the node for a fresh run.
     virtual void Reset() {}
-    virtual BT_Status Update(EnemyControllerComponent& aContext) = 0;
+    virtual BT_Status Update(WatcherAgent& aContext) = 0;
     virtual BT_NodeType GetType() const = 0;
     virtual std::vector<BT_Node*> GetChildren() const = 0;
     virtual const char* GetName() const = 0;
 
     // The only way a node runs: a node that did not finish Running last time starts afresh.
-    BT_Status Tick(EnemyControllerComponent& aContext);
+    BT_Status Tick(WatcherAgent& aContext);
 
     BT_Status GetLastStatus() const { return myLastStatus; }
 

@@ -1,6 +1,6 @@
 #include "gameplay/BT_SelectorNode.h"
 
-BT_Status BT_SelectorNode::Update(EnemyControllerComponent& aContext)
+BT_Status BT_SelectorNode::Update(WatcherAgent& aContext)
 {
     for (int i = myRunningChild; i < static_cast<int>(myChildren.size()); ++i)
     {

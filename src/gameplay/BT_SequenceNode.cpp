@@ -1,6 +1,6 @@
 #include "gameplay/BT_SequenceNode.h"
 
-BT_Status BT_SequenceNode::Update(EnemyControllerComponent& aContext)
+BT_Status BT_SequenceNode::Update(WatcherAgent& aContext)
 {
     for (int i = myRunningChild; i < static_cast<int>(myChildren.size()); ++i)
     {

@@ -6,6 +6,6 @@
 class BT_SequenceNode : public BT_CompositeNode
 {
 public:
-    BT_Status Update(EnemyControllerComponent& aContext) override;
+    BT_Status Update(WatcherAgent& aContext) override;
     BT_NodeType GetType() const override { return BT_NodeType::Sequence; }
 };

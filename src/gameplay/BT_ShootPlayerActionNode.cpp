@@ -1,15 +1,13 @@
 #include "gameplay/BT_ShootPlayerActionNode.h"
 
 #include "assets/AssetRegistry.h"
-#include "gameplay/BT_ActionSupport.h"
 #include "gameplay/BillboardComponent.h"
-#include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/ProjectileComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "scene/GameObject.h"
-#include "scene/GameObjectManager.h"
 
 using CommonUtilities::Vector3f;
 
@@ -37,14 +35,14 @@ void BT_ShootPlayerActionNode::Reset()
     myWindupPending = true;
 }
 
-BT_Status BT_ShootPlayerActionNode::Enter(EnemyControllerComponent& anEnemy)
+BT_Status BT_ShootPlayerActionNode::Enter(WatcherAgent& anEnemy)
 {
     anEnemy.SetCurrentAction(this);
     const GameObject* player = anEnemy.FindPlayer();
     if (!player)
         return BT_Status::Failure;
     const float range = anEnemy.GetShootRange();
-    if (myShots >= BurstShots && BT_ActionSupport::IsClipFinished(anEnemy) &&
+    if (myShots >= BurstShots && anEnemy.IsClipFinished() &&
         CommonUtilities::DistanceSqr(player->GetTransform().GetPosition(), anEnemy.GetPosition()) > range * range)
     {
         anEnemy.SetFirePending(false);
@@ -54,14 +52,14 @@ BT_Status BT_ShootPlayerActionNode::Enter(EnemyControllerComponent& anEnemy)
     return BT_Status::Success;
 }
 
-BT_Status BT_ShootPlayerActionNode::Execute(EnemyControllerComponent& anEnemy)
+BT_Status BT_ShootPlayerActionNode::Execute(WatcherAgent& anEnemy)
 {
     const bool fire = anEnemy.IsFirePending();
-    bool finished = BT_ActionSupport::IsClipFinished(anEnemy);
+    bool finished = anEnemy.IsClipFinished();
     if (myWindupPending)
     {
         anEnemy.SetState(EntityStateType::ShootingWindup);
-        finished = BT_ActionSupport::IsClipFinished(anEnemy);
+        finished = anEnemy.IsClipFinished();
         if (finished)
         {
             anEnemy.SetState(EntityStateType::Shooting);
@@ -80,9 +78,9 @@ BT_Status BT_ShootPlayerActionNode::Execute(EnemyControllerComponent& anEnemy)
 
     if (fire)
     {
-        GameObject* projectile = anEnemy.GetOwner()->GetManager()->CreateGameObject("EnemyProjectile");
+        GameObject* projectile = anEnemy.CreateObject("EnemyProjectile");
         Transform& transform = projectile->GetTransform();
-        transform.SetPosition(enemyPosition + Muzzle + anEnemy.GetOwner()->GetTransform().GetForward() * MuzzleForward);
+        transform.SetPosition(enemyPosition + Muzzle + anEnemy.GetForward() * MuzzleForward);
         projectile->AddTag("EnemyProjectile");
         ProjectileComponent* motion = projectile->AddComponent<ProjectileComponent>();
         motion->SetSpeed(anEnemy.GetProjectileSpeed());

@@ -14,8 +14,8 @@ public:
 
     void Reset() override;
     const char* GetName() const override { return "Shoot Player Action"; }
-    BT_Status Enter(EnemyControllerComponent& anEnemy) override;
-    BT_Status Execute(EnemyControllerComponent& anEnemy) override;
+    BT_Status Enter(WatcherAgent& anEnemy) override;
+    BT_Status Execute(WatcherAgent& anEnemy) override;
     int GetShots() const { return myShots; }
 
 private:

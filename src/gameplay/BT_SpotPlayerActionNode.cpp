@@ -1,18 +1,17 @@
 #include "gameplay/BT_SpotPlayerActionNode.h"
 
-#include "gameplay/BT_ActionSupport.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "scene/GameObject.h"
 
 void BT_SpotPlayerActionNode::Reset() {}
 
-BT_Status BT_SpotPlayerActionNode::Enter(EnemyControllerComponent& anEnemy)
+BT_Status BT_SpotPlayerActionNode::Enter(WatcherAgent& anEnemy)
 {
     anEnemy.SetCurrentAction(this);
     return BT_Status::Running;
 }
 
-BT_Status BT_SpotPlayerActionNode::Execute(EnemyControllerComponent& anEnemy)
+BT_Status BT_SpotPlayerActionNode::Execute(WatcherAgent& anEnemy)
 {
     const GameObject* player = anEnemy.FindPlayer();
     if (!player)
@@ -26,5 +25,5 @@ BT_Status BT_SpotPlayerActionNode::Execute(EnemyControllerComponent& anEnemy)
     if (anEnemy.GetCurrentState() != EntityStateType::PlayerSpotted)
         return BT_Status::Success;
     anEnemy.SetFacingTarget(player->GetTransform().GetPosition() - anEnemy.GetPosition());
-    return BT_ActionSupport::IsClipFinished(anEnemy) ? BT_Status::Success : BT_Status::Running;
+    return anEnemy.IsClipFinished() ? BT_Status::Success : BT_Status::Running;
 }

@@ -9,7 +9,7 @@ public:
 
     void Reset() override;
     const char* GetName() const override { return "Spot Player Action"; }
-    BT_Status Enter(EnemyControllerComponent& anEnemy) override;
-    BT_Status Execute(EnemyControllerComponent& anEnemy) override;
+    BT_Status Enter(WatcherAgent& anEnemy) override;
+    BT_Status Execute(WatcherAgent& anEnemy) override;
 
 };

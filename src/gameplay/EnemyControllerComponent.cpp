@@ -5,18 +5,10 @@
 #include "audio/components/SoundComponent.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/StringHash.h"
+#include "gameplay/AnimatorComponent.h"
 #include "gameplay/BT_ActionNode.h"
-#include "gameplay/BT_ConditionNode.h"
-#include "gameplay/BT_CyclicPatrolNode.h"
-#include "gameplay/BT_IdleActionNode.h"
-#include "gameplay/BT_MoveToPlayerActionNode.h"
-#include "gameplay/BT_MoveToPositionActionNode.h"
-#include "gameplay/BT_NonCyclicPatrolNode.h"
-#include "gameplay/BT_SelectorNode.h"
-#include "gameplay/BT_SequenceNode.h"
-#include "gameplay/BT_ShootPlayerActionNode.h"
-#include "gameplay/BT_SpotPlayerActionNode.h"
 #include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/WatcherBehaviourTree.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -61,14 +53,6 @@ bool StartsWith(const char* aText, std::string_view aPrefix)
 {
     return aText && std::string_view(aText).substr(0, aPrefix.size()) == aPrefix;
 }
-
-// A node and everything under it prepared for a fresh run.
-void ResetBranch(BT_Node& aNode)
-{
-    aNode.Reset();
-    for (BT_Node* child : aNode.GetChildren())
-        ResetBranch(*child);
-}
 } // namespace
 
 EnemyControllerComponent::EnemyControllerComponent()
@@ -92,6 +76,32 @@ Vector3f EnemyControllerComponent::GetPosition() const
 void EnemyControllerComponent::SetPosition(const Vector3f& aPosition)
 {
     GetOwner()->GetTransform().SetPosition(aPosition);
+}
+
+Vector3f EnemyControllerComponent::GetForward() const
+{
+    return GetOwner()->GetTransform().GetForward();
+}
+
+bool EnemyControllerComponent::IsClipFinished() const
+{
+    const AnimatorComponent* animator = GetOwner()->GetComponent<AnimatorComponent>();
+    return !animator || animator->IsClipFinished();
+}
+
+const Scene* EnemyControllerComponent::GetScene() const
+{
+    return GetOwner()->GetScene();
+}
+
+GameObject* EnemyControllerComponent::CreateObject(const char* aName)
+{
+    return GetOwner()->GetManager()->CreateGameObject(aName);
+}
+
+BT_Node* EnemyControllerComponent::GetRoot() const
+{
+    return myTree ? myTree->GetRoot() : nullptr;
 }
 
 GameObject* EnemyControllerComponent::FindPlayer() const
@@ -206,45 +216,12 @@ void EnemyControllerComponent::OnStart()
 
 void EnemyControllerComponent::InitializeBehaviourTree()
 {
-    myNodes.clear();
-    auto make = [this](auto* aNode) {
-        myNodes.emplace_back(aNode);
-        return aNode;
-    };
-    auto condition = [&](int anIndex, bool (EnemyControllerComponent::*aQuestion)() const) {
-        BT_ConditionNode* node = make(new BT_ConditionNode());
-        node->SetCondition([aQuestion](const EnemyControllerComponent& anEnemy) { return (anEnemy.*aQuestion)(); }, anIndex);
-        return node;
-    };
-
-    BT_SelectorNode* root = make(new BT_SelectorNode());
-    BT_SequenceNode* engage = make(new BT_SequenceNode());
-    engage->AddChild(condition(0, &EnemyControllerComponent::IsPlayerWithinRange));
-    engage->AddChild(condition(1, &EnemyControllerComponent::IsPlayerWithinView));
-    engage->AddChild(make(new BT_SpotPlayerActionNode()));
-    engage->AddChild(make(new BT_MoveToPlayerActionNode()));
-    engage->AddChild(condition(2, &EnemyControllerComponent::IsPlayerWithinShootRange));
-    engage->AddChild(make(new BT_ShootPlayerActionNode()));
-    root->AddChild(engage);
-
-    BT_SequenceNode* patrol = make(new BT_SequenceNode());
-    if (myPatrolPoints.size() < 2)
-    {
-        patrol->AddChild(make(new BT_MoveToPositionActionNode()));
-    }
-    else
-    {
-        if (myPatrolMode == 0)
-            patrol->AddChild(make(new BT_CyclicPatrolNode()));
-        else
-            patrol->AddChild(make(new BT_NonCyclicPatrolNode()));
+    const bool hasRoute = myPatrolPoints.size() >= 2;
+    // Only the cyclic mode loops; back and forth and the unset mode walk back and forth.
+    myTree = std::make_unique<WatcherBehaviourTree>(
+        hasRoute, myPatrolMode == 0 ? BT_PatrolNode::Mode::Loop : BT_PatrolNode::Mode::BackAndForth);
+    if (hasRoute)
         myPatrolIndex = 0;
-    }
-    patrol->AddChild(make(new BT_IdleActionNode()));
-    root->AddChild(patrol);
-
-    myRoot = root;
-    myTreeContext = this;
 }
 
 void EnemyControllerComponent::Update(float aDeltaTime)
@@ -268,12 +245,10 @@ void EnemyControllerComponent::Update(float aDeltaTime)
         myLoopSoundsOn = true;
     }
 
-    if (!GetNavMesh() || !myRoot)
+    if (!GetNavMesh() || !myTree)
         return;
 
-    // A patrol refused by the sight test fails the root; the second tick looks at the engage branch.
-    if (myRoot->Tick(*myTreeContext) == BT_Status::Failure)
-        myRoot->Tick(*myTreeContext);
+    myTree->Tick(*this);
 
     if (myFacingTarget.x != 0.0f || myFacingTarget.z != 0.0f)
         RotateTowards(Vector2f(myFacingTarget.x, myFacingTarget.z).GetNormalized(), aDeltaTime);
@@ -319,6 +294,20 @@ void EnemyControllerComponent::KeepOnNavMesh()
         corners[0].y - (normal.x * (position.x - corners[0].x) + normal.z * (position.z - corners[0].z)) / normal.y;
     if (std::isfinite(height))
         SetPosition(Vector3f(position.x, height, position.z));
+}
+
+bool EnemyControllerComponent::Answer(WatcherQuestion aQuestion) const
+{
+    switch (aQuestion)
+    {
+    case WatcherQuestion::PlayerWithinRange:
+        return IsPlayerWithinRange();
+    case WatcherQuestion::PlayerWithinView:
+        return IsPlayerWithinView();
+    case WatcherQuestion::PlayerWithinShootRange:
+        return IsPlayerWithinShootRange();
+    }
+    return false;
 }
 
 bool EnemyControllerComponent::IsPlayerWithinRange() const
@@ -616,12 +605,8 @@ void EnemyControllerComponent::Reset()
     // A chase or burst still running would go on from the start: the burst's remaining shots
     // home in on the player at the spawn point and kill it again. The engaging branch starts
     // afresh instead, so the next tick asks its conditions again; a patrol goes on as it was.
-    if (myRoot)
-    {
-        const std::vector<BT_Node*> branches = myRoot->GetChildren();
-        if (!branches.empty() && branches.front()->GetLastStatus() == BT_Status::Running)
-            ResetBranch(*branches.front());
-    }
+    if (myTree)
+        myTree->RestartEngagement();
     myFirePending = false;
     if (!myPatrolPoints.empty())
         SetPosition(myPatrolPoints.front());

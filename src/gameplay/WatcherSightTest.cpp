@@ -1,6 +1,6 @@
 #include "gameplay/WatcherSightTest.h"
 
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherAgent.h"
 #include "physics/QueryHit.h"
 #include "scene/GameObject.h"
 #include "scene/Scene.h"
@@ -20,7 +20,7 @@ const Vector3f Chest(0.0f, 150.0f, 0.0f); // cm above the player's feet
 constexpr int SightMask = 1;
 } // namespace
 
-BT_Status SightTest(const EnemyControllerComponent& anEnemy)
+BT_Status SightTest(const WatcherAgent& anEnemy)
 {
     const GameObject* player = anEnemy.FindPlayer();
     if (!player)
@@ -41,7 +41,7 @@ BT_Status SightTest(const EnemyControllerComponent& anEnemy)
     const float length = toPlayer.Length();
     const Vector3f direction = length > 0.0f ? toPlayer / length : Vector3f();
     // Clamped: a player dead ahead can give a dot just past 1, whose acos is NaN.
-    const float dot = std::clamp(anEnemy.GetOwner()->GetTransform().GetForward().Dot(direction), -1.0f, 1.0f);
+    const float dot = std::clamp(anEnemy.GetForward().Dot(direction), -1.0f, 1.0f);
     if (!(std::acos(dot) <= anEnemy.GetHalfViewAngle()))
         return BT_Status::Success;
 
@@ -50,7 +50,7 @@ BT_Status SightTest(const EnemyControllerComponent& anEnemy)
     const float rayLength = ray.Length();
     if (!(rayLength > 0.0f))
         return BT_Status::Success;
-    const Scene* scene = anEnemy.GetOwner()->GetScene();
+    const Scene* scene = anEnemy.GetScene();
     SceneQueryHit hit;
     if (scene && scene->Raycast(eye, ray / rayLength, rayLength, hit, SightMask, &physics::LayerFilter))
         return BT_Status::Success;

@@ -4,6 +4,6 @@
 
 #include "gameplay/BT_Status.h"
 
-class EnemyControllerComponent;
+class WatcherAgent;
 
-BT_Status SightTest(const EnemyControllerComponent& anEnemy);
+BT_Status SightTest(const WatcherAgent& anEnemy);

@@ -1,11 +1,14 @@
 #include "gameplay/BT_ActionNode.h"
 #include "gameplay/BT_ConditionNode.h"
+#include "gameplay/BT_PatrolNode.h"
 #include "gameplay/BT_SelectorNode.h"
 #include "gameplay/BT_SequenceNode.h"
 #include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/WatcherBehaviourTree.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -21,7 +24,7 @@ public:
     {
     }
     void Reset() override { myJournal.push_back(myName + ":reset"); }
-    BT_Status Update(EnemyControllerComponent&) override
+    BT_Status Update(WatcherAgent&) override
     {
         myJournal.push_back(myName + ":update");
         const BT_Status status = myAnswers[std::min(myNext, myAnswers.size() - 1)];
@@ -45,12 +48,12 @@ public:
     JournalAction(BT_Status anEnterAnswer, std::vector<std::string>& aJournal) : myEnterAnswer(anEnterAnswer), myJournal(aJournal) {}
     void Reset() override { myJournal.push_back("reset"); }
     const char* GetName() const override { return "Journal"; }
-    BT_Status Enter(EnemyControllerComponent&) override
+    BT_Status Enter(WatcherAgent&) override
     {
         myJournal.push_back("enter");
         return myEnterAnswer;
     }
-    BT_Status Execute(EnemyControllerComponent&) override
+    BT_Status Execute(WatcherAgent&) override
     {
         myJournal.push_back("execute");
         return BT_Status::Running;
@@ -59,6 +62,19 @@ public:
 private:
     BT_Status myEnterAnswer;
     std::vector<std::string>& myJournal;
+};
+
+// A watcher never started whose questions are answered from a table.
+class AnsweringWatcher : public EnemyControllerComponent
+{
+public:
+    bool Answer(WatcherQuestion aQuestion) const override
+    {
+        myAsked.push_back(aQuestion);
+        return myAnswers.at(static_cast<std::size_t>(aQuestion));
+    }
+    std::array<bool, 3> myAnswers = {};
+    mutable std::vector<WatcherQuestion> myAsked;
 };
 
 class BehaviourTreeTest : public ::testing::Test
@@ -131,25 +147,30 @@ TEST_F(BehaviourTreeTest, FailedSequenceRestartsAtItsFirstChildResettingTheFinis
     EXPECT_EQ(sequence.GetRunningChild(), 1);
 }
 
-TEST_F(BehaviourTreeTest, ConditionsAnswerTheirQuestionAndAreNamedByIndex)
+TEST_F(BehaviourTreeTest, ConditionsAskTheirOwnQuestionAndAreNamedByIt)
 {
-    BT_ConditionNode condition;
-    EXPECT_EQ(condition.Tick(myEnemy), BT_Status::Failure) << "no question asked: no";
-    bool answer = true;
-    condition.SetCondition([&](const EnemyControllerComponent&) { return answer; }, 2);
-    EXPECT_EQ(condition.Tick(myEnemy), BT_Status::Success);
-    answer = false;
-    EXPECT_EQ(condition.Tick(myEnemy), BT_Status::Failure);
-
-    const std::vector<std::pair<int, const char*>> names = {
-        {0, "Within Detection Range"}, {1, "Within Detection Angle"}, {2, "Within Shooting Range"},
-        {3, "Player Inside NavMesh"},  {4, "No name or Invalid"},     {-1, "No name or Invalid"}};
-    for (const auto& [index, name] : names)
+    struct Row
     {
-        condition.SetCondition({}, index);
-        EXPECT_STREQ(condition.GetName(), name) << index;
+        WatcherQuestion myQuestion;
+        const char* myName;
+    };
+    const Row rows[] = {{WatcherQuestion::PlayerWithinRange, "Within Detection Range"},
+                        {WatcherQuestion::PlayerWithinView, "Within Detection Angle"},
+                        {WatcherQuestion::PlayerWithinShootRange, "Within Shooting Range"}};
+    for (const Row& row : rows)
+    {
+        AnsweringWatcher watcher;
+        BT_ConditionNode condition(row.myQuestion);
+        EXPECT_STREQ(condition.GetName(), row.myName);
+        EXPECT_EQ(condition.GetType(), BT_NodeType::Condition);
+        EXPECT_EQ(condition.Tick(watcher), BT_Status::Failure) << row.myName;
+        watcher.myAnswers[static_cast<std::size_t>(row.myQuestion)] = true;
+        EXPECT_EQ(condition.Tick(watcher), BT_Status::Success) << row.myName;
+        EXPECT_EQ(watcher.myAsked, (std::vector<WatcherQuestion>{row.myQuestion, row.myQuestion})) << row.myName;
     }
-    EXPECT_EQ(condition.GetType(), BT_NodeType::Condition);
+    // A watcher with no player about answers no to each.
+    for (const Row& row : rows)
+        EXPECT_EQ(BT_ConditionNode(row.myQuestion).Tick(myEnemy), BT_Status::Failure) << row.myName;
 }
 
 TEST_F(BehaviourTreeTest, ActionsEnterEveryTickAndExecuteUnlessEnterFailed)
@@ -166,4 +187,35 @@ TEST_F(BehaviourTreeTest, ActionsEnterEveryTickAndExecuteUnlessEnterFailed)
     EXPECT_EQ(myJournal, (std::vector<std::string>{"reset", "enter"}));
     EXPECT_EQ(refusing.GetType(), BT_NodeType::Action);
     EXPECT_TRUE(refusing.GetChildren().empty());
+}
+
+TEST_F(BehaviourTreeTest, TreeObjectBuildsTheCalmBranchByRouteAndMode)
+{
+    struct Row
+    {
+        bool myHasRoute;
+        BT_PatrolNode::Mode myMode;
+        const char* myFirstCalm;
+    };
+    const Row rows[] = {{true, BT_PatrolNode::Mode::Loop, "Cyclic Patrol Action Node"},
+                        {true, BT_PatrolNode::Mode::BackAndForth, "NonCyclic Patrol Action Node"},
+                        {false, BT_PatrolNode::Mode::Loop, "Move to Position Action Node"}};
+    for (const Row& row : rows)
+    {
+        WatcherBehaviourTree tree(row.myHasRoute, row.myMode);
+        ASSERT_NE(tree.GetRoot(), nullptr);
+        EXPECT_EQ(tree.GetRoot()->GetType(), BT_NodeType::Selector);
+        const std::vector<BT_Node*> branches = tree.GetRoot()->GetChildren();
+        ASSERT_EQ(branches.size(), 2u);
+        std::vector<std::string> engage;
+        for (BT_Node* node : branches[0]->GetChildren())
+            engage.push_back(node->GetName());
+        EXPECT_EQ(engage, (std::vector<std::string>{"Within Detection Range", "Within Detection Angle",
+                                                    "Spot Player Action", "Move to Player Action Node",
+                                                    "Within Shooting Range", "Shoot Player Action"}));
+        const std::vector<BT_Node*> calm = branches[1]->GetChildren();
+        ASSERT_EQ(calm.size(), 2u);
+        EXPECT_STREQ(calm[0]->GetName(), row.myFirstCalm);
+        EXPECT_STREQ(calm[1]->GetName(), "Idle Action");
+    }
 }

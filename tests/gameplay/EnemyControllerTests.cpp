@@ -1,7 +1,7 @@
 #include "WatcherTestSupport.h"
 
 #include "foundation/StringHash.h"
-#include "gameplay/BT_NonCyclicPatrolNode.h"
+#include "gameplay/BT_PatrolNode.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
@@ -154,7 +154,7 @@ TEST_F(EnemyControllerTest, TurnStatesFollowTheTurnsSide)
 {
     EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f});
     Frame();
-    BT_NonCyclicPatrolNode patrol;
+    BT_PatrolNode patrol(BT_PatrolNode::Mode::BackAndForth);
     Transform& transform = enemy->GetOwner()->GetTransform();
     auto turn = [&](const Vector3f& aDirection) {
         transform.LookInDirection({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});

@@ -1,9 +1,7 @@
 #include "WatcherTestSupport.h"
 
-#include "gameplay/BT_CyclicPatrolNode.h"
 #include "gameplay/BT_IdleActionNode.h"
 #include "gameplay/BT_MoveToPlayerActionNode.h"
-#include "gameplay/BT_NonCyclicPatrolNode.h"
 #include "gameplay/BT_ShootPlayerActionNode.h"
 #include "gameplay/BT_SpotPlayerActionNode.h"
 #include "gameplay/AnimatorComponent.h"
