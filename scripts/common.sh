@@ -113,7 +113,7 @@ vimo_build() {
 VIMO_FUZZ_TARGETS=(level_fuzzer navmesh_fuzzer animated_model_fuzzer animation_fuzzer animation_events_fuzzer
   dds_fuzzer graph_fuzzer static_model_fuzzer font_fuzzer material_fuzzer ui_layout_fuzzer particle_emitter_fuzzer
   camera_sequence_fuzzer input_map_fuzzer settings_fuzzer sound_bank_fuzzer sound_file_fuzzer video_fuzzer
-  graph_source_fuzzer dds_upload_fuzzer)
+  graph_source_fuzzer dds_upload_fuzzer level_compiler_fuzzer)
 # vimo_fuzz_seeds <target>: the files the content tool generates (or the sources it reads) that seed
 # the target; the video fuzzer writes its own seeds with the engine's writer.
 vimo_fuzz_seeds() {
@@ -139,6 +139,7 @@ vimo_fuzz_seeds() {
     video_fuzzer) ;;
     graph_source_fuzzer) ls "$assets"/Graphs/*.graph.json ;;
     dds_upload_fuzzer) ls "$generated"/Textures/Fixtures/*.dds ;;
+    level_compiler_fuzzer) ls "$assets"/Levels/*.level.json "$VIMO_ROOT"/tests/content/mistakes/*.level.json ;;
     *) return 1 ;;
   esac
 }
