@@ -53,6 +53,8 @@ const Mistake MistakeTable[] = {
     {"IndexNotANumber", ": object \"Platform\": \"Index_x\" is not an index from 0 to 2147483647"},
     {"IndexOutOfRange", ": object \"Watcher\": \"EnemyIndex_99999999999\" is not an index from 0 to 2147483647"},
     {"NegativeIndex", ": object \"Speaker\": \"TriggerIndex_-4\" is not an index from 0 to 2147483647"},
+    {"ExitWithAStrayKey", ": object \"Exit\": \"Scene: Level3Loading\" is no tag of a LevelExit (\"SceneID: <scene>\")"},
+    {"EventTriggerWithoutEvent", ": object \"Pad\": an EventTrigger needs a tag naming its event (\"Event:<name>\")"},
     {"NaNTag", ": object \"Axe\": \"MaxAngle_nan\" is not a finite number"},
     {"InfiniteTag", ": object \"Axe\": \"Milliseconds_inf\" is not a finite number"},
     {"InfiniteNumber", ": object \"Lamp\": \"At\"[2]: 1e+300 is not a finite number"},

@@ -232,7 +232,17 @@ void Compiler::CheckLevel()
             if (!FindTag(entity.ActorTags, "SceneID:", value) ||
                 !std::binary_search(GameSceneNames().begin(), GameSceneNames().end(), value))
                 Fail(name, "\"SceneID: " + value + "\" names no scene");
+            // The exit's factory warns of any other key and ignores it.
+            for (const std::string& tag : entity.ActorTags)
+            {
+                const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(tag);
+                if (keyValue && FactoryTags::HashKey(keyValue->key, 0u) != FactoryTags::HashKey("Factory", 0u) &&
+                    FactoryTags::HashKey(keyValue->key, 0u) != FactoryTags::HashKey("SceneID", 0u))
+                    Fail(name, "\"" + tag + "\" is no tag of a LevelExit (\"SceneID: <scene>\")");
+            }
         }
+        else if (factory == "EventTrigger" && entity.ActorTags.size() <= 1)
+            Fail(name, "an EventTrigger needs a tag naming its event (\"Event:<name>\")");
         else if (factory == "SwingingAxe")
         {
             for (const char* key : {"MaxAngle_", "Milliseconds_"})
