@@ -97,8 +97,9 @@ void SGNode_MoveRigidbody::Tick(NodeResult& aResult)
     CommonUtilities::Vector3<float> point = myTarget;
     if (myDuration > 0.0f)
     {
-        // max after min turns a NaN into 0.
-        const float t = std::max(0.0f, std::min(1.0f, (dt + myElapsed) / myDuration));
+        // std::min keeps its first argument when a comparison with NaN fails, so a NaN goes first there
+        // and std::max then turns it into 0.
+        const float t = std::max(0.0f, std::min((dt + myElapsed) / myDuration, 1.0f));
         point = myStart + (myTarget - myStart) * t;
     }
     if (!WritePinValue("Current", point))

@@ -65,8 +65,9 @@ void SGNode_MoveToPosition::Tick(NodeResult& aResult)
     if (!absolute)
         target = myStart + target;
     const float dt = ScriptNodeDeltaTime();
-    // max after min turns a NaN (0 / 0) into 0.
-    const float t = std::max(0.0f, std::min(1.0f, (dt + myElapsed) / duration));
+    // std::min keeps its first argument when a comparison with NaN fails, so the NaN of 0 / 0 goes
+    // first there and std::max then turns it into 0.
+    const float t = std::max(0.0f, std::min((dt + myElapsed) / duration, 1.0f));
     const CommonUtilities::Vector3<float> point = myStart + (target - myStart) * t;
     if (!WritePinValue("Current", point))
         return ReportError(aResult, "Move to pos node failed to set output data!");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -229,4 +230,62 @@ TEST_F(MovementNodeTest, MoveToPositionReadsItsSettingsEachTickAndMovesNothing)
     Set<Vector3f>(*node, "From", Vector3f(0.0f, 0.0f, 30.0f));
     EXPECT_EQ(RunNode(*node, "Begin").myPin, "On begin");
     ExpectNear(Get<Vector3f>(*node, "Current"), {0.0f, 0.0f, 30.0f});
+}
+
+// 0 / 0 and inf / inf give NaN; a NaN share of the way is no way at all, never the whole way.
+TEST_F(MovementNodeTest, ANaNShareOfTheWayLeavesThePositionAtTheStart)
+{
+    auto* toPosition = static_cast<SGNode_MoveToPosition*>(myGraph.CreateNode(typeid(SGNode_MoveToPosition)));
+    Set<Vector3f>(*toPosition, "From", Vector3f(0.0f, 0.0f, 30.0f));
+    Set<Vector3f>(*toPosition, "To", Vector3f(60.0f, 0.0f, 30.0f));
+    Set<bool>(*toPosition, "Absolute", true);
+    Set<bool>(*toPosition, "Inactive after arrival", true);
+    Set<float>(*toPosition, "Tolerance", 0.01f);
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Row
+    {
+        const char* myCase;
+        ScriptGraphNode* myNode;
+        float myDuration;
+        bool myReverse;       // a second Begin back to where the first started, after one tick
+        bool myZeroDelta;     // the checked tick comes in a frame of no time
+        Vector3f myExpected;  // "Current" after the checked tick
+        const char* myExit;
+    };
+    const Row rows[] = {
+        {"to position, duration 0, frame of no time", toPosition, 0.0f, false, true, {0.0f, 0.0f, 30.0f}, "While moving"},
+        {"to position, duration 0, a frame of time", toPosition, 0.0f, false, false, {60.0f, 0.0f, 30.0f}, "Arrived"},
+        {"to position, duration 0 again, frame of no time", toPosition, 0.0f, false, true, {0.0f, 0.0f, 30.0f},
+         "While moving"},
+        // The reversed move starts at the first one's target and, at no share of its way, stays there.
+        {"rigid body reversed, endless duration", myNode, infinity, true, false, {300.0f, 0.0f, 0.0f},
+         "While moving"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.myCase);
+        myPlatform->GetTransform().SetPosition(Vector3f());
+        RunNode(*myNode, "Abort");
+        Set<float>(*row.myNode, "Duration", row.myDuration);
+        Set<Vector3f>(*myNode, "To", Vector3f(300.0f, 0.0f, 0.0f));
+        ASSERT_EQ(RunNode(*row.myNode, "Begin").myPin, "On begin");
+        if (row.myReverse)
+        {
+            // inf - 0 s covered makes the reversed move's elapsed time infinite too.
+            ASSERT_EQ(Tick(*row.myNode).myPin, "While moving");
+            myPlatform->GetTransform().SetPosition(Vector3f());
+            Set<Vector3f>(*myNode, "To", Vector3f(0.0f, 0.0f, 0.0f));
+            ASSERT_EQ(RunNode(*row.myNode, "Begin").myPin, "On begin");
+        }
+        if (row.myZeroDelta)
+        {
+            myTimer.UpdateAt(myNow);
+            ASSERT_EQ(myTimer.GetDeltaTime(), 0.0f);
+        }
+        const Outcome outcome = row.myZeroDelta ? RunNode(*row.myNode, "Tick") : Tick(*row.myNode);
+        EXPECT_EQ(outcome.myPin, row.myExit);
+        const Vector3f current = Get<Vector3f>(*row.myNode, "Current");
+        EXPECT_FALSE(std::isnan(current.x) || std::isnan(current.y) || std::isnan(current.z));
+        ExpectNear(current, row.myExpected);
+    }
 }
