@@ -124,7 +124,11 @@ std::optional<float> ParseFloat(std::string_view aText)
 {
     try
     {
-        return std::stof(std::string(aText));
+        const float value = std::stof(std::string(aText));
+        // std::stof takes "nan" and "inf"; no tag means either, and they would spread through a transform.
+        if (!std::isfinite(value))
+            return std::nullopt;
+        return value;
     }
     catch (const std::logic_error&)
     {

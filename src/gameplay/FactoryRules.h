@@ -64,7 +64,7 @@ std::optional<KeyValue> MatchKeyValuePattern(std::string_view aTag);
 std::uint32_t HashKey(std::string_view aKey, std::uint32_t aStart);
 
 // As std::stoi / std::stof read them (leading blanks skipped, text after the number ignored);
-// none when there is no number or it is out of range.
+// none when there is no number or it is out of range, and for a float also for NaN and infinity.
 std::optional<int> ParseInt(std::string_view aText);
 std::optional<float> ParseFloat(std::string_view aText);
 // A number that does not parse leaves aOut as it was and logs a warning naming the object, the

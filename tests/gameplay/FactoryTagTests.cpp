@@ -69,6 +69,9 @@ TEST(FactoryTags, NumbersReadAsTheStandardConversionsDo)
     EXPECT_EQ(FactoryTags::ParseFloat("1.5e2"), 150.0f);
     EXPECT_EQ(FactoryTags::ParseFloat("deg"), std::nullopt);
     EXPECT_EQ(FactoryTags::ParseFloat("1e999"), std::nullopt);
+    // std::stof reads these as numbers; no tag means them.
+    for (const char* notFinite : {"nan", "NaN", "-nan", " nan(7)", "inf", "-INF", "infinity", "Infinity5"})
+        EXPECT_EQ(FactoryTags::ParseFloat(notFinite), std::nullopt) << '"' << notFinite << '"';
 }
 
 TEST(FactoryTags, KeyValueScannerAgreesWithThePattern)

@@ -153,6 +153,14 @@ TEST_F(GameplayFactoryTest, EachGameplayFactoryNamesTagsAndBuildsItsComponentsIn
          {},
          {"StaticMesh", "SwingingAxe", "RigidDynamic", "Sound"},
          {"SwingingAxe factory: tag 'MaxAngle_abc' of GameObject 'Actor' does not hold a valid number!"}},
+        {"SwingingAxe",
+         {"Factory: SwingingAxe", "MaxAngle_nan", "Milliseconds_inf"},
+         {},
+         "Actor",
+         {},
+         {"StaticMesh", "SwingingAxe", "RigidDynamic", "Sound"},
+         {"SwingingAxe factory: tag 'MaxAngle_nan' of GameObject 'Actor' does not hold a valid number!",
+          "SwingingAxe factory: tag 'Milliseconds_inf' of GameObject 'Actor' does not hold a valid number!"}},
         {"DashBubble",
          {"Factory: DashBubble"},
          {Box(50, 50, 50)},
@@ -487,6 +495,9 @@ TEST_F(GameplayFactoryTest, PlatformsAxesAndExitsCarryTheirModelsLayersAndSettin
         {{"Factory: SwingingAxe", "Milliseconds_2000", "MaxAngle_30.5"}, 30.5f},
         {{"Factory: SwingingAxe"}, 0.0f},
         {{"Factory: SwingingAxe", "MaxAngle_45"}, 0.0f},
+        // Refused, so the defaults hold and the axe stays still instead of turning NaN.
+        {{"Factory: SwingingAxe", "MaxAngle_nan", "Milliseconds_2000"}, 0.0f},
+        {{"Factory: SwingingAxe", "MaxAngle_45", "Milliseconds_nan"}, 0.0f},
     };
     std::vector<GameObject*> axeObjects;
     for (const AxeCase& c : axes)
@@ -524,6 +535,12 @@ TEST_F(GameplayFactoryTest, PlatformsAxesAndExitsCarryTheirModelsLayersAndSettin
         EXPECT_NEAR(axeObjects[i]->GetComponent<SwingingAxeComponent>()->GetAngle() * 180.0f / 3.14159265f,
                     axes[i].degreesAtQuarter, 0.05f)
             << axes[i].tags.back();
+    for (std::size_t i = 0; i < axeObjects.size(); ++i)
+    {
+        const CommonUtilities::Matrix4x4<float> world = axeObjects[i]->GetTransform().GetGlobalMatrix();
+        for (std::size_t element = 0; element < 16; ++element)
+            EXPECT_TRUE(std::isfinite(world[element])) << axes[i].tags.back() << " element " << element;
+    }
     for (GameObject* object : {platform, axeObjects[0], exit})
         EXPECT_TRUE(object->GetComponent<RigidDynamicComponent>()->IsKinematic()) << object->GetName();
 }
