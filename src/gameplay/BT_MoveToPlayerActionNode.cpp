@@ -49,7 +49,9 @@ BT_Status BT_MoveToPlayerActionNode::Execute(WatcherAgent& anEnemy)
         anEnemy.SetGoal(Vector2f(p.x, p.z));
         anEnemy.ComputePath();
         const Vector2f next = anEnemy.GetNextPathPoint();
-        myTarget = Vector3f(next.x, 0.0f, next.y);
+        // The path's points are flat; at height 0 a watcher on a raised floor would spend its run
+        // speed on the height between and crawl across its floor.
+        myTarget = Vector3f(next.x, myStart.y, next.y);
         myPlannedPlayerX = p.x;
         myPlannedPlayerZ = p.z;
         myElapsed = 0.0f;

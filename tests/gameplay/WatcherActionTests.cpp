@@ -292,6 +292,98 @@ TEST_F(WatcherActionTest, PatrolsWalkTheirRoutesIdlingAfterEachLeg)
 
 namespace
 {
+// An L of nav mesh at a floor height: a leg along +x from the watcher's corner, then one along +z to
+// the player's; the way between them turns at the inner corner (1000, 500). Wide ranges, so the
+// whole chase runs before the watcher would shoot (detection 2000, de-aggro 4000, shoot 100).
+class WatcherRaisedChaseTest : public WatcherActionTest
+{
+protected:
+    void SetUp() override
+    {
+        mySettings = R"({ "General": { "WalkSpeed": 180, "RunSpeed": 420, "RotatingSpeed": 3.0,
+            "DetectionRange": 2000, "DetectionAngle": 100, "BehindDetectionRange": 250, "DeAggroRange": 4000,
+            "ShootRange": 100, "ProjectileSpeed": 1500, "IdleTime": 2.5 } })";
+        myWithNavMesh = false;
+        WatcherActionTest::SetUp();
+    }
+    void BuildL(float aFloor)
+    {
+        // One grid of 250 cm cells over (0, 0)-(1500, 1500) without the cells of x < 1000, z > 500,
+        // so the legs share their vertices and make one island.
+        std::vector<std::array<float, 3>> vertices;
+        std::vector<std::array<std::uint32_t, 3>> triangles;
+        constexpr int cells = 6;
+        for (int row = 0; row <= cells; ++row)
+            for (int column = 0; column <= cells; ++column)
+                vertices.push_back({250.0f * float(column), aFloor, 250.0f * float(row)});
+        const auto vertex = [](int aColumn, int aRow) { return static_cast<std::uint32_t>(aRow * (cells + 1) + aColumn); };
+        for (int row = 0; row < cells; ++row)
+            for (int column = 0; column < cells; ++column)
+            {
+                if (column < 4 && row >= 2)
+                    continue;
+                triangles.push_back({vertex(column, row), vertex(column + 1, row), vertex(column + 1, row + 1)});
+                triangles.push_back({vertex(column, row), vertex(column + 1, row + 1), vertex(column, row + 1)});
+            }
+        auto asset = std::make_shared<NavMeshAsset>();
+        asset->myResource = NavMeshAsset::BuildNavMesh(BuildNavMeshFileContents(vertices, triangles));
+        ASSERT_NE(asset->myResource, nullptr);
+        Create("NavMesh")->AddComponent<NavMeshComponent>()->SetNavMesh(asset);
+    }
+};
+} // namespace
+
+// The whole tree, at three frame rates: the chase runs along its floor at the run speed whatever
+// the floor's height.
+TEST_F(WatcherRaisedChaseTest, AChaseOnARaisedFloorRunsAsFastAsOneOnTheGround)
+{
+    const Vector3f watcherXZ(250.0f, 0.0f, 250.0f);
+    const Vector3f playerXZ(1250.0f, 0.0f, 1250.0f);
+    // Around the corner: two legs of about 790 cm, less the shoot range at the end.
+    const float way = (Vector3f(1000.0f, 0.0f, 500.0f) - watcherXZ).Length() +
+                      (playerXZ - Vector3f(1000.0f, 0.0f, 500.0f)).Length() - 100.0f;
+    for (const float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f})
+    {
+        float seconds[2] = {-1.0f, -1.0f};
+        const float floors[2] = {0.0f, 700.0f};
+        for (int f = 0; f < 2; ++f)
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", floor " << floors[f]);
+            myScene.reset();
+            myScene = std::make_unique<Scene>();
+            BuildL(floors[f]);
+            const Vector3f up(0.0f, floors[f], 0.0f);
+            GameObject* player = AddPlayer(playerXZ + up);
+            EnemyControllerComponent* enemy =
+                AddWatcher(watcherXZ + up, 1, 0, Vector3f(1.0f, 0.0f, 1.0f).GetNormalized());
+            float time = 0.0f;
+            float chaseStart = -1.0f;
+            float lowest = floors[f];
+            for (int frame = 0; frame < static_cast<int>(20.0f / dt); ++frame)
+            {
+                Frame(dt);
+                time += dt;
+                if (chaseStart < 0.0f && enemy->GetCurrentState() == EntityStateType::Running)
+                    chaseStart = time;
+                lowest = std::min(lowest, enemy->GetPosition().y);
+                if (chaseStart >= 0.0f &&
+                    (enemy->GetPosition() - player->GetTransform().GetPosition()).Length() <= 100.0f + 1.0f)
+                {
+                    seconds[f] = time - chaseStart;
+                    break;
+                }
+            }
+            ASSERT_GE(chaseStart, 0.0f) << "the watcher saw the player";
+            ASSERT_GE(seconds[f], 0.0f) << "the watcher reached the player";
+            EXPECT_GE(seconds[f], way / enemy->GetRunSpeed() - 2.0f * dt) << "never faster than its run speed";
+            EXPECT_NEAR(lowest, floors[f], 1.0f) << "on its floor all the way";
+        }
+        EXPECT_NEAR(seconds[1], seconds[0], 0.1f * seconds[0]) << "dt " << dt;
+    }
+}
+
+namespace
+{
 // The watcher with an animator: its clips at the generated lengths (windup 0.5 s, the shooting
 // loop 1 s played once) and the generated shooting-loop events.
 class WatcherBurstTest : public WatcherFixture
