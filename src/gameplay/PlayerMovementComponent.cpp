@@ -106,11 +106,15 @@ void PlayerMovementComponent::Update(float aDeltaTime)
 
 void PlayerMovementComponent::ScaleGroundInput(float aDeltaTime)
 {
-    const float speed = std::min(myWalkMaxVelocity, myCapsule->GetVelocity().Length() + aDeltaTime * myWalkForce);
+    const float fear = std::clamp(myFear, 0.0f, 1.0f) * (myFearMultiplier - 1.0f) + 1.0f;
+    // Last frame's speed already carries the fear factor; stepping on from it and scaling again
+    // would compound the factor into a crawl that depends on the frame rate. The step goes on
+    // from the unscared speed, so the player settles at the factor times the walking maximum.
+    const float current = fear > 0.0f ? myCapsule->GetVelocity().Length() / fear : 0.0f;
+    const float speed = std::min(myWalkMaxVelocity, current + aDeltaTime * myWalkForce);
     float turn = TurnTowards(myInput, aDeltaTime);
     if (turn >= MovementGroundTurnSnap)
         turn = 1.0f;
-    const float fear = std::clamp(myFear, 0.0f, 1.0f) * (myFearMultiplier - 1.0f) + 1.0f;
     myInput = myInput * (fear * turn * speed);
 }
 
@@ -140,7 +144,15 @@ void PlayerMovementComponent::UpdateGround(float aDeltaTime)
         return;
     }
     if (!hasInput)
-        myCapsule->SetVelocity(myCapsule->RotateToGroundNormal(myCapsule->GetVelocity()) * brake);
+    {
+        // The velocity already runs along the slope: turning it by the slope again each frame would
+        // lift it off the ground. Only what points off the ground plane goes before the brake.
+        const Vector3f velocity = myCapsule->GetVelocity();
+        const Vector3f normal = myCapsule->GetGroundNormal();
+        const float normalSqr = normal.LengthSqr();
+        const Vector3f along = normalSqr > 0.0f ? velocity - normal * (normal.Dot(velocity) / normalSqr) : velocity;
+        myCapsule->SetVelocity(along * brake);
+    }
     else
     {
         ScaleGroundInput(aDeltaTime);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "PlayerRig.h"
 #include "PlayerWorld.h"
 #include "RunFolder.h"
 #include "assets/PlayerSettingsAsset.h"
@@ -966,4 +967,103 @@ TEST_F(PlayerWorldTest, APlungeLeavesItsHitEffectOnTheFloorForTenSeconds)
     const float landed = world->GetFrames().back().myTime;
     ASSERT_TRUE(StepUntil(*world, 15.0f, [&] { return !alive(); }));
     EXPECT_NEAR(world->GetFrames().back().myTime - landed, 10.0f, 2.0f * myDt + 1e-3f);
+}
+
+namespace
+{
+using Vector3f = CommonUtilities::Vector3f;
+
+PlayerWorld::ScriptInput KeyAt(float aSeconds, SDL_Scancode aKey, bool aDown)
+{
+    PlayerWorld::ScriptInput input;
+    input.myAt = aSeconds;
+    input.myKind = PlayerWorld::ScriptInput::Kind::Key;
+    input.myCode = static_cast<int>(aKey);
+    input.myDown = aDown;
+    return input;
+}
+
+bool Finite(const CommonUtilities::Vector3f& aVector)
+{
+    return std::isfinite(aVector.x) && std::isfinite(aVector.y) && std::isfinite(aVector.z);
+}
+} // namespace
+
+// A watcher near a walking player scares it into the fear share of its walking speed, once: the
+// speed settles there at every frame rate instead of compounding into a crawl.
+TEST_F(PlayerWorldTest, AFrightenedPlayerWalksAtItsFearShareOfTheWalkingMaximumAtEveryRate)
+{
+    for (const float dt : Rates)
+        for (const float distance : {300.0f, 750.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", watcher " << distance << " cm away");
+            PlayerWorld::Script script;
+            script.myDt = dt;
+            script.mySeconds = 2.4f;
+            script.myStart = "Edge";
+            script.myInputs = {KeyAt(0.9f, SDL_SCANCODE_W, true)};
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.Start(script, error)) << error;
+            const PlayerSettings& s = world.GetSettings();
+            GameObject* watcher = world.GetScene().GetGameObjectManager()->CreateGameObject("Watcher");
+            watcher->AddTag("PatrollingWatcher");
+            while (!world.IsDone())
+            {
+                // Beside the player, at the same distance all the way.
+                watcher->GetTransform().SetPosition(world.GetPlayer()->GetTransform().GetPosition() +
+                                                    Vector3f(0.0f, 0.0f, distance));
+                world.Step(false);
+            }
+            const float fear = 1.0f - std::clamp((distance - s.myMinFearDistance) /
+                                                     (s.myMaxFearDistance - s.myMinFearDistance),
+                                                 0.0f, 1.0f);
+            const float expected = (fear * (s.myFearMultiplier - 1.0f) + 1.0f) * s.myWalkMaxVelocity;
+            ASSERT_LT(expected, s.myWalkMaxVelocity - 50.0f) << "the watcher is near enough to scare";
+            const std::vector<Frame>& frames = world.GetFrames();
+            const std::size_t walking = First(frames, State::Walking);
+            ASSERT_LT(walking, frames.size());
+            int settled = 0;
+            for (std::size_t i = walking; i < frames.size(); ++i)
+            {
+                EXPECT_EQ(frames[i].myState, State::Walking) << i;
+                EXPECT_LE(Horizontal(frames[i]), expected * 1.02f) << i;
+                // Half a second in, it walks at the share.
+                if (frames[i].myTime - frames[walking].myTime >= 0.5f)
+                {
+                    ++settled;
+                    EXPECT_NEAR(Horizontal(frames[i]), expected, 0.02f * expected) << i;
+                }
+            }
+            EXPECT_GE(settled, static_cast<int>(0.8f / dt));
+        }
+}
+
+// Letting go while running up the 30° ramp slows the player along the ramp at every frame rate:
+// the speed along the slope only falls and the player stays on the ground.
+TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItAtEveryRate)
+{
+    const float angle = 30.0f * 3.14159265f / 180.0f;
+    const Vector3f upSlope(std::cos(angle), std::sin(angle), 0.0f);
+    const Vector3f normal(-std::sin(angle), std::cos(angle), 0.0f);
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        const std::vector<Frame> frames = Run("run", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+        const std::size_t walking = First(frames, State::Walking);
+        const std::size_t idle = First(frames, State::Idle, walking);
+        ASSERT_LT(idle, frames.size());
+        ASSERT_GT(frames[idle - 1].myVelocity.Dot(upSlope), 500.0f) << "running up the ramp when let go";
+        int onRamp = 0;
+        for (std::size_t i = idle; i < frames.size() && frames[i].myTime - frames[idle].myTime < 0.5f; ++i)
+        {
+            if (frames[i].myPosition.x < 850.0f || frames[i].myPosition.x > 1600.0f)
+                continue;
+            ++onRamp;
+            EXPECT_TRUE(frames[i].myGrounded) << i;
+            EXPECT_LE(frames[i].myVelocity.Dot(upSlope), frames[i - 1].myVelocity.Dot(upSlope) + 0.5f) << i;
+            EXPECT_NEAR(frames[i].myVelocity.Dot(normal), 0.0f, 1.0f) << "along the ramp " << i;
+        }
+        EXPECT_GE(onRamp, static_cast<int>(0.4f / dt));
+    }
 }
