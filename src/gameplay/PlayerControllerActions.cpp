@@ -217,6 +217,11 @@ void PlayerControllerComponent::Land()
         myCameraController->myPendingHeightShift -= myCameraLift;
     myAirKickCharges = 3;
     const Vector2f p = ReadPlanar();
+    // A landing spends the buffers: kept, a jump it makes would carry one into the next landing.
+    const float jumpBuffer = myJumpBuffer;
+    const float slideBuffer = mySlideBuffer;
+    myJumpBuffer = -1.0f;
+    mySlideBuffer = -1.0f;
     if (myDeathScreenCountdown > 0.0f)
     {
         SetState(State::Idle);
@@ -227,13 +232,13 @@ void PlayerControllerComponent::Land()
         SpawnGroundEffect("PES_PlungeHit", 10.0f);
         SetState(State::PlungeFinish);
     }
-    else if (myJumpBuffer > 0.0f)
+    else if (jumpBuffer > 0.0f)
     {
         SpawnGroundEffect("PES_LandPuff", 10.0f);
         Jump();
         std::puts("Another Jump!");
     }
-    else if (mySlideBuffer > 0.0f && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
+    else if (slideBuffer > 0.0f && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
     {
         SpawnGroundEffect("PES_LandPuff", 10.0f);
         StartSlide(CameraRelative(p));
@@ -243,6 +248,20 @@ void PlayerControllerComponent::Land()
         SpawnGroundEffect("PES_LandPuff", 10.0f);
         SetState(State::Landing);
     }
+}
+
+bool PlayerControllerComponent::LandEndsAirStep()
+{
+    const State before = myCurrentState;
+    Land();
+    if (myCurrentState == before)
+        return false;
+    // The rest of the air step would read this frame's buttons as air input (a press stored as a
+    // buffer nothing counts down any more, a release taken for an early jump release); a press in
+    // the landing frame is the ground's: it jumps.
+    if (myCurrentState == State::Landing && Pressed("Jump"))
+        Jump();
+    return true;
 }
 
 void PlayerControllerComponent::SlideJump()

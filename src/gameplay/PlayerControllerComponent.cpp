@@ -430,6 +430,14 @@ void PlayerControllerComponent::ExitState(EntityStateType anOld, EntityStateType
     default:
         break;
     }
+    // These states' air input may set a buffer, which only Airborne counts down: into any other
+    // state it would outlive the flight it was pressed in.
+    const bool buffering = anOld == State::SlideJump || anOld == State::PlungeJump || anOld == State::LedgeClimb;
+    if (buffering && aNew != State::Airborne)
+    {
+        myJumpBuffer = -1.0f;
+        mySlideBuffer = -1.0f;
+    }
 }
 
 // ---- The frame ----
@@ -507,8 +515,8 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
     case State::Airborne:
         if (cameraHeld)
             UpdateAirborneCamera();
-        if (myStateTime >= myMinimumAirTime && IsGrounded())
-            Land();
+        if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
+            break;
         if (IsFalling())
             TryLedgeGrab();
         myJumpBuffer -= aDeltaTime;
@@ -554,8 +562,8 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             UpdateAirborneCamera();
         if (IsFalling() && IsClipFinished())
             SetState(State::Airborne);
-        if (myStateTime >= myMinimumAirTime && IsGrounded())
-            Land();
+        if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
+            break;
         if (IsFalling())
             TryLedgeGrab();
         HandleJumpInput();
@@ -579,8 +587,8 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             UpdateAirborneCamera();
         if (IsFalling())
             TryLedgeGrab();
-        if (myStateTime >= myMinimumAirTime && IsGrounded())
-            Land();
+        if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
+            break;
         HandleSlideJumpInput();
         if (myStateTime >= mySlideJumpDuration)
             SetState(State::Airborne);
@@ -608,8 +616,8 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             UpdateAirborneCamera();
         if (IsClipFinished())
             SetState(State::Airborne);
-        if (myStateTime >= myMinimumAirTime && IsGrounded())
-            Land();
+        if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
+            break;
         if (IsFalling())
             TryLedgeGrab();
         HandleAirInput();

@@ -53,6 +53,8 @@ public:
     void BubbleJump();
     void HitLever(const Vector3f& aLeverPosition);
     void Land();
+    // Land from an air state's step; true when the state changed, and the step then ends.
+    bool LandEndsAirStep();
     float UpdateFear();
     bool TryWallKick();
     void TryLedgeGrab();

@@ -1039,6 +1039,60 @@ TEST_F(PlayerWorldTest, AFrightenedPlayerWalksAtItsFearShareOfTheWalkingMaximumA
         }
 }
 
+// A Jump pressed in the frame the player lands jumps then (or, a frame later, from Landing); it is
+// never kept to jump again at a later landing that had no press.
+TEST_F(PlayerWorldTest, AJumpPressedOnTheLandingFrameJumpsAtOnceAndNeverAgainWithoutAPress)
+{
+    for (const float dt : Rates)
+    {
+        PlayerWorld::Script first;
+        first.myDt = dt;
+        first.mySeconds = 2.6f;
+        first.myInputs = {KeyAt(1.0f, SDL_SCANCODE_SPACE, true), KeyAt(1.7f, SDL_SCANCODE_SPACE, false)};
+        std::size_t landing = 0;
+        {
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.Start(first, error)) << error;
+            while (!world.IsDone())
+                world.Step(false);
+            const std::vector<Frame>& frames = world.GetFrames();
+            landing = First(frames, State::Landing, First(frames, State::Jump));
+            ASSERT_LT(landing, frames.size()) << "dt " << dt;
+        }
+        for (const std::size_t offset : {0u, 1u})
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", pressed " << offset << " frames after landing");
+            PlayerWorld::Script script = first;
+            const float pressed = static_cast<float>(landing + offset) * dt;
+            // A later jump from the ground, well after the second landing, then nothing.
+            const float later = static_cast<float>(landing) * dt + 1.6f;
+            script.myInputs.push_back(KeyAt(pressed, SDL_SCANCODE_SPACE, true));
+            script.myInputs.push_back(KeyAt(pressed + 3.0f * dt, SDL_SCANCODE_SPACE, false));
+            script.myInputs.push_back(KeyAt(later, SDL_SCANCODE_SPACE, true));
+            script.myInputs.push_back(KeyAt(later + 0.1f, SDL_SCANCODE_SPACE, false));
+            script.mySeconds = later + 2.0f;
+            World world;
+            std::string error;
+            ASSERT_TRUE(world.Start(script, error)) << error;
+            while (!world.IsDone())
+                world.Step(false);
+            const std::vector<Frame>& frames = world.GetFrames();
+            ASSERT_EQ(frames[landing].myState == State::Landing || frames[landing].myState == State::Jump, true)
+                << "the same flight as without the press";
+            const std::vector<std::size_t> jumps = Entries(frames, State::Jump);
+            ASSERT_EQ(jumps.size(), 3u) << "the first, the landing frame's and the later press's; no more";
+            EXPECT_GE(jumps[1], landing);
+            EXPECT_LE(jumps[1], landing + 1);
+            const auto laterFrame = static_cast<std::size_t>(std::lround(later / dt));
+            EXPECT_GE(jumps[2] + 1, laterFrame);
+            EXPECT_LE(jumps[2], laterFrame + 1);
+            // The last flight ends in a plain landing.
+            EXPECT_LT(First(frames, State::Landing, jumps[2]), frames.size());
+        }
+    }
+}
+
 // Letting go while running up the 30° ramp slows the player along the ramp at every frame rate:
 // the speed along the slope only falls and the player stays on the ground.
 TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItAtEveryRate)
