@@ -196,11 +196,16 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
                 SetState(State::BubbleEnter);
             }
         }
+        // A pickup or the final pickup touched in the frame of a death would leave Dead for a state
+        // that never respawns; only the hazard rule (which keeps the death) still applies then.
+        else if (myCurrentState == State::Dead)
+            continue;
         else if (layer & ContactPickup)
         {
             if (!other)
                 continue;
-            for (const std::string& tag : other->GetTags())
+            // In the level's order: the first ability tag that unlocks something wins.
+            for (const std::string& tag : other->GetTagsInOrder())
             {
                 if (tag.size() <= 6 || !tag.starts_with("Pickup_"))
                     continue;

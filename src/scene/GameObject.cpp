@@ -46,7 +46,8 @@ void GameObject::InsertTag(const char* aTag)
 {
     if (aTag == nullptr || aTag[0] == '\0')
         return;
-    myTags.emplace(aTag);
+    if (myTags.emplace(aTag).second)
+        myTagOrder.emplace_back(aTag);
 }
 
 bool GameObject::HasTag(const char* aTag) const

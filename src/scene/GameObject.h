@@ -38,6 +38,8 @@ public:
     void InsertTag(const char* aTag);
     bool HasTag(const char* aTag) const;
     const std::set<std::string>& GetTags() const { return myTags; }
+    // The same tags in the order they were first added (a level's own order).
+    const std::vector<std::string>& GetTagsInOrder() const { return myTagOrder; }
 
     bool IsDestroyed() const { return myIsDestroyed; }
     // Flags this object, its descendants and its components; nothing is freed until the manager's
@@ -142,6 +144,7 @@ private:
     std::string myName;
     GameObjectManager* myManager = nullptr;
     std::set<std::string> myTags;
+    std::vector<std::string> myTagOrder;
     bool myIsDestroyed = false;
     // Listed among the manager's objects with pass work, and where it was made among them.
     bool myIsWalked = false;

@@ -1121,3 +1121,61 @@ TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItAtEveryRate)
         EXPECT_GE(onRamp, static_cast<int>(0.4f / dt));
     }
 }
+
+// A hazard and a locked pickup touched in one frame: the death stands and the respawn comes,
+// whichever contact arrives first.
+TEST_F(PlayerWorldTest, AHazardAndAPickupInOneFrameStillRespawn)
+{
+    for (const bool hazardFirst : {true, false})
+    {
+        SCOPED_TRACE(hazardFirst ? "hazard made first" : "pickup made first");
+        std::unique_ptr<World> world = Start("pickup");
+        Scene& scene = world->GetScene();
+        const Vector3f at(300.0f, 60.0f, myCourse.myPickupsStart.z);
+        const Vector3f size(40.0f, 60.0f, 200.0f);
+        auto pickup = [&] { PlayerRig::Trigger(scene, "Pickup", at, size, 0x20)->AddTag("Pickup_AirKick"); };
+        if (!hazardFirst)
+            pickup();
+        PlayerRig::Trigger(scene, "Hazard", at, size, 0x10);
+        if (hazardFirst)
+            pickup();
+        while (!world->IsDone())
+            world->Step(false);
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t dead = First(frames, State::Dead);
+        ASSERT_LT(dead, frames.size());
+        const std::size_t respawned = First(frames, State::Idle, dead);
+        ASSERT_LT(respawned, frames.size()) << "the death ran its course";
+        EXPECT_NEAR(frames[respawned].myPosition.x, myCourse.myPickupsStart.x, 1.0f);
+        EXPECT_EQ(First(frames, State::AbilitySequenceAirKick, dead), frames.size());
+    }
+}
+
+// An object with two ability tags gives the one the level lists first, not the first by name.
+TEST_F(PlayerWorldTest, APickupWithTwoAbilityTagsGivesTheFirstInTheLevelsOrder)
+{
+    struct Row
+    {
+        const char* myFirst;
+        const char* mySecond;
+        State myExpected;
+    };
+    for (const Row& row : {Row{"Pickup_Plunge", "Pickup_AirKick", State::AbilitySequencePlunge},
+                           Row{"Pickup_AirKick", "Pickup_Plunge", State::AbilitySequenceAirKick}})
+    {
+        SCOPED_TRACE(row.myFirst);
+        std::unique_ptr<World> world = Start("pickup");
+        // In front of the lane's slide pickup, so touched first.
+        GameObject* pickup = PlayerRig::Trigger(world->GetScene(), "Pickup",
+                                                Vector3f(250.0f, 60.0f, myCourse.myPickupsStart.z),
+                                                Vector3f(40.0f, 60.0f, 200.0f), 0x20);
+        pickup->AddTag(row.myFirst);
+        pickup->AddTag(row.mySecond);
+        while (!world->IsDone())
+            world->Step(false);
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t sequence = First(frames, row.myExpected);
+        ASSERT_LT(sequence, frames.size());
+        EXPECT_EQ(First(frames, State::AbilitySequenceSlide), frames.size());
+    }
+}

@@ -70,6 +70,8 @@ TEST_F(GameObjectManagerTest, TagsAreAnOrderedSetAndTheIndexKeepsEveryAddition)
     a->AddTag(nullptr);
     a->AddTag("Camera");
     EXPECT_EQ(a->GetTags(), (std::set<std::string>{"Camera", "Player"}));
+    // The same tags in the order they came, each once.
+    EXPECT_EQ(a->GetTagsInOrder(), (std::vector<std::string>{"Player", "Camera"}));
     EXPECT_TRUE(a->HasTag("Player"));
     EXPECT_FALSE(a->HasTag("player"));
     EXPECT_FALSE(a->HasTag(nullptr));
@@ -87,6 +89,7 @@ TEST_F(GameObjectManagerTest, TagsAreAnOrderedSetAndTheIndexKeepsEveryAddition)
     // InsertTag touches only the object's own set.
     b->InsertTag("Hidden");
     EXPECT_TRUE(b->HasTag("Hidden"));
+    EXPECT_EQ(b->GetTagsInOrder(), (std::vector<std::string>{"Camera", "Hidden"}));
     EXPECT_EQ(myManager.FindGameObjectWithTag("Hidden"), nullptr);
 }
 
