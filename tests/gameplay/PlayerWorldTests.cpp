@@ -1179,3 +1179,25 @@ TEST_F(PlayerWorldTest, APickupWithTwoAbilityTagsGivesTheFirstInTheLevelsOrder)
         EXPECT_EQ(First(frames, State::AbilitySequenceSlide), frames.size());
     }
 }
+
+// The drop shadow goes with the capsule at the final pickup: its object is destroyed, nothing of
+// the player turns NaN, and the record shows no shadow instead of a NaN height.
+TEST_F(PlayerWorldTest, TheShadowGoesAtTheFinalPickupAndNothingTurnsNaN)
+{
+    std::unique_ptr<World> world = Start("final_pickup", [](PlayerWorld::Script& aScript) { aScript.mySeconds = 3.0f; });
+    while (!world->IsDone())
+    {
+        const Frame& frame = world->Step(false);
+        EXPECT_TRUE(Finite(frame.myPosition) && Finite(frame.myVelocity) && std::isfinite(frame.myShadowY))
+            << frame.myIndex;
+        EXPECT_EQ(frame.myShadow, frame.myState != State::FinalSequence) << frame.myIndex;
+        EXPECT_EQ(PlayerWorld::FormatFrame(frame).find("nan"), std::string::npos) << frame.myIndex;
+        for (GameObject* object : world->GetScene().GetGameObjectManager()->GetGameObjects())
+        {
+            EXPECT_TRUE(Finite(object->GetTransform().GetPosition())) << object->GetName() << " " << frame.myIndex;
+            if (frame.myState == State::FinalSequence)
+                EXPECT_NE(object->GetName(), "PlayerShadow") << frame.myIndex;
+        }
+    }
+    EXPECT_LT(First(world->GetFrames(), State::FinalSequence), world->GetFrames().size());
+}

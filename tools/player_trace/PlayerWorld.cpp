@@ -301,10 +301,13 @@ std::string FormatFrame(const Frame& aFrame)
     const std::string sounds = list(aFrame.mySounds);
     const std::string emitters = list(aFrame.myEmitters);
     const std::string events = list(aFrame.myEvents);
+    char shadow[32] = "-";
+    if (aFrame.myShadow)
+        std::snprintf(shadow, sizeof(shadow), "%.1f", static_cast<double>(aFrame.myShadowY));
     char line[768];
     std::snprintf(line, sizeof(line),
                   "%d %.4f %s height=%.1f x=%.1f y=%.1f z=%.1f vx=%.1f vy=%.1f vz=%.1f speed=%.1f grounded=%d "
-                  "camera=%d hold=%d vhold=%d lock=%d kicks=%d step=%.1f trail=%d shadow=%.1f emitters=%s events=%s "
+                  "camera=%d hold=%d vhold=%d lock=%d kicks=%d step=%.1f trail=%d shadow=%s emitters=%s events=%s "
                   "death=%d/%.2f top=%s sounds=%s",
                   aFrame.myIndex, static_cast<double>(aFrame.myTime),
                   state != globalEntityStateTypeNames.end() ? state->second.c_str() : "?",
@@ -316,7 +319,7 @@ std::string FormatFrame(const Frame& aFrame)
                   aFrame.myGrounded ? 1 : 0, aFrame.myCameraMode, aFrame.myCameraHoldAfterSequence ? 1 : 0,
                   aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0, aFrame.myAirKickCharges,
                   static_cast<double>(aFrame.myStepOffset), aFrame.myAfterImages ? 1 : 0,
-                  static_cast<double>(aFrame.myShadowY), emitters.c_str(), events.c_str(),
+                  shadow, emitters.c_str(), events.c_str(),
                   aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
                   aFrame.myTopScene.c_str(), sounds.c_str());
     if (aFrame.myWatcherState == EntityStateType::EMPTY)
@@ -712,10 +715,12 @@ void World::Impl::Record()
                 for (const auto& emitter : system->GetEmitters())
                     if (!emitter->IsStopped() && !emitter->IsFinished() && emitter->GetSettings())
                         frame.myEmitters.push_back(emitter->GetSettings()->Name);
-        frame.myShadowY = std::numeric_limits<float>::quiet_NaN();
         if (auto* shadow = myPlayer->GetComponent<ShadowBeneathComponent>())
             if (GameObject* plane = shadow->GetShadowObject())
+            {
+                frame.myShadow = true;
                 frame.myShadowY = plane->GetTransform().GetPosition().y;
+            }
     }
     CommonUtilities::Event event;
     while (myGlobalEvents.PollEvent(event))

@@ -84,7 +84,8 @@ struct Frame
     float myStepOffset = 0.0f; // the capsule's, cm
     bool myAfterImages = false; // the trail's after-images are on
     std::vector<std::string> myEmitters; // the player's particle emitters still emitting, by settings name
-    float myShadowY = 0.0f; // the drop shadow's height
+    bool myShadow = false;  // the player has its drop shadow (none after the final pickup)
+    float myShadowY = 0.0f; // the drop shadow's height, 0 without one
     // The global events dispatched at this frame's end, in order: "PlayerDeath", "ResetScripts".
     std::vector<std::string> myEvents;
     // The "Watcher" lane's watcher: its state (EMPTY without one), position, red cone and the
@@ -96,7 +97,7 @@ struct Frame
 };
 
 // One line: "frame t state height= x= y= z= vx= vy= vz= speed= grounded= camera= hold= vhold= lock=
-// kicks= step= trail= shadow= emitters=a,b events=a,b death= top= sounds=a,b", and on the watcher
+// kicks= step= trail= shadow= (- without one) emitters=a,b events=a,b death= top= sounds=a,b", and on the watcher
 // lane " watcher= wx= wz= red= balls=".
 std::string FormatFrame(const Frame& aFrame);
 
