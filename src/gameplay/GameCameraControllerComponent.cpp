@@ -447,7 +447,6 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
     Transform& camera = GetOwner()->GetTransform();
     InputSystem* input = InputSystem::Get();
     const Vector3f start = camera.GetPosition();
-    bool moved = !(aTarget == myLastTargetPosition);
 
     // 1. Look around.
     if (myLookAroundEnabled && input)
@@ -458,12 +457,10 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
         if (look.x != 0.0f)
         {
             RotateYaw(look.x * myRotationSpeed * mySensitivity * factor);
-            moved = true;
         }
         if (look.y != 0.0f)
         {
             RotatePitch(-look.y * myRotationSpeed * mySensitivity * factor);
-            moved = true;
         }
     }
 
@@ -507,7 +504,6 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
             myPan = goal;
         else
             myPan = myPan + direction * step;
-        moved = true;
     }
 
     // 4. The pivot's horizontal place.
@@ -525,7 +521,6 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
     }
 
     // 5 and 6. Height.
-    bool place = moved;
     if (myPendingHeightShift != 0.0f)
     {
         const float q = std::clamp(std::fabs(myPendingHeightShift) / 400.0f, 0.0f, 1.0f);
@@ -535,7 +530,6 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
             step = myPendingHeightShift;
         myPendingHeightShift -= step;
         myPivot.y += step;
-        place = true;
     }
     else if (!myVerticalHold)
     {
@@ -556,12 +550,11 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
                 myPivot.y = wanted;
             else
                 myPivot.y += std::copysign(step, gap);
-            place = true;
         }
     }
 
-    // 7. Behind the pivot.
-    if (place)
+    // 7. Behind the pivot, in every frame: when nothing moved, a door or a platform may still have
+    // come between a player standing still and the camera.
     {
         const Vector3f base = myPivot + myShakeOffset;
         bool blocked = false;
@@ -570,6 +563,10 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
             camera.SetPosition(base);
             camera.MoveBackward(myPlayerDistance);
             blocked = IsPathBlocked(start, camera.GetPosition(), true);
+            // The camera's own way may be clear while something came between it and the pivot.
+            if (!blocked)
+                blocked = IsPathBlocked(base + camera.GetForward().GetNormalized() * myCollisionRadius,
+                                        camera.GetPosition(), true);
         }
         if (myCurrentDistance != myPlayerDistance || blocked)
         {

@@ -152,6 +152,27 @@ TEST_F(GameCameraTest, AWallPullsTheCameraInNeverNearerThanTheRadiusAndLetsItGoA
     EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
 }
 
+// Nothing moves but a wall: the camera tests its way to the pivot in every frame, so a door or a
+// platform coming between it and a player standing still pulls it in, and lets it go again.
+TEST_F(GameCameraTest, AWallThatComesBetweenAStillPlayerAndTheCameraPullsTheCameraIn)
+{
+    StartOrbit(); // camera at z = -520
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    ASSERT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+    // A wall whose near face is 300 cm behind the pivot, made after the camera settled.
+    GameObject* wall = AddBox({0.0f, 0.0f, -350.0f}, {500.0f, 1000.0f, 50.0f});
+    Frame();
+    Frame();
+    EXPECT_NEAR(myCamera->GetCurrentDistance(), 300.0f, 0.5f);
+    EXPECT_GE(CameraPosition().z, -300.5f) << "at the wall, not behind it";
+    wall->Destroy();
+    Frame();
+    Frame();
+    EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+    EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
+}
+
 TEST_F(GameCameraTest, SnappingBehindTheTargetResolvesAgainstTheWall)
 {
     AddBox({0.0f, 0.0f, -250.0f}, {500.0f, 1000.0f, 50.0f}); // near face at z = -200
