@@ -290,6 +290,40 @@ TEST_F(WatcherActionTest, PatrolsWalkTheirRoutesIdlingAfterEachLeg)
     }
 }
 
+// The respawn resets the watcher: a chase or a burst under way ends with it, and the next frame
+// asks the engaging branch from its start (the watcher spots the player again from its post).
+TEST_F(WatcherActionTest, AResetEndsARunningChaseOrBurst)
+{
+    struct Row
+    {
+        const char* myCase;
+        float myPlayerX; // along the watcher's view, from 300
+        EntityStateType myRunning;
+    };
+    for (const Row& row : {Row{"chase", 1600.0f, EntityStateType::Running},
+                           Row{"burst", 1000.0f, EntityStateType::Shooting}})
+    {
+        SCOPED_TRACE(row.myCase);
+        myScene.reset();
+        myScene = std::make_unique<Scene>();
+        SetUpNavMeshObject();
+        AddPlayer({row.myPlayerX, 0.0f, 300.0f});
+        EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f});
+        int frames = 0;
+        for (; frames < 120 && enemy->GetCurrentState() != row.myRunning; ++frames)
+            Frame();
+        ASSERT_EQ(enemy->GetCurrentState(), row.myRunning);
+        Frame();
+        ASSERT_EQ(enemy->GetCurrentState(), row.myRunning) << "still under way";
+        enemy->Reset();
+        EXPECT_EQ(enemy->GetPosition(), Vector3f(300.0f, 0.0f, 300.0f));
+        Frame();
+        EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::PlayerSpotted) << "engaged afresh, not carried on";
+        EXPECT_TRUE(enemy->IsAggressive());
+        EXPECT_NEAR(enemy->GetPosition().x, 300.0f, 1.0f) << "not moved on by the old chase";
+    }
+}
+
 namespace
 {
 // An L of nav mesh at a floor height: a leg along +x from the watcher's corner, then one along +z to
