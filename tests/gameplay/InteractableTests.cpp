@@ -322,6 +322,37 @@ TEST_F(InteractableTest, LeverHandleTurnsAQuarterTurnAndBack)
     EXPECT_FLOAT_EQ(myLever->GetRotationProgress(), 0.0f);
 }
 
+// Pulled and left to turn far longer than its turn lasts, the handle stops exactly at a quarter
+// turn at every frame rate; pulled back, exactly where it began.
+TEST_F(InteractableTest, LeverHandleStopsExactlyAtItsFullTurnAtEveryRate)
+{
+    GameObject* lever = Lever(1);
+    Step();
+    GameObject* handle = myLever->GetHandle();
+    ASSERT_NE(handle, nullptr);
+    const Vector3f restUp = handle->GetTransform().GetUp().GetNormalized();
+    const Vector3f restForward = handle->GetTransform().GetForward().GetNormalized();
+    Post(lever, true);
+    Step();
+    auto turned = [&] {
+        return std::acos(std::clamp(handle->GetTransform().GetUp().GetNormalized().Dot(restUp), -1.0f, 1.0f));
+    };
+    for (const float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f})
+    {
+        SCOPED_TRACE(dt);
+        Interact(); // pulled: on
+        Steps(static_cast<int>(2.5f / dt), dt);
+        EXPECT_FLOAT_EQ(myLever->GetRotationProgress(), 1.0f);
+        EXPECT_NEAR(turned(), 3.1415927f / 2.0f, 1e-3f) << "a quarter turn, not past it";
+        // Turned forward about its x axis: the up axis now lies where forward was, or opposite.
+        EXPECT_NEAR(std::fabs(handle->GetTransform().GetUp().GetNormalized().Dot(restForward)), 1.0f, 1e-3f);
+        Interact(); // pulled again: off
+        Steps(static_cast<int>(2.5f / dt), dt);
+        EXPECT_FLOAT_EQ(myLever->GetRotationProgress(), 0.0f);
+        EXPECT_NEAR(turned(), 0.0f, 2e-3f) << "back where it began, not past it";
+    }
+}
+
 TEST_F(InteractableTest, MovingPlatformStepsToItsTargetWithoutOvershooting)
 {
     GameObject* platform = Create("Platform");
