@@ -16,6 +16,10 @@
 #include "PlayerWorld.h"
 #include "RunFolder.h"
 #include "assets/PlayerSettingsAsset.h"
+#include "audio/components/SoundComponent.h"
+#include "gameplay/EnemyControllerComponent.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/components/StaticMeshComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "gameplay/PlayerMovementComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -1200,4 +1204,78 @@ TEST_F(PlayerWorldTest, TheShadowGoesAtTheFinalPickupAndNothingTurnsNaN)
         }
     }
     EXPECT_LT(First(world->GetFrames(), State::FinalSequence), world->GetFrames().size());
+}
+
+// The watcher's cone as the factory and the game's materials make it: green on patrol, red from
+// the frame it spots the player, green again once the respawn resets it.
+TEST_F(PlayerWorldTest, TheWatchersConeIsRedFromTheSpottingAndGreenAgainAfterTheReset)
+{
+    std::unique_ptr<World> world = Start("watcher");
+    GameObject* object = world->GetScene().GetGameObjectManager()->FindGameObjectWithTag("PatrollingWatcher");
+    ASSERT_NE(object, nullptr);
+    auto* watcher = object->GetComponent<EnemyControllerComponent>();
+    ASSERT_NE(watcher, nullptr);
+    bool spotted = false;
+    bool reset = false;
+    while (!world->IsDone())
+    {
+        const Frame& frame = world->Step(false);
+        GameObject* cone = watcher->GetLightCone();
+        ASSERT_NE(cone, nullptr) << frame.myIndex;
+        const auto& slots = cone->GetComponent<StaticMeshComponent>()->GetModel().GetMaterialList();
+        ASSERT_FALSE(slots.empty());
+        const std::shared_ptr<MaterialAsset>& expected =
+            frame.myWatcherRed ? watcher->GetAggressiveMaterial() : watcher->GetCalmMaterial();
+        ASSERT_NE(expected, nullptr);
+        EXPECT_EQ(expected->GetName(), frame.myWatcherRed ? "M_RedLightCone" : "M_GreenLightCone");
+        for (std::size_t slot = 0; slot < std::min<std::size_t>(slots.size(), 2); ++slot)
+            EXPECT_EQ(slots[slot], std::static_pointer_cast<Material>(expected)) << frame.myIndex << " slot " << slot;
+        if (frame.myWatcherState == State::PlayerSpotted)
+        {
+            spotted = true;
+            EXPECT_TRUE(frame.myWatcherRed) << frame.myIndex;
+        }
+        // The respawn's frame: the watchers are reset with it.
+        if (spotted && frame.myIndex > 0 && world->GetFrames()[frame.myIndex - 1].myState == State::Dead &&
+            frame.myState == State::Idle)
+        {
+            reset = true;
+            EXPECT_FALSE(frame.myWatcherRed) << "reset with the respawn " << frame.myIndex;
+        }
+    }
+    EXPECT_TRUE(spotted);
+    EXPECT_TRUE(reset) << "the script ends after the respawn";
+}
+
+// Each of the player's sounds is there by its name as the factory adds it: played by that name,
+// its own tone is what the mix carries.
+TEST_F(PlayerWorldTest, ThePlayersNineteenSoundsPlayByTheirNames)
+{
+    const std::vector<std::string> names = {"Footstep", "Jump", "Slide", "SlideJump", "Land", "Airborne", "AirKick",
+                                            "WallKick", "GroundPoundLand", "GroundPoundJump", "LedgeGrab", "LedgeJump",
+                                            "Death", "DeathSpark", "Respawn", "Launch", "Huh", "Gasp", "HitLever"};
+    ASSERT_EQ(names.size(), 19u);
+    std::unique_ptr<World> world = Start("letgo", [](PlayerWorld::Script& aScript) {
+        aScript.myInputs.clear();
+        aScript.mySeconds = 30.0f;
+    });
+    // Settled and quiet on the floor.
+    for (int i = 0; i < 90; ++i)
+        world->Step();
+    ASSERT_TRUE(world->GetFrames().back().mySounds.empty());
+    auto* sound = world->GetPlayer()->GetComponent<SoundComponent>();
+    ASSERT_NE(sound, nullptr);
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(sound->PlaySound(name));
+        const Frame heard = world->Step();
+        EXPECT_TRUE(Heard(heard, name.c_str()));
+        EXPECT_EQ(heard.mySounds.size(), 1u) << "only its own tone";
+        sound->StopSound(name);
+        // Quiet again before the next.
+        for (int i = 0; i < 3; ++i)
+            world->Step();
+    }
+    EXPECT_FALSE(sound->PlaySound("Footsteps")) << "no sound of another name";
 }
