@@ -202,6 +202,55 @@ TEST_F(PlayerActionTest, JumpPressedNearTheGroundIsBufferedAndJumpsOnLanding)
     Key(SDL_SCANCODE_SPACE, false);
 }
 
+// A buffered press is spent by the landing it jumps at; the jump it makes lands plainly.
+TEST_F(PlayerActionTest, TheLandingThatTakesABufferedJumpSpendsTheBuffer)
+{
+    StartOnFloor();
+    Press(SDL_SCANCODE_SPACE);
+    ASSERT_TRUE(StepUntil(State::Airborne));
+    myPlayer->GetTransform().SetPosition(Position() + Vector3f(0.0f, 60.0f, 0.0f));
+    myCapsule->SetVelocity(Vector3f(0.0f, -100.0f, 0.0f));
+    Key(SDL_SCANCODE_SPACE, true); // held from here on: pressed once
+    Step();
+    ASSERT_GT(myController->myJumpBuffer, 0.0f);
+    ASSERT_TRUE(StepUntil(State::Jump, 1.0f));
+    EXPECT_EQ(myController->myJumpBuffer, -1.0f);
+    EXPECT_EQ(myController->mySlideBuffer, -1.0f);
+    ASSERT_TRUE(StepUntil(State::Landing, 3.0f)) << "the buffered jump lands without jumping again";
+    Key(SDL_SCANCODE_SPACE, false);
+}
+
+// The air input of SlideJump, PlungeJump and LedgeClimb may set the buffers; only Airborne counts
+// them down, so leaving for any other state drops them.
+TEST_F(PlayerActionTest, BuffersOfAFlightDoNotOutliveIt)
+{
+    StartOnFloor();
+    struct Row
+    {
+        State myFrom;
+        State myTo;
+        bool myKept;
+    };
+    const Row rows[] = {
+        {State::SlideJump, State::Airborne, true},       {State::PlungeJump, State::Airborne, true},
+        {State::LedgeClimb, State::Airborne, true},      {State::SlideJump, State::LedgeGrabBegin, false},
+        {State::PlungeJump, State::PlungeChannel, false}, {State::LedgeClimb, State::Dead, false},
+        {State::PlungeJump, State::BubbleEnter, false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(row.myFrom) << " to " << static_cast<int>(row.myTo));
+        myController->SetState(State::Idle);
+        myController->SetState(row.myFrom);
+        myController->myJumpBuffer = 0.8f;
+        myController->mySlideBuffer = 0.7f;
+        myController->SetState(row.myTo);
+        ASSERT_EQ(Current(), row.myTo);
+        EXPECT_EQ(myController->myJumpBuffer, row.myKept ? 0.8f : -1.0f);
+        EXPECT_EQ(myController->mySlideBuffer, row.myKept ? 0.7f : -1.0f);
+    }
+}
+
 TEST_F(PlayerActionTest, AnAirKickIntoAWallKicksOffItButAHazardWallDoesNot)
 {
     for (int hazard : {0, 1})
