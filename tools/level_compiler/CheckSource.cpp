@@ -127,7 +127,7 @@ void Compiler::ResolveNames()
                 continue;
             std::string line = tag.substr(8);
             line.erase(0, line.find_first_not_of(' '));
-            if (myLines.count(line) == 0)
+            if (myLinesRead && myLines.count(line) == 0)
                 Fail(object, "\"" + tag + "\" names no line of Audio/Lines.json");
             else if (myBankText.find("\"event:/Custom/" + line + "\"") == std::string::npos)
                 Fail(object, "\"" + tag + "\" has no event \"event:/Custom/" + line + "\" in Audio/Master.bank.json");

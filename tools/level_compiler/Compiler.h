@@ -220,6 +220,7 @@ private:
     std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
     std::map<std::string, std::filesystem::path> myModelPaths;
     std::set<std::string> myLines;
+    bool myLinesRead = true; // false when Audio/Lines.json does not parse
     std::string myBankText;
     std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
     std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material

@@ -224,10 +224,20 @@ void Compiler::ScanAssets()
     std::ostringstream linesText;
     linesText << linesFile.rdbuf();
     rapidjson::Document lines;
-    lines.Parse<rapidjson::kParseCommentsFlag>(linesText.str().c_str());
-    if (lines.IsObject())
+    const std::string text = linesText.str();
+    lines.Parse<rapidjson::kParseCommentsFlag>(text.c_str());
+    // A broken file is one error where it breaks, not one per line the level names.
+    if (lines.HasParseError())
     {
-        for (const auto& member : lines.GetObject())
+        myLinesRead = false;
+        myResult.myErrors.push_back(JsonSourceError::Describe(
+            audio / "Lines.json", text, lines.GetErrorOffset(),
+            std::string("not valid json: ") + rapidjson::GetParseError_En(lines.GetParseError())));
+    }
+    const Json& lineNames = lines;
+    if (lineNames.IsObject())
+    {
+        for (const auto& member : lineNames.GetObject())
             myLines.insert(member.name.GetString());
     }
     std::ifstream bankFile(audio / "Master.bank.json", std::ios::binary);
