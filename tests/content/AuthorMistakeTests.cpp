@@ -100,7 +100,7 @@ TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
         EXPECT_EQ(Check(mistake), "") << mistake.myFile;
 }
 
-// The sources that once allocated a cell per 50 cm of a huge top compile within 256 MB of address
+// The sources that once allocated a cell per 50 cm of a huge top compile within 32 MB of address
 // space beyond what the process already holds.
 TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
 {
@@ -123,7 +123,7 @@ TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
             if (status == nullptr || std::fscanf(status, "%lu", &pages) != 1)
                 _exit(3);
             std::fclose(status);
-            const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (256u << 20);
+            const rlim_t cap = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (32u << 20);
             const rlimit limit{cap, current.rlim_max};
             setrlimit(RLIMIT_AS, &limit);
             try
