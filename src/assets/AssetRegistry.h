@@ -54,6 +54,9 @@ public:
     // below it whose extension is registered. Throws when no type is registered or the root
     // folder cannot be walked.
     void ScanAssetFolder();
+    // The scan's first step alone: records the root that Settings.json's "Assets/RootPath" names,
+    // relative to the working directory. False, with a fatal line, without the file or the field.
+    bool ReadRootPathSetting();
 
     // Finds the asset by file name (extension optional, any case), loading it when no live
     // object of type T is cached. Empty when the name is unknown or the file fails to load.
@@ -105,7 +108,6 @@ private:
 
     static std::string NormalizeExtension(const char* aExtension);
     void RegisterExtension(std::type_index aType, const char* aExtension);
-    bool ReadRootPathSetting();
     std::shared_ptr<Asset> FindOrLoad(std::string_view aName, std::type_index aType, bool aValidate, bool aForceReload,
                                       CreateFunction aCreate, TypeCheckFunction anIsType);
     std::shared_ptr<Asset> LoadNew(std::string_view aName, const std::filesystem::path& aPath, bool aValidate,
