@@ -113,9 +113,11 @@ vimo_build() {
 VIMO_FUZZ_TARGETS=(level_fuzzer navmesh_fuzzer animated_model_fuzzer animation_fuzzer animation_events_fuzzer
   dds_fuzzer graph_fuzzer static_model_fuzzer font_fuzzer material_fuzzer ui_layout_fuzzer particle_emitter_fuzzer
   camera_sequence_fuzzer input_map_fuzzer settings_fuzzer sound_bank_fuzzer sound_file_fuzzer video_fuzzer
-  graph_source_fuzzer dds_upload_fuzzer level_compiler_fuzzer)
+  graph_source_fuzzer dds_upload_fuzzer level_compiler_fuzzer shader_cache_fuzzer input_script_fuzzer
+  run_settings_fuzzer game_graph_fuzzer level_population_fuzzer ui_manager_fuzzer)
 # vimo_fuzz_seeds <target>: the files the content tool generates (or the sources it reads) that seed
-# the target; the video fuzzer writes its own seeds with the engine's writer.
+# the target; the video and shader cache fuzzers write their own seeds with the engine's writer and
+# compiler.
 vimo_fuzz_seeds() {
   local generated="$VIMO_ROOT/Assets/Generated" assets="$VIMO_ROOT/Assets"
   case "$1" in
@@ -140,18 +142,25 @@ vimo_fuzz_seeds() {
     graph_source_fuzzer) ls "$assets"/Graphs/*.graph.json ;;
     dds_upload_fuzzer) ls "$generated"/Textures/Fixtures/*.dds ;;
     level_compiler_fuzzer) ls "$assets"/Levels/*.level.json "$VIMO_ROOT"/tests/content/mistakes/*.level.json ;;
+    shader_cache_fuzzer) ;;
+    input_script_fuzzer) ls "$VIMO_ROOT"/tests/app/input/*.json ;;
+    run_settings_fuzzer) ls "$VIMO_ROOT"/build/bin/Settings.json ;;
+    game_graph_fuzzer) ls "$generated"/Graphs/*.graph ;;
+    level_population_fuzzer) ls "$generated"/Levels/*.bl ;;
+    ui_manager_fuzzer) ls "$assets"/UI/UI_*.json ;;
     *) return 1 ;;
   esac
 }
 # vimo_fuzz_run <target> <corpus folder> [libFuzzer options...]: runs one target from build/asan.
 # LeakSanitizer skips exactly what the libraries leak by design (scripts/lsan.supp); the RHI upload
-# target runs without leak checks, as Mesa's allocations are reported from modules already unloaded.
+# target and the two on the game's engine run without leak checks, as Mesa's allocations are
+# reported from modules already unloaded.
 vimo_fuzz_run() {
   local target="$1" corpus="$2" leaks=1
   shift 2
   local options=()
   case "$target" in
-    dds_upload_fuzzer) leaks=0 ;;
+    dds_upload_fuzzer | level_population_fuzzer | ui_manager_fuzzer) leaks=0 ;;
     video_fuzzer) options+=(-max_len=20000) ;;
   esac
   env -C "$VIMO_ROOT/build/asan" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" \
