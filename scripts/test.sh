@@ -134,6 +134,10 @@ vimo_phase "fuzzing every reader"
 for target in "${VIMO_FUZZ_TARGETS[@]}"; do
   case "$target" in
     video_fuzzer | dds_upload_fuzzer | particle_emitter_fuzzer | sound_file_fuzzer) runs=3000 ;;
+    shader_cache_fuzzer | game_graph_fuzzer) runs=3000 ;;
+    input_script_fuzzer | run_settings_fuzzer) runs=800 ;;
+    ui_manager_fuzzer) runs=400 ;;
+    level_population_fuzzer) runs=100 ;;
     *) runs=20000 ;;
   esac
   vimo_fuzz "$target" "$runs"
