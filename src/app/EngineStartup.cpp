@@ -68,6 +68,7 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
                       size.y, defaults.myWidth, defaults.myHeight);
         GraphicsEngine::Destroy();
         aWindow->SetSize({defaults.myWidth, defaults.myHeight});
+        aWindow->CenterWindowPos();
         graphics = GraphicsEngine::Create();
         graphicsReady = graphics->Initialize(aWindow->GetHWND());
     }
