@@ -195,9 +195,9 @@ function(vimo_add_bench name)
   if(NOT ARG_SOURCES)
     return()
   endif()
-  add_executable(${name} ${ARG_SOURCES})
+  add_executable(${name} ${ARG_SOURCES} ${VIMO_ROOT}/bench/BenchLogFile.cpp)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
-  target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  target_link_libraries(${name} PRIVATE vimo_options ${ARG_DEPS} vimo_foundation benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
 # Adds every direct sub-folder that has a CMakeLists.txt of its own, in name order.

@@ -115,9 +115,9 @@ void BM_EventRingAnchor(benchmark::State& aState)
 }
 BENCHMARK(BM_EventRingAnchor);
 
-// What a passing log call costs the caller while the writer runs (run with 2>/dev/null): bursts
-// of 256 Warnings with two arguments, a frame's worth, timed on the caller; between bursts,
-// untimed, the writer catches up. Beside it the anchor: formatting the same line with fmt.
+// What a passing log call costs the caller while the writer runs (run with 2>/dev/null; the log
+// file is /dev/null, see BenchLogFile.cpp): bursts of 256 Warnings with two arguments, a frame's
+// worth, timed on the caller; between bursts, untimed, the writer catches up. Beside it the anchor: formatting the same line with fmt.
 constexpr int LogBurst = 256;
 
 void BM_LogCall(benchmark::State& aState)

@@ -43,7 +43,32 @@ std::filesystem::path ExecutablePath()
     auto path = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::filesystem::path("Vimo") : path;
 }
+
+// Made on first use: a program's static initialisers may choose the file before this file's own
+// statics exist.
+struct FileChoice
+{
+    std::mutex myMutex;
+    std::filesystem::path myPath; // empty: the executable's
+    bool myHasStarted = false;
+};
+
+FileChoice& TheFileChoice()
+{
+    static FileChoice choice;
+    return choice;
+}
 } // namespace
+
+bool LogManager::SetFilePathBeforeStart(const std::filesystem::path& aPath)
+{
+    FileChoice& choice = TheFileChoice();
+    std::lock_guard lock(choice.myMutex);
+    if (choice.myHasStarted)
+        return false;
+    choice.myPath = aPath;
+    return true;
+}
 
 LogManager& LogManager::Get()
 {
@@ -55,7 +80,12 @@ LogManager::LogManager()
 {
     myUseColours = isatty(STDERR_FILENO) == 1;
     // Known before the worker starts, so readers of the path never race the worker.
-    myLogFilePath = LogFilePathForExecutable(ExecutablePath());
+    {
+        FileChoice& choice = TheFileChoice();
+        std::lock_guard lock(choice.myMutex);
+        choice.myHasStarted = true;
+        myLogFilePath = choice.myPath.empty() ? LogFilePathForExecutable(ExecutablePath()) : choice.myPath;
+    }
     myIsRunning = true;
     myThread = std::thread(&LogManager::WorkerLoop, this);
 }

@@ -47,6 +47,10 @@ public:
                                   const std::string& aText);
     static std::string GetTimeString(bool aIncludeDate);
     static std::filesystem::path LogFilePathForExecutable(const std::filesystem::path& anExecutable);
+    // Before the log starts (the first Get): write it to aPath instead of the executable's file,
+    // e.g. "/dev/null" for programs whose lines are only load (benchmarks). False, changing
+    // nothing, once it has started.
+    static bool SetFilePathBeforeStart(const std::filesystem::path& aPath);
 
     ~LogManager();
 

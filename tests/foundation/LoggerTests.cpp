@@ -99,6 +99,14 @@ TEST(LoggerTest, LogFileIsNamedAfterTheExecutableInTheWorkingDirectory)
     EXPECT_EQ(LogManager::LogFilePathForExecutable("/x/tool.v2.exe"), std::filesystem::path("tool.v2.log"));
 }
 
+TEST(LoggerTest, TheFileCanOnlyBeChosenBeforeTheLogStarts)
+{
+    const std::filesystem::path path = LogManager::Get().GetLogFilePath();
+    EXPECT_EQ(path, std::filesystem::path("foundation_tests.log"));
+    EXPECT_FALSE(LogManager::SetFilePathBeforeStart("/dev/null"));
+    EXPECT_EQ(LogManager::Get().GetLogFilePath(), path);
+}
+
 TEST(LoggerTest, VerbosityDecidesWhichLevelsAreWrittenAndFormatted)
 {
     TestCategory category; // verbosity 3
