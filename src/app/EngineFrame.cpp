@@ -16,6 +16,7 @@
 #include "graphics/records/RenderData.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/RhiGpuTimer.h"
 #include "scene/DebugDrawer.h"
 #include "scene/SceneManager.h"
 
@@ -58,9 +59,32 @@ void HandleDebugKeys(EngineState& aState, GraphicsEngine& aGraphics)
         aGraphics.myVSyncMode = aGraphics.myVSyncMode ? 0 : 1;
 }
 
+// While the passes are timed, the overlay shows the last span's time of each (ms per frame and
+// share of the frame's GPU time).
+void ShowGpuTimes()
+{
+    RHI* rhi = GraphicsEngine::Get() ? GraphicsEngine::Get()->GetRHI() : nullptr;
+    if (!rhi || !rhi->GetGpuTimer().IsEnabled())
+        return;
+    const std::vector<RhiSectionTime>& times = rhi->GetGpuTimer().GetLast();
+    double total = 0.0;
+    for (const RhiSectionTime& time : times)
+        total += time.myMilliseconds;
+    ImGui::SetNextWindowPos(ImVec2(8.0f, 8.0f), ImGuiCond_FirstUseEver);
+    if (ImGui::Begin("GPU times", nullptr, ImGuiWindowFlags_AlwaysAutoResize))
+    {
+        ImGui::Text("%.3f ms a frame", total);
+        for (const RhiSectionTime& time : times)
+            ImGui::Text("%-24s %9.3f ms %5.1f %%", time.myName.c_str(), time.myMilliseconds,
+                        total > 0.0 ? 100.0 * time.myMilliseconds / total : 0.0);
+    }
+    ImGui::End();
+}
+
 // The overlay draws on the window after the back buffer is copied there.
 void RenderOverlay()
 {
+    ShowGpuTimes();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }

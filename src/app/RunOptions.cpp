@@ -6,6 +6,7 @@
 #include "game/VideoScene.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/RHI.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
@@ -53,7 +54,7 @@ SDL_Window* GameWindow()
 
 const char* RunOptions::Usage()
 {
-    return "Vimo [--frames N] [--fixed-step SECONDS] [--render-every N] [--push SCENE] [--report]\n"
+    return "Vimo [--frames N] [--fixed-step SECONDS] [--render-every N] [--push SCENE] [--report] [--gpu-times]\n"
            "     [--screenshot FOLDER@F1,F2,...] [--input FILE.json]";
 }
 
@@ -74,6 +75,8 @@ bool RunOptions::Parse(int anArgc, char** someArgv, RunOptions& anOut, std::stri
         std::string text;
         if (option == "--report")
             anOut.myReport = true;
+        else if (option == "--gpu-times")
+            anOut.myGpuTimes = true;
         else if (option == "--frames" || option == "--render-every")
         {
             std::uint64_t count = 0;
@@ -382,6 +385,11 @@ void RunOptionHooks::BeforeFrame(std::uint64_t aFrame)
         });
         if (usesGamepad)
             Gamepad();
+        if (myOptions.myGpuTimes)
+        {
+            if (GraphicsEngine* graphics = GraphicsEngine::Get(); graphics && graphics->GetRHI())
+                graphics->GetRHI()->GetGpuTimer().SetEnabled(true);
+        }
     }
     SendInputs(aFrame);
     // The limit's frame is the last: the quit arrives among its events.
@@ -428,6 +436,8 @@ void RunOptionHooks::AfterFrame(std::uint64_t aFrame)
     }
     if (myOptions.myReport && aFrame % 60 == 0)
         Report(aFrame);
+    if (myOptions.myGpuTimes && aFrame % 60 == 0)
+        ReportGpuTimes(aFrame);
 }
 
 void RunOptionHooks::AfterRun(std::uint64_t aFrameCount)
@@ -445,6 +455,38 @@ void RunOptionHooks::Report(std::uint64_t aFrame)
     myReportFrame = aFrame;
     std::printf("%s\n", MakeReport(aFrame, fps).c_str());
     std::fflush(stdout);
+}
+
+void RunOptionHooks::ReportGpuTimes(std::uint64_t aFrame)
+{
+    GraphicsEngine* graphics = GraphicsEngine::Get();
+    if (!graphics || !graphics->GetRHI())
+        return;
+    RhiGpuTimer& timer = graphics->GetRHI()->GetGpuTimer();
+    const std::uint64_t frames = timer.GetReadFrameCount();
+    const std::vector<RhiSectionTime> times = timer.Take();
+    std::printf("%s", MakeGpuTimesReport(aFrame, frames, times).c_str());
+    std::fflush(stdout);
+}
+
+std::string RunOptionHooks::MakeGpuTimesReport(std::uint64_t aFrame, std::uint64_t aFrameCount,
+                                               const std::vector<RhiSectionTime>& someTimes)
+{
+    double total = 0.0;
+    std::size_t width = 4;
+    for (const RhiSectionTime& time : someTimes)
+    {
+        total += time.myMilliseconds;
+        width = std::max(width, time.myName.size());
+    }
+    std::string text = fmt::format("gpu times, frame {} ({} frames): {:.3f} ms\n", aFrame, aFrameCount, total);
+    text += fmt::format("  {:<{}}  {:>9}  {:>6}\n", "pass", width, "ms", "share");
+    for (const RhiSectionTime& time : someTimes)
+    {
+        const double share = total > 0.0 ? 100.0 * time.myMilliseconds / total : 0.0;
+        text += fmt::format("  {:<{}}  {:>9.3f}  {:>5.1f}%\n", time.myName, width, time.myMilliseconds, share);
+    }
+    return text;
 }
 
 std::string RunOptionHooks::MakeReport(std::uint64_t aFrame, double aFramesPerSecond)

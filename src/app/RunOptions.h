@@ -1,9 +1,10 @@
 #pragma once
 // The command line's run options and the loop hooks that carry them out: a frame limit, a fixed
 // time step, drawing only every Nth frame, a scene pushed once the splash has gone, a report of the
-// frame rate and the scene stack, screenshots of chosen frames and scripted input.
+// frame rate and the scene stack, the GPU time of each pass, screenshots of chosen frames and scripted input.
 
 #include "app/GameRunHooks.h"
+#include "graphics/rhi/RhiGpuTimer.h"
 
 #include <SDL.h>
 
@@ -23,6 +24,7 @@ struct RunOptions
     std::uint64_t myRenderEvery = 1; // frames
     std::string myPushScene;
     bool myReport = false;
+    bool myGpuTimes = false;
     std::filesystem::path myScreenshotFolder;
     std::set<std::uint64_t> myScreenshotFrames;
     std::filesystem::path myInputFile;
@@ -75,12 +77,17 @@ public:
     // Before the first frame, on the started game: false, with anError naming the option, when
     // --push names a scene that no creator is registered under.
     bool CheckScenes(const SceneManager& aScenes, std::string& anError) const;
+    // "gpu times, frame F (N frames): T ms", then a line per section: name, ms per frame, share
+    // of the total.
+    static std::string MakeGpuTimesReport(std::uint64_t aFrame, std::uint64_t aFrameCount,
+                                          const std::vector<RhiSectionTime>& someTimes);
     // False when a screenshot could not be written.
     bool HasFailed() const { return myHasFailed; }
 
 private:
     void SendInputs(std::uint64_t aFrame);
     void Report(std::uint64_t aFrame);
+    void ReportGpuTimes(std::uint64_t aFrame);
     SDL_Joystick* Gamepad();
 
     RunOptions myOptions;

@@ -132,6 +132,7 @@ void GraphicsEngine::PrepareCommandList(GraphicsCommandList& aList)
 
 void GraphicsEngine::PrepareFrameCommandList(GraphicsCommandList& aList)
 {
+    aList.MarkSection("Frame clears");
     if (IsRenderTarget(myBackBuffer.get()))
         aList.ClearRenderTarget(*myBackBuffer);
     if (myDepthBuffer && myDepthBuffer->myDepthStencilView)

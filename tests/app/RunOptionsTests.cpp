@@ -8,6 +8,7 @@
 #include "game/VideoScene.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
+#include "graphics/rhi/RHI.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
@@ -39,7 +40,7 @@ TEST(RunOptionsParse, EveryOptionTogether)
 {
     RunOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--frames", "300", "--fixed-step", "0.0166667", "--render-every", "10", "--report", "--push",
+    ASSERT_TRUE(Parse({"--frames", "300", "--fixed-step", "0.0166667", "--render-every", "10", "--report", "--gpu-times", "--push",
                        "OptionsMenu", "--screenshot", "shots@20,290", "--input", "tour.json"},
                       options, error))
         << error;
@@ -47,6 +48,7 @@ TEST(RunOptionsParse, EveryOptionTogether)
     EXPECT_FLOAT_EQ(options.myFixedStep, 0.0166667f);
     EXPECT_EQ(options.myRenderEvery, 10u);
     EXPECT_TRUE(options.myReport);
+    EXPECT_TRUE(options.myGpuTimes);
     EXPECT_EQ(options.myPushScene, "OptionsMenu");
     EXPECT_EQ(options.myScreenshotFolder, "shots");
     EXPECT_EQ(options.myScreenshotFrames, (std::set<std::uint64_t>{20, 290}));
@@ -62,6 +64,7 @@ TEST(RunOptionsParse, NothingGivenMeansAnOrdinaryRun)
     EXPECT_EQ(options.myFixedStep, 0.0f);
     EXPECT_EQ(options.myRenderEvery, 1u);
     EXPECT_FALSE(options.myReport);
+    EXPECT_FALSE(options.myGpuTimes);
     EXPECT_TRUE(options.myScreenshotFrames.empty());
 }
 
@@ -260,6 +263,54 @@ TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsRefusedBefo
     options.myPushScene = "NoSuchScene";
     EXPECT_FALSE(RunOptionHooks(options).CheckScenes(Scenes(), error));
     EXPECT_EQ(error, "--push: no scene is registered as 'NoSuchScene'");
+}
+
+TEST(GpuTimesReport, EachPassWithItsMillisecondsAndShareOfTheTotal)
+{
+    EXPECT_EQ(RunOptionHooks::MakeGpuTimesReport(60, 57, {{"GBuffer", 3.0}, {"Bloom", 1.0}}),
+              "gpu times, frame 60 (57 frames): 4.000 ms\n"
+              "  pass            ms   share\n"
+              "  GBuffer      3.000   75.0%\n"
+              "  Bloom        1.000   25.0%\n");
+    // Nothing read yet: the header alone, no division by zero.
+    EXPECT_EQ(RunOptionHooks::MakeGpuTimesReport(60, 0, {}), "gpu times, frame 60 (0 frames): 0.000 ms\n"
+                                                             "  pass         ms   share\n");
+    EXPECT_EQ(RunOptionHooks::MakeGpuTimesReport(120, 1, {{"Present", 0.0}}),
+              "gpu times, frame 120 (1 frames): 0.000 ms\n"
+              "  pass            ms   share\n"
+              "  Present      0.000    0.0%\n");
+}
+
+TEST_F(RunOptionHooksInGame, GpuTimesNameTheSplashAndTheMenuPassesEverySixtyFrames)
+{
+    ASSERT_TRUE(StartGame());
+    RunOptions options;
+    options.myFrames = 120;
+    options.myFixedStep = 1.0f / 30.0f;
+    options.myGpuTimes = true;
+    RunOptionHooks hooks(options);
+    testing::internal::CaptureStdout();
+    Run(hooks);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    GraphicsEngine::Get()->GetRHI()->GetGpuTimer().SetEnabled(false);
+
+    // Frames 1-60 show the splash video; the menu follows it after about 90 frames.
+    const std::size_t second = printed.find("gpu times, frame 120 (");
+    ASSERT_NE(printed.find("gpu times, frame 60 ("), std::string::npos) << printed;
+    ASSERT_NE(second, std::string::npos) << printed;
+    const std::string first = printed.substr(0, second);
+    EXPECT_NE(first.find("  Video "), std::string::npos) << first;
+    EXPECT_EQ(first.find("  GBuffer "), std::string::npos) << first;
+    const std::string last = printed.substr(second);
+    for (const char* pass : {"  Present ", "  Frame clears ", "  GBuffer ", "  Ambient light ", "  Luminance ",
+                             "  Tone map ", "  Copy to back buffer ", "  Text "})
+        EXPECT_NE(last.find(pass), std::string::npos) << pass << " missing from\n" << last;
+    // The shares add up to the whole.
+    double shares = 0.0;
+    const std::regex share(R"(([0-9.]+)%\n)");
+    for (auto match = std::sregex_iterator(last.begin(), last.end(), share); match != std::sregex_iterator(); ++match)
+        shares += std::stod((*match)[1]);
+    EXPECT_NEAR(shares, 100.0, 0.5) << last;
 }
 
 TEST_F(RunOptionHooksInGame, TheReportListsTheStackTopFirstByNameElseClass)

@@ -81,6 +81,7 @@ void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const 
     UploadFrameBuffer(aList, MakeFrameBufferData(camera, aTotalTime, aDeltaTime), AllStages);
 
     // Each submesh's own material decides blending and depth writes.
+    aList.MarkSection("Forward meshes");
     aList.SetRenderTarget(myHDRBuffer.get(), myDepthBuffer.get());
     if (myGBuffer)
         aList.SetGBufferShaderResources(*myGBuffer, GBufferForwardRegister, ShaderStageFlags::Pixel);
@@ -90,6 +91,7 @@ void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const 
         DrawAnimatedMesh(*instance, aList);
 
     // Not sorted: systems draw in the order they were submitted.
+    aList.MarkSection("Particles");
     aList.SetRenderTarget(myHDRBuffer.get(), myDepthBuffer.get());
     for (const std::shared_ptr<ParticleSystem>& system : someLists.myParticleSystems)
     {

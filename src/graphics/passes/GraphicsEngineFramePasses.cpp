@@ -62,6 +62,7 @@ void GraphicsEngine::RenderVideo(GraphicsCommandList& aList)
     const PipelineStateObject* pso = GetPSO(PsoSlot::Video);
     if (!pso)
         return;
+    aList.MarkSection("Video");
     aList.SetRenderTarget(myBackBuffer.get(), nullptr);
     aList.SetPSO(*pso);
     aList.SetTexture(myVideoSource->GetFrameTexture(), 0, ShaderStageFlags::Pixel);

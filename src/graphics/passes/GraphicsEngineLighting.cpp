@@ -23,6 +23,8 @@
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/Texture.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -95,6 +97,7 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
     Texture* hdr = myHDRBuffer.get();
 
     // Ambient light over the whole geometry buffer.
+    aList.MarkSection("Ambient light");
     aList.SetRenderTarget(hdr, nullptr);
     if (myGBuffer)
         aList.SetGBufferShaderResources(*myGBuffer, 0, ShaderStageFlags::Pixel);
@@ -116,6 +119,8 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
                 const std::size_t index = batch.AddLight(light);
                 if (shadowPSO)
                     aList.SetPSOOverride(*shadowPSO, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState);
+                if (shadowPSO && HasShadowMaps(light) && GraphicsCommandList::AreSectionsMarked())
+                    aList.MarkSection(fmt::format("Shadow maps, light {}", i));
                 if (shadowPSO && HasShadowMaps(light) &&
                     Passes::RenderShadowMaps(*this, light, cameraFrustum, someStaticCasters, someAnimatedCasters,
                                              someStaticSpheres, someAnimatedSpheres, selection, aTotalTime, aDeltaTime,
@@ -125,6 +130,8 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
                 }
             }
 
+            if (GraphicsCommandList::AreSectionsMarked())
+                aList.MarkSection(fmt::format("Lights {}-{}", first, end - 1));
             aList.SetRenderTarget(nullptr, nullptr);
             aList.SetTextures(batch.GetShadowMaps2D().data(), LightBatch::MaxLightCount, FirstShadowMap2DRegister,
                               ShaderStageFlags::Pixel);
@@ -154,6 +161,7 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
 
     // Emission and other effects onto the lit picture; the target and the geometry buffer are
     // still bound from the ambient draw or the last batch.
+    aList.MarkSection("Effects");
     DrawFullScreen(aList, GetPSO(PsoSlot::Effects));
 
     if (Texture* fullScreen = GetRenderTarget(RenderTargetSlot::FullScreen))

@@ -149,6 +149,7 @@ void GraphicsEngine::RenderObjects(GraphicsCommandList& aList, const FrameRender
     const PipelineStateObject* skyboxPSO = GetPSO(PsoSlot::SkyBox);
     if (mySkybox && skyboxPSO && IsRenderTarget(myHDRBuffer.get()))
     {
+        aList.MarkSection("Skybox");
         aList.SetRenderTarget(myHDRBuffer.get(), nullptr);
         aList.SetPSOOverride(*skyboxPSO, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState);
         mySkybox->SetTransform(GetSkyboxTransform(camera));
@@ -164,6 +165,7 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& som
                                    const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances,
                                    GraphicsCommandList& aList)
 {
+    aList.MarkSection("GBuffer");
     aList.SetGBufferRenderTargets(&aGBuffer, myDepthBuffer.get());
 
     // The batches' matrices are written once all their draws are recorded, straight into the
@@ -191,6 +193,7 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& som
                                   "Z9DepthBufferBeforePlayer");
     }
 
+    aList.MarkSection("GBuffer animated");
     for (const AnimatedMeshInstance* instance : someAnimatedInstances)
         DrawAnimatedMesh(*instance, aList);
 
@@ -215,6 +218,7 @@ void GraphicsEngine::Passes::RenderSSAO(GraphicsEngine& anEngine, GraphicsComman
         return;
     const Texture* depth = anEngine.myDepthBuffer.get();
 
+    aList.MarkSection("SSAO");
     aList.SetRenderTarget(half, nullptr);
     aList.SetPSO(*ssaoPSO);
     if (const Texture* blueNoise = TextureOf(anEngine.myBlueNoiseTexture))
@@ -222,6 +226,7 @@ void GraphicsEngine::Passes::RenderSSAO(GraphicsEngine& anEngine, GraphicsComman
     aList.SetTexture(depth, DepthRegister, ShaderStageFlags::Pixel);
     aList.Draw(4);
 
+    aList.MarkSection("SSAO blur");
     aList.SetRenderTarget(half2, nullptr);
     aList.SetPSO(*horizontalPSO);
     aList.SetTexture(half, 0, ShaderStageFlags::Pixel);
@@ -234,6 +239,7 @@ void GraphicsEngine::Passes::RenderSSAO(GraphicsEngine& anEngine, GraphicsComman
     aList.SetTexture(half2, 0, ShaderStageFlags::Pixel);
     aList.Draw(4);
 
+    aList.MarkSection("SSAO resample");
     aList.SetRenderTarget(ssao, nullptr);
     aList.SetPSO(*resamplePSO);
     aList.SetTexture(half, 0, ShaderStageFlags::Pixel);

@@ -76,6 +76,7 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
     };
 
     // Luminance comes from the lit picture before fog and bloom change it.
+    aList.MarkSection("Luminance");
     if (fullScreenDraw(*luminance, PsoSlot::Luminance))
     {
         aList.SetTexture(hdr, 0, ShaderStageFlags::Pixel);
@@ -84,6 +85,7 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
 
     if (anEngine.myDistanceFog != 0)
     {
+        aList.MarkSection("Distance fog");
         const std::array<float, 8> fog = anEngine.GetDistanceFogBufferData();
         anEngine.UpdateConstantBuffer(aList, DistanceFogBufferSlot, fog.data(), sizeof(fog), DistanceFogBufferRegister,
                                       ShaderStageFlags::Pixel);
@@ -98,6 +100,7 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
 
     if (anEngine.myBloom != 0)
     {
+        aList.MarkSection("Bloom");
         CopyIntoTarget(anEngine, aList, *luminance, *half);
         CopyIntoTarget(anEngine, aList, *half, *quarter);
         if (fullScreenDraw(*quarter2, PsoSlot::GaussianBlurHorizontal))
@@ -165,6 +168,7 @@ void GraphicsEngine::Passes::RenderOutputView(GraphicsEngine& anEngine, Graphics
         const PipelineStateObject* toneMapPSO = toneMapper != PsoSlot::Count ? anEngine.GetPSO(toneMapper) : nullptr;
         if (toneMapPSO)
         {
+            aList.MarkSection("Tone map");
             CopyIntoTarget(anEngine, aList, *hdr, *full);
             aList.SetRenderTarget(hdr, nullptr);
             aList.SetPSO(*toneMapPSO);
@@ -174,17 +178,20 @@ void GraphicsEngine::Passes::RenderOutputView(GraphicsEngine& anEngine, Graphics
         const PipelineStateObject* fxaa = anEngine.GetPSO(PsoSlot::FXAA);
         if (anEngine.myFXAA == FXAAMode::On && fxaa)
         {
+            aList.MarkSection("FXAA");
             CopyIntoTarget(anEngine, aList, *hdr, *full);
             aList.SetRenderTarget(hdr, nullptr);
             aList.SetPSO(*fxaa);
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
+        aList.MarkSection("Copy to back buffer");
         CopyIntoTarget(anEngine, aList, *hdr, *back);
         return;
     }
     if (view >= DebugRenderPassCount)
         return;
+    aList.MarkSection("Debug view");
 
     if (view <= GBufferViews.size())
     {

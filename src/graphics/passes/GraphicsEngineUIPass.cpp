@@ -219,6 +219,7 @@ void GraphicsEngine::RenderPlayerSeeThrough(GraphicsCommandList& aList, const An
     const PipelineStateObject* seeThrough = GetPSO(PsoSlot::PlayerSeeThrough);
     if (!seeThrough)
         return;
+    aList.MarkSection("Player see-through");
     aList.SetRenderTarget(myBackBuffer.get(), nullptr);
     // The player's own vertex stage, layout and topology; the see-through look and its blending.
     aList.SetPSOOverride(*seeThrough, PSOOverrideFlags::PixelShader | PSOOverrideFlags::RasterizerState |
@@ -236,6 +237,7 @@ void GraphicsEngine::RenderUI(GraphicsCommandList& aList, FrameRenderLists& some
     Sprite2D* sprites = const_cast<Sprite2D*>(someLists.mySprites.myData);
     TextWidget* texts = const_cast<TextWidget*>(someLists.myTextWidgets.myData);
 
+    aList.MarkSection("Sprites");
     aList.SetRenderTarget(myBackBuffer.get(), nullptr);
     if (sprites)
     {
@@ -244,6 +246,7 @@ void GraphicsEngine::RenderUI(GraphicsCommandList& aList, FrameRenderLists& some
             DrawSprite(sprites[i], aList);
     }
 
+    aList.MarkSection("Text");
     aList.SetRenderTarget(myBackBuffer.get(), nullptr);
     for (std::size_t i = 0; texts && i < someLists.myTextWidgets.myCount; ++i)
         DrawTextWidget(texts[i], aList);
@@ -253,6 +256,7 @@ void GraphicsEngine::RenderDebugLines(GraphicsCommandList& aList, const Camera& 
                                       std::size_t aLineCount, const DebugShape* someShapes, std::size_t aShapeCount,
                                       float aTotalTime, float aDeltaTime)
 {
+    aList.MarkSection("Debug lines");
     UploadFrameBuffer(aList, MakeFrameBufferData(aCamera, aTotalTime, aDeltaTime),
                       ShaderStageFlags::Vertex | ShaderStageFlags::Geometry);
 

@@ -297,3 +297,15 @@ bool GraphicsCommandList::CopyTexture(const Texture& aSource, Texture& aDestinat
     aDestination.myClearColor = aSource.myClearColor;
     return true;
 }
+
+void GraphicsCommandList::MarkSection(std::string_view aName)
+{
+    if (!AreSectionsMarked())
+        return;
+    RhiCommand& command = Push(RhiCommandType::MarkSection);
+    const std::size_t offset = myArena.Append(aName.size());
+    command.myArgs[0] = static_cast<std::uint32_t>(offset);
+    command.myArgs[1] = static_cast<std::uint32_t>(aName.size());
+    if (!aName.empty())
+        std::memcpy(myArena.data() + offset, aName.data(), aName.size());
+}

@@ -6,9 +6,11 @@
 
 #include "graphics/rhi/RHICommandList.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class Texture;
 class GBuffer;
@@ -77,7 +79,16 @@ public:
     // source's viewport and clear colour.
     bool CopyTexture(const Texture& aSource, Texture& aDestination);
 
+    // Starts a timed section named aName (the GPU timer, RhiGpuTimer): it lasts until the next
+    // mark or the end of the list. Records nothing while the timer is off.
+    void MarkSection(std::string_view aName);
+    // Set by the timer: whether marks are recorded, for every list.
+    static void SetSectionsMarked(bool aMarked) { ourSectionsMarked.store(aMarked, std::memory_order_relaxed); }
+    static bool AreSectionsMarked() { return ourSectionsMarked.load(std::memory_order_relaxed); }
+
 private:
     RhiCommand& Push(RhiCommandType aType);
     void AssertRecording() const;
+
+    inline static std::atomic<bool> ourSectionsMarked{false};
 };

@@ -11,6 +11,7 @@
 #include "graphics/rhi/PipelineStateObjectFactory.h"
 #include "graphics/rhi/RhiBuffer.h"
 #include "graphics/rhi/RhiFormat.h"
+#include "graphics/rhi/RhiGpuTimer.h"
 #include "graphics/rhi/RhiReplayer.h"
 #include "graphics/rhi/RhiResourceQueue.h"
 #include "graphics/rhi/RhiSampler.h"
@@ -51,7 +52,7 @@ std::vector<std::byte> CopyBytes(const void* someData, std::size_t aByteCount)
 }
 } // namespace
 
-RHI::RHI() : myQueue(std::make_shared<RhiResourceQueue>()) {}
+RHI::RHI() : myQueue(std::make_shared<RhiResourceQueue>()), myGpuTimer(std::make_unique<RhiGpuTimer>()) {}
 
 RHI::~RHI()
 {
@@ -69,6 +70,7 @@ void RHI::Release()
     myQueue->Drain();
     myQueue->SetDestroyListener(nullptr);
     myReplayer.reset();
+    myGpuTimer->Release();
     if (myPresentFramebuffer != 0)
         glDeleteFramebuffers(1, &myPresentFramebuffer);
     myPresentFramebuffer = 0;
@@ -139,6 +141,7 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
     mySwapChainName = "Swap Chain";
 
     myReplayer = std::make_unique<RhiReplayer>();
+    myReplayer->SetTimer(myGpuTimer.get());
     myQueue->SetDestroyListener([this](const RhiObject* anObject) {
         if (myReplayer)
             myReplayer->Forget(anObject);
@@ -235,6 +238,7 @@ void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
     SDL_GL_SetSwapInterval(aMode == VSyncMode::On ? 1 : 0);
     if (myPresentFramebuffer != 0)
     {
+        myGpuTimer->Begin("Present");
         int drawableWidth = 0;
         int drawableHeight = 0;
         SDL_GL_GetDrawableSize(myWindow, &drawableWidth, &drawableHeight);
@@ -257,10 +261,12 @@ void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
         glDisable(GL_FRAMEBUFFER_SRGB);
         glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
         glViewport(0, 0, drawableWidth, drawableHeight);
+        myGpuTimer->Begin("Debug overlay");
         anOverlay();
         glClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
         glEnable(GL_FRAMEBUFFER_SRGB);
     }
+    myGpuTimer->EndFrame();
     SDL_GL_SwapWindow(myWindow);
 }
 

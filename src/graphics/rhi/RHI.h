@@ -26,6 +26,7 @@ class GraphicsCommandList;
 class RhiObject;
 class RhiResourceQueue;
 class RhiReplayer;
+class RhiGpuTimer;
 class RhiTexture;
 struct RhiTextureDesc;
 class RhiShader;
@@ -165,6 +166,10 @@ public:
     void ProcessResourceQueue();
     RhiResourceQueue& GetResourceQueue() { return *myQueue; }
 
+    // GPU time per section of the frame (marked lists, "Present", "Debug overlay"); off until
+    // enabled. Each Present closes a frame.
+    RhiGpuTimer& GetGpuTimer() { return *myGpuTimer; }
+
     // Drawable size of the window in pixels.
     int GetWidth() const { return myWidth; }
     int GetHeight() const { return myHeight; }
@@ -183,6 +188,7 @@ private:
 
     std::shared_ptr<RhiResourceQueue> myQueue;
     std::unique_ptr<RhiReplayer> myReplayer;
+    std::unique_ptr<RhiGpuTimer> myGpuTimer;
     SDL_Window* myWindow = nullptr;
     void* myContext = nullptr; // SDL_GLContext
     std::shared_ptr<RhiTexture> myBackBuffer;

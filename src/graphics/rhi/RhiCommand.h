@@ -21,6 +21,7 @@ enum class RhiCommandType : std::uint8_t
     DrawIndexedInstanced, // args: index count, first index, instance count
     UpdateBuffer,      // refs: buffer; args: arena offset, byte count
     CopyTexture,       // refs: source, destination
+    MarkSection,       // args: arena offset and byte count of the section's name
 };
 
 struct RhiCommand

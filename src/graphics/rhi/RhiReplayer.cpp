@@ -5,6 +5,7 @@
 #include "graphics/rhi/RHICommandList.h"
 #include "graphics/rhi/RhiBuffer.h"
 #include "graphics/rhi/RhiFormat.h"
+#include "graphics/rhi/RhiGpuTimer.h"
 #include "graphics/rhi/RhiSampler.h"
 #include "graphics/rhi/RhiShader.h"
 #include "graphics/rhi/RhiStates.h"
@@ -225,9 +226,15 @@ void RhiReplayer::ResetState()
 void RhiReplayer::Replay(const RHICommandList& aList)
 {
     ResetState();
+    const bool timed = myTimer && myTimer->IsEnabled();
+    // What a list does before its first mark is timed under the list's name.
+    if (timed && (aList.myCommands.empty() || aList.myCommands.front().myType != RhiCommandType::MarkSection))
+        myTimer->Begin(aList.myName);
     for (const RhiCommand& command : aList.myCommands)
         Execute(aList, command);
     WriteBackUploads();
+    if (timed)
+        myTimer->End();
     // The next user of the context (another list, the overlay, Present) starts from defaults.
     ResetState();
     glBindProgramPipeline(0);
@@ -353,6 +360,13 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
             Upload(*buffer, aList.myArena.data() + aCommand.myArgs[0], aCommand.myArgs[1]);
         break;
     }
+    case RhiCommandType::MarkSection:
+        if (myTimer)
+        {
+            const char* name = reinterpret_cast<const char*>(aList.myArena.data() + aCommand.myArgs[0]);
+            myTimer->Begin(std::string_view(name, aCommand.myArgs[1]));
+        }
+        break;
     case RhiCommandType::CopyTexture:
     {
         const auto* source = static_cast<const RhiTexture*>(ref(0));

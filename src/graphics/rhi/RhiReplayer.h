@@ -22,6 +22,7 @@ class RhiRasterizerState;
 class RhiBlendState;
 class RhiDepthStencilState;
 struct RhiCommand;
+class RhiGpuTimer;
 
 class RhiReplayer
 {
@@ -34,6 +35,8 @@ public:
     void Replay(const RHICommandList& aList);
     // Drops cache entries that use the object (called just before its GL side goes).
     void Forget(const RhiObject* anObject);
+    // The timer a list's sections go to (the list's own name until its first mark); null for none.
+    void SetTimer(RhiGpuTimer* aTimer) { myTimer = aTimer; }
 
 private:
     static constexpr int StageCount = 3; // vertex, pixel, geometry
@@ -64,6 +67,7 @@ private:
     void Upload(RhiBuffer& aBuffer, const void* someBytes, std::uint32_t aByteCount);
     void WriteBackUploads();
 
+    RhiGpuTimer* myTimer = nullptr;
     StageRegisters myRegisters[StageCount];
     const RhiBuffer* myVertexBuffers[2] = {nullptr, nullptr};
     std::uint32_t myVertexStrides[2] = {0, 0};

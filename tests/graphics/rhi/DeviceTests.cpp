@@ -1,6 +1,7 @@
 #include "RhiTestSupport.h"
 
 #include "graphics/rhi/HResult.h"
+#include "graphics/rhi/RhiGpuTimer.h"
 
 #include <epoxy/gl.h>
 
@@ -133,6 +134,77 @@ TEST_F(PresentTest, PresentShowsTheBackBufferUprightInTheWindow)
     // The window's bottom row (GL row 0) shows the picture's bottom.
     EXPECT_EQ(WindowPixel(1, 1), Red);
     EXPECT_EQ(WindowPixel(1, Height - 2), Green);
+}
+
+TEST_F(PresentTest, GpuTimesAreReadFramesLaterPerMarkedSectionInTheOrderTheyFirstRan)
+{
+    const PipelineStateObject pso = MakeRectPSO();
+    const GPUBuffer whole = MakeConstantBuffer("Whole", {-1.0f, -1.0f, 1.0f, 1.0f});
+    const GPUBuffer green = MakeConstantBuffer("Green", {0.0f, 1.0f, 0.0f, 1.0f});
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    RhiGpuTimer& timer = Rhi().GetGpuTimer();
+    auto record = [&](bool aMarkFirst) {
+        list.Reset();
+        if (aMarkFirst)
+            list.MarkSection("First");
+        list.SetRenderTarget(&BackBuffer(), nullptr);
+        list.SetPSO(pso);
+        list.SetConstantBuffer(whole, 0, ShaderStageFlags::Vertex);
+        list.SetConstantBuffer(green, 1, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        list.MarkSection("Second");
+        list.Draw(4);
+        list.Draw(4);
+        list.Finish();
+    };
+
+    // Off: no mark is recorded and nothing is timed.
+    ASSERT_FALSE(timer.IsEnabled());
+    record(true);
+    EXPECT_EQ(list.GetCommandCount(), 7u);
+    Rhi().ExecuteCommandList(&list);
+    Rhi().Present(VSyncMode::Off);
+    EXPECT_EQ(timer.GetReadFrameCount(), 0u);
+    EXPECT_TRUE(timer.Take().empty());
+
+    timer.SetEnabled(true);
+    record(true);
+    EXPECT_EQ(list.GetCommandCount(), 9u);
+    // Results come in frames later; a frame never waits for them. Once the GPU is done, the next
+    // frame's end reads every frame before it.
+    Rhi().ExecuteCommandList(&list);
+    Rhi().Present(VSyncMode::Off);
+    glFinish();
+    // Unmarked at its start: that part is timed under the list's name.
+    record(false);
+    Rhi().ExecuteCommandList(&list);
+    Rhi().Present(VSyncMode::Off);
+    EXPECT_GE(timer.GetReadFrameCount(), 1u);
+    glFinish();
+    Rhi().Present(VSyncMode::Off);
+    EXPECT_GE(timer.GetReadFrameCount(), 2u);
+
+    const std::vector<RhiSectionTime> times = timer.Take();
+    std::vector<std::string> names;
+    double total = 0.0;
+    for (const RhiSectionTime& time : times)
+    {
+        names.push_back(time.myName);
+        EXPECT_GE(time.myMilliseconds, 0.0) << time.myName;
+        total += time.myMilliseconds;
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"First", "Second", "Present", "Main Command List"}));
+    EXPECT_GT(total, 0.0);
+    EXPECT_EQ(timer.GetLast().size(), times.size());
+    // A new span starts empty.
+    EXPECT_EQ(timer.GetReadFrameCount(), 0u);
+    EXPECT_TRUE(timer.Take().empty());
+
+    timer.SetEnabled(false);
+    record(true);
+    EXPECT_EQ(list.GetCommandCount(), 7u);
+    EXPECT_FALSE(GraphicsCommandList::AreSectionsMarked());
 }
 
 TEST_F(PresentTest, AnInvalidVSyncModeLogsAndPresentsNothing)
