@@ -53,30 +53,31 @@ float DistanceAttenuation(float aDistance, float aRange)
     return RangeFalloff(aDistance, aRange) / max(aDistance * aDistance, 1.0f);
 }
 
-float3 ShadeDirectional(LitSurface aSurface, uint anIndex)
+// aShadow: the record's own shadow factor (Shadows.hlsli), used when the light casts shadows.
+float3 ShadeDirectional(LitSurface aSurface, uint anIndex, float aShadow)
 {
     const LightRecord light = LB_Lights[anIndex];
     const float3 toLight = -SafeNormalize(light.Direction);
-    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? aShadow : 1.0f;
     return DirectLight(aSurface.Normal, aSurface.View, toLight, light.Color * light.Intensity * shadow, aSurface.Albedo,
                        aSurface.Roughness, aSurface.Metalness);
 }
 
-float3 ShadePoint(LitSurface aSurface, uint anIndex)
+float3 ShadePoint(LitSurface aSurface, uint anIndex, float aShadow)
 {
     const LightRecord light = LB_Lights[anIndex];
     const float3 offset = light.Position - aSurface.Position;
     const float distance = length(offset);
     if (distance >= light.Range || distance <= 0.0f)
         return float3(0.0f, 0.0f, 0.0f);
-    const float shadow = light.CastShadows != 0 ? ShadowCube(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? aShadow : 1.0f;
     const float3 radiance = light.Color * light.Intensity * DistanceAttenuation(distance, light.Range) * shadow;
     return DirectLight(aSurface.Normal, aSurface.View, offset / distance, radiance, aSurface.Albedo, aSurface.Roughness,
                        aSurface.Metalness);
 }
 
 // Full light inside the spot angle, fading to none at the cone's half-angle.
-float3 ShadeSpot(LitSurface aSurface, uint anIndex)
+float3 ShadeSpot(LitSurface aSurface, uint anIndex, float aShadow)
 {
     const LightRecord light = LB_Lights[anIndex];
     const float3 offset = light.Position - aSurface.Position;
@@ -89,7 +90,7 @@ float3 ShadeSpot(LitSurface aSurface, uint anIndex)
     const float cone = smoothstep(cosOuter, cosInner, dot(-toLight, SafeNormalize(light.Direction)));
     if (cone <= 0.0f)
         return float3(0.0f, 0.0f, 0.0f);
-    const float shadow = light.CastShadows != 0 ? Shadow2D(anIndex, aSurface.Position, aSurface.GeometricNormal) : 1.0f;
+    const float shadow = light.CastShadows != 0 ? aShadow : 1.0f;
     const float3 radiance = light.Color * light.Intensity * DistanceAttenuation(distance, light.Range) * cone * shadow;
     return DirectLight(aSurface.Normal, aSurface.View, toLight, radiance, aSurface.Albedo, aSurface.Roughness,
                        aSurface.Metalness);

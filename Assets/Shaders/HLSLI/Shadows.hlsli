@@ -2,7 +2,7 @@
 // The batch's shadow maps: eight 2-D maps (directional and spot lights, t63-t70) and eight cube
 // maps (point lights, t71-t78), one per light record. GLSL may index an array of samplers only
 // with a dynamically uniform value, so the maps are separate textures and a light's map is chosen
-// by an unrolled switch. An empty register (no shadows, or the light's shadow work was skipped)
+// by its index in the code. An empty register (no shadows, or the light's shadow work was skipped)
 // has no size and counts as fully lit. Compared through "ShadowSampler" (s6) with 3 × 3 PCF.
 #include "../Buffers/LightBuffer.hlsli"
 #include "Common.hlsli"
@@ -115,38 +115,42 @@ float PCFCube(TextureCube aMap, LightRecord aLight, float3 aPosition, float3 aNo
     return lit / 9.0f;
 }
 
-// How much of light anIndex's light reaches aPosition, a surface with geometric normal aNormal,
-// through its 2-D map (1 lit, 0 shadowed).
-float Shadow2D(uint anIndex, float3 aPosition, float3 aNormal)
+// How much of each record's light reaches aPosition, a surface with geometric normal aNormal,
+// through the record's own map (1 lit, 0 shadowed; 1 for a record without a map). llvmpipe runs
+// both sides of a branch, masked, so choosing a map by the record's index inside the light loop
+// would make all eight lookups for every light: here each map is read once, straight from its
+// register.
+struct ShadowFactors
 {
-    const LightRecord light = LB_Lights[anIndex];
-    switch (anIndex)
-    {
-    case 0: return PCF2D(ShadowMap2D0, light, aPosition, aNormal);
-    case 1: return PCF2D(ShadowMap2D1, light, aPosition, aNormal);
-    case 2: return PCF2D(ShadowMap2D2, light, aPosition, aNormal);
-    case 3: return PCF2D(ShadowMap2D3, light, aPosition, aNormal);
-    case 4: return PCF2D(ShadowMap2D4, light, aPosition, aNormal);
-    case 5: return PCF2D(ShadowMap2D5, light, aPosition, aNormal);
-    case 6: return PCF2D(ShadowMap2D6, light, aPosition, aNormal);
-    default: return PCF2D(ShadowMap2D7, light, aPosition, aNormal);
-    }
+    float Values[MAX_LIGHTS_PER_BATCH];
+};
+
+ShadowFactors Shadows2D(float3 aPosition, float3 aNormal)
+{
+    ShadowFactors shadows;
+    shadows.Values[0] = PCF2D(ShadowMap2D0, LB_Lights[0], aPosition, aNormal);
+    shadows.Values[1] = PCF2D(ShadowMap2D1, LB_Lights[1], aPosition, aNormal);
+    shadows.Values[2] = PCF2D(ShadowMap2D2, LB_Lights[2], aPosition, aNormal);
+    shadows.Values[3] = PCF2D(ShadowMap2D3, LB_Lights[3], aPosition, aNormal);
+    shadows.Values[4] = PCF2D(ShadowMap2D4, LB_Lights[4], aPosition, aNormal);
+    shadows.Values[5] = PCF2D(ShadowMap2D5, LB_Lights[5], aPosition, aNormal);
+    shadows.Values[6] = PCF2D(ShadowMap2D6, LB_Lights[6], aPosition, aNormal);
+    shadows.Values[7] = PCF2D(ShadowMap2D7, LB_Lights[7], aPosition, aNormal);
+    return shadows;
 }
 
-// The same through a point light's cube, compared by the depth the light's projection gives the
-// distance along the direction's major axis.
-float ShadowCube(uint anIndex, float3 aPosition, float3 aNormal)
+// The same through the point lights' cubes, compared by the depth each light's projection gives
+// the distance along the direction's major axis.
+ShadowFactors ShadowsCube(float3 aPosition, float3 aNormal)
 {
-    const LightRecord light = LB_Lights[anIndex];
-    switch (anIndex)
-    {
-    case 0: return PCFCube(ShadowMapCube0, light, aPosition, aNormal);
-    case 1: return PCFCube(ShadowMapCube1, light, aPosition, aNormal);
-    case 2: return PCFCube(ShadowMapCube2, light, aPosition, aNormal);
-    case 3: return PCFCube(ShadowMapCube3, light, aPosition, aNormal);
-    case 4: return PCFCube(ShadowMapCube4, light, aPosition, aNormal);
-    case 5: return PCFCube(ShadowMapCube5, light, aPosition, aNormal);
-    case 6: return PCFCube(ShadowMapCube6, light, aPosition, aNormal);
-    default: return PCFCube(ShadowMapCube7, light, aPosition, aNormal);
-    }
+    ShadowFactors shadows;
+    shadows.Values[0] = PCFCube(ShadowMapCube0, LB_Lights[0], aPosition, aNormal);
+    shadows.Values[1] = PCFCube(ShadowMapCube1, LB_Lights[1], aPosition, aNormal);
+    shadows.Values[2] = PCFCube(ShadowMapCube2, LB_Lights[2], aPosition, aNormal);
+    shadows.Values[3] = PCFCube(ShadowMapCube3, LB_Lights[3], aPosition, aNormal);
+    shadows.Values[4] = PCFCube(ShadowMapCube4, LB_Lights[4], aPosition, aNormal);
+    shadows.Values[5] = PCFCube(ShadowMapCube5, LB_Lights[5], aPosition, aNormal);
+    shadows.Values[6] = PCFCube(ShadowMapCube6, LB_Lights[6], aPosition, aNormal);
+    shadows.Values[7] = PCFCube(ShadowMapCube7, LB_Lights[7], aPosition, aNormal);
+    return shadows;
 }

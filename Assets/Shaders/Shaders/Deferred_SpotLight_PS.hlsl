@@ -7,12 +7,14 @@ float4 main(FullScreenToPixel input) : SV_Target
     if (!ReadSurface(input, surface))
         return float4(0.0f, 0.0f, 0.0f, 0.0f);
     float3 light = float3(0.0f, 0.0f, 0.0f);
-    // A real loop: unrolled, eight copies of the shadow switch make a program llvmpipe takes
-    // seconds to build.
+    const ShadowFactors shadows = Shadows2D(surface.Position, surface.GeometricNormal);
     [loop] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
     {
+        // The records are filled from the first: the rest of the batch is unused.
+        if (LB_Lights[i].LightType == LIGHT_TYPE_NONE)
+            break;
         if (LB_Lights[i].LightType == LIGHT_TYPE_SPOT)
-            light += ShadeSpot(surface, i);
+            light += ShadeSpot(surface, i, shadows.Values[i]);
     }
     return float4(light, 0.0f);
 }

@@ -131,7 +131,7 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
             }
 
             if (GraphicsCommandList::AreSectionsMarked())
-                aList.MarkSection(fmt::format("Lights {}-{}", first, end - 1));
+                aList.MarkSection(fmt::format("Light batch {}-{}", first, end - 1));
             aList.SetRenderTarget(nullptr, nullptr);
             aList.SetTextures(batch.GetShadowMaps2D().data(), LightBatch::MaxLightCount, FirstShadowMap2DRegister,
                               ShaderStageFlags::Pixel);
@@ -151,11 +151,20 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
             if (myGBuffer)
                 aList.SetGBufferShaderResources(*myGBuffer, 0, ShaderStageFlags::Pixel);
             if (batch.HasLightType(LightType::Directional))
+            {
+                aList.MarkSection("Directional lights");
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredDirectionalLight));
+            }
             if (batch.HasLightType(LightType::Point))
+            {
+                aList.MarkSection("Point lights");
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredPointLight));
+            }
             if (batch.HasLightType(LightType::Spot))
+            {
+                aList.MarkSection("Spot lights");
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredSpotLight));
+            }
         }
     }
 
