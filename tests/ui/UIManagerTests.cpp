@@ -281,6 +281,41 @@ TEST_F(UIManagerTest, TheTopmostObjectUnderThePointerWinsEvenAHiddenVisual)
     EXPECT_EQ(myUI.GetButton("Button")->GetState(), eButtonState::Hovered);
 }
 
+TEST_F(UIManagerTest, OnOneLayerTheObjectCollectedLastWinsTheButtonsFirstThenTheVisuals)
+{
+    // All overlap at the screen's centre; each pair shares a layer.
+    Build(myUI, R"([
+        {"Name": "Early", "Type": "Button", "Position": [960, 540], "Size": [400, 200], "DepthLayer": 3},
+        {"Name": "Panel", "Type": "Visual", "Position": [960, 540], "Size": [400, 200], "DepthLayer": 3},
+        {"Name": "Late", "Type": "Button", "Position": [960, 540], "Size": [400, 200], "DepthLayer": 3},
+        {"Name": "LowA", "Type": "Visual", "Position": [960, 200], "Size": [400, 100], "DepthLayer": 1},
+        {"Name": "LowB", "Type": "Visual", "Position": [960, 200], "Size": [400, 100], "DepthLayer": 1},
+        {"Name": "Left", "Type": "Button", "Position": [300, 200], "Size": [200, 100], "DepthLayer": 2},
+        {"Name": "Right", "Type": "Button", "Position": [300, 200], "Size": [200, 100], "DepthLayer": 2}
+    ])");
+    const struct
+    {
+        float myX, myY; // reference pixels
+        const char* myWinner;
+    } cases[] = {
+        {960, 540, "Panel"}, // the visuals come after every button
+        {960, 200, "LowB"},  // of two visuals the later
+        {300, 200, "Right"}, // of two buttons the later
+    };
+    for (const auto& aCase : cases)
+    {
+        SCOPED_TRACE(aCase.myWinner);
+        const UI_Object2D* top = myUI.GetTopObjectAt({aCase.myX * 2 / 3, aCase.myY * 2 / 3});
+        ASSERT_NE(top, nullptr);
+        EXPECT_EQ(top->GetName(), aCase.myWinner);
+    }
+    // The pointer over the two buttons hovers the later one.
+    MoveMouseFromBottom(300.0f * 2 / 3, 200.0f * 2 / 3);
+    Step(myUI);
+    ASSERT_GE(myUI.GetSelectedIndex(), 0);
+    EXPECT_EQ(myUI.GetButtons()[static_cast<std::size_t>(myUI.GetSelectedIndex())]->GetName(), "Right");
+}
+
 TEST_F(UIManagerTest, AStillPointerKeepsAKeyboardSelectionAndAMovingOneClearsIt)
 {
     Build(myUI, RowLayout);
