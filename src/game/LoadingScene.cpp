@@ -102,11 +102,21 @@ void LoadingScene::OnPushed()
         sprite.SetTextureRect({0.0f, 0.0f}, {0.0f, 1.0f});
         myBarFullWidth = sprite.GetVertex().mySize.x;
         myBarFullHeight = sprite.GetVertex().mySize.y;
+        // As a progress of 0 leaves it: a full-width bar showing no texture would smear the
+        // texture's first column across the frame until the first event.
+        sprite.SetNormalizedSize(0.0f, myBarFullHeight);
     }
+}
+
+void LoadingScene::OnActivate(bool)
+{
+    myWasDrawn = false;
+    mySawReady = false;
 }
 
 bool LoadingScene::OnUpdate(float aDeltaTime)
 {
+    bool barMoved = false;
     CommonUtilities::Event event;
     while (myEventListener.PollEvent(event))
     {
@@ -115,6 +125,7 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
         const auto* progress = std::any_cast<Scene::EventPopulateProgress>(&event.myPayload);
         if (progress == nullptr)
             continue;
+        barMoved = true;
         const float p = progress->myFraction;
         Sprite2D& sprite = *myProgressBar->GetSprite();
         sprite.SetTextureRect({0.0f, 0.0f}, {std::clamp(p, 0.0f, 1.0f), 1.0f});
@@ -127,7 +138,16 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
         sprite.SetRotation(std::fmod(sprite.GetVertex().myRotation + aDeltaTime, FullTurn));
     }
 
-    if (myPendingBuild.IsReady())
+    // The worker posts its last progress just before it finishes, so those events arrive at the
+    // end of the frame that first sees the build ready. While the screen is shown the hand-over
+    // waits for the next update and, when that one moved the bar, one more, so the bar is drawn
+    // with the last progress. After a cover (or before the first frame) nothing of it was shown,
+    // and the hand-over is at once.
+    const bool ready = myPendingBuild.IsReady();
+    const bool holdForTheBar = myWasDrawn && (!mySawReady || barMoved);
+    myWasDrawn = true;
+    mySawReady = ready;
+    if (ready && !holdForTheBar)
     {
         if (SceneManager* scenes = EngineSceneManager())
         {

@@ -1,6 +1,7 @@
 #pragma once
 // A loading screen that builds a scene on the thread pool, shows the progress population reports
-// with a bar and a spinning widget, and swaps itself for the scene once it is ready.
+// with a bar and a spinning widget, and swaps itself for the scene once it is ready and the bar
+// has been drawn with the last progress that arrived while the screen was shown.
 
 #include "foundation/Event.h"
 #include "foundation/ThreadPool.h"
@@ -20,6 +21,8 @@ public:
     ~LoadingScene() override;
 
     void OnPushed() override;
+    // On top again (or for the first time): what arrived meanwhile was never drawn.
+    void OnActivate(bool aFirstTime) override;
     bool OnUpdate(float aDeltaTime) override;
 
     // Builds the named scene on the engine's thread pool; replaces any earlier build.
@@ -39,4 +42,7 @@ private:
     float myBarFullWidth = 0.0f;  // screen fraction
     float myBarFullHeight = 0.0f; // screen fraction
     UI_Button* mySpinner = nullptr;
+    // Whether the frame before this update drew the loading screen, and found the build ready.
+    bool myWasDrawn = false;
+    bool mySawReady = false;
 };

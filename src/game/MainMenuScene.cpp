@@ -1,6 +1,7 @@
 #include "game/MainMenuScene.h"
 
 #include "audio/AudioManager.h"
+#include "graphics/GraphicsEngine.h"
 
 MainMenuScene::MainMenuScene()
 {
@@ -10,8 +11,16 @@ MainMenuScene::MainMenuScene()
 void MainMenuScene::OnActivate(bool aActivated)
 {
     MenuScene::OnActivate(aActivated);
+    // The menu's own look and sound, as at start-up: a level left for the menu leaves its cube map,
+    // fog and ambience set, and they would show on the menu's backdrop.
+    if (GraphicsEngine* graphics = GraphicsEngine::Get())
+    {
+        graphics->SetEnvironmentCubemap(nullptr);
+        graphics->myDistanceFog = 0;
+    }
     if (AudioManager* audio = AudioManager::GetInstance())
     {
+        audio->StopAmbience(false);
         audio->SetGlobalParameter("Scene", 0.0f);
         audio->PlayMusic(MusicTrack::MainMenu);
     }

@@ -25,14 +25,23 @@ void OptionsMenuScene::Populate(const LevelData& aLevel, PopulateHook aHook, voi
     const struct
     {
         const char* myButton;
+        const char* myTick;
         bool myIsOn;
     } checkboxes[] = {
-        {"CheckboxVsyncDisabled", options->myVSync},
-        {"CheckboxFullscreenDisabled", options->myFullscreen},
-        {"CheckboxCameraDisabled", options->myCameraShake},
+        {"CheckboxVsyncDisabled", "VSyncToggle", options->myVSync},
+        {"CheckboxFullscreenDisabled", "FullscreenToggle", options->myFullscreen},
+        {"CheckboxCameraDisabled", "CameraShakeToggle", options->myCameraShake},
     };
     for (const auto& checkbox : checkboxes)
     {
+        // The toggles flip the tick between alpha 0 and 1, so it starts at the option's state:
+        // the box then shows the option alike when opened, after a click and when opened again.
+        if (UI_Button* tick = ui->GetButton(checkbox.myTick))
+        {
+            CommonUtilities::Vector4<float> tint = tick->GetTint();
+            tint.w = checkbox.myIsOn ? 1.0f : 0.0f;
+            tick->SetTint(tint);
+        }
         UI_Button* button = ui->GetButton(checkbox.myButton);
         if (!button || !checkbox.myIsOn || !button->GetSprite() || !button->GetSprite()->GetMaterialInstance())
             continue;

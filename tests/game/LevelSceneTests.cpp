@@ -156,6 +156,35 @@ TEST_F(LevelSceneTest, CheckpointNoticeAnnouncesEachNewIndexOnceAndFadesOutLater
         << "once by the manager, once by the notice";
 }
 
+TEST_F(LevelSceneTest, TwoCheckpointsTouchedInOneFramePlayTheCheckpointSoundOnce)
+{
+    TestSupport::TempFolder sounds;
+    AudioTest::Clock clock;
+    sounds.Write("Generated/Audio/Chime.wav", AudioTest::SineWav(660.0, 2.0));
+    sounds.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
+    sounds.Write("Audio/Desktop/Master.bank",
+                 R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [ { "path": "bus:/UI" } ],
+                      "events": [ { "path": "event:/UI/Checkpoint", "bus": "bus:/UI", "sounds": [ { "file": "Chime.wav" } ] } ] })");
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(clock.Settings(), (sounds.Path() / "Audio" / "Desktop").string()));
+    Studio::System& studio = *SoundEngine::Get()->GetStudioSystem();
+
+    auto* level = PushAndStep(std::make_unique<LevelScene>());
+    AudioManager::Update();
+    ASSERT_EQ(studio.GetPlayingInstanceCount(), 0);
+    // Two checkpoint triggers in one frame: one announcement, one chime.
+    LevelTest::PostCheckpoint(std::uint32_t{3});
+    LevelTest::PostCheckpoint(std::uint32_t{4});
+    Steps(2);
+    AudioManager::Update();
+    EXPECT_EQ(level->GetLastAnnouncedCheckpoint(), 4u);
+    EXPECT_EQ(studio.GetPlayingInstanceCount(), 1);
+    // A later checkpoint chimes again, beside the first chime that still sounds.
+    LevelTest::PostCheckpoint(std::uint32_t{5});
+    Steps(2);
+    AudioManager::Update();
+    EXPECT_EQ(studio.GetPlayingInstanceCount(), 2);
+}
+
 TEST_F(LevelSceneTest, PauseOpensOneMenuThatFreezesTheLevelAndMouseLockFollowsTheTop)
 {
     auto* level = PushAndStep(std::make_unique<LevelScene>());

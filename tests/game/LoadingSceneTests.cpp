@@ -1,3 +1,4 @@
+#include "InterfaceReadBack.h"
 #include "LevelTestSupport.h"
 
 #include "assets/LevelData.h"
@@ -196,13 +197,77 @@ TEST_F(LoadingSceneTest, ProgressFillsTheBarFromItsLeftAndTheLastEventOfAFrameWi
     EXPECT_EQ(Top(), loading) << "the build is still waiting";
 }
 
-TEST_F(LoadingSceneTest, ReadyBuildIsHandedOverInTheNextUpdate)
+TEST_F(LoadingSceneTest, TheBarGrowsFromTheFramesLeftWithNoSliverBeforeTheFirstEventAndTheSpinnerTurns)
+{
+    auto* loading = PushAndStep(std::make_unique<LoadingOf<GatedName>>());
+    UIManager& ui = *UIManager::Of(loading);
+    ASSERT_NE(ui.GetVisual("Progress_Bar_Frame"), nullptr);
+    const CommonUtilities::Vector4<float> frame = ui.GetVisual("Progress_Bar_Frame")->GetScreenRect();
+    // The fill's run along the bar's middle row, inside the frame's edge: its first pixel and its
+    // length (-1 and 0 when nothing of it shows).
+    const auto fill = [&frame](const PixelImage& anImage) {
+        const int row = static_cast<int>((frame.y + frame.w) * 0.5f);
+        int first = -1, length = 0, runs = 0;
+        bool inside = false;
+        for (int x = static_cast<int>(frame.x) + 2; x < static_cast<int>(frame.z) - 2; ++x)
+        {
+            const bool filled = InterfaceReadBack::At(anImage, x, row).myG > 100;
+            if (filled && !inside)
+                ++runs;
+            if (filled && first < 0)
+                first = x;
+            length += filled ? 1 : 0;
+            inside = filled;
+        }
+        EXPECT_LE(runs, 1) << "the fill shows in one piece";
+        return std::pair<int, int>{first, length};
+    };
+    // The layout puts the bar's left edge 8 of 1920 reference pixels inside the frame's, 800 long.
+    const float left = frame.x + 8.0f * LevelTest::Width / 1920.0f;
+    const float full = 800.0f * LevelTest::Width / 1920.0f;
+
+    const PixelImage empty = InterfaceReadBack::Draw(myRenderData);
+    EXPECT_EQ(fill(empty).second, 0) << "nothing of the bar before the first progress";
+    EXPECT_GT(InterfaceReadBack::BrightPixels(empty, frame, 0.0f), 100) << "the frame is drawn";
+    for (float progress : {0.0f, 0.5f, 1.0f})
+    {
+        SCOPED_TRACE(progress);
+        PostProgress(progress);
+        // Delivered at the first frame's end, applied in the second's own update, after the
+        // interface was submitted: drawn from the third.
+        Steps(3);
+        const auto [first, length] = fill(InterfaceReadBack::Draw(myRenderData));
+        if (progress == 0.0f)
+        {
+            EXPECT_EQ(length, 0);
+            continue;
+        }
+        EXPECT_NEAR(first, left, 1.5f) << "the left edge stays where the frame's inner edge is";
+        EXPECT_NEAR(length, progress * full, 2.5f);
+        EXPECT_LT(first + length, frame.z);
+    }
+
+    // Half a second apart the spinner's picture has turned: its dots are not where they were.
+    ASSERT_NE(loading->GetSpinner(), nullptr);
+    const CommonUtilities::Vector4<float> spinner = loading->GetSpinner()->GetScreenRect();
+    const PixelImage before = InterfaceReadBack::Draw(myRenderData);
+    Step(0.5f);
+    Step();
+    const PixelImage after = InterfaceReadBack::Draw(myRenderData);
+    EXPECT_GT(InterfaceReadBack::DifferingPixels(before, after, spinner, 40), 40);
+    EXPECT_EQ(InterfaceReadBack::DifferingPixels(before, after, frame, 2), 0) << "only the spinner moved";
+}
+
+TEST_F(LoadingSceneTest, ReadyBuildIsHandedOverOnceTheScreenWasDrawnWithIt)
 {
     myScenes->Push(std::make_unique<Scene>(false));
     auto* loading = PushAndStep(std::make_unique<LoadingOf<GatedName>>());
     myGate.Open();
     ASSERT_NO_FATAL_FAILURE(WaitForBuild(*loading));
-    Step(); // the loading scene takes the level and schedules its own pop
+    Step(); // seen ready: the progress posted just before arrives at this frame's end
+    EXPECT_EQ(Top(), loading);
+    EXPECT_EQ(myScenes->GetQueuedPushCount(), 0u);
+    Step(); // no progress came: the loading scene takes the level and schedules its own pop
     EXPECT_EQ(Top(), loading);
     EXPECT_EQ(myScenes->GetQueuedPushCount(), 1u);
     Step();
@@ -216,7 +281,7 @@ TEST_F(LoadingSceneTest, UnknownOrNeverStartedBuildLeavesWithoutPushing)
     Scene* below = myScenes->Push(std::make_unique<Scene>(false));
     auto* unknown = PushAndStep(std::make_unique<LoadingOf<UnknownName>>());
     ASSERT_NO_FATAL_FAILURE(WaitForBuild(*unknown));
-    Steps(2);
+    Steps(3);
     ASSERT_EQ(myScenes->GetStackSize(), 1u);
     EXPECT_EQ(Top(), below);
 
@@ -297,7 +362,15 @@ TEST_F(LoadingSceneTest, BigLevelBuildsBehindTheLoadingSceneWhileFramesRun)
     EXPECT_FALSE(loading->IsBuildReady());
     myGate.Open();
     ASSERT_NO_FATAL_FAILURE(WaitForBuild(*loading));
-    Steps(2);
+    // The second half's progress arrives after the build is seen ready; the bar shows its last
+    // event (the whole level) before the level takes over.
+    float lastShown = shown;
+    for (int step = 0; step < 10 && Top() == loading; ++step)
+    {
+        lastShown = Bar(*loading).myTextureRectMax.x;
+        Step();
+    }
+    EXPECT_FLOAT_EQ(lastShown, 1.0f);
     ASSERT_EQ(myScenes->GetStackSize(), 1u);
     EXPECT_EQ(Top()->GetName(), "BigLevel");
     // Every object, the nav-mesh holder too.

@@ -1,3 +1,4 @@
+#include "InterfaceReadBack.h"
 #include "audio/AudioTestSupport.h"
 #include "graphics/EngineTreeSupport.h"
 #include "support/SdlEvents.h"
@@ -65,6 +66,11 @@ public:
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
         ourTree->CopySource("Shaders", "Shaders", std::filesystem::copy_options::recursive);
         ourTree->CopySource("Materials/M_DefaultUIMaterial.json", "Materials/M_DefaultUIMaterial.json");
+        ourTree->CopySource("Materials/M_Screen_Black.json", "Materials/M_Screen_Black.json");
+        // A level's black screen, as the player's final sequence leaves it faded in below the outro.
+        ourTree->WriteAsset("UI/UI_DarkLevel.json", R"({ "SceneName": "DarkLevel", "ReferenceSize": [1920, 1080],
+            "Objects": [ { "Name": "DeathScreen", "Type": "Visual", "Position": [960, 540], "Size": [1920, 1080],
+                           "DepthLayer": 90, "Visibility": true, "MasterMaterial": "M_Screen_Black" } ] })");
         ourTree->CopySource("UI", "UI", std::filesystem::copy_options::recursive);
         ourTree->CopySource("Input/INPUT_UI.jsonc", "Input/INPUT_UI.jsonc");
         ourTree->CopyGenerated("Textures");
@@ -194,7 +200,8 @@ protected:
                             "buses": [ { "path": "bus:/Music" }, { "path": "bus:/UI" } ],
                             "parameters": [ { "name": "Scene", "min": 0, "max": 10 }, { "name": "Panel", "min": 0, "max": 10 } ],
                             "events": [ )" + event("event:/Music/MainMenu", "bus:/Music") + "," +
-                           event("event:/UI/Intro", "bus:/UI") + "," + event("event:/UI/Outro", "bus:/UI") + "] }");
+                           event("event:/UI/Intro", "bus:/UI") + "," + event("event:/UI/Outro", "bus:/UI") + "," +
+                           event("event:/Ambience/Ambience", "bus:/Music") + "] }");
         ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), (mySounds.Path() / "Audio" / "Desktop").string()));
     }
     static float SceneParameter()
@@ -239,33 +246,7 @@ protected:
         Step();
         return scene;
     }
-    // The frame's interface drawn on a black back buffer; the picture read back as the window shows it.
-    PixelImage DrawUI()
-    {
-        FrameRenderLists lists = myRenderData.MakeFrameView();
-        GraphicsEngine& graphics = *GraphicsEngine::Get();
-        GraphicsCommandList list;
-        EXPECT_TRUE(graphics.CreateGraphicsCommandList("Main Command List", list));
-        graphics.PrepareCommandList(list);
-        list.ClearRenderTarget(*graphics.GetBackBuffer());
-        graphics.RenderUI(list, lists);
-        list.Finish();
-        graphics.ExecuteCommandList(list);
-        PixelImage image;
-        EXPECT_TRUE(image.ReadBackAsShown(*graphics.GetRHI(), *graphics.GetBackBuffer()));
-        return image;
-    }
-    // The colour at an object's centre.
-    static std::uint32_t PixelAt(const PixelImage& anImage, const UI_Object2D& anObject)
-    {
-        const CommonUtilities::Vector4<float> rect = anObject.GetScreenRect();
-        const auto x = static_cast<std::uint32_t>((rect.x + rect.z) * 0.5f);
-        const auto y = static_cast<std::uint32_t>(static_cast<float>(Height) - (rect.y + rect.w) * 0.5f);
-        return anImage.GetPixel(x, y);
-    }
-    // GetPixel packs red in the top byte.
-    static int Red(std::uint32_t aPixel) { return static_cast<int>(aPixel >> 24); }
-    static int Green(std::uint32_t aPixel) { return static_cast<int>((aPixel >> 16) & 0xffu); }
+    PixelImage DrawUI() { return InterfaceReadBack::Draw(myRenderData); }
 
     TestSupport::LogCapture myLog;
     PhysicsEngine myPhysics;
@@ -327,35 +308,88 @@ TEST_F(MenuSceneTest, TheMainMenuOpensTheOptionsByClickAndTheyCloseByKeys)
     EXPECT_TRUE(TopUI().IsActive());
 }
 
-TEST_F(MenuSceneTest, OnlyTheOptionsThatAreOnShowAnEnabledCheckbox)
+TEST_F(MenuSceneTest, EachCheckboxShowsItsOptionWhenOpenedAfterAClickAndWhenOpenedAgain)
 {
-    myOptions.myFullscreen = false;
     myOptions.myVSync = true;
-    myOptions.myCameraShake = false;
+    myOptions.myFullscreen = false;
+    myOptions.myCameraShake = true;
+    const struct
+    {
+        const char* myBox;
+        const char* myEvent;
+        bool GameOptions::*myOption;
+    } boxes[] = {
+        {"CheckboxVsyncDisabled", "TOGGLE_VSYNC", &GameOptions::myVSync},
+        {"CheckboxFullscreenDisabled", "TOGGLE_FULLSCREEN", &GameOptions::myFullscreen},
+        {"CheckboxCameraDisabled", "TOGGLE_CAMERA_SHAKE", &GameOptions::myCameraShake},
+    };
+    // The game's side of the toggles: each event flips its option (Game::Run does so).
+    CommonUtilities::TEventListener game;
+    for (const auto& box : boxes)
+        game.Subscribe(CommonUtilities::TStringHash<char>(box.myEvent));
+    const auto applyToggles = [&] {
+        CommonUtilities::Event event;
+        while (game.PollEvent(event))
+        {
+            for (const auto& box : boxes)
+            {
+                if (event.myId == CommonUtilities::TStringHash<char>(box.myEvent))
+                    myOptions.*box.myOption = !(myOptions.*box.myOption);
+            }
+        }
+    };
+    // The look of each box in a picture, read back: the frame always, and inside it the tick
+    // exactly when the option is on.
+    const auto expectLooks = [&](const char* aWhen) {
+        SCOPED_TRACE(aWhen);
+        PointAt(5.0f, 5.0f);
+        Step();
+        UIManager& ui = TopUI();
+        const PixelImage picture = DrawUI();
+        for (const auto& box : boxes)
+        {
+            SCOPED_TRACE(box.myBox);
+            const CommonUtilities::Vector4<float> rect = ui.GetButton(box.myBox)->GetScreenRect();
+            const int inside = InterfaceReadBack::BrightPixels(picture, rect, 0.25f);
+            const int frame = InterfaceReadBack::BrightPixels(picture, rect, 0.0f) -
+                              InterfaceReadBack::BrightPixels(picture, rect, 0.15f);
+            EXPECT_GT(frame, 30) << "the box's frame";
+            if (myOptions.*box.myOption)
+                EXPECT_GT(inside, 8) << "the option is on: a tick in the box";
+            else
+                EXPECT_EQ(inside, 0) << "the option is off: the box is empty";
+        }
+    };
+
     PushMenu<OptionsMenuScene>();
-    UIManager& ui = TopUI();
-    auto albedo = [&ui](const char* aButton) {
+    // The enabled options' boxes get the enabled texture, which draws the same empty box.
+    UIManager& first = TopUI();
+    auto albedo = [&first](const char* aButton) {
         const std::shared_ptr<TextureAsset> texture =
-            ui.GetButton(aButton)->GetSprite()->GetMaterialInstance()->GetTexture("AlbedoTexture");
+            first.GetButton(aButton)->GetSprite()->GetMaterialInstance()->GetTexture("AlbedoTexture");
         return texture ? texture->GetName() : std::string();
     };
     EXPECT_EQ(albedo("CheckboxVsyncDisabled"), "T_S_CheckboxEnabled");
     EXPECT_EQ(albedo("CheckboxFullscreenDisabled"), "T_S_CheckboxDisabled");
-    EXPECT_EQ(albedo("CheckboxCameraDisabled"), "T_S_CheckboxDisabled");
+    EXPECT_EQ(albedo("CheckboxCameraDisabled"), "T_S_CheckboxEnabled");
+    expectLooks("opened");
 
-    // The enabled box is filled with green; the others keep their clear middles (over the cleared
-    // back buffer).
-    const PixelImage picture = DrawUI();
-    if (const char* folder = std::getenv("VIMO_MENU_PICTURES"))
-        picture.WritePng(std::filesystem::path(folder) / "OptionsMenu.png");
-    const std::uint32_t vsync = PixelAt(picture, *ui.GetButton("CheckboxVsyncDisabled"));
-    EXPECT_GT(Green(vsync), 150);
-    EXPECT_LT(Red(vsync), 150);
-    for (const char* off : {"CheckboxFullscreenDisabled", "CheckboxCameraDisabled"})
+    for (const auto& box : boxes)
     {
-        const std::uint32_t pixel = PixelAt(picture, *ui.GetButton(off));
-        EXPECT_FALSE(Green(pixel) > 150 && Red(pixel) < 150) << off;
+        const bool before = myOptions.*box.myOption;
+        PointAt(*TopUI().GetButton(box.myBox));
+        Step();
+        Click();
+        Step(); // the toggle reaches the game and the menu's manager
+        applyToggles();
+        EXPECT_NE(myOptions.*box.myOption, before) << box.myBox << " posted its toggle once";
     }
+    expectLooks("after a click on each");
+
+    myScenes.Pop();
+    Step();
+    PushMenu<OptionsMenuScene>();
+    expectLooks("opened again");
 }
 
 TEST_F(MenuSceneTest, AReleasedVolumeKnobSetsItsVolume)
@@ -451,6 +485,73 @@ TEST_F(MenuSceneTest, TheIntroSlideshowShowsItsThreePanelsAndReturns)
     EXPECT_EQ(Top(), menu);
 }
 
+TEST_F(MenuSceneTest, ASlideshowPanelCoversTheOneBeforeItAndEveryPanelSaysToPress)
+{
+    Scene* show = myScenes.Push("IntroSlideshow");
+    ASSERT_NE(show, nullptr);
+    Step();
+    UIManager& ui = TopUI();
+    // The hint's line at the bottom centre of the full-screen "Next" button.
+    const CommonUtilities::Vector4<float> hint{Width * 0.3f, Height * 0.04f, Width * 0.7f, Height * 0.14f};
+    const PixelImage waiting = DrawUI();
+    EXPECT_GT(InterfaceReadBack::BrightPixels(waiting, hint, 0.0f), 40) << "before the first press";
+
+    PointAt(Width * 0.5f, Height * 0.5f);
+    Step();
+    ASSERT_EQ(Selected(), "Next");
+    for (int press = 0; press < 2; ++press)
+    {
+        Click();
+        Steps(20); // the quarter-second fade
+    }
+    UI_Object2D& first = *ui.GetVisual("Intro_0");
+    UI_Object2D& second = *ui.GetVisual("Intro_1");
+    ASSERT_TRUE(first.IsVisible());
+    ASSERT_TRUE(second.IsVisible());
+    ASSERT_FLOAT_EQ(second.GetTint().w, 1.0f);
+    const CommonUtilities::Vector4<float> screen{0.0f, 0.0f, static_cast<float>(Width), static_cast<float>(Height)};
+    const PixelImage both = DrawUI();
+    EXPECT_GT(InterfaceReadBack::BrightPixels(both, hint, 0.0f), 40) << "the hint over the panel";
+
+    // The second panel alone (nothing but black under it) looks the same: nothing of the first shows.
+    first.SetVisible(false, true);
+    Step();
+    const PixelImage secondAlone = DrawUI();
+    EXPECT_EQ(InterfaceReadBack::DifferingPixels(both, secondAlone, screen, 2), 0);
+    // And the two panels do differ, so the first would show if it could.
+    first.SetVisible(true, true);
+    second.SetVisible(false, true);
+    Step();
+    const PixelImage firstAlone = DrawUI();
+    EXPECT_GT(InterfaceReadBack::DifferingPixels(firstAlone, secondAlone, screen, 40), 1000);
+}
+
+TEST_F(MenuSceneTest, TheOutroShowsOverTheBlackScreenOfTheLevelBelowIt)
+{
+    struct DarkLevel : Scene
+    {
+        DarkLevel() : Scene(false) { LoadUILayout("DarkLevel"); }
+    };
+    myScenes.Push(std::make_unique<DarkLevel>());
+    Step();
+    ASSERT_NE(myScenes.Push("OutroSlideshow"), nullptr);
+    Step();
+    const CommonUtilities::Vector4<float> hint{Width * 0.3f, Height * 0.04f, Width * 0.7f, Height * 0.14f};
+    // Where the panel shows its plain ground: left of its text, below its band.
+    const auto ground = [](const PixelImage& anImage) { return InterfaceReadBack::At(anImage, Width / 10, Height / 2); };
+    const PixelImage waiting = DrawUI();
+    EXPECT_EQ(ground(waiting).myB, 0) << "the level's black screen, updated below the outro";
+    EXPECT_GT(InterfaceReadBack::BrightPixels(waiting, hint, 0.0f), 40) << "the hint over it";
+
+    PointAt(Width * 0.5f, Height * 0.5f);
+    Step();
+    Click();
+    Steps(20);
+    const PixelImage panel = DrawUI();
+    EXPECT_GT(ground(panel).myB, 30) << "the first panel over the black screen";
+    EXPECT_GT(InterfaceReadBack::BrightPixels(panel, hint, 0.0f), 40) << "the hint over the panel";
+}
+
 TEST_F(MenuSceneTest, TheOutroKeepsTheLevelBelowRunningAndEndsInTheCredits)
 {
     struct CountingLevel : Scene
@@ -502,6 +603,48 @@ TEST_F(MenuSceneTest, TheMainMenuSetsItsSceneAndKeepsItsMusicWhenTheOptionsClose
     EXPECT_EQ(SceneParameter(), 0.0f) << "set again when the main menu is on top again";
     EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetMusicHandle(MusicTrack::MainMenu)));
     EXPECT_EQ(audio.GetMusicHandle(MusicTrack::MainMenu).myId, music.myId) << "the track that plays goes on";
+}
+
+TEST_F(MenuSceneTest, TheMainMenuOnTopAgainDrawsAndSoundsAsItsOwnNotAsTheLevelLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(StartAudio());
+    AudioManager& audio = *AudioManager::GetInstance();
+    GraphicsEngine& graphics = *GraphicsEngine::Get();
+    PushMenu<MainMenuScene>();
+    ASSERT_EQ(graphics.GetEnvironmentCubemap(), nullptr);
+    ASSERT_EQ(graphics.myDistanceFog, 0);
+
+    // A level over the menu sets its fog, cube map and ambience whenever it is on top.
+    struct Level : Scene
+    {
+        Level() : Scene(false) {}
+        void OnActivate(bool) override
+        {
+            GraphicsEngine::Get()->SetEnvironmentCubemap(AssetRegistry::Get()->GetAsset<TextureAsset>("T_UI_Knob"));
+            GraphicsEngine::Get()->SetDistanceFog({0.1f, 0.2f, 0.1f}, 1.0f, 0.0f, 1.0f);
+            GraphicsEngine::Get()->myDistanceFog = 1;
+            AudioManager::GetInstance()->PlayAmbience(AmbienceTrack::Ambience);
+        }
+    };
+    myScenes.Push(std::make_unique<Level>());
+    Step();
+    ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
+    ASSERT_EQ(graphics.myDistanceFog, 1);
+    ASSERT_TRUE(SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)));
+
+    myScenes.Pop();
+    Step();
+    ASSERT_NE(dynamic_cast<MainMenuScene*>(Top()), nullptr);
+    EXPECT_EQ(graphics.GetEnvironmentCubemap(), nullptr) << "the level's cube map";
+    EXPECT_EQ(graphics.myDistanceFog, 0) << "the level's fog";
+    EXPECT_EQ(audio.GetCurrentAmbience(), -1) << "the level's ambience";
+    for (int frame = 0; frame < 120 && SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)); ++frame)
+    {
+        AudioManager::Update();
+        Advance(MenuFrame);
+    }
+    EXPECT_FALSE(SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)));
+    EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetMusicHandle(MusicTrack::MainMenu)));
 }
 
 TEST_F(MenuSceneTest, EachSlideshowStartsItsOwnSound)

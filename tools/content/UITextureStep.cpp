@@ -1,8 +1,10 @@
-// The menus' textures: the labels of Assets/UI/Labels.json rasterised with stb_truetype, the
-// button, bar and knob, the two checkbox states and the tick, a clear texture for invisible
-// buttons, and the slideshow panels with the text of Assets/Audio/Lines.json's "IntroPanel0..2"
-// and "OutroPanel0..2", and the levels' subtitles "T_UI_Zazod1..13" with the text of the voice-over
-// moment each shows. Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the top.
+// The menus' textures: the labels of Assets/UI/Labels.json rasterised with stb_truetype (among
+// them the slideshows' "press to continue" hint), the button, bar and knob, the checkbox and its
+// tick, the loading screen's bar frame, bar fill and spinner, a clear texture for invisible
+// buttons, and the opaque slideshow panels with the text of Assets/Audio/Lines.json's
+// "IntroPanel0..2" and "OutroPanel0..2", and the levels' subtitles "T_UI_Zazod1..13" with the text
+// of the voice-over moment each shows. Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the
+// top.
 
 #include "ContentFont.h"
 #include "ContentStep.h"
@@ -252,6 +254,8 @@ bool ReadJson(const std::filesystem::path& aPath, nlohmann::json& anOut)
 
 constexpr Colour White{255, 255, 255, 255};
 constexpr Colour Panel{24, 30, 48, 235};
+// A slideshow panel covers the one before it whole.
+constexpr Colour SlidePanel{24, 30, 48, 255};
 constexpr Colour ButtonFill{36, 52, 86, 230};
 constexpr Colour ButtonEdge{170, 196, 255, 255};
 constexpr Colour Accent{110, 200, 120, 255};
@@ -270,6 +274,16 @@ Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::str
     {
         Canvas canvas(1024, 160);
         aWriter.DrawCentred(canvas, aText, 120.0f, 1000.0f, White);
+        return canvas;
+    }
+    if (aStyle == "Hint")
+    {
+        // Laid over a whole screen (a slideshow's full-screen button): clear but for the line at
+        // the bottom centre, on a dark pill that keeps it readable over any panel or level.
+        Canvas canvas(960, 540);
+        const float width = aWriter.Width(aText, 30.0f) + 48.0f;
+        canvas.RoundedRect((960.0f - width) * 0.5f, 470, (960.0f + width) * 0.5f, 514, 22, Colour{0, 0, 0, 170});
+        aWriter.Draw(canvas, aText, (960.0f - aWriter.Width(aText, 30.0f)) * 0.5f, 502.0f, 30.0f, White);
         return canvas;
     }
     if (aStyle == "Page")
@@ -322,7 +336,7 @@ VIMO_CONTENT_STEP(UITextures, 28)
                 ok = false;
                 continue;
             }
-            Canvas canvas(1024, 576, Panel);
+            Canvas canvas(1024, 576, SlidePanel);
             // A band of colour per panel, so the panels tell apart at a glance.
             canvas.RoundedRect(64, 64, 960, 96, 12, Colour{static_cast<std::uint8_t>(80 + 60 * panel), 140, 220, 255});
             writer.DrawCentred(canvas, lines[key].get<std::string>(), 48.0f, 880.0f, White);
@@ -358,20 +372,55 @@ VIMO_CONTENT_STEP(UITextures, 28)
     knob.Circle(32, 32, 30, 24, ButtonEdge);
     ok = Write(aContext, "T_UI_Knob", knob) && ok;
 
-    // The box with a clear middle, so a tick drawn under it shows through; filled when enabled.
-    Canvas disabled(64, 64);
-    disabled.RoundedRect(2, 2, 62, 62, 8, White);
-    disabled.Clear(8, 8, 56, 56);
-    ok = Write(aContext, "T_S_CheckboxDisabled", disabled) && ok;
-    Canvas enabled(64, 64);
-    enabled.RoundedRect(2, 2, 62, 62, 8, White);
-    enabled.RoundedRect(8, 8, 56, 56, 4, Accent);
-    ok = Write(aContext, "T_S_CheckboxEnabled", enabled) && ok;
+    // The box with a clear middle: the tick, a layer below it so the pointer picks the box, shows
+    // through. The option's state is the tick alone (the menu's toggles show and hide only the
+    // tick), so the box the options menu gives an enabled option looks the same as the other.
+    Canvas box(64, 64);
+    box.RoundedRect(2, 2, 62, 62, 8, White);
+    box.Clear(8, 8, 56, 56);
+    ok = Write(aContext, "T_S_CheckboxDisabled", box) && ok;
+    ok = Write(aContext, "T_S_CheckboxEnabled", box) && ok;
 
     Canvas tick(64, 64);
     tick.Line(14, 34, 27, 47, 5, White);
     tick.Line(27, 47, 50, 17, 5, White);
     ok = Write(aContext, "T_UI_Tick", tick) && ok;
+
+    // The loading screen: a frame made for the progress bar (a dark trough with a light edge), the
+    // fill that grows inside it, shown by its left part (a gradient along it, so a stretched fill
+    // would show), and a spinner whose turn shows: dots fading round the circle.
+    Canvas frame(1024, 64);
+    frame.RoundedRect(1, 1, 1023, 63, 14, ButtonEdge);
+    frame.RoundedRect(5, 5, 1019, 59, 10, Colour{10, 14, 24, 255});
+    ok = Write(aContext, "T_UI_BarFrame", frame) && ok;
+    Canvas fill(1024, 32);
+    for (int y = 0; y < fill.Height(); ++y)
+    {
+        for (int x = 0; x < fill.Width(); ++x)
+        {
+            const float along = x / static_cast<float>(fill.Width() - 1);
+            const float shade = 1.0f - 0.35f * std::abs(y - 15.5f) / 15.5f;
+            fill.Blend(x, y,
+                       Colour{static_cast<std::uint8_t>((70 + 40 * along) * shade),
+                              static_cast<std::uint8_t>((150 + 60 * along) * shade),
+                              static_cast<std::uint8_t>((230 - 110 * along) * shade), 255},
+                       1.0f);
+        }
+    }
+    ok = Write(aContext, "T_UI_BarFill", fill) && ok;
+    Canvas spinner(128, 128);
+    constexpr int Dots = 8;
+    for (int dot = 0; dot < Dots; ++dot)
+    {
+        const float angle = dot * 6.2831853f / Dots;
+        const float radius = 10.0f - dot * 0.6f;
+        const auto alpha = static_cast<std::uint8_t>(255 - dot * 26);
+        // Each dot a step clockwise of the one before: the sprite turns anticlockwise, so the
+        // brightest leads and the faint ones trail.
+        spinner.Circle(64.0f + 46.0f * std::cos(angle), 64.0f + 46.0f * std::sin(angle), radius, 0.0f,
+                       Colour{ButtonEdge.r, ButtonEdge.g, ButtonEdge.b, alpha});
+    }
+    ok = Write(aContext, "T_UI_Spinner", spinner) && ok;
 
     ok = Write(aContext, "T_UI_Clear", Canvas(4, 4)) && ok;
     return ok;
