@@ -64,7 +64,9 @@ TEST_F(PopulationScenarioTest, ThePlayerLandsOnItsSpawnPointWalksIntoTheCheckpoi
     for (int i = 0; i < 2000 && !loading->IsBuildReady(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ASSERT_TRUE(loading->IsBuildReady());
-    Steps(2);
+    // The hand-over waits until the loading screen was drawn with the build's last progress.
+    for (int step = 0; step < 5 && Top() == loading; ++step)
+        Step();
     auto* level = dynamic_cast<LevelScene*>(Top());
     ASSERT_NE(level, nullptr) << "the level took the loading scene's place";
     EXPECT_EQ(myLog.Count("Failed to create GameObject"), 0u) << myLog.Text();
