@@ -2,6 +2,7 @@
 
 #include "GameTestSupport.h"
 
+#include "app/RunOptions.h"
 #include "engine/Engine.h"
 #include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
@@ -135,5 +136,86 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
         const Sample idle = MeanAround(before, target.myX, target.myRow);
         EXPECT_GT(Difference(idle, clear), 30) << "not drawn";
         EXPECT_GT(Difference(MeanAround(hovered[i], target.myX, target.myRow), idle), 20) << "the same under the pointer";
+    }
+}
+
+TEST_F(MenuReadBack, TheCameraShakeBoxShowsTheGamesOptionOpenedAfterAClickAndOpenedAgain)
+{
+    // No splash: the options menu is pushed over the main menu after the first frame. The clicks
+    // go through the window as a player's do; pictures are written as the window shows them.
+    WriteSettings(R"({ "DefaultSize": [640, 360] })", MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
+    ASSERT_TRUE(Game::Initialize(nullptr, 0));
+    const std::filesystem::path shots = myFolder.Path() / "shots";
+    RunOptions options;
+    options.myFrames = 80;
+    options.myFixedStep = 1.0f / 60.0f;
+    options.myRenderEvery = 1000;
+    options.myPushScene = "OptionsMenu";
+    options.myScreenshotFolder = shots;
+    options.myScreenshotFrames = {10, 35, 75};
+    const auto input = [](std::uint64_t aFrame, ScriptedInput::Kind aKind, int anX, int aY) {
+        ScriptedInput entry;
+        entry.myFrame = aFrame;
+        entry.myKind = aKind;
+        entry.myX = anX;
+        entry.myY = aY;
+        return entry;
+    };
+    using Kind = ScriptedInput::Kind;
+    // Window pixels from the top of the 640 × 360 window: the camera-shake box, "Back", then the
+    // main menu's "Options".
+    RunOptionHooks hooks(options, {input(5, Kind::MouseMove, 5, 5), input(20, Kind::Click, 367, 130),
+                                   input(25, Kind::MouseMove, 5, 5), input(40, Kind::Click, 320, 337),
+                                   input(55, Kind::Click, 320, 227), input(60, Kind::MouseMove, 5, 5)});
+    const bool vsync = Game::Get()->IsVSync();
+    const bool fullscreen = Game::Get()->IsFullscreen();
+    ASSERT_TRUE(Game::Get()->GetCameraShake());
+    Game::SetRunHooks(&hooks);
+    EXPECT_TRUE(Game::Get()->Run());
+    Game::SetRunHooks(nullptr);
+    EXPECT_FALSE(hooks.HasFailed());
+
+    EXPECT_FALSE(Game::Get()->GetCameraShake()) << "the click toggled the game's option";
+    SceneManager& scenes = *Engine::Get()->GetSceneManager();
+    ASSERT_EQ(scenes.GetStackSize(), 2u) << "the options menu again, over the main menu";
+    UIManager* ui = UIManager::Of(scenes.GetScene(1));
+    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(ui->GetButton("CheckboxCameraDisabled"), nullptr);
+    // A tick shows as bright pixels in the middle of the box; an empty box shows none there.
+    const auto brightInside = [&ui](const PixelImage& anImage, const char* aBox) {
+        const CommonUtilities::Vector4<float> rect = ui->GetButton(aBox)->GetScreenRect();
+        const float inset = (rect.z - rect.x) * 0.25f;
+        int bright = 0;
+        for (int y = static_cast<int>(rect.y + inset); y < static_cast<int>(rect.w - inset); ++y)
+        {
+            for (int x = static_cast<int>(rect.x + inset); x < static_cast<int>(rect.z - inset); ++x)
+            {
+                const std::uint32_t rgba =
+                    anImage.GetPixel(static_cast<std::uint32_t>(x), anImage.GetHeight() - 1u - static_cast<std::uint32_t>(y));
+                bright += (rgba >> 24) + ((rgba >> 16) & 0xFF) + ((rgba >> 8) & 0xFF) > 3 * 128 ? 1 : 0;
+            }
+        }
+        return bright;
+    };
+    const auto expectLook = [&](const PixelImage& anImage, const char* aBox, bool anOn) {
+        if (anOn)
+            EXPECT_GT(brightInside(anImage, aBox), 8) << aBox << " is on: its tick";
+        else
+            EXPECT_EQ(brightInside(anImage, aBox), 0) << aBox << " is off: an empty box";
+    };
+    const struct
+    {
+        std::uint64_t myFrame;
+        const char* myWhen;
+        bool myShake;
+    } stages[] = {{10, "opened", true}, {35, "after the click", false}, {75, "opened again", false}};
+    for (const auto& stage : stages)
+    {
+        SCOPED_TRACE(stage.myWhen);
+        PixelImage picture;
+        ASSERT_TRUE(picture.ReadPng(shots / ("frame_000" + std::to_string(stage.myFrame) + ".png")));
+        expectLook(picture, "CheckboxCameraDisabled", stage.myShake);
+        expectLook(picture, "CheckboxVsyncDisabled", vsync);
+        expectLook(picture, "CheckboxFullscreenDisabled", fullscreen);
     }
 }
