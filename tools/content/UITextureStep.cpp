@@ -259,6 +259,7 @@ constexpr Colour SlidePanel{24, 30, 48, 255};
 constexpr Colour ButtonFill{36, 52, 86, 230};
 constexpr Colour ButtonEdge{170, 196, 255, 255};
 constexpr Colour Accent{110, 200, 120, 255};
+constexpr Colour TitleEdge{12, 16, 28, 200};
 
 Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::string& aStyle)
 {
@@ -270,10 +271,23 @@ Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::str
         aWriter.DrawCentred(canvas, aText, 44.0f, 360.0f, White);
         return canvas;
     }
-    if (aStyle == "Title")
+    if (aStyle == "Title" || aStyle == "Heading")
     {
+        // One line, shrunk to fit the width; a heading over a level also gets a dark edge, so it
+        // reads over a bright sky.
         Canvas canvas(1024, 160);
-        aWriter.DrawCentred(canvas, aText, 120.0f, 1000.0f, White);
+        const float height = std::min(120.0f, 120.0f * 960.0f / std::max(aWriter.Width(aText, 120.0f), 1.0f));
+        const float x = (canvas.Width() - aWriter.Width(aText, height)) * 0.5f;
+        const float baseline = (canvas.Height() - height * 1.25f) * 0.5f + height * 0.8f;
+        for (int dy = -4; dy <= 4 && aStyle == "Heading"; dy += 2)
+        {
+            for (int dx = -4; dx <= 4; dx += 2)
+            {
+                if (dx * dx + dy * dy <= 20)
+                    aWriter.Draw(canvas, aText, x + dx, baseline + dy, height, TitleEdge);
+            }
+        }
+        aWriter.Draw(canvas, aText, x, baseline, height, White);
         return canvas;
     }
     if (aStyle == "Hint")
