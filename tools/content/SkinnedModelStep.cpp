@@ -3,11 +3,12 @@
 // and A_TestDummy_Bow.ba, its blend-space partner at the same frame rate, which bows it forward.
 // The pickups are smaller columns of the same build: SK_Pickup_01-03 with their turning idles
 // A_Pickup_01_Idle-03_Idle, and the chest SK_Chest with A_Chest_PickedUp, which tips its lid open.
-// The player SK_Player is a column of body (slot 0) and bag (slot 1, its top segment) with one
-// clip per player animation, each a bend of its own pace and depth, and the foot bone "r_ball_exp"
-// that the air kick's effect rides on; the pickups' A_Pickup_01-03_PickedUp lift them as they are
-// taken. The watcher SK_Watcher is a tall, wide column with its eight clips built the same way, and
-// the joint "neck_02_exp" on its head that the light cone hangs from.
+// The player SK_Player is a figure of hips, torso, head, arms and legs (body on slot 0; head, hands
+// and feet on slot 1) with one clip per player animation, each a move of its own (run, jump, slide,
+// kick, hang...), and the foot bone "r_ball_exp" that the air kick's effect rides on; the pickups'
+// A_Pickup_01-03_PickedUp lift them as they are taken. The watcher SK_Watcher is the same figure
+// 390 cm tall with its eight clips, and the joint "neck_02_exp" on its head that the light cone
+// hangs from.
 
 #include "ContentStep.h"
 
@@ -205,94 +206,527 @@ BinaryAnimationFileContents ChestPickedUp()
     });
 }
 
-// The player: 42 cm segments, 126 cm tall; the top segment is the bag on its own slot.
-constexpr float PlayerSegmentHeight = 42.0f; // centimetres
-// The ball of the right foot, a little forward of the column's base.
-const std::vector<JointSpec> PlayerExtraJoints = {{"r_ball_exp", 1, 5.0f, 15.0f}};
-BinaryMeshFileContents PlayerModel()
+// The figures: a player 126 cm tall and a watcher 390 cm tall, each boxes for hips, torso, head,
+// upper and lower arms and legs, every box skinned whole to one joint of a skeleton that keeps the
+// column's "Root", "Pelvis", "Spine" and "Head" and adds the limbs. The figure faces +z.
+struct FigureJoint
 {
-    BinaryMeshFileContents contents = ColumnModel("SK_Player", 22.0f, PlayerSegmentHeight, PlayerExtraJoints);
-    // Six indices per side, four sides per segment.
-    const auto bagFirst = static_cast<std::uint32_t>(contents.Indices.size() - 24);
+    const char* myName;
+    std::int32_t myParent;
+    std::array<float, 3> myPosition; // model space at rest, centimetres
+};
+struct FigureBox
+{
+    std::uint32_t myJoint;
+    std::array<float, 3> myCentre; // model space, centimetres
+    std::array<float, 3> myHalf;
+    std::uint32_t mySlot;
+};
+struct Figure
+{
+    std::vector<FigureJoint> myJoints;
+    std::vector<FigureBox> myBoxes;
+};
+
+enum FigureJointIndex : std::uint32_t
+{
+    RootJoint,
+    PelvisJoint,
+    SpineJoint,
+    HeadJoint,
+    LeftThigh,
+    LeftCalf,
+    RightThigh,
+    RightCalf,
+    LeftUpperArm,
+    LeftForearm,
+    RightUpperArm,
+    RightForearm,
+    FigureJointCount
+};
+
+// A figure of the given height and width factor: the player's proportions scaled.
+Figure MakeFigure(float aScale, float aWidth)
+{
+    const auto at = [aScale, aWidth](float x, float y, float z) -> std::array<float, 3> {
+        return {x * aScale * aWidth, y * aScale, z * aScale * aWidth};
+    };
+    const auto half = [aScale, aWidth](float x, float y, float z) -> std::array<float, 3> {
+        return {x * aScale * aWidth, y * aScale, z * aScale * aWidth};
+    };
+    Figure figure;
+    figure.myJoints = {
+        {"Root", -1, {0.0f, 0.0f, 0.0f}},   {"Pelvis", RootJoint, at(0, 60, 0)},      {"Spine", PelvisJoint, at(0, 72, 0)},
+        {"Head", SpineJoint, at(0, 102, 0)}, {"l_thigh", PelvisJoint, at(-9, 58, 0)}, {"l_calf", LeftThigh, at(-9, 31, 0)},
+        {"r_thigh", PelvisJoint, at(9, 58, 0)}, {"r_calf", RightThigh, at(9, 31, 0)},
+        {"l_upperarm", SpineJoint, at(-21, 98, 0)}, {"l_forearm", LeftUpperArm, at(-21, 78, 0)},
+        {"r_upperarm", SpineJoint, at(21, 98, 0)}, {"r_forearm", RightUpperArm, at(21, 78, 0)},
+    };
+    figure.myBoxes = {
+        {PelvisJoint, at(0, 64, 0), half(15, 8, 9), 0},
+        {SpineJoint, at(0, 87, 0), half(16, 15, 10), 0},
+        {HeadJoint, at(0, 114, 1), half(10, 12, 10), 1},
+        {LeftThigh, at(-9, 45, 0), half(6, 14, 6), 0},
+        {RightThigh, at(9, 45, 0), half(6, 14, 6), 0},
+        {LeftCalf, at(-9, 17, 0), half(5, 14, 5), 0},
+        {RightCalf, at(9, 17, 0), half(5, 14, 5), 0},
+        {LeftCalf, at(-9, 3, 4), half(5, 3, 9), 1},
+        {RightCalf, at(9, 3, 4), half(5, 3, 9), 1},
+        {LeftUpperArm, at(-21, 89, 0), half(4.5f, 10, 4.5f), 0},
+        {RightUpperArm, at(21, 89, 0), half(4.5f, 10, 4.5f), 0},
+        {LeftForearm, at(-21, 68, 0), half(4, 10, 4), 1},
+        {RightForearm, at(21, 68, 0), half(4, 10, 4), 1},
+    };
+    return figure;
+}
+
+// A box skinned whole to one joint, its faces wound as the static models' are.
+void AddSkinnedBox(BinaryMeshFileContents& aContents, std::vector<std::uint32_t>& someIndices, const FigureBox& aBox)
+{
+    const std::array<std::array<std::array<float, 3>, 2>, 6> faces = {{
+        {{{1, 0, 0}, {0, 1, 0}}},
+        {{{-1, 0, 0}, {0, 1, 0}}},
+        {{{0, 1, 0}, {0, 0, 1}}},
+        {{{0, -1, 0}, {0, 0, -1}}},
+        {{{0, 0, 1}, {0, 1, 0}}},
+        {{{0, 0, -1}, {0, 1, 0}}},
+    }};
+    const std::array<std::array<float, 2>, 4> corners = {{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
+    for (const auto& [normal, up] : faces)
+    {
+        // right = up x (-normal)
+        const std::array<float, 3> right = {-(up[1] * normal[2] - up[2] * normal[1]), -(up[2] * normal[0] - up[0] * normal[2]),
+                                            -(up[0] * normal[1] - up[1] * normal[0])};
+        const auto first = static_cast<std::uint32_t>(aContents.Vertices.size());
+        for (const auto& [u, v] : corners)
+        {
+            BinaryMeshVertex vertex;
+            for (int axis = 0; axis < 3; ++axis)
+                vertex.Position[axis] = aBox.myCentre[axis] + aBox.myHalf[axis] * (normal[axis] + u * right[axis] + v * up[axis]);
+            vertex.Color = {1.0f, 1.0f, 1.0f, 1.0f};
+            vertex.JointIndices = {aBox.myJoint, 0, 0, 0};
+            vertex.SkinWeights = {1.0f, 0.0f, 0.0f, 0.0f};
+            vertex.UV = {(u + 1.0f) * 0.5f, (1.0f - v) * 0.5f};
+            vertex.Normal = normal;
+            vertex.Tangent = right;
+            aContents.Vertices.push_back(vertex);
+        }
+        for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+            someIndices.push_back(first + index);
+    }
+}
+
+// The figure's boxes in two slots (slot 0 the body, slot 1 head, hands and feet), or all in one
+// without a second slot's name; its joints with their inverse bind poses, and the extra joints
+// after the limbs.
+BinaryMeshFileContents FigureModel(const char* aName, const Figure& aFigure, const std::vector<FigureJoint>& someExtraJoints,
+                                   const char* aFirstSlot, const char* aSecondSlot)
+{
+    BinaryMeshFileContents contents;
+    contents.Log = {{1, "Skinned model generated by the content tool"}};
+    contents.Name = aName;
+    std::vector<std::uint32_t> slots[2];
+    float top = 0.0f, side = 0.0f;
+    const std::uint32_t slotCount = aSecondSlot != nullptr ? 2 : 1;
+    for (const FigureBox& box : aFigure.myBoxes)
+    {
+        AddSkinnedBox(contents, slots[std::min(box.mySlot, slotCount - 1)], box);
+        top = std::max(top, box.myCentre[1] + box.myHalf[1]);
+        side = std::max({side, std::abs(box.myCentre[0]) + box.myHalf[0], std::abs(box.myCentre[2]) + box.myHalf[2]});
+    }
     const auto vertices = static_cast<std::uint32_t>(contents.Vertices.size());
-    contents.Submeshes = {{"Body", {0, 0, vertices, bagFirst, 0}},
-                          {"Bag", {0, bagFirst, vertices, static_cast<std::uint32_t>(contents.Indices.size()) - bagFirst, 1}}};
+    for (std::uint32_t slot = 0; slot < slotCount; ++slot)
+    {
+        const auto first = static_cast<std::uint32_t>(contents.Indices.size());
+        contents.Indices.insert(contents.Indices.end(), slots[slot].begin(), slots[slot].end());
+        contents.Submeshes.push_back(
+            {slot == 0 ? aFirstSlot : aSecondSlot, {0, first, vertices, static_cast<std::uint32_t>(slots[slot].size()), slot}});
+    }
+    contents.BoundingSphere = {0.0f, top * 0.5f, 0.0f, std::sqrt(top * top * 0.25f + 2 * side * side)};
+    contents.BoundingBox = {-side, 0.0f, -side, side, top, side};
+    std::vector<FigureJoint> joints = aFigure.myJoints;
+    joints.insert(joints.end(), someExtraJoints.begin(), someExtraJoints.end());
+    for (std::size_t i = 0; i < joints.size(); ++i)
+    {
+        const auto& position = joints[i].myPosition;
+        contents.Joints.push_back({joints[i].myName, joints[i].myParent, Translation(-position[0], -position[1], -position[2])});
+        contents.JointMap.emplace(joints[i].myName, i);
+    }
     return contents;
 }
 
-struct PlayerClipSpec
+// A pose: the pelvis lowered (cm) and each joint's turn, radians. Positive x turns lean the torso
+// and head forward and swing a hanging limb backward (a knee bends with a positive calf turn, an
+// elbow with a negative forearm turn); "out" turns the arms about z away from the body.
+struct FigurePose
+{
+    float myDrop = 0.0f;
+    float myTorso = 0.0f;
+    float myTwist = 0.0f; // about y
+    float myHead = 0.0f;
+    float myLeftThigh = 0.0f, myLeftCalf = 0.0f, myRightThigh = 0.0f, myRightCalf = 0.0f;
+    float myLeftArm = 0.0f, myLeftForearm = 0.0f, myRightArm = 0.0f, myRightForearm = 0.0f;
+    float myArmsOut = 0.0f;
+    float myLegsOut = 0.0f;
+};
+
+std::array<float, 4> Multiply(const std::array<float, 4>& a, const std::array<float, 4>& b)
+{
+    return {a[0] * b[0] - a[1] * b[1] - a[2] * b[2] - a[3] * b[3], a[0] * b[1] + a[1] * b[0] + a[2] * b[3] - a[3] * b[2],
+            a[0] * b[2] - a[1] * b[3] + a[2] * b[0] + a[3] * b[1], a[0] * b[3] + a[1] * b[2] - a[2] * b[1] + a[3] * b[0]};
+}
+std::array<float, 4> Turn(int anAxis, float anAngle)
+{
+    std::array<float, 4> q = {std::cos(anAngle * 0.5f), 0.0f, 0.0f, 0.0f};
+    q[static_cast<std::size_t>(anAxis + 1)] = std::sin(anAngle * 0.5f);
+    return q;
+}
+
+// aFrames frames at 30 per second of the pose aPose gives at each phase 0 to 1; every joint keyed
+// with its rest offset from its parent, the extra joints unturned.
+template <typename PoseAt>
+BinaryAnimationFileContents FigureClip(const Figure& aFigure, const std::vector<FigureJoint>& someExtraJoints, int aFrames,
+                                       PoseAt&& aPose)
+{
+    std::vector<FigureJoint> joints = aFigure.myJoints;
+    joints.insert(joints.end(), someExtraJoints.begin(), someExtraJoints.end());
+    const float scale = aFigure.myJoints[HeadJoint].myPosition[1] / 102.0f;
+    BinaryAnimationFileContents contents;
+    contents.Log = {{1, "Animation generated by the content tool"}};
+    contents.FramesPerSecond = 30.0f;
+    contents.Duration = static_cast<float>(aFrames) / contents.FramesPerSecond;
+    for (int frame = 0; frame < aFrames; ++frame)
+    {
+        const FigurePose pose = aPose(static_cast<float>(frame) / static_cast<float>(aFrames));
+        const std::array<std::array<float, 4>, FigureJointCount> turns = {{
+            {1, 0, 0, 0},
+            Turn(1, pose.myTwist),
+            Turn(0, pose.myTorso),
+            Turn(0, pose.myHead),
+            Multiply(Turn(2, -pose.myLegsOut), Turn(0, pose.myLeftThigh)),
+            Turn(0, pose.myLeftCalf),
+            Multiply(Turn(2, pose.myLegsOut), Turn(0, pose.myRightThigh)),
+            Turn(0, pose.myRightCalf),
+            Multiply(Turn(2, -pose.myArmsOut), Turn(0, pose.myLeftArm)),
+            Turn(0, pose.myLeftForearm),
+            Multiply(Turn(2, pose.myArmsOut), Turn(0, pose.myRightArm)),
+            Turn(0, pose.myRightForearm),
+        }};
+        BinaryAnimationFileContents::Frame keys;
+        for (std::size_t i = 0; i < joints.size(); ++i)
+        {
+            BinaryAnimationJointKey key;
+            if (joints[i].myParent >= 0)
+            {
+                const auto& parent = joints[static_cast<std::size_t>(joints[i].myParent)].myPosition;
+                for (int axis = 0; axis < 3; ++axis)
+                    key.Translation[axis] = joints[i].myPosition[axis] - parent[axis];
+            }
+            if (i == PelvisJoint)
+                key.Translation[1] -= pose.myDrop * scale;
+            if (i < FigureJointCount)
+                key.Rotation = turns[i];
+            keys[joints[i].myName] = key;
+        }
+        contents.Frames.push_back(std::move(keys));
+    }
+    return contents;
+}
+
+enum class Move
+{
+    Idle,
+    Dance,
+    Wave,
+    Run,
+    ScaredRun,
+    Fall,
+    Jump,
+    Slide,
+    Land,
+    Dive,
+    Tuck,
+    Kick,
+    WallJump,
+    Hang,
+    Shock,
+    Death,
+    Star,
+    Curl,
+    Cheer,
+    Walk,
+    Brace,
+    Aim,
+    Shoot,
+    TurnLeft,
+    TurnRight,
+};
+
+// What each move looks like at phase t (0 to 1 through the clip).
+FigurePose PoseOf(Move aMove, float t, float aDepth)
+{
+    constexpr float pi = 3.14159265f;
+    const float cycle = std::sin(2.0f * pi * t);
+    const float once = std::sin(pi * t); // up and back down over a clip played once
+    FigurePose pose;
+    switch (aMove)
+    {
+    case Move::Idle:
+        pose.myTorso = 0.04f * cycle + aDepth;
+        pose.myArmsOut = 0.12f;
+        pose.myLeftForearm = pose.myRightForearm = -0.2f - aDepth;
+        break;
+    case Move::Dance:
+        pose.myLeftArm = -2.5f + 0.5f * cycle;
+        pose.myRightArm = -2.5f - 0.5f * cycle;
+        pose.myArmsOut = 0.3f;
+        pose.myTwist = 0.4f * cycle;
+        pose.myDrop = 4.0f * std::abs(cycle);
+        pose.myLeftCalf = pose.myRightCalf = 0.3f * std::abs(cycle);
+        break;
+    case Move::Wave:
+        pose.myRightArm = -2.7f * std::min(1.0f, 3.0f * once);
+        pose.myRightForearm = -0.6f * std::sin(6.0f * pi * t);
+        pose.myArmsOut = 0.1f;
+        pose.myTorso = aDepth * once;
+        break;
+    case Move::Run:
+    case Move::ScaredRun:
+    case Move::Walk:
+    {
+        const float stride = aMove == Move::Walk ? 0.45f : 0.75f;
+        pose.myLeftThigh = stride * cycle;
+        pose.myRightThigh = -stride * cycle;
+        pose.myLeftCalf = 0.2f + 1.1f * std::max(0.0f, cycle) * stride;
+        pose.myRightCalf = 0.2f + 1.1f * std::max(0.0f, -cycle) * stride;
+        pose.myLeftArm = -0.8f * stride * cycle;
+        pose.myRightArm = 0.8f * stride * cycle;
+        pose.myLeftForearm = pose.myRightForearm = -1.0f;
+        pose.myTorso = aDepth;
+        pose.myDrop = 3.0f * std::abs(std::cos(2.0f * pi * t));
+        if (aMove == Move::ScaredRun)
+        {
+            pose.myLeftArm -= 1.2f;
+            pose.myRightArm -= 1.2f;
+            pose.myHead = -0.3f;
+        }
+        break;
+    }
+    case Move::Fall:
+        pose.myLeftArm = -2.3f + 0.3f * cycle;
+        pose.myRightArm = -2.3f - 0.3f * cycle;
+        pose.myArmsOut = 0.5f;
+        pose.myLeftThigh = -0.3f;
+        pose.myRightThigh = 0.2f;
+        pose.myLeftCalf = pose.myRightCalf = 0.6f;
+        pose.myLegsOut = 0.15f;
+        break;
+    case Move::Jump:
+        pose.myLeftThigh = pose.myRightThigh = -1.3f * once;
+        pose.myLeftCalf = pose.myRightCalf = 1.7f * once;
+        pose.myLeftArm = pose.myRightArm = -2.7f * std::min(1.0f, 2.0f * once + 0.3f);
+        pose.myTorso = 0.15f;
+        break;
+    case Move::Slide:
+        pose.myTorso = -0.9f;
+        pose.myHead = 0.5f;
+        pose.myLeftThigh = pose.myRightThigh = -1.45f;
+        pose.myLeftCalf = 0.1f;
+        pose.myRightCalf = 0.8f;
+        pose.myLeftArm = pose.myRightArm = 0.9f;
+        pose.myArmsOut = 0.4f;
+        pose.myDrop = 32.0f;
+        break;
+    case Move::Land:
+        pose.myDrop = 22.0f * once;
+        pose.myLeftThigh = pose.myRightThigh = -1.0f * once;
+        pose.myLeftCalf = pose.myRightCalf = 1.6f * once;
+        pose.myTorso = 0.5f * once;
+        pose.myLeftArm = pose.myRightArm = -0.7f * once;
+        pose.myArmsOut = 0.3f;
+        break;
+    case Move::Dive:
+        pose.myTorso = 1.1f * once + aDepth;
+        pose.myLeftArm = pose.myRightArm = -2.9f;
+        pose.myLeftThigh = pose.myRightThigh = 0.5f;
+        pose.myLeftCalf = pose.myRightCalf = 0.3f;
+        break;
+    case Move::Tuck:
+        pose.myLeftThigh = pose.myRightThigh = -1.5f;
+        pose.myLeftCalf = pose.myRightCalf = 2.1f;
+        pose.myTorso = 0.6f + aDepth;
+        pose.myLeftArm = pose.myRightArm = -0.6f;
+        pose.myArmsOut = 0.2f;
+        pose.myDrop = 10.0f;
+        break;
+    case Move::Kick:
+        pose.myRightThigh = -1.55f * std::min(1.0f, 2.0f * once);
+        pose.myRightCalf = 0.3f * (1.0f - once);
+        pose.myLeftThigh = 0.3f;
+        pose.myLeftCalf = 1.1f;
+        pose.myTorso = -0.45f * once;
+        pose.myLeftArm = pose.myRightArm = 0.9f;
+        pose.myArmsOut = 0.6f;
+        break;
+    case Move::WallJump:
+        pose.myLeftArm = -2.6f;
+        pose.myRightArm = -1.6f;
+        pose.myLeftThigh = -1.0f;
+        pose.myLeftCalf = 1.4f;
+        pose.myRightThigh = 0.4f;
+        pose.myTorso = -0.2f;
+        break;
+    case Move::Hang:
+        pose.myLeftArm = pose.myRightArm = -3.0f;
+        pose.myArmsOut = -0.1f;
+        pose.myLeftThigh = 0.12f * cycle;
+        pose.myRightThigh = -0.12f * cycle;
+        pose.myLeftCalf = pose.myRightCalf = 0.3f;
+        pose.myHead = -0.3f;
+        break;
+    case Move::Shock:
+    {
+        const float jitter = std::sin(40.0f * pi * t);
+        pose.myArmsOut = 1.3f + 0.2f * jitter;
+        pose.myLeftForearm = pose.myRightForearm = -0.8f * jitter;
+        pose.myLegsOut = 0.3f;
+        pose.myTorso = -0.2f + 0.1f * jitter;
+        pose.myHead = 0.3f * jitter;
+        break;
+    }
+    case Move::Death:
+        pose.myDrop = 45.0f * once;
+        pose.myTorso = 1.3f * std::min(1.0f, 2.0f * t);
+        pose.myLeftThigh = pose.myRightThigh = -1.2f * std::min(1.0f, 2.0f * t);
+        pose.myLeftCalf = pose.myRightCalf = 1.8f * std::min(1.0f, 2.0f * t);
+        pose.myLeftArm = pose.myRightArm = -0.4f;
+        break;
+    case Move::Star:
+        pose.myArmsOut = 2.4f;
+        pose.myLegsOut = 0.45f;
+        pose.myTorso = -0.1f;
+        break;
+    case Move::Curl:
+        pose.myLeftThigh = pose.myRightThigh = -1.2f;
+        pose.myLeftCalf = pose.myRightCalf = 1.6f;
+        pose.myLeftArm = pose.myRightArm = -0.9f;
+        pose.myTorso = 0.5f + 0.1f * cycle;
+        break;
+    case Move::Cheer:
+        pose.myLeftArm = pose.myRightArm = -2.9f * std::min(1.0f, 3.0f * once);
+        pose.myArmsOut = 0.3f;
+        pose.myTorso = -aDepth * once;
+        pose.myDrop = 6.0f * std::abs(std::sin(4.0f * pi * t));
+        break;
+    case Move::Brace:
+        pose.myTorso = -0.35f * once;
+        pose.myLeftArm = pose.myRightArm = -1.3f * once;
+        pose.myArmsOut = 0.5f;
+        pose.myDrop = 8.0f * once;
+        break;
+    case Move::Aim:
+        pose.myRightArm = -1.55f * std::min(1.0f, 2.0f * t);
+        pose.myLeftArm = -0.5f;
+        pose.myTorso = 0.1f;
+        break;
+    case Move::Shoot:
+        pose.myRightArm = -1.55f + 0.15f * std::abs(std::sin(4.0f * pi * t));
+        pose.myLeftArm = -0.5f;
+        pose.myTorso = 0.1f - 0.05f * std::abs(std::sin(4.0f * pi * t));
+        break;
+    case Move::TurnLeft:
+    case Move::TurnRight:
+    {
+        const float sign = aMove == Move::TurnLeft ? -1.0f : 1.0f;
+        pose.myTwist = sign * 0.35f * once;
+        pose.myLeftThigh = 0.3f * cycle;
+        pose.myRightThigh = -0.3f * cycle;
+        pose.myLeftCalf = 0.3f * std::max(0.0f, cycle);
+        pose.myRightCalf = 0.3f * std::max(0.0f, -cycle);
+        break;
+    }
+    }
+    return pose;
+}
+
+struct FigureClipSpec
 {
     const char* myName;
-    int myFrames;       // at 30 per second
-    float myBend;       // radians at the clip's middle, about x
-    bool myOnce = false; // played once by a timed state (Landing and after), which waits for its end
+    int myFrames;        // at 30 per second
+    Move myMove;
+    float myDepth = 0.0f; // a variant's own lean, radians
+    bool myOnce = false;  // played once by a timed state (Landing and after), which waits for its end
 };
+
+// The player, 126 cm tall.
+const Figure PlayerFigure = MakeFigure(1.0f, 1.0f);
+// The ball of the right foot, on the right calf: the air kick's effect rides on it.
+const std::vector<FigureJoint> PlayerExtraJoints = {{"r_ball_exp", RightCalf, {9.0f, 3.0f, 13.0f}}};
+BinaryMeshFileContents PlayerModel()
+{
+    return FigureModel("SK_Player", PlayerFigure, PlayerExtraJoints, "Body", "Bag");
+}
+
 // Every clip the player's animator names; run and scared run share a length for the blend space,
 // and the idles (the ground-slam idle and the dance among them) one length, so the variant drawn at
 // start does not change what a listing shows.
-constexpr PlayerClipSpec PlayerClips[] = {
-    {"A_Player_Idle_01", 60, 0.05f},
-    {"A_Player_Idle_02", 60, 0.10f},
-    {"A_Player_Idle_03", 60, 0.15f},
-    {"A_Player_GroundSlamIdle", 60, 0.20f},
-    {"A_Player_Dance", 60, -0.35f},
-    {"A_Player_Emote_01", 60, 0.30f, true},
-    {"A_Player_Emote_02", 60, -0.30f, true},
-    {"A_Player_Emote_03", 45, 0.40f, true},
-    {"A_Player_RunCycle", 20, 0.25f},
-    {"A_Player_ScaredRun", 20, 0.45f},
-    {"A_Player_Falling", 30, -0.15f},
-    {"A_Player_Jump", 15, -0.20f, true},
-    {"A_Player_SlideStart", 12, 0.60f, true},
-    {"A_Player_Landing", 9, 0.35f, true},
-    {"A_Player_DashJump", 15, 0.50f, true},
-    {"A_Player_GroundSlamStart", 6, 0.70f, true},
-    {"A_Player_GroundSlamJump", 45, -0.30f, true}, // outlasts the plunge jump: it lands straight from it
-    {"A_Player_GroundSlamLoop", 12, 0.80f},
-    {"A_Player_GroundSlamEnd", 12, 0.40f, true},
-    {"A_Player_AirKick", 10, -0.50f, true},
-    {"A_Player_WallJump", 9, -0.40f, true},
-    {"A_Player_LedgeGrabStart", 6, -0.25f, true},
-    {"A_Player_LedgeGrabLoop", 30, -0.10f},
-    {"A_Player_Electrocuted", 45, 0.20f, true},
-    {"A_Player_Death", 45, 0.90f, true},
-    {"A_Player_LeverKick", 12, -0.45f, true},
-    {"A_Player_BubbleJump", 15, -0.35f, true},
-    {"A_Player_BubbleIdle", 30, 0.20f},
-    {"A_Player_Pickup_01", 60, 0.30f, true},
-    {"A_Player_Pickup_02", 60, 0.35f, true},
-    {"A_Player_Pickup_03", 60, 0.40f, true},
-    {"A_Player_FinalPickUp", 90, 0.50f, true},
+constexpr FigureClipSpec PlayerClips[] = {
+    {"A_Player_Idle_01", 60, Move::Idle, 0.0f},
+    {"A_Player_Idle_02", 60, Move::Idle, 0.08f},
+    {"A_Player_Idle_03", 60, Move::Idle, -0.06f},
+    {"A_Player_GroundSlamIdle", 60, Move::Idle, 0.2f},
+    {"A_Player_Dance", 60, Move::Dance},
+    {"A_Player_Emote_01", 60, Move::Wave, 0.0f, true},
+    {"A_Player_Emote_02", 60, Move::Cheer, 0.2f, true},
+    {"A_Player_Emote_03", 45, Move::Wave, 0.3f, true},
+    {"A_Player_RunCycle", 20, Move::Run, 0.25f},
+    {"A_Player_ScaredRun", 20, Move::ScaredRun, 0.45f},
+    {"A_Player_Falling", 30, Move::Fall},
+    {"A_Player_Jump", 15, Move::Jump, 0.0f, true},
+    {"A_Player_SlideStart", 12, Move::Slide, 0.0f, true},
+    {"A_Player_Landing", 9, Move::Land, 0.0f, true},
+    {"A_Player_DashJump", 15, Move::Dive, 0.0f, true},
+    {"A_Player_GroundSlamStart", 6, Move::Tuck, 0.0f, true},
+    {"A_Player_GroundSlamJump", 45, Move::Jump, 0.0f, true}, // outlasts the plunge jump: it lands straight from it
+    {"A_Player_GroundSlamLoop", 12, Move::Tuck, 0.3f},
+    {"A_Player_GroundSlamEnd", 12, Move::Land, 0.0f, true},
+    {"A_Player_AirKick", 10, Move::Kick, 0.0f, true},
+    {"A_Player_WallJump", 9, Move::WallJump, 0.0f, true},
+    {"A_Player_LedgeGrabStart", 6, Move::Hang, 0.0f, true},
+    {"A_Player_LedgeGrabLoop", 30, Move::Hang},
+    {"A_Player_Electrocuted", 45, Move::Shock, 0.0f, true},
+    {"A_Player_Death", 45, Move::Death, 0.0f, true},
+    {"A_Player_LeverKick", 12, Move::Kick, 0.0f, true},
+    {"A_Player_BubbleJump", 15, Move::Star, 0.0f, true},
+    {"A_Player_BubbleIdle", 30, Move::Curl},
+    {"A_Player_Pickup_01", 60, Move::Cheer, 0.1f, true},
+    {"A_Player_Pickup_02", 60, Move::Cheer, 0.2f, true},
+    {"A_Player_Pickup_03", 60, Move::Cheer, 0.3f, true},
+    {"A_Player_FinalPickUp", 90, Move::Cheer, 0.4f, true},
 };
 
-BinaryAnimationFileContents BendClip(float aSegmentHeight, const PlayerClipSpec& aSpec,
-                                     const std::vector<JointSpec>& someExtraJoints = {})
+// The watcher: the same build 390 cm tall and broad, with the joint "neck_02_exp" at 325 cm on its
+// head. Spotted, the shooting activation and the shooting loop are played once (the burst waits
+// for the loop's end, its four shots are the loop's events).
+const Figure WatcherFigure = MakeFigure(390.0f / 126.0f, 1.4f);
+const std::vector<FigureJoint> WatcherExtraJoints = {{"neck_02_exp", HeadJoint, {0.0f, 325.0f, 0.0f}}};
+constexpr FigureClipSpec WatcherClips[] = {
+    {"A_Watcher_Idle", 60, Move::Idle},
+    {"A_Watcher_Walk", 30, Move::Walk, 0.1f},
+    {"A_Watcher_Chase", 20, Move::Run, 0.3f},
+    {"A_Watcher_Spotted", 15, Move::Brace, 0.0f, true},
+    {"A_Watcher_ShootingActivation", 15, Move::Aim, 0.0f, true},
+    {"A_Watcher_ShootingLoop", 30, Move::Shoot, 0.0f, true},
+    {"A_Watcher_TurnLeft", 15, Move::TurnLeft},
+    {"A_Watcher_TurnRight", 15, Move::TurnRight},
+};
+
+BinaryAnimationFileContents ClipOf(const Figure& aFigure, const std::vector<FigureJoint>& someExtraJoints,
+                                   const FigureClipSpec& aSpec)
 {
-    return ColumnClip(
-        aSegmentHeight, aSpec.myFrames,
-        [&](std::size_t aJoint, float aPhase) -> std::array<float, 4> {
-            if (aJoint < 2)
-                return {1.0f, 0.0f, 0.0f, 0.0f};
-            const float angle = aSpec.myBend * std::sin(3.14159265f * aPhase);
-            return {std::cos(angle * 0.5f), std::sin(angle * 0.5f), 0.0f, 0.0f};
-        },
-        someExtraJoints);
+    return FigureClip(aFigure, someExtraJoints, aSpec.myFrames,
+                      [&aSpec](float aPhase) { return PoseOf(aSpec.myMove, aPhase, aSpec.myDepth); });
 }
-
-// The watcher: 130 cm segments, 390 cm tall. Spotted, the shooting activation and the shooting loop
-// are played once (the burst waits for the loop's end, its four shots are the loop's events).
-constexpr float WatcherSegmentHeight = 130.0f; // centimetres
-const std::vector<JointSpec> WatcherExtraJoints = {{"neck_02_exp", 3, 2.5f * WatcherSegmentHeight}};
-constexpr PlayerClipSpec WatcherClips[] = {
-    {"A_Watcher_Idle", 60, 0.05f},
-    {"A_Watcher_Walk", 30, 0.15f},
-    {"A_Watcher_Chase", 20, 0.25f},
-    {"A_Watcher_Spotted", 15, -0.30f, true},
-    {"A_Watcher_ShootingActivation", 15, 0.20f, true},
-    {"A_Watcher_ShootingLoop", 30, 0.10f, true},
-    {"A_Watcher_TurnLeft", 15, 0.20f},
-    {"A_Watcher_TurnRight", 15, -0.20f},
-};
 
 // Blend spaces sample both clips at one time, so the partners share this rate.
 constexpr float TestDummyFramesPerSecond = 30.0f;
@@ -383,9 +817,9 @@ VIMO_CONTENT_STEP(SkinnedModels, 23)
     ok = Content::WriteFileIfChanged(folder / "SK_Player.bm", MeshFile::Write(PlayerModel())) && ok;
     // The timed states wait for their clip's end, so their lengths are the game's timings: say them.
     std::string onceLengths;
-    for (const PlayerClipSpec& clip : PlayerClips)
+    for (const FigureClipSpec& clip : PlayerClips)
     {
-        const BinaryAnimationFileContents contents = BendClip(PlayerSegmentHeight, clip, PlayerExtraJoints);
+        const BinaryAnimationFileContents contents = ClipOf(PlayerFigure, PlayerExtraJoints, clip);
         ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"), WriteAnimationFile(contents)) && ok;
         if (clip.myOnce)
         {
@@ -396,11 +830,11 @@ VIMO_CONTENT_STEP(SkinnedModels, 23)
     }
     std::printf("vimo_content: player clips played once: %s\n", onceLengths.c_str());
     ok = Content::WriteFileIfChanged(folder / "SK_Watcher.bm",
-                                     MeshFile::Write(ColumnModel("SK_Watcher", 90.0f, WatcherSegmentHeight, WatcherExtraJoints))) &&
+                                     MeshFile::Write(FigureModel("SK_Watcher", WatcherFigure, WatcherExtraJoints, "Body", nullptr))) &&
          ok;
-    for (const PlayerClipSpec& clip : WatcherClips)
+    for (const FigureClipSpec& clip : WatcherClips)
         ok = Content::WriteFileIfChanged(folder / (std::string(clip.myName) + ".ba"),
-                                         WriteAnimationFile(BendClip(WatcherSegmentHeight, clip, WatcherExtraJoints))) &&
+                                         WriteAnimationFile(ClipOf(WatcherFigure, WatcherExtraJoints, clip))) &&
              ok;
     return ok;
 }
