@@ -27,11 +27,11 @@ namespace
 {
 constexpr float Degrees = std::numbers::pi_v<float> / 180.0f;
 // The generated "CSET_CameraSettings" the tests read.
-constexpr float OffsetHeight = 160.0f;   // cm
-constexpr float PlayerDistance = 520.0f; // cm
+constexpr float OffsetHeight = 80.0f;    // cm
+constexpr float PlayerDistance = 600.0f; // cm
 constexpr float UpperMinAngle = 25.0f;   // degrees
 constexpr float LowerMinAngle = 40.0f;   // degrees
-constexpr float VerticalPanSpeed = 350.0f; // cm/s
+constexpr float VerticalPanSpeed = 700.0f; // cm/s
 constexpr float MaxHorizontalOffset = 120.0f; // cm
 
 std::string ReadFile(const std::filesystem::path& aPath)
@@ -129,19 +129,19 @@ TEST_F(GameCameraTest, TheOrbitStaysExactlyThePlayerDistanceBehindThePivot)
 
 TEST_F(GameCameraTest, AWallPullsTheCameraInNeverNearerThanTheRadiusAndLetsItGoAgain)
 {
-    StartOrbit(); // camera at z = -520
-    // A wall behind the camera, its near face at z = -600; the player backs up 300 cm, which
+    StartOrbit(); // camera at z = -600
+    // A wall behind the camera, its near face at z = -680; the player backs up 380 cm, which
     // carries the camera into it.
-    GameObject* wall = AddBox({0.0f, 0.0f, -650.0f}, {500.0f, 1000.0f, 50.0f});
+    GameObject* wall = AddBox({0.0f, 0.0f, -730.0f}, {500.0f, 1000.0f, 50.0f});
     Frame();
-    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -300.0f);
+    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -380.0f);
     Frame();
     EXPECT_NEAR(myCamera->GetCurrentDistance(), 300.0f, 0.5f);
     // The pivot sinks as the camera comes close; the camera stays behind it.
     EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, 300.0f), 0.6f);
 
     // Right up to the wall: 5 cm from the pivot, the camera keeps its 10 cm.
-    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -595.0f);
+    myPlayer->GetTransform().SetPosition(0.0f, 0.0f, -675.0f);
     Frame();
     EXPECT_NEAR(myCamera->GetCurrentDistance(), 10.0f, 1e-3f);
 

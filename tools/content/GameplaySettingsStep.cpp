@@ -99,8 +99,11 @@ constexpr const char* EnemySettingsJson = R"({
 
 constexpr const char* CameraSettingsJson = R"({
     "General": {
-        "OffsetHeight": 160,            // cm of pivot above the player's origin
-        "PlayerDistance": 520,          // cm behind the pivot
+        // The camera looks level at the pivot: 80 cm up, 600 cm back, the 126 cm figure stands
+        // from a third below the picture's middle to a little above it at 16:9 (65 degrees
+        // across), clear of the caption band at the bottom.
+        "OffsetHeight": 80,             // cm of pivot above the player's origin
+        "PlayerDistance": 600,          // cm behind the pivot
         "RotationSpeed": 1.0,
         "MouseCoEfficient": 0.003,      // radians per mouse count at rotation speed 1
         "GamePadCoEfficient": 3.2,      // rad/s at full stick
@@ -108,7 +111,7 @@ constexpr const char* CameraSettingsJson = R"({
         "LowerMinAngle": 40,            // degrees kept between the view and straight up
         "TransitionDuration": 0.6,      // s
         "TransitionRotationDuration": 0.35, // s
-        "VerticalPanSpeed": 350,        // cm/s
+        "VerticalPanSpeed": 700,        // cm/s: a climb's height is followed within a second
         "VerticalPanCoEfficient": 60,   // cm: divides the height error when a big drop speeds the pan up
         "HorizontalPanSpeed": 180,      // cm/s
         "HorizontalReturnSpeed": 240,   // cm/s
