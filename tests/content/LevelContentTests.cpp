@@ -69,7 +69,9 @@ TEST(LevelContent, EveryCompiledBlockIsWoundAsTheEngineCullsLikeTheCube)
 
 TEST(LevelContent, EachIntroSequenceLoadsInTheWorldAndEndsBehindTheStart)
 {
-    // The three levels' players start at (0, 0, 200) and set off along +z.
+    // The three levels' players start at (0, 0, 200) and set off along +z; each intro flies its own
+    // level from far along the route back to the start, looking at the player.
+    std::vector<std::array<float, 3>> starts;
     for (const char* name : {"CSQ_Level1_Intro", "CSQ_Level2_Intro", "CSQ_Level3_Intro"})
     {
         CameraSequenceAsset asset;
@@ -82,6 +84,14 @@ TEST(LevelContent, EachIntroSequenceLoadsInTheWorldAndEndsBehindTheStart)
         EXPECT_LT(last.myPosition.z, 200.0f) << name << " ends behind the start";
         EXPECT_GT(last.myPosition.y, 0.0f) << name << " ends above the ground";
         EXPECT_GT(last.myTime, sequence->myKeyFrames.front().myTime) << name;
+        EXPECT_EQ(sequence->myFocusType, 1) << name;
+        EXPECT_EQ(sequence->myLookAtObject, "Player") << name;
+        const CameraKeyFrame& first = sequence->myKeyFrames.front();
+        EXPECT_GT(first.myPosition.z, 8000.0f) << name << " starts far along the route";
+        EXPECT_GT(first.myPosition.y, 1000.0f) << name << " starts above the level";
+        for (const std::array<float, 3>& other : starts)
+            EXPECT_NE(other, (std::array<float, 3>{first.myPosition.x, first.myPosition.y, first.myPosition.z})) << name;
+        starts.push_back({first.myPosition.x, first.myPosition.y, first.myPosition.z});
     }
 }
 
