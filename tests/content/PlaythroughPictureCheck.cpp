@@ -1,89 +1,228 @@
-// vimo_playthrough_picture_check PNG...: checks Level1's checkpoint pictures that a play-through
-// wrote show the level: many colours, not blank black or white, the level's green sky over the
-// upper half, the level's walls and floors (not sky) over much of the lower half and the player's
-// blue body in its middle (the camera follows behind the player).
+// vimo_playthrough_picture_check LEVEL PNG...: checks the checkpoint pictures a play-through of
+// Level1, Level2 or Level3 wrote show the level as a player sees it: many colours, not blank black
+// or white; the level's sky over the upper half, and not one flat colour (it brightens or darkens
+// from the horizon up); the player's blue figure whole inside the picture with a margin all round
+// and clear of the caption band at the bottom; and under the player's feet the floor in its
+// style's "Top" colour (each level's tiles have their own hue).
 // Prints each picture's figures; exit 1 naming the picture and the figure that fails.
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "graphics/rhi/PixelImage.h"
 
 namespace
 {
+struct Rgb
+{
+    int r = 0, g = 0, b = 0;
+};
+
+// Which channel leads a colour: 0 red, 1 green, 2 blue; -1 when none leads by aMargin.
+int Leading(const Rgb& aColour, int aMargin)
+{
+    if (aColour.r >= aColour.g + aMargin && aColour.r >= aColour.b + aMargin)
+        return 0;
+    if (aColour.g >= aColour.r + aMargin && aColour.g >= aColour.b + aMargin)
+        return 1;
+    if (aColour.b >= aColour.r + aMargin && aColour.b >= aColour.g + aMargin)
+        return 2;
+    return -1;
+}
+
+// Whether aChannel leads a colour that light may have washed toward white: no other channel
+// above it, and 15 steps or more over the weakest.
+bool LeadsWashedOut(const Rgb& aColour, int aChannel)
+{
+    const int channels[3] = {aColour.r, aColour.g, aColour.b};
+    const int lead = channels[aChannel];
+    return lead >= std::max({aColour.r, aColour.g, aColour.b}) && lead >= std::min({aColour.r, aColour.g, aColour.b}) + 15;
+}
+
+// What each level looks like: the channel that leads its sky and its floor tiles' "Top" colour.
+struct LevelLook
+{
+    const char* myName;
+    int mySky;
+    int myFloor;
+};
+constexpr LevelLook Looks[] = {{"Level1", 1, 1}, {"Level2", 2, 0}, {"Level3", 0, 0}};
+const char* const ChannelNames[] = {"red", "green", "blue"};
+
+// The player's blue body, lit or in its own shadow.
+bool IsPlayerBlue(const Rgb& c)
+{
+    return c.b >= 80 && c.b >= c.r + 30 && c.b >= c.g + 8 && c.r + c.g + c.b >= 260;
+}
+
+struct Box
+{
+    int myLeft = 0, myTop = 0, myRight = -1, myBottom = -1; // inclusive
+    std::size_t myPixels = 0;
+};
+
 struct Figures
 {
     std::size_t myColours = 0;
-    double myBlankShare = 0.0;  // near-black, near-white or not opaque pixels (holes in a viewer), of all
-    double mySkyShare = 0.0;    // green-dominant pixels, of the upper half
-    double myGroundShare = 0.0; // pixels that are not sky, of the lower half
-    double myPlayerShare = 0.0; // light-blue pixels, of the lower half's middle 60 %
+    double myBlankShare = 0.0; // near-black, near-white or not opaque pixels (holes in a viewer), of all
+    double mySkyShare = 0.0;   // pixels led by the sky's channel, of the upper half
+    int mySkyChange = 0;       // largest channel difference between the top rows' and the middle rows' means
+    Box myPlayer;              // the player's figure: its blue body's largest patch, widened by head and feet
+    Rgb myFloor;               // mean colour of the floor just under the player's feet
+    std::size_t myFloorPixels = 0;
 };
 
-bool IsSky(std::uint32_t r, std::uint32_t g, std::uint32_t b)
+class Picture
 {
-    return g >= r + 25 && g >= b + 25;
-}
-
-bool IsPlayerBlue(std::uint32_t r, std::uint32_t g, std::uint32_t b)
-{
-    return b >= 150 && b >= r + 40 && g >= r + 10;
-}
-
-Figures Measure(const PixelImage& anImage)
-{
-    Figures figures;
-    const std::uint32_t width = anImage.GetWidth();
-    const std::uint32_t height = anImage.GetHeight();
-    std::unordered_set<std::uint32_t> colours;
-    std::size_t blank = 0, sky = 0, skyTotal = 0, ground = 0, groundTotal = 0, player = 0, playerTotal = 0;
-    for (std::uint32_t y = 0; y < height; ++y)
+public:
+    explicit Picture(const PixelImage& anImage) : myImage(anImage) {}
+    int Width() const { return static_cast<int>(myImage.GetWidth()); }
+    int Height() const { return static_cast<int>(myImage.GetHeight()); }
+    Rgb At(int x, int y) const
     {
-        for (std::uint32_t x = 0; x < width; ++x)
+        const std::uint32_t rgba = myImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+        return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF), static_cast<int>((rgba >> 8) & 0xFF)};
+    }
+    Rgb Mean(int aTop, int aBottom) const
+    {
+        long long r = 0, g = 0, b = 0, n = 0;
+        for (int y = aTop; y < aBottom; ++y)
+            for (int x = 0; x < Width(); ++x, ++n)
+            {
+                const Rgb c = At(x, y);
+                r += c.r, g += c.g, b += c.b;
+            }
+        return n == 0 ? Rgb{} : Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    }
+
+private:
+    const PixelImage& myImage;
+};
+
+// The largest 4-connected patch of player blue that touches neither the top nor a side of the
+// picture (a blue sky does); one that reaches the bottom is a player cut off there.
+Box FindPlayer(const Picture& aPicture)
+{
+    const int width = aPicture.Width(), height = aPicture.Height();
+    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
+    Box best;
+    std::vector<int> stack;
+    for (int start = 0; start < width * height; ++start)
+    {
+        if (seen[static_cast<std::size_t>(start)] || !IsPlayerBlue(aPicture.At(start % width, start / width)))
+            continue;
+        Box patch{width, height, -1, -1, 0};
+        stack.assign(1, start);
+        seen[static_cast<std::size_t>(start)] = 1;
+        while (!stack.empty())
         {
-            const std::uint32_t rgba = anImage.GetPixel(x, y);
-            const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF, a = rgba & 0xFF;
-            colours.insert(rgba | 0xFF);
-            if (a < 255 || (r < 16 && g < 16 && b < 16) || (r > 240 && g > 240 && b > 240))
-                ++blank;
-            if (y < height / 2)
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % width, y = at / width;
+            ++patch.myPixels;
+            patch.myLeft = std::min(patch.myLeft, x), patch.myRight = std::max(patch.myRight, x);
+            patch.myTop = std::min(patch.myTop, y), patch.myBottom = std::max(patch.myBottom, y);
+            const std::array<std::array<int, 2>, 4> steps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
+            for (const auto& [dx, dy] : steps)
             {
-                ++skyTotal;
-                sky += IsSky(r, g, b) ? 1 : 0;
-            }
-            else
-            {
-                ++groundTotal;
-                ground += IsSky(r, g, b) ? 0 : 1;
-            }
-            if (y >= height / 2 && x >= width / 5 && x < width - width / 5)
-            {
-                ++playerTotal;
-                player += IsPlayerBlue(r, g, b) ? 1 : 0;
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                    continue;
+                const auto index = static_cast<std::size_t>(ny * width + nx);
+                if (!seen[index] && IsPlayerBlue(aPicture.At(nx, ny)))
+                {
+                    seen[index] = 1;
+                    stack.push_back(ny * width + nx);
+                }
             }
         }
+        const bool edge = patch.myTop == 0 || patch.myLeft == 0 || patch.myRight == width - 1;
+        if (!edge && patch.myPixels > best.myPixels)
+            best = patch;
     }
-    const double all = static_cast<double>(width) * height;
+    if (best.myPixels > 0)
+    {
+        // The head above the blue body is a quarter of the figure, the feet under the legs a little.
+        const int tall = best.myBottom - best.myTop + 1;
+        best.myTop -= tall * 3 / 10;
+        best.myBottom += tall / 15;
+    }
+    return best;
+}
+
+Figures Measure(const Picture& aPicture, const LevelLook& aLook)
+{
+    Figures figures;
+    const int width = aPicture.Width(), height = aPicture.Height();
+    std::unordered_set<std::uint32_t> colours;
+    std::size_t blank = 0, sky = 0;
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const Rgb c = aPicture.At(x, y);
+            colours.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
+            if ((c.r < 16 && c.g < 16 && c.b < 16) || (c.r > 240 && c.g > 240 && c.b > 240))
+                ++blank;
+            if (y < height / 2 && Leading(c, 15) == aLook.mySky)
+                ++sky;
+        }
+    }
     figures.myColours = colours.size();
-    figures.myBlankShare = all > 0 ? blank / all : 1.0;
-    figures.mySkyShare = skyTotal > 0 ? static_cast<double>(sky) / skyTotal : 0.0;
-    figures.myGroundShare = groundTotal > 0 ? static_cast<double>(ground) / groundTotal : 0.0;
-    figures.myPlayerShare = playerTotal > 0 ? static_cast<double>(player) / playerTotal : 0.0;
+    figures.myBlankShare = static_cast<double>(blank) / (static_cast<double>(width) * height);
+    figures.mySkyShare = static_cast<double>(sky) / (static_cast<double>(width) * (height / 2));
+    const Rgb top = aPicture.Mean(0, height / 12);
+    const Rgb middle = aPicture.Mean(height * 4 / 12, height * 5 / 12);
+    figures.mySkyChange = std::max({std::abs(top.r - middle.r), std::abs(top.g - middle.g), std::abs(top.b - middle.b)});
+
+    figures.myPlayer = FindPlayer(aPicture);
+    const Box& player = figures.myPlayer;
+    if (player.myPixels > 0)
+    {
+        // A band a little under the feet, as wide as the figure on either side of it: floor, not
+        // the player, its shadow's core or a glow.
+        const int across = player.myRight - player.myLeft + 1;
+        long long r = 0, g = 0, b = 0;
+        for (int y = player.myBottom + 4; y < std::min(height, player.myBottom + 4 + height / 20); ++y)
+        {
+            for (int x = std::max(0, player.myLeft - across); x <= std::min(width - 1, player.myRight + across); ++x)
+            {
+                const Rgb c = aPicture.At(x, y);
+                if (IsPlayerBlue(c) || c.r + c.g + c.b > 700 || c.r + c.g + c.b < 45)
+                    continue;
+                r += c.r, g += c.g, b += c.b;
+                ++figures.myFloorPixels;
+            }
+        }
+        if (figures.myFloorPixels > 0)
+        {
+            const auto n = static_cast<long long>(figures.myFloorPixels);
+            figures.myFloor = {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+        }
+    }
     return figures;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
+    const LevelLook* look = nullptr;
+    for (const LevelLook& candidate : Looks)
+        look = argc >= 2 && std::strcmp(argv[1], candidate.myName) == 0 ? &candidate : look;
+    if (argc < 3 || look == nullptr)
     {
-        std::fprintf(stderr, "usage: vimo_playthrough_picture_check PNG...\n");
+        std::fprintf(stderr, "usage: vimo_playthrough_picture_check Level1|Level2|Level3 PNG...\n");
         return 2;
     }
     int failures = 0;
-    for (int i = 1; i < argc; ++i)
+    for (int i = 2; i < argc; ++i)
     {
         const std::filesystem::path path = argv[i];
         PixelImage image;
@@ -93,28 +232,43 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const Figures f = Measure(image);
-        std::printf("%s: %ux%u, %zu colours, %.1f %% black/white/clear, sky %.1f %% of the upper half, ground %.1f %% of "
-                    "the lower half, player %.2f %% of the lower middle\n",
-                    path.string().c_str(), image.GetWidth(), image.GetHeight(), f.myColours, 100.0 * f.myBlankShare,
-                    100.0 * f.mySkyShare, 100.0 * f.myGroundShare, 100.0 * f.myPlayerShare);
+        const Picture picture(image);
+        const Figures f = Measure(picture, *look);
+        const Box& p = f.myPlayer;
+        const int width = picture.Width(), height = picture.Height();
+        std::printf("%s: %dx%d, %zu colours, %.1f %% black/white, sky %.1f %% of the upper half changing by %d, player "
+                    "x %d-%d y %d-%d (%zu blue pixels), floor under it (%d, %d, %d) over %zu pixels\n",
+                    path.string().c_str(), width, height, f.myColours, 100.0 * f.myBlankShare, 100.0 * f.mySkyShare,
+                    f.mySkyChange, p.myLeft, p.myRight, p.myTop, p.myBottom, p.myPixels, f.myFloor.r, f.myFloor.g,
+                    f.myFloor.b, f.myFloorPixels);
+        // The caption band: the subtitle box, 192 of 1080 rows centred 140 rows over the bottom.
+        const int captionTop = height - height * (140 + 96) / 1080;
+        const int marginX = width * 3 / 100, marginY = height * 3 / 100;
+        const std::string skyWhat = std::string("under 30 % of the upper half is the level's ") + ChannelNames[look->mySky] + " sky";
+        const std::string floorWhat = std::string("the floor under the player is not led by its tiles' ") +
+                                      ChannelNames[look->myFloor] + " (the style's Top colour)";
         struct Check
         {
             bool myPasses;
-            const char* myWhat;
+            std::string myWhat;
         };
         const Check checks[] = {
             {f.myColours >= 1000, "fewer than 1000 distinct colours (a uniform or nearly uniform picture)"},
-            {f.myBlankShare < 0.25, "a quarter or more of the pixels black, white or not opaque"},
-            {f.mySkyShare >= 0.30, "under 30 % of the upper half is the level's green sky"},
-            {f.myGroundShare >= 0.25, "under 25 % of the lower half is the level's walls and floors"},
-            {f.myPlayerShare >= 0.003, "under 0.3 % of the lower middle is the player's blue"},
+            {f.myBlankShare < 0.25, "a quarter or more of the pixels black or white"},
+            {f.mySkyShare >= 0.30, skyWhat},
+            {f.mySkyChange >= 6, "the sky is one flat colour from the top down to the horizon"},
+            {p.myPixels >= static_cast<std::size_t>(width * height / 2000), "no player figure of 0.05 % of the picture"},
+            {p.myPixels == 0 || (p.myLeft >= marginX && p.myRight < width - marginX && p.myTop >= marginY &&
+                                 p.myBottom < height - marginY),
+             "the player's figure is not whole inside the picture with a 3 % margin"},
+            {p.myPixels == 0 || p.myBottom < captionTop, "the player's figure reaches into the caption band"},
+            {f.myFloorPixels >= 50 && LeadsWashedOut(f.myFloor, look->myFloor), floorWhat},
         };
         for (const Check& check : checks)
         {
             if (!check.myPasses)
             {
-                std::printf("FAILED: %s: %s\n", path.string().c_str(), check.myWhat);
+                std::printf("FAILED: %s: %s\n", path.string().c_str(), check.myWhat.c_str());
                 ++failures;
             }
         }
