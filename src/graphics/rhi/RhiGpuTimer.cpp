@@ -60,6 +60,10 @@ void RhiGpuTimer::Begin(std::string_view aName)
         return;
     RhiThread::CheckMainThread("RhiGpuTimer::Begin");
     End();
+    // A driver that defers drawing into batches per target (llvmpipe) times a query by its
+    // batch: without the flush, sections drawing into the same target would each report the
+    // whole batch. Flushing hands the work over without waiting for it.
+    glFlush();
     Section section;
     section.myQuery = NewQuery();
     section.myName = NameIndex(aName);
