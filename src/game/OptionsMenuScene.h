@@ -8,6 +8,7 @@ class OptionsMenuScene : public MenuScene
 {
 public:
     OptionsMenuScene();
-    // The menu's own, then the enabled texture on the checkbox of each option that is on.
+    // The menu's own, then each checkbox's tick shown exactly when its option is on, and the
+    // enabled texture on the checkbox of each option that is on.
     void Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser) override;
 };

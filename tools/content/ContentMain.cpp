@@ -45,11 +45,12 @@ const std::vector<std::filesystem::path>& ExtraSources()
     return files;
 }
 
+// Empty when the executable cannot be found: a stamp without a tool never matches.
 std::string ToolDescription()
 {
     std::error_code error;
     const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string("unknown") : tool.generic_string() + ", " + DescribePath(tool);
+    return error ? std::string() : tool.generic_string() + ", " + DescribePath(tool);
 }
 } // namespace
 

@@ -46,8 +46,10 @@ SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir, const s
 {
     SourceSnapshot snapshot;
     std::error_code error;
-    const std::filesystem::path generated = anAssetsDir / "Generated";
-    for (auto entry = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
+    // Absolute, as the outputs are noted, so that outputs among the sources are known as such.
+    const std::filesystem::path root = std::filesystem::absolute(anAssetsDir, error).lexically_normal();
+    const std::filesystem::path generated = root / "Generated";
+    for (auto entry = std::filesystem::recursive_directory_iterator(root, error);
          !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
     {
         if (entry->path() == generated)
@@ -59,9 +61,9 @@ SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir, const s
             snapshot[entry->path().generic_string()] = DescribePath(entry->path());
     }
     if (error)
-        snapshot["?"] = "cannot walk " + anAssetsDir.generic_string() + ": " + error.message();
+        snapshot["?"] = "cannot walk " + root.generic_string() + ": " + error.message();
     for (const std::filesystem::path& file : someExtraFiles)
-        snapshot[file.generic_string()] = DescribePath(file);
+        snapshot[std::filesystem::absolute(file, error).lexically_normal().generic_string()] = DescribePath(file);
     return snapshot;
 }
 
