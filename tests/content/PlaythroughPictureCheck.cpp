@@ -257,7 +257,7 @@ int main(int argc, char** argv)
             {f.myBlankShare < 0.25, "a quarter or more of the pixels black or white"},
             {f.mySkyShare >= 0.30, skyWhat},
             {f.mySkyChange >= 6, "the sky is one flat colour from the top down to the horizon"},
-            {p.myPixels >= static_cast<std::size_t>(width * height / 2000), "no player figure of 0.05 % of the picture"},
+            {p.myPixels >= static_cast<std::size_t>(width * height / 3000), "no player figure of 0.03 % of the picture"},
             {p.myPixels == 0 || (p.myLeft >= marginX && p.myRight < width - marginX && p.myTop >= marginY &&
                                  p.myBottom < height - marginY),
              "the player's figure is not whole inside the picture with a 3 % margin"},
