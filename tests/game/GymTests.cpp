@@ -252,6 +252,72 @@ bool HasLiveOrWaitingParticle(const ParticleEmitter& anEmitter)
     return false;
 }
 
+// Each gym as its first second shows it from the start (written to the temporary folder as
+// gym_<name>.png): not mostly one colour (a sky, a lit floor), the player's blue figure standing
+// in it, and enough else in view (its landmark) that four or more colours each fill a hundredth of
+// the picture.
+class GymPicture : public GymTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(GymPicture, ShowsTheSkyTheFloorThePlayerAndTheLandmark)
+{
+    constexpr std::uint64_t shot = 60;
+    PixelImage picture;
+    // Without the splash, whose video would cover the first frames.
+    WriteSettings(SmallWindow(), MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
+    ASSERT_TRUE(Game::Initialize(nullptr, 0));
+    Engine::SetFixedTimeStep(Step);
+    FrameScript script;
+    script.myLastFrame = shot;
+    script.myRender = [](std::uint64_t aFrame) { return aFrame == shot; };
+    script.myBefore = [this](std::uint64_t aFrame) {
+        if (aFrame == 2)
+            EXPECT_TRUE(Scenes().Push(GetParam())) << GetParam();
+    };
+    script.myAfter = [&](std::uint64_t aFrame) {
+        if (aFrame == shot)
+            EXPECT_TRUE(picture.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+    };
+    RunFrames(script);
+    const std::uint32_t width = picture.GetWidth(), height = picture.GetHeight();
+    ASSERT_GT(width * height, 0u);
+    const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::string("gym_") + GetParam() + ".png");
+    picture.WritePng(written);
+    // Colours in 16 steps a channel.
+    std::map<std::uint32_t, std::size_t> buckets;
+    std::size_t player = 0;
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            const std::uint32_t rgba = picture.GetPixel(x, y);
+            const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
+            ++buckets[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
+            player += b >= 150 && b >= r + 40 && g >= r + 10 ? 1 : 0;
+        }
+    }
+    const double all = static_cast<double>(width) * height;
+    std::size_t largest = 0, filling = 0;
+    for (const auto& [bucket, count] : buckets)
+    {
+        largest = std::max(largest, count);
+        filling += count >= all / 100.0 ? 1 : 0;
+    }
+    EXPECT_LT(largest, all * 0.5) << GetParam() << " is mostly one colour: " << written;
+    // The lighting and script gyms frame their stages from a camera of their own, where the figure
+    // stands small and lit nearly white; the others follow the player.
+    const std::string gym = GetParam();
+    if (gym != "LightGym" && gym != "ScriptGym")
+        EXPECT_GT(player, all * 0.004) << gym << ": no player figure in view: " << written;
+    EXPECT_GE(filling, 4u) << GetParam() << ": too little in view: " << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(Gyms, GymPicture,
+                         ::testing::Values("LightGym", "PlayerGym", "ScriptGym", "AIGym", "AnimationGym", "AssetGym",
+                                           "VFXGym", "MovingPlatformTest"),
+                         [](const ::testing::TestParamInfo<const char*>& anInfo) { return std::string(anInfo.param); });
+
 TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
 {
     std::set<std::string> expected;
