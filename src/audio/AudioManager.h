@@ -47,6 +47,9 @@ public:
 
     void PlayFirstDeath();
     void PlayLeverVoiceLine();
+    // Per play-through: the first and second levels call these whenever they become active.
+    void AllowFirstDeathAgain() { myFirstDeathPlayed = false; }
+    void RestartLeverLines() { myLeverCount = 0; }
 
     static SoundEventHandle CreateEventInstance(const std::string& aPath);
     static bool PlayEventAtPosition(const SoundEventHandle& aHandle, const Vector3f& aPosition);

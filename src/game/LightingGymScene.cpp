@@ -1,12 +1,8 @@
 #include "game/LightingGymScene.h"
 
-#include "assets/AssetRegistry.h"
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
 #include "foundation/Random.h"
-#include "game/LevelEnvironment.h"
-#include "graphics/GraphicsEngine.h"
-#include "graphics/assets/TextureAsset.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -14,22 +10,15 @@
 
 namespace
 {
-constexpr const char* Cubemap = "T_CubemapLightLevel_C";
 constexpr float SpotIntensity = 1000.0f;
 constexpr float SpotRange = 2000.0f;     // cm
 constexpr float SpotInnerAngle = 0.1f;   // radians
 constexpr float SpotOuterAngle = 0.6f;   // radians
 } // namespace
 
-LightingGymScene::LightingGymScene()
+// The level, and the cubemap when it loads, come from the gym's row.
+LightingGymScene::LightingGymScene() : RowLevelScene(*FindLevelSceneRow("LightGym"))
 {
-    LoadLevel("UE_LightingGym_Level");
-    AssetRegistry* registry = AssetRegistry::Get();
-    GraphicsEngine* graphics = GraphicsEngine::Get();
-    if (registry == nullptr || graphics == nullptr)
-        return;
-    if (std::shared_ptr<TextureAsset> cubemap = registry->GetAsset<TextureAsset>(Cubemap))
-        graphics->SetEnvironmentCubemap(std::move(cubemap));
 }
 
 LightingGymScene::~LightingGymScene() = default;
@@ -37,8 +26,7 @@ LightingGymScene::~LightingGymScene() = default;
 void LightingGymScene::OnActivate(bool aFirstTime)
 {
     myCamera = GetGameObjectManager()->FindGameObjectWithTag("Camera");
-    LevelScene::OnActivate(aFirstTime);
-    ApplyEnvironmentCubemap(Cubemap);
+    RowLevelScene::OnActivate(aFirstTime);
 }
 
 bool LightingGymScene::OnUpdate(float)

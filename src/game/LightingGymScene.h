@@ -2,11 +2,13 @@
 // The lighting test level ("LightGym"): "F" drops a spot light with a random colour where the
 // camera is, "ESCAPE" leaves. It replaces the level's frame, so no pause menu and no notices.
 
-#include "game/LevelScene.h"
+#include "game/LevelSceneTable.h"
 
-class LightingGymScene : public LevelScene
+class LightingGymScene : public RowLevelScene
 {
 public:
+    static constexpr const char* Cubemap = "T_CubemapLightLevel_C";
+
     LightingGymScene();
     ~LightingGymScene() override;
 

@@ -1,26 +1,16 @@
 #include "game/RegisterGameScenes.h"
 
-#include "game/AIGymScene.h"
-#include "game/AnimationGymScene.h"
-#include "game/AssetGymScene.h"
 #include "game/CreditsMenuScene.h"
 #include "game/IntroSlideshowScene.h"
 #include "game/Level1LoadingScene.h"
-#include "game/Level1Scene.h"
 #include "game/Level2LoadingScene.h"
-#include "game/Level2Scene.h"
 #include "game/Level3LoadingScene.h"
-#include "game/Level3Scene.h"
+#include "game/LevelSceneTable.h"
 #include "game/LevelSelectScene.h"
-#include "game/LightingGymScene.h"
 #include "game/MainMenuScene.h"
-#include "game/MovingPlatformTestScene.h"
 #include "game/OptionsMenuScene.h"
 #include "game/OutroSlideshowScene.h"
 #include "game/PauseMenuScene.h"
-#include "game/PlayerGymScene.h"
-#include "game/ScriptGymScene.h"
-#include "game/VFXGymScene.h"
 #include "scene/SceneManager.h"
 
 namespace
@@ -37,11 +27,8 @@ struct SceneRow
     SceneFactoryFunction myCreator;
 };
 
-// In registration order.
+// The scenes that are not levels (those are LevelSceneTable's rows), in registration order.
 constexpr SceneRow GameScenes[] = {
-    {"Level1", &Create<Level1Scene>},
-    {"Level2", &Create<Level2Scene>},
-    {"Level3", &Create<Level3Scene>},
     {"Level1Loading", &Create<Level1LoadingScene>},
     {"Level2Loading", &Create<Level2LoadingScene>},
     {"Level3Loading", &Create<Level3LoadingScene>},
@@ -52,19 +39,13 @@ constexpr SceneRow GameScenes[] = {
     {"LevelSelectMenu", &Create<LevelSelectScene>},
     {"OptionsMenu", &Create<OptionsMenuScene>},
     {"PauseMenu", &Create<PauseMenuScene>},
-    {"AssetGym", &Create<AssetGymScene>},
-    {"AnimationGym", &Create<AnimationGymScene>},
-    {"PlayerGym", &Create<PlayerGymScene>},
-    {"VFXGym", &Create<VFXGymScene>},
-    {"AIGym", &Create<AIGymScene>},
-    {"MovingPlatformTest", &Create<MovingPlatformTestScene>},
-    {"ScriptGym", &Create<ScriptGymScene>},
-    {"LightGym", &Create<LightingGymScene>},
 };
 } // namespace
 
 void RegisterGameScenes(SceneManager& aSceneManager)
 {
+    for (const LevelSceneRow& row : GetLevelSceneRows())
+        aSceneManager.RegisterScene(row.myName, GetLevelSceneCreator(row));
     for (const SceneRow& row : GameScenes)
         aSceneManager.RegisterScene(row.myName, row.myCreator);
 }

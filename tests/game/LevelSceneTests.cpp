@@ -6,10 +6,8 @@
 #include "audio/StudioSystem.h"
 #include "game/CameraSequenceRegistry.h"
 #include "game/CheckpointManager.h"
-#include "game/Level1Scene.h"
-#include "game/Level2Scene.h"
-#include "game/Level3Scene.h"
 #include "game/LevelScene.h"
+#include "game/LevelSceneTable.h"
 #include "gameplay/EnemyControllerComponent.h"
 #include "gameplay/PlayerControllerComponent.h"
 #include "graphics/Sprite2D.h"
@@ -223,9 +221,9 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         const char* myCubemap;
     };
     const Row rows[] = {
-        {[] { return std::make_unique<Level1Scene>(); }, {0.1098039f, 0.2196078f, 0.0901961f}, 1.0f, "T_Cubemap_lvl01_C"},
-        {[] { return std::make_unique<Level2Scene>(); }, {0.0078431f, 0.0235294f, 0.1764706f}, 1.0f, "T_Cubemap_lvl02_C"},
-        {[] { return std::make_unique<Level3Scene>(); }, {0.4627451f, 0.1764706f, 0.0f}, 0.927f, "T_Cubemap_lvl03_C"},
+        {[] { return CreateLevelScene("Level1"); }, {0.1098039f, 0.2196078f, 0.0901961f}, 1.0f, "T_Cubemap_lvl01_C"},
+        {[] { return CreateLevelScene("Level2"); }, {0.0078431f, 0.0235294f, 0.1764706f}, 1.0f, "T_Cubemap_lvl02_C"},
+        {[] { return CreateLevelScene("Level3"); }, {0.4627451f, 0.1764706f, 0.0f}, 0.927f, "T_Cubemap_lvl03_C"},
     };
     for (const Row& row : rows)
     {
@@ -306,9 +304,9 @@ TEST_F(LevelSceneTest, LevelsSetTheirSceneAmbienceAndMusicOnTheSoundBackEnd)
         float myAmbience;
         MusicTrack myMusic;
     } rows[] = {
-        {[] { return std::make_unique<Level1Scene>(); }, 1.0f, 1.0f, MusicTrack::MainMenu},
-        {[] { return std::make_unique<Level2Scene>(); }, 1.0f, 2.0f, MusicTrack::MainMenu},
-        {[] { return std::make_unique<Level3Scene>(); }, 1.0f, 3.0f, MusicTrack::LevelThree},
+        {[] { return CreateLevelScene("Level1"); }, 1.0f, 1.0f, MusicTrack::MainMenu},
+        {[] { return CreateLevelScene("Level2"); }, 1.0f, 2.0f, MusicTrack::MainMenu},
+        {[] { return CreateLevelScene("Level3"); }, 1.0f, 3.0f, MusicTrack::LevelThree},
     };
     for (const auto& row : rows)
     {

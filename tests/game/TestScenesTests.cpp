@@ -3,11 +3,12 @@
 #include "assets/LevelData.h"
 #include "audio/components/SoundComponent.h"
 #include "game/LevelScene.h"
+#include "game/LevelSceneTable.h"
 #include "game/LightingGymScene.h"
-#include "game/MovingPlatformTestScene.h"
 #include "gameplay/MovingPlatformComponent.h"
 #include "gameplay/LevelPopulator.h"
 #include "graphics/LightInstance.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/ConstantRotationComponent.h"
 #include "scene/GameObject.h"
@@ -17,6 +18,7 @@
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,7 +195,7 @@ TEST_F(TestScenesTest, LightGymSpawnsASpotAtTheCameraAndLeavesOnEscapeButNotOnPa
 
 TEST_F(TestScenesTest, TwoPlatformsOfTheMovingPlatformTestLeaveOnePlaceInDifferentDirections)
 {
-    auto* scene = PushAndStep(std::make_unique<MovingPlatformTestScene>());
+    auto* scene = PushAndStep(CreateLevelScene("MovingPlatformTest"));
     EXPECT_EQ(scene->GetName(), "Moving Platform Test");
     std::vector<GameObject*> platforms;
     for (GameObject* object : scene->GetGameObjectManager()->GetGameObjects())
@@ -247,5 +249,51 @@ TEST_F(TestScenesTest, EveryRegisteredLevelAndTestSceneIsALevelNamedAfterItsAsse
     }
     for (const char* loading : {"Level1Loading", "Level2Loading", "Level3Loading"})
         EXPECT_NE(myScenes->CreateScene(loading), nullptr) << loading;
+}
+// The rows as the scene manager makes them: only the three game levels set fog and sound state and
+// fade in; each sets its row's cubemap; every row is registered.
+TEST_F(TestScenesTest, EveryLevelRowIsRegisteredAndOnlyTheGameLevelsSetFogSoundAndAFade)
+{
+    const std::vector<std::string> names = myScenes->GetSceneNames();
+    EXPECT_EQ(names.size(), 21u);
+    for (const std::string& name : names)
+        EXPECT_NE(myScenes->CreateScene(name.c_str()), nullptr) << name;
+    EXPECT_EQ(FindLevelSceneRow("MainMenu"), nullptr);
+    EXPECT_EQ(CreateLevelScene("MainMenu"), nullptr);
+
+    GraphicsEngine& graphics = *GraphicsEngine::Get();
+    AudioManager* audio = AudioManager::GetInstance();
+    ASSERT_EQ(GetLevelSceneRows().size(), 11u);
+    for (const LevelSceneRow& row : GetLevelSceneRows())
+    {
+        SCOPED_TRACE(row.myName);
+        EXPECT_NE(std::find(names.begin(), names.end(), row.myName), names.end());
+        graphics.myDistanceFog = 0;
+        graphics.SetEnvironmentCubemap(nullptr);
+        audio->myFirstDeathPlayed = true;
+        audio->myLeverCount = 4;
+        std::unique_ptr<Scene> made = myScenes->CreateScene(row.myName);
+        auto* level = dynamic_cast<RowLevelScene*>(made.get());
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(&level->GetRow(), &row);
+        EXPECT_EQ(dynamic_cast<LightingGymScene*>(level) != nullptr, std::string(row.myName) == "LightGym");
+        EXPECT_EQ(level->GetName(), row.myTitle != nullptr ? row.myTitle : row.myLevel);
+        const bool isGameLevel = row.myEnvironment != nullptr;
+        EXPECT_EQ(level->IsFading(), isGameLevel);
+        PushAndStep(std::move(made));
+        EXPECT_EQ(graphics.myDistanceFog, isGameLevel ? 1 : 0);
+        if (row.myCubemap == nullptr)
+            EXPECT_EQ(graphics.GetEnvironmentCubemap(), nullptr);
+        else
+        {
+            ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
+            EXPECT_EQ(graphics.GetEnvironmentCubemap()->GetName(), row.myCubemap);
+        }
+        const std::string name = row.myName;
+        EXPECT_EQ(audio->myFirstDeathPlayed, name != "Level1");
+        EXPECT_EQ(audio->myLeverCount, name == "Level2" ? 0 : 4);
+        myScenes->PopAll();
+        Step();
+    }
 }
 } // namespace
