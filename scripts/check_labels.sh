@@ -22,8 +22,27 @@ for a in "${labels[@]}"; do
   done
 done
 
+# Every test of the tree, wherever it is registered (tools/ adds some under a library's folder
+# label), carries exactly one label, and that label is one of README's list.
+declare -A known=()
+for label in "${labels[@]}"; do known[$label]=1; done
+while IFS=$'\t' read -r test labelled; do
+  read -r -a own <<< "$labelled"
+  if [ "${#own[@]}" -ne 1 ]; then
+    echo "check_labels: test '$test' carries ${#own[@]} labels (${labelled:-none}); it needs exactly one folder label" >&2
+    status=1
+  elif [ -z "${known[${own[0]}]:-}" ]; then
+    echo "check_labels: test '$test' carries label '${own[0]}', which is no folder's label of README's list" >&2
+    status=1
+  fi
+done < <(ctest --test-dir "$build" -N -V | awk '
+  /^[0-9]+: Test command:/ { labelled = "" }
+  /^Labels:/ { labelled = substr($0, 9) }
+  /^ *Test *#[0-9]+: / { sub(/^ *Test *#[0-9]+: /, ""); print $0 "\t" labelled; labelled = "" }')
+
 # Each folder's own tests: those of its build folder less those of its sub-folders. Tests a tool's
-# folder adds under a library's label (tools/) are left out of the comparison.
+# folder adds under a library's label (tools/) are left out of the comparison: the check above
+# holds them to one folder label.
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
 names --test-dir "$build/tests" > "$tmp/suites"
