@@ -52,10 +52,23 @@ public:
 
     // Written by the player controller.
     GameObject* myTarget = nullptr;
-    float myPendingHeightShift = 0.0f; // cm the pivot still has to travel
     bool myHoldAfterSequence = false;
-    bool myVerticalHold = false;
-    bool myLookAheadLock = false;
+
+    // What the player controller asks of the camera.
+    // The pivot keeps its height while the player is off the ground; the camera itself lets go
+    // when the player gets more than twice the player distance away.
+    void HoldVertical() { myVerticalHold = true; }
+    void ReleaseVertical() { myVerticalHold = false; }
+    bool IsHoldingVertical() const { return myVerticalHold; }
+    // The pivot moves by aCentimetres (down when negative) over the next frames, added to what it
+    // still has to travel; cancelling drops what is left.
+    void LiftPivot(float aCentimetres) { myPendingHeightShift += aCentimetres; }
+    void CancelPivotLift() { myPendingHeightShift = 0.0f; }
+    float GetPendingLift() const { return myPendingHeightShift; } // cm
+    // No look-ahead while locked: the pan returns to the pivot, twice as fast.
+    void LockLookAhead() { myLookAheadLock = true; }
+    void UnlockLookAhead() { myLookAheadLock = false; }
+    bool IsLookAheadLocked() const { return myLookAheadLock; }
 
     bool HasSettings() const { return myHasSettings; }
     const Vector3f& GetPivot() const { return myPivot; }
@@ -70,6 +83,11 @@ public:
     float GetLowerMinAngle() const { return myLowerMinAngle; } // radians
 
 private:
+    // Asked for by the player controller (above).
+    float myPendingHeightShift = 0.0f; // cm the pivot still has to travel
+    bool myVerticalHold = false;
+    bool myLookAheadLock = false;
+
     void UpdateFollow(float aDeltaTime, const Vector3f& aTarget);
     void UpdateFocus(float aDeltaTime, const Vector3f& aTarget);
     void UpdateReturn(float aDeltaTime, const Vector3f& aTarget);

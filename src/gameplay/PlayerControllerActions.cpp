@@ -132,7 +132,7 @@ bool PlayerControllerComponent::ProbeGround() const
 void PlayerControllerComponent::Jump()
 {
     if (myCameraController)
-        myCameraController->myPendingHeightShift += myCameraLift;
+        myCameraController->LiftPivot(myCameraLift);
     myInputLock = myJumpInputDelay;
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
@@ -140,7 +140,7 @@ void PlayerControllerComponent::Jump()
     SetState(State::Jump);
     ArmJumpCap(myMaxJumpHeight);
     if (myCameraController)
-        myCameraController->myVerticalHold = true;
+        myCameraController->HoldVertical();
 }
 
 void PlayerControllerComponent::StartSlide(const Vector2f& aDirection)
@@ -180,8 +180,8 @@ void PlayerControllerComponent::BubbleJump()
 {
     if (myCameraController)
     {
-        myCameraController->myVerticalHold = true;
-        myCameraController->myPendingHeightShift += myCameraLift;
+        myCameraController->HoldVertical();
+        myCameraController->LiftPivot(myCameraLift);
     }
     const Vector2f p = ReadPlanar();
     if (p.x != 0.0f || p.y != 0.0f)
@@ -213,8 +213,8 @@ void PlayerControllerComponent::Land()
 {
     if (myLandingHoldTime <= 0.0f)
         myLandingHoldTime = PlayerLandingHold;
-    if (myCameraController && myCameraController->myVerticalHold)
-        myCameraController->myPendingHeightShift -= myCameraLift;
+    if (myCameraController && myCameraController->IsHoldingVertical())
+        myCameraController->LiftPivot(-myCameraLift);
     myAirKickCharges = 3;
     const Vector2f p = ReadPlanar();
     // A landing spends the buffers: kept, a jump it makes would carry one into the next landing.
@@ -268,8 +268,8 @@ void PlayerControllerComponent::SlideJump()
 {
     if (myCameraController)
     {
-        myCameraController->myVerticalHold = true;
-        myCameraController->myPendingHeightShift += myCameraLift;
+        myCameraController->HoldVertical();
+        myCameraController->LiftPivot(myCameraLift);
     }
     myInputLock = mySlideJumpInputDelay;
     const Vector3f velocity = GetVelocity();
@@ -283,8 +283,8 @@ void PlayerControllerComponent::PlungeJump()
     AddVelocity(Vector3f(0.0f, myPlungeJumpForce, 0.0f));
     if (myCameraController)
     {
-        myCameraController->myVerticalHold = true;
-        myCameraController->myPendingHeightShift += myCameraLift;
+        myCameraController->HoldVertical();
+        myCameraController->LiftPivot(myCameraLift);
     }
     myInputLock = myPlungeJumpInputDelay;
     SetState(State::PlungeJump);

@@ -224,16 +224,15 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         StopSound("Airborne");
         if (camera)
         {
-            camera->myLookAheadLock = true;
-            camera->myVerticalHold = false;
+            camera->LockLookAhead();
+            camera->ReleaseVertical();
         }
         SetVelocity(Vector3f());
         if (myMovement)
         {
-            myMovement->myBubbleStart = GetOwner()->GetTransform().GetPosition();
-            myMovement->myBubbleTarget = (myDashBubble ? myDashBubble->GetTransform().GetPosition() : Vector3f()) -
-                                         Vector3f(0.0f, 100.0f, 0.0f);
-            myMovement->myBubbleTime = 0.0f;
+            myMovement->EnterBubble(GetOwner()->GetTransform().GetPosition(),
+                                    (myDashBubble ? myDashBubble->GetTransform().GetPosition() : Vector3f()) -
+                                        Vector3f(0.0f, 100.0f, 0.0f));
         }
         myAirKickCharges = 3;
         if (SoundComponent* bubbleSound = myDashBubble ? myDashBubble->GetComponent<SoundComponent>() : nullptr)
@@ -246,7 +245,7 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
     case State::BubbleStasis:
         SetVelocity(Vector3f());
         if (myMovement)
-            GetOwner()->GetTransform().SetPosition(myMovement->myBubbleTarget);
+            GetOwner()->GetTransform().SetPosition(myMovement->GetBubbleTarget());
         break;
     case State::Plunge:
         PlaySound("Airborne");
@@ -283,7 +282,7 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         break;
     case State::PlungeChannel:
         if (camera)
-            camera->myLookAheadLock = true;
+            camera->LockLookAhead();
         break;
     case State::PlungeFinish:
         StopSound("Airborne");
@@ -321,9 +320,9 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         PlaySound("LedgeGrab");
         if (camera)
         {
-            camera->myPendingHeightShift = 0.0f;
-            camera->myVerticalHold = false;
-            camera->myLookAheadLock = true;
+            camera->CancelPivotLift();
+            camera->ReleaseVertical();
+            camera->LockLookAhead();
         }
         break;
     case State::LedgeClimb:
@@ -353,7 +352,7 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         if (AudioManager* audio = AudioManager::GetInstance())
             audio->PlayFirstDeath();
         if (camera)
-            camera->myLookAheadLock = true;
+            camera->LockLookAhead();
         SetHorizontalVelocity(Vector2f());
         if (camera)
             camera->Shake(0.3f, 30.0f);
@@ -395,17 +394,17 @@ void PlayerControllerComponent::ExitState(EntityStateType anOld, EntityStateType
     case State::BubbleStasis:
         if (camera)
         {
-            camera->myLookAheadLock = false;
-            camera->myVerticalHold = true;
+            camera->UnlockLookAhead();
+            camera->HoldVertical();
         }
         break;
     case State::Plunge:
         if (camera && aNew != State::BubbleEnter)
-            camera->myLookAheadLock = false;
+            camera->UnlockLookAhead();
         break;
     case State::LedgeGrabBegin:
         if (camera)
-            camera->myLookAheadLock = false;
+            camera->UnlockLookAhead();
         break;
     case State::Sliding:
         if (aNew != State::SlideJump)
@@ -460,7 +459,7 @@ void PlayerControllerComponent::Update(float aDeltaTime)
         else if (!jumping && myLandingHoldTime <= 0.0f)
         {
             if (myCameraController)
-                myCameraController->myVerticalHold = false;
+                myCameraController->ReleaseVertical();
         }
         else
             myLandingHoldTime = 0.0f;
@@ -479,7 +478,7 @@ void PlayerControllerComponent::Update(float aDeltaTime)
 
 void PlayerControllerComponent::UpdateState(float aDeltaTime)
 {
-    const bool cameraHeld = myCameraController && myCameraController->myVerticalHold;
+    const bool cameraHeld = myCameraController && myCameraController->IsHoldingVertical();
     switch (myCurrentState)
     {
     case State::Idle:
@@ -534,7 +533,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (myCapsule)
             myCapsule->SetGravityScale(0.0f);
         if (myMovement &&
-            CommonUtilities::DistanceSqr(GetOwner()->GetTransform().GetPosition(), myMovement->myBubbleTarget) < 100.0f)
+            CommonUtilities::DistanceSqr(GetOwner()->GetTransform().GetPosition(), myMovement->GetBubbleTarget()) < 100.0f)
             SetState(State::BubbleStasis);
         break;
     case State::BubbleStasis:

@@ -295,7 +295,7 @@ void PlayerControllerComponent::Die(bool anElectric)
     }
     SetState(State::Dead);
     if (myCameraController)
-        myCameraController->myVerticalHold = false;
+        myCameraController->ReleaseVertical();
     CommonUtilities::TGlobalEventManager* global = CommonUtilities::TGlobalEventManager::Get();
     global->QueueEvent(IdOf(PlayerDeathEventId));
     global->QueueEvent(IdOf(ScriptGraphComponent::ResetScriptsEventId));
@@ -363,8 +363,8 @@ void PlayerControllerComponent::Respawn()
             mesh->SetHidden(true);
     if (myCameraController)
     {
-        myCameraController->myLookAheadLock = false;
-        myCameraController->myVerticalHold = true;
+        myCameraController->UnlockLookAhead();
+        myCameraController->HoldVertical();
     }
     myGroundReferenceHeight = PlayerHeight();
 }
@@ -572,7 +572,7 @@ void PlayerControllerComponent::UpdateAirborneCamera()
         physics::QueryHit hit;
         if (physicsScene->Raycast(pos, transform.GetDown(), rise, &hit, 1, physics::LayerFilterNoTriggers))
         {
-            camera->myPendingHeightShift += hit.position.y - myGroundReferenceHeight;
+            camera->LiftPivot(hit.position.y - myGroundReferenceHeight);
             myGroundReferenceHeight = hit.position.y;
         }
         else
@@ -586,7 +586,7 @@ void PlayerControllerComponent::UpdateAirborneCamera()
                 physicsScene->Raycast(start + forward * 120.0f, transform.GetDown(), h + rise + 2.0f * r + 50.0f, &hit,
                                       1, physics::LayerFilterNoTriggers))
             {
-                camera->myPendingHeightShift += hit.position.y - myGroundReferenceHeight;
+                camera->LiftPivot(hit.position.y - myGroundReferenceHeight);
                 myGroundReferenceHeight = hit.position.y;
             }
         }
@@ -601,15 +601,15 @@ void PlayerControllerComponent::UpdateAirborneCamera()
     const float a1 = std::fabs(std::acos(std::clamp(cameraTransform.GetUp().Dot(toHead), -1.0f, 1.0f)));
     if (a1 < margin && y > myGroundReferenceHeight + 50.0f)
     {
-        camera->myVerticalHold = false;
+        camera->ReleaseVertical();
         return;
     }
     const Vector3f toFeet = (pos + Vector3f(0.0f, 10.0f, 0.0f) - cameraPosition).GetNormalized();
     const float a2 = std::fabs(std::acos(std::clamp(cameraTransform.GetDown().Dot(toFeet), -1.0f, 1.0f)));
     if (a2 < margin && y < myGroundReferenceHeight - 10.0f)
     {
-        camera->myPendingHeightShift = 0.0f;
-        camera->myVerticalHold = false;
+        camera->CancelPivotLift();
+        camera->ReleaseVertical();
     }
 }
 

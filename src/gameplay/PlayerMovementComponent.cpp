@@ -242,6 +242,13 @@ void PlayerMovementComponent::UpdateSlideJump(float aDeltaTime)
     }
 }
 
+void PlayerMovementComponent::EnterBubble(const Vector3f& aStart, const Vector3f& aTarget)
+{
+    myBubbleStart = aStart;
+    myBubbleTarget = aTarget;
+    myBubbleTime = 0.0f;
+}
+
 void PlayerMovementComponent::UpdateBubbleEnter(float aDeltaTime)
 {
     myBubbleTime += aDeltaTime;

@@ -42,14 +42,20 @@ public:
     float mySlideForce = 0.0f; // cm/s per s
     float myFear = 0.0f; // 0..1
     float myFearMultiplier = 0.0f;
-    Vector3f myBubbleStart;
-    Vector3f myBubbleTarget;
-    float myBubbleTime = 0.0f; // s
     float myBubbleEnterDuration = 0.0f; // s
     float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s
     bool myJumpCapArmed = false;
 
+    // The player is drawn from aStart into a dash bubble and ends at aTarget after the enter
+    // duration (the bubble-enter mode's movement).
+    void EnterBubble(const Vector3f& aStart, const Vector3f& aTarget);
+    const Vector3f& GetBubbleTarget() const { return myBubbleTarget; }
+
 private:
+    Vector3f myBubbleStart;
+    Vector3f myBubbleTarget;
+    float myBubbleTime = 0.0f; // s
+
     void UpdateGround(float aDeltaTime);
     void UpdateAir(float aDeltaTime);
     void UpdateAirKick(float aDeltaTime);

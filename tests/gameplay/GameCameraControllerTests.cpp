@@ -278,17 +278,18 @@ TEST_F(GameCameraTest, AHeightShiftDrainsAtItsSpeed)
     const float dt = 1.0f / 60.0f;
     for (const float shift : {400.0f, 100.0f, -40.0f})
     {
-        myCamera->myPendingHeightShift = shift;
+        myCamera->CancelPivotLift();
+        myCamera->LiftPivot(shift);
         const float before = myCamera->GetPivot().y;
         Frame(dt);
         const float q = std::clamp(std::fabs(shift) / 400.0f, 0.0f, 1.0f);
         const float step = (0.9f * q + 0.1f) * VerticalPanSpeed * dt;
         EXPECT_NEAR(myCamera->GetPivot().y - before, std::copysign(step, shift), 1e-3f) << shift;
-        EXPECT_NEAR(myCamera->myPendingHeightShift, shift - std::copysign(step, shift), 1e-3f);
+        EXPECT_NEAR(myCamera->GetPendingLift(), shift - std::copysign(step, shift), 1e-3f);
         int frames = 0;
-        while (myCamera->myPendingHeightShift != 0.0f && frames++ < 1000)
+        while (myCamera->GetPendingLift() != 0.0f && frames++ < 1000)
             Frame(dt);
-        EXPECT_EQ(myCamera->myPendingHeightShift, 0.0f);
+        EXPECT_EQ(myCamera->GetPendingLift(), 0.0f);
         // Then the automatic framing brings the pivot back to the player's height.
         for (int i = 0; i < 300; ++i)
             Frame(dt);
@@ -344,13 +345,13 @@ TEST_F(GameCameraTest, TooFarAwayIsPrintedOnceEachTimeTheHoldIsCleared)
     testing::internal::CaptureStdout();
     for (int round = 0; round < 2; ++round)
     {
-        myCamera->myVerticalHold = true;
+        myCamera->HoldVertical();
         myPlayer->GetTransform().SetPosition(0.0f, 0.0f, 0.0f);
         Frame();
         myPlayer->GetTransform().SetPosition(0.0f, 3000.0f, 0.0f); // far above the held camera
         Frame();
         Frame();
-        EXPECT_FALSE(myCamera->myVerticalHold);
+        EXPECT_FALSE(myCamera->IsHoldingVertical());
     }
     const std::string printed = testing::internal::GetCapturedStdout();
     EXPECT_EQ(printed, "Too far away!!\nToo far away!!\n");
@@ -476,7 +477,7 @@ TEST_F(GameCameraInputTest, SteeringLeansThePivotAheadUnlessLocked)
     EXPECT_NEAR(myCamera->GetPivot().x, 25.0f + 180.0f * dt, 1e-3f) << "the camera's right is +x";
 
     // The lock: no look-ahead, and the pan returns at twice the return speed.
-    myCamera->myLookAheadLock = true;
+    myCamera->LockLookAhead();
     const float pan = myCamera->GetPan().x;
     InputFrame(dt);
     EXPECT_EQ(myCamera->GetLookAheadTarget().x, 0.0f);

@@ -274,10 +274,8 @@ TEST_F(PlayerMovementTest, TheMoveIntoABubbleEndsOnItsTargetEvenWithoutDurationO
 {
     StartOnFloor();
     myController->SetState(State::BubbleEnter);
-    myMovement->myBubbleStart = Vector3f(0.0f, 100.0f, 0.0f);
-    myMovement->myBubbleTarget = Vector3f(200.0f, 300.0f, 0.0f);
     myMovement->myBubbleEnterDuration = 0.0f;
-    myMovement->myBubbleTime = 0.0f;
+    myMovement->EnterBubble(Vector3f(0.0f, 100.0f, 0.0f), Vector3f(200.0f, 300.0f, 0.0f));
     myMovement->Update(0.0f);
     const Vector3f at = Position();
     EXPECT_FALSE(std::isnan(at.x) || std::isnan(at.y) || std::isnan(at.z));
@@ -285,7 +283,7 @@ TEST_F(PlayerMovementTest, TheMoveIntoABubbleEndsOnItsTargetEvenWithoutDurationO
 
     // With the game's duration: halfway at half the time, on target at the end and after.
     myMovement->myBubbleEnterDuration = S.myBubbleEnterDuration;
-    myMovement->myBubbleTime = 0.0f;
+    myMovement->EnterBubble(Vector3f(0.0f, 100.0f, 0.0f), Vector3f(200.0f, 300.0f, 0.0f));
     myMovement->Update(S.myBubbleEnterDuration * 0.5f);
     EXPECT_NEAR(Position().x, 100.0f, 1e-3f);
     myMovement->Update(S.myBubbleEnterDuration);

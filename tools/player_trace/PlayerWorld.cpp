@@ -731,8 +731,8 @@ void World::Impl::Record()
     {
         frame.myCameraMode = static_cast<int>(camera->GetMode());
         frame.myCameraHoldAfterSequence = camera->myHoldAfterSequence;
-        frame.myCameraVerticalHold = camera->myVerticalHold;
-        frame.myCameraLookAheadLock = camera->myLookAheadLock;
+        frame.myCameraVerticalHold = camera->IsHoldingVertical();
+        frame.myCameraLookAheadLock = camera->IsLookAheadLocked();
     }
     if (UIManager* ui = UIManager::Of(myScene))
         if (UI_Object2D* screen = ui->GetVisual("DeathScreen"))
