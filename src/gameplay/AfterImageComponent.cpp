@@ -3,7 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/Vector.h"
-#include "graphics/GraphicsEngine.h"
+#include "graphics/GameGraphics.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -71,7 +71,6 @@ void AfterImageComponent::Initialize(float aLifetime, float anInterval, const st
     AssetRegistry* registry = AssetRegistry::Get();
     std::shared_ptr<AnimatedModelAsset> model = registry ? registry->GetAsset<AnimatedModelAsset>(aModelName) : nullptr;
     std::shared_ptr<MaterialAsset> master = registry ? registry->GetAsset<MaterialAsset>("M_AfterImage") : nullptr;
-    GraphicsEngine* graphics = GraphicsEngine::Get();
 
     for (int i = 0; i < count; ++i)
     {
@@ -80,10 +79,10 @@ void AfterImageComponent::Initialize(float aLifetime, float anInterval, const st
         mesh->SetPoseFrozen(true);
         mesh->SetModel(model);
         mesh->GetAnimationPlayer().Pause();
-        if (master && graphics)
+        if (master)
         {
             auto instance = std::make_shared<Material>();
-            if (graphics->CreateMaterialInstance(*master, "AfterImage", *instance))
+            if (GameGraphics::CreateMaterialInstance(*master, "AfterImage", *instance))
             {
                 const std::size_t parts = mesh->GetMeshInstance().GetMaterialList().size();
                 for (std::size_t part = 0; part < parts; ++part)

@@ -4,7 +4,7 @@
 #include "engine/Engine.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/Vector.h"
-#include "graphics/GraphicsEngine.h"
+#include "graphics/GameGraphics.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "physics/EventIds.h"
@@ -46,12 +46,8 @@ void LevelExitComponent::OnStart()
 
 void LevelExitComponent::CreateOverlay()
 {
-    Vector2<float> size;
-    if (GraphicsEngine* graphics = GraphicsEngine::Get())
-    {
-        const Vector2<unsigned> resolution = graphics->GetResolution();
-        size = {static_cast<float>(resolution.x), static_cast<float>(resolution.y)};
-    }
+    const Vector2<unsigned> resolution = GameGraphics::GetBackBufferSize();
+    const Vector2<float> size{static_cast<float>(resolution.x), static_cast<float>(resolution.y)};
     mySprite = std::make_shared<Sprite2D>();
     mySprite->Init({0.0f, 0.0f}, size, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, OverlayLayer, false);
 

@@ -15,7 +15,7 @@
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
 #include "gameplay/LevelMaterialCache.h"
-#include "graphics/GraphicsEngine.h"
+#include "graphics/GameGraphics.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -57,15 +57,12 @@ bool IsOn(float aFlag)
 
 std::shared_ptr<Material> DefaultMaterial(std::uint32_t aHash, bool aAllowNoMaterial)
 {
-    const GraphicsEngine* graphics = GraphicsEngine::Get();
-    if (graphics == nullptr)
-        return nullptr;
     if (aHash == ForwardDefaultHash)
-        return graphics->GetForwardDefaultMaterial();
+        return GameGraphics::GetForwardDefaultMaterial();
     if (aHash == DeferredDefaultHash)
-        return graphics->GetDeferredDefaultMaterial();
+        return GameGraphics::GetDeferredDefaultMaterial();
     if (aAllowNoMaterial && aHash == DeferredNoMaterialHash)
-        return graphics->GetDeferredNoMaterial();
+        return GameGraphics::GetDeferredNoMaterial();
     return nullptr;
 }
 
@@ -447,8 +444,7 @@ bool LevelPopulator::ResolveMeshMaterials(const LevelData& aLevel, const std::ve
         else
         {
             auto made = std::make_shared<Material>();
-            GraphicsEngine* graphics = GraphicsEngine::Get();
-            if (graphics == nullptr || !graphics->CreateMaterialInstance(*master, name, *made))
+            if (!GameGraphics::CreateMaterialInstance(*master, name, *made))
             {
                 LogScene.Log(LogLevel::Warning,
                              "Failed to copy Master Material Asset '{}' into Material Instance '{}' for GameObject "

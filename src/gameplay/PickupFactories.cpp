@@ -10,7 +10,7 @@
 #include "gameplay/DashBubbleComponent.h"
 #include "gameplay/FactoryAssets.h"
 #include "gameplay/FactoryRules.h"
-#include "graphics/GraphicsEngine.h"
+#include "graphics/GameGraphics.h"
 #include "graphics/Material.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -154,11 +154,10 @@ void CreateDashBubble(GameObject* aObject, FactoryInfo*)
     // Each bubble glows on its own: an instance per bubble. Without the asset the model's own
     // material stays.
     std::shared_ptr<Material> master = FindFactoryMaterial("M_DashBubble");
-    GraphicsEngine* graphics = GraphicsEngine::Get();
-    if (master && graphics != nullptr)
+    if (master)
     {
         auto instance = std::make_shared<Material>();
-        if (graphics->CreateMaterialInstance(*master, "M_DashBubble", *instance))
+        if (GameGraphics::CreateMaterialInstance(*master, "M_DashBubble", *instance))
             mesh->SetMaterial(0, std::move(instance));
     }
 
