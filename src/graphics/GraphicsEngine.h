@@ -424,8 +424,21 @@ private:
     void OnRhiReplaced();
     // The pass files' own steps (passes/GraphicsEngineInternal.h), kept out of this header.
     struct Passes;
+    // Initialize's steps, in its order; each false stops the start-up.
+    // The device, swap chain, back buffer and main depth buffer.
+    bool CreateDevice(SDL_Window* aWindow);
+    bool CreateRenderTargets();
+    void CreateConstantBuffers();
+    bool CreateDefaultMaterials();
+    bool CreateOverridePipelineStates(const ShaderMap& someShaders);
+    bool CreateSamplers();
     // Draws the split-sum table into "LUT" once, on a list of its own.
     bool DrawBRDFLookupTable(const ShaderMap& someShaders);
+    bool CreateGBuffer();
+    bool CreateFramePipelineStates(const ShaderMap& someShaders);
+    void MakeSsaoKernel();
+    void LoadNoiseTextures();
+    void CreateSkybox();
 
     // Members in this order; they die in reverse, so the RHI goes last.
     SDL_Window* myWindow = nullptr;

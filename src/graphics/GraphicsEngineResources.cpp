@@ -227,6 +227,49 @@ bool HasEveryStage(const ShaderMap& someShaders, const char* aPsoName, std::init
     }
     return true;
 }
+
+bool HasEveryStage(const ShaderMap& someShaders, const PsoSpec& aSpec)
+{
+    return HasEveryStage(someShaders, aSpec.myName, {aSpec.myVertexShader, aSpec.myGeometryShader, aSpec.myPixelShader});
+}
+
+PipelineStateObjectDesc DescribePso(const ShaderMap& someShaders, const PsoSpec& aSpec)
+{
+    PipelineStateObjectDesc desc;
+    desc.myName = aSpec.myName;
+    SetStage(someShaders, aSpec.myVertexShader, desc.myVertexShader, desc.myVertexShaderSize);
+    SetStage(someShaders, aSpec.myGeometryShader, desc.myGeometryShader, desc.myGeometryShaderSize);
+    SetStage(someShaders, aSpec.myPixelShader, desc.myPixelShader, desc.myPixelShaderSize);
+    desc.myPrimitiveTopology = aSpec.myTopology;
+    desc.myBlendMode = aSpec.myBlend;
+    desc.myDepthStencilState = aSpec.myDepthStencil;
+    desc.myRasterizerState = aSpec.myRasterizer;
+    if (aSpec.mySlot == PsoSlot::DebugLines)
+        desc.myInputElements = LineVertexLayout;
+    return desc;
+}
+
+// Validated on load, not reloaded.
+std::shared_ptr<TextureAsset> GetStartupTexture(const char* aName)
+{
+    AssetRegistry* registry = AssetRegistry::Get();
+    return registry ? registry->GetAsset<TextureAsset>(aName, true, false) : nullptr;
+}
+
+// Every shader the start-up's pipeline states name; one that did not load is logged and kept as null.
+ShaderMap LoadStartupShaders()
+{
+    AssetRegistry* registry = AssetRegistry::Get();
+    ShaderMap shaders;
+    for (const char* name : ShaderNames)
+    {
+        std::shared_ptr<ShaderAsset> shader = registry ? registry->GetAsset<ShaderAsset>(name, true, false) : nullptr;
+        if (!shader || !shader->GetShader() || !shader->GetShader()->HasBytecode())
+            LogGraphicsEngine.Log(LogLevel::Error, "Could not get Shader Asset '{}'!", name);
+        shaders.emplace(name, std::move(shader));
+    }
+    return shaders;
+}
 } // namespace
 
 bool GraphicsEngine::CreatePSO(PsoSlot aSlot, const PipelineStateObjectDesc& aDesc)
@@ -240,7 +283,24 @@ bool GraphicsEngine::CreatePSO(PsoSlot aSlot, const PipelineStateObjectDesc& aDe
 
 bool GraphicsEngine::Initialize(SDL_Window* aWindow)
 {
-    // 1. The device, swap chain, back buffer and main depth buffer.
+    if (!CreateDevice(aWindow) || !CreateRenderTargets())
+        return false;
+    CreateConstantBuffers();
+    if (!CreateDefaultMaterials())
+        return false;
+    // Kept loaded until start-up is done; a missing one fails the pipeline state that names it.
+    const ShaderMap shaders = LoadStartupShaders();
+    if (!CreateOverridePipelineStates(shaders) || !CreateSamplers() || !DrawBRDFLookupTable(shaders) ||
+        !CreateGBuffer() || !CreateFramePipelineStates(shaders))
+        return false;
+    MakeSsaoKernel();
+    LoadNoiseTextures();
+    CreateSkybox();
+    return true;
+}
+
+bool GraphicsEngine::CreateDevice(SDL_Window* aWindow)
+{
     myRHI = std::make_unique<RHI>();
     OnRhiReplaced();
     myBackBuffer = std::make_unique<Texture>();
@@ -250,14 +310,16 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
         LogGraphicsEngine.Log(LogLevel::Error, "Could not initialize the RHI!");
         return false;
     }
-
-    // 2.
     myWindow = aWindow;
+    return true;
+}
+
+// A target the passes use every frame cannot be left out.
+bool GraphicsEngine::CreateRenderTargets()
+{
     const Vector2<unsigned> resolution = GetResolution();
     const float width = static_cast<float>(resolution.x);
     const float height = static_cast<float>(resolution.y);
-
-    // 3. Render targets; a target the passes use every frame cannot be left out.
     const std::uint8_t targetFlags = RhiBind::ShaderResource | RhiBind::RenderTarget;
     auto makeTarget = [&](std::unique_ptr<Texture>& anOut, const char* aName, float aWidth, float aHeight,
                           std::uint32_t aFormat, const std::array<float, 4>& aClear) {
@@ -276,38 +338,39 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
     if (!makeTarget(myHDRBuffer, "HDRBuffer", width, height, hdr, black))
         return false;
     myDepthBufferBeforePlayer = std::make_unique<Texture>();
-    if (!myRHI->CreateDepthStencil("Z9DepthBufferBeforePlayer", aWindow, DepthFormat::Depth32Float,
+    if (!myRHI->CreateDepthStencil("Z9DepthBufferBeforePlayer", myWindow, DepthFormat::Depth32Float,
                                    myDepthBufferBeforePlayer.get()))
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create the render target '{}'!", "Z9DepthBufferBeforePlayer");
         return false;
     }
-    if (!makeTarget(target(RenderTargetSlot::HalfScreen), "HalfScreenBuffer", width * 0.5f, height * 0.5f, hdr, black) ||
-        !makeTarget(target(RenderTargetSlot::HalfScreen2), "HalfScreenBuffer2", width * 0.5f, height * 0.5f, hdr,
-                    black) ||
-        !makeTarget(target(RenderTargetSlot::QuarterScreen), "QuarterScreenBuffer", width * 0.25f, height * 0.25f, hdr,
-                    black) ||
-        !makeTarget(target(RenderTargetSlot::QuarterScreen2), "QuarterScreenBuffer2", width * 0.25f, height * 0.25f,
-                    hdr, black) ||
-        !makeTarget(target(RenderTargetSlot::FullScreen), "FullScreenBuffer", width, height, hdr, black) ||
-        !makeTarget(target(RenderTargetSlot::SSAO), "SSAOBuffer", width, height, hdr, white) ||
-        !makeTarget(target(RenderTargetSlot::Luminance), "LuminanceBuffer", width, height, hdr, black) ||
-        !makeTarget(target(RenderTargetSlot::LastFrameBloom), "LastFrameBloomBuffer", width, height, hdr, black))
-        return false;
+    return makeTarget(target(RenderTargetSlot::HalfScreen), "HalfScreenBuffer", width * 0.5f, height * 0.5f, hdr,
+                      black) &&
+           makeTarget(target(RenderTargetSlot::HalfScreen2), "HalfScreenBuffer2", width * 0.5f, height * 0.5f, hdr,
+                      black) &&
+           makeTarget(target(RenderTargetSlot::QuarterScreen), "QuarterScreenBuffer", width * 0.25f, height * 0.25f,
+                      hdr, black) &&
+           makeTarget(target(RenderTargetSlot::QuarterScreen2), "QuarterScreenBuffer2", width * 0.25f,
+                      height * 0.25f, hdr, black) &&
+           makeTarget(target(RenderTargetSlot::FullScreen), "FullScreenBuffer", width, height, hdr, black) &&
+           makeTarget(target(RenderTargetSlot::SSAO), "SSAOBuffer", width, height, hdr, white) &&
+           makeTarget(target(RenderTargetSlot::Luminance), "LuminanceBuffer", width, height, hdr, black) &&
+           makeTarget(target(RenderTargetSlot::LastFrameBloom), "LastFrameBloomBuffer", width, height, hdr, black);
+}
 
-    // 4. A buffer that cannot be made is left out of the table; its updates then say so.
+// A buffer that cannot be made is left out of the table; its updates then say so.
+void GraphicsEngine::CreateConstantBuffers()
+{
     for (std::uint8_t slot = 0; slot < ConstantBufferSlotCount; ++slot)
         CreateConstantBuffer(slot, ConstantBuffers[slot].myName, ConstantBuffers[slot].mySize);
+}
 
-    // 5. Default textures and materials.
-    AssetRegistry* registry = AssetRegistry::Get();
-    auto getTexture = [registry](const char* aName) {
-        return registry ? registry->GetAsset<TextureAsset>(aName, true, false) : nullptr;
-    };
-    myDefaultAlbedoTexture = getTexture("T_DefaultTexture_C");
-    myDefaultNormalTexture = getTexture("T_DefaultTexture_N");
-    myDefaultMaterialTexture = getTexture("T_DefaultTexture_M");
-    const std::shared_ptr<TextureAsset> noMaterialTexture = getTexture("T_NoMaterial_C");
+bool GraphicsEngine::CreateDefaultMaterials()
+{
+    myDefaultAlbedoTexture = GetStartupTexture("T_DefaultTexture_C");
+    myDefaultNormalTexture = GetStartupTexture("T_DefaultTexture_N");
+    myDefaultMaterialTexture = GetStartupTexture("T_DefaultTexture_M");
+    const std::shared_ptr<TextureAsset> noMaterialTexture = GetStartupTexture("T_NoMaterial_C");
     struct DefaultMaterialSpec
     {
         std::shared_ptr<Material>* myMaterial;
@@ -348,43 +411,22 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
         material->SetParameter("Tint", Vector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
         *spec.myMaterial = std::move(material);
     }
+    return true;
+}
 
-    // 6. Kept loaded until start-up is done; a missing one fails the pipeline state that names it.
-    ShaderMap shaders;
-    for (const char* name : ShaderNames)
-    {
-        std::shared_ptr<ShaderAsset> shader = registry ? registry->GetAsset<ShaderAsset>(name, true, false) : nullptr;
-        if (!shader || !shader->GetShader() || !shader->GetShader()->HasBytecode())
-            LogGraphicsEngine.Log(LogLevel::Error, "Could not get Shader Asset '{}'!", name);
-        shaders.emplace(name, std::move(shader));
-    }
-    auto describe = [&shaders](const PsoSpec& aSpec) {
-        PipelineStateObjectDesc desc;
-        desc.myName = aSpec.myName;
-        SetStage(shaders, aSpec.myVertexShader, desc.myVertexShader, desc.myVertexShaderSize);
-        SetStage(shaders, aSpec.myGeometryShader, desc.myGeometryShader, desc.myGeometryShaderSize);
-        SetStage(shaders, aSpec.myPixelShader, desc.myPixelShader, desc.myPixelShaderSize);
-        desc.myPrimitiveTopology = aSpec.myTopology;
-        desc.myBlendMode = aSpec.myBlend;
-        desc.myDepthStencilState = aSpec.myDepthStencil;
-        desc.myRasterizerState = aSpec.myRasterizer;
-        if (aSpec.mySlot == PsoSlot::DebugLines)
-            desc.myInputElements = LineVertexLayout;
-        return desc;
-    };
-
-    // 7. The overrides the passes lay over materials' states.
-    const auto hasShaders = [&shaders](const PsoSpec& aSpec) {
-        return HasEveryStage(shaders, aSpec.myName,
-                             {aSpec.myVertexShader, aSpec.myGeometryShader, aSpec.myPixelShader});
-    };
+// The overrides the passes lay over materials' states.
+bool GraphicsEngine::CreateOverridePipelineStates(const ShaderMap& someShaders)
+{
     for (const PsoSpec& spec : OverridePsos)
     {
-        if (!hasShaders(spec) || !CreatePSO(spec.mySlot, describe(spec)))
+        if (!HasEveryStage(someShaders, spec) || !CreatePSO(spec.mySlot, DescribePso(someShaders, spec)))
             return false;
     }
+    return true;
+}
 
-    // 8.
+bool GraphicsEngine::CreateSamplers()
+{
     const SamplerDesc samplers[] = {
         MakeSampler("TrilinearWrap", FilterLinear, AddressWrap),
         MakeSampler("TrilinearClamp", FilterLinear, AddressClamp),
@@ -404,27 +446,34 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
             return false;
         }
     }
+    return true;
+}
 
-    // 9. The BRDF table, drawn once.
-    if (!DrawBRDFLookupTable(shaders))
-        return false;
-
-    // 10.
+bool GraphicsEngine::CreateGBuffer()
+{
+    const Vector2<unsigned> resolution = GetResolution();
     myGBuffer = std::make_unique<GBuffer>();
     if (!myRHI->CreateGBuffer("GBuffer", resolution.x, resolution.y, myGBuffer.get()))
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not create the render target '{}'!", "GBuffer");
         return false;
     }
+    return true;
+}
 
-    // 11.
+bool GraphicsEngine::CreateFramePipelineStates(const ShaderMap& someShaders)
+{
     for (const PsoSpec& spec : FramePsos)
     {
-        if (!hasShaders(spec) || !CreatePSO(spec.mySlot, describe(spec)))
+        if (!HasEveryStage(someShaders, spec) || !CreatePSO(spec.mySlot, DescribePso(someShaders, spec)))
             return false;
     }
+    return true;
+}
 
-    // 12. The same kernel at every start: the engine's default seed and its raw output.
+// The same kernel at every start: the engine's default seed and its raw output.
+void GraphicsEngine::MakeSsaoKernel()
+{
     myPostProcessData = PostProcessBufferData();
     myPostProcessData.myKernel = {Vector4<float>(1, 1, 1, 0),   Vector4<float>(-1, -1, -1, 0), Vector4<float>(-1, 1, 1, 0),
                                   Vector4<float>(1, -1, -1, 0), Vector4<float>(1, 1, -1, 0),   Vector4<float>(-1, -1, 1, 0),
@@ -438,18 +487,23 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
         const float scale = 0.25f + 0.75f * (static_cast<float>(bits >> 8) * (1.0f / 16777216.0f));
         sample = sample.GetNormalized() * scale;
     }
+}
 
-    // 13.
-    myBlueNoiseTexture = getTexture("T_BlueNoise128");
+void GraphicsEngine::LoadNoiseTextures()
+{
+    myBlueNoiseTexture = GetStartupTexture("T_BlueNoise128");
     if (!myBlueNoiseTexture)
         LogGraphicsEngine.Log(LogLevel::Warning,
                               "Could not load blue noise texture 'T_BlueNoise128'! Some visual oddities may occur.");
-    myPerlinNoiseTexture = getTexture("T_PerlinNoise256");
+    myPerlinNoiseTexture = GetStartupTexture("T_PerlinNoise256");
     if (!myPerlinNoiseTexture)
         LogGraphicsEngine.Log(LogLevel::Warning,
                               "Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur.");
+}
 
-    // 14.
+void GraphicsEngine::CreateSkybox()
+{
+    AssetRegistry* registry = AssetRegistry::Get();
     std::shared_ptr<StaticModelAsset> cube =
         registry ? registry->GetAsset<StaticModelAsset>("SM_Cube", true, false) : nullptr;
     if (cube && cube->myResource)
@@ -461,7 +515,6 @@ bool GraphicsEngine::Initialize(SDL_Window* aWindow)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Could not get asset 'SM_Cube' to use for GraphicsEngine Skybox!");
     }
-    return true;
 }
 
 bool GraphicsEngine::DrawBRDFLookupTable(const std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>& someShaders)
