@@ -268,6 +268,23 @@ bool Driver::IsGrounded() const
     }
 }
 
+bool Driver::IsHanging() const
+{
+    return myObservation.myState == State::LedgeGrab ||
+           (myObservation.myState == State::LedgeGrabBegin && myObservation.myStateTime > 0.1f);
+}
+
+void Driver::ClimbLedge(bool aSteer)
+{
+    // Over the edge: along the way the player faces (the wall it hangs on).
+    if (aSteer && myObservation.myPlayer)
+    {
+        const Vector3f forward = myObservation.myPlayer->GetTransform().GetForward();
+        SteerAlong(forward.x, forward.z);
+    }
+    Tap(Button::Jump);
+}
+
 bool Driver::IsControllable() const
 {
     switch (myObservation.myState)
@@ -784,6 +801,19 @@ void Driver::DriveLevel()
                          step.mySeconds, Where(), watcher));
         return;
     }
+    // A landing counted on an edge's rim can slide off it into a hang from that ledge: a step that
+    // does not grab or climb ledges climbs back up first, as a player would.
+    const bool handlesLedges = step.myKind == Kind::Climb || step.myGrab;
+    if (!handlesLedges && IsHanging())
+    {
+        if (!myClimbingBack)
+            std::printf("  %s  step %zu: hanging from a ledge, climbing up, %s\n", Clock(myLevelTime).c_str(),
+                        myStepIndex, Where().c_str());
+        myClimbingBack = true;
+        ClimbLedge();
+        return;
+    }
+    myClimbingBack = false;
     if (PlayStep(step))
     {
         if (step.myDies)
@@ -819,18 +849,17 @@ bool Driver::PlayStep(const RouteStep& aStep)
     case Kind::Climb:
         if (seen.myState == State::LedgeClimb)
             mySawClimb = true;
-        // Over the edge: along the way the player faces (the wall it hangs on).
         if (aStep.myHasTo)
             SteerTowards(aStep.myTo);
-        else if (seen.myPlayer)
+        if (IsHanging())
+        {
+            ClimbLedge(!aStep.myHasTo);
+            return false;
+        }
+        if (!aStep.myHasTo && seen.myPlayer)
         {
             const Vector3f forward = seen.myPlayer->GetTransform().GetForward();
             SteerAlong(forward.x, forward.z);
-        }
-        if (seen.myState == State::LedgeGrab || (seen.myState == State::LedgeGrabBegin && seen.myStateTime > 0.1f))
-        {
-            Tap(Button::Jump);
-            return false;
         }
         return IsGrounded() && (mySawClimb || myPhaseTime > 0.3f);
     case Kind::Bubble:

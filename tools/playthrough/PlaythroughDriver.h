@@ -93,6 +93,8 @@ private:
     void Hold(Button aButton, bool aDown);
     void SteerTowards(const CommonUtilities::Vector3f& aTarget);
     void SteerAlong(float anX, float aZ);
+    bool IsHanging() const;                 // from a ledge, ready to climb
+    void ClimbLedge(bool aSteer = true);    // a press that climbs a hanging player up
     void StopSteering();
 
     void Observe();
@@ -178,6 +180,7 @@ private:
     bool mySawAir = false;
     bool mySawLever = false;
     bool mySawClimb = false;
+    bool myClimbingBack = false; // hanging outside a ledge step: climbing up first
     float myTakeOffHeight = 0.0f; // cm
     float myGroundTime = 0.0f;    // s on the ground since the last landing
 };
