@@ -2,6 +2,7 @@
 
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
+#include "foundation/Assert.h"
 #include "foundation/Random.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/GameObject.h"
@@ -17,8 +18,15 @@ constexpr float SpotOuterAngle = 0.6f;   // radians
 } // namespace
 
 // The level, and the cubemap when it loads, come from the gym's row.
-LightingGymScene::LightingGymScene() : RowLevelScene(*FindLevelSceneRow("LightGym"))
+LightingGymScene::LightingGymScene() : RowLevelScene(Row())
 {
+}
+
+const LevelSceneRow& LightingGymScene::Row()
+{
+    const LevelSceneRow* row = FindLevelSceneRow("LightGym");
+    VIMO_ASSERT(row != nullptr, "The lighting gym has its row in the level scene table.");
+    return *row;
 }
 
 LightingGymScene::~LightingGymScene() = default;

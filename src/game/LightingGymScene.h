@@ -16,6 +16,8 @@ public:
     bool OnUpdate(float aDeltaTime) override;
 
 private:
+    static const LevelSceneRow& Row();
+
     // Looked up on every activation; not owned.
     GameObject* myCamera = nullptr;
 };

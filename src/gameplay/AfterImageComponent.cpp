@@ -1,6 +1,7 @@
 #include "gameplay/AfterImageComponent.h"
 
 #include "assets/AssetRegistry.h"
+#include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/Vector.h"
 #include "graphics/GameGraphics.h"
@@ -126,6 +127,8 @@ void AfterImageComponent::TakeSnapshot()
 {
     if (myCopies.empty())
         return;
+    VIMO_ASSERT(myNextCopy >= 0 && static_cast<std::size_t>(myNextCopy) < myCopies.size(),
+                "The next after-image is one of the copies made.");
     GameObject* ghost = myCopies[static_cast<std::size_t>(myNextCopy)];
     if (!ghost)
         return;
