@@ -137,7 +137,7 @@ void PlayerControllerComponent::Jump()
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
     AddVelocity(Vector3f(0.0f, myJumpForce, 0.0f));
-    SetState(State::Jump);
+    SetState(State::Jump, "jump");
     ArmJumpCap(myMaxJumpHeight);
     if (myCameraController)
         myCameraController->HoldVertical();
@@ -146,7 +146,7 @@ void PlayerControllerComponent::Jump()
 void PlayerControllerComponent::StartSlide(const Vector2f& aDirection)
 {
     LookAlong(Vector3f(aDirection.x, 0.0f, aDirection.y));
-    SetState(State::Sliding);
+    SetState(State::Sliding, "slide");
 }
 
 void PlayerControllerComponent::AirKick()
@@ -173,7 +173,7 @@ void PlayerControllerComponent::AirKick()
         SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
         AddVelocity(Vector3f(0.0f, myAirKickJumpForce, 0.0f));
     }
-    SetState(State::AirKick);
+    SetState(State::AirKick, "air kick");
 }
 
 void PlayerControllerComponent::BubbleJump()
@@ -198,7 +198,7 @@ void PlayerControllerComponent::BubbleJump()
         if (SoundComponent* sound = myDashBubble->GetComponent<SoundComponent>())
             sound->PlaySound("BubbleJump");
     }
-    SetState(State::BubbleJump);
+    SetState(State::BubbleJump, "bubble jump");
     ArmJumpCap(myMaxJumpHeight);
 }
 
@@ -206,7 +206,7 @@ void PlayerControllerComponent::HitLever(const Vector3f& aLeverPosition)
 {
     const Vector3f position = GetOwner()->GetTransform().GetPosition();
     LookAlong(Vector3f(aLeverPosition.x - position.x, 0.0f, aLeverPosition.z - position.z));
-    SetState(State::HitLever);
+    SetState(State::HitLever, "lever hit");
 }
 
 void PlayerControllerComponent::Land()
@@ -224,13 +224,13 @@ void PlayerControllerComponent::Land()
     mySlideBuffer = -1.0f;
     if (myDeathScreenCountdown > 0.0f)
     {
-        SetState(State::Idle);
+        SetState(State::Idle, "landed");
         return;
     }
     if (myCurrentState == State::Plunge)
     {
         SpawnGroundEffect("PES_PlungeHit", 10.0f);
-        SetState(State::PlungeFinish);
+        SetState(State::PlungeFinish, "plunge landed");
     }
     else if (jumpBuffer > 0.0f)
     {
@@ -246,7 +246,7 @@ void PlayerControllerComponent::Land()
     else
     {
         SpawnGroundEffect("PES_LandPuff", 10.0f);
-        SetState(State::Landing);
+        SetState(State::Landing, "landed");
     }
 }
 
@@ -275,7 +275,7 @@ void PlayerControllerComponent::SlideJump()
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
     AddVelocity(Vector3f(0.0f, mySlideJumpForce, 0.0f));
-    SetState(State::SlideJump);
+    SetState(State::SlideJump, "slide jump");
 }
 
 void PlayerControllerComponent::PlungeJump()
@@ -287,7 +287,7 @@ void PlayerControllerComponent::PlungeJump()
         myCameraController->LiftPivot(myCameraLift);
     }
     myInputLock = myPlungeJumpInputDelay;
-    SetState(State::PlungeJump);
+    SetState(State::PlungeJump, "plunge jump");
     ArmJumpCap(myMaxPlungeJumpHeight);
 }
 
@@ -312,7 +312,7 @@ bool PlayerControllerComponent::UpdateEmoteCombo()
     {
         if (myAnimator)
             myAnimator->PlayState(State::Emote, 0);
-        SetState(State::Emote);
+        SetState(State::Emote, "emote combo");
         myEmotePresses = 0;
         myLastEmotePress = 0.0f;
         return true;
@@ -335,14 +335,14 @@ void PlayerControllerComponent::HandleIdleInput()
     {
         if (myAnimator)
             myAnimator->PlayState(State::Emote, 1);
-        SetState(State::Emote);
+        SetState(State::Emote, "emote combo");
         return;
     }
     if (Pressed("Emote3"))
     {
         if (myAnimator)
             myAnimator->PlayState(State::Emote, 2);
-        SetState(State::Emote);
+        SetState(State::Emote, "emote combo");
         return;
     }
     const Vector2f p = ReadPlanar();
@@ -356,12 +356,12 @@ void PlayerControllerComponent::HandleIdleInput()
     if (p.x != 0.0f)
     {
         Steer(Vector2f(p.x, 0.0f));
-        SetState(State::Walking);
+        SetState(State::Walking, "steering");
     }
     if (p.y != 0.0f)
     {
         Steer(Vector2f(0.0f, p.y));
-        SetState(State::Walking);
+        SetState(State::Walking, "steering");
     }
 }
 
@@ -403,7 +403,7 @@ bool PlayerControllerComponent::HandleLandingInput()
     if (!Steer(p))
         return false;
     if (!(myAnimator && myAnimator->IsBlending()))
-        SetState(State::Walking);
+        SetState(State::Walking, "steering after the landing");
     return true;
 }
 
@@ -435,7 +435,7 @@ bool PlayerControllerComponent::HandleAirButtons(bool aSideFirstOnly)
             mySlideBuffer = PlayerBufferTime;
         else if (myPlungeUnlocked)
         {
-            SetState(State::PlungeChannel);
+            SetState(State::PlungeChannel, "slide pressed in the air");
             return true;
         }
     }
@@ -456,11 +456,11 @@ void PlayerControllerComponent::HandleJumpInput()
         const Vector3f velocity = GetVelocity();
         if (velocity.y > 0.0f)
             SetVelocity(Vector3f(velocity.x, velocity.y * 0.15f, velocity.z));
-        SetState(State::Airborne);
+        SetState(State::Airborne, "jump released");
     }
     if (Pressed("Slide") && myPlungeUnlocked)
     {
-        SetState(State::PlungeChannel);
+        SetState(State::PlungeChannel, "slide pressed in the jump");
         return;
     }
     if (myInputLock <= myStateTime)
@@ -491,7 +491,7 @@ void PlayerControllerComponent::HandleAirKickInput()
 {
     Steer(ReadPlanar());
     if (Pressed("Slide") && myPlungeUnlocked)
-        SetState(State::PlungeChannel);
+        SetState(State::PlungeChannel, "slide pressed in the air kick");
 }
 
 void PlayerControllerComponent::HandleBubbleInput()
@@ -506,7 +506,7 @@ void PlayerControllerComponent::HandleBubbleJumpInput()
 {
     if (Pressed("Slide"))
     {
-        SetState(State::PlungeChannel);
+        SetState(State::PlungeChannel, "slide pressed in the bubble jump");
         return;
     }
     if (myAirKickUnlocked && Pressed("Jump") && myAirKickCharges > 0)
@@ -534,14 +534,14 @@ bool PlayerControllerComponent::HandleLedgeInput()
     const bool keyboard = input && input->GetActiveDeviceType() == DeviceType::KeyboardMouse;
     if (Pressed("Jump") || (d.Dot(forward) > 0.6f && keyboard))
     {
-        SetState(State::LedgeClimb);
+        SetState(State::LedgeClimb, "climb");
         return true;
     }
     if (d.Dot(forward) < -0.6f)
     {
         // Let go: the ledge test would catch the same ledge again in the next falling frame.
         GameObject* ledge = myLedgeObject;
-        SetState(State::Airborne);
+        SetState(State::Airborne, "let go of the ledge");
         myLetGoLedge = ledge;
         return true;
     }
@@ -620,7 +620,7 @@ bool PlayerControllerComponent::TryWallKick()
     LookAlong(Vector3f(reflected.x, 0.0f, reflected.z));
     AddVelocity(transform.GetForward() * myWallKickHorizontalForce);
     AddVelocity(Vector3f(0.0f, myWallKickVerticalForce, 0.0f));
-    SetState(State::KickedWall);
+    SetState(State::KickedWall, "wall kick");
     return true;
 }
 

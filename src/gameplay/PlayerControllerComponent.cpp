@@ -100,7 +100,7 @@ void PlayerControllerComponent::OnStart()
     if (AfterImageComponent* afterImage = owner->GetComponent<AfterImageComponent>())
         afterImage->Deactivate();
 
-    SetState(State::Idle);
+    SetState(State::Idle, "started");
 }
 
 void PlayerControllerComponent::LoadSettings(const std::string& anAssetName)
@@ -174,6 +174,11 @@ void PlayerControllerComponent::ApplySettings(const PlayerSettings& someSettings
 
 void PlayerControllerComponent::SetState(EntityStateType aState)
 {
+    SetState(aState, "set by another component");
+}
+
+void PlayerControllerComponent::SetState(EntityStateType aState, const char* aReason)
+{
     if (aState == myCurrentState)
     {
         myPreviousState = aState;
@@ -187,13 +192,17 @@ void PlayerControllerComponent::SetState(EntityStateType aState)
     myLetGoLedge = nullptr;
     if (aState == State::AirKick && myAirKickCharges < 1)
     {
-        SetState(State::Airborne);
+        SetState(State::Airborne, "no air-kick charges left");
         return;
     }
+    // The new state's enter actions run before the old state's exit actions, as the game's
+    // transitions always have: an exit that undoes part of an entry (the trail between a slide and
+    // its jump, the look-ahead lock of a plunge into a bubble) must see the entry done.
     EnterState(aState, old);
     ExitState(old, aState);
     myPreviousState = old;
     myCurrentState = aState;
+    myTransitionReason = aReason;
     myStateChanged = true;
 }
 
@@ -491,7 +500,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         {
             myUngroundedTime += aDeltaTime;
             if (myUngroundedTime >= myAirborneDelay)
-                SetState(State::Airborne);
+                SetState(State::Airborne, "no ground for the airborne delay");
         }
         break;
     case State::Walking:
@@ -505,10 +514,10 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         {
             myUngroundedTime += aDeltaTime;
             if (myUngroundedTime >= myAirborneDelay)
-                SetState(State::Airborne);
+                SetState(State::Airborne, "no ground for the airborne delay");
         }
         if (!HandleWalkingInput())
-            SetState(State::Idle);
+            SetState(State::Idle, "no steering");
         break;
     }
     case State::Airborne:
@@ -534,7 +543,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             myCapsule->SetGravityScale(0.0f);
         if (myMovement &&
             CommonUtilities::DistanceSqr(GetOwner()->GetTransform().GetPosition(), myMovement->GetBubbleTarget()) < 100.0f)
-            SetState(State::BubbleStasis);
+            SetState(State::BubbleStasis, "reached the bubble");
         break;
     case State::BubbleStasis:
         if (myCapsule)
@@ -551,16 +560,16 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsGrounded())
         {
             if (!HandleLandingInput() && IsClipFinished())
-                SetState(State::Idle);
+                SetState(State::Idle, "landing clip over");
         }
         else
-            SetState(State::Airborne);
+            SetState(State::Airborne, "no ground under the landing");
         break;
     case State::Jump:
         if (cameraHeld)
             UpdateAirborneCamera();
         if (IsFalling() && IsClipFinished())
-            SetState(State::Airborne);
+            SetState(State::Airborne, "falling after the jump clip");
         if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
             break;
         if (IsFalling())
@@ -575,9 +584,9 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             if (IsStandUpBlocked())
                 LogGame.Log(Logger::LogLevel::Log, "Failed to stand up, continue sliding!");
             else if (IsGrounded())
-                SetState(hadInput ? State::Walking : State::Idle);
+                SetState(hadInput ? State::Walking : State::Idle, "slide over on the ground");
             else
-                SetState(State::Airborne);
+                SetState(State::Airborne, "slide over without ground");
         }
         break;
     }
@@ -590,14 +599,14 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             break;
         HandleSlideJumpInput();
         if (myStateTime >= mySlideJumpDuration)
-            SetState(State::Airborne);
+            SetState(State::Airborne, "slide jump over");
         break;
     case State::PlungeChannel:
         if (myCapsule)
             myCapsule->SetGravityScale(0.0f);
         SetVelocity(Vector3f());
         if (IsClipFinished())
-            SetState(State::Plunge);
+            SetState(State::Plunge, "channel clip over");
         break;
     case State::PlungeFinish:
         if (HandlePlungeFinishInput())
@@ -605,16 +614,16 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsClipFinished())
         {
             if (HandleWalkingInput() && !(myAnimator && myAnimator->IsBlending()))
-                SetState(State::Walking);
+                SetState(State::Walking, "plunge landing over, steering");
             else
-                SetState(State::Idle);
+                SetState(State::Idle, "plunge landing over");
         }
         break;
     case State::PlungeJump:
         if (cameraHeld)
             UpdateAirborneCamera();
         if (IsClipFinished())
-            SetState(State::Airborne);
+            SetState(State::Airborne, "plunge jump clip over");
         if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
             break;
         if (IsFalling())
@@ -632,7 +641,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         else if (IsClipFinished())
         {
             myAirKickCharges = 0;
-            SetState(State::Airborne);
+            SetState(State::Airborne, "air-kick clip over");
         }
         break;
     case State::KickedWall:
@@ -640,7 +649,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             UpdateAirborneCamera();
         if (Pressed("Slide") && myPlungeUnlocked)
         {
-            SetState(State::PlungeChannel);
+            SetState(State::PlungeChannel, "slide pressed after the wall kick");
             break;
         }
         if (myAirKickUnlocked && myStateTime >= myKickAgainDelay && Pressed("Jump") && myAirKickCharges > 0)
@@ -651,13 +660,13 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsGrounded())
             Land();
         else if (myStateTime > myPostWallKickDuration)
-            SetState(State::Airborne);
+            SetState(State::Airborne, "wall kick over");
         break;
     case State::LedgeGrabBegin:
         if (HandleLedgeInput())
             break;
         if (IsClipFinished())
-            SetState(State::LedgeGrab);
+            SetState(State::LedgeGrab, "grab clip over");
         if (myCapsule)
             myCapsule->SetGravityScale(0.0f);
         SetVelocity(Vector3f());
@@ -667,7 +676,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsGrounded())
             Land();
         else if (IsClipFinished())
-            SetState(State::Airborne);
+            SetState(State::Airborne, "climb clip over");
         HandleAirInput();
         break;
     case State::AbilityPickUp:
@@ -680,7 +689,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsGrounded())
             Land();
         else if (IsClipFinished())
-            SetState(State::Airborne);
+            SetState(State::Airborne, "bubble jump clip over");
         break;
     case State::Dead:
         UpdateDead();
@@ -688,7 +697,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
     case State::HitLever:
     case State::Emote:
         if (IsClipFinished())
-            SetState(State::Idle);
+            SetState(State::Idle, "clip over");
         break;
     case State::AbilitySequenceSlide:
     case State::AbilitySequenceAirKick:

@@ -38,7 +38,12 @@ public:
 
     void OnStart() override;
     void Update(float aDeltaTime) override;
+    // Another component's change (a script node, the camera, a factory).
     void SetState(EntityStateType aState) override;
+    // aReason: why, a literal kept until the next accepted change; the trace tool prints it.
+    void SetState(EntityStateType aState, const char* aReason);
+    // Why the state last changed; empty before the first change.
+    const char* GetTransitionReason() const { return myTransitionReason; }
     void Reset() override;
 
     // Copies the named settings into the controller, the movement component and the capsule's step
@@ -226,5 +231,8 @@ public:
     CommonUtilities::TEventListener myPhysicsListener;
     CommonUtilities::TEventListener myAnimationListener;
     std::vector<TimedEmitter> myTimedEmitters;
+
+private:
+    const char* myTransitionReason = "";
     GameObject* myElectricDeathObject = nullptr;
 };

@@ -193,7 +193,7 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
             if (bubble && bubble->IsActive())
             {
                 myDashBubble = other;
-                SetState(State::BubbleEnter);
+                SetState(State::BubbleEnter, "touched a bubble");
             }
         }
         // A pickup or the final pickup touched in the frame of a death would leave Dead for a state
@@ -222,7 +222,7 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
                 Transform& transform = GetOwner()->GetTransform();
                 transform.SetPosition(other->GetTransform().GetPosition());
                 LookAlong(other->GetTransform().GetLeft());
-                SetState(sequence);
+                SetState(sequence, "touched a pickup");
                 break;
             }
         }
@@ -246,7 +246,7 @@ void PlayerControllerComponent::ReachFinalPickup(GameObject& aPickup)
     transform.SetPosition(Vector3f(pickup.GetPosition().x, y, pickup.GetPosition().z));
     if (ShadowBeneathComponent* shadow = GetOwner()->GetComponent<ShadowBeneathComponent>())
         shadow->Destroy();
-    SetState(State::FinalSequence);
+    SetState(State::FinalSequence, "touched the final pickup");
     // The capsule goes away now; nothing may reach it afterwards.
     ForgetCapsule();
     if (ColliderComponent* collider = GetOwner()->GetComponent<ColliderComponent>())
@@ -293,7 +293,7 @@ void PlayerControllerComponent::Die(bool anElectric)
         }
         SetVelocity(Vector3f());
     }
-    SetState(State::Dead);
+    SetState(State::Dead, "died");
     if (myCameraController)
         myCameraController->ReleaseVertical();
     CommonUtilities::TGlobalEventManager* global = CommonUtilities::TGlobalEventManager::Get();
@@ -344,7 +344,7 @@ void PlayerControllerComponent::Respawn()
     myDeathScreenCountdown = 0.5f;
     if (myCameraController)
         myCameraController->SnapBehindTarget();
-    SetState(State::Idle);
+    SetState(State::Idle, "respawned");
     if (myMovement)
         myMovement->myJumpCapArmed = false;
     if (ParticleSystemComponent* particles = GetOwner()->GetComponent<ParticleSystemComponent>())
@@ -536,7 +536,7 @@ void PlayerControllerComponent::TryLedgeGrab()
     const CommonUtilities::Matrix4x4f inverse = myLedgeObject->GetTransform().GetGlobalMatrix().GetInverse();
     myGrabPoint = inverse.TransformPoint(edge.position + Vector3f(0.0f, myGrabPointHeightOffset, 0.0f) + n * (r + 2.0f));
     myWallDirection = inverse.TransformDirection(Vector3f(n.x, 0.0f, n.z).GetNormalized());
-    SetState(State::LedgeGrabBegin);
+    SetState(State::LedgeGrabBegin, "ledge caught");
 }
 
 void PlayerControllerComponent::FollowLedge(float aDeltaTime)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1278,4 +1279,44 @@ TEST_F(PlayerWorldTest, ThePlayersNineteenSoundsPlayByTheirNames)
             world->Step();
     }
     EXPECT_FALSE(sound->PlaySound("Footsteps")) << "no sound of another name";
+}
+
+// Every change of state names why in the frame it shows, and only there; the trace prints it last.
+TEST_F(PlayerWorldTest, EachTransitionCarriesItsReason)
+{
+    struct Row
+    {
+        const char* myScript;
+        State myAfter; // the first myState after the first of this one
+        State myState;
+        const char* myReason;
+    };
+    const Row rows[] = {{"jump", State::Idle, State::Airborne, "no ground for the airborne delay"},
+                        {"jump", State::Idle, State::Jump, "jump"},
+                        {"jump", State::Jump, State::Airborne, "falling after the jump clip"},
+                        {"jump", State::Jump, State::Landing, "landed"},
+                        {"jump", State::Jump, State::Idle, "landing clip over"},
+                        {"slide", State::Idle, State::Sliding, "slide"},
+                        {"death", State::Idle, State::Dead, "died"}};
+    std::map<std::string, std::vector<Frame>> runs;
+    for (const Row& row : rows)
+    {
+        if (!runs.count(row.myScript))
+            runs[row.myScript] = Run(row.myScript);
+        const std::vector<Frame>& frames = runs[row.myScript];
+        const std::size_t at = First(frames, row.myState, First(frames, row.myAfter));
+        ASSERT_LT(at, frames.size()) << row.myScript;
+        ASSERT_GT(at, 0u) << row.myScript;
+        EXPECT_EQ(frames[at].myTransitionReason, row.myReason) << row.myScript;
+        const std::string line = PlayerWorld::FormatFrame(frames[at]);
+        const std::string tail = std::string(" (reason: ") + row.myReason + ")";
+        ASSERT_GE(line.size(), tail.size());
+        EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+    }
+    const std::vector<Frame> frames = Run("slide_jump");
+    for (std::size_t i = 1; i < frames.size(); ++i)
+    {
+        EXPECT_EQ(frames[i].myTransitionReason.empty(), frames[i].myState == frames[i - 1].myState) << i;
+        EXPECT_EQ(frames[i].myTransitionReason.empty(), PlayerWorld::FormatFrame(frames[i]).find("(reason:") == std::string::npos) << i;
+    }
 }

@@ -322,15 +322,16 @@ std::string FormatFrame(const Frame& aFrame)
                   shadow, emitters.c_str(), events.c_str(),
                   aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
                   aFrame.myTopScene.c_str(), sounds.c_str());
+    const std::string reason = aFrame.myTransitionReason.empty() ? std::string() : " (reason: " + aFrame.myTransitionReason + ")";
     if (aFrame.myWatcherState == EntityStateType::EMPTY)
-        return line;
+        return line + reason;
     const auto watcher = globalEntityStateTypeNames.find(aFrame.myWatcherState);
     char more[160];
     std::snprintf(more, sizeof(more), " watcher=%s wx=%.1f wz=%.1f red=%d balls=%d",
                   watcher != globalEntityStateTypeNames.end() ? watcher->second.c_str() : "?",
                   static_cast<double>(aFrame.myWatcherPosition.x), static_cast<double>(aFrame.myWatcherPosition.z),
                   aFrame.myWatcherRed ? 1 : 0, aFrame.myBalls);
-    return std::string(line) + more;
+    return std::string(line) + more + reason;
 }
 
 struct World::Impl
@@ -697,7 +698,12 @@ void World::Impl::Record()
     {
         frame.myPosition = myPlayer->GetTransform().GetPosition();
         if (auto* controller = myPlayer->GetComponent<PlayerControllerComponent>())
+        {
             frame.myState = controller->GetCurrentState();
+            const EntityStateType before = myFrames.empty() ? EntityStateType::EMPTY : myFrames.back().myState;
+            if (frame.myState != before)
+                frame.myTransitionReason = controller->GetTransitionReason();
+        }
         if (auto* controller = myPlayer->GetComponent<PlayerControllerComponent>())
             frame.myAirKickCharges = controller->GetAirKickCharges();
         if (auto* capsule = myPlayer->GetComponent<CapsuleControllerComponent>())

@@ -68,6 +68,9 @@ struct Frame
     int myIndex = 0;
     float myTime = 0.0f; // seconds at the frame's end
     EntityStateType myState = EntityStateType::EMPTY;
+    // Why the player's state changed in this frame (the last change when there were several);
+    // empty when it is the previous frame's state.
+    std::string myTransitionReason;
     Vector3f myPosition;
     Vector3f myVelocity;
     float myHeight = 0.0f; // capsule, between the caps
@@ -98,7 +101,7 @@ struct Frame
 
 // One line: "frame t state height= x= y= z= vx= vy= vz= speed= grounded= camera= hold= vhold= lock=
 // kicks= step= trail= shadow= (- without one) emitters=a,b events=a,b death= top= sounds=a,b", and on the watcher
-// lane " watcher= wx= wz= red= balls=".
+// lane " watcher= wx= wz= red= balls="; in a frame whose state changed, " (reason: why)" last.
 std::string FormatFrame(const Frame& aFrame);
 
 // The course, sized from the game's settings (a script's changes reach the player only): where each
