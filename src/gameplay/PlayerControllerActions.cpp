@@ -3,8 +3,6 @@
 #include "assets/AssetRegistry.h"
 #include "audio/components/SoundComponent.h"
 #include "engine/Engine.h"
-#include "engine/InputDevice.h"
-#include "engine/InputSystem.h"
 #include "foundation/Timer.h"
 #include "gameplay/AnimatorComponent.h"
 #include "gameplay/DashBubbleComponent.h"
@@ -49,30 +47,6 @@ Vector3f FlatOf(const Vector3f& aVector)
 } // namespace
 
 // ---- Input ----
-
-Vector2f PlayerControllerComponent::ReadPlanar() const
-{
-    const InputSystem* input = InputSystem::Get();
-    return input ? input->GetPlanar("Player Movement") : Vector2f();
-}
-
-bool PlayerControllerComponent::Pressed(const char* anAction) const
-{
-    const InputSystem* input = InputSystem::Get();
-    return input && input->IsButtonPressed(anAction);
-}
-
-bool PlayerControllerComponent::Held(const char* anAction) const
-{
-    const InputSystem* input = InputSystem::Get();
-    return input && input->IsButtonHeld(anAction);
-}
-
-bool PlayerControllerComponent::Released(const char* anAction) const
-{
-    const InputSystem* input = InputSystem::Get();
-    return input && input->IsButtonReleased(anAction);
-}
 
 // Without a camera object the axes are the world's x and z.
 Vector3f PlayerControllerComponent::CameraRight() const
@@ -153,7 +127,7 @@ void PlayerControllerComponent::AirKick()
 {
     if (!myAirKickUnlocked)
         return;
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = myInput.myPlanar;
     Transform& transform = GetOwner()->GetTransform();
     if (p.x != 0.0f || p.y != 0.0f)
     {
@@ -183,7 +157,7 @@ void PlayerControllerComponent::BubbleJump()
         myCameraController->HoldVertical();
         myCameraController->LiftPivot(myCameraLift);
     }
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = myInput.myPlanar;
     if (p.x != 0.0f || p.y != 0.0f)
     {
         const Vector2f q = p.GetNormalized();
@@ -216,7 +190,7 @@ void PlayerControllerComponent::Land()
     if (myCameraController && myCameraController->IsHoldingVertical())
         myCameraController->LiftPivot(-myCameraLift);
     myAirKickCharges = 3;
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = myInput.myPlanar;
     // A landing spends the buffers: kept, a jump it makes would carry one into the next landing.
     const float jumpBuffer = myJumpBuffer;
     const float slideBuffer = mySlideBuffer;
@@ -259,7 +233,7 @@ bool PlayerControllerComponent::LandEndsAirStep()
     // The rest of the air step would read this frame's buttons as air input (a press stored as a
     // buffer nothing counts down any more, a release taken for an early jump release); a press in
     // the landing frame is the ground's: it jumps.
-    if (myCurrentState == State::Landing && Pressed("Jump"))
+    if (myCurrentState == State::Landing && myInput.myJump.myPressed)
         Jump();
     return true;
 }
@@ -293,12 +267,12 @@ void PlayerControllerComponent::PlungeJump()
 
 // ---- Input handlers ----
 
-bool PlayerControllerComponent::UpdateEmoteCombo()
+bool PlayerControllerComponent::UpdateEmoteCombo(const PlayerInput& anInput)
 {
     const Timer* timer = Engine::Get() ? Engine::Get()->GetTimer() : nullptr;
     const float now = timer ? timer->GetTotalTime() : 0.0f;
-    const char* wanted = (myEmotePresses % 2 == 0) ? "Emote1A" : "Emote1B";
-    if (Pressed(wanted))
+    const PlayerButton& wanted = (myEmotePresses % 2 == 0) ? anInput.myEmote1A : anInput.myEmote1B;
+    if (wanted.myPressed)
     {
         ++myEmotePresses;
         myLastEmotePress = now;
@@ -320,35 +294,35 @@ bool PlayerControllerComponent::UpdateEmoteCombo()
     return false;
 }
 
-void PlayerControllerComponent::HandleIdleInput()
+void PlayerControllerComponent::HandleIdleInput(const PlayerInput& anInput)
 {
     if (myDeathScreenCountdown > 0.0f)
         return;
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         Jump();
         return;
     }
-    if (UpdateEmoteCombo())
+    if (UpdateEmoteCombo(anInput))
         return;
-    if (Pressed("Emote2"))
+    if (anInput.myEmote2.myPressed)
     {
         if (myAnimator)
             myAnimator->PlayState(State::Emote, 1);
         SetState(State::Emote, "emote combo");
         return;
     }
-    if (Pressed("Emote3"))
+    if (anInput.myEmote3.myPressed)
     {
         if (myAnimator)
             myAnimator->PlayState(State::Emote, 2);
         SetState(State::Emote, "emote combo");
         return;
     }
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = anInput.myPlanar;
     if (p.x == 0.0f && p.y == 0.0f)
         return;
-    if (Held("Slide"))
+    if (anInput.mySlide.myHeld)
     {
         StartSlide(CameraRelative(p));
         return;
@@ -365,18 +339,18 @@ void PlayerControllerComponent::HandleIdleInput()
     }
 }
 
-bool PlayerControllerComponent::HandleWalkingInput()
+bool PlayerControllerComponent::HandleWalkingInput(const PlayerInput& anInput)
 {
     if (myDeathScreenCountdown > 0.0f)
         return false;
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = anInput.myPlanar;
     const bool hasInput = p.x != 0.0f || p.y != 0.0f;
-    if (Pressed("Slide") && mySlideUnlocked && hasInput)
+    if (anInput.mySlide.myPressed && mySlideUnlocked && hasInput)
     {
         StartSlide(CameraRelative(p));
         return true;
     }
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         Jump();
         return true;
@@ -384,18 +358,18 @@ bool PlayerControllerComponent::HandleWalkingInput()
     return Steer(p);
 }
 
-bool PlayerControllerComponent::HandleLandingInput()
+bool PlayerControllerComponent::HandleLandingInput(const PlayerInput& anInput)
 {
     if (myDeathScreenCountdown > 0.0f)
         return false;
-    const Vector2f p = ReadPlanar();
+    const Vector2f p = anInput.myPlanar;
     const bool hasInput = p.x != 0.0f || p.y != 0.0f;
-    if (Pressed("Slide") && mySlideUnlocked && hasInput)
+    if (anInput.mySlide.myPressed && mySlideUnlocked && hasInput)
     {
         StartSlide(CameraRelative(p));
         return true;
     }
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         Jump();
         return true;
@@ -407,17 +381,17 @@ bool PlayerControllerComponent::HandleLandingInput()
     return true;
 }
 
-void PlayerControllerComponent::HandleAirInput()
+void PlayerControllerComponent::HandleAirInput(const PlayerInput& anInput)
 {
     if (myDeathScreenCountdown > 0.0f)
         return;
-    HandleAirButtons(false);
+    HandleAirButtons(anInput, false);
 }
 
 // Shared by the air and slide-jump handlers; true when a press changed the state.
-bool PlayerControllerComponent::HandleAirButtons(bool aSideFirstOnly)
+bool PlayerControllerComponent::HandleAirButtons(const PlayerInput& anInput, bool aSideFirstOnly)
 {
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         if (ProbeGround())
             myJumpBuffer = PlayerBufferTime;
@@ -427,9 +401,9 @@ bool PlayerControllerComponent::HandleAirButtons(bool aSideFirstOnly)
             return true;
         }
     }
-    else if (Released("Jump"))
+    else if (anInput.myJump.myReleased)
         myJumpBuffer = -1.0f;
-    if (Pressed("Slide"))
+    if (anInput.mySlide.myPressed)
     {
         if (ProbeGround())
             mySlideBuffer = PlayerBufferTime;
@@ -439,26 +413,26 @@ bool PlayerControllerComponent::HandleAirButtons(bool aSideFirstOnly)
             return true;
         }
     }
-    else if (Released("Slide"))
+    else if (anInput.mySlide.myReleased)
         mySlideBuffer = -1.0f;
     if (myInputLock <= myStateTime)
     {
         myInputLock = 0.0f;
-        Steer(ReadPlanar(), aSideFirstOnly);
+        Steer(anInput.myPlanar, aSideFirstOnly);
     }
     return false;
 }
 
-void PlayerControllerComponent::HandleJumpInput()
+void PlayerControllerComponent::HandleJumpInput(const PlayerInput& anInput)
 {
-    if (Released("Jump"))
+    if (anInput.myJump.myReleased)
     {
         const Vector3f velocity = GetVelocity();
         if (velocity.y > 0.0f)
             SetVelocity(Vector3f(velocity.x, velocity.y * 0.15f, velocity.z));
         SetState(State::Airborne, "jump released");
     }
-    if (Pressed("Slide") && myPlungeUnlocked)
+    if (anInput.mySlide.myPressed && myPlungeUnlocked)
     {
         SetState(State::PlungeChannel, "slide pressed in the jump");
         return;
@@ -466,73 +440,71 @@ void PlayerControllerComponent::HandleJumpInput()
     if (myInputLock <= myStateTime)
     {
         myInputLock = 0.0f;
-        Steer(ReadPlanar());
-        if (Pressed("Jump") && myAirKickUnlocked && myAirKickCharges > 0)
+        Steer(anInput.myPlanar);
+        if (anInput.myJump.myPressed && myAirKickUnlocked && myAirKickCharges > 0)
             AirKick();
     }
 }
 
-bool PlayerControllerComponent::HandleSlideInput()
+bool PlayerControllerComponent::HandleSlideInput(const PlayerInput& anInput)
 {
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         SlideJump();
         return true;
     }
-    return Steer(ReadPlanar());
+    return Steer(anInput.myPlanar);
 }
 
-void PlayerControllerComponent::HandleSlideJumpInput()
+void PlayerControllerComponent::HandleSlideJumpInput(const PlayerInput& anInput)
 {
-    HandleAirButtons(true);
+    HandleAirButtons(anInput, true);
 }
 
-void PlayerControllerComponent::HandleAirKickInput()
+void PlayerControllerComponent::HandleAirKickInput(const PlayerInput& anInput)
 {
-    Steer(ReadPlanar());
-    if (Pressed("Slide") && myPlungeUnlocked)
+    Steer(anInput.myPlanar);
+    if (anInput.mySlide.myPressed && myPlungeUnlocked)
         SetState(State::PlungeChannel, "slide pressed in the air kick");
 }
 
-void PlayerControllerComponent::HandleBubbleInput()
+void PlayerControllerComponent::HandleBubbleInput(const PlayerInput& anInput)
 {
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
         BubbleJump();
     else
-        Steer(ReadPlanar());
+        Steer(anInput.myPlanar);
 }
 
-void PlayerControllerComponent::HandleBubbleJumpInput()
+void PlayerControllerComponent::HandleBubbleJumpInput(const PlayerInput& anInput)
 {
-    if (Pressed("Slide"))
+    if (anInput.mySlide.myPressed)
     {
         SetState(State::PlungeChannel, "slide pressed in the bubble jump");
         return;
     }
-    if (myAirKickUnlocked && Pressed("Jump") && myAirKickCharges > 0)
+    if (myAirKickUnlocked && anInput.myJump.myPressed && myAirKickCharges > 0)
     {
         AirKick();
         return;
     }
-    Steer(ReadPlanar());
+    Steer(anInput.myPlanar);
 }
 
-bool PlayerControllerComponent::HandleLedgeInput()
+bool PlayerControllerComponent::HandleLedgeInput(const PlayerInput& anInput)
 {
     Vector3f d;
-    if (Pressed("Movement"))
+    if (anInput.myMovement.myPressed)
     {
         // Without a camera object the stick's axes are the world's.
-        const Vector2f p = ReadPlanar();
+        const Vector2f p = anInput.myPlanar;
         CommonUtilities::Vector4f direction(p.x, 0.0f, p.y, 0.0f);
         if (myCameraObject)
             direction = direction * myCameraObject->GetTransform().GetGlobalMatrix();
         d = Vector3f(direction.x, 0.0f, direction.z).GetNormalized();
     }
     const Vector3f forward = GetOwner()->GetTransform().GetForward();
-    const InputSystem* input = InputSystem::Get();
-    const bool keyboard = input && input->GetActiveDeviceType() == DeviceType::KeyboardMouse;
-    if (Pressed("Jump") || (d.Dot(forward) > 0.6f && keyboard))
+    if (anInput.myJump.myPressed || (d.Dot(forward) > 0.6f && anInput.myKeyboardMouse))
     {
         SetState(State::LedgeClimb, "climb");
         return true;
@@ -548,15 +520,15 @@ bool PlayerControllerComponent::HandleLedgeInput()
     return false;
 }
 
-bool PlayerControllerComponent::HandlePlungeFinishInput()
+bool PlayerControllerComponent::HandlePlungeFinishInput(const PlayerInput& anInput)
 {
-    const Vector2f p = ReadPlanar();
-    if (Pressed("Slide") && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
+    const Vector2f p = anInput.myPlanar;
+    if (anInput.mySlide.myPressed && mySlideUnlocked && (p.x != 0.0f || p.y != 0.0f))
     {
         StartSlide(CameraRelative(p));
         return true;
     }
-    if (Pressed("Jump"))
+    if (anInput.myJump.myPressed)
     {
         PlungeJump();
         return true;

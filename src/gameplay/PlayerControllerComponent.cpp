@@ -452,6 +452,7 @@ void PlayerControllerComponent::ExitState(EntityStateType anOld, EntityStateType
 
 void PlayerControllerComponent::Update(float aDeltaTime)
 {
+    myInput = PlayerInput::Read(InputSystem::Get());
     ProcessAnimationEvents();
     myStateTime += aDeltaTime;
     if (myCapsule)
@@ -481,11 +482,11 @@ void PlayerControllerComponent::Update(float aDeltaTime)
             FadeDeathScreen(false, myDeathScreenFadeOut);
     }
 
-    UpdateState(aDeltaTime);
+    UpdateState(myInput, aDeltaTime);
     ProcessPhysicsEvents();
 }
 
-void PlayerControllerComponent::UpdateState(float aDeltaTime)
+void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aDeltaTime)
 {
     const bool cameraHeld = myCameraController && myCameraController->IsHoldingVertical();
     switch (myCurrentState)
@@ -494,7 +495,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
         if (IsGrounded())
         {
             myUngroundedTime = 0.0f;
-            HandleIdleInput();
+            HandleIdleInput(anInput);
         }
         else
         {
@@ -516,7 +517,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             if (myUngroundedTime >= myAirborneDelay)
                 SetState(State::Airborne, "no ground for the airborne delay");
         }
-        if (!HandleWalkingInput())
+        if (!HandleWalkingInput(anInput))
             SetState(State::Idle, "no steering");
         break;
     }
@@ -529,13 +530,13 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             TryLedgeGrab();
         myJumpBuffer -= aDeltaTime;
         mySlideBuffer -= aDeltaTime;
-        HandleAirInput();
+        HandleAirInput(anInput);
         break;
     case State::LedgeGrab:
         if (myCapsule)
             myCapsule->SetGravityScale(0.0f);
         SetVelocity(Vector3f());
-        HandleLedgeInput();
+        HandleLedgeInput(anInput);
         FollowLedge(aDeltaTime);
         break;
     case State::BubbleEnter:
@@ -548,7 +549,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
     case State::BubbleStasis:
         if (myCapsule)
             myCapsule->SetGravityScale(0.0f);
-        HandleBubbleInput();
+        HandleBubbleInput(anInput);
         break;
     case State::Plunge:
         if (cameraHeld)
@@ -559,7 +560,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
     case State::Landing:
         if (IsGrounded())
         {
-            if (!HandleLandingInput() && IsClipFinished())
+            if (!HandleLandingInput(anInput) && IsClipFinished())
                 SetState(State::Idle, "landing clip over");
         }
         else
@@ -574,11 +575,11 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             break;
         if (IsFalling())
             TryLedgeGrab();
-        HandleJumpInput();
+        HandleJumpInput(anInput);
         break;
     case State::Sliding:
     {
-        const bool hadInput = HandleSlideInput();
+        const bool hadInput = HandleSlideInput(anInput);
         if (myCurrentState == State::Sliding && myStateTime >= mySlideDuration)
         {
             if (IsStandUpBlocked())
@@ -597,7 +598,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             TryLedgeGrab();
         if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
             break;
-        HandleSlideJumpInput();
+        HandleSlideJumpInput(anInput);
         if (myStateTime >= mySlideJumpDuration)
             SetState(State::Airborne, "slide jump over");
         break;
@@ -609,11 +610,11 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             SetState(State::Plunge, "channel clip over");
         break;
     case State::PlungeFinish:
-        if (HandlePlungeFinishInput())
+        if (HandlePlungeFinishInput(anInput))
             break;
         if (IsClipFinished())
         {
-            if (HandleWalkingInput() && !(myAnimator && myAnimator->IsBlending()))
+            if (HandleWalkingInput(anInput) && !(myAnimator && myAnimator->IsBlending()))
                 SetState(State::Walking, "plunge landing over, steering");
             else
                 SetState(State::Idle, "plunge landing over");
@@ -628,14 +629,14 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             break;
         if (IsFalling())
             TryLedgeGrab();
-        HandleAirInput();
+        HandleAirInput(anInput);
         break;
     case State::AirKick:
         if (cameraHeld)
             UpdateAirborneCamera();
         if (TryWallKick())
             break;
-        HandleAirKickInput();
+        HandleAirKickInput(anInput);
         if (IsGrounded())
             Land();
         else if (IsClipFinished())
@@ -647,12 +648,12 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
     case State::KickedWall:
         if (cameraHeld)
             UpdateAirborneCamera();
-        if (Pressed("Slide") && myPlungeUnlocked)
+        if (anInput.mySlide.myPressed && myPlungeUnlocked)
         {
             SetState(State::PlungeChannel, "slide pressed after the wall kick");
             break;
         }
-        if (myAirKickUnlocked && myStateTime >= myKickAgainDelay && Pressed("Jump") && myAirKickCharges > 0)
+        if (myAirKickUnlocked && myStateTime >= myKickAgainDelay && anInput.myJump.myPressed && myAirKickCharges > 0)
         {
             AirKick();
             break;
@@ -663,7 +664,7 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             SetState(State::Airborne, "wall kick over");
         break;
     case State::LedgeGrabBegin:
-        if (HandleLedgeInput())
+        if (HandleLedgeInput(anInput))
             break;
         if (IsClipFinished())
             SetState(State::LedgeGrab, "grab clip over");
@@ -677,15 +678,15 @@ void PlayerControllerComponent::UpdateState(float aDeltaTime)
             Land();
         else if (IsClipFinished())
             SetState(State::Airborne, "climb clip over");
-        HandleAirInput();
+        HandleAirInput(anInput);
         break;
     case State::AbilityPickUp:
-        UpdateAbilityPickUp();
+        UpdateAbilityPickUp(anInput);
         break;
     case State::BubbleJump:
         if (cameraHeld)
             UpdateAirborneCamera();
-        HandleBubbleJumpInput();
+        HandleBubbleJumpInput(anInput);
         if (IsGrounded())
             Land();
         else if (IsClipFinished())

@@ -8,6 +8,7 @@
 #include "foundation/Quaternion.h"
 #include "foundation/Vector.h"
 #include "gameplay/BaseControllerComponent.h"
+#include "gameplay/PlayerInput.h"
 
 #include <array>
 #include <memory>
@@ -78,19 +79,20 @@ public:
     void SpawnGroundEffect(const std::string& anEmitterName, float aLifetime);
     void AddTimedEmitter(float aSeconds, const std::string& anEmitterName);
 
-    // Input handlers of the per-state work; those returning bool report whether they acted.
-    void HandleIdleInput();
-    bool HandleWalkingInput();
-    bool HandleLandingInput();
-    void HandleAirInput();
-    void HandleJumpInput();
-    bool HandleSlideInput();
-    void HandleSlideJumpInput();
-    void HandleAirKickInput();
-    void HandleBubbleInput();
-    void HandleBubbleJumpInput();
-    bool HandleLedgeInput();
-    bool HandlePlungeFinishInput();
+    // Input handlers of the per-state work, given the frame's input; those returning bool report
+    // whether they acted.
+    void HandleIdleInput(const PlayerInput& anInput);
+    bool HandleWalkingInput(const PlayerInput& anInput);
+    bool HandleLandingInput(const PlayerInput& anInput);
+    void HandleAirInput(const PlayerInput& anInput);
+    void HandleJumpInput(const PlayerInput& anInput);
+    bool HandleSlideInput(const PlayerInput& anInput);
+    void HandleSlideJumpInput(const PlayerInput& anInput);
+    void HandleAirKickInput(const PlayerInput& anInput);
+    void HandleBubbleInput(const PlayerInput& anInput);
+    void HandleBubbleJumpInput(const PlayerInput& anInput);
+    bool HandleLedgeInput(const PlayerInput& anInput);
+    bool HandlePlungeFinishInput(const PlayerInput& anInput);
 
     // Set by the level or the tests to pick the dash bubble BubbleEnter moves into.
     void SetDashBubble(GameObject* aBubble) { myDashBubble = aBubble; }
@@ -175,19 +177,19 @@ public:
 private:
     void EnterState(EntityStateType aNew, EntityStateType anOld);
     void ExitState(EntityStateType anOld, EntityStateType aNew);
-    void UpdateState(float aDeltaTime);
+    void UpdateState(const PlayerInput& anInput, float aDeltaTime);
 
     void PlaySound(const char* aName);
     void StopSound(const char* aName);
     physics::Scene* PhysicsScene() const;
     void FadeDeathScreen(bool aFadeIn, float aSeconds);
     void UpdateTimedEmitters(float aDeltaTime);
-    bool HandleAirButtons(bool aSideFirstOnly);
+    bool HandleAirButtons(const PlayerInput& anInput, bool aSideFirstOnly);
     void FollowLedge(float aDeltaTime);
     void UpdateDead();
     void StartAbilitySequence(EntityStateType aState);
     void UpdateAbilitySequence();
-    void UpdateAbilityPickUp();
+    void UpdateAbilityPickUp(const PlayerInput& anInput);
     void UpdateFinalSequence();
     void StartCameraSequence(const char* aSequenceName);
     void BuildElectricDeathObject();
@@ -206,10 +208,6 @@ private:
     void ArmJumpCap(float aHeight);
     void ResizeCapsule(float aHeightFactor);
 
-    Vector2f ReadPlanar() const;
-    bool Pressed(const char* anAction) const;
-    bool Held(const char* anAction) const;
-    bool Released(const char* anAction) const;
     Vector3f CameraRight() const;
     Vector3f CameraForward() const;
     Vector2f CameraRelative(const Vector2f& aP) const;
@@ -217,7 +215,7 @@ private:
     bool Steer(const Vector2f& aP, bool aSideFirstOnly = false);
     bool ProbeGround() const;
     bool IsStandUpBlocked() const;
-    bool UpdateEmoteCombo();
+    bool UpdateEmoteCombo(const PlayerInput& anInput);
     void LookAlong(const Vector3f& aDirection);
     void SlideJump();
     void PlungeJump();
@@ -234,5 +232,7 @@ public:
 
 private:
     const char* myTransitionReason = "";
+    // This frame's input, read at the start of Update; the actions the handlers start read it too.
+    PlayerInput myInput;
     GameObject* myElectricDeathObject = nullptr;
 };

@@ -441,9 +441,9 @@ void PlayerControllerComponent::TriggerPickup(int anAbility)
     *unlock = true;
 }
 
-void PlayerControllerComponent::UpdateAbilityPickUp()
+void PlayerControllerComponent::UpdateAbilityPickUp(const PlayerInput& anInput)
 {
-    if (!Pressed("Interact") || myStateTime < 0.5f)
+    if (!anInput.myInteract.myPressed || myStateTime < 0.5f)
         return;
     if (const AbilityRow* row = RowOfState(myPreviousState))
         if (GameObjectManager* manager = GetOwner()->GetManager())

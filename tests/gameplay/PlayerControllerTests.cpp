@@ -194,6 +194,67 @@ TEST_F(PlayerControllerTest, AnAirKickWithoutChargesBecomesAirborne)
     EXPECT_EQ(myController->myJumpBuffer, -1.0f);
 }
 
+TEST_F(PlayerControllerTest, AStateChangeKeepsItsReasonUntilTheNext)
+{
+    PlayerControllerComponent fresh;
+    EXPECT_STREQ(fresh.GetTransitionReason(), "");
+    Start();
+    Floor();
+    MakePlayer();
+    Settle();
+    myController->SetState(State::Jump, "test jump");
+    EXPECT_STREQ(myController->GetTransitionReason(), "test jump");
+    myController->SetState(State::Jump, "again");
+    EXPECT_STREQ(myController->GetTransitionReason(), "test jump") << "no change, no new reason";
+    myController->SetState(State::EMPTY, "refused");
+    EXPECT_STREQ(myController->GetTransitionReason(), "test jump") << "a refused state keeps the last reason";
+    myController->myAirKickCharges = 0;
+    myController->SetState(State::AirKick, "kick");
+    EXPECT_STREQ(myController->GetTransitionReason(), "no air-kick charges left");
+    BaseControllerComponent& base = *myController;
+    base.SetState(State::Idle);
+    EXPECT_STREQ(myController->GetTransitionReason(), "set by another component");
+}
+
+// The frame's input is one record: what each button did this frame and the movement, read once.
+TEST_F(PlayerControllerTest, TheFramesInputIsReadIntoOneRecord)
+{
+    const PlayerInput none = PlayerInput::Read(nullptr);
+    EXPECT_FALSE(none.myJump.myPressed || none.myJump.myHeld || none.myJump.myReleased || none.myKeyboardMouse);
+    EXPECT_EQ(none.myPlanar, Vector2f());
+
+    Start();
+    struct Row
+    {
+        SDL_Scancode myKey;
+        PlayerButton PlayerInput::*myButton;
+    };
+    const Row rows[] = {{SDL_SCANCODE_SPACE, &PlayerInput::myJump},   {SDL_SCANCODE_C, &PlayerInput::mySlide},
+                        {SDL_SCANCODE_E, &PlayerInput::myInteract},   {SDL_SCANCODE_W, &PlayerInput::myMovement},
+                        {SDL_SCANCODE_1, &PlayerInput::myEmote1A}};
+    for (const Row& row : rows)
+    {
+        Key(row.myKey, true);
+        myInput->Update();
+        const PlayerInput down = PlayerInput::Read(myInput);
+        EXPECT_TRUE((down.*row.myButton).myPressed && (down.*row.myButton).myHeld) << row.myKey;
+        EXPECT_FALSE((down.*row.myButton).myReleased) << row.myKey;
+        EXPECT_TRUE(down.myKeyboardMouse);
+        EXPECT_FALSE(down.myJump.myPressed && row.myKey != SDL_SCANCODE_SPACE) << "only its own button";
+        myInput->Update();
+        const PlayerInput held = PlayerInput::Read(myInput);
+        EXPECT_TRUE(!(held.*row.myButton).myPressed && (held.*row.myButton).myHeld) << row.myKey;
+        Key(row.myKey, false);
+        myInput->Update();
+        const PlayerInput up = PlayerInput::Read(myInput);
+        EXPECT_TRUE((up.*row.myButton).myReleased && !(up.*row.myButton).myHeld) << row.myKey;
+    }
+    Key(SDL_SCANCODE_D, true);
+    myInput->Update();
+    EXPECT_GT(PlayerInput::Read(myInput).myPlanar.x, 0.0f) << "D moves right";
+    Key(SDL_SCANCODE_D, false);
+}
+
 TEST_F(PlayerControllerTest, SlidingHalvesTheCapsuleAndDropsTheStepOffsetUntilItEnds)
 {
     Start();
