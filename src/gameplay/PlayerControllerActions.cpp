@@ -107,12 +107,12 @@ void PlayerControllerComponent::Jump()
 {
     if (myCameraController)
         myCameraController->LiftPivot(myCameraLift);
-    myInputLock = myJumpInputDelay;
+    myInputLock = mySettings.myJumpInputDelay;
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
-    AddVelocity(Vector3f(0.0f, myJumpForce, 0.0f));
+    AddVelocity(Vector3f(0.0f, mySettings.myJumpForce, 0.0f));
     SetState(State::Jump, "jump");
-    ArmJumpCap(myMaxJumpHeight);
+    ArmJumpCap(mySettings.myMaxJumpHeight);
     if (myCameraController)
         myCameraController->HoldVertical();
 }
@@ -137,7 +137,7 @@ void PlayerControllerComponent::AirKick()
         const Vector3f f1 = FlatOf(transform.GetForward()).GetNormalized();
         const Vector3f velocity = GetVelocity();
         float speed = f0.Dot(f1) >= 0.5f ? Vector2f(velocity.x, velocity.z).Length() : 0.0f;
-        speed = std::max(speed, myAirKickHorizontalForce);
+        speed = std::max(speed, mySettings.myAirKickHorizontalForce);
         const Vector3f forward = transform.GetForward();
         SetHorizontalVelocity(Vector2f(forward.x, forward.z) * speed);
     }
@@ -145,7 +145,7 @@ void PlayerControllerComponent::AirKick()
     if (velocity.y < 0.0f)
     {
         SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
-        AddVelocity(Vector3f(0.0f, myAirKickJumpForce, 0.0f));
+        AddVelocity(Vector3f(0.0f, mySettings.myAirKickJumpForce, 0.0f));
     }
     SetState(State::AirKick, "air kick");
 }
@@ -162,9 +162,9 @@ void PlayerControllerComponent::BubbleJump()
     {
         const Vector2f q = p.GetNormalized();
         LookAlong(CameraRight() * q.x + CameraForward() * q.y);
-        AddVelocity(GetOwner()->GetTransform().GetForward() * myBubbleDashHorizontalForce);
+        AddVelocity(GetOwner()->GetTransform().GetForward() * mySettings.myBubbleDashHorizontalForce);
     }
-    AddVelocity(Vector3f(0.0f, myBubbleDashVerticalForce, 0.0f));
+    AddVelocity(Vector3f(0.0f, mySettings.myBubbleDashVerticalForce, 0.0f));
     if (myDashBubble)
     {
         if (DashBubbleComponent* bubble = myDashBubble->GetComponent<DashBubbleComponent>())
@@ -173,7 +173,7 @@ void PlayerControllerComponent::BubbleJump()
             sound->PlaySound("BubbleJump");
     }
     SetState(State::BubbleJump, "bubble jump");
-    ArmJumpCap(myMaxJumpHeight);
+    ArmJumpCap(mySettings.myMaxJumpHeight);
 }
 
 void PlayerControllerComponent::HitLever(const Vector3f& aLeverPosition)
@@ -245,24 +245,24 @@ void PlayerControllerComponent::SlideJump()
         myCameraController->HoldVertical();
         myCameraController->LiftPivot(myCameraLift);
     }
-    myInputLock = mySlideJumpInputDelay;
+    myInputLock = mySettings.mySlideJumpInputDelay;
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
-    AddVelocity(Vector3f(0.0f, mySlideJumpForce, 0.0f));
+    AddVelocity(Vector3f(0.0f, mySettings.mySlideJumpForce, 0.0f));
     SetState(State::SlideJump, "slide jump");
 }
 
 void PlayerControllerComponent::PlungeJump()
 {
-    AddVelocity(Vector3f(0.0f, myPlungeJumpForce, 0.0f));
+    AddVelocity(Vector3f(0.0f, mySettings.myPlungeJumpForce, 0.0f));
     if (myCameraController)
     {
         myCameraController->HoldVertical();
         myCameraController->LiftPivot(myCameraLift);
     }
-    myInputLock = myPlungeJumpInputDelay;
+    myInputLock = mySettings.myPlungeJumpInputDelay;
     SetState(State::PlungeJump, "plunge jump");
-    ArmJumpCap(myMaxPlungeJumpHeight);
+    ArmJumpCap(mySettings.myMaxPlungeJumpHeight);
 }
 
 // ---- Input handlers ----
@@ -590,25 +590,25 @@ bool PlayerControllerComponent::TryWallKick()
 
     SetVelocity(Vector3f());
     LookAlong(Vector3f(reflected.x, 0.0f, reflected.z));
-    AddVelocity(transform.GetForward() * myWallKickHorizontalForce);
-    AddVelocity(Vector3f(0.0f, myWallKickVerticalForce, 0.0f));
+    AddVelocity(transform.GetForward() * mySettings.myWallKickHorizontalForce);
+    AddVelocity(Vector3f(0.0f, mySettings.myWallKickVerticalForce, 0.0f));
     SetState(State::KickedWall, "wall kick");
     return true;
 }
 
 float PlayerControllerComponent::UpdateFear()
 {
-    float distance = myMaxFearDistance;
+    float distance = mySettings.myMaxFearDistance;
     const Vector3f position = GetOwner()->GetTransform().GetPosition();
     if (GameObjectManager* manager = GetOwner()->GetManager())
         for (GameObject* watcher : manager->FindGameObjectsWithTag("PatrollingWatcher"))
             distance = std::min(distance, CommonUtilities::Distance(position, watcher->GetTransform().GetPosition()));
     float fear;
-    const float range = myMaxFearDistance - myMinFearDistance;
+    const float range = mySettings.myMaxFearDistance - mySettings.myMinFearDistance;
     if (range == 0.0f)
-        fear = distance < myMinFearDistance ? 1.0f : 0.0f; // no ramp to divide by
+        fear = distance < mySettings.myMinFearDistance ? 1.0f : 0.0f; // no ramp to divide by
     else
-        fear = 1.0f - std::clamp((distance - myMinFearDistance) / range, 0.0f, 1.0f);
+        fear = 1.0f - std::clamp((distance - mySettings.myMinFearDistance) / range, 0.0f, 1.0f);
     if (myMovement)
         myMovement->myFear = fear;
     return fear;

@@ -118,37 +118,7 @@ void PlayerControllerComponent::LoadSettings(const std::string& anAssetName)
 void PlayerControllerComponent::ApplySettings(const PlayerSettings& someSettings)
 {
     const PlayerSettings& s = someSettings;
-    myMaxJumpHeight = s.myMaxJumpHeight;
-    myMaxPlungeJumpHeight = s.myMaxPlungeJumpHeight;
-    myStepHeight = s.myStepHeight;
-    myGrabDistance = s.myLedgeGrabDistance;
-    myLedgeHeight = s.myLedgeHeight;
-    myLedgeMinHeight = s.myLedgeMinHeight;
-    myLedgeAllowedSlopeAngle = s.myLedgeAllowedSlopeAngle;
-    myGrabPointHeightOffset = s.myLedgeGrabPointHeightOffset;
-    myLedgeJumpForce = s.myLedgeJumpForce;
-    myLedgeMaxJumpHeight = s.myLedgeMaxJumpHeight;
-    myMinAirHeight = s.myLedgeMinAirHeight;
-    myMinFearDistance = s.myMinFearDistance;
-    myMaxFearDistance = s.myMaxFearDistance;
-    mySlideDuration = s.mySlideDuration;
-    mySlideJumpDuration = s.mySlideJumpDuration;
-    myJumpInputDelay = s.myJumpInputDelay;
-    mySlideJumpInputDelay = s.mySlideJumpInputDelay;
-    myPlungeJumpInputDelay = s.myPlungeJumpInputDelay;
-    myKickAgainDelay = s.myKickAgainDelay;
-    myPostWallKickDuration = s.myPostWallKickDuration;
-    myAirborneDelay = s.myAirborneDelay;
-    myJumpForce = s.myJumpForce;
-    myPlungeJumpForce = s.myPlungeJumpForce;
-    mySlideJumpForce = s.mySlideJumpForce;
-    myAirKickJumpForce = s.myAirKickJumpForce;
-    myAirKickHorizontalForce = s.myAirKickHorizontalForce;
-    myPlungeForce = s.myPlungeForce;
-    myWallKickVerticalForce = s.myWallKickVerticalForce;
-    myWallKickHorizontalForce = s.myWallKickHorizontalForce;
-    myBubbleDashHorizontalForce = s.myBubbleDashHorizontalForce;
-    myBubbleDashVerticalForce = s.myBubbleDashVerticalForce;
+    mySettings = s;
     if (myMovement)
     {
         PlayerMovementComponent& m = *myMovement;
@@ -167,7 +137,7 @@ void PlayerControllerComponent::ApplySettings(const PlayerSettings& someSettings
         m.myMaxJumpBreakCoEfficient = s.myMaxJumpBreakCoEfficient;
     }
     if (myCapsule)
-        myCapsule->SetStepOffset(myStepHeight);
+        myCapsule->SetStepOffset(mySettings.myStepHeight);
 }
 
 // ---- State changes ----
@@ -258,7 +228,7 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         break;
     case State::Plunge:
         PlaySound("Airborne");
-        AddVelocity(Vector3f(0.0f, -myPlungeForce, 0.0f));
+        AddVelocity(Vector3f(0.0f, -mySettings.myPlungeForce, 0.0f));
         break;
     case State::Inactive:
         SetVelocity(Vector3f());
@@ -338,9 +308,9 @@ void PlayerControllerComponent::EnterState(EntityStateType aNew, EntityStateType
         myLedgeObject = nullptr;
         PlaySound("Huh");
         PlaySound("LedgeJump");
-        AddVelocity(Vector3f(0.0f, myLedgeJumpForce, 0.0f));
+        AddVelocity(Vector3f(0.0f, mySettings.myLedgeJumpForce, 0.0f));
         myGroundReferenceHeight = PlayerHeight();
-        ArmJumpCap(myLedgeMaxJumpHeight);
+        ArmJumpCap(mySettings.myLedgeMaxJumpHeight);
         break;
     case State::AbilityPickUp:
         mySequenceDone = false;
@@ -419,7 +389,7 @@ void PlayerControllerComponent::ExitState(EntityStateType anOld, EntityStateType
         if (aNew != State::SlideJump)
             StopTrail();
         if (myCapsule)
-            myCapsule->SetStepOffset(myStepHeight);
+            myCapsule->SetStepOffset(mySettings.myStepHeight);
         ResizeCapsule(2.0f);
         break;
     case State::SlideJump:
@@ -500,7 +470,7 @@ void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aD
         else
         {
             myUngroundedTime += aDeltaTime;
-            if (myUngroundedTime >= myAirborneDelay)
+            if (myUngroundedTime >= mySettings.myAirborneDelay)
                 SetState(State::Airborne, "no ground for the airborne delay");
         }
         break;
@@ -514,7 +484,7 @@ void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aD
         else
         {
             myUngroundedTime += aDeltaTime;
-            if (myUngroundedTime >= myAirborneDelay)
+            if (myUngroundedTime >= mySettings.myAirborneDelay)
                 SetState(State::Airborne, "no ground for the airborne delay");
         }
         if (!HandleWalkingInput(anInput))
@@ -580,7 +550,7 @@ void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aD
     case State::Sliding:
     {
         const bool hadInput = HandleSlideInput(anInput);
-        if (myCurrentState == State::Sliding && myStateTime >= mySlideDuration)
+        if (myCurrentState == State::Sliding && myStateTime >= mySettings.mySlideDuration)
         {
             if (IsStandUpBlocked())
                 LogGame.Log(Logger::LogLevel::Log, "Failed to stand up, continue sliding!");
@@ -599,7 +569,7 @@ void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aD
         if (myStateTime >= myMinimumAirTime && IsGrounded() && LandEndsAirStep())
             break;
         HandleSlideJumpInput(anInput);
-        if (myStateTime >= mySlideJumpDuration)
+        if (myStateTime >= mySettings.mySlideJumpDuration)
             SetState(State::Airborne, "slide jump over");
         break;
     case State::PlungeChannel:
@@ -653,14 +623,14 @@ void PlayerControllerComponent::UpdateState(const PlayerInput& anInput, float aD
             SetState(State::PlungeChannel, "slide pressed after the wall kick");
             break;
         }
-        if (myAirKickUnlocked && myStateTime >= myKickAgainDelay && anInput.myJump.myPressed && myAirKickCharges > 0)
+        if (myAirKickUnlocked && myStateTime >= mySettings.myKickAgainDelay && anInput.myJump.myPressed && myAirKickCharges > 0)
         {
             AirKick();
             break;
         }
         if (IsGrounded())
             Land();
-        else if (myStateTime > myPostWallKickDuration)
+        else if (myStateTime > mySettings.myPostWallKickDuration)
             SetState(State::Airborne, "wall kick over");
         break;
     case State::LedgeGrabBegin:

@@ -4,6 +4,7 @@
 // input, ground contact, timers and clip ends and picks the next state. The steering it gathers is
 // turned into velocity by the sibling PlayerMovementComponent.
 
+#include "assets/PlayerSettingsAsset.h"
 #include "foundation/Event.h"
 #include "foundation/Quaternion.h"
 #include "foundation/Vector.h"
@@ -26,7 +27,6 @@ namespace physics
 {
 class Scene;
 }
-struct PlayerSettings;
 
 class PlayerControllerComponent : public BaseControllerComponent
 {
@@ -112,51 +112,23 @@ public:
     GameCameraControllerComponent* myCameraController = nullptr;
     CapsuleControllerComponent* myCapsule = nullptr;
 
+    // The tuning as the asset gives it (ApplySettings); the movement's share is copied to it.
+    PlayerSettings mySettings;
+
     float myStateTime = 0.0f; // s since the last accepted change
-    float mySlideDuration = 0.0f; // s
-    float mySlideJumpDuration = 0.0f; // s
-    float myPlungeJumpInputDelay = 0.0f; // s
-    float myJumpInputDelay = 0.0f; // s
-    float mySlideJumpInputDelay = 0.0f; // s
     float myInputLock = 0.0f; // s: air steering waits until the state time reaches it
-    float myPostWallKickDuration = 0.0f; // s
-    float myBubbleDashHorizontalForce = 0.0f; // cm/s
-    float myBubbleDashVerticalForce = 0.0f; // cm/s
     float myCameraLift = 50.0f; // cm added to the camera's pending height shift per jump
-    float myAirborneDelay = 0.0f; // s of grace without ground in Idle and Walking
     float myUngroundedTime = 0.0f; // s
-    float myJumpForce = 0.0f; // cm/s
-    float myPlungeJumpForce = 0.0f; // cm/s
-    float mySlideJumpForce = 0.0f; // cm/s
-    float myAirKickHorizontalForce = 0.0f; // cm/s
-    float myPlungeForce = 0.0f; // cm/s
-    float myAirKickJumpForce = 0.0f; // cm/s
-    float myWallKickVerticalForce = 0.0f; // cm/s
-    float myWallKickHorizontalForce = 0.0f; // cm/s
     int myAirKickCharges = 3;
     float myLandingHoldTime = 0.0f; // s
     float myMinimumAirTime = 0.1f; // s in a state before a landing counts
-    float myGrabDistance = 0.0f; // cm
-    float myLedgeHeight = 0.0f; // cm
-    float myLedgeMinHeight = 0.0f; // cm
-    float myLedgeAllowedSlopeAngle = 0.0f; // degrees
-    float myGrabPointHeightOffset = 0.0f; // cm
-    float myLedgeJumpForce = 0.0f; // cm/s
-    float myLedgeMaxJumpHeight = 0.0f; // cm
-    float myMinAirHeight = 0.0f; // cm
-    float myMaxJumpHeight = 0.0f; // cm
-    float myMaxPlungeJumpHeight = 0.0f; // cm
-    float myKickAgainDelay = 0.0f; // s
     float myGroundReferenceHeight = 0.0f; // cm
-    float myMaxFearDistance = 0.0f; // cm
-    float myMinFearDistance = 0.0f; // cm
     Vector3f myGrabPoint;
     Vector3f myWallDirection;
     GameObject* myLedgeObject = nullptr;
     // The ledge let go of in the fall under way (only compared, never used): not grabbed again
     // before the next change of state.
     GameObject* myLetGoLedge = nullptr;
-    float myStepHeight = 0.0f; // cm
     GameObject* myDashBubble = nullptr;
     float myDeathScreenDelay = 0.5f; // s
     float myDeathScreenFadeOut = 0.2f; // s

@@ -496,23 +496,23 @@ void PlayerControllerComponent::TryLedgeGrab()
     const Quaternion upright = QuaternionFromAxisAngle(Vector3f(0.0f, 0.0f, 1.0f), std::numbers::pi_v<float> * 0.5f);
 
     physics::QueryHit hit;
-    if (physicsScene->SweepSingle(capsule, pos + up * r, upright, -up, myMinAirHeight, &hit, 1, true,
+    if (physicsScene->SweepSingle(capsule, pos + up * r, upright, -up, mySettings.myLedgeMinAirHeight, &hit, 1, true,
                                   physics::LayerFilter) &&
         (HitLayer(hit) & ContactHazard) == 0)
         return;
 
     physics::QueryHit wall;
     if (!physicsScene->SweepSingle(capsule, pos - forward * r + Vector3f(0.0f, h * 0.5f, 0.0f), upright, forward,
-                                   r * 0.5f + myGrabDistance, &wall, 0x11, true, physics::LayerFilter) ||
+                                   r * 0.5f + mySettings.myLedgeGrabDistance, &wall, 0x11, true, physics::LayerFilter) ||
         !wall.hasPosition || !wall.hasNormal || (HitLayer(wall) & ContactHazard) != 0)
         return;
     const Vector3f w = wall.position;
     const Vector3f n = wall.normal;
 
-    const Vector3f top = Vector3f(w.x, pos.y + myLedgeHeight, w.z) - n * r;
+    const Vector3f top = Vector3f(w.x, pos.y + mySettings.myLedgeHeight, w.z) - n * r;
     physics::QueryHit topHit;
-    const float slopeLimit = std::cos(myLedgeAllowedSlopeAngle * std::numbers::pi_v<float> / 180.0f);
-    if (!physicsScene->Raycast(top, Vector3f(0.0f, -1.0f, 0.0f), myLedgeHeight, &topHit, 0x11,
+    const float slopeLimit = std::cos(mySettings.myLedgeAllowedSlopeAngle * std::numbers::pi_v<float> / 180.0f);
+    if (!physicsScene->Raycast(top, Vector3f(0.0f, -1.0f, 0.0f), mySettings.myLedgeHeight, &topHit, 0x11,
                                physics::LayerFilterNoTriggers) ||
         !topHit.hasPosition || !topHit.hasNormal || (HitLayer(topHit) & ContactHazard) != 0 ||
         CommonUtilities::DistanceSqr(top, topHit.position) < 1.0f || topHit.normal.y < slopeLimit)
@@ -523,10 +523,10 @@ void PlayerControllerComponent::TryLedgeGrab()
         return;
 
     physics::QueryHit edge;
-    if (!physicsScene->SweepSingle(physics::Geometry::Sphere(r), Vector3f(w.x, pos.y + myLedgeHeight, w.z), Quaternion(),
-                                   Vector3f(0.0f, -1.0f, 0.0f), myLedgeHeight, &edge, 0x11, true, physics::LayerFilter) ||
+    if (!physicsScene->SweepSingle(physics::Geometry::Sphere(r), Vector3f(w.x, pos.y + mySettings.myLedgeHeight, w.z), Quaternion(),
+                                   Vector3f(0.0f, -1.0f, 0.0f), mySettings.myLedgeHeight, &edge, 0x11, true, physics::LayerFilter) ||
         !edge.hasPosition || !edge.hasNormal || (HitLayer(edge) & ContactHazard) != 0 ||
-        edge.position.y - pos.y < myLedgeMinHeight)
+        edge.position.y - pos.y < mySettings.myLedgeMinHeight)
         return;
 
     GameObject* ledge = HitOwner(edge);
@@ -534,7 +534,7 @@ void PlayerControllerComponent::TryLedgeGrab()
         return;
     myLedgeObject = ledge;
     const CommonUtilities::Matrix4x4f inverse = myLedgeObject->GetTransform().GetGlobalMatrix().GetInverse();
-    myGrabPoint = inverse.TransformPoint(edge.position + Vector3f(0.0f, myGrabPointHeightOffset, 0.0f) + n * (r + 2.0f));
+    myGrabPoint = inverse.TransformPoint(edge.position + Vector3f(0.0f, mySettings.myLedgeGrabPointHeightOffset, 0.0f) + n * (r + 2.0f));
     myWallDirection = inverse.TransformDirection(Vector3f(n.x, 0.0f, n.z).GetNormalized());
     SetState(State::LedgeGrabBegin, "ledge caught");
 }

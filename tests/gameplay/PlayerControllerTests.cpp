@@ -35,7 +35,7 @@ TEST(PlayerControllerDefaults, TheConstructorSetsTheDocumentedValues)
     EXPECT_EQ(controller.myInputLock, 0.0f);
     EXPECT_FALSE(controller.mySlideUnlocked || controller.myAirKickUnlocked || controller.myPlungeUnlocked);
     EXPECT_FALSE(controller.mySequenceDone || controller.myScreenShown || controller.myDanceFlag);
-    EXPECT_EQ(controller.myJumpForce, 0.0f) << "settings stay 0 until loaded";
+    EXPECT_EQ(controller.mySettings.myJumpForce, 0.0f) << "settings stay 0 until loaded";
 
     PlayerMovementComponent movement;
     EXPECT_EQ(movement.myFacingThreshold, 0.95f);
@@ -53,12 +53,12 @@ TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
 
     // The game's file, as the table copies it.
     EXPECT_EQ(S.myJumpForce, 1000.0f);
-    EXPECT_EQ(myController->myJumpForce, S.myJumpForce);
-    EXPECT_EQ(myController->myMaxJumpHeight, S.myMaxJumpHeight);
-    EXPECT_EQ(myController->myGrabPointHeightOffset, S.myLedgeGrabPointHeightOffset);
-    EXPECT_EQ(myController->myAirborneDelay, S.myAirborneDelay);
-    EXPECT_EQ(myController->myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
-    EXPECT_EQ(myController->myMaxFearDistance, S.myMaxFearDistance);
+    EXPECT_EQ(myController->mySettings.myJumpForce, S.myJumpForce);
+    EXPECT_EQ(myController->mySettings.myMaxJumpHeight, S.myMaxJumpHeight);
+    EXPECT_EQ(myController->mySettings.myLedgeGrabPointHeightOffset, S.myLedgeGrabPointHeightOffset);
+    EXPECT_EQ(myController->mySettings.myAirborneDelay, S.myAirborneDelay);
+    EXPECT_EQ(myController->mySettings.myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
+    EXPECT_EQ(myController->mySettings.myMaxFearDistance, S.myMaxFearDistance);
     EXPECT_EQ(myMovement->myWalkMaxVelocity, 650.0f);
     EXPECT_EQ(myMovement->myWalkForce, S.myWalkForce);
     EXPECT_EQ(myMovement->myBreakFriction, S.myBreakFriction);
@@ -66,7 +66,7 @@ TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
     EXPECT_EQ(myMovement->myRotationSpeed, S.myRotationSpeed);
     EXPECT_EQ(myMovement->myBubbleEnterDuration, S.myBubbleEnterDuration);
     EXPECT_EQ(myMovement->myMaxJumpBreakCoEfficient, S.myMaxJumpBreakCoEfficient);
-    EXPECT_EQ(myController->myStepHeight, 35.0f);
+    EXPECT_EQ(myController->mySettings.myStepHeight, 35.0f);
     ASSERT_NE(myCapsule->GetController(), nullptr);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 35.0f);
     // Start lifts the player 500 so it drops onto the floor.
@@ -81,8 +81,8 @@ TEST_F(PlayerControllerTest, APartialSettingsFileLeavesTheRestAtZero)
     MakePlayer();
     Step();
     EXPECT_EQ(myMovement->myWalkForce, 1234.0f);
-    EXPECT_EQ(myController->myJumpForce, 0.0f);
-    EXPECT_EQ(myController->myStepHeight, 0.0f);
+    EXPECT_EQ(myController->mySettings.myJumpForce, 0.0f);
+    EXPECT_EQ(myController->mySettings.myStepHeight, 0.0f);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 0.0f);
     EXPECT_FALSE(myLog.Contains("PSET_PlayerSettings"));
 
@@ -106,7 +106,7 @@ TEST_F(PlayerControllerTest, MissingSettingsAreNamedAndLeaveEveryValueAtZero)
     EXPECT_EQ(Current(), State::Airborne);
     EXPECT_EQ(myController->GetPreviousState(), State::Idle);
     EXPECT_EQ(myMovement->myWalkMaxVelocity, 0.0f);
-    EXPECT_EQ(myController->myJumpForce, 0.0f);
+    EXPECT_EQ(myController->mySettings.myJumpForce, 0.0f);
 }
 
 TEST_F(PlayerControllerTest, UnlocksFollowTheSceneName)
