@@ -13,6 +13,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -171,6 +172,44 @@ TEST_F(GameCameraTest, AWallThatComesBetweenAStillPlayerAndTheCameraPullsTheCame
     Frame();
     EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
     EXPECT_VECTOR_NEAR(CameraPosition(), myCamera->GetPivot() - Vector3f(0, 0, PlayerDistance), 0.1f);
+}
+
+// Round a corner: the player walks past a wall's end, the camera slides along behind it. The
+// camera's own way never crosses the wall, yet the wall comes between it and the pivot: it is
+// pulled in front of the wall in every frame from then on, at any frame rate.
+TEST_F(GameCameraTest, WalkingRoundAWallsEndPullsTheCameraInFrontOfTheWall)
+{
+    for (const float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f})
+    {
+        SCOPED_TRACE(dt);
+        myPlayer->GetTransform().SetPosition(0.0f, 0.0f, 0.0f);
+        StartOrbit(); // camera at z = -600, looking along +z
+        ASSERT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+        // The wall's near face at z = -250, its west end at x = 100: clear of the camera's sphere.
+        GameObject* wall = AddBox({450.0f, 0.0f, -300.0f}, {350.0f, 1000.0f, 50.0f});
+        Frame(dt);
+        ASSERT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+        // East along the wall at 600 cm/s, 4 m.
+        bool pulledIn = false;
+        for (float x = 0.0f; x < 400.0f;)
+        {
+            x = std::min(400.0f, x + 600.0f * dt);
+            myPlayer->GetTransform().SetPosition(x, 0.0f, 0.0f);
+            Frame(dt);
+            const Vector3f camera = CameraPosition();
+            if (camera.x >= 100.0f) // the wall lies between camera and pivot
+            {
+                pulledIn = true;
+                ASSERT_GE(camera.z, -250.5f) << "behind the wall at x = " << x;
+                EXPECT_NEAR(myCamera->GetCurrentDistance(), 250.0f, 1.0f) << "at x = " << x;
+            }
+        }
+        EXPECT_TRUE(pulledIn);
+        wall->Destroy();
+        Frame(dt);
+        Frame(dt);
+        EXPECT_FLOAT_EQ(myCamera->GetCurrentDistance(), PlayerDistance);
+    }
 }
 
 TEST_F(GameCameraTest, SnappingBehindTheTargetResolvesAgainstTheWall)
