@@ -11,7 +11,7 @@
 #include "foundation/ThreadPool.h"
 #include "game/LevelScene.h"
 #include "game/LoadingScene.h"
-#include "gameplay/LevelPopulator.h"
+#include "gameplay/population/LevelPopulator.h"
 #include "scene/SceneManager.h"
 
 #include <benchmark/benchmark.h>

@@ -15,7 +15,7 @@
 #include "assets/EnemySettingsAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "foundation/Timer.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/NavMesh.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/GameLogCategories.h"
 #include "game/LevelScene.h"
-#include "gameplay/EnemyControllerComponent.h"
-#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "gameplay/player/PlayerControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 

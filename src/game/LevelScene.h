@@ -6,7 +6,7 @@
 #include "foundation/Event.h"
 #include "foundation/Vector.h"
 #include "game/FadeRequest.h"
-#include "gameplay/CheckpointHost.h"
+#include "gameplay/player/CheckpointHost.h"
 #include "scene/Scene.h"
 
 #include <cstdint>

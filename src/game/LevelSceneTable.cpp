@@ -5,7 +5,7 @@
 #include "engine/InputSystem.h"
 #include "foundation/Assert.h"
 #include "game/LightingGymScene.h"
-#include "gameplay/MovingPlatformComponent.h"
+#include "gameplay/interactables/MovingPlatformComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"

@@ -6,7 +6,7 @@
 #include "JsonSourceError.h"
 #include "LevelCompiler.h"
 #include "game/RegisterGameScenes.h"
-#include "gameplay/GameObjectFactories.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/SceneManager.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"

@@ -5,7 +5,7 @@
 #include "game/Level1LoadingScene.h"
 #include "game/LevelScene.h"
 #include "game/LoadingScene.h"
-#include "gameplay/LevelPopulator.h"
+#include "gameplay/population/LevelPopulator.h"
 #include "graphics/Sprite2D.h"
 #include "scene/GameObjectManager.h"
 #include "ui/UI_Button.h"

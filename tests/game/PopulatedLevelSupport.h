@@ -10,8 +10,8 @@
 #include "assets/AnimationEventsAsset.h"
 #include "assets/CameraSettingsAsset.h"
 #include "assets/PlayerSettingsAsset.h"
-#include "gameplay/GameObjectFactories.h"
-#include "gameplay/LevelPopulator.h"
+#include "gameplay/population/GameObjectFactories.h"
+#include "gameplay/population/LevelPopulator.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "scene/GameObjectFactoryRegistry.h"
 

@@ -1,10 +1,10 @@
-#include "gameplay/BT_ActionNode.h"
-#include "gameplay/BT_ConditionNode.h"
-#include "gameplay/BT_PatrolNode.h"
-#include "gameplay/BT_SelectorNode.h"
-#include "gameplay/BT_SequenceNode.h"
-#include "gameplay/EnemyControllerComponent.h"
-#include "gameplay/WatcherBehaviourTree.h"
+#include "gameplay/watcher/BT_ActionNode.h"
+#include "gameplay/watcher/BT_ConditionNode.h"
+#include "gameplay/watcher/BT_PatrolNode.h"
+#include "gameplay/watcher/BT_SelectorNode.h"
+#include "gameplay/watcher/BT_SequenceNode.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "gameplay/watcher/WatcherBehaviourTree.h"
 
 #include <gtest/gtest.h>
 

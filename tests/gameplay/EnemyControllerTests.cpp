@@ -1,7 +1,7 @@
 #include "WatcherTestSupport.h"
 
 #include "foundation/StringHash.h"
-#include "gameplay/BT_PatrolNode.h"
+#include "gameplay/watcher/BT_PatrolNode.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "foundation/Timer.h"
-#include "gameplay/CharacterFactories.h"
-#include "gameplay/FactoryRules.h"
-#include "gameplay/GameObjectFactories.h"
-#include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/population/CharacterFactories.h"
+#include "gameplay/population/FactoryRules.h"
+#include "gameplay/population/GameObjectFactories.h"
+#include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "graphics/components/CameraComponent.h"
 #include "physics/PhysicsEngine.h"
 #include "physics/Shape.h"

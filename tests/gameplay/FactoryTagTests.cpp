@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "foundation/StringHash.h"
-#include "gameplay/FactoryRules.h"
+#include "gameplay/population/FactoryRules.h"
 #include "support/TestSupport.h"
 
 namespace

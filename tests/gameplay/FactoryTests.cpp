@@ -7,8 +7,8 @@
 
 #include "FactoryTestSupport.h"
 #include "audio/components/SoundComponent.h"
-#include "gameplay/FactoryRules.h"
-#include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/population/FactoryRules.h"
+#include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/CameraComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"

@@ -11,7 +11,7 @@
 
 #include "FactoryTestSupport.h"
 #include "assets/MeshFile.h"
-#include "gameplay/CheckpointHost.h"
+#include "gameplay/player/CheckpointHost.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"

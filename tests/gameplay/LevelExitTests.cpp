@@ -1,7 +1,7 @@
 #include "graphics/EngineTreeSupport.h"
 
 #include "foundation/Timer.h"
-#include "gameplay/LevelExitComponent.h"
+#include "gameplay/interactables/LevelExitComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/MaterialAsset.h"

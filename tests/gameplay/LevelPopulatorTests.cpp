@@ -9,7 +9,7 @@
 #include "PopulationTestSupport.h"
 #include "foundation/EngineLogCategories.h"
 #include "foundation/Event.h"
-#include "gameplay/LevelMaterialCache.h"
+#include "gameplay/population/LevelMaterialCache.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/DirectionalLightComponent.h"

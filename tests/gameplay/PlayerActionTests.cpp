@@ -3,10 +3,10 @@
 
 #include "PlayerTestSupport.h"
 
-#include "gameplay/AfterImageComponent.h"
-#include "gameplay/DashBubbleComponent.h"
-#include "gameplay/ResetComponent.h"
-#include "gameplay/ShadowBeneathComponent.h"
+#include "gameplay/props/AfterImageComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
+#include "gameplay/player/ResetComponent.h"
+#include "gameplay/player/ShadowBeneathComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/particles/ParticleSystem.h"
 #include "scripting/PinValue.h"

@@ -14,7 +14,7 @@
 #include "assets/CameraSequenceAsset.h"
 #include "foundation/EntityStateType.h"
 #include "gameplay/AnimatorComponent.h"
-#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/player/PlayerControllerComponent.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/Material.h"
 #include "graphics/assets/AnimatedModelAsset.h"

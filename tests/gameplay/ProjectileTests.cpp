@@ -1,7 +1,7 @@
 #include "PlayerTestSupport.h"
 
-#include "gameplay/ProjectileComponent.h"
-#include "gameplay/SelfDestroyTimerComponent.h"
+#include "gameplay/watcher/ProjectileComponent.h"
+#include "gameplay/props/SelfDestroyTimerComponent.h"
 #include "audio/AudioGlobals.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioTestSupport.h"

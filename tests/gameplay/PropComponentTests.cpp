@@ -1,9 +1,9 @@
 #include "GameplayTestSupport.h"
 
-#include "gameplay/BillboardComponent.h"
-#include "gameplay/DashBubbleComponent.h"
-#include "gameplay/SelfDestroyTimerComponent.h"
-#include "gameplay/SwingingAxeComponent.h"
+#include "gameplay/props/BillboardComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
+#include "gameplay/props/SelfDestroyTimerComponent.h"
+#include "gameplay/props/SwingingAxeComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "physics/components/SphereColliderComponent.h"

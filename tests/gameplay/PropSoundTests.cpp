@@ -2,8 +2,8 @@
 
 #include "audio/AudioGlobals.h"
 #include "audio/components/SoundComponent.h"
-#include "gameplay/DashBubbleComponent.h"
-#include "gameplay/SwingingAxeComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
+#include "gameplay/props/SwingingAxeComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"

@@ -3,9 +3,9 @@
 
 #include "GameplayTestSupport.h"
 #include "foundation/Vector.h"
-#include "gameplay/AfterImageComponent.h"
-#include "gameplay/AirKickVisualComponent.h"
-#include "gameplay/DashBubbleComponent.h"
+#include "gameplay/props/AfterImageComponent.h"
+#include "gameplay/props/AirKickVisualComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
 #include "graphics/Material.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"

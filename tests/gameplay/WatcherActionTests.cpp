@@ -1,14 +1,14 @@
 #include "WatcherTestSupport.h"
 
-#include "gameplay/BT_IdleActionNode.h"
-#include "gameplay/BT_MoveToPlayerActionNode.h"
-#include "gameplay/BT_ShootPlayerActionNode.h"
-#include "gameplay/BT_SpotPlayerActionNode.h"
+#include "gameplay/watcher/BT_IdleActionNode.h"
+#include "gameplay/watcher/BT_MoveToPlayerActionNode.h"
+#include "gameplay/watcher/BT_ShootPlayerActionNode.h"
+#include "gameplay/watcher/BT_SpotPlayerActionNode.h"
 #include "gameplay/AnimatorComponent.h"
-#include "gameplay/BillboardComponent.h"
+#include "gameplay/props/BillboardComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/AnimationTestSupport.h"
-#include "gameplay/ProjectileComponent.h"
+#include "gameplay/watcher/ProjectileComponent.h"
 
 #include <cmath>
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "WatcherTestSupport.h"
 
-#include "gameplay/WatcherSightTest.h"
+#include "gameplay/watcher/WatcherSightTest.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidStaticComponent.h"
 

@@ -6,7 +6,7 @@
 #include "audio/AudioGlobals.h"
 #include "audio/AudioManager.h"
 #include "audio/components/SoundComponent.h"
-#include "gameplay/EnemyControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"

@@ -7,8 +7,8 @@
 
 #include "assets/EnemySettingsAsset.h"
 #include "assets/NavMeshBuilder.h"
-#include "gameplay/EnemyControllerComponent.h"
-#include "gameplay/PatrolTargetDataComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "scene/NavMesh.h"
 #include "scene/NavMeshAsset.h"
 #include "scene/NavMeshComponent.h"

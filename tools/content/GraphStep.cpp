@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"

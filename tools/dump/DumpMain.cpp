@@ -15,7 +15,7 @@
 #include "assets/MeshFile.h"
 #include "assets/NavMeshFile.h"
 #include "foundation/LogManager.h"
-#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/records/MeshFileRecords.h"

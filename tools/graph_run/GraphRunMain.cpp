@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "gameplay/GameScriptRegistration.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"

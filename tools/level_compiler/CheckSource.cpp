@@ -2,7 +2,7 @@
 
 #include "Compiler.h"
 
-#include "gameplay/FactoryRules.h"
+#include "gameplay/population/FactoryRules.h"
 
 #include <optional>
 

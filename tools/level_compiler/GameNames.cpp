@@ -1,7 +1,7 @@
 #include "GameNames.h"
 
 #include "game/RegisterGameScenes.h"
-#include "gameplay/GameObjectFactories.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/SceneManager.h"
 

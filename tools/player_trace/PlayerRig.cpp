@@ -1,8 +1,8 @@
 #include "PlayerRig.h"
 
 #include "assets/PlayerSettingsAsset.h"
-#include "gameplay/EnemyControllerComponent.h"
-#include "gameplay/PlayerControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "gameplay/player/PlayerControllerComponent.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidStaticComponent.h"
 #include "scene/GameObject.h"

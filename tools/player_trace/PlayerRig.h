@@ -4,7 +4,7 @@
 // course is built of, and the player settings a script may change by name.
 
 #include "foundation/Vector.h"
-#include "gameplay/CheckpointHost.h"
+#include "gameplay/player/CheckpointHost.h"
 #include "scene/Scene.h"
 
 #include <string_view>

@@ -1,8 +1,0 @@
-#include "gameplay/BT_ActionNode.h"
-
-BT_Status BT_ActionNode::Update(WatcherAgent& aContext)
-{
-    if (Enter(aContext) == BT_Status::Failure)
-        return BT_Status::Failure;
-    return Execute(aContext);
-}

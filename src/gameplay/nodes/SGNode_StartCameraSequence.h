@@ -1,0 +1,15 @@
+#pragma once
+// "SGNode_StartCameraSequence": starts a camera-sequence asset on the scene's game camera.
+
+#include "gameplay/nodes/GameScriptCamera.h"
+#include "scripting/ScriptGraphNode.h"
+
+class SGNode_StartCameraSequence : public ScriptGraphNode
+{
+public:
+    SGNode_StartCameraSequence();
+
+    std::string_view GetDisplayName() const override { return "Start Camera Sequence"; }
+    std::string_view GetCategory() const override { return GameScriptCameraCategory(); }
+    void Evaluate(NodeResult& aResult) override;
+};

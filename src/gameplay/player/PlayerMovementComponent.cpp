@@ -1,0 +1,259 @@
+#include "gameplay/player/PlayerMovementComponent.h"
+
+#include "gameplay/player/PlayerControllerComponent.h"
+#include "physics/components/CapsuleControllerComponent.h"
+#include "scene/GameObject.h"
+
+#include <algorithm>
+#include <cmath>
+
+using CommonUtilities::Vector2f;
+using CommonUtilities::Vector3f;
+using State = EntityStateType;
+
+namespace
+{
+constexpr float MovementGroundTurnSnap = 0.4f; // turn factors at or above this count as facing
+constexpr float MovementStartLift = 500.0f;    // cm the player starts above its placement
+
+Vector2f PlanarDirection(const Vector3f& aVelocity)
+{
+    return Vector2f(aVelocity.x, aVelocity.z).GetNormalized();
+}
+} // namespace
+
+PlayerMovementComponent::PlayerMovementComponent()
+{
+    SetPasses(PassUpdate);
+}
+
+void PlayerMovementComponent::OnStart()
+{
+    myCapsule = GetOwner()->GetComponent<CapsuleControllerComponent>();
+    myController = GetOwner()->GetComponent<PlayerControllerComponent>();
+    GetOwner()->GetTransform().MoveUp(MovementStartLift);
+}
+
+float PlayerMovementComponent::TurnTowards(const Vector2f& aDirection, float aTime)
+{
+    Transform& transform = GetOwner()->GetTransform();
+    const Vector3f look(aDirection.x, 0.0f, aDirection.y);
+    const Vector3f up(0.0f, 1.0f, 0.0f);
+    Vector3f forward = transform.GetForward();
+    float c = aDirection.Dot(Vector2f(forward.x, forward.z));
+    if (c >= myFacingThreshold)
+    {
+        transform.LookInDirection(look, up);
+        return 1.0f;
+    }
+    const Vector3f right = transform.GetRight();
+    const float sign = aDirection.Dot(Vector2f(right.x, right.z)) >= 0.0f ? 1.0f : -1.0f;
+    transform.Rotate(Vector3f(0.0f, sign * myRotationSpeed * aTime, 0.0f));
+    forward = transform.GetForward();
+    c = aDirection.Dot(Vector2f(forward.x, forward.z));
+    if (c >= myFacingThreshold)
+    {
+        transform.LookInDirection(look, up);
+        return 1.0f;
+    }
+    return (c + 1.0f) * 0.5f;
+}
+
+void PlayerMovementComponent::Update(float aDeltaTime)
+{
+    myInput.Normalize();
+    if (myController && myCapsule)
+    {
+        switch (myController->GetCurrentState())
+        {
+        case State::Idle:
+        case State::Walking:
+        case State::Landing:
+            UpdateGround(aDeltaTime);
+            break;
+        case State::Airborne:
+        case State::Jump:
+        case State::PlungeJump:
+        case State::LedgeClimb:
+        case State::BubbleJump:
+            UpdateAir(aDeltaTime);
+            break;
+        case State::AirKick:
+            UpdateAirKick(aDeltaTime);
+            break;
+        case State::Sliding:
+            UpdateSliding(aDeltaTime);
+            break;
+        case State::SlideJump:
+            UpdateSlideJump(aDeltaTime);
+            break;
+        case State::BubbleEnter:
+            UpdateBubbleEnter(aDeltaTime);
+            break;
+        case State::BubbleStasis:
+            if (myInput.LengthSqr() > 0.0f)
+                TurnTowards(myInput, aDeltaTime * 0.6f);
+            break;
+        case State::PlungeFinish:
+            myCapsule->SetVelocity(Vector3f());
+            break;
+        default:
+            break;
+        }
+    }
+    myInput = Vector2f();
+}
+
+void PlayerMovementComponent::ScaleGroundInput(float aDeltaTime)
+{
+    const float fear = std::clamp(myFear, 0.0f, 1.0f) * (myFearMultiplier - 1.0f) + 1.0f;
+    // Last frame's speed already carries the fear factor; stepping on from it and scaling again
+    // would compound the factor into a crawl that depends on the frame rate. The step goes on
+    // from the unscared speed, so the player settles at the factor times the walking maximum.
+    const float current = fear > 0.0f ? myCapsule->GetVelocity().Length() / fear : 0.0f;
+    const float speed = std::min(myWalkMaxVelocity, current + aDeltaTime * myWalkForce);
+    float turn = TurnTowards(myInput, aDeltaTime);
+    if (turn >= MovementGroundTurnSnap)
+        turn = 1.0f;
+    myInput = myInput * (fear * turn * speed);
+}
+
+void PlayerMovementComponent::CapHorizontal(float aMaxSpeed)
+{
+    const Vector3f velocity = myCapsule->GetVelocity();
+    if (velocity.x * velocity.x + velocity.z * velocity.z > aMaxSpeed * aMaxSpeed)
+        myCapsule->SetHorizontalVelocity(PlanarDirection(velocity) * aMaxSpeed);
+}
+
+void PlayerMovementComponent::UpdateGround(float aDeltaTime)
+{
+    const bool hasInput = myInput.LengthSqr() > 0.0f;
+    const float brake = std::exp(aDeltaTime * myBreakFriction);
+    if (!myCapsule->IsGrounded())
+    {
+        if (!hasInput)
+        {
+            const Vector3f velocity = myCapsule->GetVelocity();
+            myCapsule->SetHorizontalVelocity(Vector2f(velocity.x, velocity.z) * brake);
+        }
+        else
+        {
+            ScaleGroundInput(aDeltaTime);
+            myCapsule->SetHorizontalVelocity(myInput);
+        }
+        return;
+    }
+    if (!hasInput)
+    {
+        // The velocity already runs along the slope: turning it by the slope again each frame would
+        // lift it off the ground. Only what points off the ground plane goes before the brake.
+        const Vector3f velocity = myCapsule->GetVelocity();
+        const Vector3f normal = myCapsule->GetGroundNormal();
+        const float normalSqr = normal.LengthSqr();
+        const Vector3f along = normalSqr > 0.0f ? velocity - normal * (normal.Dot(velocity) / normalSqr) : velocity;
+        myCapsule->SetVelocity(along * brake);
+    }
+    else
+    {
+        ScaleGroundInput(aDeltaTime);
+        myCapsule->SetVelocity(myCapsule->RotateToGroundNormal(Vector3f(myInput.x, 0.0f, myInput.y)));
+    }
+    const Vector3f n = myCapsule->GetGroundNormal();
+    const float k = n.Dot(myCapsule->GetVelocity());
+    if (k * n.LengthSqr() < 0.0f)
+        myCapsule->AddVelocity(n * -k);
+}
+
+void PlayerMovementComponent::UpdateAir(float aDeltaTime)
+{
+    const Vector3f velocity = myCapsule->GetVelocity();
+    const float horizontal = Vector2f(velocity.x, velocity.z).Length();
+    if (myInput.LengthSqr() == 0.0f)
+    {
+        if (horizontal > myAirborneMaxVelocity)
+            myCapsule->SetHorizontalVelocity(PlanarDirection(velocity) * myAirborneMaxVelocity);
+    }
+    else
+    {
+        const float speed = std::min(myAirborneMaxVelocity, horizontal + aDeltaTime * myAirMovementForce);
+        const float turn = TurnTowards(myInput, aDeltaTime);
+        myCapsule->SetHorizontalVelocity(myInput * (turn * speed));
+    }
+    if (!myCapsule->IsGrounded() && myJumpCapArmed)
+    {
+        if (GetOwner()->GetTransform().GetPosition().y > myJumpCapHeight)
+            myCapsule->AddVelocity(Vector3f(0.0f, aDeltaTime * myMaxJumpBreakCoEfficient, 0.0f));
+        if (myCapsule->GetVelocity().y < 0.0f)
+            myJumpCapArmed = false;
+    }
+}
+
+void PlayerMovementComponent::UpdateAirKick(float aDeltaTime)
+{
+    if (myInput.LengthSqr() > 0.0f)
+    {
+        const float push = aDeltaTime * myAirMovementForce;
+        const float turn = TurnTowards(myInput, aDeltaTime * myAirKickTurnCoEfficient);
+        const float weight = (turn + 1.0f) * 0.5f;
+        myCapsule->AddVelocity(Vector3f(myInput.x * push * weight, 0.0f, myInput.y * push * weight));
+    }
+    CapHorizontal(myAirborneMaxVelocity);
+    if (!myCapsule->IsGrounded() && myJumpCapArmed)
+    {
+        if (GetOwner()->GetTransform().GetPosition().y > myJumpCapHeight)
+            myCapsule->AddVelocity(Vector3f(0.0f, -std::fabs(myCapsule->GetVelocity().y * 0.125f), 0.0f));
+        if (myCapsule->GetVelocity().y < 0.0f)
+            myJumpCapArmed = false;
+    }
+}
+
+void PlayerMovementComponent::UpdateSliding(float aDeltaTime)
+{
+    const float push = aDeltaTime * mySlideForce;
+    if (myInput.LengthSqr() > 0.0f)
+        TurnTowards(myInput, aDeltaTime * mySlideTurnCoEfficient);
+    const Vector3f forward = GetOwner()->GetTransform().GetForward().GetNormalized();
+    const float maxSqr = mySlideMaxVelocity * mySlideMaxVelocity;
+    if (!myCapsule->IsGrounded())
+    {
+        myCapsule->AddVelocity(forward * push);
+        if (myCapsule->GetVelocity().LengthSqr() > maxSqr)
+            myCapsule->SetHorizontalVelocity(PlanarDirection(myCapsule->GetVelocity()) * mySlideMaxVelocity);
+        return;
+    }
+    myCapsule->AddVelocity(myCapsule->RotateToGroundNormal(forward * push));
+    if (myCapsule->GetVelocity().LengthSqr() > maxSqr)
+        myCapsule->SetVelocity(myCapsule->GetVelocity().GetNormalized() * mySlideMaxVelocity);
+}
+
+void PlayerMovementComponent::UpdateSlideJump(float aDeltaTime)
+{
+    const Vector3f forward = GetOwner()->GetTransform().GetForward().GetNormalized();
+    myCapsule->AddVelocity(myCapsule->RotateToGroundNormal(forward * (aDeltaTime * mySlideForce)));
+    if (myInput.LengthSqr() > 0.0f)
+        myCapsule->AddVelocity(
+            myCapsule->RotateToGroundNormal(Vector3f(myInput.x, 0.0f, myInput.y) * (aDeltaTime * myAirMovementForce)));
+    const Vector3f velocity = myCapsule->GetVelocity();
+    if (velocity.x * velocity.x + velocity.z * velocity.z > mySlideMaxVelocity * mySlideMaxVelocity)
+    {
+        const Vector2f direction = PlanarDirection(velocity);
+        myCapsule->SetHorizontalVelocity(direction * mySlideMaxVelocity);
+        TurnTowards(direction, aDeltaTime);
+    }
+}
+
+void PlayerMovementComponent::EnterBubble(const Vector3f& aStart, const Vector3f& aTarget)
+{
+    myBubbleStart = aStart;
+    myBubbleTarget = aTarget;
+    myBubbleTime = 0.0f;
+}
+
+void PlayerMovementComponent::UpdateBubbleEnter(float aDeltaTime)
+{
+    myBubbleTime += aDeltaTime;
+    // A zero duration would make 0/0 in a zero-length frame: the move is then already done.
+    const float k =
+        myBubbleEnterDuration > 0.0f ? std::clamp(myBubbleTime / myBubbleEnterDuration, 0.0f, 1.0f) : 1.0f;
+    GetOwner()->GetTransform().SetPosition(CommonUtilities::Lerp(myBubbleStart, myBubbleTarget, k));
+}
