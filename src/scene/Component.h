@@ -14,7 +14,8 @@ public:
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
-    // The slot order is relied on by subclasses that add their own virtual operations after it.
+    // No code depends on the order of these slots: the owner (GameObject) calls each by name, and
+    // subclasses add their own virtual operations after them.
     virtual ~Component() = default;
     virtual void OnAttach(GameObject* aOwner);
     virtual void OnStart();
