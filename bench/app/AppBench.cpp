@@ -70,10 +70,7 @@ private:
     bool myStarted = false;
 };
 
-CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale)
-{
-    return SampleScene::Place(aPosition, {aScale, aScale, aScale});
-}
+using SampleScene::Place;
 
 void EngineFrame(benchmark::State& aState)
 {

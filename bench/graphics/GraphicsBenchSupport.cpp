@@ -83,11 +83,6 @@ void RegisterCharacterTypes(AssetRegistry& aRegistry)
     aRegistry.RegisterAssetType<AnimationAsset>(".ba");
 }
 
-CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale)
-{
-    return SampleScene::Place(aPosition, {aScale, aScale, aScale});
-}
-
 std::size_t CountDraws(const GraphicsCommandList& aList)
 {
     return static_cast<std::size_t>(

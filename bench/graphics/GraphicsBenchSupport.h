@@ -4,6 +4,7 @@
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
+#include "ScenePlacement.h"
 
 #include <cstddef>
 #include <filesystem>
@@ -58,8 +59,8 @@ private:
 
 // Animated models and their clips, for ScanTree.
 void RegisterCharacterTypes(AssetRegistry& aRegistry);
-// Scale (the same on all axes), then translation.
-CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale);
+// Scale, then translation (the sample scene's, also with one scale for all axes).
+using SampleScene::Place;
 // The draw commands of a recorded list, of any of the three kinds.
 std::size_t CountDraws(const GraphicsCommandList& aList);
 } // namespace GraphicsBench

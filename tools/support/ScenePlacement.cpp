@@ -12,4 +12,9 @@ Matrix4x4<float> Place(const Vector3<float>& aPosition, const Vector3<float>& aS
     world.SetRow(3, Vector4<float>(aPosition, 1.0f));
     return world;
 }
+
+Matrix4x4<float> Place(const Vector3<float>& aPosition, float aScale)
+{
+    return Place(aPosition, {aScale, aScale, aScale});
+}
 } // namespace SampleScene

@@ -11,4 +11,6 @@ namespace SampleScene
 // Scale, then translation.
 CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition,
                                         const CommonUtilities::Vector3<float>& aScale);
+// The same scale on all three axes.
+CommonUtilities::Matrix4x4<float> Place(const CommonUtilities::Vector3<float>& aPosition, float aScale);
 } // namespace SampleScene
