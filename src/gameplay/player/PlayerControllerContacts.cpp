@@ -21,7 +21,7 @@
 #include "gameplay/props/SelfDestroyTimerComponent.h"
 #include "gameplay/player/ShadowBeneathComponent.h"
 #include "graphics/Camera.h"
-#include "graphics/GraphicsEngine.h"
+#include "graphics/GameGraphics.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -142,11 +142,10 @@ void PlayerControllerComponent::BuildElectricDeathObject()
     animator->SetAnimatedMeshComponent(mesh);
     animator->AddAnimation(State::Dead, "A_Player_Electrocuted", "", 0.1f);
     std::shared_ptr<MaterialAsset> master = registry ? registry->GetAsset<MaterialAsset>("M_ElectricBall") : nullptr;
-    GraphicsEngine* graphics = GraphicsEngine::Get();
-    if (master && graphics)
+    if (master)
     {
         auto instance = std::make_shared<Material>();
-        if (graphics->CreateMaterialInstance(*master, "ElectricImage", *instance))
+        if (GameGraphics::CreateMaterialInstance(*master, "ElectricImage", *instance))
         {
             const std::size_t parts = mesh->GetMeshInstance().GetMaterialList().size();
             for (std::size_t part = 0; part < parts; ++part)
