@@ -240,6 +240,7 @@ void Engine::SetFixedTimeStep(float aSeconds)
     if (EngineState* state = EngineState::Get())
     {
         state->myFixedTimeStep = aSeconds > 0.0f ? aSeconds : 0.0f;
+        state->myView.myFixedTimeStep = state->myFixedTimeStep;
         state->myFixedClock = 0;
     }
 }

@@ -73,6 +73,8 @@ public:
     Timer* GetTimer() const { return myTimer; }
     PhysicsEngine* GetPhysicsEngine() const { return myPhysicsEngine; }
     CommonUtilities::ThreadPool* GetThreadPool() const { return myThreadPool; }
+    // Seconds each update advances the timer by; 0 while the timer follows the clock.
+    float GetFixedTimeStep() const { return myFixedTimeStep; }
     SceneManager* GetSceneManager() const { return mySceneManager; }
     GameObjectFactoryRegistry* GetGameObjectFactoryRegistry() const { return myGameObjectFactoryRegistry; }
     RenderData* GetRenderData() const { return myRenderData; }
@@ -94,4 +96,5 @@ private:
     GameObjectFactoryRegistry* myGameObjectFactoryRegistry = nullptr;
     RenderData* myRenderData = nullptr;
     const GameOptions* myGameOptions = nullptr;
+    float myFixedTimeStep = 0.0f;
 };

@@ -143,6 +143,10 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
     // waits for the next update and, when that one moved the bar, one more, so the bar is drawn
     // with the last progress. After a cover (or before the first frame) nothing of it was shown,
     // and the hand-over is at once.
+    // At a fixed step a run must repeat frame for frame, whatever the machine's load: the frame
+    // waits for the build, so the hand-over never depends on how fast the worker was.
+    if (Engine* engine = Engine::Get(); engine != nullptr && engine->GetFixedTimeStep() > 0.0f)
+        (void)myPendingBuild.GetResult();
     const bool ready = myPendingBuild.IsReady();
     const bool holdForTheBar = myWasDrawn && (!mySawReady || barMoved);
     myWasDrawn = true;

@@ -1,7 +1,8 @@
 #pragma once
 // A loading screen that builds a scene on the thread pool, shows the progress population reports
 // with a bar and a spinning widget, and swaps itself for the scene once it is ready and the bar
-// has been drawn with the last progress that arrived while the screen was shown.
+// has been drawn with the last progress that arrived while the screen was shown. In a run at a
+// fixed step its update waits for the build, so the run repeats whatever the machine's load.
 
 #include "foundation/Event.h"
 #include "foundation/ThreadPool.h"
