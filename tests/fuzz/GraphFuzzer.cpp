@@ -4,37 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-#include <vector>
 
-#include "scripting/ScriptGraph.h"
-#include "scripting/ScriptGraphOutput.h"
+#include "FuzzGraph.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
-#include "scripting/nodes/ScriptNodePrint.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // The library's classes, as the game registers them, so seeds of level graphs load.
     ScriptNodeLibrary::InstallRegistrars();
     ScriptGraphSchema::Get(false);
-    ScriptGraphOutput::SetSink([](std::string_view) {});
-    ScriptNodePrint::ExchangeCapture([](std::string_view) {});
+    Fuzz::SilenceGraphOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
-    ScriptGraph graph;
-    graph.SetName("GR_Fuzz");
-    if (!graph.LoadGraphJson(std::span<const std::uint8_t>(aData, aSize)))
-        return 0;
-    std::vector<std::string> entries;
-    for (const auto& [name, nodeId] : graph.GetEntryPoints())
-        entries.push_back(name);
-    for (const std::string& entry : entries)
-        graph.RunEntryPoint(entry);
+    Fuzz::LoadAndRunGraph(aData, aSize);
     return 0;
 }
