@@ -10,6 +10,7 @@
 // 390 cm tall with its eight clips, and the joint "neck_02_exp" on its head that the light cone
 // hangs from.
 
+#include "BoxFaces.h"
 #include "ContentStep.h"
 
 #include "assets/AnimationFile.h"
@@ -280,25 +281,16 @@ Figure MakeFigure(float aScale, float aWidth)
     return figure;
 }
 
-// A box skinned whole to one joint, its faces wound as the static models' are.
+// A box skinned whole to one joint, its faces wound as the static models' are (BoxFaces.h).
 void AddSkinnedBox(BinaryMeshFileContents& aContents, std::vector<std::uint32_t>& someIndices, const FigureBox& aBox)
 {
-    const std::array<std::array<std::array<float, 3>, 2>, 6> faces = {{
-        {{{1, 0, 0}, {0, 1, 0}}},
-        {{{-1, 0, 0}, {0, 1, 0}}},
-        {{{0, 1, 0}, {0, 0, 1}}},
-        {{{0, -1, 0}, {0, 0, -1}}},
-        {{{0, 0, 1}, {0, 1, 0}}},
-        {{{0, 0, -1}, {0, 1, 0}}},
-    }};
-    const std::array<std::array<float, 2>, 4> corners = {{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
-    for (const auto& [normal, up] : faces)
+    for (const auto& [normal, up] : BoxFaces::Faces)
     {
         // right = up x (-normal)
         const std::array<float, 3> right = {-(up[1] * normal[2] - up[2] * normal[1]), -(up[2] * normal[0] - up[0] * normal[2]),
                                             -(up[0] * normal[1] - up[1] * normal[0])};
         const auto first = static_cast<std::uint32_t>(aContents.Vertices.size());
-        for (const auto& [u, v] : corners)
+        for (const auto& [u, v] : BoxFaces::Corners)
         {
             BinaryMeshVertex vertex;
             for (int axis = 0; axis < 3; ++axis)
@@ -311,7 +303,7 @@ void AddSkinnedBox(BinaryMeshFileContents& aContents, std::vector<std::uint32_t>
             vertex.Tangent = right;
             aContents.Vertices.push_back(vertex);
         }
-        for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+        for (std::uint32_t index : BoxFaces::Triangles)
             someIndices.push_back(first + index);
     }
 }

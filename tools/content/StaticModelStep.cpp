@@ -5,6 +5,7 @@
 // the watcher's light cone SM_LightCone (cone and core slots) and shot SM_ElectricBall, and the hazard
 // floors SM_EN0_ElectricalField (field and glow slots) and SM_EN0_ElectricalFieldNoGlow.
 
+#include "BoxFaces.h"
 #include "ContentStep.h"
 
 #include "assets/MeshFile.h"
@@ -22,25 +23,15 @@ Vec3 Cross(const Vec3& a, const Vec3& b)
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-// Appends a box of the given centre and half extents (cm), one uv square per face. Each face is
-// seen from outside, v up the screen; right = up x view direction, which keeps the corners
-// clockwise as Direct3D's front faces are in a left-handed world.
+// Appends a box of the given centre and half extents (cm), one uv square per face (BoxFaces.h);
+// right = up x view direction.
 void AddBox(BinaryMeshFileContents& aContents, const Vec3& aCentre, const Vec3& aHalf)
 {
-    const std::array<std::array<Vec3, 2>, 6> faces = {{
-        {{{1, 0, 0}, {0, 1, 0}}},
-        {{{-1, 0, 0}, {0, 1, 0}}},
-        {{{0, 1, 0}, {0, 0, 1}}},
-        {{{0, -1, 0}, {0, 0, -1}}},
-        {{{0, 0, 1}, {0, 1, 0}}},
-        {{{0, 0, -1}, {0, 1, 0}}},
-    }};
-    const std::array<std::array<float, 2>, 4> corners = {{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
-    for (const auto& [normal, up] : faces)
+    for (const auto& [normal, up] : BoxFaces::Faces)
     {
         const Vec3 right = Cross(up, {-normal[0], -normal[1], -normal[2]});
         const auto first = static_cast<std::uint32_t>(aContents.Vertices.size());
-        for (const auto& [s, t] : corners)
+        for (const auto& [s, t] : BoxFaces::Corners)
         {
             BinaryMeshVertex vertex;
             for (int axis = 0; axis < 3; ++axis)
@@ -52,7 +43,7 @@ void AddBox(BinaryMeshFileContents& aContents, const Vec3& aCentre, const Vec3& 
             vertex.Tangent = right;
             aContents.Vertices.push_back(vertex);
         }
-        for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+        for (std::uint32_t index : BoxFaces::Triangles)
             aContents.Indices.push_back(first + index);
     }
 }
@@ -75,15 +66,15 @@ BinaryMeshFileContents Begin(const char* aName, float aRadius)
     return contents;
 }
 
-// A 100 x 100 cm square in the XZ plane facing +y, both sides drawn as two quads.
+// A 100 x 100 cm square in the XZ plane facing +y, both sides drawn as two quads (a box face's
+// corners and triangles).
 BinaryMeshFileContents Plane()
 {
     BinaryMeshFileContents contents = Begin("SM_Plane", 50.0f * std::sqrt(2.0f));
-    const std::array<std::array<float, 2>, 4> corners = {{{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
     for (const float side : {1.0f, -1.0f})
     {
         const auto first = static_cast<std::uint32_t>(contents.Vertices.size());
-        for (const auto& [s, t] : corners)
+        for (const auto& [s, t] : BoxFaces::Corners)
         {
             BinaryMeshVertex vertex;
             vertex.Position = {50.0f * s * side, 0.0f, 50.0f * t};
@@ -93,7 +84,7 @@ BinaryMeshFileContents Plane()
             vertex.Tangent = {side, 0.0f, 0.0f};
             contents.Vertices.push_back(vertex);
         }
-        for (std::uint32_t index : {0u, 1u, 2u, 0u, 2u, 3u})
+        for (std::uint32_t index : BoxFaces::Triangles)
             contents.Indices.push_back(first + index);
     }
     CloseSubmesh(contents, "Plane", 0, 0);
