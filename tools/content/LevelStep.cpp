@@ -4,9 +4,9 @@
 
 #include "ContentStep.h"
 
+#include "ScenePlacement.h"
 #include "assets/LevelFileBuilder.h"
 
-#include <cmath>
 #include <cstdio>
 
 namespace
@@ -16,32 +16,8 @@ using Matrix = CommonUtilities::Matrix4x4<float>;
 using Vector2f = CommonUtilities::Vector2<float>;
 using Vector3f = CommonUtilities::Vector3<float>;
 
-// Positions in centimetres. The object faces aYawDegrees about the up axis, tilted down by
-// aPitchDegrees; rows hold right, up and forward.
-Matrix Place(float aX, float aY, float aZ, float aYawDegrees = 0.0f, float aPitchDegrees = 0.0f)
-{
-    Matrix matrix;
-    if (aYawDegrees != 0.0f || aPitchDegrees != 0.0f)
-    {
-        constexpr float toRadians = 3.14159265f / 180.0f;
-        const float yaw = aYawDegrees * toRadians;
-        const float pitch = aPitchDegrees * toRadians;
-        const Vector3f forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
-        const Vector3f right{std::cos(yaw), 0.0f, -std::sin(yaw)};
-        const Vector3f up = forward.Cross(right);
-        const Vector3f rows[3] = {right, up, forward};
-        for (std::size_t row = 0; row < 3; ++row)
-        {
-            matrix(row, 0) = rows[row].x;
-            matrix(row, 1) = rows[row].y;
-            matrix(row, 2) = rows[row].z;
-        }
-    }
-    matrix(3, 0) = aX;
-    matrix(3, 1) = aY;
-    matrix(3, 2) = aZ;
-    return matrix;
-}
+// Positions in centimetres.
+using SampleScene::PlaceFacing;
 
 // A level that uses every record the format has: entities with and without factories, tags and
 // body types, script graphs with every property type as a single value and as an array, both
@@ -52,15 +28,15 @@ BinaryLevelFileContents AllRecordsLevel()
     BinaryLevelFileContents c;
     c.Log = {{1, "Exported by vimo_content"}};
 
-    AddEntity(c, "PlayerStart", Place(0, 0, 0), {"Spawn:0"}, {"Factory: Spawnpoint", "Index_0"});
-    AddEntity(c, "ReviewCamera", Place(0, 250, -800), {}, {"Factory: FreeCamera"});
-    const std::uint32_t lever = AddEntity(c, "Lever_01", Place(300, 0, 200, 90), {"Group:Doors"},
+    AddEntity(c, "PlayerStart", PlaceFacing({0, 0, 0}), {"Spawn:0"}, {"Factory: Spawnpoint", "Index_0"});
+    AddEntity(c, "ReviewCamera", PlaceFacing({0, 250, -800}), {}, {"Factory: FreeCamera"});
+    const std::uint32_t lever = AddEntity(c, "Lever_01", PlaceFacing({300, 0, 200}, 90), {"Group:Doors"},
                                           {"Factory: Lever", "Index_1"}, 2);
-    const std::uint32_t floor = AddEntity(c, "Floor", Place(0, -10, 0), {}, {}, 1);
-    const std::uint32_t crate = AddEntity(c, "Crate", Place(-200, 50, 100, 30), {"Pushable:Yes"}, {}, 3);
-    const std::uint32_t statue = AddEntity(c, "Statue", Place(0, 0, 600), {}, {"Decor"}, 0);
-    const std::uint32_t lights = AddEntity(c, "Lights", Place(0, 0, 0));
-    const std::uint32_t logic = AddEntity(c, "LevelLogic", Place(0, 0, 0), {"Logic:Main"});
+    const std::uint32_t floor = AddEntity(c, "Floor", PlaceFacing({0, -10, 0}), {}, {}, 1);
+    const std::uint32_t crate = AddEntity(c, "Crate", PlaceFacing({-200, 50, 100}, 30), {"Pushable:Yes"}, {}, 3);
+    const std::uint32_t statue = AddEntity(c, "Statue", PlaceFacing({0, 0, 600}), {}, {"Decor"}, 0);
+    const std::uint32_t lights = AddEntity(c, "Lights", PlaceFacing({0, 0, 0}));
+    const std::uint32_t logic = AddEntity(c, "LevelLogic", PlaceFacing({0, 0, 0}), {"Logic:Main"});
 
     BinaryLevelPropertyGroup& scalars = c.PropertyGroups.emplace_back();
     scalars.Entity = logic;
@@ -93,17 +69,17 @@ BinaryLevelFileContents AllRecordsLevel()
 
     c.StaticMeshes.push_back({floor, Matrix(), "SM_Floor", {"MI_Floor"}});
     c.StaticMeshes.push_back({crate, Matrix(), "SM_Crate", {"M_Wood", "MI_Metal"}});
-    c.StaticMeshes.push_back({statue, Place(0, 0, 0, 180), "SM_Statue", {"M_Stone"}});
-    c.AnimatedMeshes.push_back({statue, Place(0, 200, 0), "SK_Banner", {"MI_Metal"}});
+    c.StaticMeshes.push_back({statue, PlaceFacing({0, 0, 0}, 180), "SM_Statue", {"M_Stone"}});
+    c.AnimatedMeshes.push_back({statue, PlaceFacing({0, 200, 0}), "SK_Banner", {"MI_Metal"}});
 
-    c.DirectionalLights.push_back({lights, Place(0, 1000, 0, 45, 50), {1.0f, 0.95f, 0.85f}, 2.5f, 1});
-    c.PointLights.push_back({lights, Place(200, 150, 200), {1.0f, 0.6f, 0.2f}, 1500.0f, 0.0f, 800.0f, 0});
-    c.SpotLights.push_back({lights, Place(-200, 400, 0, 0, 90), {0.6f, 0.7f, 1.0f}, 3000.0f, 0.0f, 1200.0f, 15.0f, 35.0f, 1});
+    c.DirectionalLights.push_back({lights, PlaceFacing({0, 1000, 0}, 45, 50), {1.0f, 0.95f, 0.85f}, 2.5f, 1});
+    c.PointLights.push_back({lights, PlaceFacing({200, 150, 200}), {1.0f, 0.6f, 0.2f}, 1500.0f, 0.0f, 800.0f, 0});
+    c.SpotLights.push_back({lights, PlaceFacing({-200, 400, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 3000.0f, 0.0f, 1200.0f, 15.0f, 35.0f, 1});
 
     c.Boxes.push_back({floor, Matrix(), {2000.0f, 10.0f, 2000.0f}});
-    c.Boxes.push_back({lever, Place(0, 50, 0), {20.0f, 50.0f, 20.0f}});
+    c.Boxes.push_back({lever, PlaceFacing({0, 50, 0}), {20.0f, 50.0f, 20.0f}});
     c.Spheres.push_back({crate, Matrix(), 60.0f});
-    c.Capsules.push_back({statue, Place(0, 150, 0), 60.0f, 90.0f});
+    c.Capsules.push_back({statue, PlaceFacing({0, 150, 0}), 60.0f, 90.0f});
 
     BinaryLevelMaterial floorMaterial;
     floorMaterial.MasterMaterial = "M_Floor";
@@ -136,26 +112,26 @@ struct FactoryActor
 BinaryLevelFileContents PopulationTestLevel()
 {
     BinaryLevelFileContents c;
-    const std::uint32_t ground = AddEntity(c, "Ground", Place(0, -10, 0), {}, {}, 1);
-    const std::uint32_t pillar = AddEntity(c, "Pillar", Place(300, 0, 0), {}, {}, 1);
-    const std::uint32_t crates = AddEntity(c, "Crates", Place(-300, 0, 0, 90), {}, {}, 2);
-    const std::uint32_t lamps = AddEntity(c, "Lamps", Place(0, 0, 0));
-    const std::uint32_t logic = AddEntity(c, "Logic", Place(0, 0, 0), {"Logic:Main"});
+    const std::uint32_t ground = AddEntity(c, "Ground", PlaceFacing({0, -10, 0}), {}, {}, 1);
+    const std::uint32_t pillar = AddEntity(c, "Pillar", PlaceFacing({300, 0, 0}), {}, {}, 1);
+    const std::uint32_t crates = AddEntity(c, "Crates", PlaceFacing({-300, 0, 0}, 90), {}, {}, 2);
+    const std::uint32_t lamps = AddEntity(c, "Lamps", PlaceFacing({0, 0, 0}));
+    const std::uint32_t logic = AddEntity(c, "Logic", PlaceFacing({0, 0, 0}), {"Logic:Main"});
 
     c.StaticMeshes.push_back({ground, Matrix(), "SM_Cube", {"MI_Shared"}});
-    c.StaticMeshes.push_back({pillar, Place(0, 150, 0), "SM_Cube", {"MI_Shared"}});
-    c.StaticMeshes.push_back({pillar, Place(0, 350, 0), "SM_Cube", {"MI_Unset"}});
+    c.StaticMeshes.push_back({pillar, PlaceFacing({0, 150, 0}), "SM_Cube", {"MI_Shared"}});
+    c.StaticMeshes.push_back({pillar, PlaceFacing({0, 350, 0}), "SM_Cube", {"MI_Unset"}});
     c.StaticMeshes.push_back({crates, Matrix(), "SM_Cube", {"M_ForwardDefault"}});
-    c.StaticMeshes.push_back({crates, Place(0, 0, 120), "SM_Cube", {"M_NoMaterial"}});
-    c.AnimatedMeshes.push_back({crates, Place(0, 0, 240), "SK_TestDummy", {"M_DeferredDefault"}});
+    c.StaticMeshes.push_back({crates, PlaceFacing({0, 0, 120}), "SM_Cube", {"M_NoMaterial"}});
+    c.AnimatedMeshes.push_back({crates, PlaceFacing({0, 0, 240}), "SK_TestDummy", {"M_DeferredDefault"}});
 
-    c.DirectionalLights.push_back({lamps, Place(0, 1000, 0, 30, 55), {1.0f, 0.95f, 0.9f}, 2.0f, 0});
-    c.PointLights.push_back({lamps, Place(0, 300, 0), {1.0f, 0.7f, 0.4f}, 1200.0f, 0.0f, 900.0f, 1});
-    c.SpotLights.push_back({lamps, Place(0, 500, 0, 0, 90), {0.6f, 0.7f, 1.0f}, 2500.0f, 0.0f, 1500.0f, 30.0f, 45.0f, 0});
+    c.DirectionalLights.push_back({lamps, PlaceFacing({0, 1000, 0}, 30, 55), {1.0f, 0.95f, 0.9f}, 2.0f, 0});
+    c.PointLights.push_back({lamps, PlaceFacing({0, 300, 0}), {1.0f, 0.7f, 0.4f}, 1200.0f, 0.0f, 900.0f, 1});
+    c.SpotLights.push_back({lamps, PlaceFacing({0, 500, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 2500.0f, 0.0f, 1500.0f, 30.0f, 45.0f, 0});
 
     c.Boxes.push_back({ground, Matrix(), {2000.0f, 10.0f, 2000.0f}});
-    c.Spheres.push_back({pillar, Place(0, 400, 0), 80.0f});
-    c.Capsules.push_back({crates, Place(0, 90, 0), 30.0f, 60.0f});
+    c.Spheres.push_back({pillar, PlaceFacing({0, 400, 0}), 80.0f});
+    c.Capsules.push_back({crates, PlaceFacing({0, 90, 0}), 30.0f, 60.0f});
 
     BinaryLevelPropertyGroup& values = c.PropertyGroups.emplace_back();
     values.Entity = logic;
@@ -178,30 +154,30 @@ BinaryLevelFileContents PopulationTestLevel()
     c.Materials["MI_Unset"] = unset; // every parameter left to the master
 
     const FactoryActor actors[] = {
-        {"FreeCam", Place(0, 200, -800), {"FreeCamera"}},
-        {"Banner", Place(-600, 0, 300), {"AnimatedObject", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: true"}},
-        {"Target", Place(600, 0, 300), {"PatrolTarget", "EnemyIndex_0", "QueueIndex_1"}},
-        {"Route", Place(600, 0, 600), {"Waypoint", "Type_Platform", "Index_2"}},
-        {"Dust", Place(0, 0, 600), {"ParticleSystem", "EmitterName:PES_LandPuff"}},
-        {"ButtonHint", Place(200, 0, 800), {"EventTrigger", "Event:SHOW_BUTTON"}, true},
-        {"Speaker", Place(-200, 0, 800), {"AudioSource", "Event:Chime", "TriggerIndex_1"}},
-        {"Checkpoint", Place(0, 0, 1000), {"CheckpointTrigger", "CheckpointIndex:2"}, true},
-        {"Zapper", Place(400, 0, 1200), {"HazardFloor"}, true},
-        {"ZapperDim", Place(-400, 0, 1200), {"HazardFloorNoGlow"}, true},
-        {"Crystal", Place(0, 100, 1400), {"Chrystal", "Skill:AirKick"}, true},
-        {"Chest", Place(0, 0, 1600), {"FinalPickup"}},
+        {"FreeCam", PlaceFacing({0, 200, -800}), {"FreeCamera"}},
+        {"Banner", PlaceFacing({-600, 0, 300}), {"AnimatedObject", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: true"}},
+        {"Target", PlaceFacing({600, 0, 300}), {"PatrolTarget", "EnemyIndex_0", "QueueIndex_1"}},
+        {"Route", PlaceFacing({600, 0, 600}), {"Waypoint", "Type_Platform", "Index_2"}},
+        {"Dust", PlaceFacing({0, 0, 600}), {"ParticleSystem", "EmitterName:PES_LandPuff"}},
+        {"ButtonHint", PlaceFacing({200, 0, 800}), {"EventTrigger", "Event:SHOW_BUTTON"}, true},
+        {"Speaker", PlaceFacing({-200, 0, 800}), {"AudioSource", "Event:Chime", "TriggerIndex_1"}},
+        {"Checkpoint", PlaceFacing({0, 0, 1000}), {"CheckpointTrigger", "CheckpointIndex:2"}, true},
+        {"Zapper", PlaceFacing({400, 0, 1200}), {"HazardFloor"}, true},
+        {"ZapperDim", PlaceFacing({-400, 0, 1200}), {"HazardFloorNoGlow"}, true},
+        {"Crystal", PlaceFacing({0, 100, 1400}), {"Chrystal", "Skill:AirKick"}, true},
+        {"Chest", PlaceFacing({0, 0, 1600}), {"FinalPickup"}},
         // The player starts on the ground at its spawn point, the checkpoint trigger ahead of it.
-        {"GameCam", Place(0, 300, -300), {"Camera"}},
-        {"PlayerStart", Place(0, 0, 400), {"Player"}},
-        {"Spawn", Place(0, 0, 400), {"Spawnpoint", "CheckpointIndex:0"}},
-        {"Exit", Place(800, 0, 1600), {"LevelExit", "SceneID: Level2Loading"}, true},
-        {"Bubble", Place(-800, 400, 1600), {"DashBubble"}},
-        {"Lift", Place(-800, 0, 400), {"MovingPlatform", "Index_1", "IncrementLever"}, true},
-        {"Axe", Place(800, 900, 400), {"SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, true},
-        {"Watcher", Place(1200, 0, 800), {"PatrollingWatcher", "EnemyIndex_0", "Cyclic"}},
-        {"LeverActor", Place(-400, 0, 400), {"Lever"}, true},
-        {"Narration", Place(-1200, 0, 800), {"AudioTrigger", "TriggerIndex_1", "2D_Line:Intro", "Fade_In"}, true},
-        {"DoorSwitch", Place(1200, 0, 1600), {"ActivatableTrigger", "Type_Door", "Index_1", "Script:GR_SampleCounter"}, true},
+        {"GameCam", PlaceFacing({0, 300, -300}), {"Camera"}},
+        {"PlayerStart", PlaceFacing({0, 0, 400}), {"Player"}},
+        {"Spawn", PlaceFacing({0, 0, 400}), {"Spawnpoint", "CheckpointIndex:0"}},
+        {"Exit", PlaceFacing({800, 0, 1600}), {"LevelExit", "SceneID: Level2Loading"}, true},
+        {"Bubble", PlaceFacing({-800, 400, 1600}), {"DashBubble"}},
+        {"Lift", PlaceFacing({-800, 0, 400}), {"MovingPlatform", "Index_1", "IncrementLever"}, true},
+        {"Axe", PlaceFacing({800, 900, 400}), {"SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, true},
+        {"Watcher", PlaceFacing({1200, 0, 800}), {"PatrollingWatcher", "EnemyIndex_0", "Cyclic"}},
+        {"LeverActor", PlaceFacing({-400, 0, 400}), {"Lever"}, true},
+        {"Narration", PlaceFacing({-1200, 0, 800}), {"AudioTrigger", "TriggerIndex_1", "2D_Line:Intro", "Fade_In"}, true},
+        {"DoorSwitch", PlaceFacing({1200, 0, 1600}), {"ActivatableTrigger", "Type_Door", "Index_1", "Script:GR_SampleCounter"}, true},
     };
     for (const FactoryActor& actor : actors)
     {
@@ -209,7 +185,7 @@ BinaryLevelFileContents PopulationTestLevel()
         tags.insert(tags.end(), actor.myTags.begin() + 1, actor.myTags.end());
         const std::uint32_t entity = AddEntity(c, actor.myName, actor.myPlace, {}, tags, 2);
         if (actor.myHasBounds)
-            c.Boxes.push_back({entity, Place(0, 50, 0), {150.0f, 50.0f, 150.0f}});
+            c.Boxes.push_back({entity, PlaceFacing({0, 50, 0}), {150.0f, 50.0f, 150.0f}});
     }
     return c;
 }
@@ -218,8 +194,8 @@ BinaryLevelFileContents PopulationTestLevel()
 BinaryLevelFileContents MenuBackdropLevel(const Vector3f& aSunColour)
 {
     BinaryLevelFileContents c;
-    const std::uint32_t sun = AddEntity(c, "Sun", Place(0, 1000, 0, 30, 55));
-    const std::uint32_t floor = AddEntity(c, "Backdrop", Place(0, -10, 0), {}, {}, 1);
+    const std::uint32_t sun = AddEntity(c, "Sun", PlaceFacing({0, 1000, 0}, 30, 55));
+    const std::uint32_t floor = AddEntity(c, "Backdrop", PlaceFacing({0, -10, 0}), {}, {}, 1);
     c.DirectionalLights.push_back({sun, Matrix(), aSunColour, 1.5f, 0});
     c.Boxes.push_back({floor, Matrix(), {3000.0f, 10.0f, 3000.0f}});
     return c;
