@@ -117,6 +117,32 @@ constexpr int PatrolBackAndForth = 1;
 
 constexpr float PlayerCapsuleHeight = 80.0f; // cm, between the caps
 constexpr float PlayerCapsuleRadius = 25.0f; // cm
+
+struct Figure
+{
+    AnimatedMeshComponent* myMesh = nullptr;
+    AnimatorComponent* myAnimator = nullptr;
+};
+
+// A character's animated mesh of aModelName and the animator that drives it, or neither (and an
+// error line) when the model is missing: half a character (no controller, or no mesh for the
+// animator) is worse than none. The line names the player's object for the watcher too, as the
+// game's log has it.
+Figure AddFigure(GameObject& anObject, const char* aModelName)
+{
+    std::shared_ptr<AnimatedModelAsset> model = FindFactoryAsset<AnimatedModelAsset>(aModelName);
+    if (!model)
+    {
+        LogGameObjectFactories.Log(LogLevel::Error, "PlayerObject -> Failed to find Model '{}'.", aModelName);
+        return {};
+    }
+    Figure figure;
+    figure.myMesh = anObject.AddComponent<AnimatedMeshComponent>();
+    figure.myMesh->SetModel(model);
+    figure.myAnimator = anObject.AddComponent<AnimatorComponent>();
+    figure.myAnimator->SetAnimatedMeshComponent(figure.myMesh);
+    return figure;
+}
 } // namespace
 
 namespace CharacterFactories
@@ -137,18 +163,11 @@ void CreatePlayer(GameObject* aObject, FactoryInfo*)
     aObject->AddTag("Player");
     aObject->SetName("Player");
     const char* modelName = "SK_Player";
-    std::shared_ptr<AnimatedModelAsset> model = FindFactoryAsset<AnimatedModelAsset>(modelName);
-    if (!model)
-    {
-        // Half a player (no controller, or no mesh for the animator) is worse than none.
-        LogGameObjectFactories.Log(LogLevel::Error, "PlayerObject -> Failed to find Model '{}'.", modelName);
+    const Figure figure = AddFigure(*aObject, modelName);
+    if (figure.myMesh == nullptr)
         return;
-    }
-
-    auto* mesh = aObject->AddComponent<AnimatedMeshComponent>();
-    mesh->SetModel(model);
-    auto* animator = aObject->AddComponent<AnimatorComponent>();
-    animator->SetAnimatedMeshComponent(mesh);
+    AnimatedMeshComponent* mesh = figure.myMesh;
+    AnimatorComponent* animator = figure.myAnimator;
     for (const PlayerClip& clip : ourPlayerClips)
     {
         if (clip.myAnimation == nullptr)
@@ -199,21 +218,12 @@ void CreatePatrollingWatcher(GameObject* aObject, FactoryInfo* aInfo)
 {
     aObject->AddTag("PatrollingWatcher");
     aObject->SetName("PatrollingWatcher");
-    const char* modelName = "SK_Watcher";
-    std::shared_ptr<AnimatedModelAsset> model = FindFactoryAsset<AnimatedModelAsset>(modelName);
-    if (!model)
-    {
-        // The watcher's message names the player's object, as the game's log has it.
-        LogGameObjectFactories.Log(LogLevel::Error, "PlayerObject -> Failed to find Model '{}'.", modelName);
+    const Figure figure = AddFigure(*aObject, "SK_Watcher");
+    if (figure.myMesh == nullptr)
         return;
-    }
-
-    auto* mesh = aObject->AddComponent<AnimatedMeshComponent>();
-    mesh->SetModel(model);
-    auto* animator = aObject->AddComponent<AnimatorComponent>();
-    animator->SetAnimatedMeshComponent(mesh);
+    AnimatedMeshComponent* mesh = figure.myMesh;
     for (const WatcherClip& clip : ourWatcherClips)
-        animator->AddAnimation(clip.myState, clip.myAnimation, clip.myEvents, clip.myBlendTime);
+        figure.myAnimator->AddAnimation(clip.myState, clip.myAnimation, clip.myEvents, clip.myBlendTime);
 
     aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
     auto* capsule = aObject->AddComponent<CapsuleColliderComponent>();
