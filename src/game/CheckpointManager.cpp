@@ -1,5 +1,6 @@
 #include "game/CheckpointManager.h"
 
+#include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "game/LevelScene.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
@@ -12,6 +13,7 @@
 
 CheckpointManager::CheckpointManager(LevelScene* anOwner) : myScene(anOwner)
 {
+    VIMO_ASSERT(anOwner != nullptr, "A checkpoint manager is made by the level scene it serves.");
     // Bound explicitly: the level may be built on a worker before anything else subscribed.
     myEventListener.SetEventManager(CommonUtilities::TGlobalEventManager::Get());
     myEventListener.Subscribe(CheckpointManager::EventCheckpointTrigger);

@@ -7,6 +7,7 @@
 #include "audio/components/SoundComponent.h"
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
+#include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "game/CameraSequenceRegistry.h"
 #include "game/CheckpointManager.h"
@@ -139,6 +140,7 @@ void LevelScene::LoadNavMesh(const std::string& aLevelName)
 bool LevelScene::OnObjectPopulated(GameObject* aObject, void* aUser)
 {
     const auto* record = static_cast<const PopulateRecord*>(aUser);
+    VIMO_ASSERT(record != nullptr, "Populate hands each object its scene's record.");
     const std::string_view name = aObject->GetName();
     bool madeDynamic = false;
     for (const ObjectExtra& extra : ObjectExtras)
@@ -155,7 +157,7 @@ bool LevelScene::OnObjectPopulated(GameObject* aObject, void* aUser)
         }
         madeDynamic = true;
     }
-    if (record != nullptr && record->myHook != nullptr)
+    if (record->myHook != nullptr)
         madeDynamic = record->myHook(aObject, record->myUser) || madeDynamic;
     return madeDynamic;
 }

@@ -2,6 +2,7 @@
 // A node with children in order. A running composite resumes at the child that was running.
 // The children are not owned: the tree object (WatcherBehaviourTree) holds every node.
 
+#include "foundation/Assert.h"
 #include "gameplay/watcher/BT_Node.h"
 
 class BT_CompositeNode : public BT_Node
@@ -11,7 +12,11 @@ public:
     std::vector<BT_Node*> GetChildren() const override { return myChildren; }
     const char* GetName() const override { return ""; }
 
-    void AddChild(BT_Node* aChild) { myChildren.push_back(aChild); }
+    void AddChild(BT_Node* aChild)
+    {
+        VIMO_ASSERT(aChild != nullptr, "A composite's child is a node its tree made.");
+        myChildren.push_back(aChild);
+    }
     int GetRunningChild() const { return myRunningChild; }
 
 protected:

@@ -3,6 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/EnemySettingsAsset.h"
 #include "audio/components/SoundComponent.h"
+#include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/StringHash.h"
 #include "gameplay/AnimatorComponent.h"
@@ -363,6 +364,9 @@ void EnemyControllerComponent::SetAggressive(bool anAggressive)
 
 void EnemyControllerComponent::SetPatrolIndex(int anIndex)
 {
+    // Only the patrol node sets it, after OnStart put the watcher's start on the route; on an empty
+    // route count - 1 would wrap and let any index through.
+    VIMO_ASSERT(!myPatrolPoints.empty(), "A watcher's patrol index is set once its route holds its start.");
     const auto count = static_cast<unsigned>(myPatrolPoints.size());
     const auto index = static_cast<unsigned>(anIndex);
     if (myPatrolMode == 0)
