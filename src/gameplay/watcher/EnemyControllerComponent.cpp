@@ -308,6 +308,7 @@ bool EnemyControllerComponent::Answer(WatcherQuestion aQuestion) const
     case WatcherQuestion::PlayerWithinShootRange:
         return IsPlayerWithinShootRange();
     }
+    VIMO_ASSERT(false, "A watcher is asked only the questions WatcherQuestion names.");
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "audio/AudioManager.h"
 #include "audio/components/SoundComponent.h"
+#include "foundation/Assert.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/props/SelfDestroyTimerComponent.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -99,8 +100,9 @@ void ProjectileComponent::Burst()
         particles->AddEmitter(registry->GetAsset<ParticleEmitterAsset>("PES_LightningImpact.json"));
     burst->AddComponent<SelfDestroyTimerComponent>()->SetTime(BurstLifetime);
 
-    if (SoundComponent* sound = owner->GetComponent<SoundComponent>())
-        sound->StopSound("Projectile");
+    SoundComponent* sound = owner->GetComponent<SoundComponent>();
+    VIMO_ASSERT(sound != nullptr, "A projectile's sound comes with it (OnAttach adds it).");
+    sound->StopSound("Projectile");
     if (AudioManager* audio = AudioManager::GetInstance())
         audio->PlaySoundAtPosition(SoundEffect::ProjectileImpact, true, transform.GetPosition());
     owner->Destroy();
