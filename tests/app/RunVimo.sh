@@ -4,8 +4,9 @@
 #   check "splash-then-menu": exit 0, a report with the video scene on top of the menu, then one
 #   with the menu alone, and every screenshot asked for.
 #   check "menu-on-stack": exit 0 and the main menu on the stack at the last report.
-#   check "new-game": exit 0; the reports show New Game's intro over the level 1 loading scene,
-#   then "UE_Level1_Level" alone, then the pause menu over it, then the level alone at the end.
+#   check "new-game": run from a 320 × 180 run folder in the scratch folder; exit 0; the reports
+#   show New Game's intro over the level 1 loading scene, then "UE_Level1_Level" alone, then the
+#   pause menu over it, then the level alone at the end.
 #   check "menu-tour": run from a 320 × 180 run folder in the scratch folder; exit 0 before the
 #   frame limit, the reports showing the level select, the options and the credits each on top of
 #   the main menu and left again, in that order, and an empty stack at the end.
@@ -20,7 +21,7 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 args=()
 for arg in "$@"; do args+=("${arg//@SCRATCH@/$scratch}"); done
 run_folder="$bin"
-if [ "$check" = "menu-tour" ] || [ "$check" = "no-main-menu" ]; then
+if [ "$check" = "menu-tour" ] || [ "$check" = "new-game" ] || [ "$check" = "no-main-menu" ]; then
   run_folder="$scratch/run"
   mkdir -p "$run_folder"
   assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
