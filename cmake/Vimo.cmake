@@ -99,6 +99,14 @@ function(vimo_add_library name)
   set_property(GLOBAL APPEND PROPERTY VIMO_LIBRARIES ${target})
 endfunction()
 
+# vimo_unity(<target>): a program or library of several files outside vimo_add_library, compiled in
+# the same unity batches as the engine libraries when VIMO_UNITY is on.
+function(vimo_unity target)
+  if(VIMO_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # ccache caches objects built with a precompiled header only when told these are safe.
 function(vimo_ccache_with_pch target)
   if(CCACHE_PROGRAM)
