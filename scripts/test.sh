@@ -76,8 +76,8 @@ done
 vimo_wait_spawned
 
 # Memory faults, leaks and undefined behaviour: these suites also run under AddressSanitizer and
-# UBSan (build/asan); a suite joins by its target here and its folder in the loop. The tree runs
-# build/'s content tool for its run folder rather than compiling an instrumented one.
+# UBSan (build/asan); a suite joins by its target here and its folder in the loop. The tree reads
+# the content and the run folder build/ wrote rather than compiling an instrumented content tool.
 # The same tree builds the fuzz targets: its libraries also carry libFuzzer's coverage hooks, so they
 # are compiled once for the suites and the fuzzers.
 vimo_phase "building the AddressSanitizer and UBSan suites and the fuzz targets (build/asan)"

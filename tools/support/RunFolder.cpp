@@ -13,7 +13,9 @@ bool EnterRunFolder()
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
     if (error)
         return false;
-    const std::filesystem::path bin = self.parent_path().parent_path() / "bin";
+    std::filesystem::path bin = self.parent_path().parent_path() / "bin";
+    if (!std::filesystem::exists(bin / "Settings.json", error))
+        bin = VIMO_RUN_FOLDER;
     if (!std::filesystem::exists(bin / "Settings.json", error))
         return false;
     std::filesystem::current_path(bin, error);

@@ -4,6 +4,7 @@
 namespace ToolSupport
 {
 // Stays here when it holds Settings.json, else moves to build/bin beside the tool's own folder
-// (build/tools). False when neither holds it.
+// (build/tools), else to the run folder the build was configured with (a sanitizer tree's is
+// build/'s). False when none holds it.
 bool EnterRunFolder();
 } // namespace ToolSupport
