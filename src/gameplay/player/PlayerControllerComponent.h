@@ -2,7 +2,9 @@
 // The player character's brain: the state it is in, what each change of state does (sounds,
 // impulses, capsule size, camera cues) and, each frame, the work of the current state, which reads
 // input, ground contact, timers and clip ends and picks the next state. The steering it gathers is
-// turned into velocity by the sibling PlayerMovementComponent.
+// turned into velocity by the sibling PlayerMovementComponent. Each state's work lives with its
+// family's (Player<Family>States.cpp), found through the table of PlayerStateTable.cpp, which also
+// says how the player's files lie.
 
 #include "assets/PlayerSettingsAsset.h"
 #include "foundation/Event.h"
@@ -12,6 +14,7 @@
 #include "gameplay/player/PlayerInput.h"
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,47 +55,14 @@ public:
     void LoadSettings(const std::string& anAssetName);
     void ApplySettings(const PlayerSettings& someSettings);
 
-    // Actions.
-    void Jump();
-    void StartSlide(const Vector2f& aDirection);
-    void AirKick();
-    void BubbleJump();
+    // Turns to face the lever and plays the hit.
     void HitLever(const Vector3f& aLeverPosition);
-    void Land();
-    // Land from an air state's step; true when the state changed, and the step then ends.
-    bool LandEndsAirStep();
+    // The fear of the nearest patrolling watcher (0..1), handed to the movement.
     float UpdateFear();
-    bool TryWallKick();
-    void TryLedgeGrab();
-    void UpdateAirborneCamera();
-
-    // Contacts, death and respawn.
-    void ProcessPhysicsEvents();
     void Die(bool anElectric);
     void Respawn();
     void TriggerPickup(int anAbility);
-
-    // Effects.
-    void ProcessAnimationEvents();
-    void StartTrail();
-    void StopTrail();
-    void SpawnGroundEffect(const std::string& anEmitterName, float aLifetime);
     void AddTimedEmitter(float aSeconds, const std::string& anEmitterName);
-
-    // Input handlers of the per-state work, given the frame's input; those returning bool report
-    // whether they acted.
-    void HandleIdleInput(const PlayerInput& anInput);
-    bool HandleWalkingInput(const PlayerInput& anInput);
-    bool HandleLandingInput(const PlayerInput& anInput);
-    void HandleAirInput(const PlayerInput& anInput);
-    void HandleJumpInput(const PlayerInput& anInput);
-    bool HandleSlideInput(const PlayerInput& anInput);
-    void HandleSlideJumpInput(const PlayerInput& anInput);
-    void HandleAirKickInput(const PlayerInput& anInput);
-    void HandleBubbleInput(const PlayerInput& anInput);
-    void HandleBubbleJumpInput(const PlayerInput& anInput);
-    bool HandleLedgeInput(const PlayerInput& anInput);
-    bool HandlePlungeFinishInput(const PlayerInput& anInput);
 
     // Set by the level or the tests to pick the dash bubble BubbleEnter moves into.
     void SetDashBubble(GameObject* aBubble) { myDashBubble = aBubble; }
@@ -147,27 +117,33 @@ public:
     bool myPlungeUnlocked = false;
 
 private:
-    void EnterState(EntityStateType aNew, EntityStateType anOld);
-    void ExitState(EntityStateType anOld, EntityStateType aNew);
-    void UpdateState(const PlayerInput& anInput, float aDeltaTime);
+    // ---- The states: each row says what a state does on entry, each frame, on exit and with the
+    // frame's input; a null entry does nothing. The table is PlayerStateTable.cpp, which says how
+    // the files lie.
+    struct StateRow
+    {
+        void (PlayerControllerComponent::*myEnter)(EntityStateType aNew, EntityStateType anOld) = nullptr;
+        void (PlayerControllerComponent::*myUpdate)(const PlayerInput& anInput, float aDeltaTime) = nullptr;
+        void (PlayerControllerComponent::*myExit)(EntityStateType anOld, EntityStateType aNew) = nullptr;
+        // True when the input acted.
+        bool (PlayerControllerComponent::*myInput)(const PlayerInput& anInput) = nullptr;
+    };
+    using StateTable = std::array<StateRow, static_cast<std::size_t>(EntityStateType::COUNT)>;
+    static const StateTable& States();
+    const StateRow& RowOf(EntityStateType aState) const;
+    // Another state's input handler, reached through the table.
+    bool HandleInputOf(EntityStateType aState, const PlayerInput& anInput);
 
+    // ---- Helpers over the siblings (PlayerControllerComponent.cpp; they call no state's code) ----
     void PlaySound(const char* aName);
     void StopSound(const char* aName);
+    void StartTrail();
+    void StopTrail();
     physics::Scene* PhysicsScene() const;
     void FadeDeathScreen(bool aFadeIn, float aSeconds);
+    void ProcessAnimationEvents();
     void UpdateTimedEmitters(float aDeltaTime);
-    bool HandleAirButtons(const PlayerInput& anInput, bool aSideFirstOnly);
-    void FollowLedge(float aDeltaTime);
-    void UpdateDead();
-    void StartAbilitySequence(EntityStateType aState);
-    void UpdateAbilitySequence();
-    void UpdateAbilityPickUp(const PlayerInput& anInput);
-    void UpdateFinalSequence();
-    void StartCameraSequence(const char* aSequenceName);
-    void BuildElectricDeathObject();
-    void BindListeners();
-    void BindPhysicsListener();
-    void ReachFinalPickup(GameObject& aPickup);
+    void SpawnGroundEffect(const std::string& anEmitterName, float aLifetime);
     void ForgetCapsule();
     bool IsGrounded() const;
     bool IsFalling() const;
@@ -179,18 +155,133 @@ private:
     float PlayerHeight() const;
     void ArmJumpCap(float aHeight);
     void ResizeCapsule(float aHeightFactor);
-
     Vector3f CameraRight() const;
     Vector3f CameraForward() const;
     Vector2f CameraRelative(const Vector2f& aP) const;
     // Adds each non-zero component of p along the camera axes; returns whether one was added.
     bool Steer(const Vector2f& aP, bool aSideFirstOnly = false);
+    void LookAlong(const Vector3f& aDirection);
     bool ProbeGround() const;
     bool IsStandUpBlocked() const;
+    // While the camera holds its height: moves its pivot with the ground under the player and
+    // lets go once the player leaves the frame.
+    void FrameAirborneCamera();
+    void UpdateAirborneCamera();
+
+    // ---- Moves more than one family makes (PlayerMoves.cpp) ----
+    void Jump();
+    void StartSlide(const Vector2f& aDirection);
+    void AirKick();
+    void Land();
+    // Land from an air state's step; true when the state changed, and the step then ends.
+    bool LandEndsAirStep();
+    bool HandleAirButtons(const PlayerInput& anInput, bool aSideFirstOnly);
+    void ForgetAirBuffers(EntityStateType aNew);
+    bool TryWallKick();
+    void TryLedgeGrab();
+
+    // ---- Ground: Idle, Walking, Landing, HitLever, Emote (PlayerGroundStates.cpp) ----
+    void EnterIdle(EntityStateType aNew, EntityStateType anOld);
+    void UpdateIdle(const PlayerInput& anInput, float aDeltaTime);
+    bool HandleIdleInput(const PlayerInput& anInput);
     bool UpdateEmoteCombo(const PlayerInput& anInput);
-    void LookAlong(const Vector3f& aDirection);
+    void EnterWalking(EntityStateType aNew, EntityStateType anOld);
+    void UpdateWalking(const PlayerInput& anInput, float aDeltaTime);
+    bool HandleWalkingInput(const PlayerInput& anInput);
+    void EnterLanding(EntityStateType aNew, EntityStateType anOld);
+    void UpdateLanding(const PlayerInput& anInput, float aDeltaTime);
+    bool HandleLandingInput(const PlayerInput& anInput);
+    void EnterHitLever(EntityStateType aNew, EntityStateType anOld);
+    void UpdateClipThenIdle(const PlayerInput& anInput, float aDeltaTime);
+
+    // ---- Air: Airborne, Jump, AirKick, KickedWall (PlayerAirStates.cpp) ----
+    void EnterAirborne(EntityStateType aNew, EntityStateType anOld);
+    void UpdateAirborne(const PlayerInput& anInput, float aDeltaTime);
+    void ExitAirborne(EntityStateType anOld, EntityStateType aNew);
+    bool HandleAirInput(const PlayerInput& anInput);
+    void EnterJump(EntityStateType aNew, EntityStateType anOld);
+    void UpdateJump(const PlayerInput& anInput, float aDeltaTime);
+    bool HandleJumpInput(const PlayerInput& anInput);
+    void EnterAirKick(EntityStateType aNew, EntityStateType anOld);
+    void UpdateAirKick(const PlayerInput& anInput, float aDeltaTime);
+    bool HandleAirKickInput(const PlayerInput& anInput);
+    void EnterKickedWall(EntityStateType aNew, EntityStateType anOld);
+    void UpdateKickedWall(const PlayerInput& anInput, float aDeltaTime);
+    void ExitKickedWall(EntityStateType anOld, EntityStateType aNew);
+    bool HandleKickedWallInput(const PlayerInput& anInput);
+
+    // ---- Ledge: LedgeGrabBegin, LedgeGrab, LedgeClimb (PlayerLedgeStates.cpp) ----
+    void EnterLedgeGrabBegin(EntityStateType aNew, EntityStateType anOld);
+    void UpdateLedgeGrabBegin(const PlayerInput& anInput, float aDeltaTime);
+    void ExitLedgeGrabBegin(EntityStateType anOld, EntityStateType aNew);
+    bool HandleLedgeInput(const PlayerInput& anInput);
+    void EnterLedgeGrab(EntityStateType aNew, EntityStateType anOld);
+    void UpdateLedgeGrab(const PlayerInput& anInput, float aDeltaTime);
+    void EnterLedgeClimb(EntityStateType aNew, EntityStateType anOld);
+    void UpdateLedgeClimb(const PlayerInput& anInput, float aDeltaTime);
+    void ExitLedgeClimb(EntityStateType anOld, EntityStateType aNew);
+    void FollowLedge(float aDeltaTime);
+
+    // ---- Bubble: BubbleEnter, BubbleStasis, BubbleJump (PlayerBubbleStates.cpp) ----
+    void EnterBubbleEnter(EntityStateType aNew, EntityStateType anOld);
+    void UpdateBubbleEnter(const PlayerInput& anInput, float aDeltaTime);
+    void EnterBubbleStasis(EntityStateType aNew, EntityStateType anOld);
+    void UpdateBubbleStasis(const PlayerInput& anInput, float aDeltaTime);
+    void ExitBubbleStasis(EntityStateType anOld, EntityStateType aNew);
+    bool HandleBubbleInput(const PlayerInput& anInput);
+    void BubbleJump();
+    void EnterBubbleJump(EntityStateType aNew, EntityStateType anOld);
+    void UpdateBubbleJump(const PlayerInput& anInput, float aDeltaTime);
+    void ExitBubbleJump(EntityStateType anOld, EntityStateType aNew);
+    bool HandleBubbleJumpInput(const PlayerInput& anInput);
+
+    // ---- Slide and plunge: Sliding, SlideJump, PlungeChannel, Plunge, PlungeFinish, PlungeJump
+    // (PlayerSlidePlungeStates.cpp) ----
+    void EnterSliding(EntityStateType aNew, EntityStateType anOld);
+    void UpdateSliding(const PlayerInput& anInput, float aDeltaTime);
+    void ExitSliding(EntityStateType anOld, EntityStateType aNew);
+    bool HandleSlideInput(const PlayerInput& anInput);
     void SlideJump();
+    void EnterSlideJump(EntityStateType aNew, EntityStateType anOld);
+    void UpdateSlideJump(const PlayerInput& anInput, float aDeltaTime);
+    void ExitSlideJump(EntityStateType anOld, EntityStateType aNew);
+    bool HandleSlideJumpInput(const PlayerInput& anInput);
+    void EnterPlungeChannel(EntityStateType aNew, EntityStateType anOld);
+    void UpdatePlungeChannel(const PlayerInput& anInput, float aDeltaTime);
+    void EnterPlunge(EntityStateType aNew, EntityStateType anOld);
+    void UpdatePlunge(const PlayerInput& anInput, float aDeltaTime);
+    void ExitPlunge(EntityStateType anOld, EntityStateType aNew);
+    void EnterPlungeFinish(EntityStateType aNew, EntityStateType anOld);
+    void UpdatePlungeFinish(const PlayerInput& anInput, float aDeltaTime);
+    bool HandlePlungeFinishInput(const PlayerInput& anInput);
     void PlungeJump();
+    void EnterPlungeJump(EntityStateType aNew, EntityStateType anOld);
+    void UpdatePlungeJump(const PlayerInput& anInput, float aDeltaTime);
+    void ExitPlungeJump(EntityStateType anOld, EntityStateType aNew);
+
+    // ---- Death: Dead (PlayerDeathStates.cpp) ----
+    void EnterDead(EntityStateType aNew, EntityStateType anOld);
+    void UpdateDead(const PlayerInput& anInput, float aDeltaTime);
+    void BuildElectricDeathObject();
+
+    // ---- Sequences: the ability pickups, AbilityPickUp, FinalSequence, Inactive
+    // (PlayerSequenceStates.cpp) ----
+    void EnterAbilitySequence(EntityStateType aNew, EntityStateType anOld);
+    void UpdateAbilitySequence(const PlayerInput& anInput, float aDeltaTime);
+    void EnterAbilityPickUp(EntityStateType aNew, EntityStateType anOld);
+    void UpdateAbilityPickUp(const PlayerInput& anInput, float aDeltaTime);
+    void ExitAbilityPickUp(EntityStateType anOld, EntityStateType aNew);
+    bool HandleAbilityPickUpInput(const PlayerInput& anInput);
+    void EnterFinalSequence(EntityStateType aNew, EntityStateType anOld);
+    void UpdateFinalSequence(const PlayerInput& anInput, float aDeltaTime);
+    void ReachFinalPickup(GameObject& aPickup);
+    void StartCameraSequence(const char* aSequenceName);
+    void EnterInactive(EntityStateType aNew, EntityStateType anOld);
+
+    // ---- Contacts (PlayerControllerContacts.cpp) ----
+    void BindListeners();
+    void BindPhysicsListener();
+    void ProcessPhysicsEvents();
 
 public:
     struct TimedEmitter
@@ -203,6 +294,8 @@ public:
     std::vector<TimedEmitter> myTimedEmitters;
 
 private:
+    // The table the state changes and the frame go through; set at construction.
+    const StateTable* myStates = nullptr;
     const char* myTransitionReason = "";
     // This frame's input, read at the start of Update; the actions the handlers start read it too.
     PlayerInput myInput;
