@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs vimo_playthrough headless for a test and checks what it printed.
-# Usage: RunPlaythrough.sh <vimo_playthrough> <scratch folder> [arguments...]
+# Usage: RunPlaythrough.sh <vimo_playthrough> <scratch folder> [--small-window] [arguments...]
+# --small-window: runs from a 320 × 180 run folder in the scratch folder, for a run whose pictures
+# nothing checks (the route plays out the same at any size; a drawn frame costs a sixteenth).
 # Passes when the play-through exits 0, printed "play-through finished" and, for a level's own
 # route, the game logged no ERROR line in the Asset, Scene, Factory or Game categories (a route of
 # a test's own, --route, may provoke them: a death before any checkpoint is one). When it failed
@@ -8,8 +10,15 @@
 # engineers still make.
 set -uo pipefail
 tool="$1"; scratch="$2"; shift 2
+case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 rm -rf "$scratch" && mkdir -p "$scratch"
+if [ "${1:-}" = "--small-window" ]; then
+  shift
+  assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
+  mkdir -p "$scratch/run" && cd "$scratch/run" || exit 1
+  printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$assets" >Settings.json
+fi
 "$tool" --shots "$scratch/shots" "$@" >"$scratch/out.txt" 2>"$scratch/err.txt"
 code=$?
 cat "$scratch/out.txt"
