@@ -22,7 +22,7 @@ using CommonUtilities::Vector3f;
 
 namespace
 {
-const Vector3f Up(0.0f, 1.0f, 0.0f);
+const Vector3f ProjectileUp(0.0f, 1.0f, 0.0f); // named apart from the watcher's, which shares its unity batch
 const Vector3f AimAbove(0.0f, 90.0f, 0.0f); // cm above the target's feet
 constexpr float SteerWeight = 0.02f;
 constexpr float Radius = 10.0f; // cm
@@ -48,7 +48,7 @@ void ProjectileComponent::SetDirection(const Vector3f& aDirection)
 {
     const float length = aDirection.Length();
     if (length > 0.0f)
-        GetOwner()->GetTransform().LookInDirection(aDirection / length, Up);
+        GetOwner()->GetTransform().LookInDirection(aDirection / length, ProjectileUp);
 }
 
 void ProjectileComponent::Update(float aDeltaTime)
@@ -62,7 +62,7 @@ void ProjectileComponent::Update(float aDeltaTime)
         // The axis of the scaled ball is as short as its scale: the unit axis keeps the steering
         // and the speed what they are meant to be.
         const Vector3f direction = (transform.GetForward().GetNormalized() + toTarget * SteerWeight).GetNormalized();
-        transform.LookInDirection(direction, Up);
+        transform.LookInDirection(direction, ProjectileUp);
     }
     const Vector3f forward = transform.GetForward().GetNormalized();
     const float distance = mySpeed * aDeltaTime;
@@ -94,7 +94,7 @@ void ProjectileComponent::Burst()
     Transform& transform = owner->GetTransform();
     GameObject* burst = owner->GetManager()->CreateGameObject("ProjectileBurst");
     burst->GetTransform().SetGlobalMatrix(transform.GetGlobalMatrix());
-    burst->GetTransform().LookInDirection(-transform.GetForward().GetNormalized(), Up);
+    burst->GetTransform().LookInDirection(-transform.GetForward().GetNormalized(), ProjectileUp);
     ParticleSystemComponent* particles = burst->AddComponent<ParticleSystemComponent>();
     if (AssetRegistry* registry = AssetRegistry::Get())
         particles->AddEmitter(registry->GetAsset<ParticleEmitterAsset>("PES_LightningImpact.json"));
