@@ -44,14 +44,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <sstream>
-#include <thread>
 
 using namespace AppTest;
 
@@ -484,15 +482,14 @@ TEST_F(RequiredContent, EverySceneRowBuildsByItsNameWithoutAnErrorLine)
         {
             TestSupport::LogCapture log;
             FrameScript script;
-            // At most 900 frames for a loading scene and its hand-over.
+            // At most 900 frames for a loading scene and its hand-over. At the fixed step the loading
+            // scene's update waits for its level's build, so the hand-over frame does not depend on
+            // how fast the pool worker ran.
             script.myLastFrame = loading ? 900 : SceneFrames;
             script.myRender = [](std::uint64_t aFrame) { return aFrame % 20 == 0; };
             script.myBefore = [&](std::uint64_t aFrame) {
                 if (aFrame == 2 && Engine::Get()->GetSceneManager()->Push(row.myName.c_str()) == nullptr)
                     failures.push_back(row.myName + " is no registered scene");
-                // A level builds on a pool worker behind its loading scene: frames at the game's pace.
-                if (loading)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
             };
             bool handedOver = false;
             script.myAfter = [&](std::uint64_t aFrame) {
