@@ -37,13 +37,37 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace LevelTest
 {
+// Polls until aDone holds, running anEach (a frame, say) between polls; false only past a minute:
+// a pool worker's build may take many times its usual time on a loaded machine or under a
+// sanitizer, and what the caller checks is that it ends, not how fast.
+template <typename Done, typename Each>
+bool WaitUntil(Done aDone, Each anEach)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!aDone())
+    {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        anEach();
+    }
+    return true;
+}
+template <typename Done>
+bool WaitUntil(Done aDone)
+{
+    return WaitUntil(aDone, [] {});
+}
+
 constexpr unsigned Width = 640;
 constexpr unsigned Height = 360;
 constexpr float Frame = 1.0f / 60.0f;

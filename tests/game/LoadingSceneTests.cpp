@@ -21,6 +21,7 @@
 namespace
 {
 using LevelTest::Frame;
+using LevelTest::WaitUntil;
 
 // Builds wait for the test to open the gate, so a test decides when a level is ready.
 struct Gate
@@ -136,9 +137,7 @@ protected:
     // The worker is done with the build (or it gave up) once its task is ready.
     static void WaitForBuild(const LoadingScene& aLoading)
     {
-        for (int i = 0; i < 2000 && !aLoading.IsBuildReady(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_TRUE(aLoading.IsBuildReady());
+        ASSERT_TRUE(WaitUntil([&] { return aLoading.IsBuildReady(); }));
     }
     static void PostProgress(float aFraction)
     {
@@ -316,11 +315,7 @@ TEST_F(LoadingSceneTest, LevelOfALoadingSceneThatWentAwayDiesOnTheMainThread)
     EXPECT_EQ(myScenes->GetStackSize(), 0u);
     EXPECT_EQ(myScenes->GetUnclaimedBuildCount(), 1u);
     myGate.Open();
-    for (int i = 0; i < 2000 && myScenes->GetUnclaimedBuildCount() > 0; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        myScenes->Update(Frame);
-    }
+    WaitUntil([&] { return myScenes->GetUnclaimedBuildCount() == 0; }, [&] { myScenes->Update(Frame); });
     EXPECT_EQ(myScenes->GetUnclaimedBuildCount(), 0u);
     EXPECT_EQ(ourDeaths, 1);
     EXPECT_EQ(ourDeathThread, std::this_thread::get_id());
@@ -348,14 +343,11 @@ TEST_F(LoadingSceneTest, BigLevelBuildsBehindTheLoadingSceneWhileFramesRun)
 {
     auto* loading = PushAndStep(std::make_unique<LoadingOf<BigName>>());
     // The worker holds halfway while the main thread runs frames and the bar follows it.
-    int frames = 0;
     float shown = 0.0f;
-    for (; frames < 4000 && !(shown > 0.3f && shown < 0.7f); ++frames)
-    {
+    WaitUntil([&] { return shown > 0.3f && shown < 0.7f; }, [&] {
         Step();
         shown = Bar(*loading).myTextureRectMax.x;
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    });
     EXPECT_GT(shown, 0.3f);
     EXPECT_LT(shown, 0.7f);
     EXPECT_EQ(Top(), loading);

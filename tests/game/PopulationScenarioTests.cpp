@@ -38,6 +38,8 @@ public:
     }
 };
 
+using LevelTest::WaitUntil;
+
 class PopulationScenarioTest : public LevelTest::PopulatedFixture
 {
 public:
@@ -61,9 +63,7 @@ protected:
 TEST_F(PopulationScenarioTest, ThePlayerLandsOnItsSpawnPointWalksIntoTheCheckpointAndTheCameraFollows)
 {
     auto* loading = PushAndStep(std::make_unique<PopulationLoading>());
-    for (int i = 0; i < 2000 && !loading->IsBuildReady(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(loading->IsBuildReady());
+    ASSERT_TRUE(WaitUntil([&] { return loading->IsBuildReady(); }));
     // The hand-over waits until the loading screen was drawn with the build's last progress.
     for (int step = 0; step < 5 && Top() == loading; ++step)
         Step();
