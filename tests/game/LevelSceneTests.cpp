@@ -14,6 +14,7 @@
 #include "graphics/assets/TextureAsset.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
+#include "support/PlayerControllerTestAccess.h"
 #include "ui/UI_Object2D.h"
 
 #include <filesystem>
@@ -23,6 +24,7 @@
 namespace
 {
 using LevelTest::Frame;
+using Access = PlayerControllerTestAccess;
 
 class LevelSceneTest : public LevelTest::Fixture
 {
@@ -400,7 +402,7 @@ TEST_F(CheckpointTest, PlayerWhoNeverTouchedACheckpointRespawnsAtTheLowestSpawnp
     auto* controller = myPlayer->AddComponent<PlayerControllerComponent>();
     host->RespawnPlayer();
     ExpectPlayerAt({100.0f, 10.0f, 0.0f}, QuarterTurnY);
-    EXPECT_FLOAT_EQ(controller->myDeathScreenCountdown, 0.5f) << "the controller's own respawn ran";
+    EXPECT_FLOAT_EQ(Access::DeathScreenCountdown(*controller), 0.5f) << "the controller's own respawn ran";
     EXPECT_EQ(myLevel->GetCheckpointManager().GetActiveCheckpointIndex(), 1u);
     host->RespawnPlayer();
     EXPECT_EQ(myLog.Count("No active checkpoint index!"), 1u);

@@ -196,7 +196,7 @@ TEST_F(PlayerActionTest, JumpPressedNearTheGroundIsBufferedAndJumpsOnLanding)
     Key(SDL_SCANCODE_SPACE, true);
     Step();
     EXPECT_EQ(Current(), State::Airborne) << "no air kick this close to the ground";
-    EXPECT_GT(myController->myJumpBuffer, 0.0f);
+    EXPECT_GT(Access::JumpBuffer(*myController), 0.0f);
     ASSERT_TRUE(StepUntil(State::Jump, 1.0f));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("Another Jump!"), std::string::npos);
     Key(SDL_SCANCODE_SPACE, false);
@@ -212,10 +212,10 @@ TEST_F(PlayerActionTest, TheLandingThatTakesABufferedJumpSpendsTheBuffer)
     myCapsule->SetVelocity(Vector3f(0.0f, -100.0f, 0.0f));
     Key(SDL_SCANCODE_SPACE, true); // held from here on: pressed once
     Step();
-    ASSERT_GT(myController->myJumpBuffer, 0.0f);
+    ASSERT_GT(Access::JumpBuffer(*myController), 0.0f);
     ASSERT_TRUE(StepUntil(State::Jump, 1.0f));
-    EXPECT_EQ(myController->myJumpBuffer, -1.0f);
-    EXPECT_EQ(myController->mySlideBuffer, -1.0f);
+    EXPECT_EQ(Access::JumpBuffer(*myController), -1.0f);
+    EXPECT_EQ(Access::SlideBuffer(*myController), -1.0f);
     ASSERT_TRUE(StepUntil(State::Landing, 3.0f)) << "the buffered jump lands without jumping again";
     Key(SDL_SCANCODE_SPACE, false);
 }
@@ -242,12 +242,12 @@ TEST_F(PlayerActionTest, BuffersOfAFlightDoNotOutliveIt)
         SCOPED_TRACE(testing::Message() << static_cast<int>(row.myFrom) << " to " << static_cast<int>(row.myTo));
         myController->SetState(State::Idle);
         myController->SetState(row.myFrom);
-        myController->myJumpBuffer = 0.8f;
-        myController->mySlideBuffer = 0.7f;
+        Access::JumpBuffer(*myController) = 0.8f;
+        Access::SlideBuffer(*myController) = 0.7f;
         myController->SetState(row.myTo);
         ASSERT_EQ(Current(), row.myTo);
-        EXPECT_EQ(myController->myJumpBuffer, row.myKept ? 0.8f : -1.0f);
-        EXPECT_EQ(myController->mySlideBuffer, row.myKept ? 0.7f : -1.0f);
+        EXPECT_EQ(Access::JumpBuffer(*myController), row.myKept ? 0.8f : -1.0f);
+        EXPECT_EQ(Access::SlideBuffer(*myController), row.myKept ? 0.7f : -1.0f);
     }
 }
 
@@ -306,7 +306,7 @@ TEST_F(PlayerActionTest, APlungeDropsLandsAndJumpsAgainWithoutTheLandingSounds)
 TEST_F(PlayerActionTest, ALockedPickupRunsItsSequenceAndUnlocksOnce)
 {
     StartOnFloor("UE_Level1");
-    ASSERT_FALSE(myController->mySlideUnlocked);
+    ASSERT_FALSE(Access::SlideUnlocked(*myController));
     GameObject* pickup = Trigger("Pickup", {300.0f, 60.0f, 0.0f}, {40.0f, 60.0f, 40.0f}, 0x20);
     pickup->AddTag("Pickup_Slide");
     ScriptGraphComponent* graphs = myPlayer->AddComponent<ScriptGraphComponent>();
@@ -314,11 +314,11 @@ TEST_F(PlayerActionTest, ALockedPickupRunsItsSequenceAndUnlocksOnce)
     ASSERT_TRUE(StepUntil(State::AbilitySequenceSlide));
     Key(SDL_SCANCODE_D, false);
     EXPECT_NEAR(Position().x, 300.0f, 1e-3f) << "moved onto the pickup";
-    EXPECT_FALSE(myController->mySlideUnlocked);
+    EXPECT_FALSE(Access::SlideUnlocked(*myController));
     // The clip runs out: the pickup trigger, once.
-    for (int i = 0; i < 90 && !myController->mySequenceDone; ++i)
+    for (int i = 0; i < 90 && !Access::SequenceDone(*myController); ++i)
         Step();
-    EXPECT_TRUE(myController->mySlideUnlocked);
+    EXPECT_TRUE(Access::SlideUnlocked(*myController));
     const PinValue* pickupValue = graphs->GetArguments().find("Pickup") != graphs->GetArguments().end()
                                       ? &graphs->GetArguments().find("Pickup")->second
                                       : nullptr;
@@ -360,8 +360,8 @@ TEST_F(PlayerActionTest, TheFinalPickupEndsInTheOutroAndThePlayerLivesOnWithoutI
         Step();
     }
     EXPECT_EQ(Current(), State::FinalSequence);
-    EXPECT_TRUE(myController->mySequenceDone) << "the outro was asked for once";
-    EXPECT_TRUE(myController->myScreenShown);
+    EXPECT_TRUE(Access::SequenceDone(*myController)) << "the outro was asked for once";
+    EXPECT_TRUE(Access::ScreenShown(*myController));
 }
 
 TEST_F(PlayerActionTest, FourAlternatingEmotePressesWithinASecondEachStartTheEmote)
@@ -384,7 +384,7 @@ TEST_F(PlayerActionTest, FourAlternatingEmotePressesWithinASecondEachStartTheEmo
     Press(SDL_SCANCODE_1);
     Press(SDL_SCANCODE_2);
     EXPECT_EQ(Current(), State::Idle);
-    EXPECT_EQ(myController->myEmotePresses, 2) << "counting began again after the gap";
+    EXPECT_EQ(Access::EmotePresses(*myController), 2) << "counting began again after the gap";
 }
 
 TEST_F(PlayerActionTest, ResetTransformRestoresTheStartPoseAfterReparenting)
@@ -571,7 +571,7 @@ TEST_F(PlayerActionTest, ADiagonalStickInASlideJumpSteersOnlySideways)
     StartOnFloor();
     myPlayer->GetTransform().LookInDirection(Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f));
     myController->SetState(State::SlideJump);
-    myController->myInputLock = 0.0f;
+    Access::InputLock(*myController) = 0.0f;
     myCapsule->SetVelocity(Vector3f());
     Key(SDL_SCANCODE_D, true);
     Key(SDL_SCANCODE_W, true);

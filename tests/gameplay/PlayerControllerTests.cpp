@@ -22,20 +22,21 @@ TEST(PlayerControllerDefaults, TheConstructorSetsTheDocumentedValues)
 {
     PlayerControllerComponent controller;
     EXPECT_EQ(controller.GetCurrentState(), State::EMPTY);
-    EXPECT_EQ(controller.myCameraLift, 50.0f);
-    EXPECT_EQ(controller.myAirKickCharges, 3);
-    EXPECT_EQ(controller.myMinimumAirTime, 0.1f);
-    EXPECT_EQ(controller.myDeathScreenDelay, 0.5f);
-    EXPECT_EQ(controller.myDeathScreenFadeOut, 0.2f);
-    EXPECT_EQ(controller.myDeathScreenFadeIn, 0.1f);
-    EXPECT_EQ(controller.myDeathScreenCountdown, -1.0f);
-    EXPECT_EQ(controller.myJumpBuffer, -1.0f);
-    EXPECT_EQ(controller.mySlideBuffer, -1.0f);
-    EXPECT_EQ(controller.myStateTime, 0.0f);
-    EXPECT_EQ(controller.myInputLock, 0.0f);
-    EXPECT_FALSE(controller.mySlideUnlocked || controller.myAirKickUnlocked || controller.myPlungeUnlocked);
-    EXPECT_FALSE(controller.mySequenceDone || controller.myScreenShown || controller.myDanceFlag);
-    EXPECT_EQ(controller.mySettings.myJumpForce, 0.0f) << "settings stay 0 until loaded";
+    EXPECT_EQ(Access::CameraLift(controller), 50.0f);
+    EXPECT_EQ(Access::AirKickCharges(controller), 3);
+    EXPECT_EQ(Access::MinimumAirTime(controller), 0.1f);
+    EXPECT_EQ(Access::DeathScreenDelay(controller), 0.5f);
+    EXPECT_EQ(Access::DeathScreenFadeOut(controller), 0.2f);
+    EXPECT_EQ(Access::DeathScreenFadeIn(controller), 0.1f);
+    EXPECT_EQ(Access::DeathScreenCountdown(controller), -1.0f);
+    EXPECT_EQ(Access::JumpBuffer(controller), -1.0f);
+    EXPECT_EQ(Access::SlideBuffer(controller), -1.0f);
+    EXPECT_EQ(controller.GetStateTime(), 0.0f);
+    EXPECT_EQ(Access::InputLock(controller), 0.0f);
+    EXPECT_FALSE(Access::SlideUnlocked(controller) || Access::AirKickUnlocked(controller) ||
+                 Access::PlungeUnlocked(controller));
+    EXPECT_FALSE(Access::SequenceDone(controller) || Access::ScreenShown(controller) || controller.GetDanceFlag());
+    EXPECT_EQ(Access::Settings(controller).myJumpForce, 0.0f) << "settings stay 0 until loaded";
 
     PlayerMovementComponent movement;
     EXPECT_EQ(movement.myFacingThreshold, 0.95f);
@@ -53,12 +54,12 @@ TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
 
     // The game's file, as the table copies it.
     EXPECT_EQ(S.myJumpForce, 1000.0f);
-    EXPECT_EQ(myController->mySettings.myJumpForce, S.myJumpForce);
-    EXPECT_EQ(myController->mySettings.myMaxJumpHeight, S.myMaxJumpHeight);
-    EXPECT_EQ(myController->mySettings.myLedgeGrabPointHeightOffset, S.myLedgeGrabPointHeightOffset);
-    EXPECT_EQ(myController->mySettings.myAirborneDelay, S.myAirborneDelay);
-    EXPECT_EQ(myController->mySettings.myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
-    EXPECT_EQ(myController->mySettings.myMaxFearDistance, S.myMaxFearDistance);
+    EXPECT_EQ(Access::Settings(*myController).myJumpForce, S.myJumpForce);
+    EXPECT_EQ(Access::Settings(*myController).myMaxJumpHeight, S.myMaxJumpHeight);
+    EXPECT_EQ(Access::Settings(*myController).myLedgeGrabPointHeightOffset, S.myLedgeGrabPointHeightOffset);
+    EXPECT_EQ(Access::Settings(*myController).myAirborneDelay, S.myAirborneDelay);
+    EXPECT_EQ(Access::Settings(*myController).myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
+    EXPECT_EQ(Access::Settings(*myController).myMaxFearDistance, S.myMaxFearDistance);
     EXPECT_EQ(myMovement->myWalkMaxVelocity, 650.0f);
     EXPECT_EQ(myMovement->myWalkForce, S.myWalkForce);
     EXPECT_EQ(myMovement->myBreakFriction, S.myBreakFriction);
@@ -66,7 +67,7 @@ TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
     EXPECT_EQ(myMovement->myRotationSpeed, S.myRotationSpeed);
     EXPECT_EQ(myMovement->myBubbleEnterDuration, S.myBubbleEnterDuration);
     EXPECT_EQ(myMovement->myMaxJumpBreakCoEfficient, S.myMaxJumpBreakCoEfficient);
-    EXPECT_EQ(myController->mySettings.myStepHeight, 35.0f);
+    EXPECT_EQ(Access::Settings(*myController).myStepHeight, 35.0f);
     ASSERT_NE(myCapsule->GetController(), nullptr);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 35.0f);
     // Start lifts the player 500 so it drops onto the floor.
@@ -81,8 +82,8 @@ TEST_F(PlayerControllerTest, APartialSettingsFileLeavesTheRestAtZero)
     MakePlayer();
     Step();
     EXPECT_EQ(myMovement->myWalkForce, 1234.0f);
-    EXPECT_EQ(myController->mySettings.myJumpForce, 0.0f);
-    EXPECT_EQ(myController->mySettings.myStepHeight, 0.0f);
+    EXPECT_EQ(Access::Settings(*myController).myJumpForce, 0.0f);
+    EXPECT_EQ(Access::Settings(*myController).myStepHeight, 0.0f);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 0.0f);
     EXPECT_FALSE(myLog.Contains("PSET_PlayerSettings"));
 
@@ -106,7 +107,7 @@ TEST_F(PlayerControllerTest, MissingSettingsAreNamedAndLeaveEveryValueAtZero)
     EXPECT_EQ(Current(), State::Airborne);
     EXPECT_EQ(myController->GetPreviousState(), State::Idle);
     EXPECT_EQ(myMovement->myWalkMaxVelocity, 0.0f);
-    EXPECT_EQ(myController->mySettings.myJumpForce, 0.0f);
+    EXPECT_EQ(Access::Settings(*myController).myJumpForce, 0.0f);
 }
 
 TEST_F(PlayerControllerTest, UnlocksFollowTheSceneName)
@@ -126,9 +127,9 @@ TEST_F(PlayerControllerTest, UnlocksFollowTheSceneName)
         Start(c.myScene);
         MakePlayer();
         Step();
-        EXPECT_EQ(myController->mySlideUnlocked, c.mySlide);
-        EXPECT_EQ(myController->myAirKickUnlocked, c.myAirKick);
-        EXPECT_EQ(myController->myPlungeUnlocked, c.myPlunge);
+        EXPECT_EQ(Access::SlideUnlocked(*myController), c.mySlide);
+        EXPECT_EQ(Access::AirKickUnlocked(*myController), c.myAirKick);
+        EXPECT_EQ(Access::PlungeUnlocked(*myController), c.myPlunge);
     }
 }
 
@@ -179,19 +180,19 @@ TEST_F(PlayerControllerTest, AnAirKickWithoutChargesBecomesAirborne)
     MakePlayer();
     Settle();
     myController->SetState(State::Jump);
-    myController->myAirKickCharges = 0;
+    Access::AirKickCharges(*myController) = 0;
     myController->SetState(State::AirKick);
     EXPECT_EQ(Current(), State::Airborne);
     EXPECT_EQ(myController->GetPreviousState(), State::Jump);
-    EXPECT_EQ(myController->myAirKickCharges, 0);
+    EXPECT_EQ(Access::AirKickCharges(*myController), 0);
 
     // With charges it spends one.
-    myController->myAirKickCharges = 2;
+    Access::AirKickCharges(*myController) = 2;
     myController->SetState(State::AirKick);
     EXPECT_EQ(Current(), State::AirKick);
-    EXPECT_EQ(myController->myAirKickCharges, 1);
+    EXPECT_EQ(Access::AirKickCharges(*myController), 1);
     // Leaving Airborne cleared the buffers.
-    EXPECT_EQ(myController->myJumpBuffer, -1.0f);
+    EXPECT_EQ(Access::JumpBuffer(*myController), -1.0f);
 }
 
 TEST_F(PlayerControllerTest, AStateChangeKeepsItsReasonUntilTheNext)
@@ -208,7 +209,7 @@ TEST_F(PlayerControllerTest, AStateChangeKeepsItsReasonUntilTheNext)
     EXPECT_STREQ(myController->GetTransitionReason(), "test jump") << "no change, no new reason";
     myController->SetState(State::EMPTY, "refused");
     EXPECT_STREQ(myController->GetTransitionReason(), "test jump") << "a refused state keeps the last reason";
-    myController->myAirKickCharges = 0;
+    Access::AirKickCharges(*myController) = 0;
     myController->SetState(State::AirKick, "kick");
     EXPECT_STREQ(myController->GetTransitionReason(), "no air-kick charges left");
     BaseControllerComponent& base = *myController;
@@ -292,8 +293,8 @@ TEST_F(PlayerControllerTest, WalkingOffAnEdgeIdlesThenFallsAtTheAirborneDelay)
     }
     ASSERT_EQ(Current(), State::Airborne);
     EXPECT_EQ(myController->GetPreviousState(), State::Idle) << "without input Walking gives way to Idle";
-    EXPECT_GE(myController->myUngroundedTime, S.myAirborneDelay);
-    EXPECT_LT(myController->myUngroundedTime, S.myAirborneDelay + 1.0f / 60.0f + 1e-4f);
+    EXPECT_GE(Access::UngroundedTime(*myController), S.myAirborneDelay);
+    EXPECT_LT(Access::UngroundedTime(*myController), S.myAirborneDelay + 1.0f / 60.0f + 1e-4f);
 }
 
 TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
@@ -334,7 +335,7 @@ TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
     // The screen is shown after 0.5 s, the respawn follows at 0.6 s.
     const float dt = 1.0f / 60.0f;
     float time = 0.0f;
-    while (!myController->myScreenShown && time < 1.0f)
+    while (!Access::ScreenShown(*myController) && time < 1.0f)
     {
         Step(dt);
         time += dt;
@@ -349,8 +350,8 @@ TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
     EXPECT_EQ(Current(), State::Idle);
     EXPECT_EQ(myCheckpoints->myRespawns, 1);
     EXPECT_NEAR(Position().z, 300.0f, 1.0f);
-    EXPECT_GT(myController->myDeathScreenCountdown, 0.0f);
-    EXPECT_EQ(myController->myTimedEmitters.size(), 1u);
+    EXPECT_GT(Access::DeathScreenCountdown(*myController), 0.0f);
+    EXPECT_EQ(Access::TimedEmitters(*myController).size(), 1u);
 
     // Ground input is ignored until the countdown runs out.
     Key(SDL_SCANCODE_SPACE, true);
@@ -358,8 +359,8 @@ TEST_F(PlayerControllerTest, DeathPostsBothEventsFadesTheScreenAndRespawns)
     EXPECT_EQ(Current(), State::Idle);
     Key(SDL_SCANCODE_SPACE, false);
     Steps(40, dt);
-    EXPECT_LE(myController->myDeathScreenCountdown, 0.0f);
-    EXPECT_TRUE(myController->myTimedEmitters.empty());
+    EXPECT_LE(Access::DeathScreenCountdown(*myController), 0.0f);
+    EXPECT_TRUE(Access::TimedEmitters(*myController).empty());
     Key(SDL_SCANCODE_SPACE, true);
     Step(dt);
     EXPECT_EQ(Current(), State::Jump);
@@ -386,7 +387,7 @@ TEST_F(PlayerControllerTest, TwoTimedEmittersDueInOneFrameBothFire)
     myController->AddTimedEmitter(0.5f, "PES_Later");
     myController->AddTimedEmitter(0.04f, "PES_B");
     Steps(3); // 0.05 s
-    ASSERT_EQ(myController->myTimedEmitters.size(), 1u);
-    EXPECT_EQ(myController->myTimedEmitters[0].myEmitterName, "PES_Later");
-    EXPECT_NEAR(myController->myTimedEmitters[0].mySecondsLeft, 0.45f, 1e-4f);
+    ASSERT_EQ(Access::TimedEmitters(*myController).size(), 1u);
+    EXPECT_EQ(Access::TimedEmitters(*myController)[0].myEmitterName, "PES_Later");
+    EXPECT_NEAR(Access::TimedEmitters(*myController)[0].mySecondsLeft, 0.45f, 1e-4f);
 }

@@ -254,8 +254,8 @@ TEST_F(PlayerMovementTest, FearWithEqualDistancesIsAllOrNothingInsteadOfNaN)
     StartOnFloor();
     GameObject* watcher = Create("Watcher");
     watcher->AddTag("PatrollingWatcher");
-    myController->mySettings.myMinFearDistance = 500.0f;
-    myController->mySettings.myMaxFearDistance = 500.0f;
+    Access::Settings(*myController).myMinFearDistance = 500.0f;
+    Access::Settings(*myController).myMaxFearDistance = 500.0f;
     watcher->GetTransform().SetPosition(Position() + Vector3f(300.0f, 0.0f, 0.0f));
     EXPECT_EQ(myController->UpdateFear(), 1.0f);
     watcher->GetTransform().SetPosition(Position() + Vector3f(800.0f, 0.0f, 0.0f));
@@ -263,8 +263,8 @@ TEST_F(PlayerMovementTest, FearWithEqualDistancesIsAllOrNothingInsteadOfNaN)
     EXPECT_EQ(myMovement->myFear, 0.0f);
 
     // The ramp between the game's distances.
-    myController->mySettings.myMinFearDistance = S.myMinFearDistance;
-    myController->mySettings.myMaxFearDistance = S.myMaxFearDistance;
+    Access::Settings(*myController).myMinFearDistance = S.myMinFearDistance;
+    Access::Settings(*myController).myMaxFearDistance = S.myMaxFearDistance;
     const float middle = (S.myMinFearDistance + S.myMaxFearDistance) * 0.5f;
     watcher->GetTransform().SetPosition(Position() + Vector3f(middle, 0.0f, 0.0f));
     EXPECT_NEAR(myController->UpdateFear(), 0.5f, 1e-3f);

@@ -20,6 +20,7 @@
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "physics/components/RigidStaticComponent.h"
+#include "support/PlayerControllerTestAccess.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ namespace PlayerTest
 {
 using Vector2f = CommonUtilities::Vector2f;
 using Vector3f = CommonUtilities::Vector3f;
+using Access = PlayerControllerTestAccess;
 
 inline std::string GameSettingsText()
 {

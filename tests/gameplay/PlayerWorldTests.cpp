@@ -16,6 +16,7 @@
 #include "PlayerRig.h"
 #include "PlayerWorld.h"
 #include "RunFolder.h"
+#include "support/PlayerControllerTestAccess.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
@@ -41,6 +42,7 @@ namespace
 using PlayerWorld::Frame;
 using PlayerWorld::World;
 using State = EntityStateType;
+using Access = PlayerControllerTestAccess;
 constexpr float Gravity = 1964.0f; // cm/s²
 
 class PlayerWorldTest : public ::testing::Test
@@ -392,7 +394,7 @@ TEST_F(PlayerWorldTest, ALockedPickupHoldsTheCameraInItsSequenceAndUnlocksTheSli
 {
     std::unique_ptr<World> world = Start("pickup");
     PlayerControllerComponent* controller = world->GetController();
-    ASSERT_FALSE(controller->mySlideUnlocked) << "the first level starts without it";
+    ASSERT_FALSE(Access::SlideUnlocked(*controller)) << "the first level starts without it";
     while (!world->IsDone())
         world->Step();
     const std::vector<Frame>& frames = world->GetFrames();
@@ -400,7 +402,7 @@ TEST_F(PlayerWorldTest, ALockedPickupHoldsTheCameraInItsSequenceAndUnlocksTheSli
     ASSERT_LT(sequence + 1, frames.size());
     EXPECT_TRUE(frames[sequence + 1].myCameraHoldAfterSequence);
     EXPECT_EQ(frames[sequence + 1].myCameraMode, 6) << "the camera plays CSQ_Pickup_01";
-    EXPECT_TRUE(controller->mySlideUnlocked) << "the clip ran out and the pickup triggered";
+    EXPECT_TRUE(Access::SlideUnlocked(*controller)) << "the clip ran out and the pickup triggered";
 }
 
 TEST_F(PlayerWorldTest, TheFinalPickupPushesTheOutroOnceAndThePlayerRunsOnWithoutFault)
@@ -821,7 +823,7 @@ TEST_F(PlayerWorldTest, AnAbilityPickUpTakesInteractOnlyFromHalfASecond)
         SCOPED_TRACE(dt);
         std::unique_ptr<World> world = Start("pickup", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
         PlayerControllerComponent* controller = world->GetController();
-        ASSERT_TRUE(StepUntil(*world, 8.0f, [&] { return controller->mySlideUnlocked; }));
+        ASSERT_TRUE(StepUntil(*world, 8.0f, [&] { return Access::SlideUnlocked(*controller); }));
         auto* graphs = world->GetPlayer()->GetComponent<ScriptGraphComponent>();
         ASSERT_NE(graphs, nullptr);
         auto has = [&](const char* aName) { return graphs->GetArguments().count(aName) > 0; };
@@ -872,7 +874,7 @@ TEST_F(PlayerWorldTest, APickupOfAnAbilityAlreadyUnlockedIsIgnored)
     PlayerControllerComponent* controller = world->GetController();
     while (!world->IsDone())
         world->Step();
-    ASSERT_TRUE(controller->mySlideUnlocked) << "the second level starts with it";
+    ASSERT_TRUE(Access::SlideUnlocked(*controller)) << "the second level starts with it";
     const std::vector<Frame>& frames = world->GetFrames();
     EXPECT_EQ(First(frames, State::AbilitySequenceSlide), frames.size());
     EXPECT_GT(frames.back().myPosition.x, 400.0f) << "ran through it";

@@ -319,7 +319,7 @@ void Driver::Observe()
         seen.myState = seen.myController->GetCurrentState();
         seen.myStateTime = seen.myController->GetStateTime();
         seen.myPosition = seen.myPlayer->GetTransform().GetPosition();
-        if (GameObject* camera = seen.myController->myCameraObject)
+        if (GameObject* camera = seen.myController->GetCameraObject())
         {
             const Vector3f right = camera->GetTransform().GetRight();
             const Vector3f forward = camera->GetTransform().GetForward();
@@ -1145,7 +1145,7 @@ GameObject* Driver::NextBubble(const RouteStep& aStep) const
     for (GameObject* object : seen.myLevel->GetGameObjectManager()->GetGameObjects())
     {
         const DashBubbleComponent* bubble = object ? object->GetComponent<DashBubbleComponent>() : nullptr;
-        if (!bubble || !bubble->IsActive() || object == seen.myController->myDashBubble)
+        if (!bubble || !bubble->IsActive() || object == seen.myController->GetDashBubble())
             continue;
         const Vector3f offset = object->GetTransform().GetPosition() - seen.myPosition;
         const float along = offset.x * direction.x + offset.z * direction.z;

@@ -74,49 +74,15 @@ public:
     float GetStateTime() const { return myStateTime; }
     int GetAirKickCharges() const { return myAirKickCharges; }
 
-    // Sibling and camera links (found in OnStart).
-    PlayerMovementComponent* myMovement = nullptr;
-    AnimatorComponent* myAnimator = nullptr;
-    GameObject* myCameraObject = nullptr;
-    SoundComponent* mySound = nullptr;
-    GameCameraControllerComponent* myCameraController = nullptr;
-    CapsuleControllerComponent* myCapsule = nullptr;
-
-    // The tuning as the asset gives it (ApplySettings); the movement's share is copied to it.
-    PlayerSettings mySettings;
-
-    float myStateTime = 0.0f; // s since the last accepted change
-    float myInputLock = 0.0f; // s: air steering waits until the state time reaches it
-    float myCameraLift = 50.0f; // cm added to the camera's pending height shift per jump
-    float myUngroundedTime = 0.0f; // s
-    int myAirKickCharges = 3;
-    float myLandingHoldTime = 0.0f; // s
-    float myMinimumAirTime = 0.1f; // s in a state before a landing counts
-    float myGroundReferenceHeight = 0.0f; // cm
-    Vector3f myGrabPoint;
-    Vector3f myWallDirection;
-    GameObject* myLedgeObject = nullptr;
-    // The ledge let go of in the fall under way (only compared, never used): not grabbed again
-    // before the next change of state.
-    GameObject* myLetGoLedge = nullptr;
-    GameObject* myDashBubble = nullptr;
-    float myDeathScreenDelay = 0.5f; // s
-    float myDeathScreenFadeOut = 0.2f; // s
-    float myDeathScreenFadeIn = 0.1f; // s
-    float myDeathScreenCountdown = -1.0f; // s; while positive ground input is ignored
-    float myJumpBuffer = -1.0f; // s
-    float mySlideBuffer = -1.0f; // s
-    std::array<std::shared_ptr<AnimationAsset>, 3> myPickupClips;
-    bool mySequenceDone = false;
-    bool myScreenShown = false;
-    bool myDanceFlag = false;
-    int myEmotePresses = 0;
-    float myLastEmotePress = 0.0f; // s of engine time
-    bool mySlideUnlocked = false;
-    bool myAirKickUnlocked = false;
-    bool myPlungeUnlocked = false;
+    // The dash bubble the player is in or was last drawn to; null once it dashed out.
+    GameObject* GetDashBubble() const { return myDashBubble; }
+    // The camera object found in OnStart (tagged "Camera"); null without one.
+    GameObject* GetCameraObject() const { return myCameraObject; }
 
 private:
+    // The tests set and read the runtime state through this (tests/support/).
+    friend struct PlayerControllerTestAccess;
+
     // ---- The states: each row says what a state does on entry, each frame, on exit and with the
     // frame's input; a null entry does nothing. The table is PlayerStateTable.cpp, which says how
     // the files lie.
@@ -283,7 +249,48 @@ private:
     void BindPhysicsListener();
     void ProcessPhysicsEvents();
 
-public:
+    // Sibling and camera links (found in OnStart).
+    PlayerMovementComponent* myMovement = nullptr;
+    AnimatorComponent* myAnimator = nullptr;
+    GameObject* myCameraObject = nullptr;
+    SoundComponent* mySound = nullptr;
+    GameCameraControllerComponent* myCameraController = nullptr;
+    CapsuleControllerComponent* myCapsule = nullptr;
+
+    // The tuning as the asset gives it (ApplySettings); the movement's share is copied to it.
+    PlayerSettings mySettings;
+
+    float myStateTime = 0.0f;      // s since the last accepted change
+    float myInputLock = 0.0f;      // s: air steering waits until the state time reaches it
+    float myCameraLift = 50.0f;    // cm added to the camera's pending height shift per jump
+    float myUngroundedTime = 0.0f; // s
+    int myAirKickCharges = 3;
+    float myLandingHoldTime = 0.0f;       // s
+    float myMinimumAirTime = 0.1f;        // s in a state before a landing counts
+    float myGroundReferenceHeight = 0.0f; // cm
+    Vector3f myGrabPoint;
+    Vector3f myWallDirection;
+    GameObject* myLedgeObject = nullptr;
+    // The ledge let go of in the fall under way (only compared, never used): not grabbed again
+    // before the next change of state.
+    GameObject* myLetGoLedge = nullptr;
+    GameObject* myDashBubble = nullptr;
+    float myDeathScreenDelay = 0.5f;      // s
+    float myDeathScreenFadeOut = 0.2f;    // s
+    float myDeathScreenFadeIn = 0.1f;     // s
+    float myDeathScreenCountdown = -1.0f; // s; while positive ground input is ignored
+    float myJumpBuffer = -1.0f;           // s
+    float mySlideBuffer = -1.0f;          // s
+    std::array<std::shared_ptr<AnimationAsset>, 3> myPickupClips;
+    bool mySequenceDone = false;
+    bool myScreenShown = false;
+    bool myDanceFlag = false;
+    int myEmotePresses = 0;
+    float myLastEmotePress = 0.0f; // s of engine time
+    bool mySlideUnlocked = false;
+    bool myAirKickUnlocked = false;
+    bool myPlungeUnlocked = false;
+
     struct TimedEmitter
     {
         float mySecondsLeft = 0.0f;
@@ -293,7 +300,6 @@ public:
     CommonUtilities::TEventListener myAnimationListener;
     std::vector<TimedEmitter> myTimedEmitters;
 
-private:
     // The table the state changes and the frame go through; set at construction.
     const StateTable* myStates = nullptr;
     const char* myTransitionReason = "";
