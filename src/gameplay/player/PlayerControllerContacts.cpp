@@ -5,6 +5,7 @@
 
 #include "foundation/StringHash.h"
 #include "gameplay/AnimatorComponent.h"
+#include "gameplay/player/PlayerContactLayers.h"
 #include "gameplay/props/DashBubbleComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "physics/EventIds.h"
@@ -15,15 +16,6 @@
 #include <any>
 
 using State = EntityStateType;
-
-namespace
-{
-constexpr std::uint32_t ContactBubble = 0x08;
-constexpr std::uint32_t ContactHazard = 0x10;
-constexpr std::uint32_t ContactPickup = 0x20;
-constexpr std::uint32_t ContactElectric = 0x40;
-constexpr std::uint32_t ContactFinalPickup = 0x80;
-} // namespace
 
 // ---- Binding, built in OnStart ----
 
@@ -64,9 +56,9 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
             continue;
         const std::uint32_t layer = contact->otherCollider->GetLayer();
         GameObject* other = contact->otherActor ? contact->otherActor->GetOwner() : contact->otherCollider->GetOwner();
-        if (layer & ContactHazard)
+        if (layer & PlayerContactLayer::Hazard)
         {
-            if (layer & ContactElectric)
+            if (layer & PlayerContactLayer::Electric)
                 Die(true);
             else
             {
@@ -75,7 +67,7 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
                 Die(false);
             }
         }
-        else if (layer & ContactBubble)
+        else if (layer & PlayerContactLayer::Bubble)
         {
             if (myCurrentState == State::BubbleStasis || myCurrentState == State::BubbleEnter ||
                 myCurrentState == State::Dead)
@@ -91,7 +83,7 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
         // that never respawns; only the hazard rule (which keeps the death) still applies then.
         else if (myCurrentState == State::Dead)
             continue;
-        else if (layer & ContactPickup)
+        else if (layer & PlayerContactLayer::Pickup)
         {
             if (!other)
                 continue;
@@ -117,7 +109,7 @@ void PlayerControllerComponent::ProcessPhysicsEvents()
                 break;
             }
         }
-        else if ((layer & ContactFinalPickup) && other && myCapsule)
+        else if ((layer & PlayerContactLayer::FinalPickup) && other && myCapsule)
             ReachFinalPickup(*other);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "assets/AssetRegistry.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/player/PlayerContactLayers.h"
 #include "gameplay/player/PlayerMovementComponent.h"
 #include "gameplay/props/SelfDestroyTimerComponent.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -32,7 +33,6 @@ namespace
 {
 constexpr float PlayerBufferTime = 1.0f;  // s a buffered press waits for the landing
 constexpr float PlayerLandingHold = 0.2f; // s the camera keeps its height after a landing
-constexpr std::uint32_t ContactHazard = 0x10;
 
 Vector3f FlatOf(const Vector3f& aVector)
 {
@@ -212,7 +212,7 @@ bool PlayerControllerComponent::TryWallKick()
     if (!physicsScene->SweepSingle(physics::Geometry::Sphere(radius), start, Quaternion(), forward, 100.0f, &hit, 0x15,
                                    true, physics::LayerFilterNoTriggers))
         return false;
-    if (!hit.hasPosition || !hit.hasNormal || (HitLayer(hit) & ContactHazard) != 0)
+    if (!hit.hasPosition || !hit.hasNormal || (HitLayer(hit) & PlayerContactLayer::Hazard) != 0)
         return false;
     Vector3f n = hit.normal;
     if (n.x == 0.0f && n.z == 0.0f)
@@ -262,14 +262,14 @@ void PlayerControllerComponent::TryLedgeGrab()
     physics::QueryHit hit;
     if (physicsScene->SweepSingle(capsule, pos + up * r, upright, -up, mySettings.myLedgeMinAirHeight, &hit, 1, true,
                                   physics::LayerFilter) &&
-        (HitLayer(hit) & ContactHazard) == 0)
+        (HitLayer(hit) & PlayerContactLayer::Hazard) == 0)
         return;
 
     physics::QueryHit wall;
     if (!physicsScene->SweepSingle(capsule, pos - forward * r + Vector3f(0.0f, h * 0.5f, 0.0f), upright, forward,
                                    r * 0.5f + mySettings.myLedgeGrabDistance, &wall, 0x11, true,
                                    physics::LayerFilter) ||
-        !wall.hasPosition || !wall.hasNormal || (HitLayer(wall) & ContactHazard) != 0)
+        !wall.hasPosition || !wall.hasNormal || (HitLayer(wall) & PlayerContactLayer::Hazard) != 0)
         return;
     const Vector3f w = wall.position;
     const Vector3f n = wall.normal;
@@ -279,7 +279,7 @@ void PlayerControllerComponent::TryLedgeGrab()
     const float slopeLimit = std::cos(mySettings.myLedgeAllowedSlopeAngle * std::numbers::pi_v<float> / 180.0f);
     if (!physicsScene->Raycast(top, Vector3f(0.0f, -1.0f, 0.0f), mySettings.myLedgeHeight, &topHit, 0x11,
                                physics::LayerFilterNoTriggers) ||
-        !topHit.hasPosition || !topHit.hasNormal || (HitLayer(topHit) & ContactHazard) != 0 ||
+        !topHit.hasPosition || !topHit.hasNormal || (HitLayer(topHit) & PlayerContactLayer::Hazard) != 0 ||
         CommonUtilities::DistanceSqr(top, topHit.position) < 1.0f || topHit.normal.y < slopeLimit)
         return;
 
@@ -291,7 +291,7 @@ void PlayerControllerComponent::TryLedgeGrab()
     if (!physicsScene->SweepSingle(physics::Geometry::Sphere(r), Vector3f(w.x, pos.y + mySettings.myLedgeHeight, w.z),
                                    Quaternion(), Vector3f(0.0f, -1.0f, 0.0f), mySettings.myLedgeHeight, &edge, 0x11,
                                    true, physics::LayerFilter) ||
-        !edge.hasPosition || !edge.hasNormal || (HitLayer(edge) & ContactHazard) != 0 ||
+        !edge.hasPosition || !edge.hasNormal || (HitLayer(edge) & PlayerContactLayer::Hazard) != 0 ||
         edge.position.y - pos.y < mySettings.myLedgeMinHeight)
         return;
 
