@@ -190,6 +190,8 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
             const spvc_type image = spvc_compiler_get_type_handle(compiler, found->second);
             texture.myTarget = TargetOf(image);
             texture.myIsShadow = spvc_type_get_image_is_depth(image);
+            if (spvc_type_get_num_array_dimensions(image) == 1)
+                texture.myArraySize = std::max(static_cast<std::uint32_t>(spvc_type_get_array_dimension(image, 0)), 1u);
         }
         // Unique, and free of HLSL names that GLSL reserves (anything with "__").
         texture.myUniformName = "vimo_t" + std::to_string(texture.myTextureRegister) +

@@ -36,6 +36,9 @@ struct GlslTexture
     GlslTextureTarget myTarget = GlslTextureTarget::Texture2D;
     // Compared against a reference (SampleCmp): it needs a comparison sampler.
     bool myIsShadow = false;
+    // An array of textures (HLSL "Texture2D maps[8] : register(t63)") is one uniform array whose
+    // element k reads register myTextureRegister + k.
+    std::uint32_t myArraySize = 1;
 };
 
 // A vertex-stage input: the semantic split into name and index ("TEXCOORD1" → "TEXCOORD", 1).

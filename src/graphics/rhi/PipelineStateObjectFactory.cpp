@@ -139,6 +139,7 @@ RhiShaderDesc ToShaderDesc(std::string aName, const GlslStage& aStage)
         out.mySamplerRegister = texture.mySamplerRegister < 0 ? 0u : static_cast<std::uint32_t>(texture.mySamplerRegister);
         out.myKind = ToRhiKind(texture.myTarget);
         out.myIsShadow = texture.myIsShadow;
+        out.myArraySize = texture.myArraySize;
         desc.myTextures.push_back(std::move(out));
     }
     return desc;

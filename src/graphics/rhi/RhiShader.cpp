@@ -3,6 +3,7 @@
 #include "foundation/GraphicsLogCategories.h"
 
 #include <epoxy/gl.h>
+#include <fmt/format.h>
 
 #include <utility>
 
@@ -96,22 +97,29 @@ void RhiShader::CreateGL()
     const std::uint32_t unitBase = GetUnitBase(myDesc.myStage);
     for (const RhiShaderTexture& texture : myDesc.myTextures)
     {
-        const GLint location = glGetUniformLocation(program, texture.myUniformName.c_str());
-        if (location < 0)
-            continue; // not read by the code that survived compilation
-        if (myTextureUnits.size() >= UnitsPerStage)
+        // An array's elements each take a unit of their own, for consecutive registers.
+        for (std::uint32_t element = 0; element < texture.myArraySize; ++element)
         {
-            LogRhi.Log(Logger::LogLevel::Error, "Shader '{}' reads more than {} textures.", myDesc.myName, UnitsPerStage);
-            break;
+            const std::string name =
+                texture.myArraySize > 1 ? fmt::format("{}[{}]", texture.myUniformName, element) : texture.myUniformName;
+            const GLint location = glGetUniformLocation(program, name.c_str());
+            if (location < 0)
+                continue; // not read by the code that survived compilation
+            if (myTextureUnits.size() >= UnitsPerStage)
+            {
+                LogRhi.Log(Logger::LogLevel::Error, "Shader '{}' reads more than {} textures.", myDesc.myName,
+                           UnitsPerStage);
+                break;
+            }
+            TextureUnit unit;
+            unit.myUnit = unitBase + static_cast<std::uint32_t>(myTextureUnits.size());
+            unit.myTextureRegister = texture.myTextureRegister + element;
+            unit.mySamplerRegister = texture.mySamplerRegister;
+            unit.myKind = texture.myKind;
+            unit.myIsShadow = texture.myIsShadow;
+            glProgramUniform1i(program, location, static_cast<GLint>(unit.myUnit));
+            myTextureUnits.push_back(unit);
         }
-        TextureUnit unit;
-        unit.myUnit = unitBase + static_cast<std::uint32_t>(myTextureUnits.size());
-        unit.myTextureRegister = texture.myTextureRegister;
-        unit.mySamplerRegister = texture.mySamplerRegister;
-        unit.myKind = texture.myKind;
-        unit.myIsShadow = texture.myIsShadow;
-        glProgramUniform1i(program, location, static_cast<GLint>(unit.myUnit));
-        myTextureUnits.push_back(unit);
     }
     myDesc.myGlsl.clear();
     myDesc.myGlsl.shrink_to_fit();

@@ -250,15 +250,23 @@ ShaderInfo Reflect(const void* aBytes, std::size_t aByteCount)
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_IMAGE, &list, &count);
     for (std::size_t i = 0; i < count; ++i)
     {
-        ShaderTextureBinding texture;
-        texture.myName = list[i].name ? list[i].name : "";
-        texture.myRegister = Binding(compiler, list[i]);
-        texture.myDimension = DimensionOf(spvc_compiler_get_type_handle(compiler, list[i].type_id));
-        const bool seen = std::any_of(info.myTextures.begin(), info.myTextures.end(), [&](const ShaderTextureBinding& t) {
-            return t.myName == texture.myName && t.myRegister == texture.myRegister;
-        });
-        if (!seen)
-            info.myTextures.push_back(std::move(texture));
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+        // An array of textures reads one register per element, from its binding on.
+        const std::uint32_t elements = spvc_type_get_num_array_dimensions(type) == 1
+                                           ? std::max(static_cast<std::uint32_t>(spvc_type_get_array_dimension(type, 0)), 1u)
+                                           : 1u;
+        for (std::uint32_t element = 0; element < elements; ++element)
+        {
+            ShaderTextureBinding texture;
+            texture.myName = list[i].name ? list[i].name : "";
+            texture.myRegister = Binding(compiler, list[i]) + element;
+            texture.myDimension = DimensionOf(type);
+            const bool seen = std::any_of(info.myTextures.begin(), info.myTextures.end(), [&](const ShaderTextureBinding& t) {
+                return t.myName == texture.myName && t.myRegister == texture.myRegister;
+            });
+            if (!seen)
+                info.myTextures.push_back(std::move(texture));
+        }
     }
     spvc_resources_get_resource_list_for_type(resources, SPVC_RESOURCE_TYPE_SEPARATE_SAMPLERS, &list, &count);
     for (std::size_t i = 0; i < count; ++i)

@@ -61,6 +61,22 @@ TEST(GlslTranslator, EveryTextureAndSamplerPairBecomesOneNamedCombinedSamplerWit
         << stage.mySource;
 }
 
+TEST(GlslTranslator, AnArrayOfTexturesIsOneUniformArrayWithItsFirstRegisterAndItsSize)
+{
+    const GlslStage stage = TranslateFixture("TextureArray_PS.hlsl", ShaderType::Pixel);
+    ASSERT_EQ(stage.myTextures.size(), 1u) << stage.mySource;
+    const GlslTexture& colors = stage.myTextures.front();
+    EXPECT_EQ(colors.myTextureRegister, 20u);
+    EXPECT_EQ(colors.myArraySize, 4u);
+    EXPECT_NE(stage.mySource.find("uniform sampler2D " + colors.myUniformName + "[4];"), std::string::npos)
+        << stage.mySource;
+
+    // A single texture is an array of one.
+    const GlslStage single = TranslateFixture("Samplers_PS.hlsl", ShaderType::Pixel);
+    for (const GlslTexture& texture : single.myTextures)
+        EXPECT_EQ(texture.myArraySize, 1u) << texture.myUniformName;
+}
+
 TEST(GlslTranslator, VertexInputsCarryTheirSemanticsSplitIntoNameAndIndexInLocationOrder)
 {
     const GlslStage stage = TranslateFixture("Stage_VS.hlsl", ShaderType::Vertex);

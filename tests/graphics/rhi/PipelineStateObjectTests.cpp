@@ -30,6 +30,7 @@ protected:
             ourFullScreenVS = CompileFixture("FullScreen_VS.hlsl", ShaderType::Vertex);
             ourPixelPositionPS = CompileFixture("PixelPosition_PS.hlsl", ShaderType::Pixel);
             ourRegistersPS = CompileFixture("Registers_PS.hlsl", ShaderType::Pixel);
+            ourTextureArrayPS = CompileFixture("TextureArray_PS.hlsl", ShaderType::Pixel);
             ourShadersReady = true;
         }
     }
@@ -66,7 +67,7 @@ protected:
 
     static inline bool ourShadersReady = false;
     static inline Shader ourTriangleVS, ourColorPS, ourStageVS, ourStagePS, ourProjectedVS, ourFullScreenVS,
-        ourPixelPositionPS, ourRegistersPS;
+        ourPixelPositionPS, ourRegistersPS, ourTextureArrayPS;
 };
 
 TEST_F(PsoCreationTest, APixelShaderAloneMakesOnlyThePixelStage)
@@ -600,5 +601,53 @@ TEST_F(PsoPixelTest, TexturesAndSamplersReachTheirRegistersIncludingAComparisonS
     };
     EXPECT_EQ(draw(0.5f), 0x2080C0FFu);
     EXPECT_EQ(draw(1.5f), 0x2080C000u);
+}
+
+TEST_F(PsoPixelTest, AnArrayOfTexturesReadsElementKFromRegisterTPlusKByAnIndexTheShaderIsGiven)
+{
+    // t20-t22 hold one colour each; t23 is left empty and reads as the RHI's zero texture.
+    const std::uint32_t colors[3] = {0x102030FFu, 0x405060FFu, 0x708090FFu};
+    std::vector<std::shared_ptr<Texture>> textures;
+    for (const std::uint32_t color : colors)
+    {
+        std::vector<RhiSubresourceData> texel(1);
+        texel[0].myBytes = {std::byte(color >> 24), std::byte((color >> 16) & 0xFF), std::byte((color >> 8) & 0xFF),
+                            std::byte(color & 0xFF)};
+        textures.push_back(MakeTexture("Color", 1, 1, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, texel));
+    }
+
+    PipelineStateObjectDesc desc = Desc("TextureArray", &ourFullScreenVS, &ourTextureArrayPS);
+    desc.myPrimitiveTopology = PrimitiveTopology::TriangleStrip;
+    desc.myRasterizerState = RasterizerState::FillSolidCullNone;
+    const PipelineStateObject pso = Make(desc);
+    const GPUBuffer depth = Constants("Depth", {0.5f, 0.0f, 0.0f, 0.0f});
+
+    const struct
+    {
+        std::uint32_t myIndex;
+        std::uint32_t myExpected;
+    } cases[] = {{0, colors[0]}, {1, colors[1]}, {2, colors[2]}, {3, 0x00000000u}, {1, colors[1]}};
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.myIndex);
+        std::uint32_t index[4] = {testCase.myIndex, 0, 0, 0};
+        GPUBuffer indexBuffer;
+        ASSERT_TRUE(Rhi().CreateConstantBuffer("Index", sizeof(index), indexBuffer));
+        GraphicsCommandList list;
+        Rhi().CreateGraphicsCommandList("Main Command List", &list);
+        list.UpdateBuffer(indexBuffer, index, sizeof(index));
+        BackBuffer().myClearColor = {1.0f, 1.0f, 1.0f, 1.0f};
+        list.ClearRenderTarget(BackBuffer());
+        list.SetRenderTarget(&BackBuffer(), nullptr);
+        list.SetPSO(pso);
+        list.SetConstantBuffer(depth, 0, ShaderStageFlags::Vertex);
+        list.SetConstantBuffer(indexBuffer, 1, ShaderStageFlags::Pixel);
+        const Texture* bound[4] = {textures[0].get(), textures[1].get(), textures[2].get(), nullptr};
+        list.SetTextures(bound, 4, 20, ShaderStageFlags::Pixel);
+        list.Draw(4);
+        list.Finish();
+        Rhi().ExecuteCommandList(&list);
+        EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), testCase.myExpected);
+    }
 }
 } // namespace

@@ -100,6 +100,18 @@ TEST(ShaderReflection, TextureDimensionsAreOneTwoAndThreeWithArraysAsOther)
     }
 }
 
+TEST(ShaderReflection, AnArrayOfTexturesReadsOneRegisterPerElement)
+{
+    const ShaderInfo info = ReflectFixture("TextureArray_PS.hlsl", ShaderType::Pixel);
+    ASSERT_EQ(info.myTextures.size(), 4u);
+    for (std::uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(info.myTextures[i].myName, "Colors");
+        EXPECT_EQ(info.myTextures[i].myRegister, 20u + i);
+        EXPECT_EQ(info.myTextures[i].myDimension, TextureDimension::Texture2D);
+    }
+}
+
 TEST(ShaderReflection, AGappedBufferKeepsTheRunningSumAndArraysCountOneElement)
 {
     const ShaderInfo info = ReflectFixture("Gapped_PS.hlsl", ShaderType::Pixel);
