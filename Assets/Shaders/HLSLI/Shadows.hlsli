@@ -1,29 +1,14 @@
 #pragma once
 // The batch's shadow maps: eight 2-D maps (directional and spot lights, t63-t70) and eight cube
-// maps (point lights, t71-t78), one per light record. GLSL may index an array of samplers only
-// with a dynamically uniform value, so the maps are separate textures and a light's map is chosen
-// by its index in the code. An empty register (no shadows, or the light's shadow work was skipped)
-// has no size and counts as fully lit. Compared through "ShadowSampler" (s6) with 3 × 3 PCF.
+// maps (point lights, t71-t78), one per light record, as two arrays indexed by the record. An
+// empty register (no shadows, or the light's shadow work was skipped) reads the RHI's 1 x 1 map.
+// Compared through "ShadowSampler" (s6) with 3 x 3 PCF.
 #include "../Buffers/LightBuffer.hlsli"
 #include "Common.hlsli"
 #include "Samplers.hlsli"
 
-Texture2D ShadowMap2D0 : register(t63);
-Texture2D ShadowMap2D1 : register(t64);
-Texture2D ShadowMap2D2 : register(t65);
-Texture2D ShadowMap2D3 : register(t66);
-Texture2D ShadowMap2D4 : register(t67);
-Texture2D ShadowMap2D5 : register(t68);
-Texture2D ShadowMap2D6 : register(t69);
-Texture2D ShadowMap2D7 : register(t70);
-TextureCube ShadowMapCube0 : register(t71);
-TextureCube ShadowMapCube1 : register(t72);
-TextureCube ShadowMapCube2 : register(t73);
-TextureCube ShadowMapCube3 : register(t74);
-TextureCube ShadowMapCube4 : register(t75);
-TextureCube ShadowMapCube5 : register(t76);
-TextureCube ShadowMapCube6 : register(t77);
-TextureCube ShadowMapCube7 : register(t78);
+Texture2D ShadowMaps2D[MAX_LIGHTS_PER_BATCH] : register(t63);
+TextureCube ShadowMapsCube[MAX_LIGHTS_PER_BATCH] : register(t71);
 
 // A filtered lookup weighs map texels around the receiver, and where the receiver's surface tilts
 // away from the map's depth axis those texels hold that same surface nearer than the receiver:
@@ -42,11 +27,10 @@ float3 ShadowLookupPosition(float3 aPosition, float3 aNormal, float3 aDepthAxis,
     return aPosition + aNormal * (aTexelSize * (SHADOW_FILTER_REACH * sine + SHADOW_NORMAL_OFFSET));
 }
 
-float PCF2D(Texture2D aMap, LightRecord aLight, float3 aPosition, float3 aNormal)
+float PCF2D(Texture2D aMap, uint2 aSize, LightRecord aLight, float3 aPosition, float3 aNormal)
 {
-    uint width = 0;
-    uint height = 0;
-    aMap.GetDimensions(width, height);
+    const uint width = aSize.x;
+    const uint height = aSize.y;
     if (width == 0)
         return 1.0f;
     // One texel's world size at the receiver: the projection's w is 1 for orthographic maps and
@@ -77,11 +61,9 @@ float PCF2D(Texture2D aMap, LightRecord aLight, float3 aPosition, float3 aNormal
     return lit / 9.0f;
 }
 
-float PCFCube(TextureCube aMap, LightRecord aLight, float3 aPosition, float3 aNormal)
+float PCFCube(TextureCube aMap, uint aWidth, LightRecord aLight, float3 aPosition, float3 aNormal)
 {
-    uint width = 0;
-    uint height = 0;
-    aMap.GetDimensions(width, height);
+    const uint width = aWidth;
     if (width == 0)
         return 1.0f;
     // Each face stores the depth along its own axis, a 90-degree projection: a texel at the
@@ -115,42 +97,59 @@ float PCFCube(TextureCube aMap, LightRecord aLight, float3 aPosition, float3 aNo
     return lit / 9.0f;
 }
 
-// How much of each record's light reaches aPosition, a surface with geometric normal aNormal,
-// through the record's own map (1 lit, 0 shadowed; 1 for a record without a map). llvmpipe runs
-// both sides of a branch, masked, so choosing a map by the record's index inside the light loop
-// would make all eight lookups for every light: here each map is read once, straight from its
-// register.
-struct ShadowFactors
+// The records of one light type, one bit each (bit i for record i), up to the batch's first
+// unused record.
+uint RecordsOfType(int aType)
 {
-    float Values[MAX_LIGHTS_PER_BATCH];
-};
-
-ShadowFactors Shadows2D(float3 aPosition, float3 aNormal)
-{
-    ShadowFactors shadows;
-    shadows.Values[0] = PCF2D(ShadowMap2D0, LB_Lights[0], aPosition, aNormal);
-    shadows.Values[1] = PCF2D(ShadowMap2D1, LB_Lights[1], aPosition, aNormal);
-    shadows.Values[2] = PCF2D(ShadowMap2D2, LB_Lights[2], aPosition, aNormal);
-    shadows.Values[3] = PCF2D(ShadowMap2D3, LB_Lights[3], aPosition, aNormal);
-    shadows.Values[4] = PCF2D(ShadowMap2D4, LB_Lights[4], aPosition, aNormal);
-    shadows.Values[5] = PCF2D(ShadowMap2D5, LB_Lights[5], aPosition, aNormal);
-    shadows.Values[6] = PCF2D(ShadowMap2D6, LB_Lights[6], aPosition, aNormal);
-    shadows.Values[7] = PCF2D(ShadowMap2D7, LB_Lights[7], aPosition, aNormal);
-    return shadows;
+    uint records = 0;
+    [loop] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    {
+        if (LB_Lights[i].LightType == LIGHT_TYPE_NONE)
+            break;
+        if (LB_Lights[i].LightType == aType)
+            records |= 1u << i;
+    }
+    return records;
 }
 
-// The same through the point lights' cubes, compared by the depth each light's projection gives
-// the distance along the direction's major axis.
-ShadowFactors ShadowsCube(float3 aPosition, float3 aNormal)
+// The size of record i's map. Each map's size is asked by its own register: llvmpipe answers a
+// size asked through an index computed in the shader wrongly for cube maps.
+uint2 ShadowMapSize2D(uint anIndex)
 {
-    ShadowFactors shadows;
-    shadows.Values[0] = PCFCube(ShadowMapCube0, LB_Lights[0], aPosition, aNormal);
-    shadows.Values[1] = PCFCube(ShadowMapCube1, LB_Lights[1], aPosition, aNormal);
-    shadows.Values[2] = PCFCube(ShadowMapCube2, LB_Lights[2], aPosition, aNormal);
-    shadows.Values[3] = PCFCube(ShadowMapCube3, LB_Lights[3], aPosition, aNormal);
-    shadows.Values[4] = PCFCube(ShadowMapCube4, LB_Lights[4], aPosition, aNormal);
-    shadows.Values[5] = PCFCube(ShadowMapCube5, LB_Lights[5], aPosition, aNormal);
-    shadows.Values[6] = PCFCube(ShadowMapCube6, LB_Lights[6], aPosition, aNormal);
-    shadows.Values[7] = PCFCube(ShadowMapCube7, LB_Lights[7], aPosition, aNormal);
-    return shadows;
+    uint2 size = uint2(0, 0);
+    [unroll] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    {
+        uint2 mapSize = uint2(0, 0);
+        ShadowMaps2D[i].GetDimensions(mapSize.x, mapSize.y);
+        size = i == anIndex ? mapSize : size;
+    }
+    return size;
+}
+
+uint ShadowMapSizeCube(uint anIndex)
+{
+    uint size = 0;
+    [unroll] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    {
+        uint2 mapSize = uint2(0, 0);
+        ShadowMapsCube[i].GetDimensions(mapSize.x, mapSize.y);
+        size = i == anIndex ? mapSize.x : size;
+    }
+    return size;
+}
+
+// How much of record i's light reaches aPosition, a surface with geometric normal aNormal, through
+// the record's own map (1 lit, 0 shadowed). The index is the same for every pixel of the draw, so
+// a map is chosen without reading the others; llvmpipe runs both sides of any branch, masked, so
+// the light passes loop over their own records only (RecordsOfType) and read one map each.
+float Shadow2D(uint anIndex, float3 aPosition, float3 aNormal)
+{
+    return PCF2D(ShadowMaps2D[anIndex], ShadowMapSize2D(anIndex), LB_Lights[anIndex], aPosition, aNormal);
+}
+
+// The same through a point light's cube, compared by the depth its projection gives the distance
+// along the direction's major axis.
+float ShadowCube(uint anIndex, float3 aPosition, float3 aNormal)
+{
+    return PCFCube(ShadowMapsCube[anIndex], ShadowMapSizeCube(anIndex), LB_Lights[anIndex], aPosition, aNormal);
 }

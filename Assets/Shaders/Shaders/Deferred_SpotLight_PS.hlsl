@@ -7,14 +7,19 @@ float4 main(FullScreenToPixel input) : SV_Target
     if (!ReadSurface(input, surface))
         return float4(0.0f, 0.0f, 0.0f, 0.0f);
     float3 light = float3(0.0f, 0.0f, 0.0f);
-    const ShadowFactors shadows = Shadows2D(surface.Position, surface.GeometricNormal);
-    [loop] for (uint i = 0; i < MAX_LIGHTS_PER_BATCH; ++i)
+    uint records = RecordsOfType(LIGHT_TYPE_SPOT);
+    if (records != 0)
     {
-        // The records are filled from the first: the rest of the batch is unused.
-        if (LB_Lights[i].LightType == LIGHT_TYPE_NONE)
-            break;
-        if (LB_Lights[i].LightType == LIGHT_TYPE_SPOT)
-            light += ShadeSpot(surface, i, shadows.Values[i]);
+        // The test ends the pass, so no pass runs with no record left (a loop body runs once more
+        // before a test at its start stops it).
+        [loop] for (;;)
+        {
+            const uint i = firstbitlow(records);
+            light += ShadeSpot(surface, i, Shadow2D(i, surface.Position, surface.GeometricNormal));
+            records &= records - 1u;
+            if (records == 0)
+                break;
+        }
     }
     return float4(light, 0.0f);
 }
