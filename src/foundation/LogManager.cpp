@@ -50,6 +50,7 @@ struct FileChoice
 {
     std::mutex myMutex;
     std::filesystem::path myPath; // empty: the executable's
+    bool myUseConsole = true;
     bool myHasStarted = false;
 };
 
@@ -70,6 +71,16 @@ bool LogManager::SetFilePathBeforeStart(const std::filesystem::path& aPath)
     return true;
 }
 
+bool LogManager::SetConsoleBeforeStart(bool anEnabled)
+{
+    FileChoice& choice = TheFileChoice();
+    std::lock_guard lock(choice.myMutex);
+    if (choice.myHasStarted)
+        return false;
+    choice.myUseConsole = anEnabled;
+    return true;
+}
+
 LogManager& LogManager::Get()
 {
     static LogManager manager;
@@ -78,14 +89,15 @@ LogManager& LogManager::Get()
 
 LogManager::LogManager()
 {
-    myUseColours = isatty(STDERR_FILENO) == 1;
     // Known before the worker starts, so readers of the path never race the worker.
     {
         FileChoice& choice = TheFileChoice();
         std::lock_guard lock(choice.myMutex);
         choice.myHasStarted = true;
         myLogFilePath = choice.myPath.empty() ? LogFilePathForExecutable(ExecutablePath()) : choice.myPath;
+        myUseConsole = choice.myUseConsole;
     }
+    myUseColours = myUseConsole && isatty(STDERR_FILENO) == 1;
     myIsRunning = true;
     myThread = std::thread(&LogManager::WorkerLoop, this);
 }
@@ -143,8 +155,7 @@ LogRecordHeader* LogManager::Reserve(LogRecordRing& aRing, std::size_t aSize, co
         myFullQueueWaits.fetch_add(1, std::memory_order_relaxed);
         for (int attempt = 0; !header; ++attempt)
         {
-            if (myWriterSleeps.load(std::memory_order_seq_cst))
-                WakeWriter();
+            WakeWriterIf(true);
             if (attempt < 4096)
                 std::this_thread::yield();
             else
@@ -155,6 +166,9 @@ LogRecordHeader* LogManager::Reserve(LogRecordRing& aRing, std::size_t aSize, co
     header->myCategory = &aCategory;
     header->myLevel = aLevel;
     header->mySequence = mySequence.fetch_add(1, std::memory_order_seq_cst);
+    // A burst that would fill the ring before the writer's nap ends calls it now.
+    if (aRing.IsFilling())
+        WakeWriterIf(true);
     return header;
 }
 
@@ -162,12 +176,21 @@ void LogManager::Publish(LogRecordRing& aRing, LogLevel aLevel)
 {
     aRing.Publish();
     // The sequence number was taken with a full barrier, so either the writer sees it before it
-    // sleeps or this sees that it sleeps.
-    if (myWriterSleeps.load(std::memory_order_seq_cst))
-        WakeWriter();
+    // sleeps or this sees that it sleeps. A napping writer comes by itself.
+    WakeWriterIf(false);
     // A fatal line is out, with everything before it, before the caller goes on.
     if (aLevel == LogLevel::Fatal)
         Flush();
+}
+
+void LogManager::WakeWriterIf(bool aWhenNapping)
+{
+    WriterState state = myWriterState.load(std::memory_order_seq_cst);
+    if (state != WriterState::Sleeping && !(aWhenNapping && state == WriterState::Napping))
+        return;
+    // Only the caller that makes the change wakes it: the others see Waking.
+    if (myWriterState.compare_exchange_strong(state, WriterState::Waking, std::memory_order_seq_cst))
+        WakeWriter();
 }
 
 void LogManager::WakeWriter()
@@ -281,9 +304,15 @@ void LogManager::WorkerLoop()
     }
     myWrittenCondition.notify_all();
 
+    // The writer does not chase the callers line by line: on another core that made it read each
+    // record and index as they were written, and made the callers wake it again and again. It
+    // takes what is there, naps, and takes the next batch; after a while with nothing it sleeps
+    // until a caller wakes it.
     for (;;)
     {
-        if (CollectBatch())
+        bool moreReady = false;
+        const std::uint64_t first = myNextSequence;
+        if (CollectBatch(moreReady))
         {
             WriteBatch();
             {
@@ -291,29 +320,53 @@ void LogManager::WorkerLoop()
                 myWrittenCount = myNextSequence;
             }
             myWrittenCondition.notify_all();
-            continue;
+            myIdleNaps = 0;
+            // A long batch: lines are coming faster than a nap's worth, look again at once.
+            constexpr std::uint64_t BusyBatch = 256;
+            if (moreReady || myNextSequence - first >= BusyBatch)
+                continue;
         }
         // A line whose number is taken is being copied in, or sits in a ring not seen yet.
-        if (mySequence.load(std::memory_order_seq_cst) > myNextSequence)
+        const bool pending = mySequence.load(std::memory_order_seq_cst) > myNextSequence;
+        if (!myIsRunning.load())
         {
+            // Stopping still drains: every line begun before the stop is written.
+            if (!pending)
+                break;
             std::this_thread::yield();
             continue;
         }
-        std::unique_lock lock(myMutex);
-        // Stopping still drains: every line begun before the stop is written.
-        if (!myIsRunning && mySequence.load(std::memory_order_seq_cst) == myNextSequence)
-            break;
-        myWriterSleeps.store(true, std::memory_order_seq_cst);
-        if (!myWakeRequested && myIsRunning && mySequence.load(std::memory_order_seq_cst) == myNextSequence)
-            myCondition.wait(lock, [&] { return myWakeRequested || !myIsRunning; });
-        myWriterSleeps.store(false, std::memory_order_relaxed);
-        myWakeRequested = false;
+        constexpr int NapsBeforeSleep = 100;
+        WriterWait(!pending && ++myIdleNaps > NapsBeforeSleep);
     }
     myLogFile.flush();
     myWrittenCondition.notify_all();
 }
 
-bool LogManager::CollectBatch()
+void LogManager::WriterWait(bool aSleep)
+{
+    constexpr auto Nap = std::chrono::milliseconds(1);
+    if (aSleep)
+    {
+        myWriterState.store(WriterState::Sleeping, std::memory_order_seq_cst);
+        std::unique_lock lock(myMutex);
+        if (!myWakeRequested && myIsRunning && mySequence.load(std::memory_order_seq_cst) == myNextSequence)
+            myCondition.wait(lock, [&] { return myWakeRequested || !myIsRunning; });
+        myWakeRequested = false;
+        myIdleNaps = 0;
+    }
+    else
+    {
+        myWriterState.store(WriterState::Napping, std::memory_order_seq_cst);
+        std::unique_lock lock(myMutex);
+        if (!myWakeRequested && myIsRunning)
+            myCondition.wait_for(lock, Nap, [&] { return myWakeRequested || !myIsRunning; });
+        myWakeRequested = false;
+    }
+    myWriterState.store(WriterState::Awake, std::memory_order_seq_cst);
+}
+
+bool LogManager::CollectBatch(bool& aMoreReady)
 {
     constexpr std::size_t MostLines = 4096;
     constexpr std::size_t MostBytes = std::size_t{1} << 20;
@@ -332,8 +385,14 @@ bool LogManager::CollectBatch()
     myTimeChecked = false;
     std::size_t lines = 0;
     std::size_t last = 0;
-    while (lines < MostLines && myFileBatch.size() < MostBytes)
+    aMoreReady = false;
+    while (true)
     {
+        if (lines >= MostLines || myFileBatch.size() >= MostBytes)
+        {
+            aMoreReady = true;
+            break;
+        }
         // Lines come in runs from one thread: the ring of the last line is looked at first.
         const LogRecordHeader* record = nullptr;
         std::size_t from = 0;
@@ -454,7 +513,7 @@ void LogManager::WriteBatch()
 {
     // One write for the console and one flush of the file per batch.
     const std::string& console = myUseColours ? myConsoleBatch : myFileBatch;
-    std::size_t written = 0;
+    std::size_t written = myUseConsole ? 0 : console.size();
     while (written < console.size())
     {
         const ssize_t result = ::write(STDERR_FILENO, console.data() + written, console.size() - written);

@@ -51,6 +51,10 @@ public:
     // e.g. "/dev/null" for programs whose lines are only load (benchmarks). False, changing
     // nothing, once it has started.
     static bool SetFilePathBeforeStart(const std::filesystem::path& aPath);
+    // Before the log starts: whether its lines also go to standard error (they do unless told
+    // otherwise). Benchmarks turn it off, so a run does not print millions of lines. False,
+    // changing nothing, once it has started.
+    static bool SetConsoleBeforeStart(bool anEnabled);
 
     ~LogManager();
 
@@ -65,11 +69,16 @@ private:
     LogRecordHeader* Reserve(LogRecordRing& aRing, std::size_t aSize, const LogCategoryBase& aCategory,
                              LogLevel aLevel);
     void Publish(LogRecordRing& aRing, LogLevel aLevel);
+    // Wakes the writer if it is in one of the given states; one caller does it per wait.
+    void WakeWriterIf(bool aWhenNapping);
     void WakeWriter();
+    // The writer's wait between looks: a nap while lines keep coming, then a sleep until woken.
+    void WriterWait(bool aSleep);
 
     void WorkerLoop();
     // Moves the records ready in sequence order into the batch; false when none was ready.
-    bool CollectBatch();
+    // aMoreReady: the batch stopped at its size, not for want of lines.
+    bool CollectBatch(bool& aMoreReady);
     void AppendLine(const LogCategoryBase& aCategory, LogLevel aLevel, const std::string& aText);
     static void AppendLine(std::string& anOut, std::string_view aTime, const LogCategoryBase& aCategory,
                            LogLevel aLevel, std::string_view aText);
@@ -90,7 +99,6 @@ private:
     // An allow-list: empty means every category passes. Nothing fills it yet; callers look at
     // the flag without the lock.
     std::unordered_set<const LogCategoryBase*, CategoryIdHash, CategoryIdEqual> myCategoryFilter;
-    std::atomic<bool> myHasCategoryFilter{false};
     std::condition_variable myCondition;
     std::condition_variable myWrittenCondition;
     std::filesystem::path myLogFilePath;
@@ -99,16 +107,31 @@ private:
     std::vector<std::shared_ptr<LogRecordRing>> myRings;
     std::atomic<std::uint64_t> myRingsVersion{0};
 
+    // Every field a caller touches on each call sits on a line the writer does not write while
+    // lines flow: a writer that shared one with a logging thread on another core cost each call
+    // a cache-line transfer.
     alignas(64) std::atomic<std::uint64_t> mySequence{0}; // records ever begun
-    alignas(64) std::atomic<bool> myWriterSleeps{false};
+    enum class WriterState : std::uint8_t
+    {
+        Awake,
+        Napping,  // lines came lately: it looks again soon by itself
+        Sleeping, // idle: the first line after this wakes it
+        Waking,   // a caller has woken it
+    };
+    // Changed by the writer only when it naps, sleeps or wakes.
+    alignas(64) std::atomic<WriterState> myWriterState{WriterState::Awake};
+    std::atomic<bool> myHasCategoryFilter{false};
     std::atomic<std::uint64_t> myFullQueueWaits{0};
-    bool myWakeRequested = false;     // guarded by myMutex
-    std::uint64_t myWrittenCount = 0; // lines ever written; guarded by myMutex
-    bool myFileReady = false;         // the worker has opened the file and written the banner
-    bool myUseColours = false;
     std::atomic<bool> myIsRunning{false};
+    bool myUseColours = false;
+    bool myUseConsole = true;
+
+    alignas(64) bool myWakeRequested = false; // guarded by myMutex
+    std::uint64_t myWrittenCount = 0;         // lines ever written; guarded by myMutex
+    bool myFileReady = false;                 // the worker has opened the file and written the banner
 
     // The writer's own state.
+    int myIdleNaps = 0;
     std::vector<std::shared_ptr<LogRecordRing>> myWriterRings;
     std::uint64_t myWriterRingsVersion = ~std::uint64_t{0};
     std::uint64_t myNextSequence = 0;

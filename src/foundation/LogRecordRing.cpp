@@ -14,7 +14,8 @@ LogRecordHeader* LogRecordRing::Reserve(std::size_t aSize)
     const std::size_t offset = static_cast<std::size_t>(tail & (Capacity - 1));
     const std::size_t contiguous = Capacity - offset;
     const std::size_t needed = aSize <= contiguous ? aSize : contiguous + aSize;
-    if (tail + needed - myCachedHead > Capacity)
+    // Looked at again once past half, so IsFilling sees what the consumer has taken meanwhile.
+    if (tail + needed - myCachedHead > Capacity / 2)
     {
         myCachedHead = myHead.load(std::memory_order_acquire);
         if (tail + needed - myCachedHead > Capacity)

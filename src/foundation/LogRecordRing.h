@@ -60,6 +60,9 @@ public:
     LogRecordHeader* Reserve(std::size_t aSize);
     // Producer: hands the reserved record to the consumer.
     void Publish();
+    // Producer: more than half of the ring is in use (as of the last Reserve): time the consumer
+    // came, rather than when the ring is full.
+    bool IsFilling() const { return myReservedEnd - myCachedHead > Capacity / 2; }
 
     // Consumer: the oldest record, or null when there is none.
     const LogRecordHeader* Peek();

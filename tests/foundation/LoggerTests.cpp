@@ -4,6 +4,7 @@
 #include "support/TestSupport.h"
 
 #include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -370,4 +371,31 @@ TEST(LoggerDeathTest, ExitWritesEveryQueuedLine)
         EXPECT_NE(log.find(marker + " t" + std::to_string(t) + " line " + std::to_string(perThread - 1) + "\n"),
                   std::string::npos)
             << "thread " << t;
+}
+
+// A program whose lines are only load (a benchmark) keeps them off the terminal; the file still
+// gets them.
+TEST(LoggerDeathTest, ConsoleCanBeTurnedOffOnlyBeforeTheLogStarts)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child re-runs this test from the start: nothing here may start the log before it.
+    const std::string marker = "console-off-check";
+    const std::filesystem::path file = "foundation_tests.log";
+    const auto countInFile = [&] {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        return CountOccurrences(text.str(), marker + " line");
+    };
+    const std::size_t before = countInFile();
+    EXPECT_EXIT(
+        {
+            const bool chosen = LogManager::SetConsoleBeforeStart(false);
+            LogMain.Log(LogLevel::Warning, "{} line", marker);
+            LogManager::Get().Flush();
+            const bool chosenLate = LogManager::SetConsoleBeforeStart(true);
+            std::exit(chosen && !chosenLate ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr(marker)));
+    EXPECT_EQ(countInFile(), before + 1);
 }
