@@ -206,37 +206,51 @@ TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
 }
 
 // A level-sized flood: every line arrives, each thread's in its order, and a caller that found
-// its queue full waited for the writer (counted) instead of dropping anything.
-TEST(LoggerTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
+// its queue full waited for the writer (counted) instead of dropping anything. It runs in a
+// process of its own with a log file of its own: the suite's file is shared with the other
+// tests, which may run at the same time in other processes.
+TEST(LoggerDeathTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
 {
-    const std::string marker = UniqueMarker("million");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     constexpr int threads = 4;
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
     constexpr int perThread = 25000; // the same race, at a size the sanitizers get through
 #else
     constexpr int perThread = 250000;
 #endif
-    const std::uint64_t waitsBefore = LogManager::Get().GetFullQueueWaits();
-    LogManager::Get().Flush();
-    const std::filesystem::path logPath = LogManager::Get().GetLogFilePath();
-    std::error_code sizeError;
-    const std::uintmax_t sizeBefore = std::filesystem::file_size(logPath, sizeError);
-    ASSERT_FALSE(sizeError) << logPath << ": " << sizeError.message();
+    // The child re-runs this test from the start: it finds its parent's file in the environment.
+    constexpr const char* fileVariable = "VIMO_TEST_FLOOD_LOG";
+    const char* inherited = std::getenv(fileVariable);
+    const std::filesystem::path logPath =
+        inherited ? std::filesystem::path(inherited)
+                  : std::filesystem::temp_directory_path() / ("vimo_log_flood_" + std::to_string(::getpid()) + ".log");
+    const std::string marker = "flood";
+    if (!inherited)
     {
-        TestSupport::LogCapture console; // keep a million lines off the terminal
-        std::vector<std::thread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&, t] {
-                for (int i = 0; i < perThread; ++i)
-                    LogMain.Log(LogLevel::Warning, "{} t{} i{}", marker, t, i);
-            });
-        for (auto& w : workers)
-            w.join();
-        LogManager::Get().Flush();
+        std::filesystem::remove(logPath);
+        ::setenv(fileVariable, logPath.c_str(), 1);
     }
-    EXPECT_GT(LogManager::Get().GetFullQueueWaits(), waitsBefore) << "the flood outran the writer somewhere";
+    EXPECT_EXIT(
+        {
+            // Nothing has logged in this process yet, so the file and the quiet console can be chosen.
+            if (!LogManager::SetFilePathBeforeStart(logPath) || !LogManager::SetConsoleBeforeStart(false))
+                std::exit(2);
+            std::vector<std::thread> workers;
+            for (int t = 0; t < threads; ++t)
+                workers.emplace_back([&, t] {
+                    for (int i = 0; i < perThread; ++i)
+                        LogMain.Log(LogLevel::Warning, "{} t{} i{}", marker, t, i);
+                });
+            for (auto& w : workers)
+                w.join();
+            LogManager::Get().Flush();
+            std::exit(LogManager::Get().GetFullQueueWaits() > 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << "2: the log had started before the flood; 3: the flood never outran the writer";
+    ::unsetenv(fileVariable);
 
-    std::ifstream in(LogManager::Get().GetLogFilePath());
+    std::ifstream in(logPath);
     std::string line;
     std::vector<int> next(threads, 0);
     const std::string prefix = "[ WARNING ] [Main] " + marker + " t";
@@ -257,14 +271,9 @@ TEST(LoggerTest, MillionLinesFromFourThreadsArriveCompleteAndInOrderPerThread)
         ++seen;
     }
     EXPECT_EQ(seen, threads * perThread);
-
-    // Checked: the flood leaves the suite's log (about 60 MB a run, kept by every run after).
-    // Nothing else logs meanwhile, and the writer appends, so its next line lands after the cut.
     in.close();
-    std::filesystem::resize_file(logPath, sizeBefore, sizeError);
-    ASSERT_FALSE(sizeError) << logPath << ": " << sizeError.message();
-    LogMain.Log(LogLevel::Warning, "{}: {} lines from {} threads checked and cut from this log", marker, seen, threads);
-    EXPECT_EQ(CountOccurrences(ReadLogFile(), marker), 1u) << "the flood was not cut from " << logPath;
+    std::error_code error;
+    std::filesystem::remove(logPath, error);
 }
 
 // What the writer formats later is what the arguments held at the call; texts longer than a
