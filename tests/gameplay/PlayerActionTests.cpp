@@ -350,7 +350,7 @@ TEST_F(PlayerActionTest, TheFinalPickupEndsInTheOutroAndThePlayerLivesOnWithoutI
     Step();
     EXPECT_EQ(myPlayer->GetComponent<CapsuleControllerComponent>(), nullptr);
     EXPECT_EQ(myPlayer->GetComponent<ShadowBeneathComponent>(), nullptr);
-    EXPECT_EQ(myMovement->myCapsule, nullptr);
+    EXPECT_EQ(MovementAccess::Capsule(*myMovement), nullptr);
     myController->Die(true); // terminal: no death here
     EXPECT_EQ(Current(), State::FinalSequence);
     // 30 s more, keys pressed, nothing reaches the freed capsule (AddressSanitizer checks).
@@ -451,7 +451,7 @@ TEST_F(PlayerActionTest, AFallingPlayerGrabsALedgeHangsBelowItAndClimbsOnTop)
     Press(SDL_SCANCODE_SPACE);
     ASSERT_EQ(Current(), State::LedgeClimb);
     EXPECT_NEAR(Velocity().y, S.myLedgeJumpForce, 1.0f);
-    EXPECT_TRUE(myMovement->myJumpCapArmed);
+    EXPECT_TRUE(myMovement->IsJumpCapArmed());
     Key(SDL_SCANCODE_D, true);
     ASSERT_TRUE(StepUntil(State::Landing, 2.0f));
     Key(SDL_SCANCODE_D, false);

@@ -39,8 +39,8 @@ TEST(PlayerControllerDefaults, TheConstructorSetsTheDocumentedValues)
     EXPECT_EQ(Access::Settings(controller).myJumpForce, 0.0f) << "settings stay 0 until loaded";
 
     PlayerMovementComponent movement;
-    EXPECT_EQ(movement.myFacingThreshold, 0.95f);
-    EXPECT_FALSE(movement.myJumpCapArmed);
+    EXPECT_EQ(MovementAccess::FacingThreshold(movement), 0.95f);
+    EXPECT_FALSE(movement.IsJumpCapArmed());
 }
 
 TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
@@ -60,13 +60,13 @@ TEST_F(PlayerControllerTest, StartLoadsTheSettingsEverywhereAndEntersIdle)
     EXPECT_EQ(Access::Settings(*myController).myAirborneDelay, S.myAirborneDelay);
     EXPECT_EQ(Access::Settings(*myController).myBubbleDashVerticalForce, S.myBubbleDashVerticalForce);
     EXPECT_EQ(Access::Settings(*myController).myMaxFearDistance, S.myMaxFearDistance);
-    EXPECT_EQ(myMovement->myWalkMaxVelocity, 650.0f);
-    EXPECT_EQ(myMovement->myWalkForce, S.myWalkForce);
-    EXPECT_EQ(myMovement->myBreakFriction, S.myBreakFriction);
-    EXPECT_EQ(myMovement->mySlideMaxVelocity, 1100.0f);
-    EXPECT_EQ(myMovement->myRotationSpeed, S.myRotationSpeed);
-    EXPECT_EQ(myMovement->myBubbleEnterDuration, S.myBubbleEnterDuration);
-    EXPECT_EQ(myMovement->myMaxJumpBreakCoEfficient, S.myMaxJumpBreakCoEfficient);
+    EXPECT_EQ(MovementAccess::WalkMaxVelocity(*myMovement), 650.0f);
+    EXPECT_EQ(MovementAccess::WalkForce(*myMovement), S.myWalkForce);
+    EXPECT_EQ(MovementAccess::BreakFriction(*myMovement), S.myBreakFriction);
+    EXPECT_EQ(MovementAccess::SlideMaxVelocity(*myMovement), 1100.0f);
+    EXPECT_EQ(MovementAccess::RotationSpeed(*myMovement), S.myRotationSpeed);
+    EXPECT_EQ(MovementAccess::BubbleEnterDuration(*myMovement), S.myBubbleEnterDuration);
+    EXPECT_EQ(MovementAccess::MaxJumpBreakCoEfficient(*myMovement), S.myMaxJumpBreakCoEfficient);
     EXPECT_EQ(Access::Settings(*myController).myStepHeight, 35.0f);
     ASSERT_NE(myCapsule->GetController(), nullptr);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 35.0f);
@@ -81,7 +81,7 @@ TEST_F(PlayerControllerTest, APartialSettingsFileLeavesTheRestAtZero)
     Floor();
     MakePlayer();
     Step();
-    EXPECT_EQ(myMovement->myWalkForce, 1234.0f);
+    EXPECT_EQ(MovementAccess::WalkForce(*myMovement), 1234.0f);
     EXPECT_EQ(Access::Settings(*myController).myJumpForce, 0.0f);
     EXPECT_EQ(Access::Settings(*myController).myStepHeight, 0.0f);
     EXPECT_FLOAT_EQ(myCapsule->GetController()->GetControllerDesc().stepOffset, 0.0f);
@@ -106,7 +106,7 @@ TEST_F(PlayerControllerTest, MissingSettingsAreNamedAndLeaveEveryValueAtZero)
     // Idle first; with an airborne delay of 0 it falls in the same frame.
     EXPECT_EQ(Current(), State::Airborne);
     EXPECT_EQ(myController->GetPreviousState(), State::Idle);
-    EXPECT_EQ(myMovement->myWalkMaxVelocity, 0.0f);
+    EXPECT_EQ(MovementAccess::WalkMaxVelocity(*myMovement), 0.0f);
     EXPECT_EQ(Access::Settings(*myController).myJumpForce, 0.0f);
 }
 

@@ -91,8 +91,8 @@ TEST_P(PlayerRateTest, AJumpRisesByJumpForceToTheDiscreteApexAndLands)
     Step(dt);
     ASSERT_EQ(Current(), State::Jump);
     EXPECT_FLOAT_EQ(Velocity().y, S.myJumpForce);
-    EXPECT_TRUE(myMovement->myJumpCapArmed);
-    EXPECT_FLOAT_EQ(myMovement->myJumpCapHeight, ground + S.myMaxJumpHeight);
+    EXPECT_TRUE(myMovement->IsJumpCapArmed());
+    EXPECT_FLOAT_EQ(myMovement->GetJumpCapHeight(), ground + S.myMaxJumpHeight);
 
     float apex = ground;
     bool landed = false;
@@ -151,7 +151,7 @@ TEST_F(PlayerMovementTest, AJumpOverTheCapIsBrakedUntilItFalls)
         if (Velocity().y < 0.0f)
             break;
     }
-    EXPECT_FALSE(myMovement->myJumpCapArmed) << "falling disarms the cap";
+    EXPECT_FALSE(myMovement->IsJumpCapArmed()) << "falling disarms the cap";
     // Up to the cap under gravity, then under gravity and the brake.
     const float j = S.myJumpForce;
     const float cap = S.myMaxJumpHeight;
@@ -230,8 +230,8 @@ TEST_F(PlayerMovementTest, AGroundTurnBelowTheSnapScalesTheSpeedAndFearSlowsIt)
         myPlayer->GetTransform().LookInDirection(Vector3f(0.0f, 0.0f, 1.0f), Vector3f(0.0f, 1.0f, 0.0f));
         myCapsule->SetVelocity(Vector3f());
         myController->SetState(State::Walking);
-        myMovement->myFear = aFear;
-        myMovement->myInput = anInput;
+        myMovement->SetFear(aFear);
+        myMovement->AddSteering(anInput);
         myMovement->Update(dt);
         myController->SetState(State::Idle);
         return myCapsule->GetVelocity().Length();
@@ -260,7 +260,7 @@ TEST_F(PlayerMovementTest, FearWithEqualDistancesIsAllOrNothingInsteadOfNaN)
     EXPECT_EQ(myController->UpdateFear(), 1.0f);
     watcher->GetTransform().SetPosition(Position() + Vector3f(800.0f, 0.0f, 0.0f));
     EXPECT_EQ(myController->UpdateFear(), 0.0f);
-    EXPECT_EQ(myMovement->myFear, 0.0f);
+    EXPECT_EQ(MovementAccess::Fear(*myMovement), 0.0f);
 
     // The ramp between the game's distances.
     Access::Settings(*myController).myMinFearDistance = S.myMinFearDistance;
@@ -274,7 +274,7 @@ TEST_F(PlayerMovementTest, TheMoveIntoABubbleEndsOnItsTargetEvenWithoutDurationO
 {
     StartOnFloor();
     myController->SetState(State::BubbleEnter);
-    myMovement->myBubbleEnterDuration = 0.0f;
+    MovementAccess::BubbleEnterDuration(*myMovement) = 0.0f;
     myMovement->EnterBubble(Vector3f(0.0f, 100.0f, 0.0f), Vector3f(200.0f, 300.0f, 0.0f));
     myMovement->Update(0.0f);
     const Vector3f at = Position();
@@ -282,7 +282,7 @@ TEST_F(PlayerMovementTest, TheMoveIntoABubbleEndsOnItsTargetEvenWithoutDurationO
     EXPECT_EQ(at, Vector3f(200.0f, 300.0f, 0.0f));
 
     // With the game's duration: halfway at half the time, on target at the end and after.
-    myMovement->myBubbleEnterDuration = S.myBubbleEnterDuration;
+    MovementAccess::BubbleEnterDuration(*myMovement) = S.myBubbleEnterDuration;
     myMovement->EnterBubble(Vector3f(0.0f, 100.0f, 0.0f), Vector3f(200.0f, 300.0f, 0.0f));
     myMovement->Update(S.myBubbleEnterDuration * 0.5f);
     EXPECT_NEAR(Position().x, 100.0f, 1e-3f);

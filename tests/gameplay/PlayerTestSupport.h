@@ -21,6 +21,7 @@
 #include "physics/components/CapsuleControllerComponent.h"
 #include "physics/components/RigidStaticComponent.h"
 #include "support/PlayerControllerTestAccess.h"
+#include "support/PlayerMovementTestAccess.h"
 #include "support/SdlEvents.h"
 
 #include <SDL.h>
@@ -37,6 +38,7 @@ namespace PlayerTest
 using Vector2f = CommonUtilities::Vector2f;
 using Vector3f = CommonUtilities::Vector3f;
 using Access = PlayerControllerTestAccess;
+using MovementAccess = PlayerMovementTestAccess;
 
 inline std::string GameSettingsText()
 {

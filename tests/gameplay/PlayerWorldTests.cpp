@@ -939,8 +939,8 @@ TEST_F(PlayerWorldTest, ALedgeClimbArmsTheJumpCapAtItsMaximumHeight)
     ASSERT_TRUE(StepUntil(*world, 4.0f, [&] { return Now(*world) == State::LedgeClimb; }));
     const auto* movement = world->GetPlayer()->GetComponent<PlayerMovementComponent>();
     const Frame& climb = world->GetFrames().back();
-    EXPECT_TRUE(movement->myJumpCapArmed);
-    EXPECT_NEAR(movement->myJumpCapHeight, climb.myPosition.y + mySettings.myLedgeMaxJumpHeight, 1.0f);
+    EXPECT_TRUE(movement->IsJumpCapArmed());
+    EXPECT_NEAR(movement->GetJumpCapHeight(), climb.myPosition.y + mySettings.myLedgeMaxJumpHeight, 1.0f);
     EXPECT_NEAR(climb.myVelocity.y, mySettings.myLedgeJumpForce, 1.0f);
 }
 

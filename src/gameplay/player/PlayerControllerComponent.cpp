@@ -60,22 +60,7 @@ void PlayerControllerComponent::ApplySettings(const PlayerSettings& someSettings
     const PlayerSettings& s = someSettings;
     mySettings = s;
     if (myMovement)
-    {
-        PlayerMovementComponent& m = *myMovement;
-        m.mySlideTurnCoEfficient = s.mySlideTurnCoEfficient;
-        m.myAirKickTurnCoEfficient = s.myAirKickTurnCoEfficient;
-        m.myRotationSpeed = s.myRotationSpeed;
-        m.myFearMultiplier = s.myFearMultiplier;
-        m.myBubbleEnterDuration = s.myBubbleEnterDuration;
-        m.myWalkMaxVelocity = s.myWalkMaxVelocity;
-        m.mySlideMaxVelocity = s.mySlideMaxVelocity;
-        m.myAirborneMaxVelocity = s.myAirborneMaxVelocity;
-        m.myWalkForce = s.myWalkForce;
-        m.myAirMovementForce = s.myAirMovementForce;
-        m.mySlideForce = s.mySlideForce;
-        m.myBreakFriction = s.myBreakFriction;
-        m.myMaxJumpBreakCoEfficient = s.myMaxJumpBreakCoEfficient;
-    }
+        myMovement->ApplySettings(s);
     if (myCapsule)
         myCapsule->SetStepOffset(mySettings.myStepHeight);
 }
@@ -230,8 +215,7 @@ void PlayerControllerComponent::ArmJumpCap(float aHeight)
 {
     if (!myMovement)
         return;
-    myMovement->myJumpCapHeight = PlayerHeight() + aHeight;
-    myMovement->myJumpCapArmed = true;
+    myMovement->CapJumpAt(PlayerHeight() + aHeight);
 }
 
 void PlayerControllerComponent::ResizeCapsule(float aHeightFactor)
@@ -246,7 +230,7 @@ void PlayerControllerComponent::ForgetCapsule()
     CapsuleControllerComponent* capsule = myCapsule;
     myCapsule = nullptr;
     if (myMovement)
-        myMovement->myCapsule = nullptr;
+        myMovement->ForgetCapsule();
     if (capsule)
         capsule->Destroy();
 }
@@ -289,14 +273,14 @@ bool PlayerControllerComponent::Steer(const Vector2f& aP, bool aSideFirstOnly)
     {
         const Vector3f r = CameraRight() * aP.x;
         if (myMovement)
-            myMovement->myInput += Vector2f(r.x, r.z);
+            myMovement->AddSteering(Vector2f(r.x, r.z));
         applied = true;
     }
     if (aP.y != 0.0f && !(aSideFirstOnly && aP.x != 0.0f))
     {
         const Vector3f f = CameraForward() * aP.y;
         if (myMovement)
-            myMovement->myInput += Vector2f(f.x, f.z);
+            myMovement->AddSteering(Vector2f(f.x, f.z));
         applied = true;
     }
     return applied;

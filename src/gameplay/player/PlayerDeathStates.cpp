@@ -158,7 +158,7 @@ void PlayerControllerComponent::Respawn()
         myCameraController->SnapBehindTarget();
     SetState(State::Idle, "respawned");
     if (myMovement)
-        myMovement->myJumpCapArmed = false;
+        myMovement->ReleaseJumpCap();
     if (ParticleSystemComponent* particles = GetOwner()->GetComponent<ParticleSystemComponent>())
     {
         if (ParticleSystem* system = particles->GetParticleSystem())

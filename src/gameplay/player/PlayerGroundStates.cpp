@@ -176,7 +176,7 @@ float PlayerControllerComponent::UpdateFear()
     else
         fear = 1.0f - std::clamp((distance - mySettings.myMinFearDistance) / range, 0.0f, 1.0f);
     if (myMovement)
-        myMovement->myFear = fear;
+        myMovement->SetFear(fear);
     return fear;
 }
 

@@ -1,6 +1,7 @@
 #include "gameplay/player/PlayerMovementComponent.h"
 
-#include "gameplay/player/PlayerControllerComponent.h"
+#include "assets/PlayerSettingsAsset.h"
+#include "gameplay/BaseControllerComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
 
@@ -30,8 +31,47 @@ PlayerMovementComponent::PlayerMovementComponent()
 void PlayerMovementComponent::OnStart()
 {
     myCapsule = GetOwner()->GetComponent<CapsuleControllerComponent>();
-    myController = GetOwner()->GetComponent<PlayerControllerComponent>();
+    myController = GetOwner()->GetComponent<BaseControllerComponent>();
     GetOwner()->GetTransform().MoveUp(MovementStartLift);
+}
+
+void PlayerMovementComponent::ApplySettings(const PlayerSettings& someSettings)
+{
+    const PlayerSettings& s = someSettings;
+    mySlideTurnCoEfficient = s.mySlideTurnCoEfficient;
+    myAirKickTurnCoEfficient = s.myAirKickTurnCoEfficient;
+    myRotationSpeed = s.myRotationSpeed;
+    myFearMultiplier = s.myFearMultiplier;
+    myBubbleEnterDuration = s.myBubbleEnterDuration;
+    myWalkMaxVelocity = s.myWalkMaxVelocity;
+    mySlideMaxVelocity = s.mySlideMaxVelocity;
+    myAirborneMaxVelocity = s.myAirborneMaxVelocity;
+    myWalkForce = s.myWalkForce;
+    myAirMovementForce = s.myAirMovementForce;
+    mySlideForce = s.mySlideForce;
+    myBreakFriction = s.myBreakFriction;
+    myMaxJumpBreakCoEfficient = s.myMaxJumpBreakCoEfficient;
+}
+
+void PlayerMovementComponent::AddSteering(const Vector2f& aDirection)
+{
+    myInput += aDirection;
+}
+
+void PlayerMovementComponent::SetFear(float aFear)
+{
+    myFear = aFear;
+}
+
+void PlayerMovementComponent::CapJumpAt(float aHeight)
+{
+    myJumpCapHeight = aHeight;
+    myJumpCapArmed = true;
+}
+
+void PlayerMovementComponent::ReleaseJumpCap()
+{
+    myJumpCapArmed = false;
 }
 
 float PlayerMovementComponent::TurnTowards(const Vector2f& aDirection, float aTime)

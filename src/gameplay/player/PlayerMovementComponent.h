@@ -2,13 +2,14 @@
 // Turns the player's steering and state into velocity on the capsule, once a frame: ground
 // acceleration with a speed cap and exponential braking, velocity kept along slopes, limited turn
 // rate, slide pushes, the move into a dash bubble and the brake above a jump's height cap. The
-// controller chooses the state and fills the input; the capsule integrates the velocity.
+// controller chooses the state and says how to steer; the capsule integrates the velocity.
 
 #include "foundation/Vector.h"
 #include "scene/Component.h"
 
+class BaseControllerComponent;
 class CapsuleControllerComponent;
-class PlayerControllerComponent;
+struct PlayerSettings;
 
 class PlayerMovementComponent : public Component
 {
@@ -25,26 +26,23 @@ public:
     // once facing it (snapping when close), else (cos + 1) / 2 of the angle left.
     float TurnTowards(const Vector2f& aDirection, float aTime);
 
-    PlayerControllerComponent* myController = nullptr;
-    float myWalkForce = 0.0f; // cm/s per s
-    float myAirMovementForce = 0.0f; // cm/s per s
-    float myJumpCapHeight = 0.0f; // cm, world height
-    float myAirKickTurnCoEfficient = 0.0f;
-    float mySlideTurnCoEfficient = 0.0f;
-    CapsuleControllerComponent* myCapsule = nullptr;
-    float myRotationSpeed = 0.0f; // rad/s
-    Vector2f myInput; // world (x, z) steering of this frame
-    float myFacingThreshold = 0.95f; // cosine above which the player snaps to the input
-    float myBreakFriction = 0.0f; // 1/s, negative brakes
-    float myWalkMaxVelocity = 0.0f; // cm/s
-    float mySlideMaxVelocity = 0.0f; // cm/s
-    float myAirborneMaxVelocity = 0.0f; // cm/s
-    float mySlideForce = 0.0f; // cm/s per s
-    float myFear = 0.0f; // 0..1
-    float myFearMultiplier = 0.0f;
-    float myBubbleEnterDuration = 0.0f; // s
-    float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s
-    bool myJumpCapArmed = false;
+    // The movement's share of the player's settings: speeds, forces, turn rates, the fear's factor,
+    // the bubble's enter duration and the brake above a jump's cap.
+    void ApplySettings(const PlayerSettings& someSettings);
+
+    // Adds a world (x, z) direction to this frame's steering; the sum is normalised and spent by the
+    // next Update.
+    void AddSteering(const Vector2f& aDirection);
+    // How scared the player is, 0..1: the ground speed is scaled toward the fear multiplier.
+    void SetFear(float aFear);
+    // Brakes the rise above aHeight (cm, world height) until the player falls; released by a fall,
+    // a wall kick or a respawn.
+    void CapJumpAt(float aHeight);
+    void ReleaseJumpCap();
+    bool IsJumpCapArmed() const { return myJumpCapArmed; }
+    float GetJumpCapHeight() const { return myJumpCapHeight; }
+    // The capsule goes away (the final pickup); nothing is moved afterwards.
+    void ForgetCapsule() { myCapsule = nullptr; }
 
     // The player is drawn from aStart into a dash bubble and ends at aTarget after the enter
     // duration (the bubble-enter mode's movement).
@@ -52,6 +50,31 @@ public:
     const Vector3f& GetBubbleTarget() const { return myBubbleTarget; }
 
 private:
+    // The tests read the settings' share and stage fear and durations through this (tests/support/).
+    friend struct PlayerMovementTestAccess;
+
+    // The owner's state machine (the player controller), whose state picks the mode.
+    BaseControllerComponent* myController = nullptr;
+    float myWalkForce = 0.0f;        // cm/s per s
+    float myAirMovementForce = 0.0f; // cm/s per s
+    float myJumpCapHeight = 0.0f;    // cm, world height
+    float myAirKickTurnCoEfficient = 0.0f;
+    float mySlideTurnCoEfficient = 0.0f;
+    CapsuleControllerComponent* myCapsule = nullptr;
+    float myRotationSpeed = 0.0f;       // rad/s
+    Vector2f myInput;                   // world (x, z) steering of this frame
+    float myFacingThreshold = 0.95f;    // cosine above which the player snaps to the input
+    float myBreakFriction = 0.0f;       // 1/s, negative brakes
+    float myWalkMaxVelocity = 0.0f;     // cm/s
+    float mySlideMaxVelocity = 0.0f;    // cm/s
+    float myAirborneMaxVelocity = 0.0f; // cm/s
+    float mySlideForce = 0.0f;          // cm/s per s
+    float myFear = 0.0f;                // 0..1
+    float myFearMultiplier = 0.0f;
+    float myBubbleEnterDuration = 0.0f;     // s
+    float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s
+    bool myJumpCapArmed = false;
+
     Vector3f myBubbleStart;
     Vector3f myBubbleTarget;
     float myBubbleTime = 0.0f; // s

@@ -223,7 +223,7 @@ bool PlayerControllerComponent::TryWallKick()
         n.Normalize();
     }
     if (myMovement)
-        myMovement->myJumpCapArmed = false;
+        myMovement->ReleaseJumpCap();
     const Vector3f reflected = forward - n * (2.0f * forward.Dot(n));
 
     if (GameObjectManager* manager = GetOwner()->GetManager())
