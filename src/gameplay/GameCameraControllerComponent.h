@@ -50,11 +50,15 @@ public:
     // normalised) from aTarget: shortened by a wall in reach.
     float LookAheadLength(const Vector3f& aTarget, const Vector3f& aDirection) const;
 
-    // Written by the player controller.
-    GameObject* myTarget = nullptr;
-    bool myHoldAfterSequence = false;
-
     // What the player controller asks of the camera.
+    // The object the camera frames (the player, from its start).
+    void SetTarget(GameObject* aTarget) { myTarget = aTarget; }
+    GameObject* GetTarget() const { return myTarget; }
+    // Once a sequence ends the camera stays where the sequence left it (a pickup's, until the
+    // player confirms) instead of returning behind the target.
+    void HoldAfterSequence() { myHoldAfterSequence = true; }
+    void ReleaseAfterSequence() { myHoldAfterSequence = false; }
+    bool IsHoldingAfterSequence() const { return myHoldAfterSequence; }
     // The pivot keeps its height while the player is off the ground; the camera itself lets go
     // when the player gets more than twice the player distance away.
     void HoldVertical() { myVerticalHold = true; }
@@ -84,6 +88,8 @@ public:
 
 private:
     // Asked for by the player controller (above).
+    GameObject* myTarget = nullptr;
+    bool myHoldAfterSequence = false;
     float myPendingHeightShift = 0.0f; // cm the pivot still has to travel
     bool myVerticalHold = false;
     bool myLookAheadLock = false;

@@ -63,7 +63,7 @@ protected:
         myCameraObject->AddTag("Camera");
         myCameraObject->AddComponent<CamSequencerComponent>();
         myCamera = myCameraObject->AddComponent<GameCameraControllerComponent>();
-        myCamera->myTarget = myPlayer;
+        myCamera->SetTarget(myPlayer);
         Frame(0.0f);
     }
 
@@ -372,7 +372,7 @@ TEST_F(GameCameraTest, ASequenceThatEndsReturnsThenOrbitsAndReleasesAnInactivePl
     EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
 
     // Held after the sequence: the camera stays in Sequence.
-    myCamera->myHoldAfterSequence = true;
+    myCamera->HoldAfterSequence();
     myCamera->SetMode(GameCameraMode::Sequence);
     Frame();
     EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Sequence);
@@ -398,7 +398,7 @@ TEST_F(GameCameraTest, TooFarAwayIsPrintedOnceEachTimeTheHoldIsCleared)
 
 TEST_F(GameCameraTest, WithoutATargetTheCameraFliesFree)
 {
-    myCamera->myTarget = nullptr;
+    myCamera->SetTarget(nullptr);
     for (const GameCameraMode mode : {GameCameraMode::Orbit, GameCameraMode::Follow, GameCameraMode::Focus})
     {
         myCamera->SetMode(mode);

@@ -736,7 +736,7 @@ void World::Impl::Record()
     if (auto* camera = myCameraObject ? myCameraObject->GetComponent<GameCameraControllerComponent>() : nullptr)
     {
         frame.myCameraMode = static_cast<int>(camera->GetMode());
-        frame.myCameraHoldAfterSequence = camera->myHoldAfterSequence;
+        frame.myCameraHoldAfterSequence = camera->IsHoldingAfterSequence();
         frame.myCameraVerticalHold = camera->IsHoldingVertical();
         frame.myCameraLookAheadLock = camera->IsLookAheadLocked();
     }

@@ -51,7 +51,7 @@ void PlayerControllerComponent::OnStart()
         myCameraController = myCameraObject->GetComponent<GameCameraControllerComponent>();
         if (myCameraController)
         {
-            myCameraController->myTarget = owner;
+            myCameraController->SetTarget(owner);
             myCameraController->SetMode(GameCameraMode::Orbit);
             myCameraController->SnapBehindTarget();
         }

@@ -69,7 +69,7 @@ void PlayerControllerComponent::EnterAbilitySequence(EntityStateType aNew, Entit
     if (!row)
         return;
     if (myCameraController)
-        myCameraController->myHoldAfterSequence = true;
+        myCameraController->HoldAfterSequence();
     SetVelocity(Vector3f());
     GameObjectManager* manager = GetOwner()->GetManager();
     if (GameObject* pickup = manager ? manager->FindGameObjectWithTag(row->myTag) : nullptr)
@@ -140,7 +140,7 @@ void PlayerControllerComponent::ExitAbilityPickUp(EntityStateType, EntityStateTy
 {
     if (myCameraController)
     {
-        myCameraController->myHoldAfterSequence = false;
+        myCameraController->ReleaseAfterSequence();
         myCameraController->SetMode(GameCameraMode::Focus);
     }
 }
@@ -198,7 +198,7 @@ void PlayerControllerComponent::EnterFinalSequence(EntityStateType, EntityStateT
     mySequenceDone = false;
     myScreenShown = false;
     if (myCameraController)
-        myCameraController->myHoldAfterSequence = true;
+        myCameraController->HoldAfterSequence();
     SetVelocity(Vector3f());
     StartCameraSequence("CSQ_FinalPickup");
 }
