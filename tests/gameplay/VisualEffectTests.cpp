@@ -167,7 +167,7 @@ TEST_F(EffectTest, TheAirKickFadesOverItsTimeAndStaysOnTheFootsLastPose)
     for (Material* material : materials)
         EXPECT_EQ(material->GetName(), "M_KickEffect");
 
-    kick->myRemainingTime = kick->myTotalTime = 0.5f;
+    kick->Show(0.5f);
     mesh->SetPoseFrozen(true);
     std::vector<CommonUtilities::Matrix4x4<float>> matrices(128);
     // Frame times that sum to the total exactly.

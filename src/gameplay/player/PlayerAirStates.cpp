@@ -103,8 +103,7 @@ void PlayerControllerComponent::EnterAirKick(EntityStateType, EntityStateType)
     {
         AnimatedMeshComponent* mesh = GetOwner()->GetComponent<AnimatedMeshComponent>();
         const float duration = mesh ? mesh->GetAnimationPlayer().GetDuration() : 0.0f;
-        visual->myTotalTime = duration;
-        visual->myRemainingTime = duration;
+        visual->Show(duration);
     }
     PlaySound("Huh");
     PlaySound("AirKick");

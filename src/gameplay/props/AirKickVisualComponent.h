@@ -1,6 +1,6 @@
 #pragma once
 // The air kick's effect mesh on the kicking foot, fading out over the kick's clip. The player
-// controller sets both times when the kick starts.
+// controller shows it when the kick starts.
 
 #include "scene/Component.h"
 
@@ -14,10 +14,15 @@ public:
     void Update(float aDeltaTime) override;
 
     GameObject* GetKickObject() const { return myKickObject; }
-
-    float myRemainingTime = 0.0f; // seconds
-    float myTotalTime = 0.0f;     // seconds
+    // Shows the effect at full strength, fading out over aSeconds.
+    void Show(float aSeconds)
+    {
+        myTotalTime = aSeconds;
+        myRemainingTime = aSeconds;
+    }
 
 private:
+    float myRemainingTime = 0.0f; // seconds
+    float myTotalTime = 0.0f;     // seconds
     GameObject* myKickObject = nullptr;
 };
