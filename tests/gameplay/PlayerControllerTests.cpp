@@ -171,6 +171,19 @@ TEST_F(PlayerControllerTest, SetStateRules)
     EXPECT_EQ(Current(), State::TurnLeft);
     EXPECT_EQ(myController->GetStateTime(), 0.0f);
     myController->SetState(State::Idle);
+
+    // So is a number outside the enumeration (a script's): no work on entry, in its frames or on
+    // leaving it.
+    for (int number : {static_cast<int>(State::COUNT) + 5, -3})
+    {
+        const State unknown = static_cast<State>(number);
+        myController->SetState(unknown);
+        EXPECT_EQ(Current(), unknown) << number;
+        Steps(2);
+        EXPECT_EQ(Current(), unknown) << number;
+        myController->SetState(State::Idle);
+        EXPECT_EQ(Current(), State::Idle) << number;
+    }
 }
 
 TEST_F(PlayerControllerTest, AnAirKickWithoutChargesBecomesAirborne)
