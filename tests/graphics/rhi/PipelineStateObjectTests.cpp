@@ -478,6 +478,48 @@ TEST_F(PsoPixelTest, ReadOnlyGreaterPassesOnlyBehindTheStoredDepthAndNeverWrites
     EXPECT_EQ(draw(DepthStencilState::ReadOnlyGreater, 0.6f, {0, 0, 1, 1}, false), Blue);
 }
 
+TEST_F(PsoPixelTest, ClearsBetweenDrawsWriteWhateverTheLastPipelineStateMasked)
+{
+    auto make = [&](DepthStencilState aState) {
+        PipelineStateObjectDesc desc = Desc("Depth", &ourFullScreenVS, &ourColorPS);
+        desc.myPrimitiveTopology = PrimitiveTopology::TriangleStrip;
+        desc.myRasterizerState = RasterizerState::FillSolidCullNone;
+        desc.myDepthStencilState = aState;
+        return Make(desc);
+    };
+    const PipelineStateObject readWrite = make(DepthStencilState::ReadWrite);
+    const PipelineStateObject readOnly = make(DepthStencilState::ReadOnlyGreater);
+    const GPUBuffer half = Constants("Depth", {0.5f, 0.0f, 0.0f, 0.0f});
+    const GPUBuffer behind = Constants("Depth", {0.75f, 0.0f, 0.0f, 0.0f});
+    const GPUBuffer red = Constants("Color", {1.0f, 0.0f, 0.0f, 1.0f});
+    const GPUBuffer green = Constants("Color", {0.0f, 1.0f, 0.0f, 1.0f});
+
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    BackBuffer().myClearColor = {0.0f, 0.0f, 0.0f, 0.0f};
+    list.ClearRenderTarget(BackBuffer());
+    list.ClearDepthStencil(DepthBuffer());
+    list.SetRenderTarget(&BackBuffer(), &DepthBuffer());
+    list.SetPSO(readWrite);
+    list.SetConstantBuffer(half, 0, ShaderStageFlags::Vertex);
+    list.SetConstantBuffer(red, 1, ShaderStageFlags::Pixel);
+    list.Draw(4);
+    // A draw that leaves depth writes off, then clears of both targets.
+    list.SetPSO(readOnly);
+    list.SetConstantBuffer(behind, 0, ShaderStageFlags::Vertex);
+    list.Draw(4);
+    list.ClearDepthStencil(DepthBuffer());
+    BackBuffer().myClearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    list.ClearRenderTarget(BackBuffer());
+    // Behind the stored 0.5 but not behind a cleared 1.0: refused only if the clear wrote.
+    list.SetRenderTarget(&BackBuffer(), &DepthBuffer());
+    list.SetConstantBuffer(green, 1, ShaderStageFlags::Pixel);
+    list.Draw(4);
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+    EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), Blue);
+}
+
 // Full-screen draws of one colour with the given states; the back buffer's centre afterwards.
 class PsoStatePixelTest : public PsoPixelTest
 {
