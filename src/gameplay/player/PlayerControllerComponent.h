@@ -126,6 +126,8 @@ private:
     Vector2f CameraRelative(const Vector2f& aP) const;
     // Adds each non-zero component of p along the camera axes; returns whether one was added.
     bool Steer(const Vector2f& aP, bool aSideFirstOnly = false);
+    // The ground's own moves: a slide while steering (once unlocked), else a jump; true when one started.
+    bool StartGroundMove(const PlayerInput& anInput);
     void LookAlong(const Vector3f& aDirection);
     bool ProbeGround() const;
     bool IsStandUpBlocked() const;

@@ -143,10 +143,8 @@ void PlayerControllerComponent::UpdateWalking(const PlayerInput& anInput, float 
         SetState(State::Idle, "no steering");
 }
 
-bool PlayerControllerComponent::HandleWalkingInput(const PlayerInput& anInput)
+bool PlayerControllerComponent::StartGroundMove(const PlayerInput& anInput)
 {
-    if (myDeathScreenCountdown > 0.0f)
-        return false;
     const Vector2f p = anInput.myPlanar;
     const bool hasInput = p.x != 0.0f || p.y != 0.0f;
     if (anInput.mySlide.myPressed && mySlideUnlocked && hasInput)
@@ -159,7 +157,16 @@ bool PlayerControllerComponent::HandleWalkingInput(const PlayerInput& anInput)
         Jump();
         return true;
     }
-    return Steer(p);
+    return false;
+}
+
+bool PlayerControllerComponent::HandleWalkingInput(const PlayerInput& anInput)
+{
+    if (myDeathScreenCountdown > 0.0f)
+        return false;
+    if (StartGroundMove(anInput))
+        return true;
+    return Steer(anInput.myPlanar);
 }
 
 float PlayerControllerComponent::UpdateFear()
@@ -207,19 +214,9 @@ bool PlayerControllerComponent::HandleLandingInput(const PlayerInput& anInput)
 {
     if (myDeathScreenCountdown > 0.0f)
         return false;
-    const Vector2f p = anInput.myPlanar;
-    const bool hasInput = p.x != 0.0f || p.y != 0.0f;
-    if (anInput.mySlide.myPressed && mySlideUnlocked && hasInput)
-    {
-        StartSlide(CameraRelative(p));
+    if (StartGroundMove(anInput))
         return true;
-    }
-    if (anInput.myJump.myPressed)
-    {
-        Jump();
-        return true;
-    }
-    if (!Steer(p))
+    if (!Steer(anInput.myPlanar))
         return false;
     if (!(myAnimator && myAnimator->IsBlending()))
         SetState(State::Walking, "steering after the landing");
