@@ -12,6 +12,7 @@
 #include "foundation/Vector.h"
 #include "gameplay/BaseControllerComponent.h"
 #include "gameplay/player/PlayerInput.h"
+#include "gameplay/player/PlayerMovementMode.h"
 
 #include <array>
 #include <cstddef>
@@ -72,6 +73,8 @@ public:
     bool GetDanceFlag() const { return myDanceFlag; }
 
     float GetStateTime() const { return myStateTime; }
+    // The current state's movement (its row of the state table), which the movement component runs.
+    PlayerMovementMode GetMovementMode() const;
     int GetAirKickCharges() const { return myAirKickCharges; }
 
     // The dash bubble the player is in or was last drawn to; null once it dashed out.
@@ -93,6 +96,8 @@ private:
         void (PlayerControllerComponent::*myExit)(EntityStateType anOld, EntityStateType aNew) = nullptr;
         // True when the input acted.
         bool (PlayerControllerComponent::*myInput)(const PlayerInput& anInput) = nullptr;
+        // How the movement component moves the player in the state.
+        PlayerMovementMode myMovement = PlayerMovementMode::None;
     };
     using StateTable = std::array<StateRow, static_cast<std::size_t>(EntityStateType::COUNT)>;
     static const StateTable& States();

@@ -1,7 +1,7 @@
 #include "gameplay/player/PlayerMovementComponent.h"
 
 #include "assets/PlayerSettingsAsset.h"
-#include "gameplay/BaseControllerComponent.h"
+#include "gameplay/player/PlayerControllerComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
 
@@ -10,7 +10,6 @@
 
 using CommonUtilities::Vector2f;
 using CommonUtilities::Vector3f;
-using State = EntityStateType;
 
 namespace
 {
@@ -31,7 +30,7 @@ PlayerMovementComponent::PlayerMovementComponent()
 void PlayerMovementComponent::OnStart()
 {
     myCapsule = GetOwner()->GetComponent<CapsuleControllerComponent>();
-    myController = GetOwner()->GetComponent<BaseControllerComponent>();
+    myController = GetOwner()->GetComponent<PlayerControllerComponent>();
     GetOwner()->GetTransform().MoveUp(MovementStartLift);
 }
 
@@ -104,40 +103,34 @@ void PlayerMovementComponent::Update(float aDeltaTime)
     myInput.Normalize();
     if (myController && myCapsule)
     {
-        switch (myController->GetCurrentState())
+        switch (myController->GetMovementMode())
         {
-        case State::Idle:
-        case State::Walking:
-        case State::Landing:
+        case PlayerMovementMode::Ground:
             UpdateGround(aDeltaTime);
             break;
-        case State::Airborne:
-        case State::Jump:
-        case State::PlungeJump:
-        case State::LedgeClimb:
-        case State::BubbleJump:
+        case PlayerMovementMode::Air:
             UpdateAir(aDeltaTime);
             break;
-        case State::AirKick:
+        case PlayerMovementMode::AirKick:
             UpdateAirKick(aDeltaTime);
             break;
-        case State::Sliding:
+        case PlayerMovementMode::Slide:
             UpdateSliding(aDeltaTime);
             break;
-        case State::SlideJump:
+        case PlayerMovementMode::SlideJump:
             UpdateSlideJump(aDeltaTime);
             break;
-        case State::BubbleEnter:
+        case PlayerMovementMode::BubbleEnter:
             UpdateBubbleEnter(aDeltaTime);
             break;
-        case State::BubbleStasis:
+        case PlayerMovementMode::BubbleTurn:
             if (myInput.LengthSqr() > 0.0f)
                 TurnTowards(myInput, aDeltaTime * 0.6f);
             break;
-        case State::PlungeFinish:
+        case PlayerMovementMode::Stop:
             myCapsule->SetVelocity(Vector3f());
             break;
-        default:
+        case PlayerMovementMode::None:
             break;
         }
     }

@@ -7,7 +7,7 @@
 #include "foundation/Vector.h"
 #include "scene/Component.h"
 
-class BaseControllerComponent;
+class PlayerControllerComponent;
 class CapsuleControllerComponent;
 struct PlayerSettings;
 
@@ -53,8 +53,8 @@ private:
     // The tests read the settings' share and stage fear and durations through this (tests/support/).
     friend struct PlayerMovementTestAccess;
 
-    // The owner's state machine (the player controller), whose state picks the mode.
-    BaseControllerComponent* myController = nullptr;
+    // The owner's player controller, whose current state's row of the state table names the mode.
+    PlayerControllerComponent* myController = nullptr;
     float myWalkForce = 0.0f;        // cm/s per s
     float myAirMovementForce = 0.0f; // cm/s per s
     float myJumpCapHeight = 0.0f;    // cm, world height

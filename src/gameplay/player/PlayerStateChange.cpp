@@ -13,6 +13,11 @@ const PlayerControllerComponent::StateRow& PlayerControllerComponent::RowOf(Enti
     return index < myStates->size() ? (*myStates)[index] : none;
 }
 
+PlayerMovementMode PlayerControllerComponent::GetMovementMode() const
+{
+    return RowOf(myCurrentState).myMovement;
+}
+
 bool PlayerControllerComponent::HandleInputOf(EntityStateType aState, const PlayerInput& anInput)
 {
     const StateRow& row = RowOf(aState);

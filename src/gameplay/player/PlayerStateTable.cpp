@@ -1,4 +1,5 @@
-// Each player state's work by phase: on entry, each frame, on exit, and with the frame's input.
+// Each player state's work by phase: on entry, each frame, on exit, with the frame's input, and
+// the movement component's mode in it (none where the row does not name one).
 //
 // How the player's files lie, each calling only those below it:
 //   PlayerControllerFrame.cpp      the start and the frame: runs the current row's update, then
@@ -23,40 +24,44 @@ using State = EntityStateType;
 const PlayerControllerComponent::StateTable& PlayerControllerComponent::States()
 {
     using C = PlayerControllerComponent;
+    using M = PlayerMovementMode;
     static const StateTable table = [] {
         StateTable rows{};
         auto row = [&rows](State aState) -> StateRow& { return rows[static_cast<std::size_t>(aState)]; };
         // Ground.
-        row(State::Idle) = {&C::EnterIdle, &C::UpdateIdle, nullptr, &C::HandleIdleInput};
-        row(State::Walking) = {&C::EnterWalking, &C::UpdateWalking, nullptr, &C::HandleWalkingInput};
-        row(State::Landing) = {&C::EnterLanding, &C::UpdateLanding, nullptr, &C::HandleLandingInput};
+        row(State::Idle) = {&C::EnterIdle, &C::UpdateIdle, nullptr, &C::HandleIdleInput, M::Ground};
+        row(State::Walking) = {&C::EnterWalking, &C::UpdateWalking, nullptr, &C::HandleWalkingInput, M::Ground};
+        row(State::Landing) = {&C::EnterLanding, &C::UpdateLanding, nullptr, &C::HandleLandingInput, M::Ground};
         row(State::HitLever) = {&C::EnterHitLever, &C::UpdateClipThenIdle, nullptr, nullptr};
         row(State::Emote) = {nullptr, &C::UpdateClipThenIdle, nullptr, nullptr};
         // Air.
-        row(State::Airborne) = {&C::EnterAirborne, &C::UpdateAirborne, &C::ExitAirborne, &C::HandleAirInput};
-        row(State::Jump) = {&C::EnterJump, &C::UpdateJump, nullptr, &C::HandleJumpInput};
-        row(State::AirKick) = {&C::EnterAirKick, &C::UpdateAirKick, nullptr, &C::HandleAirKickInput};
+        row(State::Airborne) = {&C::EnterAirborne, &C::UpdateAirborne, &C::ExitAirborne, &C::HandleAirInput, M::Air};
+        row(State::Jump) = {&C::EnterJump, &C::UpdateJump, nullptr, &C::HandleJumpInput, M::Air};
+        row(State::AirKick) = {&C::EnterAirKick, &C::UpdateAirKick, nullptr, &C::HandleAirKickInput, M::AirKick};
         row(State::KickedWall) = {&C::EnterKickedWall, &C::UpdateKickedWall, &C::ExitKickedWall,
                                   &C::HandleKickedWallInput};
         // Ledge.
         row(State::LedgeGrabBegin) = {&C::EnterLedgeGrabBegin, &C::UpdateLedgeGrabBegin, &C::ExitLedgeGrabBegin,
                                       &C::HandleLedgeInput};
         row(State::LedgeGrab) = {&C::EnterLedgeGrab, &C::UpdateLedgeGrab, nullptr, &C::HandleLedgeInput};
-        row(State::LedgeClimb) = {&C::EnterLedgeClimb, &C::UpdateLedgeClimb, &C::ExitLedgeClimb, &C::HandleAirInput};
+        row(State::LedgeClimb) = {&C::EnterLedgeClimb, &C::UpdateLedgeClimb, &C::ExitLedgeClimb, &C::HandleAirInput,
+                                  M::Air};
         // Bubble.
-        row(State::BubbleEnter) = {&C::EnterBubbleEnter, &C::UpdateBubbleEnter, nullptr, nullptr};
+        row(State::BubbleEnter) = {&C::EnterBubbleEnter, &C::UpdateBubbleEnter, nullptr, nullptr, M::BubbleEnter};
         row(State::BubbleStasis) = {&C::EnterBubbleStasis, &C::UpdateBubbleStasis, &C::ExitBubbleStasis,
-                                    &C::HandleBubbleInput};
+                                    &C::HandleBubbleInput, M::BubbleTurn};
         row(State::BubbleJump) = {&C::EnterBubbleJump, &C::UpdateBubbleJump, &C::ExitBubbleJump,
-                                  &C::HandleBubbleJumpInput};
+                                  &C::HandleBubbleJumpInput, M::Air};
         // Slide and plunge.
-        row(State::Sliding) = {&C::EnterSliding, &C::UpdateSliding, &C::ExitSliding, &C::HandleSlideInput};
-        row(State::SlideJump) = {&C::EnterSlideJump, &C::UpdateSlideJump, &C::ExitSlideJump, &C::HandleSlideJumpInput};
+        row(State::Sliding) = {&C::EnterSliding, &C::UpdateSliding, &C::ExitSliding, &C::HandleSlideInput, M::Slide};
+        row(State::SlideJump) = {&C::EnterSlideJump, &C::UpdateSlideJump, &C::ExitSlideJump, &C::HandleSlideJumpInput,
+                                 M::SlideJump};
         row(State::PlungeChannel) = {&C::EnterPlungeChannel, &C::UpdatePlungeChannel, nullptr, nullptr};
         row(State::Plunge) = {&C::EnterPlunge, &C::UpdatePlunge, &C::ExitPlunge, nullptr};
-        row(State::PlungeFinish) = {&C::EnterPlungeFinish, &C::UpdatePlungeFinish, nullptr,
-                                    &C::HandlePlungeFinishInput};
-        row(State::PlungeJump) = {&C::EnterPlungeJump, &C::UpdatePlungeJump, &C::ExitPlungeJump, &C::HandleAirInput};
+        row(State::PlungeFinish) = {&C::EnterPlungeFinish, &C::UpdatePlungeFinish, nullptr, &C::HandlePlungeFinishInput,
+                                    M::Stop};
+        row(State::PlungeJump) = {&C::EnterPlungeJump, &C::UpdatePlungeJump, &C::ExitPlungeJump, &C::HandleAirInput,
+                                  M::Air};
         // Death.
         row(State::Dead) = {&C::EnterDead, &C::UpdateDead, nullptr, nullptr};
         // Sequences.
