@@ -1,7 +1,8 @@
 // A level author's mistakes, each a small source under mistakes/: the compiler refuses it with one
 // line naming the file, the object and the value, and makes nothing. The sources that would once
 // have run the content tool out of memory (a block kilometres wide, a corner at 1e30) are
-// compiled in a child process whose address space is capped, so a runaway allocation fails here.
+// compiled only in a child process whose address space and time are capped, so a runaway fails
+// here in seconds.
 
 #include "JsonSourceError.h"
 #include "LevelCompiler.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,17 +38,30 @@ namespace
 {
 const std::filesystem::path Mistakes = std::filesystem::path(VIMO_TEST_DATA_DIR) / "mistakes";
 
+enum class Run
+{
+    Plain,
+    // Names that resolve only against the game's assets.
+    WithAssets,
+    // Once ran the content tool out of memory: run only under the memory cap, so that a
+    // regression fails in seconds instead of running on.
+    Huge,
+};
+
 struct Mistake
 {
     const char* myFile;
     std::string myLine; // the error line after the path
+    Run myRun = Run::Plain;
 };
+
+constexpr const char* OutsideTheWorld = "(every coordinate within 1000000 cm, 10 km, of the origin)";
 
 const Mistake MistakeTable[] = {
     // Caught before these checks existed.
     {"UnknownStyle", ": block 0: style \"Rock\" is not among \"Styles\""},
     {"InvertedBlock", ": block 0: \"Min\" is not below \"Max\" on every axis"},
-    {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not Slide, AirKick or Plunge"},
+    {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge"},
     {"UnknownScene", ": object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
     // Names and tag values the game would refuse at load.
     {"UnknownFactory", ": object \"Watcher_1\": \"Factory\" \"PatrolingWatcher\" is not one of the game's factories"},
@@ -58,17 +73,35 @@ const Mistake MistakeTable[] = {
     {"NaNTag", ": object \"Axe\": \"MaxAngle_nan\" is not a finite number"},
     {"InfiniteTag", ": object \"Axe\": \"Milliseconds_inf\" is not a finite number"},
     {"InfiniteNumber", ": object \"Lamp\": \"At\"[2]: 1e+300 is not a finite number"},
+    // Tags read as the game's factories read them.
+    {"MisspeltScript", ": object \"Tour_Flow\": \"Script:SG_Tour_Flwo\" names no script graph of the assets", Run::WithAssets},
+    {"ScriptWithoutGraph", ": object \"Switch\": \"Script:\" names no graph (\"Script:<graph>\")"},
+    {"MisspeltEventKey", ": object \"Pad\": \"Evnt:EXIT_SCENE\" would be the whole name of the event: an EventTrigger's "
+                         "last tag is \"Event:<name>\""},
+    {"EventNameAfterABlank", ": object \"Pad\": \"Event: EXIT_SCENE\" names the event \" EXIT_SCENE\": the name follows "
+                             "\"Event:\" directly"},
+    {"EnemyIndexAlias", ": object \"Watcher_B\": \"EnemyIndex_00\" is watcher 0 to the game, as \"EnemyIndex_0\" of object "
+                        "\"Watcher_A\" is"},
+    {"QueueIndexAlias", ": object \"Target_B\": \"QueueIndex_+1\" is place 1 in the watcher's queue to the game, as that of "
+                        "object \"Target_A\" is"},
+    // Sizes bounded as positions are.
+    {"HugeScale", ": object \"Statue\": \"Scale\" [1e+30, 1, 1] has a factor above 1000000, the world's bound in cm"},
+    {"HugeBox", ": object \"Pad\": a \"Box\" [1e+30, 50, 50] is larger than the world " + std::string(OutsideTheWorld)},
+    {"HugeSphere", ": object \"Ball\": a \"Sphere\" of radius 1e+30 is larger than the world " + std::string(OutsideTheWorld)},
+    {"HugeCapsule", ": object \"Pillar\": a \"Capsule\" [50, 1e+30] is larger than the world " + std::string(OutsideTheWorld)},
+    {"ScaledColliderOutsideTheWorld", ": object \"Wall\": a \"Box\" [2000, 50, 50] reaches [-1.9995e+06, 0, 450], outside "
+                                      "the world " + std::string(OutsideTheWorld)},
+    {"HugeCatch", ": \"Catch\" 1e+30 lies outside the world " + std::string(OutsideTheWorld)},
     // The world's bound and the nav mesh's size.
-    {"TwentyKilometreBlock", ": block 0: \"Min\" [0, -100, 0] to \"Max\" [2e+06, 0, 2e+06] reaches outside the world "
-                             "(every coordinate within 1000000 cm, 10 km, of the origin)"},
-    {"HugeCorner", ": block 0: \"Min\" [-1e+30, -100, 0] to \"Max\" [1000, 0, 1000] reaches outside the world "
-                   "(every coordinate within 1000000 cm, 10 km, of the origin)"},
-    {"RepeatOutsideTheWorld", ": block 1: copy 200 of \"Repeat\" 1000 (\"Min\" [1e+06, 0, 0]) reaches outside the world "
-                              "(every coordinate within 1000000 cm, 10 km, of the origin)"},
-    {"ObjectOutsideTheWorld", ": object \"FarAway\": \"At\" [0, 0, -3e+06] lies outside the world "
-                              "(every coordinate within 1000000 cm, 10 km, of the origin)"},
+    {"TwentyKilometreBlock", ": block 0: \"Min\" [0, -100, 0] to \"Max\" [2e+06, 0, 2e+06] reaches outside the world " +
+                                 std::string(OutsideTheWorld), Run::Huge},
+    {"HugeCorner", ": block 0: \"Min\" [-1e+30, -100, 0] to \"Max\" [1000, 0, 1000] reaches outside the world " +
+                       std::string(OutsideTheWorld), Run::Huge},
+    {"RepeatOutsideTheWorld", ": block 1: copy 200 of \"Repeat\" 1000 (\"Min\" [1e+06, 0, 0]) reaches outside the world " +
+                                  std::string(OutsideTheWorld), Run::Huge},
+    {"ObjectOutsideTheWorld", ": object \"FarAway\": \"At\" [0, 0, -3e+06] lies outside the world " + std::string(OutsideTheWorld)},
     {"TwoKilometreNavBlock", ": the nav blocks' tops hold 16000000 cells of 50 cm, more than 100000 (a nav mesh has at "
-                             "most 20000 triangles)"},
+                             "most 20000 triangles)", Run::Huge},
     // Where the json breaks, with the line shown below it.
     {"BrokenComma", ":4:23: not valid json: Missing a comma or '}' after an object member.\n"
                     "        {\"Style\": \"Stone\" \"Min\": [0, -100, 0], \"Max\": [1000, 0, 1000]}\n"
@@ -79,7 +112,10 @@ const Mistake MistakeTable[] = {
 std::string Check(const Mistake& aMistake)
 {
     const std::filesystem::path source = Mistakes / (std::string(aMistake.myFile) + ".level.json");
-    const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source);
+    LevelCompiler::Options options;
+    if (aMistake.myRun == Run::WithAssets)
+        options.myAssetsDir = VIMO_ASSETS_DIR;
+    const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(source, options);
     const std::string expected = source.generic_string() + aMistake.myLine;
     if (level.Succeeded())
         return "compiled without a fault";
@@ -97,24 +133,29 @@ std::string Check(const Mistake& aMistake)
 TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
 {
     for (const Mistake& mistake : MistakeTable)
-        EXPECT_EQ(Check(mistake), "") << mistake.myFile;
+    {
+        if (mistake.myRun != Run::Huge)
+            EXPECT_EQ(Check(mistake), "") << mistake.myFile;
+    }
 }
 
 // The sources that once allocated a cell per 50 cm of a huge top compile within 32 MB of address
-// space beyond what the process already holds.
+// space beyond what the process already holds, and within 30 seconds.
 TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
 {
-    for (const char* file : {"TwentyKilometreBlock", "HugeCorner", "TwoKilometreNavBlock", "RepeatOutsideTheWorld"})
+    int huge = 0;
+    for (const Mistake& mistake : MistakeTable)
     {
-        const Mistake* mistake = nullptr;
-        for (const Mistake& row : MistakeTable)
-            mistake = std::string(row.myFile) == file ? &row : mistake;
-        ASSERT_NE(mistake, nullptr) << file;
+        if (mistake.myRun != Run::Huge)
+            continue;
+        ++huge;
 #if VIMO_CAPPED_CHILD
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0)
         {
+            // A runaway that does not allocate ends here.
+            alarm(30);
             rlimit current{};
             getrlimit(RLIMIT_AS, &current);
             // What the process maps now, from /proc, plus the allowance.
@@ -128,7 +169,7 @@ TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
             setrlimit(RLIMIT_AS, &limit);
             try
             {
-                _exit(Check(*mistake).empty() ? 0 : 1);
+                _exit(Check(mistake).empty() ? 0 : 1);
             }
             catch (...)
             {
@@ -137,12 +178,15 @@ TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << file;
-        EXPECT_EQ(WEXITSTATUS(status), 0) << file << (WEXITSTATUS(status) == 2 ? ": ran out of the capped memory" : "");
+        ASSERT_TRUE(WIFEXITED(status)) << mistake.myFile << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? " (ran over 30 s)" : "");
+        EXPECT_EQ(WEXITSTATUS(status), 0) << mistake.myFile
+                                          << (WEXITSTATUS(status) == 2 ? ": ran out of the capped memory" : "");
 #else
-        EXPECT_EQ(Check(*mistake), "") << file;
+        EXPECT_EQ(Check(mistake), "") << mistake.myFile;
 #endif
     }
+    EXPECT_EQ(huge, 4);
 }
 
 // The content tool's other json (lines, labels, layouts, banks, graph sources) is read through the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <any>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include "FactoryTestSupport.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/population/FactoryRules.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/CameraComponent.h"
@@ -104,6 +106,91 @@ TEST_F(FactoryTest, TheTableRegistersTheEngineFactoriesInOrder)
                                              "CheckpointTrigger", "Spawnpoint", "DashBubble", "MovingPlatform",
                                              "SwingingAxe", "HazardFloor", "HazardFloorNoGlow", "Chrystal",
                                              "FinalPickup"}));
+}
+
+// The level facts each row declares, which the level compiler checks sources against, are what
+// its factory reads: a declared number tag that holds no number draws the factory's warning and
+// no other row's number tag does; a box bound becomes a box collider exactly for the rows that
+// read bounds; the declared skills are the ones the factory knows; a "Script:" tag adds a graph
+// exactly for the rows that read them.
+TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    std::set<std::string> numberPrefixes;
+    for (int i = 0; i < count; ++i)
+    {
+        for (const FactoryNumberTag& number : table[i].myFacts.myNumberTags)
+            numberPrefixes.insert(number.myPrefix);
+    }
+    ASSERT_FALSE(numberPrefixes.empty());
+    // Runs the row's factory on a fresh object; "Note" lets the factories that need a second tag build.
+    const auto build = [&](const GameObjectFactoryEntry& aRow, const std::string& aTag, std::vector<FactoryBounds> someBounds,
+                           auto&& aLook) {
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+        std::vector<std::string> tags = {std::string("Factory: ") + aRow.myFactoryID, "Note"};
+        if (!aTag.empty())
+            tags.push_back(aTag);
+        PopulationTest::Info info(tags, someBounds);
+        TestSupport::LogCapture log;
+        ASSERT_TRUE(myFactories.Create(object, aRow.myFactoryID, &info.myInfo));
+        aLook(*object, log);
+        object->Destroy();
+    };
+    const auto countOf = [](const GameObject& anObject, auto aKind) {
+        std::size_t found = 0;
+        std::vector<const GameObject*> objects{&anObject};
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            for (Component* component : objects[i]->GetComponents())
+                found += dynamic_cast<decltype(aKind)>(component) != nullptr ? 1 : 0;
+            for (const Transform* child : objects[i]->GetTransform().GetChildren())
+                objects.push_back(child->GetGameObject());
+        }
+        return found;
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        SCOPED_TRACE(row.myFactoryID);
+        for (const std::string& prefix : numberPrefixes)
+        {
+            const bool declared = std::any_of(row.myFacts.myNumberTags.begin(), row.myFacts.myNumberTags.end(),
+                                              [&](const FactoryNumberTag& aTag) { return prefix == aTag.myPrefix; });
+            build(row, prefix + "x", {}, [&](GameObject&, const TestSupport::LogCapture& aLog) {
+                EXPECT_EQ(aLog.Count("factory: tag '" + prefix + "x' of GameObject"), declared ? 1u : 0u) << prefix;
+            });
+        }
+        std::size_t boxesWithout = 0;
+        build(row, "", {}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
+            boxesWithout = countOf(anObject, static_cast<BoxColliderComponent*>(nullptr));
+        });
+        build(row, "", {Box(100, 50, 100)}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
+            EXPECT_EQ(countOf(anObject, static_cast<BoxColliderComponent*>(nullptr)) - boxesWithout,
+                      row.myFacts.myReadsBounds ? 1u : 0u);
+        });
+        std::size_t graphsWithout = 0;
+        build(row, "", {Box(100, 50, 100)}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
+            graphsWithout = countOf(anObject, static_cast<ScriptGraphComponent*>(nullptr));
+        });
+        build(row, "Script:SG_Anything", {Box(100, 50, 100)}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
+            EXPECT_EQ(countOf(anObject, static_cast<ScriptGraphComponent*>(nullptr)) - graphsWithout,
+                      row.myFacts.myReadsScriptTags ? 1u : 0u);
+        });
+        for (const std::string_view skill : row.myFacts.mySkills)
+        {
+            build(row, "Skill:" + std::string(skill), {}, [&](GameObject& anObject, const TestSupport::LogCapture& aLog) {
+                EXPECT_EQ(anObject.GetTags().count("Pickup_" + std::string(skill)), 1u) << skill;
+                EXPECT_EQ(aLog.Count("unvalid skill"), 0u) << skill;
+            });
+        }
+        if (!row.myFacts.mySkills.empty())
+        {
+            build(row, "Skill:Sprint", {}, [&](GameObject&, const TestSupport::LogCapture& aLog) {
+                EXPECT_EQ(aLog.Count("unvalid skill: Sprint"), 1u);
+            });
+        }
+    }
 }
 
 TEST_F(FactoryTest, AnimatedObjectsReadKeysInAnyCaseAndLoopOnlyOnTrue)

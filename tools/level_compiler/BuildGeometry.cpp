@@ -137,6 +137,11 @@ void Compiler::BuildCatch(const rapidjson::Document& aDocument)
         Fail("", "\"Catch\" is not a height");
         return;
     }
+    if (std::abs(aDocument["Catch"].GetFloat()) > WorldBound)
+    {
+        Fail("", "\"Catch\" " + Text(aDocument["Catch"].GetFloat()) + " lies outside the world " + OutsideText);
+        return;
+    }
     if (myBlocks.empty())
     {
         Fail("", "\"Catch\" needs blocks to lie under");

@@ -3,8 +3,10 @@
 #include "Compiler.h"
 
 #include "gameplay/population/FactoryRules.h"
+#include "gameplay/population/GameObjectFactories.h"
 
 #include <optional>
+#include <span>
 
 namespace LevelCompiler
 {
@@ -77,6 +79,12 @@ bool Compiler::Known(const std::string& anExtension, const std::string& aStem) c
     return found != myAssets.end() && found->second.count(aStem) != 0;
 }
 
+// A readable source in Graphs or a compiled ".graph" of the content tool.
+bool Compiler::KnownGraph(const std::string& aName) const
+{
+    return Known(".json", aName + ".graph") || Known(".graph", aName);
+}
+
 // Names a source gives that must resolve to files, checked only with an assets folder.
 void Compiler::ResolveNames()
 {
@@ -95,8 +103,7 @@ void Compiler::ResolveNames()
     }
     for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
     {
-        // A graph is a readable source in Graphs or a compiled ".graph" of the content tool.
-        if (!Known(".json", group.GraphName + ".graph") && !Known(".graph", group.GraphName))
+        if (!KnownGraph(group.GraphName))
             Fail("object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"",
                  "graph \"" + group.GraphName + "\" is no script graph of the assets");
         else
@@ -135,30 +142,10 @@ void Compiler::ResolveNames()
     }
 }
 
-namespace
-{
-struct NumberTag
-{
-    const char* myFactory;
-    const char* myPrefix; // the value is the text after the tag's first "_"
-    bool myIsFloat;       // else an index: a whole number from 0
-};
-// The numeric tags the factories read, by factory.
-constexpr NumberTag NumberTags[] = {
-    {"PatrollingWatcher", "EnemyIndex_", false}, {"PatrolTarget", "EnemyIndex_", false},
-    {"PatrolTarget", "QueueIndex_", false},      {"Waypoint", "Index_", false},
-    {"MovingPlatform", "Index_", false},         {"ActivatableTrigger", "Index_", false},
-    {"AudioTrigger", "TriggerIndex_", false},    {"AudioSource", "TriggerIndex_", false},
-    {"SwingingAxe", "MaxAngle_", true},          {"SwingingAxe", "Milliseconds_", true},
-};
-} // namespace
-
 void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
 {
-    for (const NumberTag& number : NumberTags)
+    for (const FactoryNumberTag& number : GameFactoryFacts(aFactory).myNumberTags)
     {
-        if (aFactory != number.myFactory)
-            continue;
         for (const std::string& tag : someTags)
         {
             if (!FactoryTags::HasPrefix(tag, number.myPrefix))
@@ -179,6 +166,19 @@ void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std
             }
         }
     }
+}
+
+std::optional<Compiler::Index> Compiler::IndexTag(const std::vector<std::string>& someTags, const std::string& aPrefix)
+{
+    std::optional<Index> index;
+    for (const std::string& tag : someTags)
+    {
+        if (!FactoryTags::HasPrefix(tag, aPrefix))
+            continue;
+        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterFirstUnderscore(tag)))
+            index = Index{*value, tag};
+    }
+    return index;
 }
 
 // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
@@ -221,12 +221,6 @@ void Compiler::CheckLevel()
             ++cameras;
         else if (factory == "FreeCamera" && !myOptions.myMenuBackdrop)
             Fail(name, "a game level has no FreeCamera");
-        else if (factory == "Chrystal")
-        {
-            if (!FindTag(entity.ActorTags, "Skill:", value) ||
-                std::find(std::begin(SkillNames), std::end(SkillNames), value) == std::end(SkillNames))
-                Fail(name, "\"Skill:" + value + "\" is not Slide, AirKick or Plunge");
-        }
         else if (factory == "LevelExit")
         {
             if (!FindTag(entity.ActorTags, "SceneID:", value) ||
@@ -243,6 +237,23 @@ void Compiler::CheckLevel()
         }
         else if (factory == "EventTrigger" && entity.ActorTags.size() <= 1)
             Fail(name, "an EventTrigger needs a tag naming its event (\"Event:<name>\")");
+        else if (factory == "EventTrigger")
+        {
+            // The factory's own reading: the last tag it does not skip names the event, whole
+            // unless it is an "Event:" tag.
+            std::string event, decidingTag;
+            bool keyed = false;
+            for (const std::string& tag : entity.ActorTags)
+            {
+                FactoryTags::ReadEventTriggerTag(tag, event, keyed);
+                if (!FactoryTags::HasPrefix(tag, "FactoryID:"))
+                    decidingTag = tag;
+            }
+            if (!keyed)
+                Fail(name, "\"" + decidingTag + "\" would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"");
+            else if (event.empty() || event.front() == ' ')
+                Fail(name, "\"" + decidingTag + "\" names the event \"" + event + "\": the name follows \"Event:\" directly");
+        }
         else if (factory == "SwingingAxe")
         {
             for (const char* key : {"MaxAngle_", "Milliseconds_"})
@@ -254,6 +265,8 @@ void Compiler::CheckLevel()
             }
         }
         CheckTagValues(factory, entity.ActorTags, name);
+        CheckSkillTags(factory, entity.ActorTags, name);
+        CheckScriptTags(factory, entity.ActorTags, name);
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
             int checkpoint = -1;
@@ -364,12 +377,13 @@ void Compiler::CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity
     }
 }
 
-bool Compiler::HasFactoryWithTags(const std::string& aFactory, std::initializer_list<std::string> someTags) const
+bool Compiler::HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::initializer_list<std::string> someTags) const
 {
     for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
     {
         const std::vector<std::string>& tags = myResult.myLevel.Entities[index].ActorTags;
-        if (myFactories[index] == aFactory &&
+        const std::optional<Index> tagged = IndexTag(tags, "Index_");
+        if (myFactories[index] == aFactory && tagged && tagged->myValue == anIndex &&
             std::all_of(someTags.begin(), someTags.end(),
                         [&](const std::string& aTag) { return std::find(tags.begin(), tags.end(), aTag) != tags.end(); }))
             return true;
@@ -395,16 +409,16 @@ void Compiler::CheckScriptedMovers()
             }
             std::int32_t platform = 0;
             std::memcpy(&platform, index->Value.data(), sizeof(platform));
-            if (!HasFactoryWithTags("MovingPlatform", {"Index_" + std::to_string(platform)}))
+            if (!HasFactoryWithIndex("MovingPlatform", platform, {}))
                 Fail(object, "SG_Lever_Platform's \"PlatformIndex\" " + std::to_string(platform) +
                                  " names no MovingPlatform \"Index_" + std::to_string(platform) + "\"");
         }
         else if (group.GraphName == "SG_PlatformPatrol")
         {
-            for (const char* waypoint : {"Index_1", "Index_2"})
+            for (const int waypoint : {1, 2})
             {
-                if (!HasFactoryWithTags("Waypoint", {"Type_Platform", waypoint}))
-                    Fail(object, std::string("SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"") + waypoint + "\"");
+                if (!HasFactoryWithIndex("Waypoint", waypoint, {"Type_Platform"}))
+                    Fail(object, "SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"Index_" + std::to_string(waypoint) + "\"");
             }
         }
         else if (group.GraphName == "SG_Gate")
@@ -425,43 +439,98 @@ void Compiler::CheckScriptedMovers()
 // inside a nav triangle, all of one island.
 void Compiler::CheckWatchers()
 {
-    std::set<std::string> indices;
+    // Indices compared as the numbers the factories read: "EnemyIndex_00" is watcher 0.
+    std::map<int, std::pair<const BinaryLevelEntity*, std::string>> watchers;
     for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
     {
         if (myFactories[index] != "PatrollingWatcher")
             continue;
         const BinaryLevelEntity& watcher = myResult.myLevel.Entities[index];
         const std::string object = "object \"" + watcher.Name + "\"";
-        std::string enemy;
-        if (!FindTag(watcher.ActorTags, "EnemyIndex_", enemy))
+        const std::optional<Index> enemy = IndexTag(watcher.ActorTags, "EnemyIndex_");
+        if (!enemy)
         {
             Fail(object, "a watcher needs an \"EnemyIndex_\" tag");
             continue;
         }
-        if (!indices.insert(enemy).second)
-            Fail(object, "\"EnemyIndex_" + enemy + "\" is used by another watcher");
-        std::set<std::string> queue;
+        const auto [first, fresh] = watchers.emplace(enemy->myValue, std::make_pair(&watcher, enemy->myTag));
+        if (!fresh)
+            Fail(object, "\"" + enemy->myTag + "\" is watcher " + std::to_string(enemy->myValue) + " to the game, as \"" +
+                             first->second.second + "\" of object \"" + first->second.first->Name + "\" is");
+        std::map<int, std::string> queue;
+        std::size_t targets = 0;
         std::set<int> islands;
         for (std::size_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
         {
             const BinaryLevelEntity& target = myResult.myLevel.Entities[other];
-            std::string targetEnemy, order;
-            if (myFactories[other] != "PatrolTarget" || !FindTag(target.ActorTags, "EnemyIndex_", targetEnemy) ||
-                targetEnemy != enemy)
+            const std::optional<Index> targetEnemy = IndexTag(target.ActorTags, "EnemyIndex_");
+            if (myFactories[other] != "PatrolTarget" || !targetEnemy || targetEnemy->myValue != enemy->myValue)
                 continue;
-            if (!FindTag(target.ActorTags, "QueueIndex_", order) || !queue.insert(order).second)
-                Fail("object \"" + target.Name + "\"", "patrol target without a \"QueueIndex_\" of its own");
+            ++targets;
+            const std::string targetObject = "object \"" + target.Name + "\"";
+            const std::optional<Index> order = IndexTag(target.ActorTags, "QueueIndex_");
+            if (!order)
+                Fail(targetObject, "patrol target without a \"QueueIndex_\"");
+            else if (const auto [taken, freshOrder] = queue.emplace(order->myValue, target.Name); !freshOrder)
+                Fail(targetObject, "\"" + order->myTag + "\" is place " + std::to_string(order->myValue) +
+                                       " in the watcher's queue to the game, as that of object \"" + taken->second + "\" is");
             const int island = NavIslandAt(target.WorldMatrix.GetTranslation());
             if (island < 0)
-                Fail("object \"" + target.Name + "\"", "patrol target inside no nav triangle (off the mesh or on an edge)");
+                Fail(targetObject, "patrol target inside no nav triangle (off the mesh or on an edge)");
             else
                 islands.insert(island);
         }
         // None: the watcher guards its start; one would be a route to nowhere.
-        if (queue.size() == 1)
+        if (targets == 1)
             Fail(object, "a watcher needs no patrol target or two or more, has 1");
         if (islands.size() > 1)
             Fail(object, "the watcher's patrol targets lie on " + std::to_string(islands.size()) + " nav islands");
+    }
+}
+
+void Compiler::CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+{
+    const std::span<const std::string_view> skills = GameFactoryFacts(aFactory).mySkills;
+    if (skills.empty())
+        return;
+    std::string known;
+    for (std::size_t i = 0; i < skills.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == skills.size() ? " or " : ", ") + std::string(skills[i]);
+    bool named = false;
+    for (const std::string& tag : someTags)
+    {
+        // As the factory reads it: any tag beginning "Skill", the text after its first colon, untrimmed.
+        const std::optional<std::string_view> skill =
+            FactoryTags::HasPrefix(tag, "Skill") ? FactoryTags::AfterFirstColon(tag) : std::nullopt;
+        if (!skill)
+            continue;
+        named = true;
+        if (std::find(skills.begin(), skills.end(), *skill) == skills.end())
+            Fail(aName, "\"" + tag + "\" is not " + known);
+    }
+    if (!named)
+        Fail(aName, "has no \"Skill:<skill>\" tag (" + known + ")");
+}
+
+void Compiler::CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+{
+    if (!GameFactoryFacts(aFactory).myReadsScriptTags)
+        return;
+    for (const std::string& tag : someTags)
+    {
+        std::string_view graph;
+        switch (FactoryTags::ReadScriptTag(tag, graph))
+        {
+        case FactoryTags::ScriptTag::NotScript:
+            break;
+        case FactoryTags::ScriptTag::Malformed:
+            Fail(aName, "\"" + tag + "\" names no graph (\"Script:<graph>\")");
+            break;
+        case FactoryTags::ScriptTag::Graph:
+            if (!myOptions.myAssetsDir.empty() && !KnownGraph(std::string(graph)))
+                Fail(aName, "\"" + tag + "\" names no script graph of the assets");
+            break;
+        }
     }
 }
 } // namespace LevelCompiler

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -49,11 +50,6 @@ constexpr std::int64_t MaxNavCells = 100000;
 
 // Materials the renderer makes itself, with no file.
 constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
-constexpr const char* SkillNames[] = {"Slide", "AirKick", "Plunge"};
-// Factories whose actors only work with bounds to overlap.
-constexpr const char* BoundedFactories[] = {"CheckpointTrigger", "EventTrigger", "ActivatableTrigger", "AudioTrigger",
-                                            "LevelExit", "Lever", "MovingPlatform", "SwingingAxe", "HazardFloor",
-                                            "HazardFloorNoGlow", "Chrystal", "FinalPickup", "DashBubble"};
 
 struct Block
 {
@@ -136,6 +132,11 @@ private:
     // Whether every coordinate lies within the world bound.
     static bool InsideWorld(const Vector3f& aPoint);
     static std::string Text(const Vector3f& aPoint);
+    static std::string Text(float aNumber);
+    // A collider of half extents aHalf (its box, or the cube round a sphere or capsule), placed at
+    // aLocal on the entity: true, after naming it, when it reaches outside the world.
+    bool ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf, const std::string& anObject,
+                            const std::string& aCollider);
 
     // ---- Checking the source: names that must resolve, the level's objects and their tags (CheckSource.cpp)
     // The variable type a property's value sets (population sets a variable only of that type).
@@ -151,6 +152,19 @@ private:
     void CheckLevel();
     // Numeric actor tags read as the game's factories read them, within their range.
     void CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    // The index the factories read from "<prefix>N" tags: the last that converts, with that tag;
+    // none without.
+    struct Index
+    {
+        int myValue;
+        std::string myTag;
+    };
+    static std::optional<Index> IndexTag(const std::vector<std::string>& someTags, const std::string& aPrefix);
+    // "Skill" tags name a skill the factory knows, and one is given.
+    void CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    // "Script" tags are well formed and, with an assets folder, name a graph of the assets.
+    void CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    bool KnownGraph(const std::string& aName) const;
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
     // Taking the final pickup sets the player down on the ground found straight below the point
@@ -160,7 +174,8 @@ private:
     void CheckFinalPickupGround();
     // A checkpoint stands on a block's top, and not in a hazard.
     void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
-    bool HasFactoryWithTags(const std::string& aFactory, std::initializer_list<std::string> someTags) const;
+    // An object of the factory whose "Index_" reads as anIndex and that carries every one of someTags.
+    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::initializer_list<std::string> someTags) const;
     // The graphs that move things name movers that exist.
     void CheckScriptedMovers();
     // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each

@@ -26,4 +26,11 @@ const std::vector<std::string>& GameSceneNames()
     }();
     return names;
 }
+
+const FactoryLevelFacts& GameFactoryFacts(const std::string& aFactoryID)
+{
+    static const FactoryLevelFacts none;
+    const GameObjectFactoryEntry* entry = FindGameObjectFactoryEntry(aFactoryID);
+    return entry != nullptr ? entry->myFacts : none;
+}
 } // namespace LevelCompiler

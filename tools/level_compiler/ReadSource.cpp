@@ -2,6 +2,8 @@
 
 #include "Compiler.h"
 
+#include "gameplay/population/GameObjectFactories.h"
+
 namespace LevelCompiler
 {
 void Compiler::Fail(const std::string& anObject, const std::string& aFault)
@@ -53,9 +55,40 @@ bool Compiler::CheckFiniteNumbers(const Json& aValue, const std::string& anObjec
     return finite;
 }
 
+bool Compiler::ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf,
+                                  const std::string& anObject, const std::string& aCollider)
+{
+    // Its size alone first: a half extent of 1e30 makes corners no float transform keeps exact.
+    if (!InsideWorld(aHalf))
+    {
+        Fail(anObject, aCollider + " is larger than the world " + OutsideText);
+        return true;
+    }
+    const Matrix world = aLocal * myResult.myLevel.Entities[anEntity].WorldMatrix;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const Vector3f local{(corner & 1 ? 1.0f : -1.0f) * aHalf.x, (corner & 2 ? 1.0f : -1.0f) * aHalf.y,
+                             (corner & 4 ? 1.0f : -1.0f) * aHalf.z};
+        const Vector3f reached = Transform(world, local);
+        if (!InsideWorld(reached))
+        {
+            Fail(anObject, aCollider + " reaches " + Text(reached) + ", outside the world " + OutsideText);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Compiler::InsideWorld(const Vector3f& aPoint)
 {
     return std::abs(aPoint.x) <= WorldBound && std::abs(aPoint.y) <= WorldBound && std::abs(aPoint.z) <= WorldBound;
+}
+
+std::string Compiler::Text(float aNumber)
+{
+    std::ostringstream text;
+    text << aNumber;
+    return text.str();
 }
 
 std::string Compiler::Text(const Vector3f& aPoint)
@@ -370,21 +403,33 @@ void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uin
             Fail(aName, std::string("\"") + aMember + "\" holds something other than an object");
             continue;
         }
-        const Matrix local = Place(OptionalVector(source, "At", aName), OptionalVector(source, "Rotation", aName));
+        const Vector3f at = OptionalVector(source, "At", aName);
+        if (!InsideWorld(at))
+        {
+            Fail(aName, "a collider's \"At\" " + Text(at) + " lies outside the world " + OutsideText);
+            continue;
+        }
+        const Matrix local = Place(at, OptionalVector(source, "Rotation", aName));
         if (source.HasMember("Box"))
         {
             Vector3f half;
             if (!ReadVector(source["Box"], half) || half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
                 Fail(aName, "a \"Box\" is not three positive half extents");
+            else if (ColliderReachesOut(anEntity, local, half, aName, "a \"Box\" " + Text(half)))
+                continue;
             else
                 myResult.myLevel.Boxes.push_back({anEntity, local, half});
         }
         else if (source.HasMember("Sphere"))
         {
-            if (!source["Sphere"].IsNumber() || source["Sphere"].GetFloat() <= 0.0f)
+            const float radius = source["Sphere"].IsNumber() ? source["Sphere"].GetFloat() : 0.0f;
+            if (radius <= 0.0f)
                 Fail(aName, "a \"Sphere\" is not a positive radius");
+            else if (ColliderReachesOut(anEntity, local, {radius, radius, radius}, aName,
+                                        "a \"Sphere\" of radius " + Text(radius)))
+                continue;
             else
-                myResult.myLevel.Spheres.push_back({anEntity, local, source["Sphere"].GetFloat()});
+                myResult.myLevel.Spheres.push_back({anEntity, local, radius});
         }
         else if (source.HasMember("Capsule"))
         {
@@ -393,7 +438,14 @@ void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uin
                 capsule[0].GetFloat() <= 0.0f || capsule[1].GetFloat() < 0.0f)
                 Fail(aName, "a \"Capsule\" is not [radius, half height]");
             else
-                myResult.myLevel.Capsules.push_back({anEntity, local, capsule[0].GetFloat(), capsule[1].GetFloat()});
+            {
+                const float radius = capsule[0].GetFloat(), halfHeight = capsule[1].GetFloat();
+                // Whatever its axis, the capsule lies within this cube.
+                const float reach = radius + halfHeight;
+                if (!ColliderReachesOut(anEntity, local, {reach, reach, reach}, aName,
+                                        "a \"Capsule\" [" + Text(radius) + ", " + Text(halfHeight) + "]"))
+                    myResult.myLevel.Capsules.push_back({anEntity, local, radius, halfHeight});
+            }
         }
         else if (source.HasMember("FromModel"))
         {
@@ -485,9 +537,15 @@ void Compiler::ReadObjects(const Json& aDocument)
         const std::string name = "object \"" + objectName + "\"";
         if (!names.insert(objectName).second)
             Fail(name, "the name is used twice");
-        const Vector3f scale = OptionalVector(source, "Scale", name, {1.0f, 1.0f, 1.0f});
+        Vector3f scale = OptionalVector(source, "Scale", name, {1.0f, 1.0f, 1.0f});
         if (scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f)
             Fail(name, "\"Scale\" is not three positive factors");
+        else if (!InsideWorld(scale))
+        {
+            // Bounded as a position is: a larger factor puts even a centimetre beyond the world.
+            Fail(name, "\"Scale\" " + Text(scale) + " has a factor above 1000000, the world's bound in cm");
+            scale = {1.0f, 1.0f, 1.0f};
+        }
         const Vector3f at = OptionalVector(source, "At", name);
         if (!InsideWorld(at))
             Fail(name, "\"At\" " + Text(at) + " lies outside the world " + OutsideText);
@@ -544,8 +602,7 @@ void Compiler::ReadObjects(const Json& aDocument)
             ReadColliders(source, "Colliders", entity, name);
         if (hasBounds)
             ReadColliders(source, "Bounds", entity, name);
-        if (!factory.empty() && !hasBounds && !hasColliders &&
-            std::find(std::begin(BoundedFactories), std::end(BoundedFactories), factory) != std::end(BoundedFactories))
+        if (!factory.empty() && !hasBounds && !hasColliders && GameFactoryFacts(factory).myReadsBounds)
             Fail(name, "a " + factory + " needs \"Bounds\"");
         if (source.HasMember("Graphs"))
             ReadGraphs(source["Graphs"], entity, name);

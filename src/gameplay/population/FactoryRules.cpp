@@ -66,6 +66,25 @@ std::optional<std::string_view> AfterFirstColon(std::string_view aTag)
     return aTag.substr(at + 1);
 }
 
+ScriptTag ReadScriptTag(std::string_view aTag, std::string_view& aOutGraph)
+{
+    if (!HasPrefix(aTag, "Script"))
+        return ScriptTag::NotScript;
+    const std::size_t colon = aTag.find(':');
+    if (colon == std::string_view::npos || aTag.back() == ':')
+        return ScriptTag::Malformed;
+    aOutGraph = aTag.substr(colon + 1);
+    return ScriptTag::Graph;
+}
+
+void ReadEventTriggerTag(std::string_view aTag, std::string& aOutName, bool& aOutKeyed)
+{
+    if (HasPrefix(aTag, "FactoryID:"))
+        return;
+    aOutKeyed = HasPrefix(aTag, "Event:");
+    aOutName = aOutKeyed ? AfterPrefix(aTag, "Event:") : aTag;
+}
+
 std::optional<KeyValue> MatchKeyValue(std::string_view aTag)
 {
     // The greedy key ends at the last colon for which the rest can match: after the colon the
@@ -242,17 +261,19 @@ void AddScriptGraphsFromTags(GameObject* aObject, const FactoryInfo* aInfo)
     for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
     {
         const std::string_view tag = aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : "";
-        if (!FactoryTags::HasPrefix(tag, "Script"))
-            continue;
-        const std::size_t colon = tag.find(':');
-        if (colon == std::string_view::npos || tag.back() == ':')
+        std::string_view graph;
+        switch (FactoryTags::ReadScriptTag(tag, graph))
         {
+        case FactoryTags::ScriptTag::NotScript:
+            break;
+        case FactoryTags::ScriptTag::Malformed:
             LogGameObjectFactories.Log(Logger::LogLevel::Error,
                                        "Game object '{}' failed to parse tag '{}'! Make sure you wrote it right!",
                                        aObject->GetName(), tag);
-            continue;
+            break;
+        case FactoryTags::ScriptTag::Graph:
+            aObject->AddComponent<ScriptGraphComponent>()->SetGraph(std::string(graph).c_str());
+            break;
         }
-        const std::string graph(tag.substr(colon + 1));
-        aObject->AddComponent<ScriptGraphComponent>()->SetGraph(graph.c_str());
     }
 }

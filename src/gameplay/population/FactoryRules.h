@@ -50,6 +50,21 @@ std::string_view AfterPrefix(std::string_view aTag, std::string_view aPrefix);
 // For "Script" and "Skill": the text after the first colon, wherever it stands; none without one.
 std::optional<std::string_view> AfterFirstColon(std::string_view aTag);
 
+// For "Script" tags (the first six characters "Script"): the graph named after the first colon,
+// untrimmed. Malformed: no colon, or the colon last; such a tag adds nothing and is logged.
+enum class ScriptTag
+{
+    NotScript,
+    Malformed,
+    Graph,
+};
+ScriptTag ReadScriptTag(std::string_view aTag, std::string_view& aOutGraph);
+
+// One tag of the EventTrigger's event name, in tag order: a "FactoryID:" tag is skipped, an
+// "Event:" tag names the event by the text after its prefix (aOutKeyed set), any other tag by the
+// whole tag (aOutKeyed cleared). The last tag not skipped decides.
+void ReadEventTriggerTag(std::string_view aTag, std::string& aOutName, bool& aOutKeyed);
+
 struct KeyValue
 {
     std::string key;   // everything before the last colon that lets the rest match

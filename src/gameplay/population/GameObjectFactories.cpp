@@ -10,31 +10,41 @@
 
 namespace
 {
+// The number tags each factory reads (FactoryTags::ReadInt or ReadFloat on the value after "_").
+constexpr FactoryNumberTag WatcherNumbers[] = {{"EnemyIndex_", false}};
+constexpr FactoryNumberTag PatrolTargetNumbers[] = {{"EnemyIndex_", false}, {"QueueIndex_", false}};
+constexpr FactoryNumberTag IndexNumber[] = {{"Index_", false}};
+constexpr FactoryNumberTag TriggerIndexNumber[] = {{"TriggerIndex_", false}};
+constexpr FactoryNumberTag AxeNumbers[] = {{"MaxAngle_", true}, {"Milliseconds_", true}};
+
+constexpr FactoryLevelFacts Bounded{.myReadsBounds = true};
+
 // In the order of the FactoryID list.
 constexpr GameObjectFactoryEntry ourFactories[] = {
-    {"Camera", &CharacterFactories::CreateCamera},
-    {"FreeCamera", &CharacterFactories::CreateFreeCamera},
-    {"AnimatedObject", &PropFactories::CreateAnimatedObject},
-    {"Player", &CharacterFactories::CreatePlayer},
-    {"PatrollingWatcher", &CharacterFactories::CreatePatrollingWatcher},
-    {"PatrolTarget", &CharacterFactories::CreatePatrolTarget},
-    {"Waypoint", &CharacterFactories::CreateWaypoint},
-    {"Lever", &PropFactories::CreateLever},
-    {"ParticleSystem", &PropFactories::CreateParticleSystem},
-    {"LevelExit", &TriggerFactories::CreateLevelExit},
-    {"EventTrigger", &TriggerFactories::CreateEventTrigger},
-    {"AudioTrigger", &TriggerFactories::CreateAudioTrigger},
-    {"ActivatableTrigger", &TriggerFactories::CreateActivatableTrigger},
-    {"AudioSource", &TriggerFactories::CreateAudioSource},
-    {"CheckpointTrigger", &TriggerFactories::CreateCheckpointTrigger},
-    {"Spawnpoint", &TriggerFactories::CreateSpawnpoint},
-    {"DashBubble", &PickupFactories::CreateDashBubble},
-    {"MovingPlatform", &PropFactories::CreateMovingPlatform},
-    {"SwingingAxe", &PropFactories::CreateSwingingAxe},
-    {"HazardFloor", &PropFactories::CreateHazardFloor},
-    {"HazardFloorNoGlow", &PropFactories::CreateHazardFloorNoGlow},
-    {"Chrystal", &PickupFactories::CreateChrystal},
-    {"FinalPickup", &PickupFactories::CreateFinalPickup},
+    {"Camera", &CharacterFactories::CreateCamera, {}},
+    {"FreeCamera", &CharacterFactories::CreateFreeCamera, {}},
+    {"AnimatedObject", &PropFactories::CreateAnimatedObject, {}},
+    {"Player", &CharacterFactories::CreatePlayer, {}},
+    {"PatrollingWatcher", &CharacterFactories::CreatePatrollingWatcher, {.myNumberTags = WatcherNumbers}},
+    {"PatrolTarget", &CharacterFactories::CreatePatrolTarget, {.myNumberTags = PatrolTargetNumbers}},
+    {"Waypoint", &CharacterFactories::CreateWaypoint, {.myNumberTags = IndexNumber}},
+    {"Lever", &PropFactories::CreateLever, Bounded},
+    {"ParticleSystem", &PropFactories::CreateParticleSystem, {}},
+    {"LevelExit", &TriggerFactories::CreateLevelExit, Bounded},
+    {"EventTrigger", &TriggerFactories::CreateEventTrigger, Bounded},
+    {"AudioTrigger", &TriggerFactories::CreateAudioTrigger, {.myNumberTags = TriggerIndexNumber, .myReadsBounds = true}},
+    {"ActivatableTrigger", &TriggerFactories::CreateActivatableTrigger,
+     {.myNumberTags = IndexNumber, .myReadsBounds = true, .myReadsScriptTags = true}},
+    {"AudioSource", &TriggerFactories::CreateAudioSource, {.myNumberTags = TriggerIndexNumber}},
+    {"CheckpointTrigger", &TriggerFactories::CreateCheckpointTrigger, Bounded},
+    {"Spawnpoint", &TriggerFactories::CreateSpawnpoint, {}},
+    {"DashBubble", &PickupFactories::CreateDashBubble, {}},
+    {"MovingPlatform", &PropFactories::CreateMovingPlatform, {.myNumberTags = IndexNumber, .myReadsBounds = true}},
+    {"SwingingAxe", &PropFactories::CreateSwingingAxe, {.myNumberTags = AxeNumbers, .myReadsBounds = true}},
+    {"HazardFloor", &PropFactories::CreateHazardFloor, Bounded},
+    {"HazardFloorNoGlow", &PropFactories::CreateHazardFloorNoGlow, Bounded},
+    {"Chrystal", &PickupFactories::CreateChrystal, {.myReadsBounds = true, .mySkills = PickupFactories::ChrystalSkills}},
+    {"FinalPickup", &PickupFactories::CreateFinalPickup, {}},
 };
 } // namespace
 
@@ -42,6 +52,16 @@ const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount)
 {
     aOutCount = static_cast<int>(std::size(ourFactories));
     return ourFactories;
+}
+
+const GameObjectFactoryEntry* FindGameObjectFactoryEntry(std::string_view aFactoryID)
+{
+    for (const GameObjectFactoryEntry& entry : ourFactories)
+    {
+        if (aFactoryID == entry.myFactoryID)
+            return &entry;
+    }
+    return nullptr;
 }
 
 void RegisterGameObjectFactories(GameObjectFactoryRegistry& aRegistry)

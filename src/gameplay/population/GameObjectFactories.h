@@ -1,17 +1,43 @@
 #pragma once
 // Registers every game-object factory of the game under its FactoryID, in one fixed order. The
-// application calls it once at start-up, before any level populates.
+// application calls it once at start-up, before any level populates. Each row also declares what
+// its factory reads of a level actor, which the level compiler checks sources against.
+
+#include <span>
+#include <string_view>
 
 class GameObject;
 class GameObjectFactoryRegistry;
 struct FactoryInfo;
 
+// A prefix tag whose value, the text after the tag's first "_", the factory reads as a number.
+struct FactoryNumberTag
+{
+    const char* myPrefix;
+    bool myIsFloat; // else an index: a whole number from 0
+};
+
+// What a factory reads of its actor beyond the tags every factory shares.
+struct FactoryLevelFacts
+{
+    std::span<const FactoryNumberTag> myNumberTags{};
+    // Its volumes or shapes are built from the actor's bounds, so an actor without any does nothing.
+    bool myReadsBounds = false;
+    // The values its "Skill" tags may take; empty when it reads none.
+    std::span<const std::string_view> mySkills{};
+    // It adds a script graph per "Script...:<graph>" tag.
+    bool myReadsScriptTags = false;
+};
+
 struct GameObjectFactoryEntry
 {
     const char* myFactoryID;
     void (*myFunction)(GameObject* aObject, FactoryInfo* aInfo);
+    FactoryLevelFacts myFacts;
 };
 
 // The table RegisterGameObjectFactories walks, in registration order.
 const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount);
+// The row of the factory registered under the exact id; null when there is none.
+const GameObjectFactoryEntry* FindGameObjectFactoryEntry(std::string_view aFactoryID);
 void RegisterGameObjectFactories(GameObjectFactoryRegistry& aRegistry);

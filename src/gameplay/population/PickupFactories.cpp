@@ -1,5 +1,6 @@
 #include "gameplay/population/PickupFactories.h"
 
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -49,10 +50,11 @@ struct Skill
     const char* myTag;
 };
 constexpr Skill Skills[] = {
-    {"AirKick", 1, "Pickup_0", "SK_Pickup_01", "M_Pickup1", "Pickup_AirKick"},
-    {"Slide", 2, "Pickup_1", "SK_Pickup_02", "M_Pickup2", "Pickup_Slide"},
-    {"Plunge", 3, "Pickup_2", "SK_Pickup_03", "M_Pickup3", "Pickup_Plunge"},
+    {PickupFactories::ChrystalSkills[0], 1, "Pickup_0", "SK_Pickup_01", "M_Pickup1", "Pickup_AirKick"},
+    {PickupFactories::ChrystalSkills[1], 2, "Pickup_1", "SK_Pickup_02", "M_Pickup2", "Pickup_Slide"},
+    {PickupFactories::ChrystalSkills[2], 3, "Pickup_2", "SK_Pickup_03", "M_Pickup3", "Pickup_Plunge"},
 };
+static_assert(std::size(Skills) == std::size(PickupFactories::ChrystalSkills));
 
 void SetClip(AnimatedMeshComponent& aMesh, const std::string& aClip)
 {

@@ -3,11 +3,16 @@
 // chest and the dash bubbles. See
 // GameObjectFactories.h.
 
+#include <string_view>
+
 class GameObject;
 struct FactoryInfo;
 
 namespace PickupFactories
 {
+// The skills a "Skill:" tag of a crystal may name, for the pickup indices 1, 2 and 3.
+inline constexpr std::string_view ChrystalSkills[] = {"AirKick", "Slide", "Plunge"};
+
 void CreateChrystal(GameObject* aObject, FactoryInfo* aInfo);
 void CreateFinalPickup(GameObject* aObject, FactoryInfo* aInfo);
 void CreateDashBubble(GameObject* aObject, FactoryInfo* aInfo);

@@ -71,14 +71,8 @@ void CreateEventTrigger(GameObject* aObject, FactoryInfo* aInfo)
 
     // The last tag not skipped names the event, the level's own factory tag included.
     std::string eventName;
-    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
-        if (FactoryTags::HasPrefix(aTag, "FactoryID:"))
-            return;
-        if (FactoryTags::HasPrefix(aTag, "Event:"))
-            eventName = FactoryTags::AfterPrefix(aTag, "Event:");
-        else
-            eventName = aTag;
-    });
+    bool keyed = false;
+    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) { FactoryTags::ReadEventTriggerTag(aTag, eventName, keyed); });
 
     AddTriggerVolume(aObject, *aInfo);
     aObject->AddComponent<EventTriggerComponent>()->SetEventName(eventName.data(), eventName.size());
