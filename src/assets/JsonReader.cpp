@@ -6,6 +6,7 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -20,9 +21,139 @@ Reader::Reader()
 
 Reader::~Reader() = default;
 
+namespace
+{
+// Iterative parsing keeps deeply nested input from exhausting the call stack; it accepts the
+// same documents and reports the same errors as the recursive parser.
+constexpr unsigned ParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
+
+// Hands every event on to the document, noting where each member name and string began: the
+// stream stands just past its closing quote when the event comes.
+struct PositionRecorder
+{
+    rapidjson::Document& myDocument;
+    const rapidjson::MemoryStream& myStream;
+    const std::string& myBytes;
+    std::vector<std::size_t> myKeys;
+    std::vector<std::size_t> myStrings;
+
+    std::size_t OpeningQuote() const
+    {
+        std::size_t at = myStream.Tell() - 1; // the closing quote
+        while (at > 0)
+        {
+            --at;
+            if (myBytes[at] != '"')
+                continue;
+            std::size_t slashes = 0;
+            while (slashes < at && myBytes[at - 1 - slashes] == '\\')
+                ++slashes;
+            if (slashes % 2 == 0)
+                break;
+        }
+        return at;
+    }
+
+    bool Null() { return myDocument.Null(); }
+    bool Bool(bool aValue) { return myDocument.Bool(aValue); }
+    bool Int(int aValue) { return myDocument.Int(aValue); }
+    bool Uint(unsigned aValue) { return myDocument.Uint(aValue); }
+    bool Int64(std::int64_t aValue) { return myDocument.Int64(aValue); }
+    bool Uint64(std::uint64_t aValue) { return myDocument.Uint64(aValue); }
+    bool Double(double aValue) { return myDocument.Double(aValue); }
+    bool RawNumber(const char* aText, rapidjson::SizeType aLength, bool aCopy)
+    {
+        return myDocument.RawNumber(aText, aLength, aCopy);
+    }
+    bool String(const char* aText, rapidjson::SizeType aLength, bool aCopy)
+    {
+        myStrings.push_back(OpeningQuote());
+        return myDocument.String(aText, aLength, aCopy);
+    }
+    bool StartObject() { return myDocument.StartObject(); }
+    bool Key(const char* aText, rapidjson::SizeType aLength, bool aCopy)
+    {
+        myKeys.push_back(OpeningQuote());
+        return myDocument.Key(aText, aLength, aCopy);
+    }
+    bool EndObject(rapidjson::SizeType aCount) { return myDocument.EndObject(aCount); }
+    bool StartArray() { return myDocument.StartArray(); }
+    bool EndArray(rapidjson::SizeType aCount) { return myDocument.EndArray(aCount); }
+};
+
+// The document's member names and strings in file order, as the recorder met them. A stack of
+// its own, as deep files parse.
+void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aRecorder,
+                    std::unordered_map<const rapidjson::Value*, std::size_t>& outPositions,
+                    std::vector<const rapidjson::Value*>& outStrings)
+{
+    std::size_t key = 0, string = 0;
+    // A member name (true) or a value (false), popped in file order.
+    std::vector<std::pair<const rapidjson::Value*, bool>> pending{{&aRoot, false}};
+    while (!pending.empty())
+    {
+        const auto [value, isName] = pending.back();
+        pending.pop_back();
+        if (isName)
+        {
+            if (key < aRecorder.myKeys.size())
+                outPositions[value] = aRecorder.myKeys[key++];
+        }
+        else if (value->IsString())
+        {
+            if (string < aRecorder.myStrings.size())
+            {
+                outPositions[value] = aRecorder.myStrings[string++];
+                outStrings.push_back(value);
+            }
+        }
+        else if (value->IsArray())
+        {
+            for (auto element = value->End(); element != value->Begin();)
+                pending.emplace_back(&*--element, false);
+        }
+        else if (value->IsObject())
+        {
+            for (auto member = value->MemberEnd(); member != value->MemberBegin();)
+            {
+                --member;
+                pending.emplace_back(&member->value, false);
+                pending.emplace_back(&member->name, true);
+            }
+        }
+    }
+}
+} // namespace
+
+bool Reader::ParseKeepingPositions(const std::string& someBytes)
+{
+    rapidjson::MemoryStream stream(someBytes.data(), someBytes.size());
+    PositionRecorder recorder{myDocument, stream, someBytes, {}, {}};
+    rapidjson::ParseResult result;
+    auto generator = [&](rapidjson::Document& aDocument) {
+        rapidjson::Reader reader;
+        (void)aDocument; // the recorder hands every event to it
+        result = reader.Parse<ParseFlags>(stream, recorder);
+        return !result.IsError();
+    };
+    myDocument.Populate(generator);
+    if (result.IsError())
+    {
+        myParseErrorOffset = result.Offset();
+        myParseErrorReason = rapidjson::GetParseError_En(result.Code());
+        return false;
+    }
+    MatchPositions(myDocument, recorder, myPositions, myStringsInOrder);
+    return true;
+}
+
 bool Reader::OpenFile(const std::filesystem::path& aPath)
 {
     myDocument.SetNull();
+    myParseErrorOffset = 0;
+    myParseErrorReason = nullptr;
+    myPositions.clear();
+    myStringsInOrder.clear();
     std::string bytes;
     switch (FileContents::ReadAll(aPath, bytes))
     {
@@ -36,19 +167,68 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
         break;
     }
 
-    // Iterative parsing keeps deeply nested input from exhausting the call stack; it accepts the
-    // same documents and reports the same errors as the recursive parser.
-    constexpr unsigned ParseFlags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag;
-    rapidjson::MemoryStream stream(bytes.data(), bytes.size());
-    myDocument.ParseStream<ParseFlags, rapidjson::UTF8<>>(stream);
-    if (myDocument.HasParseError())
+    bool parsed = true;
+    if (myKeepPositions)
     {
-        const char* reason = rapidjson::GetParseError_En(myDocument.GetParseError());
+        parsed = ParseKeepingPositions(bytes);
+    }
+    else
+    {
+        rapidjson::MemoryStream stream(bytes.data(), bytes.size());
+        myDocument.ParseStream<ParseFlags, rapidjson::UTF8<>>(stream);
+        if (myDocument.HasParseError())
+        {
+            myParseErrorOffset = myDocument.GetErrorOffset();
+            myParseErrorReason = rapidjson::GetParseError_En(myDocument.GetParseError());
+            parsed = false;
+        }
+    }
+    if (!parsed)
+    {
         myDocument.SetNull();
-        LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'", aPath.string(), reason);
+        myPositions.clear();
+        myStringsInOrder.clear();
+        LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'", aPath.string(),
+                          myParseErrorReason);
         return false;
     }
     return true;
+}
+
+std::optional<std::size_t> Reader::FindPosition(std::string_view aValuePath, bool& aOutWhole) const
+{
+    aOutWhole = false;
+    std::optional<std::size_t> position;
+    const std::vector<const char*> components = SplitValueChain(aValuePath);
+    const rapidjson::Value* current = &myDocument;
+    for (std::size_t i = 0; i < components.size(); ++i)
+    {
+        if (!current->IsObject())
+            return position;
+        const std::string_view component = components[i];
+        const auto member = std::find_if(current->MemberBegin(), current->MemberEnd(), [&](const auto& aMember) {
+            return std::string_view(aMember.name.GetString(), aMember.name.GetStringLength()) == component;
+        });
+        if (member == current->MemberEnd())
+            return position;
+        const auto found = myPositions.find(&member->name);
+        if (found == myPositions.end())
+            return position;
+        position = found->second;
+        aOutWhole = i + 1 == components.size();
+        current = &member->value;
+    }
+    return position;
+}
+
+std::optional<std::size_t> Reader::FindStringPosition(std::string_view aText) const
+{
+    for (const rapidjson::Value* value : myStringsInOrder)
+    {
+        if (std::string_view(value->GetString(), value->GetStringLength()) == aText)
+            return myPositions.at(value);
+    }
+    return std::nullopt;
 }
 
 std::vector<const char*> Reader::SplitValueChain(std::string_view aValuePath) const

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace JsonWrapper
@@ -51,8 +53,30 @@ public:
 
     const rapidjson::Document& GetDocument() const { return myDocument; }
 
+    // Where the last OpenFile stopped parsing, in bytes from the file's start, and RapidJSON's
+    // words for why; 0 and null after a parse that succeeded or a file that could not be read.
+    std::size_t GetParseErrorOffset() const { return myParseErrorOffset; }
+    const char* GetParseErrorReason() const { return myParseErrorReason; }
+
+    // For tools that show an author where a value stands: the next OpenFile also records where in
+    // the file each member name and string value begins. It accepts and builds the same document.
+    void KeepPositions() { myKeepPositions = true; }
+    // Byte offset of the member name at the end of the path, or of the deepest member along it that
+    // exists (aOutWhole false then); none when not even the first exists or no positions were kept.
+    std::optional<std::size_t> FindPosition(std::string_view aValuePath, bool& aOutWhole) const;
+    // Byte offset of the first string value, in file order, equal to aText; none without one.
+    std::optional<std::size_t> FindStringPosition(std::string_view aText) const;
+
 private:
+    bool ParseKeepingPositions(const std::string& someBytes);
+
     rapidjson::Document myDocument;
+    std::size_t myParseErrorOffset = 0;
+    const char* myParseErrorReason = nullptr;
+    bool myKeepPositions = false;
+    // Member names and string values by address, with their offsets; string values also in file order.
+    std::unordered_map<const rapidjson::Value*, std::size_t> myPositions;
+    std::vector<const rapidjson::Value*> myStringsInOrder;
     // Holds the split copy of the path being looked up; mutable because lookups are logically
     // read-only but reuse it (which is also why a reader must not be shared between threads).
     mutable char myPathBuffer[PathBufferSize];

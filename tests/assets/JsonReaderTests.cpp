@@ -252,3 +252,47 @@ TEST_F(JsonReaderTest, DeeplyNestedInputDoesNotExhaustTheStack)
     std::string unbalanced(Depth, '{');
     EXPECT_FALSE(Open(unbalanced));
 }
+
+// Tools point an author at a value: a failed parse keeps where it stopped, and KeepPositions
+// records where each member name and string begins, past comments and escaped quotes.
+TEST_F(JsonReaderTest, ParseErrorsAndKeptPositionsGiveByteOffsets)
+{
+    EXPECT_FALSE(Open("{\n  \"A\": 1\n  \"B\": 2\n}"));
+    EXPECT_EQ(myReader.GetParseErrorOffset(), 13u);
+    EXPECT_STREQ(myReader.GetParseErrorReason(), "Missing a comma or '}' after an object member.");
+    ASSERT_TRUE(Open("{\"A\": 1}"));
+    EXPECT_EQ(myReader.GetParseErrorReason(), nullptr);
+
+    const std::string text = "// \"not a key\"\n{ \"Name\": \"say \\\"hi\\\"\",\n  \"PSO\": { /* \"x\" */ \"Domain\": [\"one\", "
+                             "\"two\"] } }";
+    bool whole = true;
+    ASSERT_TRUE(Open(text));
+    EXPECT_FALSE(myReader.FindPosition("PSO/Domain", whole)) << "positions are kept only when asked";
+    myReader.KeepPositions();
+    ASSERT_TRUE(Open(text));
+    EXPECT_EQ(myReader.FindPosition("Name", whole), text.find("\"Name\""));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(myReader.FindPosition("PSO/Domain", whole), text.find("\"Domain\""));
+    EXPECT_TRUE(whole);
+    EXPECT_EQ(myReader.FindPosition("PSO/Shaders/PixelShader", whole), text.find("\"PSO\""));
+    EXPECT_FALSE(whole);
+    EXPECT_EQ(myReader.FindPosition("Missing", whole), std::nullopt);
+    EXPECT_EQ(myReader.FindStringPosition("say \"hi\""), text.find("\"say"));
+    EXPECT_EQ(myReader.FindStringPosition("two"), text.find("\"two\""));
+    EXPECT_EQ(myReader.FindStringPosition("x"), std::nullopt);
+    int a = 0;
+    EXPECT_FALSE(myReader.TryGetValue("A", a));
+    std::string name;
+    EXPECT_TRUE(myReader.TryGetValue("Name", name));
+    EXPECT_EQ(name, "say \"hi\"");
+
+    // The same documents and the same refusals as without positions.
+    EXPECT_FALSE(Open("{ \"A\": 1, }"));
+    EXPECT_EQ(myReader.GetParseErrorOffset(), 10u);
+    std::string deep = "{ \"Deep\": ";
+    deep.append(200000, '[');
+    deep.append(200000, ']');
+    deep += ", \"After\": \"end\" }";
+    ASSERT_TRUE(Open(deep));
+    EXPECT_EQ(myReader.FindStringPosition("end"), deep.find("\"end\""));
+}

@@ -23,6 +23,7 @@ struct Step
     std::string myName;
     int myOrder;
     ContentStepFunction myFunction;
+    bool myIsGate = false;
 };
 
 std::vector<Step>& Steps()
@@ -61,9 +62,9 @@ void NoteOutput(const std::filesystem::path& aPath)
     CurrentOutputs().insert((error ? aPath : absolute).lexically_normal().generic_string());
 }
 
-ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction)
+ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate)
 {
-    Steps().push_back({aName, anOrder, std::move(aFunction)});
+    Steps().push_back({aName, anOrder, std::move(aFunction), aIsGate});
 }
 
 bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& someBytes)
@@ -158,6 +159,12 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
             ++failed;
+            if (steps[i].myIsGate)
+            {
+                std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
+                             steps[i].myName.c_str());
+                break;
+            }
             continue;
         }
         Content::ContentStamp stamp = now;

@@ -21,7 +21,8 @@ using ContentStepFunction = std::function<bool(const ContentContext&)>;
 
 struct ContentStepRegistrar
 {
-    ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction);
+    // A gate that fails stops the tool: what it checks, the steps after it would read.
+    ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate = false);
 };
 
 // Writes a file only when its bytes differ, so an unchanged build touches nothing. The file is
@@ -34,6 +35,11 @@ void NoteOutput(const std::filesystem::path& aPath);
 
 #define VIMO_CONTENT_CONCAT2(a, b) a##b
 #define VIMO_CONTENT_CONCAT(a, b) VIMO_CONTENT_CONCAT2(a, b)
+#define VIMO_CONTENT_GATE(name, order)                                                                  \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                \
+    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(             \
+        #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name), true);                                  \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)
 #define VIMO_CONTENT_STEP(name, order)                                                                  \
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                \
     static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(#name, order, \

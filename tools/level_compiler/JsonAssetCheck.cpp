@@ -1,0 +1,225 @@
+#include "JsonAssetCheck.h"
+
+#include "JsonSourceError.h"
+
+#include "assets/ButtonSFXAsset.h"
+#include "assets/CameraSequenceAsset.h"
+#include "assets/FileContents.h"
+#include "assets/InputMapAsset.h"
+#include "assets/JsonReader.h"
+#include "foundation/LogManager.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <regex>
+#include <string_view>
+
+namespace JsonAssetCheck
+{
+namespace
+{
+template <typename T>
+bool LoadAs(const std::filesystem::path& aPath)
+{
+    T asset;
+    asset.myName = aPath.stem().string();
+    asset.myPath = aPath.string();
+    return asset.Load(aPath);
+}
+
+struct Kind
+{
+    std::string_view myPrefix;
+    bool (*myLoad)(const std::filesystem::path&);
+};
+// The game's json assets by the prefixes their types' ValidatePath asks for.
+constexpr Kind Kinds[] = {
+    {"M_", &LoadAs<MaterialAsset>},        {"PES_", &LoadAs<ParticleEmitterAsset>},
+    {"UI_", &LoadAs<UILayoutAsset>},       {"BNSFX_", &LoadAs<ButtonSFXAsset>},
+    {"CSQ_", &LoadAs<CameraSequenceAsset>}, {"INPUT_", &LoadAs<InputMapAsset>},
+};
+// The content tool's own json sources, read by its steps.
+constexpr std::string_view ToolSources[] = {"Lines.json", "Labels.json", "Master.bank.json", "LevelTemplate.json"};
+
+// Lines a material or a layout logs in the content tool only because the tool has no graphics
+// engine to make materials with; the game's content check makes them with one.
+constexpr std::string_view EngineBound[] = {
+    "Failed to create material! GraphicsEngine::CreateMaterial failed.",
+    "Failed to load Master Material Asset '",
+    "Failed to copy Master Material Asset '",
+};
+
+const Kind* KindOf(const std::filesystem::path& aPath)
+{
+    const std::string name = aPath.filename().string();
+    const std::string extension = aPath.extension().string();
+    if (extension != ".json" && extension != ".jsonc")
+        return nullptr;
+    for (const Kind& kind : Kinds)
+    {
+        if (name.starts_with(kind.myPrefix))
+            return &kind;
+    }
+    return nullptr;
+}
+
+bool IsToolSource(const std::filesystem::path& aPath)
+{
+    return std::find(std::begin(ToolSources), std::end(ToolSources), aPath.filename().string()) != std::end(ToolSources);
+}
+
+// What the logger writes to standard error while it lives: the loaders' own lines.
+class LogCapture
+{
+public:
+    LogCapture()
+        : myPath(std::filesystem::temp_directory_path() / ("vimo_json_check_" + std::to_string(::getpid()) + ".log"))
+    {
+        Logger::LogManager::Get().Flush();
+        std::fflush(stderr);
+        mySaved = ::dup(STDERR_FILENO);
+        const int file = ::open(myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
+        if (file >= 0)
+        {
+            ::dup2(file, STDERR_FILENO);
+            ::close(file);
+        }
+    }
+    ~LogCapture() { Restore(); }
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // The texts of the warning, error and fatal lines, in order.
+    std::vector<std::string> Finish()
+    {
+        Logger::LogManager::Get().Flush();
+        Restore();
+        std::ifstream in(myPath, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        std::error_code error;
+        std::filesystem::remove(myPath, error);
+        static const std::regex colours("\x1b\\[[0-9;]*m");
+        static const std::regex line(R"(^\[[0-9:]+\] \[ *(FATAL|ERROR|WARNING) *\] \[[^\]]*\] (.*)$)");
+        std::vector<std::string> texts;
+        std::size_t start = 0;
+        while (start < text.size())
+        {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string plain = std::regex_replace(text.substr(start, end - start), colours, "");
+            std::smatch match;
+            if (std::regex_match(plain, match, line))
+                texts.push_back(match[2].str());
+            start = end + 1;
+        }
+        return texts;
+    }
+
+private:
+    void Restore()
+    {
+        if (mySaved < 0)
+            return;
+        std::fflush(stderr);
+        ::dup2(mySaved, STDERR_FILENO);
+        ::close(mySaved);
+        mySaved = -1;
+    }
+
+    std::filesystem::path myPath;
+    int mySaved = -1;
+};
+
+// Where a loader's message points in the file: the last member path it quotes that the file
+// holds, else the last string value it quotes, else the deepest existing member of a quoted path.
+std::optional<std::size_t> Locate(const JsonWrapper::Reader& aReader, const std::string& aMessage,
+                                  const std::filesystem::path& aPath)
+{
+    static const std::regex quoted("'([^']*)'");
+    std::optional<std::size_t> member, string, partial;
+    for (auto it = std::sregex_iterator(aMessage.begin(), aMessage.end(), quoted); it != std::sregex_iterator(); ++it)
+    {
+        const std::string token = (*it)[1].str();
+        // The file's own name and path say nothing about where in it.
+        if (token.empty() || token.size() >= JsonWrapper::Reader::PathBufferSize || token == aPath.stem().string() ||
+            token == aPath.string() || token == aPath.generic_string())
+            continue;
+        bool whole = false;
+        if (const std::optional<std::size_t> found = aReader.FindPosition(token, whole))
+            (whole ? member : partial) = found;
+        if (const std::optional<std::size_t> found = aReader.FindStringPosition(token))
+            string = found;
+    }
+    return member ? member : string ? string : partial;
+}
+} // namespace
+
+std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
+{
+    std::vector<std::string> errors;
+    std::string text;
+    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
+    {
+        errors.push_back(aFile.generic_string() + ": cannot be read");
+        return errors;
+    }
+    JsonWrapper::Reader reader;
+    reader.KeepPositions();
+    const Kind* kind = KindOf(aFile);
+    LogCapture capture;
+    const bool parsed = reader.OpenFile(aFile);
+    const bool loaded = parsed && (kind == nullptr || kind->myLoad(aFile));
+    const std::vector<std::string> lines = capture.Finish();
+    if (!parsed)
+    {
+        // The reader's own line says the same without the place.
+        errors.push_back(JsonSourceError::Describe(aFile, text, reader.GetParseErrorOffset(),
+                                                   std::string("not valid json: ") + reader.GetParseErrorReason()));
+        return errors;
+    }
+    std::size_t reported = 0;
+    for (const std::string& line : lines)
+    {
+        if (std::any_of(std::begin(EngineBound), std::end(EngineBound),
+                        [&](std::string_view aPrefix) { return line.starts_with(aPrefix); }))
+            continue;
+        if (const std::optional<std::size_t> at = Locate(reader, line, aFile))
+            errors.push_back(JsonSourceError::Describe(aFile, text, *at, line));
+        else
+            errors.push_back(aFile.generic_string() + ": " + line);
+        ++reported;
+    }
+    if (!loaded && reported == 0 && lines.empty())
+        errors.push_back(aFile.generic_string() + ": the game's loader refuses it without saying why");
+    return errors;
+}
+
+std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anAssetsDir)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_directory() && it->path() == anAssetsDir / "Generated")
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && (KindOf(it->path()) != nullptr || IsToolSource(it->path())))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+} // namespace JsonAssetCheck
