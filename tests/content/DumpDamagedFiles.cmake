@@ -17,13 +17,17 @@ string(REPLACE "4c4556454c" "4d4553485f" hex "${hex}") # "LEVEL" -> "MESH_"
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
 execute_process(COMMAND printf "${escaped}" OUTPUT_FILE ${SCRATCH}/UE_WrongKind_Level.bl)
 
+# A nav mesh saved under a level's extension: the game's level loader refuses it.
+file(COPY_FILE ${GENERATED}/NavMeshes/NM_Level1.bnm ${SCRATCH}/UE_NavMeshAsLevel_Level.bl)
+
 set(cases
   "UE_Truncated_Level.bl|Failed to deserialize BinaryLevelFileContents from file '[^']*UE_Truncated_Level.bl'! Exception: "
   "SM_Truncated.bm|Failed to deserialize BinaryMeshFileContents from file '[^']*SM_Truncated.bm'! Exception: "
   "A_Truncated.ba|Failed to deserialize BinaryAnimationFileContents from file '[^']*A_Truncated.ba'! Exception: "
   "NM_Truncated.bnm|Failed to deserialize BinaryNavMeshFileContents from file '[^']*NM_Truncated.bnm'! Exception '"
   "UE_WrongKind_Level.bl|Header type 'MESH_' of file '[^']*UE_WrongKind_Level.bl' did not match BinaryLevelFileHeader type 'LEVEL'!"
-  "UE_Missing_Level.bl|Failed to open file '[^']*UE_Missing_Level.bl'!")
+  "UE_Missing_Level.bl|Failed to open file '[^']*UE_Missing_Level.bl'!"
+  "UE_NavMeshAsLevel_Level.bl|vimo_dump: [^\n]*UE_NavMeshAsLevel_Level.bl: the header names a NAVMESH file \\(.bnm\\), the extension .bl a LEVEL file\n.*Header type 'NAVMESH' of file '[^']*UE_NavMeshAsLevel_Level.bl' did not match BinaryLevelFileHeader type 'LEVEL'!")
 foreach(case ${cases})
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 name)

@@ -3,7 +3,8 @@
 // components, material instances); nav meshes, meshes and animations record by record.
 // Exit code 0 when every file could be read and the game's loader takes it, 1 otherwise; a file it
 // cannot read is handed to the game's loader for its kind (by the header's type, else by the
-// extension), whose own error line is printed.
+// extension), whose own error line is printed. A file whose header names another kind than its
+// extension is refused, naming both: the game loads by the extension.
 
 #include "assets/AnimationAsset.h"
 #include "assets/AnimationFile.h"
@@ -617,6 +618,27 @@ bool DumpFile(const std::filesystem::path& aPath)
         return false;
     }
     std::cout << "Header: type " << Quoted(header.Type) << ", version " << Quoted(header.Version) << "\n";
+
+    // The game picks the loader by the extension: a file of another known kind is refused there,
+    // however well it would print as what its header says.
+    const struct
+    {
+        const ExpectedFileHeader& myHeader;
+        const char* myExtension;
+    } kinds[] = {{BinaryLevelFileHeader, ".bl"}, {BinaryNavMeshFileHeader, ".bnm"}, {BinaryMeshFileHeader, ".bm"},
+                 {BinaryAnimationFileHeader, ".ba"}};
+    const auto byExtension = std::find_if(std::begin(kinds), std::end(kinds),
+                                          [&](const auto& aKind) { return aPath.extension() == aKind.myExtension; });
+    const auto byHeader = std::find_if(std::begin(kinds), std::end(kinds),
+                                       [&](const auto& aKind) { return header.Type == aKind.myHeader.myType; });
+    if (byExtension != std::end(kinds) && byHeader != std::end(kinds) && byExtension != byHeader)
+    {
+        std::cerr << "vimo_dump: " << path << ": the header names a " << byHeader->myHeader.myType << " file ("
+                  << byHeader->myExtension << "), the extension " << byExtension->myExtension << " a "
+                  << byExtension->myHeader.myType << " file\n";
+        ExplainWithLoader(aPath, "");
+        return false;
+    }
 
     auto versionMatches = [&](const ExpectedFileHeader& aExpected) { return header.Version == aExpected.myVersion; };
 

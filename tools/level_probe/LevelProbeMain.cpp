@@ -1,5 +1,6 @@
 // vimo_level_probe LEVEL: populates the named level ("UE_<name>_Level") headless, as a loading
-// scene does, and prints every object it made (name, tags, components in order with their main
+// scene does (with the level's nav mesh only when the game loads the level into a level scene),
+// and prints every object it made (name, tags, components in order with their main
 // settings, children indented below their parent), the progress events, then the log of the
 // population with the "Engine" and "Scene" categories raised to show their LOG lines. Times and the asset
 // folder are left out of the log, so that two runs on any machine print the same text.
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@
 #include "foundation/SceneLogCategories.h"
 #include "foundation/Timer.h"
 #include "game/LevelScene.h"
+#include "game/LevelSceneTable.h"
 #include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/population/LevelPopulator.h"
@@ -178,6 +181,14 @@ std::string Describe(Component* aComponent)
         return fmt::format("ParticleSystem {} emitters",
                            particles->GetParticleSystem() ? particles->GetParticleSystem()->GetEmitters().size() : 0);
     return "Component";
+}
+
+// Whether the game loads the level into a level scene, which alone gives it a nav mesh
+// (LevelScene::Populate): the rows of the level-scene table. Menus populate their levels without one.
+bool LoadsNavMesh(const std::string& aLevelAsset)
+{
+    const std::span<const LevelSceneRow> rows = GetLevelSceneRows();
+    return std::any_of(rows.begin(), rows.end(), [&](const LevelSceneRow& aRow) { return aLevelAsset == aRow.myLevel; });
 }
 
 // The level's nav mesh on an object of its own, made first, as a level scene does before it
@@ -352,7 +363,8 @@ int main(int argc, char** argv)
                 ErrorCapture capture;
                 LogEngine.myVerbosity = 4;
                 LogScene.myVerbosity = 4;
-                LoadNavMesh(scene, *registry, level->myResource->Name);
+                if (LoadsNavMesh(levelName))
+                    LoadNavMesh(scene, *registry, level->myResource->Name);
                 scene.Populate(*level->myResource, nullptr, nullptr);
                 CommonUtilities::TGlobalEventManager::Get()->DispatchQueuedEvents();
                 CommonUtilities::Event event;
