@@ -117,7 +117,9 @@ TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
 {
     int count = 0;
     const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
-    std::set<std::string> numberPrefixes;
+    // The number prefixes the factories' rules name, and whatever a row declares beyond them.
+    std::set<std::string> numberPrefixes = {"Index_", "TriggerIndex_", "EnemyIndex_", "QueueIndex_", "MaxAngle_",
+                                            "Milliseconds_"};
     for (int i = 0; i < count; ++i)
     {
         for (const FactoryNumberTag& number : table[i].myFacts.myNumberTags)
