@@ -135,7 +135,9 @@ TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
     for (const Mistake& mistake : MistakeTable)
     {
         if (mistake.myRun != Run::Huge)
+        {
             EXPECT_EQ(Check(mistake), "") << mistake.myFile;
+        }
     }
 }
 
