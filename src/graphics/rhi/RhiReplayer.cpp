@@ -142,8 +142,8 @@ RhiReplayer::~RhiReplayer()
     if (myRingMemory)
         glUnmapNamedBuffer(myRing);
     glDeleteBuffers(1, &myRing);
-    for (const auto& [key, name] : myFramebuffers)
-        glDeleteFramebuffers(1, &name);
+    for (const auto& [key, framebuffer] : myFramebuffers)
+        glDeleteFramebuffers(1, &framebuffer.myName);
     for (const auto& [key, name] : myVertexArrays)
         glDeleteVertexArrays(1, &name);
     for (const auto& [key, name] : myPipelines)
@@ -167,7 +167,12 @@ void RhiReplayer::Forget(const RhiObject* anObject)
     {
         if (std::find(it->first.begin(), it->first.end(), anObject) != it->first.end())
         {
-            glDeleteFramebuffers(1, &it->second);
+            if (it->second.myName == myBoundFramebuffer)
+            {
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                myBoundFramebuffer = 0;
+            }
+            glDeleteFramebuffers(1, &it->second.myName);
             it = myFramebuffers.erase(it);
         }
         else
@@ -219,6 +224,7 @@ void RhiReplayer::ResetState()
     myStatesDirty = true;
     glUseProgram(0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    myBoundFramebuffer = 0;
     glViewportIndexedf(0, 0.0f, 0.0f, 0.0f, 0.0f);
     glDepthRangeIndexed(0, 0.0, 1.0);
 }
@@ -266,6 +272,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || format->myIsDepth || format->myIsCompressed)
             break;
+        if (ClearThroughFramebuffer(*texture, false, aCommand.myFloats, false))
+            break;
         if (format->myIsInteger)
         {
             GLuint values[4];
@@ -284,6 +292,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         const auto* texture = static_cast<const RhiTexture*>(ref(0));
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || !format->myIsDepth)
+            break;
+        if (ClearThroughFramebuffer(*texture, true, nullptr, format->myHasStencil))
             break;
         if (format->myHasStencil)
         {
@@ -411,10 +421,18 @@ void RhiReplayer::SetRenderTargets(const RHICommandList& aList, const RhiCommand
     if (!any)
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        myBoundFramebuffer = 0;
         return;
     }
 
-    auto found = myFramebuffers.find(key);
+    myBoundFramebuffer = FindFramebuffer(key, true)->second.myName;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
+}
+
+std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::FindFramebuffer(const FramebufferKey& aKey,
+                                                                                         bool aLogIncomplete)
+{
+    auto found = myFramebuffers.find(aKey);
     if (found == myFramebuffers.end())
     {
         GLuint framebuffer = 0;
@@ -422,28 +440,72 @@ void RhiReplayer::SetRenderTargets(const RHICommandList& aList, const RhiCommand
         GLenum drawBuffers[6] = {GL_NONE, GL_NONE, GL_NONE, GL_NONE, GL_NONE, GL_NONE};
         for (std::uint32_t i = 0; i < 6; ++i)
         {
-            if (!key[i])
+            if (!aKey[i])
                 continue;
-            glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + i, key[i]->GetGLName(), 0);
+            glNamedFramebufferTexture(framebuffer, GL_COLOR_ATTACHMENT0 + i, aKey[i]->GetGLName(), 0);
             drawBuffers[i] = GL_COLOR_ATTACHMENT0 + i;
         }
         glNamedFramebufferDrawBuffers(framebuffer, 6, drawBuffers);
-        if (key[6])
+        if (aKey[6])
         {
-            const RhiGLFormat* format = FindGLFormat(key[6]->GetDesc().myFormat);
+            const RhiGLFormat* format = FindGLFormat(aKey[6]->GetDesc().myFormat);
             const GLenum attachment = format && format->myHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
-            glNamedFramebufferTexture(framebuffer, attachment, key[6]->GetGLName(), 0);
+            glNamedFramebufferTexture(framebuffer, attachment, aKey[6]->GetGLName(), 0);
         }
-        const GLenum status = glCheckNamedFramebufferStatus(framebuffer, GL_DRAW_FRAMEBUFFER);
-        if (status != GL_FRAMEBUFFER_COMPLETE)
-        {
-            LogRhi.Log(LogLevel::Error, "Render targets '{}' and depth '{}' cannot be drawn to together (GL status 0x{:X}).",
-                       key[0] ? key[0]->GetDebugName() : std::string(), key[6] ? key[6]->GetDebugName() : std::string(),
-                       status);
-        }
-        found = myFramebuffers.emplace(key, framebuffer).first;
+        RhiFramebuffer made;
+        made.myName = framebuffer;
+        made.myStatus = glCheckNamedFramebufferStatus(framebuffer, GL_DRAW_FRAMEBUFFER);
+        found = myFramebuffers.emplace(aKey, made).first;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, found->second);
+    RhiFramebuffer& framebuffer = found->second;
+    if (framebuffer.myStatus != GL_FRAMEBUFFER_COMPLETE && aLogIncomplete && !framebuffer.myIsLogged)
+    {
+        framebuffer.myIsLogged = true;
+        LogRhi.Log(LogLevel::Error, "Render targets '{}' and depth '{}' cannot be drawn to together (GL status 0x{:X}).",
+                   aKey[0] ? aKey[0]->GetDebugName() : std::string(), aKey[6] ? aKey[6]->GetDebugName() : std::string(),
+                   framebuffer.myStatus);
+    }
+    return found;
+}
+
+bool RhiReplayer::ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDepth, const float* aColor,
+                                          bool aHasStencil)
+{
+    const RhiGLFormat* format = FindGLFormat(aTarget.GetDesc().myFormat);
+    // Formats a framebuffer clear would write differently from a texture clear: integers take
+    // integer values, sRGB targets convert the colour, swizzled ones store another channel.
+    if (!format || format->myIsInteger || format->myIsCompressed || format->myAlphaFromRed ||
+        format->myInternalFormat == GL_SRGB8_ALPHA8)
+        return false;
+    FramebufferKey key{};
+    key[anIsDepth ? 6 : 0] = &aTarget;
+    // A target that cannot be drawn to is cleared as a texture, with no error logged for it.
+    const auto found = FindFramebuffer(key, false);
+    if (found->second.myStatus != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, found->second.myName);
+    // Framebuffer clears obey the write masks the last pipeline state left; a clear writes all.
+    if (anIsDepth)
+    {
+        glDepthMask(GL_TRUE);
+        glStencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
+        if (aHasStencil)
+            glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+        else
+        {
+            const float depth = 1.0f;
+            glClearBufferfv(GL_DEPTH, 0, &depth);
+        }
+    }
+    else
+    {
+        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearBufferfv(GL_COLOR, 0, aColor);
+    }
+    myStatesDirty = true;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
+    return true;
 }
 
 std::uint32_t RhiReplayer::GetPipeline()

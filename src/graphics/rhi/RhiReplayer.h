@@ -24,6 +24,13 @@ class RhiDepthStencilState;
 struct RhiCommand;
 class RhiGpuTimer;
 
+struct RhiFramebuffer
+{
+    std::uint32_t myName = 0;
+    std::uint32_t myStatus = 0; // GL's completeness status
+    bool myIsLogged = false;    // an incomplete one's error, logged once
+};
+
 class RhiReplayer
 {
 public:
@@ -55,6 +62,14 @@ private:
     void ResetState();
     void Execute(const RHICommandList& aList, const RhiCommand& aCommand);
     void SetRenderTargets(const RHICommandList& aList, const RhiCommand& aCommand);
+    // The framebuffer of these attachments, made on first use and kept even when GL cannot draw
+    // to them (then logged once, when asked).
+    std::map<std::array<const RhiTexture*, 7>, RhiFramebuffer>::iterator
+    FindFramebuffer(const std::array<const RhiTexture*, 7>& aKey, bool aLogIncomplete);
+    // Clears one target through a framebuffer, so the driver fills it where it draws (on its
+    // rasterizer threads, queued behind earlier work) instead of on this thread after waiting for
+    // that work. False where a framebuffer cannot clear it alike; the caller clears the texture.
+    bool ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDepth, const float* aColor, bool aHasStencil);
     void DrawPrepared(const RhiCommand& aCommand);
     bool PrepareDraw();
     void BindStageResources(const RhiShader& aShader, int aStage);
@@ -83,7 +98,8 @@ private:
     bool myHasTarget = false;
     bool myStatesDirty = true;
 
-    std::map<FramebufferKey, std::uint32_t> myFramebuffers;
+    std::map<FramebufferKey, RhiFramebuffer> myFramebuffers;
+    std::uint32_t myBoundFramebuffer = 0;
     std::map<VertexArrayKey, std::uint32_t> myVertexArrays;
     std::map<PipelineKey, std::uint32_t> myPipelines;
 

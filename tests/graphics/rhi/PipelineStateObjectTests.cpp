@@ -520,6 +520,54 @@ TEST_F(PsoPixelTest, ClearsBetweenDrawsWriteWhateverTheLastPipelineStateMasked)
     EXPECT_EQ(ReadBackBuffer().GetPixel(Width / 2, Height / 2), Blue);
 }
 
+// Clearing other targets between binding the back buffer and drawing leaves the back buffer and
+// its depth bound: the draw lands there, tested against that depth, and each cleared target
+// holds its own clear value.
+TEST_F(PsoPixelTest, ClearsOfOtherTargetsInsideAPassLeaveThePassTargetsBound)
+{
+    PipelineStateObjectDesc desc = Desc("Depth", &ourFullScreenVS, &ourColorPS);
+    desc.myPrimitiveTopology = PrimitiveTopology::TriangleStrip;
+    desc.myRasterizerState = RasterizerState::FillSolidCullNone;
+    desc.myDepthStencilState = DepthStencilState::ReadOnlyGreater;
+    const PipelineStateObject behindOnly = Make(desc);
+    const GPUBuffer behind = Constants("Depth", {0.75f, 0.0f, 0.0f, 0.0f});
+    const GPUBuffer green = Constants("Color", {0.0f, 1.0f, 0.0f, 1.0f});
+    const auto other = MakeTexture("Other", Width, Height);
+    other->myClearColor = {1.0f, 0.0f, 0.0f, 1.0f};
+    Texture otherDepth;
+    ASSERT_TRUE(Rhi().CreateShadowMap("OtherDepth", 64.0f, &otherDepth, false));
+    const GPUBuffer nearer = Constants("Depth", {0.5f, 0.0f, 0.0f, 0.0f});
+    PipelineStateObjectDesc writeDesc = desc;
+    writeDesc.myDepthStencilState = DepthStencilState::ReadWrite;
+    const PipelineStateObject writeDepth = Make(writeDesc);
+
+    GraphicsCommandList list;
+    Rhi().CreateGraphicsCommandList("Main Command List", &list);
+    BackBuffer().myClearColor = {0.0f, 0.0f, 1.0f, 1.0f};
+    list.ClearRenderTarget(BackBuffer());
+    list.ClearDepthStencil(DepthBuffer());
+    // The pass's depth: 0.5 everywhere.
+    list.SetRenderTarget(&BackBuffer(), &DepthBuffer());
+    list.SetPSO(writeDepth);
+    list.SetConstantBuffer(nearer, 0, ShaderStageFlags::Vertex);
+    list.SetConstantBuffer(green, 1, ShaderStageFlags::Pixel);
+    list.Draw(4);
+    list.ClearRenderTarget(BackBuffer());
+    list.ClearRenderTarget(*other);
+    list.ClearDepthStencil(otherDepth);
+    // Behind the pass's 0.5, so it passes only against that depth, not the other's cleared 1.0.
+    list.SetPSO(behindOnly);
+    list.SetConstantBuffer(behind, 0, ShaderStageFlags::Vertex);
+    list.Draw(4);
+    list.Finish();
+    Rhi().ExecuteCommandList(&list);
+
+    EXPECT_EQ(CountPixels(ReadBackBuffer(), Green), Width * Height);
+    PixelImage cleared;
+    ASSERT_TRUE(cleared.ReadBack(Rhi(), *other));
+    EXPECT_EQ(CountPixels(cleared, Red), Width * Height);
+}
+
 // Full-screen draws of one colour with the given states; the back buffer's centre afterwards.
 class PsoStatePixelTest : public PsoPixelTest
 {
