@@ -135,6 +135,9 @@ constexpr BlendMode Additive = BlendMode::Additive;
 constexpr BlendMode Opaque = BlendMode::Opaque;
 constexpr DepthStencilState ReadOnly = DepthStencilState::ReadOnly;
 constexpr DepthStencilState ReadWrite = DepthStencilState::ReadWrite;
+// The light passes' quad lies on the far plane: it passes only where the objects list drew depth,
+// so the sky's pixels are never shaded (a discard in the shader would still shade them).
+constexpr DepthStencilState WhereDrawn = DepthStencilState::ReadOnlyGreater;
 
 const std::array<PsoSpec, 4> OverridePsos = {{
     {PsoSlot::Shadow, "ShadowPSO", "", "Shadow_GS", "", PrimitiveTopology::Undefined, Opaque, ReadWrite,
@@ -147,14 +150,15 @@ const std::array<PsoSpec, 4> OverridePsos = {{
 }};
 
 const std::array<PsoSpec, 29> FramePsos = {{
-    {PsoSlot::DeferredAmbientLight, "DeferredAmbientLightPSO", "FullTexture_VS", "", "Deferred_AmbientLight_PS", Strip},
+    {PsoSlot::DeferredAmbientLight, "DeferredAmbientLightPSO", "FullTexture_VS", "", "Deferred_AmbientLight_PS", Strip,
+     Opaque, WhereDrawn},
     {PsoSlot::DeferredDirectionalLight, "DeferredDirectionalLightPSO", "FullTexture_VS", "",
-     "Deferred_DirectionalLight_PS", Strip, Additive},
+     "Deferred_DirectionalLight_PS", Strip, Additive, WhereDrawn},
     {PsoSlot::DeferredPointLight, "DeferredPointLightPSO", "FullTexture_VS", "", "Deferred_PointLight_PS", Strip,
-     Additive},
+     Additive, WhereDrawn},
     {PsoSlot::DeferredSpotLight, "DeferredSpotLightPSO", "FullTexture_VS", "", "Deferred_SpotLight_PS", Strip,
-     Additive},
-    {PsoSlot::Effects, "EffectsPSO", "FullTexture_VS", "", "Effects_PS", Strip, Additive},
+     Additive, WhereDrawn},
+    {PsoSlot::Effects, "EffectsPSO", "FullTexture_VS", "", "Effects_PS", Strip, Additive, WhereDrawn},
     {PsoSlot::Luminance, "LuminancePSO", "FullTexture_VS", "", "Luminance_PS", Strip},
     {PsoSlot::Resample, "ResamplePSO", "FullTexture_VS", "", "Resample_PS", Strip},
     {PsoSlot::Bloom, "BloomPSO", "FullTexture_VS", "", "Bloom_PS", Strip, Additive},

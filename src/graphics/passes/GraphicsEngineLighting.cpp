@@ -95,10 +95,13 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
     const Matrix4x4<float>& cameraWorld = aCamera.GetTransform();
     const FrustumPlanes cameraFrustum = GetFrustumPlanes(cameraWorld.GetInverse() * aCamera.GetProjection());
     Texture* hdr = myHDRBuffer.get();
+    // Bound only to be tested (the light PSOs never write it): the full-screen light draws shade
+    // only the pixels where the objects list drew something.
+    const Texture* depth = myDepthBuffer.get();
 
     // Ambient light over the whole geometry buffer.
     aList.MarkSection("Ambient light");
-    aList.SetRenderTarget(hdr, nullptr);
+    aList.SetRenderTarget(hdr, depth);
     if (myGBuffer)
         aList.SetGBufferShaderResources(*myGBuffer, 0, ShaderStageFlags::Pixel);
     aList.SetTexture(GetRenderTarget(RenderTargetSlot::SSAO), AmbientOcclusionRegister, ShaderStageFlags::Pixel);
@@ -147,7 +150,7 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
             UpdateConstantBuffer(aList, PostProcessBufferSlot, &postProcess, sizeof(postProcess), PostProcessBufferSlot,
                                  ShaderStageFlags::Pixel);
 
-            aList.SetRenderTarget(hdr, nullptr);
+            aList.SetRenderTarget(hdr, depth);
             if (myGBuffer)
                 aList.SetGBufferShaderResources(*myGBuffer, 0, ShaderStageFlags::Pixel);
             if (batch.HasLightType(LightType::Directional))

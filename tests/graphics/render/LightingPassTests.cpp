@@ -483,6 +483,43 @@ TEST_F(LightingPassTest, EffectsAddEmissionAfterTheAmbientOrTheLastBatchAndTheFu
     }
 }
 
+// The full-screen light draws are depth tested against the objects list's depth buffer, so they
+// shade only where something was drawn: with that depth cleared after the objects list, every
+// light pass leaves "HDRBuffer" as the skybox left it, although the geometry buffer still holds
+// the lit surfaces.
+TEST_F(LightingPassTest, TheLightPassesShadeOnlyWhereTheObjectsListDrewDepth)
+{
+    TestScene scene;
+    scene.myLights.push_back(Directional({-400.0f, 600.0f, -500.0f}, {0.0f, 0.0f, 100.0f}, true));
+    scene.myLights.push_back(Point({-110.0f, 90.0f, -60.0f}, 400.0f, 1.0f, true));
+    scene.myLights.push_back(Spot({-300.0f, 250.0f, -200.0f}, {0.0f, 0.0f, 100.0f}, 25.0f, true));
+    const std::shared_ptr<Material> glowing = MakeMaterial("M_TestGlowingEverywhere", 1, {0.5f, 0.5f, 0.5f, 1.0f});
+    ASSERT_TRUE(glowing->SetParameter("EmissionTint", Vector3<float>(0.0f, 1.0f, 0.0f)));
+    ASSERT_TRUE(glowing->SetParameter("EmissionStrength", 1.0f));
+    scene.myMeshes[TestScene::Floor].SetMaterial(0, glowing);
+
+    RenderObjects(scene);
+    const std::vector<Float4> sky = ReadFloats(*Engine().GetHDRBuffer());
+    RenderShadows(scene);
+    const std::vector<Float4> lit = ReadFloats(*Engine().GetHDRBuffer());
+    std::size_t shaded = 0;
+    for (std::size_t i = 0; i < sky.size(); ++i)
+        shaded += std::memcmp(&sky[i], &lit[i], sizeof(Float4)) != 0 ? 1 : 0;
+    ASSERT_GT(shaded, sky.size() / 4) << "the scene's surfaces are lit";
+
+    RenderObjects(scene);
+    Rhi().ProcessResourceQueue();
+    const float far = 1.0f;
+    glClearTexImage(Engine().GetDepthBuffer()->myResource->GetGLName(), 0, GL_DEPTH_COMPONENT, GL_FLOAT, &far);
+    const std::vector<RhiCommand> commands = RenderShadows(scene);
+    EXPECT_EQ(CountDraws(commands, 4), 5u) << "ambient, three light types, effects";
+    const std::vector<Float4> unshaded = ReadFloats(*Engine().GetHDRBuffer());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < sky.size(); ++i)
+        changed += std::memcmp(&sky[i], &unshaded[i], sizeof(Float4)) != 0 ? 1 : 0;
+    EXPECT_EQ(changed, 0u);
+}
+
 // A surface with nothing between it and the light is lit whatever angle the light meets it at
 // and wherever it falls on the map: across the cube's face edges and at grazing angles, where a
 // filtered map sees the receiver's own surface in front of it.
