@@ -10,6 +10,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightBatch.h"
 #include "graphics/LightInstance.h"
+#include "graphics/LightReach.h"
 #include "graphics/MaterialDomainSplit.h"
 #include "graphics/MeshInstance.h"
 #include "graphics/Model.h"
@@ -60,6 +61,16 @@ BoundingSphere GetCasterSphere(const Instance& anInstance)
     return sphere;
 }
 
+// aTarget seen through a viewport whose depth range ends at aDepth, where the full-screen quad (on
+// the far plane) then lies: tested read-only, greater, it shades only what is nearer.
+Texture WithQuadAt(const Texture& aTarget, float aDepth)
+{
+    Texture target = aTarget;
+    target.myViewport.myMinDepth = 0.0f;
+    target.myViewport.myMaxDepth = aDepth;
+    return target;
+}
+
 bool HasShadowMaps(const LightInstance& aLight)
 {
     const auto& dynamicMap = aLight.GetDynamicShadowMap();
@@ -93,7 +104,8 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
                                     float aDeltaTime, GraphicsCommandList& aList)
 {
     const Matrix4x4<float>& cameraWorld = aCamera.GetTransform();
-    const FrustumPlanes cameraFrustum = GetFrustumPlanes(cameraWorld.GetInverse() * aCamera.GetProjection());
+    const Matrix4x4<float> cameraView = cameraWorld.GetInverse();
+    const FrustumPlanes cameraFrustum = GetFrustumPlanes(cameraView * aCamera.GetProjection());
     Texture* hdr = myHDRBuffer.get();
     // Bound only to be tested (the light PSOs never write it): the full-screen light draws shade
     // only the pixels where the objects list drew something.
@@ -158,21 +170,30 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
                 aList.MarkSection("Directional lights");
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredDirectionalLight));
             }
+            // Point and spot lights end at their range: pixels behind the farthest one's sphere
+            // are left out as the sky is.
             if (batch.HasLightType(LightType::Point))
             {
                 aList.MarkSection("Point lights");
+                const Texture reach = WithQuadAt(
+                    *hdr, GetLightReachDepth(batch, LightType::Point, cameraView, aCamera.GetProjection()));
+                aList.SetRenderTarget(&reach, depth);
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredPointLight));
             }
             if (batch.HasLightType(LightType::Spot))
             {
                 aList.MarkSection("Spot lights");
+                const Texture reach = WithQuadAt(
+                    *hdr, GetLightReachDepth(batch, LightType::Spot, cameraView, aCamera.GetProjection()));
+                aList.SetRenderTarget(&reach, depth);
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredSpotLight));
             }
         }
+        aList.SetRenderTarget(hdr, depth);
     }
 
-    // Emission and other effects onto the lit picture; the target and the geometry buffer are
-    // still bound from the ambient draw or the last batch.
+    // Emission and other effects onto the lit picture; the geometry buffer is still bound from
+    // the ambient draw or the last batch.
     aList.MarkSection("Effects");
     DrawFullScreen(aList, GetPSO(PsoSlot::Effects));
 

@@ -7,6 +7,7 @@
 #include "graphics/render/RenderTestSupport.h"
 
 #include "graphics/LightBatch.h"
+#include "graphics/LightReach.h"
 #include "graphics/Material.h"
 #include "graphics/Model.h"
 #include "graphics/assets/StaticModelAsset.h"
@@ -517,6 +518,53 @@ TEST_F(LightingPassTest, TheLightPassesShadeOnlyWhereTheObjectsListDrewDepth)
     std::size_t changed = 0;
     for (std::size_t i = 0; i < sky.size(); ++i)
         changed += std::memcmp(&sky[i], &unshaded[i], sizeof(Float4)) != 0 ? 1 : 0;
+    EXPECT_EQ(changed, 0u);
+}
+
+// A point or spot light draw lies at the depth of the farthest point its batch's lights reach and
+// shades only what is nearer: with the scene's depth pushed just behind that reach, neither adds
+// anything, although the geometry buffer holds surfaces well inside both lights' ranges.
+TEST_F(LightingPassTest, PointAndSpotDrawsLeaveOutPixelsBehindTheirLightsReach)
+{
+    TestScene scene;
+    const LightInstance point = Point({-110.0f, 90.0f, -60.0f}, 400.0f, 3.0f, true);
+    const LightInstance spot = Spot({-300.0f, 250.0f, -150.0f}, {0.0f, 0.0f, 100.0f}, 25.0f, true);
+    const Matrix4x4<float> view = scene.myCamera.GetTransform().GetInverse();
+    LightBatch batch;
+    batch.AddLight(point);
+    batch.AddLight(spot);
+    // Behind the deeper reach by more than the light draws' depth bias (their rasterizer state's
+    // 500 steps of 2^-24 near depth 1, about 3e-5), which moves their quad that much deeper.
+    const float behindBoth =
+        std::max(GetLightReachDepth(batch, LightType::Point, view, scene.myCamera.GetProjection()),
+                 GetLightReachDepth(batch, LightType::Spot, view, scene.myCamera.GetProjection())) +
+        1e-4f;
+    ASSERT_LT(behindBoth, 1.0f);
+
+    auto render = [&](bool aPushedBack) {
+        RenderObjects(scene);
+        if (aPushedBack)
+        {
+            Rhi().ProcessResourceQueue();
+            glClearTexImage(Engine().GetDepthBuffer()->myResource->GetGLName(), 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                            &behindBoth);
+        }
+        RenderShadows(scene);
+        return ReadFloats(*Engine().GetHDRBuffer());
+    };
+    scene.myLights.clear();
+    const std::vector<Float4> unlit = render(false);
+    scene.myLights = {point, spot};
+    const std::vector<Float4> lit = render(false);
+    std::size_t litPixels = 0;
+    for (std::size_t i = 0; i < unlit.size(); ++i)
+        litPixels += lit[i].x > unlit[i].x + 0.01f ? 1 : 0;
+    ASSERT_GT(litPixels, unlit.size() / 20) << "the lights reach the scene";
+
+    const std::vector<Float4> behind = render(true);
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < unlit.size(); ++i)
+        changed += std::memcmp(&unlit[i], &behind[i], sizeof(Float4)) != 0 ? 1 : 0;
     EXPECT_EQ(changed, 0u);
 }
 
