@@ -114,7 +114,7 @@ VIMO_FUZZ_TARGETS=(level_fuzzer navmesh_fuzzer animated_model_fuzzer animation_f
   dds_fuzzer graph_fuzzer static_model_fuzzer font_fuzzer material_fuzzer ui_layout_fuzzer particle_emitter_fuzzer
   camera_sequence_fuzzer input_map_fuzzer settings_fuzzer sound_bank_fuzzer sound_file_fuzzer video_fuzzer
   graph_source_fuzzer dds_upload_fuzzer level_compiler_fuzzer shader_cache_fuzzer input_script_fuzzer
-  run_settings_fuzzer game_graph_fuzzer level_population_fuzzer ui_manager_fuzzer)
+  run_settings_fuzzer game_graph_fuzzer level_population_fuzzer ui_manager_fuzzer json_asset_check_fuzzer)
 # vimo_fuzz_seeds <target>: the files the content tool generates (or the sources it reads) that seed
 # the target; the video and shader cache fuzzers write their own seeds with the engine's writer and
 # compiler.
@@ -148,6 +148,7 @@ vimo_fuzz_seeds() {
     game_graph_fuzzer) ls "$generated"/Graphs/*.graph ;;
     level_population_fuzzer) ls "$generated"/Levels/*.bl ;;
     ui_manager_fuzzer) ls "$assets"/UI/UI_*.json ;;
+    json_asset_check_fuzzer) ls "$VIMO_ROOT"/tests/content/json/*.json* ;;
     *) return 1 ;;
   esac
 }
