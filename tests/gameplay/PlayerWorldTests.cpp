@@ -1100,9 +1100,26 @@ TEST_F(PlayerWorldTest, AJumpPressedOnTheLandingFrameJumpsAtOnceAndNeverAgainWit
     }
 }
 
-// Letting go while running up the 30° ramp slows the player along the ramp at every frame rate:
-// the speed along the slope only falls and the player stays on the ground.
-TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItAtEveryRate)
+// The first frame from aFrom on after which the player stands still (under 1 cm/s, within 0.5 cm
+// of where it stopped, on the ground) to the end; the end when it never does.
+std::size_t StillFrom(const std::vector<Frame>& someFrames, std::size_t aFrom)
+{
+    std::size_t still = someFrames.size();
+    for (std::size_t i = someFrames.size(); i-- > aFrom;)
+    {
+        const Frame& frame = someFrames[i];
+        if (frame.myVelocity.Length() >= 1.0f || !frame.myGrounded ||
+            (frame.myPosition - someFrames.back().myPosition).Length() > 0.5f)
+            break;
+        still = i;
+    }
+    return still;
+}
+
+// Letting go while running up the 30° ramp slows the player along the ramp and stands it still,
+// at every frame rate: the speed along the slope only falls, the player stays on the ground, and
+// once it has stopped it stands, watched for 2 s.
+TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItUntilItStandsStillAtEveryRate)
 {
     const float angle = 30.0f * 3.14159265f / 180.0f;
     const Vector3f upSlope(std::cos(angle), std::sin(angle), 0.0f);
@@ -1110,23 +1127,67 @@ TEST_F(PlayerWorldTest, LettingGoOnTheRampSlowsThePlayerAlongItAtEveryRate)
     for (const float dt : Rates)
     {
         SCOPED_TRACE(testing::Message() << "dt " << dt);
-        const std::vector<Frame> frames = Run("run", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+        std::unique_ptr<World> world = Start("run", [dt](PlayerWorld::Script& aScript) {
+            aScript.myDt = dt;
+            aScript.mySeconds = 5.5f;
+        });
+        while (!world->IsDone())
+            world->Step(false);
+        const std::vector<Frame>& frames = world->GetFrames();
         const std::size_t walking = First(frames, State::Walking);
         const std::size_t idle = First(frames, State::Idle, walking);
         ASSERT_LT(idle, frames.size());
         ASSERT_GT(frames[idle - 1].myVelocity.Dot(upSlope), 500.0f) << "running up the ramp when let go";
-        int onRamp = 0;
-        for (std::size_t i = idle; i < frames.size() && frames[i].myTime - frames[idle].myTime < 0.5f; ++i)
+        for (std::size_t i = idle; i < frames.size(); ++i)
         {
-            if (frames[i].myPosition.x < 850.0f || frames[i].myPosition.x > 1600.0f)
-                continue;
-            ++onRamp;
+            ASSERT_GT(frames[i].myPosition.x, 850.0f) << "on the ramp " << i;
+            ASSERT_LT(frames[i].myPosition.x, 1600.0f) << "on the ramp " << i;
             EXPECT_TRUE(frames[i].myGrounded) << i;
-            EXPECT_LE(frames[i].myVelocity.Dot(upSlope), frames[i - 1].myVelocity.Dot(upSlope) + 0.5f) << i;
+            EXPECT_EQ(frames[i].myState, State::Idle) << i;
+            EXPECT_LE(frames[i].myVelocity.Length(), frames[i - 1].myVelocity.Length() + 0.01f) << i;
+            EXPECT_GE(frames[i].myVelocity.Dot(upSlope), -0.01f) << "never back down " << i;
             EXPECT_NEAR(frames[i].myVelocity.Dot(normal), 0.0f, 1.0f) << "along the ramp " << i;
         }
-        EXPECT_GE(onRamp, static_cast<int>(0.4f / dt));
+        const std::size_t still = StillFrom(frames, idle);
+        ASSERT_LT(still, frames.size()) << "the player never stood still";
+        EXPECT_LT(frames[still].myTime - frames[idle].myTime, 1.5f) << "stopped by the brake";
+        EXPECT_GE(frames.back().myTime - frames[still].myTime, 2.0f) << "and stood for 2 s";
     }
+}
+
+// Dropped onto a 44° ramp the player stands still on it at every rate; onto a 52° one, beyond the
+// capsule's slope limit, it slides down to its foot.
+TEST_F(PlayerWorldTest, ThePlayerStandsStillOnA44DegreeRampAndSlidesDownA52DegreeOne)
+{
+    for (const float dt : Rates)
+        for (const char* start : {"Ramp44", "Ramp52"})
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", " << start);
+            std::unique_ptr<World> world = Start("run", [dt, start](PlayerWorld::Script& aScript) {
+                aScript.myDt = dt;
+                aScript.mySeconds = 4.5f;
+                aScript.myStart = start;
+                aScript.myInputs.clear();
+            });
+            while (!world->IsDone())
+                world->Step(false);
+            const std::vector<Frame>& frames = world->GetFrames();
+            const std::size_t landed = First(frames, State::Landing);
+            ASSERT_LT(landed, frames.size());
+            if (std::string(start) == "Ramp44")
+            {
+                const std::size_t still = StillFrom(frames, landed);
+                ASSERT_LT(still, frames.size()) << "the player never stood still";
+                EXPECT_GE(frames.back().myTime - frames[still].myTime, 2.0f) << "and stood for 2 s";
+                EXPECT_GT(frames.back().myPosition.x, myCourse.myRamp44Foot + 100.0f) << "on the ramp";
+                EXPECT_EQ(frames.back().myState, State::Idle);
+            }
+            else
+            {
+                EXPECT_LT(frames.back().myPosition.y, frames[landed].myPosition.y - 300.0f) << "slid down";
+                EXPECT_LT(frames.back().myPosition.x, myCourse.myRamp52Foot + 20.0f) << "off the ramp's foot";
+            }
+        }
 }
 
 // A hazard and a locked pickup touched in one frame: the death stands and the respawn comes,

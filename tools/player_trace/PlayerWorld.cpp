@@ -101,6 +101,8 @@ const StartSpot StartSpots[] = {
     {"Corridor", [](const Course& aCourse) { return aCourse.myCorridorStart; }},
     {"LowLedge", [](const Course& aCourse) { return aCourse.myLowLedgeStart; }},
     {"Edge", [](const Course& aCourse) { return aCourse.myEdgeStart; }},
+    {"Ramp44", [](const Course& aCourse) { return aCourse.myRamp44Start; }},
+    {"Ramp52", [](const Course& aCourse) { return aCourse.myRamp52Start; }},
 };
 const StartSpot* FindStartSpot(const std::string& aName)
 {
@@ -610,6 +612,22 @@ void World::Impl::BuildCourse()
     // Lane 11: the floor's end, 10 m ahead; beyond it nothing, a pit without bottom.
     myCourse.myEdge = 12000.0f;
     myCourse.myEdgeStart = {myCourse.myEdge - 1000.0f, 0.0f, 1500.0f};
+
+    // Lane 12: two ramps 12 m long rising along +x, one at 44°, within the capsule's 45° slope limit,
+    // one at 52°, beyond it; each spot is on the middle of its ramp's slope.
+    const auto steepRamp = [&scene](const char* aName, float aFoot, float aDegrees) {
+        const float angle = aDegrees * 3.14159265f / 180.0f;
+        constexpr float half = 600.0f;
+        constexpr float thickness = 10.0f;
+        Block(scene, aName, {aFoot + half * std::cos(angle), half * std::sin(angle) - thickness, -7500.0f},
+              {half, thickness, 300.0f}, 1, angle);
+        return Vector3f(aFoot + half * std::cos(angle) - thickness * std::sin(angle),
+                        half * std::sin(angle) - thickness + thickness * std::cos(angle), -7500.0f);
+    };
+    myCourse.myRamp44Foot = 0.0f;
+    myCourse.myRamp44Start = steepRamp("Ramp44", myCourse.myRamp44Foot, 44.0f);
+    myCourse.myRamp52Foot = 3000.0f;
+    myCourse.myRamp52Start = steepRamp("Ramp52", myCourse.myRamp52Foot, 52.0f);
 
     // Lane 7: a watcher 26 m ahead on a nav mesh of the lane, patrolling back and forth to a
     // target 16 m ahead; made only for the lane's own scripts. The spots lie inside nav-mesh

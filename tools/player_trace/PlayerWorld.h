@@ -46,7 +46,7 @@ struct ScriptInput
 // A json file: { "dt": seconds per frame (1/60 unless given), "seconds": run length, "scene": name
 // (unlocks go by it; "PlayerTrace" unlocks everything), "start": a spot of the course ("Start",
 // "Tunnel", "Wall", "Ledge", "Bubble", "Hazards", "Pickups", "Final", "Watcher", "HazardWall",
-// "Corridor", "LowLedge", "Edge"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
+// "Corridor", "LowLedge", "Edge", "Ramp44", "Ramp52"; the player faces +x), "settings": { "JumpForce": 1500, ... } (player
 // settings changed before the player starts), "inputs": [ { "at": s, "key" | "button": name, "down":
 // bool } | { "at": s, "axis": name, "value": -1..1 } ] }.
 struct Script
@@ -130,6 +130,10 @@ struct Course
     float myLowLedgeTop = 0.0f; // cm: LedgeMinHeight + MinAirHeight + 30
     Vector3f myEdgeStart;     // on the floor, 1000 before its end (+x), past which there is nothing
     float myEdge = 0.0f;      // x of the floor's end
+    Vector3f myRamp44Start;   // on the middle of a 44° ramp rising along +x from x = myRamp44Foot
+    float myRamp44Foot = 0.0f;
+    Vector3f myRamp52Start;   // the same on a 52° ramp, too steep to stand on
+    float myRamp52Foot = 0.0f;
 };
 
 class World

@@ -2,6 +2,8 @@
 
 #include "assets/PlayerSettingsAsset.h"
 #include "gameplay/player/PlayerControllerComponent.h"
+#include "physics/CapsuleController.h"
+#include "physics/Scene.h"
 #include "physics/components/CapsuleControllerComponent.h"
 #include "scene/GameObject.h"
 
@@ -20,7 +22,32 @@ Vector2f PlanarDirection(const Vector3f& aVelocity)
 {
     return Vector2f(aVelocity.x, aVelocity.z).GetNormalized();
 }
+
+// aVector without its part along aNormal (a zero normal takes nothing away).
+Vector3f AlongGround(const Vector3f& aVector, const Vector3f& aNormal)
+{
+    const float normalSqr = aNormal.LengthSqr();
+    return normalSqr > 0.0f ? aVector - aNormal * (aNormal.Dot(aVector) / normalSqr) : aVector;
+}
 } // namespace
+
+Vector3f PlayerMovementComponent::Gravity() const
+{
+    const physics::CapsuleController* controller = myCapsule ? myCapsule->GetController() : nullptr;
+    const physics::Scene* world = controller ? controller->GetScene() : nullptr;
+    return world ? world->GetDesc().gravity : Vector3f();
+}
+
+bool PlayerMovementComponent::CanStandOn(const Vector3f& aNormal) const
+{
+    const physics::CapsuleController* controller = myCapsule ? myCapsule->GetController() : nullptr;
+    const float length = aNormal.Length();
+    if (!controller || !(length > 0.0f))
+        return false;
+    // The controller's walkable rule with its tolerance, so an exact 45° ramp is stood on.
+    const float limit = controller->GetSlopeLimit();
+    return limit <= 0.0f || controller->GetUpDirection().Dot(aNormal) / length >= limit - 1.0e-5f;
+}
 
 PlayerMovementComponent::PlayerMovementComponent()
 {
@@ -180,10 +207,12 @@ void PlayerMovementComponent::UpdateGround(float aDeltaTime)
     {
         // The velocity already runs along the slope: turning it by the slope again each frame would
         // lift it off the ground. Only what points off the ground plane goes before the brake.
-        const Vector3f velocity = myCapsule->GetVelocity();
         const Vector3f normal = myCapsule->GetGroundNormal();
-        const float normalSqr = normal.LengthSqr();
-        const Vector3f along = normalSqr > 0.0f ? velocity - normal * (normal.Dot(velocity) / normalSqr) : velocity;
+        Vector3f along = AlongGround(myCapsule->GetVelocity(), normal);
+        // Ground the player may stand on holds it against gravity's pull along it, which the capsule
+        // added this frame: else the brake and the pull settle at a creep down every slope.
+        if (CanStandOn(normal))
+            along -= AlongGround(Gravity() * (myCapsule->GetGravityScale() * aDeltaTime), normal);
         myCapsule->SetVelocity(along * brake);
     }
     else

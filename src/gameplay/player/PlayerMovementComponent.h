@@ -85,6 +85,10 @@ private:
     void UpdateSliding(float aDeltaTime);
     void UpdateSlideJump(float aDeltaTime);
     void UpdateBubbleEnter(float aDeltaTime);
+    // The physics world's gravity (cm/s²), zero without a world.
+    Vector3f Gravity() const;
+    // Ground of that normal is walkable by the capsule's slope limit.
+    bool CanStandOn(const Vector3f& aNormal) const;
     // The ground speed step: scales the input by the capped speed, the turn and the fear.
     void ScaleGroundInput(float aDeltaTime);
     void CapHorizontal(float aMaxSpeed);
