@@ -15,6 +15,7 @@
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/Texture.h"
 
 #include <SDL.h>
@@ -302,7 +303,8 @@ void GraphicsEngine::StepDebugRenderPass(int aStep)
     myDebugRenderPass = static_cast<DebugRenderPass>(((current + aStep) % count + count) % count);
 }
 
-bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader)
+bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName,
+                                       const ShaderCacheFile::Key& aKey, Shader& aOutShader)
 {
     std::string bytes;
     if (FileContents::ReadAll(aPath, bytes) != FileContents::ReadResult::Ok)
@@ -311,9 +313,11 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
                               aPath.string());
         return false;
     }
-    // Damaged or foreign bytes are a stale cache, which the shader asset mends by compiling again.
+    // A file that is not what the shader needs (damaged, foreign, another stage, older sources) is
+    // a stale cache, which the shader asset mends by compiling again. The header is checked before
+    // anything reads the module, the validator before SPIRV-Cross does.
     std::string refusal;
-    if (!RHI::CreateShader(aName, bytes.data(), bytes.size(), aOutShader, refusal))
+    if (!ShaderCacheFile::Read(bytes, aKey, aName, aOutShader, refusal))
     {
         LogGraphicsEngine.Log(LogLevel::Warning, "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}",
                               aName, aPath.string(), refusal);
@@ -336,7 +340,8 @@ bool GraphicsEngine::CompileShaderFromHLSL(const std::filesystem::path& aPath, s
     return true;
 }
 
-bool GraphicsEngine::WriteShaderCache(const std::filesystem::path& aPath, const Shader& aShader)
+bool GraphicsEngine::WriteShaderCache(const std::filesystem::path& aPath, const ShaderCacheFile::Key& aKey,
+                                      const Shader& aShader)
 {
     const std::filesystem::path folder = aPath.parent_path();
     if (!folder.empty())
@@ -357,8 +362,8 @@ bool GraphicsEngine::WriteShaderCache(const std::filesystem::path& aPath, const 
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(temporary.c_str(), "wb"), &std::fclose);
     if (!file)
         return false;
-    const bool written =
-        std::fwrite(aShader.GetBytecode(), 1, aShader.GetBytecodeSize(), file.get()) == aShader.GetBytecodeSize();
+    const std::string bytes = ShaderCacheFile::Pack(aKey, aShader.GetBytecode(), aShader.GetBytecodeSize());
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size();
     std::error_code error;
     if (std::fclose(file.release()) != 0 || !written)
     {

@@ -54,6 +54,10 @@ class InstanceBatcher;
 class LightInstance;
 class ShadowCasterSelection;
 struct BoundingSphere;
+namespace ShaderCacheFile
+{
+struct Key;
+}
 class ParticleSystem;
 class TextWidget;
 struct DebugLine;
@@ -264,15 +268,18 @@ public:
     // Moves the debug render pass by aStep, wrapping around 0..10.
     void StepDebugRenderPass(int aStep);
 
-    // Reads the compiled-shader file whole and makes the shader from its bytes. Any thread.
-    bool LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, Shader& aOutShader);
+    // Reads the compiled-shader file whole and makes the shader from the module behind its header
+    // when the header matches aKey (ShaderCacheFile) and the module passes the validator as a
+    // shader of aKey's stage; else one warning naming the file and why, and false. Any thread.
+    bool LoadShaderFromCSO(const std::filesystem::path& aPath, std::string_view aName, const ShaderCacheFile::Key& aKey,
+                           Shader& aOutShader);
     // Reads the HLSL source and compiles it for the stage, keeping the bytecode. Any thread.
     bool CompileShaderFromHLSL(const std::filesystem::path& aPath, std::string_view aName, ShaderType aType,
                                Shader& aOutShader);
-    // Writes the shader's bytecode to aPath, replacing an older file; false when the file cannot be
-    // written. Throws std::filesystem::filesystem_error ("create_directories") when its folder
-    // cannot be made.
-    bool WriteShaderCache(const std::filesystem::path& aPath, const Shader& aShader);
+    // Writes aKey's header and the shader's bytecode to aPath, replacing an older file whole; false
+    // when the file cannot be written. Throws std::filesystem::filesystem_error
+    // ("create_directories") when its folder cannot be made.
+    bool WriteShaderCache(const std::filesystem::path& aPath, const ShaderCacheFile::Key& aKey, const Shader& aShader);
 
     // Makes the emitter's dynamic vertex buffer, one 84-byte particle per element for as many
     // particles as it holds now, unless it has a valid one; false with a warning when the emitter

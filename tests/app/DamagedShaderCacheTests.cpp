@@ -1,13 +1,16 @@
-// A shader cache damaged on disk (a flipped byte, a copy cut short) is a stale cache at the next
-// start: refused before SPIRV-Cross reads it, compiled again and rewritten, never a crash.
+// A shader cache damaged on disk is a stale cache at the next start: refused before SPIRV-Cross
+// reads it, compiled again and rewritten, never a crash, a stall or an error line. The fixtures in
+// damaged_cache/ are four files the game's cache really held once (written before cache files had
+// a header), each of which stopped, stalled or broke the game.
 
 #include "GameTestSupport.h"
 
+#include "graphics/GraphicsEngine.h"
 #include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -17,9 +20,24 @@ using TestSupport::LogCapture;
 
 namespace
 {
-constexpr std::uint32_t OpEntryPoint = 15;
-constexpr std::uint32_t OpVariable = 59;
-constexpr std::uint32_t OpLoad = 61;
+struct DamagedFile
+{
+    const char* myCase;
+    const char* myFixture;
+    const char* myShader;
+    // What the cache check says of the module once it stands behind a matching header.
+    const char* myModuleRefusal;
+};
+const DamagedFile ourDamagedFiles[] = {
+    // OpMemberDecorateString's member 0 became 0xFF000000: SPIRV-Cross aborted every start.
+    {"byte 1035 of Shadow_GS flipped", "Shadow_GS.byte1035.cso", "Shadow_GS", "names member 4278190080 of structure"},
+    // Its member 2 became 0x00FF0002: every start took 80-90 s and 6 GB in SPIRV-Cross.
+    {"byte 1094 of Shadow_GS flipped", "Shadow_GS.byte1094.cso", "Shadow_GS", "names member 16711682 of structure"},
+    // The semantic "POSITION" damaged: accepted, 48 error lines, the menus without their UI material.
+    {"byte 716 of Sprite_VS flipped", "Sprite_VS.byte716.cso", "Sprite_VS", nullptr},
+    // A whole vertex shader: the game stopped at every start until the cache was deleted by hand.
+    {"a vertex shader saved as Bloom_PS", "Bloom_PS.vertex.cso", "Bloom_PS", "its module is a vertex shader, not a pixel shader"},
+};
 
 std::string ReadFile(const std::filesystem::path& aPath)
 {
@@ -27,49 +45,30 @@ std::string ReadFile(const std::filesystem::path& aPath)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The first instruction of the opcode in a module's words (after the five header words); the
-// index of its first word, or 0.
-std::size_t FindInstruction(const std::vector<std::uint32_t>& someWords, std::uint32_t anOpcode)
+std::filesystem::path Fixture(const DamagedFile& aFile)
 {
-    for (std::size_t at = 5; at < someWords.size() && (someWords[at] >> 16) != 0; at += someWords[at] >> 16)
-    {
-        if ((someWords[at] & 0xFFFFu) == anOpcode)
-            return at;
-    }
-    return 0;
+    return std::filesystem::path(VIMO_TEST_DATA_DIR) / "damaged_cache" / aFile.myFixture;
 }
 
-// Each damage is one byte of the game's own module, chosen so that SPIRV-Cross, reading the module
-// unchecked, crashes where the case says.
-struct Damage
+std::filesystem::path Source(const std::string& aShader)
 {
-    const char* myCase;
-    const char* myShader;
-    std::uint32_t myOpcode;
-    std::size_t myWord; // within the instruction
-    std::uint32_t myXor;
-};
-const Damage ourDamages[] = {
-    // The first load's opcode byte flipped: SPIRV-Cross takes it for another instruction and
-    // crashes writing GLSL.
-    {"a flipped byte", "Bloom_PS", OpLoad, 0, 0x000000FFu},
-    // A variable's id past the module's bound (the top byte 0x00 -> 0xFF; in Bloom_PS byte 723 of
-    // the file): SPIRV-Cross's parser writes past its id table.
-    {"a parse crash", "Sprite_VS", OpVariable, 2, 0xFF000000u},
-    // The entry point's function id past the bound: parsed and reflected, then a crash writing GLSL.
-    {"a translation crash", "Shadow_GS", OpEntryPoint, 2, 0x0000FF00u},
-};
+    return std::filesystem::path(VIMO_ASSETS_DIR) / "Shaders" / "Shaders" / (aShader + ".hlsl");
+}
 
-std::string Damaged(const std::string& someBytes, const Damage& aDamage)
+ShaderCacheFile::Key KeyFor(const std::string& aShader)
 {
-    std::vector<std::uint32_t> words(someBytes.size() / 4);
-    std::memcpy(words.data(), someBytes.data(), words.size() * 4);
-    const std::size_t at = FindInstruction(words, aDamage.myOpcode);
-    EXPECT_NE(at, 0u) << aDamage.myShader << " has no instruction " << aDamage.myOpcode;
-    words[at + aDamage.myWord] ^= aDamage.myXor;
-    std::string bytes(words.size() * 4, '\0');
-    std::memcpy(bytes.data(), words.data(), bytes.size());
-    return bytes;
+    ShaderAsset::DependencySet files;
+    return {*ShaderAsset::TypeFromName(aShader), ShaderAsset::ScanSources(Source(aShader), files)};
+}
+
+// What the game writes for the shader: its source compiled by the engine's compiler, behind the
+// header for the sources as they are.
+std::string FreshCacheFile(const std::string& aShader)
+{
+    Shader shader;
+    EXPECT_TRUE(RHI::CompileShader(aShader, *ShaderAsset::TypeFromName(aShader), ReadFile(Source(aShader)),
+                                   Source(aShader).string(), shader));
+    return ShaderCacheFile::Pack(KeyFor(aShader), shader.GetBytecode(), shader.GetBytecodeSize());
 }
 
 class DamagedShaderCache : public GameTest
@@ -79,7 +78,17 @@ protected:
     {
         GameTest::SetUp();
         ShaderAsset::SetCacheFolder(CacheFolder());
-        // The game's own cache, when a run wrote one, so that only the damaged shaders compile.
+    }
+    void TearDown() override
+    {
+        GameTest::TearDown();
+        ShaderAsset::SetCacheFolder({});
+    }
+
+    // The game's own cache, when a run wrote one, so that only the damaged shaders compile.
+    void CopyGameCache() const
+    {
+        std::filesystem::remove_all(CacheFolder());
         std::filesystem::create_directories(CacheFolder());
         const std::filesystem::path gameCache = std::filesystem::path(VIMO_RUN_DIR) / "ShaderCache_Retail";
         std::error_code error;
@@ -89,58 +98,80 @@ protected:
                 std::filesystem::copy_file(entry.path(), CacheFolder() / entry.path().filename(), error);
         }
     }
-    void TearDown() override
-    {
-        GameTest::TearDown();
-        ShaderAsset::SetCacheFolder({});
-    }
 
     std::filesystem::path CacheFolder() const { return myFolder.Path() / "ShaderCache_Retail"; }
-    static std::filesystem::path Source(const std::string& aShader)
+    std::filesystem::path CacheFile(const DamagedFile& aFile) const
     {
-        return RepositoryAssets() / "Shaders" / "Shaders" / (aShader + ".hlsl");
-    }
-    // What the game writes for the shader: its source compiled by the engine's compiler.
-    static std::string Compiled(const std::string& aShader, ShaderType aType)
-    {
-        Shader shader;
-        EXPECT_TRUE(RHI::CompileShader(aShader, aType, ReadFile(Source(aShader)), Source(aShader).string(), shader));
-        return std::string(reinterpret_cast<const char*>(shader.GetBytecode()), shader.GetBytecodeSize());
+        return CacheFolder() / (std::string(aFile.myShader) + ".cso");
     }
 };
 } // namespace
 
-TEST_F(DamagedShaderCache, EachDamagedFileIsOneWarningAndARecompiledShaderAndTheFirstFrameIsDrawn)
+TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFreshCompile)
 {
-    const ShaderType types[] = {ShaderType::Pixel, ShaderType::Vertex, ShaderType::Geometry};
-    std::vector<std::string> compiled;
-    for (std::size_t i = 0; i < std::size(ourDamages); ++i)
+    // Two starts, as Shadow_GS has two fixtures.
+    const std::vector<std::vector<const DamagedFile*>> starts = {
+        {&ourDamagedFiles[0], &ourDamagedFiles[2], &ourDamagedFiles[3]}, {&ourDamagedFiles[1]}};
+    for (const auto& files : starts)
     {
-        compiled.push_back(Compiled(ourDamages[i].myShader, types[i]));
-        ASSERT_FALSE(compiled.back().empty());
-        std::ofstream(CacheFolder() / (std::string(ourDamages[i].myShader) + ".cso"), std::ios::binary | std::ios::trunc)
-            << Damaged(compiled.back(), ourDamages[i]);
+        CopyGameCache();
+        for (const DamagedFile* file : files)
+            std::filesystem::copy_file(Fixture(*file), CacheFile(*file), std::filesystem::copy_options::overwrite_existing);
+
+        LogCapture log;
+        ASSERT_TRUE(StartGame());
+        FrameScript script;
+        script.myLastFrame = 1;
+        EXPECT_EQ(RunFrames(script), 1u);
+        Game::Shutdown();
+
+        for (const DamagedFile* file : files)
+        {
+            SCOPED_TRACE(file->myCase);
+            const std::string path = CacheFile(*file).string();
+            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" + std::string(file->myShader) +
+                                "'! The cache file '" + path + "' is refused as stale: it does not start with a cache header"),
+                      1u)
+                << log.Text();
+            EXPECT_EQ(log.Count(path), 1u) << "one line names the file";
+            EXPECT_TRUE(ReadFile(CacheFile(*file)) == FreshCacheFile(file->myShader)) << path;
+        }
+        EXPECT_FALSE(log.Contains("[  ERROR  ]")) << log.Text();
+        EXPECT_FALSE(log.Contains("[  FATAL  ]")) << log.Text();
     }
+}
 
-    LogCapture log;
-    ASSERT_TRUE(StartGame());
-    FrameScript script;
-    script.myLastFrame = 1;
-    EXPECT_EQ(RunFrames(script), 1u);
-
-    for (std::size_t i = 0; i < std::size(ourDamages); ++i)
+// Behind a header that matches, each fixture's module still reaches only the validator and the
+// stage check, which refuse the two member indices (no abort, no gigabytes) and the vertex shader.
+// The damaged semantic is a module the validator has no reason to refuse: only the header's
+// checksum keeps it out.
+TEST(DamagedShaderModule, BehindAMatchingHeaderTheFixturesModulesAreRefusedByTheValidatorOrTheStageCheck)
+{
+    GraphicsEngine* engine = GraphicsEngine::Create();
+    TestSupport::TempFolder folder;
+    for (const DamagedFile& file : ourDamagedFiles)
     {
-        const Damage& damage = ourDamages[i];
-        SCOPED_TRACE(damage.myCase);
-        const std::filesystem::path cacheFile = CacheFolder() / (std::string(damage.myShader) + ".cso");
-        EXPECT_EQ(log.Count("Failed to load CSO Shader '" + std::string(damage.myShader) + "'! The cache file '" +
-                            cacheFile.string() + "' is refused as stale: "),
+        SCOPED_TRACE(file.myCase);
+        const std::string module = ReadFile(Fixture(file));
+        const ShaderCacheFile::Key key = KeyFor(file.myShader);
+        const std::filesystem::path path = folder.Write(std::string(file.myShader) + ".cso",
+                                                        ShaderCacheFile::Pack(key, module.data(), module.size()));
+        LogCapture log;
+        Shader shader;
+        const bool loaded = engine->LoadShaderFromCSO(path, file.myShader, key, shader);
+        if (!file.myModuleRefusal)
+        {
+            EXPECT_TRUE(loaded) << log.Text();
+            EXPECT_EQ(log.Text(), "");
+            continue;
+        }
+        EXPECT_FALSE(loaded);
+        EXPECT_FALSE(shader.HasBytecode());
+        EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" + std::string(file.myShader) +
+                            "'! The cache file '" + path.string() + "' is refused as stale: "),
                   1u)
             << log.Text();
-        EXPECT_EQ(log.Count(cacheFile.string()), 1u) << "one line names the file";
-        // Compiled again and the cache rewritten with what the compiler made.
-        EXPECT_TRUE(ReadFile(cacheFile) == compiled[i]) << cacheFile;
+        EXPECT_TRUE(log.Contains(file.myModuleRefusal)) << log.Text();
     }
-    EXPECT_FALSE(log.Contains("Failed to load Shader Asset")) << log.Text();
-    EXPECT_FALSE(log.Contains("CreateShader() cannot create Shaders")) << log.Text();
+    GraphicsEngine::Destroy();
 }

@@ -1,14 +1,20 @@
 // libFuzzer target: any bytes read back from the shader cache end in a shader that reflection and
-// the GLSL translation take, or in a refusal; never a crash, an out-of-bounds read or an escaping
-// exception. The bytes go the cache's way: RHI::CreateShader, then reflection and translation of
-// what it accepted, as a pipeline state makes them.
-// Seeds: game shaders of each stage compiled by the engine's compiler (what the game caches),
-// written into each corpus folder named on the command line at start-up.
+// the GLSL translation take, or in a refusal; never a crash, an out-of-bounds read, an escaping
+// exception or a stall. The bytes go the cache's way: ShaderCacheFile::Read (the header, then the
+// validator), then reflection and translation of what it accepted, as a pipeline state makes them.
+//
+// The first input byte chooses: bits 0-1 the stage the game expects (0 pixel, 1 vertex, 2 geometry,
+// 3 pixel); bit 7 clear, the rest is a whole cache file, header included, so the header is fuzzed;
+// bit 7 set, the rest is a module that the target seals behind a header matching the expected
+// key, so the module is fuzzed behind a valid header. The expected source hash is a constant.
+// Seeds: game shaders of each stage compiled by the engine's compiler, in both forms, written into
+// each corpus folder named on the command line at start-up.
 
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderInfo.h"
 
 #include <cstdint>
@@ -19,6 +25,20 @@
 
 namespace
 {
+constexpr std::uint64_t SourceHash = 0x5EED5EED5EED5EEDull;
+constexpr std::uint8_t SealModule = 0x80;
+
+ShaderCacheFile::Key ExpectedKey(std::uint8_t aSelector)
+{
+    const std::uint8_t stage = aSelector & 3u;
+    return {stage == 3 ? ShaderType::Pixel : static_cast<ShaderType>(stage), SourceHash};
+}
+
+void WriteSeed(const std::filesystem::path& aPath, std::uint8_t aSelector, const std::string& someBytes)
+{
+    std::ofstream(aPath, std::ios::binary) << static_cast<char>(aSelector) << someBytes;
+}
+
 void WriteSeeds(int aCount, char** someArguments)
 {
     const std::filesystem::path sources = std::filesystem::path(VIMO_ASSETS_DIR) / "Shaders" / "Shaders";
@@ -26,9 +46,10 @@ void WriteSeeds(int aCount, char** someArguments)
     {
         const char* myName;
         ShaderType myType;
-    } shaders[] = {{"Bloom_PS", ShaderType::Pixel},           {"Deferred_Default_PS", ShaderType::Pixel},
-                   {"Default_VS", ShaderType::Vertex},        {"Sprite_VS", ShaderType::Vertex},
-                   {"Sprite_GS", ShaderType::Geometry},       {"Deferred_PointLight_PS", ShaderType::Pixel}};
+    } shaders[] = {{"Bloom_PS", ShaderType::Pixel},     {"Deferred_Default_PS", ShaderType::Pixel},
+                   {"Default_VS", ShaderType::Vertex},  {"Sprite_VS", ShaderType::Vertex},
+                   {"Sprite_GS", ShaderType::Geometry}, {"Shadow_GS", ShaderType::Geometry},
+                   {"Deferred_PointLight_PS", ShaderType::Pixel}};
     for (int i = 1; i < aCount; ++i)
     {
         const std::filesystem::path folder = someArguments[i];
@@ -37,17 +58,20 @@ void WriteSeeds(int aCount, char** someArguments)
             continue;
         for (const auto& shader : shaders)
         {
-            const std::filesystem::path seed = folder / (std::string(shader.myName) + ".cso");
-            if (std::filesystem::exists(seed, error))
+            const std::filesystem::path file = folder / (std::string(shader.myName) + ".cso");
+            const std::filesystem::path module = folder / (std::string(shader.myName) + ".module");
+            if (std::filesystem::exists(file, error) && std::filesystem::exists(module, error))
                 continue;
             const std::filesystem::path source = sources / (std::string(shader.myName) + ".hlsl");
             std::ifstream in(source, std::ios::binary);
             const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
             Shader compiled;
-            if (RHI::CompileShader(shader.myName, shader.myType, text, source.string(), compiled))
-                std::ofstream(seed, std::ios::binary)
-                    .write(reinterpret_cast<const char*>(compiled.GetBytecode()),
-                           static_cast<std::streamsize>(compiled.GetBytecodeSize()));
+            if (!RHI::CompileShader(shader.myName, shader.myType, text, source.string(), compiled))
+                continue;
+            const auto selector = static_cast<std::uint8_t>(shader.myType);
+            const std::string bytes(reinterpret_cast<const char*>(compiled.GetBytecode()), compiled.GetBytecodeSize());
+            WriteSeed(file, selector, ShaderCacheFile::Pack(ExpectedKey(selector), bytes.data(), bytes.size()));
+            WriteSeed(module, selector | SealModule, bytes);
         }
     }
 }
@@ -63,14 +87,23 @@ extern "C" int LLVMFuzzerInitialize(int* aCount, char*** someArguments)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
+    if (aSize == 0)
+        return 0;
+    const ShaderCacheFile::Key key = ExpectedKey(aData[0]);
+    const std::string_view rest(reinterpret_cast<const char*>(aData + 1), aSize - 1);
+    const std::string file =
+        (aData[0] & SealModule) ? ShaderCacheFile::Pack(key, rest.data(), rest.size()) : std::string(rest);
+
     Shader shader;
     std::string refusal;
-    if (!RHI::CreateShader("Fuzz_PS", aData, aSize, shader, refusal))
+    if (!ShaderCacheFile::Read(file, key, "Fuzz", shader, refusal))
     {
         if (refusal.empty() || shader.HasBytecode())
             __builtin_trap(); // a refusal says why and leaves the shader as it was
         return 0;
     }
+    if (shader.myType != key.myStage)
+        __builtin_trap(); // only a shader of the expected stage is taken
     const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
     if (info.myType != shader.myType)
         __builtin_trap(); // the stage that made the shader is the stage reflection sees

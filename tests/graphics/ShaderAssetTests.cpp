@@ -2,6 +2,7 @@
 #include "graphics/assets/ShaderAsset.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderInfo.h"
 #include "graphics/rhi/ShaderReflector.h"
 
@@ -11,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -26,6 +31,7 @@ using Clock = std::filesystem::file_time_type::clock;
 
 constexpr const char* PixelSource = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }\n";
 constexpr const char* MarkerSource = "float4 main() : SV_Target { return float4(0, 0, 1, 1); }\n";
+constexpr const char* VertexMarkerSource = "float4 main(float4 p : POSITION) : SV_Position { return p * 2; }\n";
 
 std::string ReadBytes(const std::filesystem::path& aPath)
 {
@@ -48,11 +54,13 @@ protected:
     {
         ShaderAsset::SetCacheFolder(CacheFolder());
         GraphicsEngine::Create();
-        // A valid pixel shader that the sources never compile to: finding it loaded proves the
-        // cache was used.
+        // Valid shaders that the sources never compile to: finding one loaded proves the cache was
+        // used.
         Shader marker;
         ASSERT_TRUE(RHI::CompileShader("Marker_PS", ShaderType::Pixel, MarkerSource, "Marker_PS.hlsl", marker));
         myMarker = BytesOf(marker);
+        ASSERT_TRUE(RHI::CompileShader("Marker_VS", ShaderType::Vertex, VertexMarkerSource, "Marker_VS.hlsl", marker));
+        myVertexMarker = BytesOf(marker);
     }
     void TearDown() override
     {
@@ -79,11 +87,22 @@ protected:
         return asset;
     }
 
-    // The cache holds the marker and is newer than every source.
-    void PlantMarkerCache(const std::string& aName, Clock::time_point aTime) const
+    // What the cache file of the shader made from aSource must say of itself.
+    static ShaderCacheFile::Key KeyFor(const std::filesystem::path& aSource)
     {
-        myTemp.Write("bin/ShaderCache_Retail/" + aName + ".cso", myMarker);
-        std::filesystem::last_write_time(CachePath(aName), aTime);
+        ShaderAsset::DependencySet files;
+        return {*ShaderAsset::TypeFromName(aSource.stem().string()), ShaderAsset::ScanSources(aSource, files)};
+    }
+
+    // The cache holds the marker of the shader's stage behind a header that matches the sources now,
+    // and has the time given.
+    void PlantMarkerCache(const std::filesystem::path& aSource, Clock::time_point aTime) const
+    {
+        const ShaderCacheFile::Key key = KeyFor(aSource);
+        const std::string& marker = key.myStage == ShaderType::Vertex ? myVertexMarker : myMarker;
+        myTemp.Write("bin/ShaderCache_Retail/" + aSource.stem().string() + ".cso",
+                     ShaderCacheFile::Pack(key, marker.data(), marker.size()));
+        std::filesystem::last_write_time(CachePath(aSource.stem().string()), aTime);
     }
 
     static void SetTime(const std::filesystem::path& aPath, Clock::time_point aTime)
@@ -93,6 +112,7 @@ protected:
 
     TempFolder myTemp;
     std::string myMarker;
+    std::string myVertexMarker;
     const Clock::time_point myNow = Clock::now();
 };
 
@@ -107,7 +127,8 @@ TEST_F(ShaderAssetTest, WithoutACacheFileTheShaderIsCompiledAndTheCacheWrittenIn
     EXPECT_EQ(asset->GetShader()->myName, "Bloom_PS");
     EXPECT_EQ(asset->GetShader()->myType, ShaderType::Pixel);
     ASSERT_TRUE(std::filesystem::exists(CachePath("Bloom_PS")));
-    EXPECT_EQ(ReadBytes(CachePath("Bloom_PS")), BytesOf(*asset->GetShader()));
+    const std::string module = BytesOf(*asset->GetShader());
+    EXPECT_TRUE(ReadBytes(CachePath("Bloom_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
 }
 
 TEST_F(ShaderAssetTest, ASecondStartWithNothingChangedUsesTheCacheAndCompilesNothing)
@@ -117,25 +138,24 @@ TEST_F(ShaderAssetTest, ASecondStartWithNothingChangedUsesTheCacheAndCompilesNot
     bool loaded = false;
     Load(source, &loaded);
     ASSERT_TRUE(loaded);
-    // Stands in for what the first start wrote, so a compile would be seen. A vertex marker is not
-    // needed: the cache decides the stage from the bytes.
-    PlantMarkerCache("Default_VS", myNow + std::chrono::seconds(5));
+    // Stands in for what the first start wrote, so a compile would be seen.
+    PlantMarkerCache(source, myNow + std::chrono::seconds(5));
 
     LogCapture log;
     const auto asset = Load(source, &loaded);
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(BytesOf(*asset->GetShader()), myMarker);
-    EXPECT_EQ(asset->GetShader()->myType, ShaderType::Pixel);
+    EXPECT_TRUE(BytesOf(*asset->GetShader()) == myVertexMarker);
+    EXPECT_EQ(asset->GetShader()->myType, ShaderType::Vertex);
     EXPECT_EQ(log.Text(), "");
 }
 
 TEST_F(ShaderAssetTest, ASourceWhoseTimeEqualsTheCacheTimeIsNotRecompiled)
 {
     const auto source = WriteSource("Equal_PS.hlsl", PixelSource);
-    PlantMarkerCache("Equal_PS", myNow);
+    PlantMarkerCache(source, myNow);
     SetTime(source, myNow);
     const auto asset = Load(source);
-    EXPECT_EQ(BytesOf(*asset->GetShader()), myMarker);
+    EXPECT_TRUE(BytesOf(*asset->GetShader()) == myMarker);
 }
 
 TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
@@ -158,7 +178,7 @@ TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
             SetTime(file, old);
         for (const auto& file : c.myTouched)
             SetTime(file, myNow);
-        PlantMarkerCache("Touched_PS", cacheTime);
+        PlantMarkerCache(source, cacheTime);
 
         ScopedVerbosity verbose(LogAssetManager, 5);
         LogCapture log;
@@ -170,38 +190,199 @@ TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
                   c.myTouched.size())
             << log.Text();
         EXPECT_NE(BytesOf(*asset->GetShader()), myMarker);
-        EXPECT_EQ(ReadBytes(CachePath("Touched_PS")), BytesOf(*asset->GetShader()));
+        const std::string module = BytesOf(*asset->GetShader());
+        EXPECT_TRUE(ReadBytes(CachePath("Touched_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
     }
 }
 
-TEST_F(ShaderAssetTest, AnEmptyOrCorruptCacheIsRefusedAndRebuilt)
+// Each way a cache file can fail to be what the shader needs: one warning naming the file and why,
+// no error, the shader compiled again and the file rewritten with the fresh compile.
+TEST_F(ShaderAssetTest, ACacheFileThatIsNotWhatTheShaderNeedsIsOneWarningAndIsRebuilt)
 {
     const auto source = WriteSource("Corrupt_PS.hlsl", PixelSource);
     SetTime(source, myNow - std::chrono::hours(1));
-    for (const std::string& content : {std::string(), std::string(200, '\x7f'), myMarker.substr(0, myMarker.size() / 2)})
+    const ShaderCacheFile::Key key = KeyFor(source);
+    Shader fresh;
+    ASSERT_TRUE(RHI::CompileShader("Corrupt_PS", ShaderType::Pixel, PixelSource, source.string(), fresh));
+    const std::string module = BytesOf(fresh);
+    const std::string whole = ShaderCacheFile::Pack(key, module.data(), module.size());
+    const auto packed = [](ShaderCacheFile::Key aKey, const std::string& aModule) {
+        return ShaderCacheFile::Pack(aKey, aModule.data(), aModule.size());
+    };
+    const auto changed = [](std::string aBytes, std::size_t anAt, char aXor) {
+        aBytes[anAt] = static_cast<char>(aBytes[anAt] ^ aXor);
+        return aBytes;
+    };
+    // The module's first instruction damaged: the validator's refusal, whatever its words.
+    std::string badModule = changed(module, 20, '\xFF');
+
+    const struct
     {
-        myTemp.Write("bin/ShaderCache_Retail/Corrupt_PS.cso", content);
+        const char* myCase;
+        std::string myFile;
+        std::string myWhy;
+    } cases[] = {
+        {"empty", "", "it is 0 bytes long, shorter than a cache header"},
+        {"garbage", std::string(200, '\x7f'), "it does not start with a cache header (\"VCSO\")"},
+        {"the module alone, as caches were written before the header", module,
+         "it does not start with a cache header (\"VCSO\")"},
+        {"another layout version", changed(whole, 4, '\x03'), "its header is of layout version 2, this engine writes 1"},
+        {"cut short", whole.substr(0, whole.size() - 4),
+         fmt::format("its header promises {} module bytes but {} follow", module.size(), module.size() - 4)},
+        {"a damaged module", changed(whole, ShaderCacheFile::HeaderSize + 40, '\x01'),
+         "its module does not match the header's checksum (the file is damaged)"},
+        {"another stage's file", packed({ShaderType::Vertex, key.mySourceHash}, myVertexMarker),
+         "it holds a vertex shader, not a pixel shader"},
+        {"a stage past the known ones", changed(whole, 8, '\x07'), "its header names no shader stage (7)"},
+        {"older sources", packed({ShaderType::Pixel, key.mySourceHash ^ 1}, myMarker),
+         "it was compiled from other HLSL sources or compile options than the current ones"},
+        {"a vertex module behind a pixel header", packed(key, myVertexMarker),
+         "its module is a vertex shader, not a pixel shader"},
+        {"a module the validator refuses behind a matching header", packed(key, badModule), ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        myTemp.Write("bin/ShaderCache_Retail/Corrupt_PS.cso", c.myFile);
         LogCapture log;
         bool loaded = false;
         const auto asset = Load(source, &loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Corrupt_PS'!")) << log.Text();
-        // A stale cache, mended here: one warning naming the file, no error.
         EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader 'Corrupt_PS'! The cache file '" +
-                            CachePath("Corrupt_PS").string() + "' is refused as stale: "),
+                            CachePath("Corrupt_PS").string() + "' is refused as stale: " + c.myWhy),
                   1u)
             << log.Text();
+        EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
         EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
-        const std::string rebuilt = ReadBytes(CachePath("Corrupt_PS"));
-        EXPECT_EQ(rebuilt, BytesOf(*asset->GetShader()));
-        EXPECT_EQ(RHI::ReflectShader(rebuilt.data(), rebuilt.size()).myType, ShaderType::Pixel);
+        EXPECT_TRUE(BytesOf(*asset->GetShader()) == module);
+        EXPECT_TRUE(ReadBytes(CachePath("Corrupt_PS")) == whole);
     }
+}
+
+// A source changed to other text whose file time is still older than the cache file (a copy that
+// kept its times, a checkout): the header's hash sees it.
+TEST_F(ShaderAssetTest, ChangedSourcesWithOlderTimesAreSeenByTheHashAndRebuilt)
+{
+    const auto source = WriteSource("Hashed_PS.hlsl", "#include \"Colour.hlsli\"\n" + std::string(PixelSource));
+    const auto include = WriteSource("Colour.hlsli", "#define COLOUR 1\n");
+    const auto old = myNow - std::chrono::hours(2);
+    for (const auto& file : {source, include})
+        SetTime(file, old);
+    PlantMarkerCache(source, myNow - std::chrono::hours(1));
+    const auto first = Load(source);
+    ASSERT_TRUE(BytesOf(*first->GetShader()) == myMarker) << "the planted cache is taken while the sources are as hashed";
+
+    const struct
+    {
+        const char* myCase;
+        std::filesystem::path myFile;
+        std::string myText;
+    } cases[] = {{"the source", source, "#include \"Colour.hlsli\"\nfloat4 main() : SV_Target { return 0.5; }\n"},
+                 {"an include", include, "#define COLOUR 2\n"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        PlantMarkerCache(source, myNow - std::chrono::hours(1));
+        myTemp.Write(std::filesystem::relative(c.myFile, myTemp.Path()).string(), c.myText);
+        SetTime(c.myFile, old);
+        LogCapture log;
+        bool loaded = false;
+        const auto asset = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        EXPECT_TRUE(BytesOf(*asset->GetShader()) != myMarker);
+        EXPECT_EQ(log.Count("is refused as stale: it was compiled from other HLSL sources or compile options than the "
+                            "current ones"),
+                  1u)
+            << log.Text();
+        const std::string module = BytesOf(*asset->GetShader());
+        EXPECT_TRUE(ReadBytes(CachePath("Hashed_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
+    }
+}
+
+// A small geometry shader whose input structure carries member names and member semantics, the
+// instructions whose damaged member index SPIRV-Cross read unchecked.
+constexpr const char* FlipSource = "struct Corner { float4 Position : SV_Position; float2 UV : TEXCOORD0; };\n"
+                                   "[maxvertexcount(3)]\n"
+                                   "void main(triangle Corner input[3], inout TriangleStream<Corner> output)\n"
+                                   "{ for (int i = 0; i < 3; ++i) output.Append(input[i]); }\n";
+
+// Every byte of one cached shader flipped in turn (XOR 0xFF). A flip in the header is loaded as it
+// is. A flip in the module is refused by the header's checksum, which is checked here without a
+// load; it is then also loaded behind a header that matches, as a module made elsewhere would be,
+// so that the validator and the member check meet every damaged module. Each load ends in the
+// cached module (a flip the validator has no reason to refuse, such as one in a name) or in a fresh
+// compile with the file rewritten whole; never an error line, a crash or a stall.
+TEST_F(ShaderAssetTest, EveryFlippedByteOfACachedShaderEndsInTheCachedOrARecompiledShader)
+{
+    const auto source = WriteSource("Flip_GS.hlsl", FlipSource);
+    SetTime(source, myNow - std::chrono::hours(1));
+    bool loaded = false;
+    const std::string module = BytesOf(*Load(source, &loaded)->GetShader());
+    ASSERT_TRUE(loaded);
+    const std::string whole = ReadBytes(CachePath("Flip_GS"));
+    const ShaderCacheFile::Key key = KeyFor(source);
+    ASSERT_TRUE(whole == ShaderCacheFile::Pack(key, module.data(), module.size()));
+
+    // The member indices that once aborted or stalled SPIRV-Cross must be among the bytes refused.
+    std::vector<std::size_t> memberIndexBytes;
+    for (std::size_t at = 20; at + 12 <= module.size();)
+    {
+        std::uint32_t word = 0;
+        std::memcpy(&word, module.data() + at, 4);
+        if ((word & 0xFFFFu) == 5633u || (word & 0xFFFFu) == 6u)
+            memberIndexBytes.push_back(ShaderCacheFile::HeaderSize + at + 8 + 3);
+        at += std::max<std::size_t>(4, (word >> 16) * 4);
+    }
+    ASSERT_GE(memberIndexBytes.size(), 4u) << "the shader has member names and member semantics";
+
+    std::size_t cached = 0;
+    std::vector<std::size_t> refused;
+    for (std::size_t at = 0; at < whole.size(); ++at)
+    {
+        std::string damaged = whole;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0xFF);
+        if (at >= ShaderCacheFile::HeaderSize)
+        {
+            std::string_view unpacked;
+            std::string why;
+            ASSERT_FALSE(ShaderCacheFile::Unpack(damaged, key, unpacked, why)) << "byte " << at;
+            ASSERT_EQ(why, "its module does not match the header's checksum (the file is damaged)") << "byte " << at;
+            const std::string_view flipped = std::string_view(damaged).substr(ShaderCacheFile::HeaderSize);
+            damaged = ShaderCacheFile::Pack(key, flipped.data(), flipped.size());
+        }
+        myTemp.Write("bin/ShaderCache_Retail/Flip_GS.cso", damaged);
+        LogCapture log;
+        const auto asset = Load(source, &loaded);
+        ASSERT_TRUE(loaded) << "byte " << at;
+        ASSERT_FALSE(log.Contains("ERROR")) << "byte " << at << "\n" << log.Text();
+        const std::string taken = BytesOf(*asset->GetShader());
+        if (at >= ShaderCacheFile::HeaderSize && taken == damaged.substr(ShaderCacheFile::HeaderSize))
+        {
+            ++cached;
+            ASSERT_EQ(log.Text(), "") << "byte " << at;
+            continue;
+        }
+        refused.push_back(at);
+        ASSERT_TRUE(taken == module) << "byte " << at;
+        ASSERT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader 'Flip_GS'! The cache file '" +
+                            CachePath("Flip_GS").string() + "' is refused as stale: "),
+                  1u)
+            << "byte " << at << "\n"
+            << log.Text();
+        ASSERT_TRUE(ReadBytes(CachePath("Flip_GS")) == whole) << "byte " << at;
+    }
+    EXPECT_GT(cached, 0u);
+    EXPECT_GT(refused.size(), ShaderCacheFile::HeaderSize);
+    for (std::size_t at : memberIndexBytes)
+        EXPECT_TRUE(std::find(refused.begin(), refused.end(), at) != refused.end()) << "member index byte " << at;
 }
 
 TEST_F(ShaderAssetTest, AFailedCompileKeepsTheOldCacheFileAndIsTriedAgainNextTime)
 {
     const auto source = WriteSource("Broken_PS.hlsl", "float4 main() : SV_Target { return undefinedThing; }\n");
-    PlantMarkerCache("Broken_PS", myNow - std::chrono::hours(1));
+    const std::string planted = std::string("an older file");
+    myTemp.Write("bin/ShaderCache_Retail/Broken_PS.cso", planted);
+    SetTime(CachePath("Broken_PS"), myNow - std::chrono::hours(1));
     for (int attempt = 0; attempt < 2; ++attempt)
     {
         LogCapture log;
@@ -210,7 +391,7 @@ TEST_F(ShaderAssetTest, AFailedCompileKeepsTheOldCacheFileAndIsTriedAgainNextTim
         EXPECT_FALSE(loaded);
         EXPECT_TRUE(log.Contains("Failed to compile Shader 'Broken_PS'!")) << log.Text();
         EXPECT_TRUE(log.Contains("Failed to load Shader Asset '" + source.string() + "'!")) << log.Text();
-        EXPECT_EQ(ReadBytes(CachePath("Broken_PS")), myMarker);
+        EXPECT_TRUE(ReadBytes(CachePath("Broken_PS")) == planted);
     }
 }
 
@@ -257,7 +438,10 @@ TEST_F(ShaderAssetTest, AMissingIncludeWhileACacheExistsIsLoggedAndCompiledNever
         SCOPED_TRACE(withCache ? "with a cache file" : "without a cache file");
         std::filesystem::remove(CachePath("Missing_PS"));
         if (withCache)
-            PlantMarkerCache("Missing_PS", myNow + std::chrono::hours(1));
+        {
+            myTemp.Write("bin/ShaderCache_Retail/Missing_PS.cso", myMarker);
+            SetTime(CachePath("Missing_PS"), myNow + std::chrono::hours(1));
+        }
         LogCapture log;
         bool loaded = true;
         EXPECT_NO_THROW(Load(source, &loaded));
@@ -303,17 +487,17 @@ TEST_F(ShaderAssetTest, ABareIncludeFoundOnlyInAnIncludeFolderKeepsTheCacheAndIt
         ASSERT_TRUE(loaded);
         ASSERT_TRUE(std::filesystem::exists(CachePath(name)));
         // The second start takes what the cache holds.
-        PlantMarkerCache(name, myNow);
+        PlantMarkerCache(source, myNow);
         LogCapture log;
         const auto second = Load(source, &loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(BytesOf(*second->GetShader()), myMarker);
+        EXPECT_TRUE(BytesOf(*second->GetShader()) == myMarker);
         EXPECT_EQ(log.Text(), "");
         // A newer include is seen through the same search and rebuilds the shader.
         SetTime(included, myNow + std::chrono::hours(1));
         const auto third = Load(source, &loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(BytesOf(*third->GetShader()), BytesOf(*first->GetShader()));
+        EXPECT_TRUE(BytesOf(*third->GetShader()) == BytesOf(*first->GetShader()));
     }
 }
 
@@ -450,7 +634,7 @@ TEST_F(ShaderServicesTest, AMissingCompiledShaderNamesTheShaderAndThePath)
     LogCapture log;
     Shader shader;
     const auto path = myTemp.Path() / "nothing.cso";
-    EXPECT_FALSE(myEngine->LoadShaderFromCSO(path, "Nothing_PS", shader));
+    EXPECT_FALSE(myEngine->LoadShaderFromCSO(path, "Nothing_PS", ShaderCacheFile::Key{ShaderType::Pixel, 1}, shader));
     EXPECT_TRUE(log.Contains("Failed to load CSO Shader 'Nothing_PS'. File '" + path.string() + "' was not found!"))
         << log.Text();
 }
@@ -460,11 +644,34 @@ TEST_F(ShaderServicesTest, WritingTheCacheOverwritesAndAnUnwritablePathIsFalse)
     Shader shader;
     ASSERT_TRUE(RHI::CompileShader("W_PS", ShaderType::Pixel, PixelSource, "W_PS.hlsl", shader));
     const auto path = myTemp.Write("deep/er/W_PS.cso", std::string(100000, 'x'));
-    EXPECT_TRUE(myEngine->WriteShaderCache(path, shader));
-    EXPECT_EQ(ReadBytes(path), BytesOf(shader));
+    const ShaderCacheFile::Key key{ShaderType::Pixel, 0x0123456789ABCDEFull};
+    EXPECT_TRUE(myEngine->WriteShaderCache(path, key, shader));
+    EXPECT_TRUE(ReadBytes(path) == ShaderCacheFile::Pack(key, shader.GetBytecode(), shader.GetBytecodeSize()));
+    // The header as laid out: magic, version, stage, module length, source hash, checksum.
+    const std::string bytes = ReadBytes(path);
+    const auto u32 = [&](std::size_t anAt) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, bytes.data() + anAt, 4);
+        return value;
+    };
+    const auto u64 = [&](std::size_t anAt) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, bytes.data() + anAt, 8);
+        return value;
+    };
+    EXPECT_EQ(bytes.substr(0, 4), "VCSO");
+    EXPECT_EQ(u32(4), 1u);
+    EXPECT_EQ(u32(8), 0u);
+    EXPECT_EQ(u32(12), shader.GetBytecodeSize());
+    EXPECT_EQ(u64(16), key.mySourceHash);
+    EXPECT_EQ(u64(24), ShaderCacheFile::Checksum(shader.GetBytecode(), shader.GetBytecodeSize()));
+    EXPECT_EQ(bytes.substr(32), BytesOf(shader));
+    Shader loaded;
+    EXPECT_TRUE(myEngine->LoadShaderFromCSO(path, "W_PS", key, loaded));
+    EXPECT_EQ(loaded.myBytecode, shader.myBytecode);
 
     std::filesystem::create_directories(myTemp.Path() / "folder.cso");
-    EXPECT_FALSE(myEngine->WriteShaderCache(myTemp.Path() / "folder.cso", shader));
+    EXPECT_FALSE(myEngine->WriteShaderCache(myTemp.Path() / "folder.cso", key, shader));
 }
 
 // Parallel processes share one cache folder: a reader that opened the cached file before a write
@@ -478,10 +685,11 @@ TEST_F(ShaderServicesTest, WritingTheCacheReplacesTheFileWholeUnderAnOpenReader)
     std::ifstream reader(path, std::ios::binary);
     ASSERT_TRUE(reader);
 
-    ASSERT_TRUE(myEngine->WriteShaderCache(path, shader));
+    const ShaderCacheFile::Key key{ShaderType::Pixel, 7};
+    ASSERT_TRUE(myEngine->WriteShaderCache(path, key, shader));
     const std::string seen((std::istreambuf_iterator<char>(reader)), std::istreambuf_iterator<char>());
     EXPECT_EQ(seen, old);
-    EXPECT_EQ(ReadBytes(path), BytesOf(shader));
+    EXPECT_TRUE(ReadBytes(path) == ShaderCacheFile::Pack(key, shader.GetBytecode(), shader.GetBytecodeSize()));
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
         ++files;
@@ -528,7 +736,9 @@ TEST_F(ShaderAssetTest, ShadersLoadOnSeveralThreadsAtOnceEachWithItsOwnCacheFile
         for (int i = 0; i < ThreadCount; ++i)
         {
             ASSERT_TRUE(results[i]);
-            EXPECT_EQ(ReadBytes(CachePath("Threaded" + std::to_string(i) + "_PS")), BytesOf(*assets[i]->GetShader()));
+            const std::string module = BytesOf(*assets[i]->GetShader());
+            EXPECT_TRUE(ReadBytes(CachePath("Threaded" + std::to_string(i) + "_PS")) ==
+                        ShaderCacheFile::Pack(KeyFor(sources[i]), module.data(), module.size()));
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderCompiler.h"
 #include "graphics/rhi/ShaderIncludeHandler.h"
 
@@ -73,8 +74,9 @@ void ShaderAsset::SetCacheFolder(std::filesystem::path aFolder)
 
 namespace
 {
+// aHasher, when given, takes each file's bytes in the order the scan reads them.
 bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHandler& aHandler,
-                       ShaderAsset::DependencySet& aSet)
+                       ShaderAsset::DependencySet& aSet, ShaderCacheFile::SourceHasher* aHasher)
 {
     std::string text;
     if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
@@ -82,6 +84,8 @@ bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHa
         LogIncludeReflector.Log(LogLevel::Error, "Failed to read file '{}'", aFile.string());
         return false;
     }
+    if (aHasher)
+        aHasher->AddFile(text);
 
     const std::regex& pattern = IncludeLinePattern();
     std::size_t start = 0;
@@ -111,7 +115,7 @@ bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHa
                                                     std::make_error_code(std::errc::no_such_file_or_directory));
         // The compiler resolves the next level next to the path it opened, links left as they are.
         if (aSet.insert(std::filesystem::canonical(found)).second)
-            CollectIncludesOf(std::filesystem::absolute(found).lexically_normal(), aHandler, aSet);
+            CollectIncludesOf(std::filesystem::absolute(found).lexically_normal(), aHandler, aSet, aHasher);
     }
     return true;
 }
@@ -120,18 +124,23 @@ bool CollectIncludesOf(const std::filesystem::path& aFile, const ShaderIncludeHa
 bool ShaderAsset::CollectIncludes(const std::filesystem::path& aFile, DependencySet& aSet)
 {
     const ShaderIncludeHandler handler(aFile.parent_path(), ShaderCompiler::GetIncludeFolders());
-    return CollectIncludesOf(aFile, handler, aSet);
+    return CollectIncludesOf(aFile, handler, aSet, nullptr);
 }
 
-bool ShaderAsset::IsCacheStale(const std::filesystem::path& aSource, const std::filesystem::path& aCachePath) const
+std::uint64_t ShaderAsset::ScanSources(const std::filesystem::path& aSource, DependencySet& aSet)
+{
+    const ShaderIncludeHandler handler(aSource.parent_path(), ShaderCompiler::GetIncludeFolders());
+    ShaderCacheFile::SourceHasher hasher;
+    CollectIncludesOf(aSource, handler, aSet, &hasher);
+    aSet.insert(aSource);
+    return hasher.Value();
+}
+
+bool ShaderAsset::IsCacheStale(const std::filesystem::path& aCachePath, const DependencySet& someDependencies) const
 {
     const std::filesystem::file_time_type cacheTime = std::filesystem::last_write_time(aCachePath);
-    DependencySet dependencies;
-    CollectIncludes(aSource, dependencies);
-    dependencies.insert(aSource);
-
     bool stale = false;
-    for (const std::filesystem::path& file : dependencies)
+    for (const std::filesystem::path& file : someDependencies)
     {
         if (std::filesystem::last_write_time(file) > cacheTime)
         {
@@ -170,10 +179,18 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
         return false;
     }
 
+    // The sources are scanned and hashed before the compile reads them: a file changed in between
+    // leaves a header that no longer matches, never a cache that claims the new text.
+    std::optional<std::uint64_t> sourceHash;
     bool useCache = false;
     try
     {
-        useCache = std::filesystem::exists(cachePath) && !IsCacheStale(aPath, cachePath);
+        if (std::filesystem::exists(cachePath))
+        {
+            DependencySet dependencies;
+            sourceHash = ScanSources(aPath, dependencies);
+            useCache = !IsCacheStale(cachePath, dependencies);
+        }
     }
     catch (const std::exception& exception)
     {
@@ -183,9 +200,21 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
                             "Could not compare cached shader '{}' with its sources ({}). Re-compiling shader...", myName,
                             exception.what());
     }
-    if (useCache && engine->LoadShaderFromCSO(cachePath, myName, *myShader))
+    if (useCache && engine->LoadShaderFromCSO(cachePath, myName, ShaderCacheFile::Key{*type, *sourceHash}, *myShader))
         return true;
 
+    if (!sourceHash)
+    {
+        try
+        {
+            DependencySet dependencies;
+            sourceHash = ScanSources(aPath, dependencies);
+        }
+        catch (const std::exception&)
+        {
+            // Without a cache to compare, a missing include is the compiler's to name.
+        }
+    }
     if (!engine->CompileShaderFromHLSL(aPath, myName, *type, *myShader))
     {
         LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'!", aPath.string());
@@ -196,7 +225,8 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
     std::string reason;
     try
     {
-        saved = engine->WriteShaderCache(cachePath, *myShader);
+        // A hash that could not be made (0) matches no later scan, so that file is compiled again.
+        saved = engine->WriteShaderCache(cachePath, ShaderCacheFile::Key{*type, sourceHash.value_or(0)}, *myShader);
     }
     catch (const std::exception& exception)
     {

@@ -1,11 +1,13 @@
 #pragma once
 // One HLSL shader source file ("Bloom_PS.hlsl"), loaded into a Shader. Compiled bytecode is kept
-// in the compiled-shader cache beside the executable and reused until the source or any file it
-// includes, at any depth, is newer than the cached file.
+// in the compiled-shader cache beside the executable behind a header naming its stage and the hash
+// of the sources and options it was made from (ShaderCacheFile), and reused until the header no
+// longer matches or the source or any file it includes, at any depth, is newer than the file.
 
 #include "assets/Asset.h"
 #include "graphics/rhi/ShaderType.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -50,9 +52,14 @@ public:
     static std::filesystem::path GetCacheFolder();
     static void SetCacheFolder(std::filesystem::path aFolder);
 
+    // The include scan of aSource with aSource itself added to aSet, and the hash of the files it
+    // read (ShaderCacheFile::SourceHasher) that a cache file's header must carry. Throws as
+    // CollectIncludes does.
+    static std::uint64_t ScanSources(const std::filesystem::path& aSource, DependencySet& aSet);
+
 private:
-    // The dependency set's newest time is after the cache file's; logs each newer file.
-    bool IsCacheStale(const std::filesystem::path& aSource, const std::filesystem::path& aCachePath) const;
+    // A file of the set is newer than the cache file; logs each newer file.
+    bool IsCacheStale(const std::filesystem::path& aCachePath, const DependencySet& someDependencies) const;
 
     std::unique_ptr<Shader> myShader;
 };

@@ -1,6 +1,7 @@
 #include "graphics/rhi/GlslTranslator.h"
 
 #include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/SpirvValidator.h"
 
 #include <spirv_cross/spirv_cross_c.h>
 
@@ -88,6 +89,8 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
         aOutError = "the bytes are no SPIR-V module";
         return false;
     }
+    if (!SpirvValidator::CheckMembers(words.data(), words.size(), aOutError))
+        return false;
     spvc_context rawContext = nullptr;
     if (spvc_context_create(&rawContext) != SPVC_SUCCESS)
     {

@@ -158,6 +158,20 @@ const std::vector<std::filesystem::path>& GetIncludeFolders()
     return folders;
 }
 
+const std::string& GetOptionsText()
+{
+    static const std::string text = [] {
+        unsigned version = 0;
+        unsigned revision = 0;
+        shaderc_get_spv_version(&version, &revision);
+        // Keep in step with the options set in Compile and the include callbacks' "#pragma once".
+        return "shaderc spirv " + std::to_string(version) + "." + std::to_string(revision) +
+               "; hlsl; vulkan 1.0; entry main; warnings as errors; hlsl io mapping; hlsl offsets; "
+               "hlsl functionality1; auto map locations; pragma once blanked; stages ps vs gs";
+    }();
+    return text;
+}
+
 bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
              Shader& aOutShader)
 {
@@ -191,6 +205,7 @@ bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource,
     IncludeContext context;
     context.myHandler = &handler;
 
+    // A change here changes GetOptionsText too.
     std::unique_ptr<shaderc_compile_options, OptionsDeleter> options(shaderc_compile_options_initialize());
     shaderc_compile_options_set_source_language(options.get(), shaderc_source_language_hlsl);
     // Separate textures and samplers are legal SPIR-V only for Vulkan; GL's GLSL comes later from

@@ -18,6 +18,10 @@ namespace ShaderCompiler
 // Relative to the working directory, like the game's "../../Assets/Shaders/...".
 const std::vector<std::filesystem::path>& GetIncludeFolders();
 
+// Everything besides the sources that decides what Compile makes, as text: the cache's source hash
+// starts with it, so a change of options or compiler makes every cached shader stale.
+const std::string& GetOptionsText();
+
 // Compiles HLSL (entry "main", warnings as errors) for a pixel, vertex or geometry shader. aPath is
 // the source's file name in messages and the base for its includes. On failure aOutShader is left
 // as it was and the compiler's text is logged.

@@ -1,5 +1,7 @@
 #include "graphics/rhi/ShaderReflector.h"
 
+#include "graphics/rhi/SpirvValidator.h"
+
 #include <spirv_cross/spirv_cross_c.h>
 
 #include <algorithm>
@@ -30,7 +32,10 @@ struct ParsedModule
 
 bool Parse(const std::vector<std::uint32_t>& someWords, ParsedModule& aOut)
 {
-    if (someWords.empty())
+    // Bytes that did not come through the validator may still be reflected: at least no member
+    // index makes SPIRV-Cross grow a table without end.
+    std::string problem;
+    if (someWords.empty() || !SpirvValidator::CheckMembers(someWords.data(), someWords.size(), problem))
         return false;
     spvc_context context = nullptr;
     if (spvc_context_create(&context) != SPVC_SUCCESS)

@@ -3,12 +3,20 @@
 // malformed ones, so bytes from outside (the shader cache) pass the SPIR-V validator first.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace SpirvValidator
 {
 // True when the bytes are whole 32-bit words forming a module the SPIR-V validator accepts for
-// the target the compiler writes (Vulkan 1.0). Otherwise false, and aOutProblem says why.
-// Runs on any thread.
+// the target the compiler writes (Vulkan 1.0) and CheckMembers accepts. Otherwise false, and
+// aOutProblem says why. Runs on any thread.
 bool Validate(const void* aBytes, std::size_t aByteCount, std::string& aOutProblem);
+
+// Every member name and member decoration (OpMemberName, OpMemberDecorate, OpGroupMemberDecorate,
+// OpMemberDecorateString) names a structure type of the module and one of its members, and every
+// instruction lies inside the module. SPIRV-Cross grows a member table to whatever index it reads
+// (an index of 2^24 costs gigabytes, one of 2^32 aborts), and the validator of this SPIRV-Tools
+// does not bound OpMemberDecorateString's. One pass over someWords, the whole module.
+bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::string& aOutProblem);
 } // namespace SpirvValidator

@@ -1,6 +1,8 @@
 #include "ShaderTestSupport.h"
 
+#include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/SpirvValidator.h"
 
 #include <cstring>
 #include <vector>
@@ -175,9 +177,91 @@ TEST(ShaderCreate, ModulesTheValidatorRefusesNeverReachSpirvCrossAndTheRefusalSa
         EXPECT_EQ(taken.myType, stage.myType);
     }
 }
-} // namespace
+// A member index past its structure in any member instruction is refused before SPIRV-Cross reads
+// the module: by the shader creation, by reflection and by the GLSL translation alike. SPIRV-Cross
+// grows a member table to the index: 0xFF000000 aborted the game, 0x00FF0002 took 6 GB and 80 s.
+TEST(ShaderCreate, AMemberIndexPastItsStructureIsRefusedBeforeSpirvCrossReadsTheModule)
+{
+    const Shader compiled = CompileText("struct Corner { float4 Position : SV_Position; float2 UV : TEXCOORD0; };\n"
+                                        "[maxvertexcount(3)]\n"
+                                        "void main(triangle Corner input[3], inout TriangleStream<Corner> output)\n"
+                                        "{ for (int i = 0; i < 3; ++i) output.Append(input[i]); }\n",
+                                        ShaderType::Geometry);
+    // A constant buffer's members carry OpMemberDecorate (their offsets).
+    const Shader buffered = CompileText("cbuffer Tint : register(b1) { float4 Colour; float Scale; };\n"
+                                        "float4 main() : SV_Target { return Colour * Scale; }\n",
+                                        ShaderType::Pixel);
+    ASSERT_TRUE(compiled.HasBytecode() && buffered.HasBytecode());
+    const ModuleDamage damages[] = {
+        {"OpMemberDecorateString's member index, top byte", 5633, 2, 0xFF000000u},
+        {"OpMemberDecorateString's member index, third byte", 5633, 2, 0x00FF0000u},
+        {"OpMemberDecorateString's member index, low byte", 5633, 2, 0x000000F0u},
+        {"OpMemberDecorate's member index", 72, 2, 0x00FF0000u},
+        {"OpMemberName's member index", 6, 2, 0xFF000000u},
+    };
+    for (const ModuleDamage& damage : damages)
+    {
+        SCOPED_TRACE(damage.myCase);
+        const std::vector<std::uint8_t> module =
+            Damaged(damage.myOpcode == 72 ? buffered.myBytecode : compiled.myBytecode, damage);
+        Shader shader;
+        std::string refusal;
+        EXPECT_FALSE(RHI::CreateShader("Damaged", module.data(), module.size(), shader, refusal));
+        EXPECT_NE(refusal.find("names member"), std::string::npos) << refusal;
+        EXPECT_EQ(RHI::ReflectShader(module.data(), module.size()).myType, ShaderType::Unknown);
+        GlslStage stage;
+        std::string error;
+        EXPECT_FALSE(GlslTranslator::Translate(module.data(), module.size(), stage, error));
+        EXPECT_NE(error.find("names member"), std::string::npos) << error;
+    }
+}
 
-#include "graphics/rhi/GlslTranslator.h"
+// The member check on hand-made modules: each member instruction's structure and index, and every
+// instruction inside the module.
+TEST(SpirvValidatorMembers, EachMemberInstructionNamesAStructureAndOneOfItsMembers)
+{
+    const auto instruction = [](std::uint32_t anOpcode, std::vector<std::uint32_t> someOperands) {
+        someOperands.insert(someOperands.begin(), static_cast<std::uint32_t>((someOperands.size() + 1) << 16) | anOpcode);
+        return someOperands;
+    };
+    // %2 is a structure of two members, %3 a float type.
+    const std::vector<std::uint32_t> types = [&] {
+        std::vector<std::uint32_t> words = instruction(22, {3, 32});
+        const std::vector<std::uint32_t> structure = instruction(30, {2, 3, 3});
+        words.insert(words.end(), structure.begin(), structure.end());
+        return words;
+    }();
+    const struct
+    {
+        const char* myCase;
+        std::vector<std::uint32_t> myInstruction;
+        const char* myProblem; // empty: accepted
+    } cases[] = {
+        {"OpMemberName of the last member", instruction(6, {2, 1, 0x41}), ""},
+        {"OpMemberDecorate past the members", instruction(72, {2, 2, 30}), "names member 2 of structure 2, which has 2 members"},
+        {"OpMemberDecorateString past the members", instruction(5633, {2, 0xFF000000u, 5635, 0x41}), "names member 4278190080"},
+        {"OpMemberDecorateString of a float", instruction(5633, {3, 0, 5635, 0x41}), "names id 3, which is no structure type"},
+        {"OpMemberDecorateString without a member", instruction(5633, {2}), "is too short"},
+        {"OpGroupMemberDecorate in range", instruction(75, {9, 2, 0, 2, 1}), ""},
+        {"OpGroupMemberDecorate past the members", instruction(75, {9, 2, 0, 2, 0x00FF0000u}), "names member 16711680"},
+        {"OpGroupMemberDecorate with a structure alone", instruction(75, {9, 2, 0, 2}), "has a structure without a member"},
+        {"a word count of zero", {0x00000000u}, "has a word count of 0"},
+        {"a word count past the end", {0x00090006u, 2, 0}, "which leaves the module"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        std::vector<std::uint32_t> words = {0x07230203u, 0x00010000u, 0, 10, 0};
+        // Decorations come before types in a module; the check must not mind.
+        words.insert(words.end(), c.myInstruction.begin(), c.myInstruction.end());
+        if (std::string_view(c.myCase).find("past the end") == std::string_view::npos)
+            words.insert(words.end(), types.begin(), types.end());
+        std::string problem;
+        EXPECT_EQ(SpirvValidator::CheckMembers(words.data(), words.size(), problem), *c.myProblem == '\0') << problem;
+        EXPECT_NE(problem.find(c.myProblem), std::string::npos) << problem;
+    }
+}
+} // namespace
 
 #include <thread>
 

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Damaged shader cache files against the game. Each case damages one file of the cache beside the
+# executable, runs "Vimo --frames 5" from the executable's folder and checks that the game exits 0
+# within 30 s with no error line, one warning naming the file, and the file rewritten as a fresh
+# compile (the bytes the game wrote for that shader into an empty cache). The cases: the four
+# damaged files in tests/app/damaged_cache/ and N seeded single-byte flips (XOR 0xFF) of the cache
+# files a clean start writes. Prints one row per case; exits 1 when any case fails.
+#
+# Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--copy DIR] [BIN]
+#   BIN        the folder of Vimo and its Settings.json (default build/bin). Its ShaderCache_Retail
+#              is moved aside for the run and put back at the end.
+#   --flips N  the number of seeded flips (default 30); --seed S their seed (default 73).
+#   --copy DIR run a copy of Vimo in DIR (made afresh) with the asset root made absolute, leaving
+#              BIN alone (the test command uses this).
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+flips=30 seed=73 copy="" bin="$root/build/bin"
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --flips) flips="$2"; shift 2 ;;
+    --seed) seed="$2"; shift 2 ;;
+    --copy) copy="$2"; shift 2 ;;
+    *) bin="$1"; shift ;;
+  esac
+done
+bin="$(cd "$bin" && pwd)" || exit 2
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+fixtures="$root/tests/app/damaged_cache"
+
+if [ -n "$copy" ]; then
+  rm -rf "$copy" && mkdir -p "$copy" || exit 2
+  copy="$(cd "$copy" && pwd)"
+  cp "$bin/Vimo" "$copy/"
+  printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$root/Assets" >"$copy/Settings.json"
+  # BIN's cache spares the clean start most compiles; what it loads is rewritten when stale, but
+  # files it does not load stay, so flips are best drawn in place.
+  [ -d "$bin/ShaderCache_Retail" ] && cp -r "$bin/ShaderCache_Retail" "$copy/"
+  run="$copy"
+else
+  run="$bin"
+fi
+cache="$run/ShaderCache_Retail"
+work="$(mktemp -d)"
+trap 'rm -rf "$cache"; [ -d "$work/original" ] && mv "$work/original" "$cache"; rm -rf "$work"' EXIT
+[ -z "$copy" ] && [ -d "$cache" ] && mv "$cache" "$work/original"
+
+# A clean start on an empty cache writes exactly the files these frames load.
+(cd "$run" && timeout 300 ./Vimo --frames 5 >"$work/warm.out" 2>"$work/warm.err")
+code=$?
+if [ "$code" -ne 0 ] || [ -z "$(ls "$cache" 2>/dev/null)" ]; then
+  echo "the clean start failed (exit $code):"; tail -20 "$work/warm.err"; exit 1
+fi
+cp -r "$cache" "$work/clean"
+mapfile -t files < <(cd "$work/clean" && ls ./*.cso | sed 's|^\./||')
+
+# case name, the cache file it damages, and how: "fixture PATH" or "flip BYTE".
+cases=()
+cases+=("fixture Shadow_GS.byte1035|Shadow_GS.cso|fixture $fixtures/Shadow_GS.byte1035.cso")
+cases+=("fixture Shadow_GS.byte1094|Shadow_GS.cso|fixture $fixtures/Shadow_GS.byte1094.cso")
+cases+=("fixture Sprite_VS.byte716|Sprite_VS.cso|fixture $fixtures/Sprite_VS.byte716.cso")
+cases+=("fixture Bloom_PS.vertex|Bloom_PS.cso|fixture $fixtures/Bloom_PS.vertex.cso")
+RANDOM="$seed"
+for ((i = 0; i < flips; i++)); do
+  file="${files[RANDOM % ${#files[@]}]}"
+  size=$(stat -c %s "$work/clean/$file")
+  byte=$(((RANDOM * 32768 + RANDOM) % size))
+  cases+=("flip $file byte $byte|$file|flip $byte")
+done
+
+failed=0
+printf '%-50s %5s %7s %6s %8s %9s  %s\n' "case" "exit" "seconds" "errors" "warnings" "rewritten" "result"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name file how <<<"$entry"
+  rm -rf "$cache" && cp -r "$work/clean" "$cache"
+  target="$cache/$file"
+  case "$how" in
+    fixture*) cp "${how#fixture }" "$target" ;;
+    flip*) python3 -c 'import sys; p, at = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[at] ^= 0xFF; open(p, "wb").write(b)' "$target" "${how#flip }" ;;
+  esac
+  cp "$target" "$work/damaged"
+  start=$EPOCHREALTIME
+  (cd "$run" && timeout 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
+  code=$?
+  seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
+  errors=$(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$work/err")
+  warnings=$(grep -a -c -F "The cache file '$target' is refused as stale" "$work/err")
+  rewritten=no
+  cmp -s "$target" "$work/clean/$file" && rewritten=yes
+  result=PASS
+  if [ "$code" -ne 0 ] || [ "$errors" -ne 0 ] || [ "$warnings" -ne 1 ] || [ "$rewritten" != yes ]; then
+    result=FAIL failed=1
+  fi
+  printf '%-50s %5s %7.1f %6s %8s %9s  %s\n' "$name" "$code" "$seconds" "$errors" "$warnings" "$rewritten" "$result"
+  if [ "$result" = FAIL ]; then
+    grep -a -E '\[  (ERROR|FATAL)  \]|refused as stale|terminate' "$work/err" | head -5 | sed 's/^/    /'
+  fi
+done
+exit "$failed"

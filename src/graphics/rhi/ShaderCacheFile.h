@@ -1,0 +1,70 @@
+#pragma once
+// A compiled-shader cache file: a 32-byte header that says what the module behind it is, then the
+// SPIR-V module. The header is checked against the shader about to be used before anything reads
+// the module, so a damaged, foreign, other-stage or out-of-date file is a stale cache.
+//
+// Layout (integers little-endian):
+//   offset  size  field
+//        0     4  magic "VCSO"
+//        4     4  layout version (1)
+//        8     4  stage: the ShaderType code (0 pixel, 1 vertex, 2 geometry)
+//       12     4  module byte length: the bytes after the header
+//       16     8  source hash: see SourceHasher
+//       24     8  module checksum: 64-bit FNV-1a of the module's bytes
+//       32     -  the SPIR-V module
+
+#include "graphics/rhi/ShaderType.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Shader;
+
+namespace ShaderCacheFile
+{
+constexpr std::size_t HeaderSize = 32;
+constexpr std::uint32_t LayoutVersion = 1;
+
+// What the shader about to be used needs a cache file to be.
+struct Key
+{
+    ShaderType myStage = ShaderType::Unknown;
+    std::uint64_t mySourceHash = 0;
+};
+
+// The source hash: 64-bit FNV-1a over the compiler's options text, then each file the shader is
+// made from (its source first, then its includes in the order the include scan reaches them),
+// each as its byte count (8 bytes, little-endian) followed by its bytes. Paths take no part, so a
+// moved tree keeps its cache.
+class SourceHasher
+{
+public:
+    SourceHasher();
+    void AddFile(std::string_view someBytes);
+    std::uint64_t Value() const { return myHash; }
+
+private:
+    void Add(std::string_view someBytes);
+    std::uint64_t myHash;
+};
+
+// 64-bit FNV-1a: every single-byte change of the bytes changes it.
+std::uint64_t Checksum(const void* someBytes, std::size_t aByteCount);
+
+// The header for aKey followed by the module.
+std::string Pack(const Key& aKey, const void* aModule, std::size_t aModuleSize);
+
+// True when aFile's header matches aKey and the bytes behind it; aOutModule is then the module
+// inside aFile. Otherwise false, and aOutWhy says in a few words what did not match.
+bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModule, std::string& aOutWhy);
+
+// The shader in aFile: its header matches aKey (Unpack), the module behind it passes the validator
+// (ShaderCompiler::CreateFromBytecode) and is a shader of aKey's stage. Otherwise false, aOutShader
+// is left as it was and aOutWhy says why. Logs nothing; any thread.
+bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy);
+
+// "pixel", "vertex", "geometry", ...: the stage as a warning names it.
+const char* StageName(ShaderType aStage);
+} // namespace ShaderCacheFile
