@@ -79,7 +79,7 @@ for entry in "${cases[@]}"; do
   esac
   cp "$target" "$work/damaged"
   start=$EPOCHREALTIME
-  (cd "$run" && timeout 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
+  (cd "$run" && timeout -k 5 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
   code=$?
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
   errors=$(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$work/err")
