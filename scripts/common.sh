@@ -163,6 +163,8 @@ vimo_fuzz_run() {
   case "$target" in
     dds_upload_fuzzer | level_population_fuzzer | ui_manager_fuzzer) leaks=0 ;;
     video_fuzzer) options+=(-max_len=20000) ;;
+    # A module that makes SPIRV-Cross grow a table without end is a stall, not only a crash.
+    shader_cache_fuzzer) options+=(-timeout=10) ;;
   esac
   env -C "$VIMO_ROOT/build/asan" SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" \
     ASAN_OPTIONS="detect_leaks=$leaks" LSAN_OPTIONS="suppressions=$VIMO_ROOT/scripts/lsan.supp" \
