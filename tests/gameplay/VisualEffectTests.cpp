@@ -6,7 +6,11 @@
 #include "gameplay/props/AfterImageComponent.h"
 #include "gameplay/props/AirKickVisualComponent.h"
 #include "gameplay/props/DashBubbleComponent.h"
+#include "graphics/AnimatedModel.h"
 #include "graphics/Material.h"
+#include "graphics/MeshData.h"
+#include "graphics/assets/MaterialDesc.h"
+#include "graphics/rhi/MeshVertex.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
@@ -187,6 +191,66 @@ TEST_F(EffectTest, TheAirKickFadesOverItsTimeAndStaysOnTheFootsLastPose)
     Frame(0.1f);
     EXPECT_NEAR(effect->GetTransform().GetLocalPosition().x, 40.0f, 1e-3f);
     EXPECT_NEAR(Alpha(materials[0]), 0.0f, 1e-4f);
+}
+
+// The air kick's effect on the player's own figure and clip: unseen until a kick (its material
+// fades by its alpha, which an additive blend would ignore), then on the kicking foot through the
+// kick, wherever the clip swings that foot.
+TEST_F(EffectTest, TheAirKickEffectStartsUnseenAndRidesTheKickingFoot)
+{
+    GameObject* hero = Create("Player");
+    hero->GetTransform().SetPosition(300.0f, 0.0f, -200.0f);
+    auto* mesh = hero->AddComponent<AnimatedMeshComponent>();
+    mesh->SetModel(AssetRegistry::Get()->GetAsset<AnimatedModelAsset>("SK_Player"));
+    const AnimatedModel* figure = mesh->GetMeshInstance().GetModel();
+    ASSERT_NE(figure, nullptr);
+    const std::shared_ptr<AnimationAsset> clip = AssetRegistry::Get()->GetAsset<AnimationAsset>("A_Player_AirKick");
+    ASSERT_TRUE(clip && clip->myResource);
+    auto* kick = hero->AddComponent<AirKickVisualComponent>();
+    Frame(0.0f);
+    GameObject* effect = kick->GetKickObject();
+    ASSERT_NE(effect, nullptr);
+    MeshInstance& blades = effect->GetComponent<StaticMeshComponent>()->GetModel();
+    ASSERT_NE(blades.GetModel(), nullptr);
+    for (Material* material : blades.GetMaterials())
+    {
+        EXPECT_EQ(Alpha(material), 0.0f) << "seen before any kick";
+        EXPECT_EQ(material->GetDesc().myBlendMode, 1) << "a blend that ignores the alpha never fades";
+    }
+
+    // Where the blades and the right foot stand at rest: the centres of their vertices.
+    Vector3f bladesAtRest, footAtRest;
+    for (const MeshVertex& vertex : blades.GetModel()->GetMeshData().GetVertices())
+        bladesAtRest += vertex.myPosition.XYZ() / static_cast<float>(blades.GetModel()->GetMeshData().GetVertices().size());
+    const auto calf = figure->GetSkeleton().myJointNameToIndex.find("r_calf");
+    ASSERT_NE(calf, figure->GetSkeleton().myJointNameToIndex.end());
+    std::size_t footVertices = 0;
+    for (const MeshVertex& vertex : figure->GetMeshData().GetVertices())
+    {
+        // The foot: the calf's part below the ankle.
+        if (vertex.myJointIds.x == calf->second && vertex.myPosition.y < 7.0f)
+        {
+            footAtRest += vertex.myPosition.XYZ();
+            ++footVertices;
+        }
+    }
+    ASSERT_GT(footVertices, 0u);
+    footAtRest /= static_cast<float>(footVertices);
+
+    mesh->SetAnimation(*clip->myResource, 0.0f);
+    kick->Show(clip->myResource->myDuration);
+    float farthestSwing = 0.0f;
+    for (int frame = 1; frame <= 18; ++frame)
+    {
+        Frame(1.0f / 60.0f);
+        const CommonUtilities::Matrix4x4<float> world = hero->GetTransform().GetGlobalMatrix();
+        const Vector3f foot = (Vector4<float>(footAtRest, 1.0f) * mesh->GetJointMatrix("r_calf") * world).XYZ();
+        const Vector3f centre = (Vector4<float>(bladesAtRest, 1.0f) * effect->GetTransform().GetGlobalMatrix()).XYZ();
+        farthestSwing = std::max(farthestSwing, (foot - (Vector4<float>(footAtRest, 1.0f) * world).XYZ()).Length());
+        EXPECT_LT((centre - foot).Length(), 15.0f) << "frame " << frame << ": the blades are off the foot";
+    }
+    EXPECT_GT(farthestSwing, 30.0f) << "the clip does not swing the foot, so the test proves nothing";
+    EXPECT_GT(Alpha(blades.GetMaterials()[0]), 0.0f);
 }
 
 TEST_F(EffectTest, TheBubblesGlowRisesWhilePoppingAndFallsWhileRespawning)
