@@ -1,5 +1,5 @@
 #pragma once
-// The credits ("CreditsMenu").
+// The credits ("CreditsMenu"), over the menus' own sky: after the outro they cover the last level.
 
 #include "game/MenuScene.h"
 
@@ -7,4 +7,6 @@ class CreditsMenuScene : public MenuScene
 {
 public:
     CreditsMenuScene();
+    // The menu's own, then the menus' sky without fog.
+    void OnActivate(bool aActivated) override;
 };

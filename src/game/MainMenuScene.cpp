@@ -1,7 +1,6 @@
 #include "game/MainMenuScene.h"
 
 #include "audio/AudioManager.h"
-#include "graphics/GraphicsEngine.h"
 
 MainMenuScene::MainMenuScene()
 {
@@ -13,11 +12,7 @@ void MainMenuScene::OnActivate(bool aActivated)
     MenuScene::OnActivate(aActivated);
     // The menu's own look and sound, as at start-up: a level left for the menu leaves its cube map,
     // fog and ambience set, and they would show on the menu's backdrop.
-    if (GraphicsEngine* graphics = GraphicsEngine::Get())
-    {
-        graphics->SetEnvironmentCubemap(nullptr);
-        graphics->myDistanceFog = 0;
-    }
+    ShowMenuSky();
     if (AudioManager* audio = AudioManager::GetInstance())
     {
         audio->StopAmbience(false);

@@ -5,6 +5,8 @@
 #include "assets/LevelData.h"
 #include "engine/InputSystem.h"
 #include "foundation/GameLogCategories.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/assets/TextureAsset.h"
 #include "graphics/components/CameraComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -39,4 +41,14 @@ void MenuScene::OnActivate(bool)
 {
     if (InputSystem* input = InputSystem::Get())
         input->SetMouseLock(MouseLockMode::Free);
+}
+
+void MenuScene::ShowMenuSky()
+{
+    GraphicsEngine* graphics = GraphicsEngine::Get();
+    if (graphics == nullptr)
+        return;
+    AssetRegistry* registry = AssetRegistry::Get();
+    graphics->SetEnvironmentCubemap(registry != nullptr ? registry->GetAsset<TextureAsset>(SkyCubemap) : nullptr);
+    graphics->myDistanceFog = 0;
 }

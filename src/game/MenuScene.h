@@ -8,6 +8,9 @@
 class MenuScene : public Scene
 {
 public:
+    // The menus' sky (a cube map of the content's).
+    static constexpr const char* SkyCubemap = "T_CubemapMainMenu_C";
+
     MenuScene();
     ~MenuScene() override;
 
@@ -21,4 +24,7 @@ protected:
     // Names the scene after the level asset and populates it (through the override); a missing
     // asset is logged and leaves the scene empty.
     void LoadMenu(const char* aLevelAssetName);
+    // The menus' own sky and no fog, whatever a level set before: a menu over a level (the credits
+    // after the outro) does not show the level's sky.
+    static void ShowMenuSky();
 };

@@ -610,8 +610,11 @@ TEST_F(MenuSceneTest, TheMainMenuOnTopAgainDrawsAndSoundsAsItsOwnNotAsTheLevelLe
     ASSERT_NO_FATAL_FAILURE(StartAudio());
     AudioManager& audio = *AudioManager::GetInstance();
     GraphicsEngine& graphics = *GraphicsEngine::Get();
+    const auto cubemapName = [&graphics] {
+        return graphics.GetEnvironmentCubemap() ? graphics.GetEnvironmentCubemap()->GetName() : std::string("none");
+    };
     PushMenu<MainMenuScene>();
-    ASSERT_EQ(graphics.GetEnvironmentCubemap(), nullptr);
+    ASSERT_EQ(cubemapName(), MenuScene::SkyCubemap) << "the menus' own sky";
     ASSERT_EQ(graphics.myDistanceFog, 0);
 
     // A level over the menu sets its fog, cube map and ambience whenever it is on top.
@@ -628,14 +631,22 @@ TEST_F(MenuSceneTest, TheMainMenuOnTopAgainDrawsAndSoundsAsItsOwnNotAsTheLevelLe
     };
     myScenes.Push(std::make_unique<Level>());
     Step();
-    ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
+    ASSERT_EQ(cubemapName(), "T_UI_Knob");
     ASSERT_EQ(graphics.myDistanceFog, 1);
     ASSERT_TRUE(SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)));
+
+    // The credits over the level (as after the outro) on the menus' sky, without the level's fog.
+    PushMenu<CreditsMenuScene>();
+    EXPECT_EQ(cubemapName(), MenuScene::SkyCubemap) << "the level's cube map under the credits";
+    EXPECT_EQ(graphics.myDistanceFog, 0) << "the level's fog under the credits";
+    myScenes.Pop();
+    Step();
+    ASSERT_EQ(cubemapName(), "T_UI_Knob") << "the level on top again";
 
     myScenes.Pop();
     Step();
     ASSERT_NE(dynamic_cast<MainMenuScene*>(Top()), nullptr);
-    EXPECT_EQ(graphics.GetEnvironmentCubemap(), nullptr) << "the level's cube map";
+    EXPECT_EQ(cubemapName(), MenuScene::SkyCubemap) << "the level's cube map";
     EXPECT_EQ(graphics.myDistanceFog, 0) << "the level's fog";
     EXPECT_EQ(audio.GetCurrentAmbience(), -1) << "the level's ambience";
     for (int frame = 0; frame < 120 && SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)); ++frame)

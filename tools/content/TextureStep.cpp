@@ -242,6 +242,10 @@ struct Sky
     // The level's sun light as its source gives it: pitch down and yaw, degrees.
     float mySunPitch;
     float mySunYaw;
+    // How fast the colour turns from the horizon's to the zenith's as the view rises (the power
+    // of the height): a camera that looks level sees only the lowest third of the sky, so a
+    // smaller power shows it more of the change.
+    float myRise = 0.55f;
 };
 
 std::array<float, 3> SkyColour(const Sky& aSky, const std::array<float, 3>& aDirection)
@@ -255,7 +259,7 @@ std::array<float, 3> SkyColour(const Sky& aSky, const std::array<float, 3>& aDir
     std::array<float, 3> colour{};
     for (int c = 0; c < 3; ++c)
     {
-        const float toZenith = std::pow(std::clamp(up, 0.0f, 1.0f), 0.55f);
+        const float toZenith = std::pow(std::clamp(up, 0.0f, 1.0f), aSky.myRise);
         const float toGround = std::clamp(-up * 3.0f, 0.0f, 1.0f);
         colour[c] = up >= 0.0f ? aSky.myHorizon[c] + (aSky.myZenith[c] - aSky.myHorizon[c]) * toZenith
                                : aSky.myHorizon[c] + (aSky.myGround[c] - aSky.myHorizon[c]) * toGround;
@@ -627,6 +631,10 @@ VIMO_CONTENT_STEP(Textures, 25)
                    {{0.62f, 0.30f, 0.10f}, {0.16f, 0.08f, 0.22f}, {0.12f, 0.06f, 0.03f}, {0.70f, 0.45f, 0.18f}, 40.0f, 150.0f}) && ok;
     ok = WriteCube(aContext, "T_CubemapGym_C",
                    {{0.52f, 0.56f, 0.62f}, {0.14f, 0.28f, 0.62f}, {0.18f, 0.17f, 0.16f}, {0.45f, 0.42f, 0.34f}, 55.0f, 30.0f}) && ok;
+    // The menus' sky: a violet dusk over the main menu's diorama, under its sun, its change shown
+    // to the menu's level camera.
+    ok = WriteCube(aContext, "T_CubemapMainMenu_C",
+                   {{0.58f, 0.44f, 0.52f}, {0.02f, 0.03f, 0.16f}, {0.12f, 0.11f, 0.14f}, {0.60f, 0.45f, 0.35f}, 40.0f, 20.0f, 0.3f}) && ok;
     ok = WriteSampleCube(aContext, "T_CubemapSample_C", {180, 180, 180, 255}) && ok;
     ok = WriteCube(aContext, "T_CubemapLightLevel_C",
                    {{0.70f, 0.66f, 0.58f}, {0.40f, 0.45f, 0.55f}, {0.22f, 0.20f, 0.17f}, {0.50f, 0.45f, 0.35f}, 50.0f, 35.0f}) && ok;
