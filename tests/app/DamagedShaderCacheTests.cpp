@@ -5,12 +5,18 @@
 
 #include "GameTestSupport.h"
 
+#include "engine/Engine.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/assets/ShaderAsset.h"
+#include "graphics/rhi/PixelImage.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
+#include "scene/SceneManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Button.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -107,23 +113,74 @@ protected:
 };
 } // namespace
 
+// The mean of a 5 x 5 block's red, green and blue around a point (rows from the top).
+int MeanAround(const PixelImage& anImage, int anX, int aY, int aShift)
+{
+    int sum = 0;
+    for (int y = aY - 2; y <= aY + 2; ++y)
+    {
+        for (int x = anX - 2; x <= anX + 2; ++x)
+            sum += static_cast<int>((anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> aShift) & 0xFF);
+    }
+    return sum / 25;
+}
+
+int Difference(const PixelImage& anImage, int anX, int aY, int anOtherX, int anOtherY)
+{
+    int difference = 0;
+    for (int shift : {24, 16, 8})
+        difference += std::abs(MeanAround(anImage, anX, aY, shift) - MeanAround(anImage, anOtherX, anOtherY, shift));
+    return difference;
+}
+
 TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFreshCompile)
 {
-    // Two starts, as Shadow_GS has two fixtures.
+    // Two starts, as Shadow_GS has two fixtures. The first shows the main menu without the splash:
+    // with Sprite_VS's damaged semantic taken, the menu lost its UI material and no button was drawn.
     const std::vector<std::vector<const DamagedFile*>> starts = {
         {&ourDamagedFiles[0], &ourDamagedFiles[2], &ourDamagedFiles[3]}, {&ourDamagedFiles[1]}};
+    const std::filesystem::path assets = MirrorAssetsWithout({"VID_SplashScreen.mp4"});
     for (const auto& files : starts)
     {
+        const bool withMenu = &files == &starts.front();
         CopyGameCache();
         for (const DamagedFile* file : files)
             std::filesystem::copy_file(Fixture(*file), CacheFile(*file), std::filesystem::copy_options::overwrite_existing);
 
         LogCapture log;
-        ASSERT_TRUE(StartGame());
+        WriteSettings(SmallWindow(), assets);
+        ASSERT_TRUE(Game::Initialize(nullptr, 0));
+        // The menu settles for 30 frames, as the menu read-back test lets it; only the last is drawn.
+        constexpr std::uint64_t MenuFrame = 30;
+        PixelImage menu;
+        std::vector<std::pair<int, int>> buttonCentres;
         FrameScript script;
-        script.myLastFrame = 1;
-        EXPECT_EQ(RunFrames(script), 1u);
+        script.myLastFrame = withMenu ? MenuFrame : 1;
+        script.myRender = [&](std::uint64_t aFrame) { return aFrame == script.myLastFrame; };
+        script.myAfter = [&](std::uint64_t aFrame) {
+            if (!withMenu || aFrame != MenuFrame)
+                return;
+            EXPECT_TRUE(menu.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+            SceneManager& scenes = *Engine::Get()->GetSceneManager();
+            if (UIManager* ui = UIManager::Of(scenes.GetScene(scenes.GetStackSize() - 1)))
+            {
+                for (const UI_Button* button : ui->GetButtons())
+                {
+                    const CommonUtilities::Vector4<float> rect = button->GetScreenRect();
+                    buttonCentres.emplace_back(static_cast<int>((rect.x + rect.z) * 0.5f),
+                                               static_cast<int>(menu.GetHeight()) - static_cast<int>((rect.y + rect.w) * 0.5f));
+                }
+            }
+        };
+        EXPECT_EQ(RunFrames(script), script.myLastFrame);
         Game::Shutdown();
+        if (withMenu)
+        {
+            ASSERT_EQ(buttonCentres.size(), 5u);
+            // Each button's middle against a corner no widget covers.
+            for (const auto& [x, y] : buttonCentres)
+                EXPECT_GT(Difference(menu, x, y, 3, 3), 30) << "the button at " << x << ", " << y << " is not drawn";
+        }
 
         for (const DamagedFile* file : files)
         {
@@ -136,7 +193,9 @@ TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFre
             EXPECT_EQ(log.Count(path), 1u) << "one line names the file";
             EXPECT_TRUE(ReadFile(CacheFile(*file)) == FreshCacheFile(file->myShader)) << path;
         }
-        EXPECT_FALSE(log.Contains("[  ERROR  ]")) << log.Text();
+        // The one error is the splash video this test's asset tree leaves out.
+        EXPECT_EQ(log.Count("[  ERROR  ]"), log.Count("[  ERROR  ] [Asset] Could not load Asset 'VID_SplashScreen'!"))
+            << log.Text();
         EXPECT_FALSE(log.Contains("[  FATAL  ]")) << log.Text();
     }
 }
