@@ -1100,6 +1100,83 @@ TEST_F(PlayerWorldTest, AJumpPressedOnTheLandingFrameJumpsAtOnceAndNeverAgainWit
     }
 }
 
+namespace
+{
+// A script made in code, run to its end without the sound mix.
+std::vector<Frame> RunQuietly(const PlayerWorld::Script& aScript)
+{
+    World world;
+    std::string error;
+    EXPECT_TRUE(world.Start(aScript, error)) << error;
+    while (!world.IsDone())
+        world.Step(false);
+    return world.GetFrames();
+}
+
+// Running sideways on the open floor of the "Edge" spot, a jump at 1.2 s held to its top, the
+// stick held on through the landing.
+PlayerWorld::Script RunningJump(float aDt)
+{
+    PlayerWorld::Script script;
+    script.myDt = aDt;
+    script.mySeconds = 3.0f;
+    script.myStart = "Edge";
+    script.myInputs = {KeyAt(0.9f, SDL_SCANCODE_D, true), KeyAt(1.2f, SDL_SCANCODE_SPACE, true),
+                       KeyAt(1.8f, SDL_SCANCODE_SPACE, false)};
+    return script;
+}
+} // namespace
+
+// The landing frame is a ground frame: the stick held through a landing keeps the ground speed
+// (the capped walking speed, or the speed it came down with when slower) from the landing on, at
+// every frame rate, after a running jump and after the air kick's flight.
+TEST_F(PlayerWorldTest, HoldingTheStickThroughALandingKeepsTheGroundSpeedAtEveryRate)
+{
+    for (const float dt : Rates)
+        for (const bool airKick : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << (airKick ? ", air kick" : ", running jump"));
+            std::unique_ptr<World> world = Start("air_kick", [dt, airKick](PlayerWorld::Script& aScript) {
+                if (airKick)
+                    aScript.myDt = dt;
+                else
+                    aScript = RunningJump(dt);
+            });
+            while (!world->IsDone())
+                world->Step(false);
+            const std::vector<Frame>& frames = world->GetFrames();
+            const std::size_t flight = First(frames, airKick ? State::AirKick : State::Jump);
+            const std::size_t landing = First(frames, State::Landing, flight);
+            ASSERT_LT(landing + 3, frames.size());
+            const float before = std::min(Horizontal(frames[landing - 1]), mySettings.myWalkMaxVelocity);
+            ASSERT_GT(before, 400.0f) << "running when it came down";
+            for (std::size_t i = landing; i < landing + 3; ++i)
+                EXPECT_GE(Horizontal(frames[i]), 0.95f * before) << "frame " << i - landing << " of the landing";
+        }
+}
+
+// A Slide pressed in the frame the player lands, the stick held, slides from that frame on.
+TEST_F(PlayerWorldTest, ASlidePressedOnTheLandingFrameSlidesAtEveryRate)
+{
+    for (const float dt : Rates)
+    {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        const std::vector<Frame> first = RunQuietly(RunningJump(dt));
+        const std::size_t landing = First(first, State::Landing, First(first, State::Jump));
+        ASSERT_LT(landing, first.size());
+        PlayerWorld::Script script = RunningJump(dt);
+        const float pressed = static_cast<float>(landing) * dt;
+        script.myInputs.push_back(KeyAt(pressed, SDL_SCANCODE_LSHIFT, true));
+        script.myInputs.push_back(KeyAt(pressed + 3.0f * dt, SDL_SCANCODE_LSHIFT, false));
+        const std::vector<Frame> frames = RunQuietly(script);
+        ASSERT_EQ(frames[landing - 1].myState, first[landing - 1].myState) << "the same flight";
+        EXPECT_EQ(frames[landing].myState, State::Sliding) << frames[landing].myTransitionReason;
+        EXPECT_FLOAT_EQ(frames[landing + 1].myHeight, 40.0f) << "the slide's capsule";
+    }
+}
+
+namespace
+{
 // The first frame from aFrom on after which the player stands still (under 1 cm/s, within 0.5 cm
 // of where it stopped, on the ground) to the end; the end when it never does.
 std::size_t StillFrom(const std::vector<Frame>& someFrames, std::size_t aFrom)
@@ -1115,6 +1192,7 @@ std::size_t StillFrom(const std::vector<Frame>& someFrames, std::size_t aFrom)
     }
     return still;
 }
+} // namespace
 
 // Letting go while running up the 30° ramp slows the player along the ramp and stands it still,
 // at every frame rate: the speed along the slope only falls, the player stays on the ground, and

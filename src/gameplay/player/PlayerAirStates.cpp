@@ -114,10 +114,10 @@ void PlayerControllerComponent::UpdateAirKick(const PlayerInput& anInput, float)
     FrameAirborneCamera();
     if (TryWallKick())
         return;
+    if (IsGrounded() && LandEndsAirStep())
+        return;
     HandleAirKickInput(anInput);
-    if (IsGrounded())
-        Land();
-    else if (IsClipFinished())
+    if (IsClipFinished())
     {
         myAirKickCharges = 0;
         SetState(State::Airborne, "air-kick clip over");
@@ -148,11 +148,11 @@ void PlayerControllerComponent::EnterKickedWall(EntityStateType, EntityStateType
 void PlayerControllerComponent::UpdateKickedWall(const PlayerInput& anInput, float)
 {
     FrameAirborneCamera();
+    if (IsGrounded() && LandEndsAirStep())
+        return;
     if (HandleKickedWallInput(anInput))
         return;
-    if (IsGrounded())
-        Land();
-    else if (myStateTime > mySettings.myPostWallKickDuration)
+    if (myStateTime > mySettings.myPostWallKickDuration)
         SetState(State::Airborne, "wall kick over");
 }
 

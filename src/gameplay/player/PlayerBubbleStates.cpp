@@ -128,10 +128,10 @@ void PlayerControllerComponent::EnterBubbleJump(EntityStateType, EntityStateType
 void PlayerControllerComponent::UpdateBubbleJump(const PlayerInput& anInput, float)
 {
     FrameAirborneCamera();
+    if (IsGrounded() && LandEndsAirStep())
+        return;
     HandleBubbleJumpInput(anInput);
-    if (IsGrounded())
-        Land();
-    else if (IsClipFinished())
+    if (IsClipFinished())
         SetState(State::Airborne, "bubble jump clip over");
 }
 

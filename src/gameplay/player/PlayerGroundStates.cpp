@@ -218,7 +218,9 @@ bool PlayerControllerComponent::HandleLandingInput(const PlayerInput& anInput)
         return true;
     if (!Steer(anInput.myPlanar))
         return false;
-    if (!(myAnimator && myAnimator->IsBlending()))
+    // The landing's own frame stays a landing: the animator begins the landing clip's blend only
+    // once it has seen the state, and the walk waits for that blend.
+    if (myStateTime > 0.0f && !(myAnimator && myAnimator->IsBlending()))
         SetState(State::Walking, "steering after the landing");
     return true;
 }

@@ -121,9 +121,9 @@ void PlayerControllerComponent::EnterLedgeClimb(EntityStateType, EntityStateType
 
 void PlayerControllerComponent::UpdateLedgeClimb(const PlayerInput& anInput, float)
 {
-    if (IsGrounded())
-        Land();
-    else if (IsClipFinished())
+    if (IsGrounded() && LandEndsAirStep())
+        return;
+    if (!IsGrounded() && IsClipFinished())
         SetState(State::Airborne, "climb clip over");
     // The climb steers and buffers as the fall does.
     HandleInputOf(State::Airborne, anInput);

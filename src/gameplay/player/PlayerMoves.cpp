@@ -146,10 +146,11 @@ bool PlayerControllerComponent::LandEndsAirStep()
     if (myCurrentState == before)
         return false;
     // The rest of the air step would read this frame's buttons as air input (a press stored as a
-    // buffer nothing counts down any more, a release taken for an early jump release); a press in
-    // the landing frame is the ground's: it jumps.
-    if (myCurrentState == State::Landing && myInput.myJump.myPressed)
-        Jump();
+    // buffer nothing counts down any more, a release taken for an early jump release). The landing
+    // frame is the ground's: its input steers, slides and jumps as in the landing's later frames,
+    // so the movement keeps its speed instead of braking for a frame.
+    if (myCurrentState == State::Landing)
+        HandleInputOf(State::Landing, myInput);
     return true;
 }
 
