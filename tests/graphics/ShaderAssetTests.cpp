@@ -300,11 +300,11 @@ TEST_F(ShaderAssetTest, ChangedSourcesWithOlderTimesAreSeenByTheHashAndRebuilt)
 }
 
 // A small geometry shader whose input structure carries member names and member semantics, the
-// instructions whose damaged member index SPIRV-Cross read unchecked.
-constexpr const char* FlipSource = "struct Corner { float4 Position : SV_Position; float2 UV : TEXCOORD0; };\n"
-                                   "[maxvertexcount(3)]\n"
-                                   "void main(triangle Corner input[3], inout TriangleStream<Corner> output)\n"
-                                   "{ for (int i = 0; i < 3; ++i) output.Append(input[i]); }\n";
+// instructions whose damaged member index SPIRV-Cross read unchecked (the dynamic index keeps the
+// structure in the module). Each refused flip costs a compile: the fewer bytes, the faster.
+constexpr const char* FlipSource = "struct V { float4 P : SV_Position; float U : A; };\n"
+                                   "[maxvertexcount(1)]\n"
+                                   "void main(point V i[1], uint k : SV_PrimitiveID, inout PointStream<V> o) { o.Append(i[k]); }\n";
 
 // Every byte of one cached shader flipped in turn (XOR 0xFF). A flip in the header is loaded as it
 // is. A flip in the module is refused by the header's checksum, which is checked here without a
