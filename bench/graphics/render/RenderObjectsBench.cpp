@@ -4,6 +4,9 @@
 // counted (batching joins a model's 20 instances); the replay on llvmpipe is timed apart.
 // BM_RecordObjectsListAtScale records level-sized lists (1,000 / 4,000 / 16,000 static meshes,
 // 32 per model) in one run, so the growth from the smallest to the largest reads off directly.
+// BM_ReplayFrameClears replays the sixteen clears that start every frame, alone: filled by
+// llvmpipe's rasterizer threads, a frame's worth takes a few milliseconds; filled texture by
+// texture on the GL thread (a texture clear) it took a tenth of the main menu's frame.
 
 #include "GraphicsBenchSupport.h"
 
@@ -26,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <thread>
@@ -332,4 +336,34 @@ void BM_ReplayObjectsList(benchmark::State& aState)
     aState.counters["draw_calls"] = static_cast<double>(CountDraws(list));
 }
 BENCHMARK(BM_ReplayObjectsList)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The frame's clears alone (back buffer, depth, the post-processing targets, the six GBuffer
+// channels, "HDRBuffer"), replayed and waited for with glFinish.
+void BM_ReplayFrameClears(benchmark::State& aState)
+{
+    LargeFrame& frame = Frame();
+    if (!frame.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene could not be made");
+        return;
+    }
+    GraphicsEngine& engine = *GraphicsEngine::Get();
+    GraphicsCommandList list;
+    engine.CreateGraphicsCommandList("Objects CommandList", list);
+    engine.PrepareFrameCommandList(list);
+    list.Finish();
+    engine.ExecuteCommandList(list);
+    glFinish();
+    for (auto _ : aState)
+    {
+        engine.ExecuteCommandList(list);
+        glFinish();
+    }
+    aState.counters["clears"] = static_cast<double>(std::count_if(
+        list.GetCommands().begin(), list.GetCommands().end(), [](const RhiCommand& aCommand) {
+            return aCommand.myType == RhiCommandType::ClearRenderTarget ||
+                   aCommand.myType == RhiCommandType::ClearDepthStencil;
+        }));
+}
+BENCHMARK(BM_ReplayFrameClears)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
