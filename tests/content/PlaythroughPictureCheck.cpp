@@ -1,9 +1,10 @@
 // vimo_playthrough_picture_check LEVEL PNG...: checks the checkpoint pictures a play-through of
 // Level1, Level2 or Level3 wrote show the level as a player sees it: many colours, not blank black
-// or white; the level's sky over the upper half, and not one flat colour (it brightens or darkens
-// from the horizon up); the player's blue figure whole inside the picture with a margin all round
-// and clear of the caption band at the bottom; and under the player's feet the floor in its
-// style's "Top" colour (each level's tiles have their own hue).
+// or white nor washed out to white; the level's sky over the upper half, and not one flat colour
+// (it brightens or darkens from the horizon up); the player's blue figure whole inside the picture
+// with a margin all round, clear of the caption band at the bottom and with no glow at its feet;
+// and under the player's feet the floor in its style's "Top" colour (each level's tiles have
+// their own hue), not washed pale by a lamp.
 // Prints each picture's figures; exit 1 naming the picture and the figure that fails.
 
 #include <algorithm>
@@ -16,14 +17,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "graphics/rhi/PixelImage.h"
+#include "support/PictureFigures.h"
 
 namespace
 {
-struct Rgb
-{
-    int r = 0, g = 0, b = 0;
-};
+using namespace PictureFigures;
 
 // Which channel leads a colour: 0 red, 1 green, 2 blue; -1 when none leads by aMargin.
 int Leading(const Rgb& aColour, int aMargin)
@@ -56,118 +54,30 @@ struct LevelLook
 constexpr LevelLook Looks[] = {{"Level1", 1, 1}, {"Level2", 2, 0}, {"Level3", 0, 0}};
 const char* const ChannelNames[] = {"red", "green", "blue"};
 
-// The player's blue body, lit or in its own shadow.
-bool IsPlayerBlue(const Rgb& c)
-{
-    return c.b >= 80 && c.b >= c.r + 30 && c.b >= c.g + 8 && c.r + c.g + c.b >= 260;
-}
-
-struct Box
-{
-    int myLeft = 0, myTop = 0, myRight = -1, myBottom = -1; // inclusive
-    std::size_t myPixels = 0;
-};
-
 struct Figures
 {
     std::size_t myColours = 0;
     double myBlankShare = 0.0; // near-black, near-white or not opaque pixels (holes in a viewer), of all
+    double myWhiteShare = 0.0; // near-white pixels, of all
     double mySkyShare = 0.0;   // pixels led by the sky's channel, of the upper half
-    int mySkyChange = 0;       // largest channel difference between the top rows' and the middle rows' means
-    Box myPlayer;              // the player's figure: its blue body's largest patch, widened by head and feet
+    SkyChange mySky;           // the sky's change from the top down
+    Box myPlayer;              // the player's figure: its blue body's upright patch, widened by head and feet
+    double myFeetGlow = 0.0;   // near-white pixels round the figure's feet, of that box
     Rgb myFloor;               // mean colour of the floor just under the player's feet
     std::size_t myFloorPixels = 0;
 };
 
-class Picture
-{
-public:
-    explicit Picture(const PixelImage& anImage) : myImage(anImage) {}
-    int Width() const { return static_cast<int>(myImage.GetWidth()); }
-    int Height() const { return static_cast<int>(myImage.GetHeight()); }
-    Rgb At(int x, int y) const
-    {
-        const std::uint32_t rgba = myImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-        return {static_cast<int>(rgba >> 24), static_cast<int>((rgba >> 16) & 0xFF), static_cast<int>((rgba >> 8) & 0xFF)};
-    }
-    Rgb Mean(int aTop, int aBottom) const
-    {
-        long long r = 0, g = 0, b = 0, n = 0;
-        for (int y = aTop; y < aBottom; ++y)
-            for (int x = 0; x < Width(); ++x, ++n)
-            {
-                const Rgb c = At(x, y);
-                r += c.r, g += c.g, b += c.b;
-            }
-        return n == 0 ? Rgb{} : Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-    }
-
-private:
-    const PixelImage& myImage;
-};
-
-// The largest 4-connected patch of player blue that touches neither the top nor a side of the
-// picture (a blue sky does); one that reaches the bottom is a player cut off there.
-Box FindPlayer(const Picture& aPicture)
-{
-    const int width = aPicture.Width(), height = aPicture.Height();
-    std::vector<std::uint8_t> seen(static_cast<std::size_t>(width) * height, 0);
-    Box best;
-    std::vector<int> stack;
-    for (int start = 0; start < width * height; ++start)
-    {
-        if (seen[static_cast<std::size_t>(start)] || !IsPlayerBlue(aPicture.At(start % width, start / width)))
-            continue;
-        Box patch{width, height, -1, -1, 0};
-        stack.assign(1, start);
-        seen[static_cast<std::size_t>(start)] = 1;
-        while (!stack.empty())
-        {
-            const int at = stack.back();
-            stack.pop_back();
-            const int x = at % width, y = at / width;
-            ++patch.myPixels;
-            patch.myLeft = std::min(patch.myLeft, x), patch.myRight = std::max(patch.myRight, x);
-            patch.myTop = std::min(patch.myTop, y), patch.myBottom = std::max(patch.myBottom, y);
-            const std::array<std::array<int, 2>, 4> steps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-            for (const auto& [dx, dy] : steps)
-            {
-                const int nx = x + dx, ny = y + dy;
-                if (nx < 0 || ny < 0 || nx >= width || ny >= height)
-                    continue;
-                const auto index = static_cast<std::size_t>(ny * width + nx);
-                if (!seen[index] && IsPlayerBlue(aPicture.At(nx, ny)))
-                {
-                    seen[index] = 1;
-                    stack.push_back(ny * width + nx);
-                }
-            }
-        }
-        const bool edge = patch.myTop == 0 || patch.myLeft == 0 || patch.myRight == width - 1;
-        if (!edge && patch.myPixels > best.myPixels)
-            best = patch;
-    }
-    if (best.myPixels > 0)
-    {
-        // The head above the blue body is a quarter of the figure, the feet under the legs a little.
-        const int tall = best.myBottom - best.myTop + 1;
-        best.myTop -= tall * 3 / 10;
-        best.myBottom += tall / 15;
-    }
-    return best;
-}
-
-Figures Measure(const Picture& aPicture, const LevelLook& aLook)
+Figures Measure(const PixelImage& aPicture, const LevelLook& aLook)
 {
     Figures figures;
-    const int width = aPicture.Width(), height = aPicture.Height();
+    const int width = Width(aPicture), height = Height(aPicture);
     std::unordered_set<std::uint32_t> colours;
     std::size_t blank = 0, sky = 0;
     for (int y = 0; y < height; ++y)
     {
         for (int x = 0; x < width; ++x)
         {
-            const Rgb c = aPicture.At(x, y);
+            const Rgb c = At(aPicture, x, y);
             colours.insert(static_cast<std::uint32_t>(c.r << 16 | c.g << 8 | c.b));
             if ((c.r < 16 && c.g < 16 && c.b < 16) || (c.r > 240 && c.g > 240 && c.b > 240))
                 ++blank;
@@ -177,15 +87,15 @@ Figures Measure(const Picture& aPicture, const LevelLook& aLook)
     }
     figures.myColours = colours.size();
     figures.myBlankShare = static_cast<double>(blank) / (static_cast<double>(width) * height);
+    figures.myWhiteShare = NearWhiteShare(aPicture);
     figures.mySkyShare = static_cast<double>(sky) / (static_cast<double>(width) * (height / 2));
-    const Rgb top = aPicture.Mean(0, height / 12);
-    const Rgb middle = aPicture.Mean(height * 4 / 12, height * 5 / 12);
-    figures.mySkyChange = std::max({std::abs(top.r - middle.r), std::abs(top.g - middle.g), std::abs(top.b - middle.b)});
+    figures.mySky = MeasureSkyChange(aPicture);
 
-    figures.myPlayer = FindPlayer(aPicture);
+    figures.myPlayer = FindFigure(aPicture);
     const Box& player = figures.myPlayer;
     if (player.myPixels > 0)
     {
+        figures.myFeetGlow = NearWhiteShare(aPicture, FeetBox(player));
         // A band a little under the feet, as wide as the figure on either side of it: floor, not
         // the player, its shadow's core or a glow.
         const int across = player.myRight - player.myLeft + 1;
@@ -194,7 +104,7 @@ Figures Measure(const Picture& aPicture, const LevelLook& aLook)
         {
             for (int x = std::max(0, player.myLeft - across); x <= std::min(width - 1, player.myRight + across); ++x)
             {
-                const Rgb c = aPicture.At(x, y);
+                const Rgb c = At(aPicture, x, y);
                 if (IsPlayerBlue(c) || c.r + c.g + c.b > 700 || c.r + c.g + c.b < 45)
                     continue;
                 r += c.r, g += c.g, b += c.b;
@@ -232,15 +142,15 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        const Picture picture(image);
-        const Figures f = Measure(picture, *look);
+        const Figures f = Measure(image, *look);
         const Box& p = f.myPlayer;
-        const int width = picture.Width(), height = picture.Height();
-        std::printf("%s: %dx%d, %zu colours, %.1f %% black/white, sky %.1f %% of the upper half changing by %d, player "
-                    "x %d-%d y %d-%d (%zu blue pixels), floor under it (%d, %d, %d) over %zu pixels\n",
-                    path.string().c_str(), width, height, f.myColours, 100.0 * f.myBlankShare, 100.0 * f.mySkyShare,
-                    f.mySkyChange, p.myLeft, p.myRight, p.myTop, p.myBottom, p.myPixels, f.myFloor.r, f.myFloor.g,
-                    f.myFloor.b, f.myFloorPixels);
+        const int width = Width(image), height = Height(image);
+        std::printf("%s: %dx%d, %zu colours, %.1f %% black/white (%.1f %% near-white), sky %.1f %% of the upper half "
+                    "changing by %d down %.0f %% of the columns, player x %d-%d y %d-%d (%zu blue pixels, %.1f %% "
+                    "near-white round the feet), floor under it (%d, %d, %d) over %zu pixels\n",
+                    path.string().c_str(), width, height, f.myColours, 100.0 * f.myBlankShare, 100.0 * f.myWhiteShare,
+                    100.0 * f.mySkyShare, f.mySky.myMark, 100.0 * f.mySky.myColumnShare, p.myLeft, p.myRight, p.myTop,
+                    p.myBottom, p.myPixels, 100.0 * f.myFeetGlow, f.myFloor.r, f.myFloor.g, f.myFloor.b, f.myFloorPixels);
         // The caption band: the subtitle box, 192 of 1080 rows centred 140 rows over the bottom.
         const int captionTop = height - height * (140 + 96) / 1080;
         const int marginX = width * 3 / 100, marginY = height * 3 / 100;
@@ -255,14 +165,19 @@ int main(int argc, char** argv)
         const Check checks[] = {
             {f.myColours >= 1000, "fewer than 1000 distinct colours (a uniform or nearly uniform picture)"},
             {f.myBlankShare < 0.25, "a quarter or more of the pixels black or white"},
+            {f.myWhiteShare < 0.10, "a tenth or more of the pixels near-white (the scene washed out)"},
             {f.mySkyShare >= 0.30, skyWhat},
-            {f.mySkyChange >= 6, "the sky is one flat colour from the top down to the horizon"},
+            {f.mySky.myColumnShare >= 0.05 && f.mySky.myMark >= 25,
+             "the sky is one flat colour from the top down to the horizon (its change under 25 levels)"},
             {p.myPixels >= static_cast<std::size_t>(width * height / 3000), "no player figure of 0.03 % of the picture"},
             {p.myPixels == 0 || (p.myLeft >= marginX && p.myRight < width - marginX && p.myTop >= marginY &&
                                  p.myBottom < height - marginY),
              "the player's figure is not whole inside the picture with a 3 % margin"},
             {p.myPixels == 0 || p.myBottom < captionTop, "the player's figure reaches into the caption band"},
+            {f.myFeetGlow <= 0.02, "a glow at the player's feet (over 2 % near-white round them)"},
             {f.myFloorPixels >= 50 && LeadsWashedOut(f.myFloor, look->myFloor), floorWhat},
+            {f.myFloorPixels < 50 || std::max({f.myFloor.r, f.myFloor.g, f.myFloor.b}) <= 200,
+             "the floor under the player is washed pale by its light (its brightest channel above 200)"},
         };
         for (const Check& check : checks)
         {
