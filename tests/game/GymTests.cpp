@@ -17,6 +17,7 @@
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/Model.h"
+#include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -29,6 +30,7 @@
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleSystem.h"
 #include "graphics/rhi/PixelImage.h"
+#include "support/PictureFigures.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -252,41 +254,176 @@ bool HasLiveOrWaitingParticle(const ParticleEmitter& anEmitter)
     return false;
 }
 
+// The mean colour of a block of the picture (rows from the top), as 0..255 channels.
+struct Colour
+{
+    double myR = 0.0;
+    double myG = 0.0;
+    double myB = 0.0;
+};
+Colour MeanOver(const PixelImage& anImage, std::uint32_t aLeft, std::uint32_t aTop, std::uint32_t aWidth,
+                std::uint32_t aHeight)
+{
+    Colour sum;
+    for (std::uint32_t y = aTop; y < aTop + aHeight; ++y)
+    {
+        for (std::uint32_t x = aLeft; x < aLeft + aWidth; ++x)
+        {
+            const std::uint32_t rgba = anImage.GetPixel(x, y);
+            sum.myR += rgba >> 24;
+            sum.myG += (rgba >> 16) & 0xFF;
+            sum.myB += (rgba >> 8) & 0xFF;
+        }
+    }
+    const double count = static_cast<double>(aWidth) * aHeight;
+    return {sum.myR / count, sum.myG / count, sum.myB / count};
+}
+double Distance(const Colour& aLeft, const Colour& aRight)
+{
+    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
+}
+// Pictures of the faults the gym checks look for: the content of the time drawn by today's
+// renderer at 320 × 180 (tests/content/pictures).
+PixelImage OldPicture(const char* aName)
+{
+    PixelImage picture;
+    EXPECT_TRUE(picture.ReadPng(std::filesystem::path(VIMO_TESTS_DIR) / "content" / "pictures" / aName)) << aName;
+    return picture;
+}
+
+// The gyms' shared checks of one picture, each a sentence naming what is wrong, or empty.
+std::string Washed(const PixelImage& aPicture)
+{
+    const double white = PictureFigures::NearWhiteShare(aPicture);
+    return white < 0.10 ? std::string() : "washed out: " + std::to_string(100.0 * white) + " % near-white";
+}
+std::string NoFigure(const PixelImage& aPicture)
+{
+    const PictureFigures::Box figure = PictureFigures::FindFigure(aPicture);
+    const double all = static_cast<double>(aPicture.GetWidth()) * aPicture.GetHeight();
+    return static_cast<double>(figure.myPixels) >= all / 500.0
+               ? std::string()
+               : "no player figure (" + std::to_string(figure.myPixels) + " pixels of its blue in an upright shape)";
+}
+std::string GlowAtTheFeet(const PixelImage& aPicture)
+{
+    const PictureFigures::Box figure = PictureFigures::FindFigure(aPicture);
+    const double glow = figure.myPixels == 0 ? 0.0 : PictureFigures::NearWhiteShare(aPicture, PictureFigures::FeetBox(figure));
+    return glow <= 0.02 ? std::string() : "a glow at the feet: " + std::to_string(100.0 * glow) + " % near-white round them";
+}
+std::string FlatSky(const PixelImage& aPicture)
+{
+    const PictureFigures::SkyChange sky = PictureFigures::MeasureSkyChange(aPicture);
+    return sky.myColumnShare >= 0.05 && sky.myMark >= 25
+               ? std::string()
+               : "a sky of one colour: it changes by " + std::to_string(sky.myMark) + " levels from the top down";
+}
+// The watchers' cones are a veil the scene shows through: hiding them changes at most a tenth of
+// the picture by more than 20 levels.
+std::string VeilHides(const PixelImage& aWithCones, const PixelImage& aWithout)
+{
+    const double changed = PictureFigures::ChangedShare(aWithCones, aWithout);
+    return changed < 0.10 ? std::string()
+                          : "the cones change " + std::to_string(100.0 * changed) + " % of the picture by over 20 levels";
+}
+
+// Each check fails on the picture of the fault it looks for (and the play-through's check, which
+// shares the figures, on its own in tests/content/CMakeLists.txt).
+TEST(GymPictureChecks, FailOnThePicturesOfTheFaults)
+{
+    EXPECT_NE(Washed(OldPicture("PlayerGym_walk_washed.png")), "") << "the walk to the player gym's 1500 lamp";
+    EXPECT_NE(GlowAtTheFeet(OldPicture("Level1_glowing_feet.png")), "") << "the air kick's blades at the feet";
+    EXPECT_EQ(NoFigure(OldPicture("Level1_glowing_feet.png")), "") << "the glow is measured round a figure found";
+    EXPECT_NE(FlatSky(OldPicture("MainMenu_flat_sky.png")), "") << "the main menu without a sky";
+    EXPECT_NE(FlatSky(OldPicture("Level3_flat_sky.png")), "") << "the fog over the old sky cubes";
+    EXPECT_NE(VeilHides(OldPicture("AIGym_glaring_cones.png"), OldPicture("AIGym_glaring_cones_hidden.png")), "")
+        << "the glaring cones";
+    // The effects gym with a player that is not blue: its blue floor is no figure.
+    const PixelImage noBluePlayer = OldPicture("VFXGym_no_blue_player.png");
+    EXPECT_NE(NoFigure(noBluePlayer), "");
+    std::size_t floorBlue = 0;
+    for (std::uint32_t y = 0; y < noBluePlayer.GetHeight(); ++y)
+    {
+        for (std::uint32_t x = 0; x < noBluePlayer.GetWidth(); ++x)
+        {
+            const std::uint32_t rgba = noBluePlayer.GetPixel(x, y);
+            const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
+            floorBlue += b >= 150 && b >= r + 40 && g >= r + 10 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(floorBlue, noBluePlayer.GetWidth() * noBluePlayer.GetHeight() / 250u)
+        << "the old count of the player's blue, which took the floor for the player";
+}
+
+// Frames 1 … aShot of the game started without the splash (its video covers the first frames),
+// aScene pushed before frame 2 and aScript run before every frame after that; the last four
+// frames drawn (the bloom reads the frame before) and the last read back as a window shows it.
+class GymPictureTest : public GymTest
+{
+protected:
+    PixelImage Shoot(const char* aScene, std::uint64_t aShot, const std::function<void(std::uint64_t)>& aScript = {},
+                     const std::function<void(std::uint64_t)>& anAfter = {})
+    {
+        PixelImage picture;
+        std::filesystem::remove_all(myFolder.Path() / "Assets"); // the links of an earlier start
+        WriteSettings(SmallWindow(), MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
+        if (!Game::Initialize(nullptr, 0))
+        {
+            ADD_FAILURE() << "the game did not start";
+            return picture;
+        }
+        Engine::SetFixedTimeStep(Step);
+        FrameScript script;
+        script.myLastFrame = aShot;
+        script.myRender = [this, aShot](std::uint64_t aFrame) {
+            bool drawn = aFrame + 3 >= aShot;
+            for (const std::uint64_t also : myAlsoDrawn)
+                drawn = drawn || (aFrame <= also && aFrame + 3 >= also);
+            return drawn;
+        };
+        script.myBefore = [&](std::uint64_t aFrame) {
+            if (aFrame == 2 && aScene != nullptr)
+                EXPECT_TRUE(Scenes().Push(aScene)) << aScene;
+            if (aFrame > 2 && aScript)
+                aScript(aFrame);
+        };
+        script.myAfter = [&](std::uint64_t aFrame) {
+            if (anAfter)
+                anAfter(aFrame);
+            if (aFrame == aShot)
+                EXPECT_TRUE(picture.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        };
+        RunFrames(script);
+        return picture;
+    }
+    // Frames drawn besides the last ones, each with the three before it (a picture read back after
+    // one of them in the script).
+    std::set<std::uint64_t> myAlsoDrawn;
+
+    static std::filesystem::path Keep(const PixelImage& aPicture, const std::string& aName)
+    {
+        const std::filesystem::path written = std::filesystem::temp_directory_path() / (aName + ".png");
+        aPicture.WritePng(written);
+        return written;
+    }
+};
+
 // Each gym as its first second shows it from the start (written to the temporary folder as
-// gym_<name>.png): not mostly one colour (a sky, a lit floor), the player's blue figure standing
-// in it, and enough else in view (its landmark) that four or more colours each fill a hundredth of
-// the picture.
-class GymPicture : public GymTest, public ::testing::WithParamInterface<const char*>
+// gym_<name>.png): not mostly one colour (a sky, a lit floor) nor washed out to white, enough in
+// view (its landmark) that four or more colours each fill a hundredth of the picture, and the
+// player's figure, found by its blue and its upright shape, with no glow at its feet.
+class GymPicture : public GymPictureTest, public ::testing::WithParamInterface<const char*>
 {
 };
 
-TEST_P(GymPicture, ShowsTheSkyTheFloorThePlayerAndTheLandmark)
+TEST_P(GymPicture, ShowsWhatItHoldsUnwashedAndThePlayerWithoutAGlowAtItsFeet)
 {
-    constexpr std::uint64_t shot = 60;
-    PixelImage picture;
-    // Without the splash, whose video would cover the first frames.
-    WriteSettings(SmallWindow(), MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
-    ASSERT_TRUE(Game::Initialize(nullptr, 0));
-    Engine::SetFixedTimeStep(Step);
-    FrameScript script;
-    script.myLastFrame = shot;
-    script.myRender = [](std::uint64_t aFrame) { return aFrame == shot; };
-    script.myBefore = [this](std::uint64_t aFrame) {
-        if (aFrame == 2)
-            EXPECT_TRUE(Scenes().Push(GetParam())) << GetParam();
-    };
-    script.myAfter = [&](std::uint64_t aFrame) {
-        if (aFrame == shot)
-            EXPECT_TRUE(picture.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
-    };
-    RunFrames(script);
+    const PixelImage picture = Shoot(GetParam(), 60);
     const std::uint32_t width = picture.GetWidth(), height = picture.GetHeight();
     ASSERT_GT(width * height, 0u);
-    const std::filesystem::path written = std::filesystem::temp_directory_path() / (std::string("gym_") + GetParam() + ".png");
-    picture.WritePng(written);
+    const std::filesystem::path written = Keep(picture, std::string("gym_") + GetParam());
     // Colours in 16 steps a channel.
     std::map<std::uint32_t, std::size_t> buckets;
-    std::size_t player = 0;
     for (std::uint32_t y = 0; y < height; ++y)
     {
         for (std::uint32_t x = 0; x < width; ++x)
@@ -294,7 +431,6 @@ TEST_P(GymPicture, ShowsTheSkyTheFloorThePlayerAndTheLandmark)
             const std::uint32_t rgba = picture.GetPixel(x, y);
             const std::uint32_t r = rgba >> 24, g = (rgba >> 16) & 0xFF, b = (rgba >> 8) & 0xFF;
             ++buckets[(r >> 4) << 8 | (g >> 4) << 4 | (b >> 4)];
-            player += b >= 150 && b >= r + 40 && g >= r + 10 ? 1 : 0;
         }
     }
     const double all = static_cast<double>(width) * height;
@@ -305,18 +441,104 @@ TEST_P(GymPicture, ShowsTheSkyTheFloorThePlayerAndTheLandmark)
         filling += count >= all / 100.0 ? 1 : 0;
     }
     EXPECT_LT(largest, all * 0.5) << GetParam() << " is mostly one colour: " << written;
-    // The lighting and script gyms frame their stages from a camera of their own, where the figure
-    // stands small and lit nearly white; the others follow the player.
-    const std::string gym = GetParam();
-    if (gym != "LightGym" && gym != "ScriptGym")
-        EXPECT_GT(player, all * 0.004) << gym << ": no player figure in view: " << written;
     EXPECT_GE(filling, 4u) << GetParam() << ": too little in view: " << written;
+    EXPECT_EQ(Washed(picture), "") << GetParam() << ": " << written;
+    EXPECT_EQ(NoFigure(picture), "") << GetParam() << ": " << written;
+    EXPECT_EQ(GlowAtTheFeet(picture), "") << GetParam() << ": " << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(Gyms, GymPicture,
                          ::testing::Values("LightGym", "PlayerGym", "ScriptGym", "AIGym", "AnimationGym", "AssetGym",
                                            "VFXGym", "MovingPlatformTest"),
                          [](const ::testing::TestParamInfo<const char*>& anInfo) { return std::string(anInfo.param); });
+
+// The watchers' cones over the AI gym: the frame drawn with them and the next one with both cone
+// materials made clear differ in under a tenth of the picture (the old glaring cones, 26-33 %),
+// and in some of it (the cones are in view).
+TEST_F(GymPictureTest, AIGymsConesAreAVeilTheSceneShowsThrough)
+{
+    constexpr std::uint64_t shot = 60;
+    PixelImage withCones;
+    const PixelImage without = Shoot("AIGym", shot + 1, {}, [&](std::uint64_t aFrame) {
+        if (aFrame != shot)
+            return;
+        EXPECT_TRUE(withCones.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        for (const char* name : {"M_GreenLightCone", "M_RedLightCone"})
+        {
+            const std::shared_ptr<MaterialAsset> cone = AssetRegistry::Get()->GetAsset<MaterialAsset>(name);
+            ASSERT_NE(cone, nullptr) << name;
+            EXPECT_TRUE(cone->SetParameter("Tint", CommonUtilities::Vector4<float>(0.0f, 0.0f, 0.0f, 0.0f)));
+            EXPECT_TRUE(cone->SetParameter("EmissionStrength", 0.0f));
+        }
+    });
+    const std::filesystem::path written = Keep(withCones, "gym_AIGym_cones");
+    Keep(without, "gym_AIGym_cones_hidden");
+    EXPECT_EQ(VeilHides(withCones, without), "") << written;
+    EXPECT_GT(PictureFigures::ChangedShare(withCones, without, 3), 0.005) << "no cone in view: " << written;
+}
+
+// Walking 30 m into the player gym toward its lamp (W held 5.5 s from a second after the push;
+// the picture 2 s after the walk): the lit walls and floor keep their colours, and the player
+// stands in the picture without a glow at its feet.
+TEST_F(GymPictureTest, PlayerGymAfterAWalkTowardItsLampIsNotWashedOut)
+{
+    constexpr std::uint64_t walkFrom = 62, walkFrames = 330, shot = walkFrom + walkFrames + 130;
+    Vector3f start, end;
+    const PixelImage picture = Shoot(
+        "PlayerGym", shot,
+        [&](std::uint64_t aFrame) {
+            if (aFrame == walkFrom)
+                PushKey("W", true);
+            if (aFrame == walkFrom + walkFrames)
+                PushKey("W", false);
+        },
+        [&](std::uint64_t aFrame) {
+            GameObject* player = Top() ? Named(*Top(), "Player") : nullptr;
+            if (player && aFrame == walkFrom - 1)
+                start = player->GetTransform().GetPosition();
+            if (player && aFrame == shot)
+                end = player->GetTransform().GetPosition();
+        });
+    const std::filesystem::path written = Keep(picture, "gym_PlayerGym_walked");
+    EXPECT_GT(end.z - start.z, 2500.0f) << "the walk did not take the player toward the lamp";
+    EXPECT_EQ(Washed(picture), "") << written;
+    EXPECT_EQ(NoFigure(picture), "") << written;
+    EXPECT_EQ(GlowAtTheFeet(picture), "") << written;
+}
+
+// The credits over a level (as after the outro) stand on the menus' sky, as they do over the main
+// menu, not on the level's: the top of the picture matches the credits over the main menu and
+// differs from the level's own sky.
+TEST_F(GymPictureTest, TheCreditsOverALevelShowTheMenusSkyNotTheLevels)
+{
+    PixelImage level;
+    myAlsoDrawn = {59};
+    const PixelImage overLevel = Shoot(
+        "PlayerGym", 90,
+        [](std::uint64_t aFrame) {
+            if (aFrame == 60)
+                EXPECT_TRUE(Scenes().Push("CreditsMenu"));
+        },
+        [&](std::uint64_t aFrame) {
+            if (aFrame == 59)
+                EXPECT_TRUE(level.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        });
+    Game::Shutdown();
+    myAlsoDrawn.clear();
+    const PixelImage overMenu = Shoot("CreditsMenu", 30);
+    ASSERT_EQ(overLevel.GetWidth(), overMenu.GetWidth());
+    const std::filesystem::path written = Keep(overLevel, "credits_over_PlayerGym");
+    Keep(overMenu, "credits_over_MainMenu");
+    // The sky's corners above the credits' text.
+    const std::uint32_t width = overMenu.GetWidth(), height = overMenu.GetHeight();
+    for (const std::uint32_t left : {0u, width * 4 / 5})
+    {
+        SCOPED_TRACE(left);
+        const Colour menuSky = MeanOver(overMenu, left, 0, width / 5, height / 10);
+        EXPECT_LT(Distance(MeanOver(overLevel, left, 0, width / 5, height / 10), menuSky), 12.0) << written;
+        EXPECT_GT(Distance(MeanOver(level, left, 0, width / 5, height / 10), menuSky), 40.0) << "the gym's sky";
+    }
+}
 
 TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
 {
@@ -898,34 +1120,6 @@ TEST_F(GymTest, AIGymWatchersPatrolTheirRoutesMissThePlayerOnTheGalleryAndChaseO
     EXPECT_LT(watchers[2].myFarthest, 50.0f);
 }
 
-// The mean colour of a block of the picture (rows from the top), as 0..255 channels.
-struct Colour
-{
-    double myR = 0.0;
-    double myG = 0.0;
-    double myB = 0.0;
-};
-Colour MeanOver(const PixelImage& anImage, std::uint32_t aLeft, std::uint32_t aTop, std::uint32_t aWidth,
-                std::uint32_t aHeight)
-{
-    Colour sum;
-    for (std::uint32_t y = aTop; y < aTop + aHeight; ++y)
-    {
-        for (std::uint32_t x = aLeft; x < aLeft + aWidth; ++x)
-        {
-            const std::uint32_t rgba = anImage.GetPixel(x, y);
-            sum.myR += rgba >> 24;
-            sum.myG += (rgba >> 16) & 0xFF;
-            sum.myB += (rgba >> 8) & 0xFF;
-        }
-    }
-    const double count = static_cast<double>(aWidth) * aHeight;
-    return {sum.myR / count, sum.myG / count, sum.myB / count};
-}
-double Distance(const Colour& aLeft, const Colour& aRight)
-{
-    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
-}
 // The mean per-pixel difference of two pictures over a block, 0..765.
 double MeanDifference(const PixelImage& aFirst, const PixelImage& aSecond, std::uint32_t aLeft, std::uint32_t aTop,
                       std::uint32_t aWidth, std::uint32_t aHeight)
@@ -997,6 +1191,22 @@ TEST_F(MainMenuBackdrop, TheDioramaFillsTheFrameBesideTheButtonsAndItsCentrepiec
     const double right = MeanDifference(early, late, width * 63 / 100, height / 4, width / 3, height / 2);
     EXPECT_GT(left, 2.0) << "the centrepiece does not turn";
     EXPECT_LT(right, left / 4.0);
+}
+
+// The menu's backdrop stands under a sky whose colour changes from the top down, as the levels'
+// skies do (the menu once drew one flat colour above its wall), and its floor shows no white glare.
+TEST_F(MainMenuBackdrop, TheDioramaStandsUnderASkyWithAGradientWithoutAGlare)
+{
+    auto pictures = Frames({"VID_SplashScreen.mp4"}, {97, 98, 99, 100});
+    ASSERT_EQ(pictures.size(), 4u);
+    const PixelImage& menu = pictures[100];
+    EXPECT_EQ(FlatSky(menu), "");
+    EXPECT_EQ(Washed(menu), "");
+    const std::uint32_t width = menu.GetWidth(), height = menu.GetHeight();
+    EXPECT_LT(PictureFigures::NearWhiteShare(menu, {0, static_cast<int>(height) * 3 / 5, static_cast<int>(width) - 1,
+                                                    static_cast<int>(height) - 1, 0}),
+              0.10)
+        << "a glare on the floor (the hazard field's own glow is about 4 %)";
 }
 
 TEST_F(MainMenuBackdrop, TheTitleFadesIn)
