@@ -1,6 +1,6 @@
 #pragma once
-// The intro slideshow ("IntroSlideshow"): panels shown one per confirm with the intro sound,
-// then back to where it came from.
+// The intro slideshow ("IntroSlideshow"): the first panel at once, the next one per confirm, each
+// with the intro sound's line, then back to where it came from.
 
 #include "game/MenuScene.h"
 

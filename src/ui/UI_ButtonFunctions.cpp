@@ -58,6 +58,24 @@ enum class SlideVariant
     Released,
 };
 
+// An image's words may be a visual of their own, "<Prefix>_<i>_Text", above every image: the
+// line of the image coming in fades in with it and every other line goes at once, so while
+// the images cross-fade the old words never show through the new image.
+void ShowOnlyTheLineOf(UIManager& aUI, const Slideshow& aShow, int anIndex)
+{
+    for (int index = 0; index < aShow.myCount; ++index)
+    {
+        const std::string name = aShow.myPrefix + "_" + std::to_string(index) + "_Text";
+        UI_Object2D* line = aUI.GetVisual(name);
+        if (!line)
+            continue;
+        if (index == anIndex)
+            aUI.FadeInVisual(name, SlideFadeIn);
+        else if (line->IsVisible())
+            line->SetVisible(false, false);
+    }
+}
+
 void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
 {
     if (aShow.myCount < 0)
@@ -83,6 +101,7 @@ void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
         if (isShown)
             continue;
         ui->FadeInVisual(name, SlideFadeIn);
+        ShowOnlyTheLineOf(*ui, aShow, index);
         if (aVariant == SlideVariant::Released && (aShow.myPrefix == "Intro" || aShow.myPrefix == "Outro"))
         {
             if (AudioManager* audio = AudioManager::GetInstance())

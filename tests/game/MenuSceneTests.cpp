@@ -45,6 +45,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -204,13 +205,14 @@ protected:
                            event("event:/Ambience/Ambience", "bus:/Music") + "] }");
         ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), (mySounds.Path() / "Audio" / "Desktop").string()));
     }
-    static float SceneParameter()
+    static float Parameter(const char* aName)
     {
         float value = -1.0f;
         float final = -1.0f;
-        SoundEngine::Get()->GetStudioSystem()->GetParameterByName("Scene", &value, &final);
+        SoundEngine::Get()->GetStudioSystem()->GetParameterByName(aName, &value, &final);
         return value;
     }
+    static float SceneParameter() { return Parameter("Scene"); }
     // A virtual gamepad, made the active device by a press of its d-pad.
     SDL_JoystickID ConnectGamepad()
     {
@@ -468,21 +470,94 @@ TEST_F(MenuSceneTest, TheIntroSlideshowShowsItsThreePanelsAndReturns)
     Step();
     ASSERT_EQ(Top(), show);
     UIManager& ui = TopUI();
+    EXPECT_TRUE(ui.GetVisual("Intro_0")->IsVisible()) << "the first panel from the start";
+    EXPECT_TRUE(ui.GetVisual("Intro_0_Text")->IsVisible()) << "with its words";
     PointAt(320.0f, 180.0f);
     Step();
     ASSERT_EQ(Selected(), "Next");
-    for (int panel = 0; panel < 3; ++panel)
+    for (int panel = 1; panel < 3; ++panel)
     {
         SCOPED_TRACE(panel);
-        EXPECT_FALSE(ui.GetVisual("Intro_" + std::to_string(panel))->IsVisible());
+        const std::string name = "Intro_" + std::to_string(panel);
+        EXPECT_FALSE(ui.GetVisual(name)->IsVisible());
+        EXPECT_FALSE(ui.GetVisual(name + "_Text")->IsVisible());
         Click();
-        EXPECT_TRUE(ui.GetVisual("Intro_" + std::to_string(panel))->IsVisible());
+        EXPECT_TRUE(ui.GetVisual(name)->IsVisible());
+        EXPECT_TRUE(ui.GetVisual(name + "_Text")->IsVisible());
+        EXPECT_FALSE(ui.GetVisual("Intro_" + std::to_string(panel - 1) + "_Text")->IsVisible())
+            << "the words before go as the panel comes";
         Steps(20); // the quarter-second fade
     }
     Click();
     Step();
     ASSERT_EQ(myScenes.GetStackSize(), 1u);
     EXPECT_EQ(Top(), menu);
+}
+
+// Each slideshow opens on its first panel with its words and the hint in its first frame; while a
+// press cross-fades to the next panel, no pixel of the words before shows through it.
+TEST_F(MenuSceneTest, ASlideshowOpensOnItsFirstPanelAndNoPanelsWordsShowThroughTheNext)
+{
+    struct Show
+    {
+        const char* myScene;
+        const char* myPrefix;
+    };
+    const CommonUtilities::Vector4<float> hint{Width * 0.3f, Height * 0.04f, Width * 0.7f, Height * 0.14f};
+    const CommonUtilities::Vector4<float> words{0.0f, Height * 0.3f, static_cast<float>(Width), Height * 0.7f};
+    const auto brightness = [](const InterfaceReadBack::Colour& aColour) {
+        return aColour.myR + aColour.myG + aColour.myB;
+    };
+    for (const Show& show : {Show{"IntroSlideshow", "Intro"}, Show{"OutroSlideshow", "Outro"}})
+    {
+        SCOPED_TRACE(show.myScene);
+        ASSERT_NE(myScenes.Push(show.myScene), nullptr);
+        Step();
+        const PixelImage first = DrawUI();
+        EXPECT_GT(InterfaceReadBack::At(first, Width / 10, Height / 2).myB, 30) << "the panel's ground, not black";
+        EXPECT_GT(InterfaceReadBack::BrightPixels(first, words, 0.0f), 300) << "the first panel's words";
+        EXPECT_GT(InterfaceReadBack::BrightPixels(first, hint, 0.0f), 40) << "the hint";
+
+        PointAt(Width * 0.5f, Height * 0.5f);
+        Step();
+        for (int next = 1; next < 3; ++next)
+        {
+            SCOPED_TRACE(next);
+            const PixelImage before = DrawUI();
+            // The release that starts the fade comes after the frame's interface was submitted:
+            // the cross-fade shows from the frame after it.
+            Click();
+            std::vector<PixelImage> fading;
+            for (int frame = 0; frame < 15; ++frame) // the quarter-second cross-fade
+            {
+                Step();
+                fading.push_back(DrawUI());
+            }
+            Steps(5);
+            const PixelImage after = DrawUI();
+            ASSERT_TRUE(TopUI().GetVisual(std::string(show.myPrefix) + "_" + std::to_string(next))->IsVisible());
+            // Where the words before were and the next panel shows its plain ground.
+            int oldWordsOnly = 0;
+            std::vector<int> showingThrough(fading.size(), 0);
+            for (int y = static_cast<int>(words.y); y < static_cast<int>(words.w); ++y)
+            {
+                for (int x = 0; x < static_cast<int>(Width); ++x)
+                {
+                    if (brightness(InterfaceReadBack::At(before, x, y)) < 3 * 200 ||
+                        brightness(InterfaceReadBack::At(after, x, y)) > 3 * 80)
+                        continue;
+                    ++oldWordsOnly;
+                    for (std::size_t frame = 0; frame < fading.size(); ++frame)
+                        showingThrough[frame] += brightness(InterfaceReadBack::At(fading[frame], x, y)) > 3 * 110 ? 1 : 0;
+                }
+            }
+            ASSERT_GT(oldWordsOnly, 200) << "the two panels say different things";
+            for (std::size_t frame = 0; frame < fading.size(); ++frame)
+                EXPECT_EQ(showingThrough[frame], 0) << "frame " << frame << " of the cross-fade";
+        }
+        myScenes.PopAll();
+        Step();
+    }
 }
 
 TEST_F(MenuSceneTest, ASlideshowPanelCoversTheOneBeforeItAndEveryPanelSaysToPress)
@@ -499,11 +574,8 @@ TEST_F(MenuSceneTest, ASlideshowPanelCoversTheOneBeforeItAndEveryPanelSaysToPres
     PointAt(Width * 0.5f, Height * 0.5f);
     Step();
     ASSERT_EQ(Selected(), "Next");
-    for (int press = 0; press < 2; ++press)
-    {
-        Click();
-        Steps(20); // the quarter-second fade
-    }
+    Click();
+    Steps(20); // the quarter-second fade
     UI_Object2D& first = *ui.GetVisual("Intro_0");
     UI_Object2D& second = *ui.GetVisual("Intro_1");
     ASSERT_TRUE(first.IsVisible());
@@ -534,21 +606,14 @@ TEST_F(MenuSceneTest, TheOutroShowsOverTheBlackScreenOfTheLevelBelowIt)
     };
     myScenes.Push(std::make_unique<DarkLevel>());
     Step();
+    // Where the panel shows its plain ground: left of its words, below its band.
+    const auto ground = [](const PixelImage& anImage) { return InterfaceReadBack::At(anImage, Width / 10, Height / 2); };
+    EXPECT_EQ(ground(DrawUI()).myB, 0) << "the level's black screen";
     ASSERT_NE(myScenes.Push("OutroSlideshow"), nullptr);
     Step();
     const CommonUtilities::Vector4<float> hint{Width * 0.3f, Height * 0.04f, Width * 0.7f, Height * 0.14f};
-    // Where the panel shows its plain ground: left of its text, below its band.
-    const auto ground = [](const PixelImage& anImage) { return InterfaceReadBack::At(anImage, Width / 10, Height / 2); };
-    const PixelImage waiting = DrawUI();
-    EXPECT_EQ(ground(waiting).myB, 0) << "the level's black screen, updated below the outro";
-    EXPECT_GT(InterfaceReadBack::BrightPixels(waiting, hint, 0.0f), 40) << "the hint over it";
-
-    PointAt(Width * 0.5f, Height * 0.5f);
-    Step();
-    Click();
-    Steps(20);
     const PixelImage panel = DrawUI();
-    EXPECT_GT(ground(panel).myB, 30) << "the first panel over the black screen";
+    EXPECT_GT(ground(panel).myB, 30) << "the first panel over the black screen, in the outro's first frame";
     EXPECT_GT(InterfaceReadBack::BrightPixels(panel, hint, 0.0f), 40) << "the hint over the panel";
 }
 
@@ -574,7 +639,7 @@ TEST_F(MenuSceneTest, TheOutroKeepsTheLevelBelowRunningAndEndsInTheCredits)
     EXPECT_EQ(level->myUpdates, before + 5);
 
     PointAt(320.0f, 180.0f);
-    for (int press = 0; press < 4; ++press)
+    for (int press = 0; press < 3; ++press)
     {
         Click();
         Steps(20);
@@ -663,11 +728,16 @@ TEST_F(MenuSceneTest, EachSlideshowStartsItsOwnSound)
     ASSERT_NO_FATAL_FAILURE(StartAudio());
     AudioManager& audio = *AudioManager::GetInstance();
     EXPECT_FALSE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Intro)));
+    // Each opens on its first panel, so on its first line, whatever panel the show before ended on.
+    audio.SetGlobalParameter("Panel", 2.0f);
     std::unique_ptr<Scene> intro = myScenes.CreateScene("IntroSlideshow");
     EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Intro)));
+    EXPECT_EQ(Parameter("Panel"), 0.0f);
     EXPECT_FALSE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Outro)));
+    audio.SetGlobalParameter("Panel", 2.0f);
     std::unique_ptr<Scene> outro = myScenes.CreateScene("OutroSlideshow");
     EXPECT_TRUE(SoundEngine::IsPlaying(audio.GetSoundHandle(SoundEffect::Outro)));
+    EXPECT_EQ(Parameter("Panel"), 0.0f);
 }
 
 TEST_F(MenuSceneTest, ThePauseMenuResumesByKeysAndLeavesForTheMainMenuByClick)

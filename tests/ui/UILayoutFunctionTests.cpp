@@ -219,6 +219,41 @@ TEST_F(UILayoutFunctionTest, TheIntroSlideshowShowsEachPanelWithItsSoundThenPops
     EXPECT_EQ(myScenes.GetQueuedPushCount(), 0u) << "\"pop\" names no scene";
 }
 
+// An image's words, "<Prefix>_<i>_Text", come in with the image; every other image's words go at
+// once, so they never show through the image coming in. An image without words hides the others'.
+TEST_F(UILayoutFunctionTest, AnImagesWordsFadeInWithItAndTheWordsBeforeGoAtOnce)
+{
+    UIManager& ui = PushLayout(R"([
+        {"Name": "Slides_0", "Type": "Visual", "Position": [960, 540], "Size": [1920, 1080]},
+        {"Name": "Slides_1", "Type": "Visual", "Position": [960, 540], "Size": [1920, 1080], "Visibility": false},
+        {"Name": "Slides_2", "Type": "Visual", "Position": [960, 540], "Size": [1920, 1080], "Visibility": false},
+        {"Name": "Slides_0_Text", "Type": "Visual", "Position": [960, 540], "Size": [1920, 360]},
+        {"Name": "Slides_1_Text", "Type": "Visual", "Position": [960, 540], "Size": [1920, 360], "Visibility": false},
+        {"Name": "Next", "Type": "Button", "Position": [960, 540], "Size": [1920, 1080], "DepthLayer": 10,
+         "Functions": {"Released": {"ID": "NEXT_IMAGE", "Data": "Slides:3:pop"}}}
+    ])");
+    ASSERT_TRUE(ui.SelectButton("Next"));
+    UI_Object2D& first = *ui.GetVisual("Slides_0_Text");
+    UI_Object2D& second = *ui.GetVisual("Slides_1_Text");
+
+    PressReturn();
+    EXPECT_TRUE(ui.GetVisual("Slides_1")->IsVisible());
+    EXPECT_FALSE(first.IsVisible()) << "the words before go in the press's own frame";
+    EXPECT_TRUE(second.IsVisible());
+    const UIFadeRecord* fade = ui.GetFade(&second);
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FLOAT_EQ(fade->myDuration, 0.25f) << "with its image";
+    for (int frame = 0; frame < 20; ++frame)
+        SceneFrame();
+    EXPECT_EQ(second.GetTint().w, 1.0f);
+    EXPECT_FALSE(first.IsVisible());
+
+    PressReturn();
+    EXPECT_TRUE(ui.GetVisual("Slides_2")->IsVisible());
+    EXPECT_FALSE(second.IsVisible()) << "an image without words of its own still hides the others'";
+    EXPECT_FALSE(first.IsVisible());
+}
+
 TEST_F(UILayoutFunctionTest, OtherVariantsCountHiddenImagesAsShownAndNeutralPushesItsTail)
 {
     UIManager& hovered = PushLayout(R"([

@@ -1,7 +1,7 @@
 // The menus' textures: the labels of Assets/UI/Labels.json rasterised with stb_truetype (among
 // them the slideshows' "press to continue" hint), the button, bar and knob, the checkbox and its
 // tick, the loading screen's bar frame, bar fill and spinner, a clear texture for invisible
-// buttons, and the opaque slideshow panels with the text of Assets/Audio/Lines.json's
+// buttons, the opaque slideshow panels and, apart from them, their words from Assets/Audio/Lines.json's
 // "IntroPanel0..2" and "OutroPanel0..2", and the levels' subtitles "T_UI_Zazod1..13" with the text
 // of the voice-over moment each shows. Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the
 // top.
@@ -353,8 +353,12 @@ VIMO_CONTENT_STEP(UITextures, 28)
             Canvas canvas(1024, 576, SlidePanel);
             // A band of colour per panel, so the panels tell apart at a glance.
             canvas.RoundedRect(64, 64, 960, 96, 12, Colour{static_cast<std::uint8_t>(80 + 60 * panel), 140, 220, 255});
-            writer.DrawCentred(canvas, lines[key].get<std::string>(), 48.0f, 880.0f, White);
             ok = Write(aContext, "T_UI_" + key, canvas) && ok;
+            // The panel's words on a clear ground, laid over the middle of the screen as a third of
+            // the panel's height, so one panel's words never show through the next panel.
+            Canvas words(1024, 192);
+            writer.DrawCentred(words, lines[key].get<std::string>(), 48.0f, 880.0f, White);
+            ok = Write(aContext, "T_UI_" + std::string(show) + "Line" + std::to_string(panel), words) && ok;
         }
     }
 
