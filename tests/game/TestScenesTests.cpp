@@ -1,3 +1,4 @@
+#include "InterfaceReadBack.h"
 #include "LevelTestSupport.h"
 
 #include "assets/LevelData.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -139,6 +141,43 @@ TEST_F(TestScenesTest, LevelLayoutHoldsTheLevelVisualsAndASubtitleWaitsForTheLev
     ASSERT_NE(ui->GetFade(line), nullptr);
     EXPECT_FALSE(ui->GetFade(line)->myIsFadingOut);
     EXPECT_EQ(SubtitleManager::Get()->GetCurrentLine(), 3);
+}
+
+// A checkpoint reached while the level's title shows puts the "Checkpoint" notice beside the title,
+// never over it: in every level's and gym's layout the two bands are apart, and drawn together each
+// shows its own letters.
+TEST_F(TestScenesTest, TheLevelTitleAndTheCheckpointNoticeNeverOverlap)
+{
+    for (const char* name : {"Level1", "Level2", "Level3", "LightingGym", "PlayerGym", "ScriptGym", "AIGym",
+                             "AnimationGym", "AssetGym", "VFXGym"})
+    {
+        SCOPED_TRACE(name);
+        LevelData data;
+        data.Name = name;
+        auto level = std::make_unique<LevelScene>();
+        level->Populate(data, nullptr, nullptr);
+        UIManager* ui = UIManager::Of(level.get());
+        ASSERT_NE(ui, nullptr);
+        UI_Object2D* title = ui->GetVisual("LevelTitle");
+        UI_Object2D* notice = ui->GetVisual("Checkpoint");
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(notice, nullptr);
+        const CommonUtilities::Vector4<float> titleRect = title->GetScreenRect();
+        const CommonUtilities::Vector4<float> noticeRect = notice->GetScreenRect();
+        const bool apart = titleRect.z <= noticeRect.x || noticeRect.z <= titleRect.x || titleRect.w <= noticeRect.y ||
+                           noticeRect.w <= titleRect.y;
+        EXPECT_TRUE(apart) << "title from y " << titleRect.y << " to " << titleRect.w << ", notice from y "
+                           << noticeRect.y << " to " << noticeRect.w;
+        if (std::string_view(name) != "Level1")
+            continue;
+        title->SetVisible(true, true);
+        notice->SetVisible(true, true);
+        myRenderData.Clear();
+        ui->Update(0.0f);
+        const PixelImage both = InterfaceReadBack::Draw(myRenderData);
+        EXPECT_GT(InterfaceReadBack::BrightPixels(both, titleRect, 0.0f), 300) << "the title's letters";
+        EXPECT_GT(InterfaceReadBack::BrightPixels(both, noticeRect, 0.0f), 300) << "the notice's letters";
+    }
 }
 
 TEST_F(TestScenesTest, LightGymSpawnsASpotAtTheCameraAndLeavesOnEscapeButNotOnPause)

@@ -376,7 +376,7 @@ TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarningAndStartsByItsObjec
         {"VS_Pickup_1", {"TickEvent"}},
         {"VS_Pickup_2", {"TickEvent"}},
         {"SG_MainMenu", {"InitializeEvent", "TickEvent"}},
-        {"SG_LevelStart", {"InitializeEvent"}},
+        {"SG_LevelStart", {"InitializeEvent", "TickEvent"}},
         {"SG_ScriptGym_Camera", {"InitializeEvent"}},
         {"SG_Gate", {"BeginEvent", "TickEvent"}},
         {"SG_VFXGym", {"BeginEvent"}},
