@@ -2,26 +2,24 @@
 
 #include "assets/AssetRegistry.h"
 #include "audio/AudioManager.h"
-#include "engine/InputSystem.h"
 #include "foundation/Assert.h"
 #include "game/LightingGymScene.h"
+#include "game/VFXGymScene.h"
 #include "gameplay/interactables/MovingPlatformComponent.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/Model.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/assets/TextureAsset.h"
-#include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
-#include "graphics/particles/ParticleEmitter.h"
-#include "graphics/particles/ParticleSystem.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 
 #include <array>
+#include <cmath>
 #include <utility>
-#include <vector>
 
 namespace
 {
@@ -39,38 +37,6 @@ void SecondLevelSound(AudioManager& anAudio)
     anAudio.RestartLeverLines();
 }
 
-// The visual-effects gym's emitters: those of its "ParticleSystem" factory objects.
-template <typename Function>
-void ForEachGymEmitter(LevelScene& aScene, Function aFunction)
-{
-    // A copy: the list is the manager's own and may be refilled by another lookup.
-    const std::vector<GameObject*> objects = aScene.GetGameObjectManager()->FindGameObjectsWithTag("FactoryParticleSystem");
-    for (GameObject* object : objects)
-    {
-        for (Component* component : object->GetComponents())
-        {
-            auto* particles = dynamic_cast<ParticleSystemComponent*>(component);
-            if (particles == nullptr || particles->GetParticleSystem() == nullptr)
-                continue;
-            for (const std::unique_ptr<ParticleEmitter>& emitter : particles->GetParticleSystem()->GetEmitters())
-                aFunction(*emitter);
-        }
-    }
-}
-
-// Every emitter outlives its burst, so "R" can replay them all.
-void KeepGymEmittersAlive(LevelScene& aScene)
-{
-    ForEachGymEmitter(aScene, [](ParticleEmitter& anEmitter) { anEmitter.SetKeepAlive(true); });
-}
-
-void ReplayGymEmittersOnR(LevelScene& aScene)
-{
-    InputSystem* input = InputSystem::Get();
-    if (input != nullptr && input->IsKeyPressed("R"))
-        ForEachGymEmitter(aScene, [](ParticleEmitter& anEmitter) { anEmitter.Init(); });
-}
-
 struct PlatformRow
 {
     Vector3f myStart;  // cm
@@ -82,22 +48,41 @@ constexpr PlatformRow Platforms[] = {
     {{0.0f, 100.0f, 0.0f}, 500.0f, {2000.0f, 0.0f, 0.0f}},
     {{-4000.0f, 100.0f, 0.0f}, 750.0f, {8000.0f, 0.0f, 0.0f}},
 };
-constexpr Vector3f PlatformScale{5.0f, 0.5f, 5.0f};
 constexpr Vector3f PlatformHalfExtents{250.0f, 25.0f, 250.0f}; // cm
+
+// The scale that draws the model as large as the platform's collider: the cube model is 1 cm
+// across, so the scale of a 100 cm cube (5, 0.5, 5) would draw a platform of 5 cm.
+Vector3f PlatformScale(const StaticModelAsset* aModel)
+{
+    Vector3f edge{1.0f, 1.0f, 1.0f}; // cm, when the model does not tell
+    if (aModel != nullptr && aModel->myResource)
+    {
+        const std::array<float, 6>& box = aModel->myResource->GetBounds().myValues;
+        for (std::size_t axis = 0; axis < 3; ++axis)
+        {
+            const float length = std::fabs(box[axis + 3] - box[axis]);
+            if (length > 0.0f)
+                edge[axis] = length;
+        }
+    }
+    return {PlatformHalfExtents.x * 2.0f / edge.x, PlatformHalfExtents.y * 2.0f / edge.y,
+            PlatformHalfExtents.z * 2.0f / edge.z};
+}
 
 // Three kinematic platforms, each heading from its start toward its end position.
 void AddTestPlatforms(LevelScene& aScene)
 {
     AssetRegistry* registry = AssetRegistry::Get();
+    const std::shared_ptr<StaticModelAsset> cube = registry != nullptr ? registry->GetAsset<StaticModelAsset>("SM_Cube") : nullptr;
     for (const PlatformRow& row : Platforms)
     {
         GameObject* platform = aScene.GetGameObjectManager()->CreateGameObject("Moving Platform");
         platform->GetTransform().SetPosition(row.myStart);
-        platform->GetTransform().SetScale(PlatformScale);
+        platform->GetTransform().SetScale(PlatformScale(cube.get()));
         auto* mesh = platform->AddComponent<StaticMeshComponent>();
         if (registry != nullptr)
         {
-            mesh->SetModel(registry->GetAsset<StaticModelAsset>("SM_Cube"));
+            mesh->SetModel(cube);
             mesh->SetMaterial(0, registry->GetAsset<MaterialAsset>("M_Cube"));
         }
         platform->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
@@ -107,6 +92,35 @@ void AddTestPlatforms(LevelScene& aScene)
         mover->SetEndPosition(platform->GetTransform().GetPosition() + row.myOffset);
         mover->SetMoveToStart(false);
     }
+}
+
+// The player starts at the lane's west end looking along it (+x), the camera behind, so all three
+// platforms are in view from the spawn; a respawn comes back there. The gym's own start looks
+// across the lane at the course, where two of the platforms leave the view.
+constexpr Vector3f LaneEndSpawn{-4700.0f, 0.0f, 400.0f}; // cm, on the lane's floor, clear of platform 3
+constexpr Vector3f LaneEndCamera{-5100.0f, 250.0f, 400.0f}; // cm
+
+void StartAtTheLaneEnd(LevelScene& aScene)
+{
+    const Vector3f along{1.0f, 0.0f, 0.0f};
+    const Vector3f up{0.0f, 1.0f, 0.0f};
+    if (GameObject* camera = aScene.GetGameObjectManager()->FindGameObjectWithTag("Camera"))
+    {
+        camera->GetTransform().SetPosition(LaneEndCamera);
+        camera->GetTransform().LookInDirection(along, up);
+    }
+    GameObject* player = aScene.GetGameObjectManager()->FindGameObjectWithTag("Player");
+    if (player == nullptr)
+        return;
+    player->GetTransform().SetPosition(LaneEndSpawn);
+    player->GetTransform().LookInDirection(along, up);
+    aScene.RegisterSpawnpoint(0, LaneEndSpawn, player->GetTransform().GetRotation());
+}
+
+void BuildMovingPlatformTest(LevelScene& aScene)
+{
+    AddTestPlatforms(aScene);
+    StartAtTheLaneEnd(aScene);
 }
 
 // Only a texture that loads replaces the renderer's cubemap at construction.
@@ -125,6 +139,11 @@ Scene* CreateLightingGym()
     return new LightingGymScene();
 }
 
+Scene* CreateVFXGym()
+{
+    return new VFXGymScene();
+}
+
 const LevelEnvironment Level1Environment{{28.0f / 255.0f, 56.0f / 255.0f, 23.0f / 255.0f}, 1.0f, 1.0f, MusicTrack::MainMenu};
 const LevelEnvironment Level2Environment{{2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
 const LevelEnvironment Level3Environment{{118.0f / 255.0f, 45.0f / 255.0f, 0.0f}, 0.927f, 3.0f, MusicTrack::LevelThree};
@@ -137,11 +156,10 @@ const LevelSceneRow LevelScenes[] = {
     {"AssetGym", "UE_AssetGym_Level", nullptr, GymCubemap, nullptr, {}},
     {"AnimationGym", "UE_AnimationGym_Level", nullptr, GymCubemap, nullptr, {}},
     {"PlayerGym", "UE_PlayerGym_Level", nullptr, GymCubemap, nullptr, {}},
-    {"VFXGym", "UE_VFXGym_Level", nullptr, GymCubemap, nullptr,
-     {.myBuilt = &KeepGymEmittersAlive, .myUpdated = &ReplayGymEmittersOnR}},
+    {"VFXGym", "UE_VFXGym_Level", nullptr, GymCubemap, nullptr, {.myCreate = &CreateVFXGym}},
     {"AIGym", "UE_AIGym_Level", nullptr, GymCubemap, nullptr, {}},
     // Lit by the gyms' sky: without one the scene has no ambient light.
-    {"MovingPlatformTest", "UE_PlayerGym_Level", "Moving Platform Test", GymCubemap, nullptr, {.myBuilt = &AddTestPlatforms}},
+    {"MovingPlatformTest", "UE_PlayerGym_Level", "Moving Platform Test", GymCubemap, nullptr, {.myBuilt = &BuildMovingPlatformTest}},
     {"ScriptGym", "UE_ScriptGym_Level", nullptr, GymCubemap, nullptr, {}},
     {"LightGym", "UE_LightingGym_Level", nullptr, LightingGymScene::Cubemap, nullptr,
      {.myBuilt = &SetLightingGymCubemap, .myCreate = &CreateLightingGym}},
@@ -246,12 +264,4 @@ void RowLevelScene::OnActivate(bool aFirstTime)
     if (myRow.myHooks.myActivated != nullptr)
         myRow.myHooks.myActivated(audio);
     ApplyAmbience(audio, *myRow.myEnvironment);
-}
-
-bool RowLevelScene::OnUpdate(float aDeltaTime)
-{
-    LevelScene::OnUpdate(aDeltaTime);
-    if (myRow.myHooks.myUpdated != nullptr)
-        myRow.myHooks.myUpdated(*this);
-    return false;
 }

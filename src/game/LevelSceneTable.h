@@ -29,8 +29,6 @@ struct LevelSceneHooks
     void (*myBuilt)(LevelScene& aScene) = nullptr;
     // On every activation, after the fog and before the ambience (a level's per-play-through sound state).
     void (*myActivated)(AudioManager& anAudio) = nullptr;
-    // Every frame, after the level's own work.
-    void (*myUpdated)(LevelScene& aScene) = nullptr;
     // A scene with a class of its own, made in place of a RowLevelScene.
     Scene* (*myCreate)() = nullptr;
 };
@@ -63,7 +61,6 @@ public:
 
     // Also on every return from the pause menu: cubemap, fog and sound are applied again.
     void OnActivate(bool aFirstTime) override;
-    bool OnUpdate(float aDeltaTime) override;
 
     const LevelSceneRow& GetRow() const { return myRow; }
 

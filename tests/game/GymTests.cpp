@@ -540,7 +540,9 @@ TEST_F(GymPictureTest, TheCreditsOverALevelShowTheMenusSkyNotTheLevels)
     }
 }
 
-TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
+// Every burst is kept when spent and fired again half a second later, so each plays over and over for
+// a developer at the spawn; "R" fires them all at once.
+TEST_F(GymTest, VFXGymShowsEveryEmitterFiresEachSpentBurstAgainAndAllOfThemOnR)
 {
     std::set<std::string> expected;
     for (const auto& entry : std::filesystem::directory_iterator(RepositoryAssets() / "Particles"))
@@ -549,10 +551,12 @@ TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
             expected.insert(entry.path().stem().string());
     }
     ASSERT_EQ(expected.size(), 11u);
-    constexpr std::uint64_t spent = 5 + 5 * 60; // five seconds after the first look
-    bool sawBurst = false;
+    constexpr std::uint64_t press = 5 + 8 * 60; // eight seconds after the first look
+    std::map<const ParticleEmitter*, int> firings;
+    std::map<const ParticleEmitter*, bool> live;
+    std::map<const ParticleEmitter*, std::string> names;
     Play(
-        "VFXGym", spent + 5, [&](std::uint64_t aFrame) { Tap("R", spent + 1, aFrame); },
+        "VFXGym", press + 5, [&](std::uint64_t aFrame) { Tap("R", press + 1, aFrame); },
         [&](std::uint64_t aFrame) {
             Scene* gym = Top();
             ASSERT_NE(gym, nullptr);
@@ -570,7 +574,22 @@ TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
                 EXPECT_EQ(shown, expected);
                 EXPECT_EQ(pairs, 1u) << "one system carries two emitters";
             }
-            if (aFrame == spent)
+            if (aFrame >= 5 && aFrame <= press)
+            {
+                for (const auto& [object, emitters] : FactoryEmitters(*gym))
+                {
+                    for (const ParticleEmitter* emitter : emitters)
+                    {
+                        if (dynamic_cast<const BurstParticleEmitter*>(emitter) == nullptr)
+                            continue;
+                        names[emitter] = EmitterName(*emitter);
+                        const bool now = HasLiveOrWaitingParticle(*emitter);
+                        firings[emitter] += now && !live[emitter] ? 1 : 0;
+                        live[emitter] = now;
+                    }
+                }
+            }
+            if (aFrame == press)
             {
                 std::size_t count = 0;
                 for (const auto& [object, emitters] : FactoryEmitters(*gym))
@@ -578,17 +597,13 @@ TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
                     for (const ParticleEmitter* emitter : emitters)
                     {
                         ++count;
-                        if (dynamic_cast<const BurstParticleEmitter*>(emitter) == nullptr)
-                            continue;
-                        sawBurst = true;
-                        EXPECT_TRUE(emitter->GetKeepAlive()) << EmitterName(*emitter);
-                        EXPECT_FALSE(HasLiveOrWaitingParticle(*emitter))
-                            << EmitterName(*emitter) << " is spent after five seconds";
+                        if (dynamic_cast<const BurstParticleEmitter*>(emitter) != nullptr)
+                            EXPECT_TRUE(emitter->GetKeepAlive()) << EmitterName(*emitter);
                     }
                 }
                 EXPECT_EQ(count, expected.size() + 2) << "no spent emitter was dropped (the pair holds two)";
             }
-            if (aFrame == spent + 2)
+            if (aFrame == press + 2)
             {
                 for (const auto& [object, emitters] : FactoryEmitters(*gym))
                 {
@@ -601,7 +616,9 @@ TEST_F(GymTest, VFXGymShowsEveryEmitterKeepsSpentBurstsAndRefiresThemOnR)
                 }
             }
         });
-    EXPECT_TRUE(sawBurst);
+    ASSERT_FALSE(firings.empty()) << "the gym has bursts";
+    for (const auto& [emitter, count] : firings)
+        EXPECT_GE(count, 3) << names[emitter] << " fired " << count << " times in eight seconds without R";
 }
 
 // The world-space box round each block collider of a level's merged geometry.

@@ -1,13 +1,20 @@
-// Levels as the game runs them, read back as pictures: the level title on game time whatever
-// frames are drawn. The game starts
+// Levels and gyms as the game runs them, read back as pictures: the level title on game time
+// whatever frames are drawn, and what a developer sees from a gym's spawn. The game starts
 // in-process from a run folder over the repository's assets without the splash, 320 x 180, every
 // update 1/60 s; the scene is pushed by its registered name before frame 2.
 
 #include "app/GameTestSupport.h"
 
 #include "engine/Engine.h"
+#include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/records/RenderData.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleEmitter.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "graphics/rhi/PixelImage.h"
+#include "scene/GameObject.h"
+#include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
@@ -22,6 +29,7 @@
 #include <thread>
 
 using namespace AppTest;
+using Vector3f = CommonUtilities::Vector3f;
 
 namespace
 {
@@ -128,6 +136,25 @@ protected:
         }
         return count;
     }
+    // Where a world point lands in the camera's picture, as fractions of it (0 to 1, y up); false
+    // behind the camera.
+    static bool InView(const Camera& aCamera, const Vector3f& aPoint, float& anX, float& aY)
+    {
+        const CommonUtilities::Vector4<float> clip =
+            CommonUtilities::Vector4<float>{aPoint.x, aPoint.y, aPoint.z, 1.0f} * aCamera.GetTransform().GetInverse() *
+            aCamera.GetProjection();
+        if (clip.w <= 0.0f)
+            return false;
+        anX = (clip.x / clip.w + 1.0f) * 0.5f;
+        aY = (clip.y / clip.w + 1.0f) * 0.5f;
+        return anX > 0.0f && anX < 1.0f && aY > 0.0f && aY < 1.0f;
+    }
+    // The camera the frame is drawn from.
+    static const Camera* RenderCamera()
+    {
+        RenderData* renderData = Engine::Get()->GetRenderData();
+        return renderData != nullptr ? renderData->GetCamera() : nullptr;
+    }
 };
 
 // The first level's title fades on game time: drawn every fourth frame with the wall clock held to the
@@ -170,6 +197,86 @@ TEST_F(LevelRunTest, TheLevelTitleIsTheSamePictureWhicheverFramesAreDrawn)
         EXPECT_EQ(White(skipped[frame], title), White(drawn[frame], title));
         EXPECT_EQ(Differing(drawn[frame], skipped[frame], title, 2), 0) << "the title's rectangle";
     }
+}
+
+// From the spawn of the effects gym every effect is in view and, sampled each second from the third
+// to the tenth, at least half of them show particles: the bursts play again and again.
+TEST_F(LevelRunTest, TheEffectsGymShowsItsEffectsFromTheSpawnAtAnyTime)
+{
+    int samples = 0;
+    Run run;
+    run.myScene = "VFXGym";
+    run.myLastFrame = 2 + 10 * 60;
+    run.myAfter = [&](std::uint64_t aFrame, Scene& aGym) {
+        if (aFrame < 2 + 3 * 60 || (aFrame - 2) % 60 != 0)
+            return;
+        ++samples;
+        SCOPED_TRACE(aFrame);
+        const Camera* camera = RenderCamera();
+        ASSERT_NE(camera, nullptr);
+        int emitters = 0, playing = 0;
+        for (GameObject* object : aGym.GetGameObjectManager()->FindGameObjectsWithTag("FactoryParticleSystem"))
+        {
+            float x = 0.0f, y = 0.0f;
+            EXPECT_TRUE(InView(*camera, object->GetTransform().GetPosition(), x, y)) << object->GetName();
+            auto* particles = object->GetComponent<ParticleSystemComponent>();
+            ASSERT_NE(particles, nullptr);
+            for (const std::unique_ptr<ParticleEmitter>& emitter : particles->GetParticleSystem()->GetEmitters())
+            {
+                ++emitters;
+                bool live = false;
+                for (const Particle& particle : emitter->GetParticles())
+                    live = live || particle.myAge < particle.myLifeTime;
+                playing += live ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(emitters, 13);
+        EXPECT_GE(playing * 2, emitters) << playing << " of " << emitters << " show particles";
+    };
+    Play(run, {});
+    EXPECT_EQ(samples, 8);
+}
+
+// From the spawn of the moving-platform test its three platforms are in view and drawn as large as
+// what the player stands on: the picture differs from the same run's with the platforms taken away
+// before they were first drawn.
+TEST_F(LevelRunTest, TheMovingPlatformTestShowsItsPlatformsFromTheSpawn)
+{
+    constexpr std::uint64_t shot = 2 + 150; // the player has landed
+    Run run;
+    run.myScene = "MovingPlatformTest";
+    run.myLastFrame = shot;
+    int inView = 0;
+    run.myAfter = [&](std::uint64_t aFrame, Scene& aScene) {
+        if (aFrame != shot)
+            return;
+        const Camera* camera = RenderCamera();
+        ASSERT_NE(camera, nullptr);
+        for (GameObject* object : aScene.GetGameObjectManager()->GetGameObjects())
+        {
+            float x = 0.0f, y = 0.0f;
+            if (object->GetName() == "Moving Platform" && InView(*camera, object->GetTransform().GetPosition(), x, y))
+                ++inView;
+        }
+    };
+    std::map<std::uint64_t, PixelImage> platforms = Play(run, {shot});
+    Run without = run;
+    without.myAfter = [](std::uint64_t aFrame, Scene& aScene) {
+        for (GameObject* object : aScene.GetGameObjectManager()->GetGameObjects())
+        {
+            if (aFrame == 3 && object->GetName() == "Moving Platform")
+                object->Destroy();
+        }
+    };
+    std::map<std::uint64_t, PixelImage> empty = Play(without, {shot});
+    ASSERT_EQ(platforms.size(), 1u);
+    ASSERT_EQ(empty.size(), 1u);
+    EXPECT_EQ(inView, 3);
+    const PixelImage& picture = platforms[shot];
+    const CommonUtilities::Vector4<float> whole{0.0f, 0.0f, static_cast<float>(picture.GetWidth()),
+                                                static_cast<float>(picture.GetHeight())};
+    // 5 m wide, 50 cm thick, 20 to 67 m away: a few hundred pixels of the 320 x 180 picture.
+    EXPECT_GT(Differing(picture, empty[shot], whole, 8), 150) << "the platforms' pixels";
 }
 
 } // namespace

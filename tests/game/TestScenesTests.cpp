@@ -9,6 +9,9 @@
 #include "gameplay/interactables/MovingPlatformComponent.h"
 #include "gameplay/population/LevelPopulator.h"
 #include "graphics/LightInstance.h"
+#include "graphics/Model.h"
+#include "graphics/MeshInstance.h"
+#include "graphics/components/StaticMeshComponent.h"
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/ConstantRotationComponent.h"
@@ -20,6 +23,7 @@
 #include "ui/UI_Object2D.h"
 
 #include <algorithm>
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +32,19 @@ namespace
 {
 class TestScenesTest : public LevelTest::Fixture
 {
+public:
+    // The cube model the moving-platform test draws its platforms with.
+    static void SetUpTestSuite()
+    {
+        SetUpTree(
+            [](GraphicsTest::EngineTree& aTree) {
+                aTree.CopyGenerated("Models", [](const std::filesystem::path& aFile) {
+                    return aFile.filename() == "SM_Cube.bm";
+                });
+            },
+            {});
+    }
+
 protected:
     void SetUp() override
     {
@@ -243,12 +260,18 @@ TEST_F(TestScenesTest, TwoPlatformsOfTheMovingPlatformTestLeaveOnePlaceInDiffere
             platforms.push_back(object);
     }
     ASSERT_EQ(platforms.size(), 3u);
+    // Each is drawn as large as its collider: 500 x 50 x 500 cm.
     for (GameObject* platform : platforms)
     {
+        const auto* mesh = platform->GetComponent<StaticMeshComponent>();
+        ASSERT_NE(mesh, nullptr);
+        const Model* model = const_cast<StaticMeshComponent*>(mesh)->GetModel().GetModel();
+        ASSERT_NE(model, nullptr) << "SM_Cube";
+        const std::array<float, 6>& box = model->GetBounds().myValues;
         const CommonUtilities::Vector3f scale = platform->GetTransform().GetLocalScale();
-        EXPECT_FLOAT_EQ(scale.x, 5.0f);
-        EXPECT_FLOAT_EQ(scale.y, 0.5f);
-        EXPECT_FLOAT_EQ(scale.z, 5.0f);
+        EXPECT_NEAR((box[3] - box[0]) * scale.x, 500.0f, 0.01f);
+        EXPECT_NEAR((box[4] - box[1]) * scale.y, 50.0f, 0.01f);
+        EXPECT_NEAR((box[5] - box[2]) * scale.z, 500.0f, 0.01f);
     }
     const auto* rising = platforms[0]->GetComponent<MovingPlatformComponent>();
     const auto* sliding = platforms[1]->GetComponent<MovingPlatformComponent>();
