@@ -47,6 +47,8 @@ public:
 
     physics::CapsuleController* GetController() const { return myController; }
     const CommonUtilities::Vector3f& GetStepDisplacement() const { return myStepDisplacement; }
+    // The movement gathered since the last fixed step, which the next step moves the controller by.
+    const CommonUtilities::Vector3f& GetDisplacement() const { return myDisplacement; }
 
 private:
     void FindGroundNormal();
