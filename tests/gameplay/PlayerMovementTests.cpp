@@ -82,7 +82,7 @@ TEST_P(PlayerRateTest, RunningReachesWalkMaxVelocityInTimeAndNeverPassesIt)
     }
 }
 
-TEST_P(PlayerRateTest, AJumpRisesByJumpForceToTheDiscreteApexAndLands)
+TEST_P(PlayerRateTest, AJumpRisesByJumpForceToItsApexAtEveryRateAndLands)
 {
     const float dt = GetParam();
     StartOnFloor(dt);
@@ -103,8 +103,9 @@ TEST_P(PlayerRateTest, AJumpRisesByJumpForceToTheDiscreteApexAndLands)
         landed = Current() == State::Landing;
     }
     ASSERT_TRUE(landed);
-    const float expected = S.myJumpForce * S.myJumpForce / (2.0f * Gravity) - S.myJumpForce * dt * 0.5f;
-    EXPECT_NEAR(apex - ground, expected, expected * 0.03f);
+    // The rise of the take-off speed, v² / 2g, whatever the frame rate.
+    const float expected = S.myJumpForce * S.myJumpForce / (2.0f * Gravity);
+    EXPECT_NEAR(apex - ground, expected, expected * 0.015f);
     Key(SDL_SCANCODE_SPACE, false);
 
     // Idle once the landing clip is over.

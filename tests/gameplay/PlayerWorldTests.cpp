@@ -154,7 +154,7 @@ TEST_F(PlayerWorldTest, LettingGoBrakesByTheFrictionEveryFrame)
     EXPECT_GE(checked, 10);
 }
 
-TEST_F(PlayerWorldTest, AJumpPeaksAtItsStepsApexAtEachRateThenLandsAndIdles)
+TEST_F(PlayerWorldTest, AJumpPeaksAtItsSpeedsApexAtEachRateThenLandsAndIdles)
 {
     for (const char* script : {"jump30", "jump", "jump144"})
     {
@@ -168,8 +168,8 @@ TEST_F(PlayerWorldTest, AJumpPeaksAtItsStepsApexAtEachRateThenLandsAndIdles)
         for (std::size_t i = jump; i < frames.size(); ++i)
             apex = std::max(apex, frames[i].myPosition.y);
         const float j = mySettings.myJumpForce;
-        const float expected = j * j / (2.0f * Gravity) - j * myDt / 2.0f;
-        EXPECT_NEAR(apex - takeOff, expected, 0.03f * expected);
+        const float expected = j * j / (2.0f * Gravity);
+        EXPECT_NEAR(apex - takeOff, expected, 0.015f * expected);
         const std::size_t landing = First(frames, State::Landing, jump);
         ASSERT_LT(landing, frames.size());
         EXPECT_LT(First(frames, State::Idle, landing), frames.size());
@@ -1266,6 +1266,112 @@ TEST_F(PlayerWorldTest, ThePlayerStandsStillOnA44DegreeRampAndSlidesDownA52Degre
                 EXPECT_LT(frames.back().myPosition.x, myCourse.myRamp52Foot + 20.0f) << "off the ramp's foot";
             }
         }
+}
+
+namespace
+{
+// A move's figure in one run: how high it rises (cm) above where it started.
+struct MoveRow
+{
+    const char* myMove;
+    const char* myScript;
+    State myLaunch; // the state the move enters as it takes off
+    // Edits the project's script; null keeps it.
+    void (*myEdit)(PlayerWorld::Script&);
+    // True: from the frame before the launch (the move takes off from rest: the ground, a ledge,
+    // a bubble); false: the flight's highest point, the whole flight's frames being the same at
+    // every rate (its inputs on frames of all three).
+    bool myFromRest;
+    // The take-off speed of a flight nothing brakes, whose rise is then v² / 2g; null for the others.
+    float PlayerSettings::*mySpeed;
+};
+
+float RiseOf(const std::vector<Frame>& someFrames, State aLaunch, bool aFromRest)
+{
+    std::size_t launch = someFrames.size();
+    for (std::size_t i = 1; i < someFrames.size() && launch == someFrames.size(); ++i)
+        if (someFrames[i].myState == aLaunch && someFrames[i - 1].myState != aLaunch)
+            launch = i;
+    if (launch == someFrames.size())
+        return -1.0f;
+    float apex = someFrames[launch - 1].myPosition.y;
+    for (std::size_t i = launch; i < someFrames.size(); ++i)
+        apex = std::max(apex, someFrames[i].myPosition.y);
+    return aFromRest ? apex - someFrames[launch - 1].myPosition.y : apex;
+}
+} // namespace
+
+// Every kind of take-off rises alike at 30, 60 and 144 frames a second: within 3 % of the 60 fps
+// rise, and the free flights near their speed's v² / 2g.
+TEST_F(PlayerWorldTest, EveryTakeOffRisesAlikeAtEveryRate)
+{
+    const MoveRow rows[] = {
+        {"jump", "jump", State::Jump, nullptr, true, &PlayerSettings::myJumpForce},
+        {"high jump (braked above the cap)", "high_jump", State::Jump, nullptr, true, nullptr},
+        {"slide jump", "slide_jump", State::SlideJump, nullptr, true, &PlayerSettings::mySlideJumpForce},
+        {"air kick", "air_kick",  State::AirKick,
+         [](PlayerWorld::Script& aScript) {
+             // A jump and a kick on its way down, every press on a frame of all three rates.
+             aScript.mySeconds = 3.0f;
+             aScript.myInputs = {KeyAt(5.0f / 6.0f, SDL_SCANCODE_D, true), KeyAt(1.0f, SDL_SCANCODE_SPACE, true),
+                                 KeyAt(1.5f, SDL_SCANCODE_SPACE, false), KeyAt(10.0f / 6.0f, SDL_SCANCODE_SPACE, true),
+                                 KeyAt(11.0f / 6.0f, SDL_SCANCODE_SPACE, false)};
+         },
+         false, nullptr},
+        {"bubble jump", "dash", State::BubbleJump, nullptr, true, &PlayerSettings::myBubbleDashVerticalForce},
+        {"plunge jump (braked above the cap)", "plunge", State::PlungeJump, nullptr, true, nullptr},
+        {"ledge climb (braked above the cap)", "ledge", State::LedgeClimb, nullptr, true, nullptr},
+    };
+    for (const MoveRow& row : rows)
+    {
+        SCOPED_TRACE(row.myMove);
+        float rise[3] = {};
+        for (int rate = 0; rate < 3; ++rate)
+        {
+            const float dt = Rates[rate];
+            std::unique_ptr<World> world = Start(row.myScript, [&row, dt](PlayerWorld::Script& aScript) {
+                if (row.myEdit)
+                    row.myEdit(aScript);
+                aScript.myDt = dt;
+            });
+            while (!world->IsDone())
+                world->Step(false);
+            rise[rate] = RiseOf(world->GetFrames(), row.myLaunch, row.myFromRest);
+            ASSERT_GT(rise[rate], 0.0f) << "dt " << dt << ": no take-off";
+        }
+        // Rates[] is 1/30, 1/60, 1/144.
+        EXPECT_NEAR(rise[0], rise[1], 0.03f * rise[1]) << "at 30 against 60 frames a second";
+        EXPECT_NEAR(rise[2], rise[1], 0.03f * rise[1]) << "at 144 against 60 frames a second";
+        if (row.mySpeed)
+        {
+            const float speed = mySettings.*row.mySpeed;
+            const float free = speed * speed / (2.0f * Gravity);
+            for (const float each : rise)
+                EXPECT_NEAR(each, free, 0.015f * free) << "the take-off speed's own rise";
+        }
+    }
+}
+
+// The ledge climb rises past the ledge's rim and lands on top, at every rate: no landing below it.
+// At 75 and 120 frames a second the rim's corner meets the capsule's round bottom on the way up.
+TEST_F(PlayerWorldTest, TheLedgeClimbLandsOnTopOfTheLedgeAtEveryRate)
+{
+    for (const float dt : {Rates[0], Rates[1], Rates[2], 1.0f / 75.0f, 1.0f / 120.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        std::unique_ptr<World> world = Start("ledge", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+        while (!world->IsDone())
+            world->Step(false);
+        const std::vector<Frame>& frames = world->GetFrames();
+        const std::size_t climb = First(frames, State::LedgeClimb);
+        ASSERT_LT(climb, frames.size());
+        const std::size_t landing = First(frames, State::Landing, climb);
+        ASSERT_LT(landing, frames.size());
+        EXPECT_NEAR(frames[landing].myPosition.y, myCourse.myLedgeTop, 1.0f) << frames[landing].myTransitionReason;
+        EXPECT_GT(frames[landing].myPosition.x, myCourse.myLedgeFace) << "over the ledge";
+        for (std::size_t i = climb; i < landing; ++i)
+            EXPECT_NE(frames[i].myState, State::Walking) << i;
+    }
 }
 
 // A hazard and a locked pickup touched in one frame: the death stands and the respawn comes,

@@ -101,6 +101,7 @@ void PlayerControllerComponent::BubbleJump()
         AddVelocity(GetOwner()->GetTransform().GetForward() * mySettings.myBubbleDashHorizontalForce);
     }
     AddVelocity(Vector3f(0.0f, mySettings.myBubbleDashVerticalForce, 0.0f));
+    Launched();
     if (myDashBubble)
     {
         if (DashBubbleComponent* bubble = myDashBubble->GetComponent<DashBubbleComponent>())

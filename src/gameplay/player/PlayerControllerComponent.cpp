@@ -218,6 +218,17 @@ void PlayerControllerComponent::ArmJumpCap(float aHeight)
     myMovement->CapJumpAt(PlayerHeight() + aHeight);
 }
 
+void PlayerControllerComponent::Launched()
+{
+    // The capsule adds a frame's gravity and then moves by the speed at the frame's end, so each
+    // frame of a flight falls short of the curve and a take-off speed v loses about v x frame / 2
+    // of height (17 cm of a 1000 cm/s jump at 30 frames a second, 3.5 at 144). With half a frame
+    // of gravity in the first frame every later frame moves by the mean of its speeds, and the
+    // flight passes through the same heights at the same times at any frame rate.
+    if (myCapsule)
+        myCapsule->SetGravityScale(0.5f);
+}
+
 void PlayerControllerComponent::ResizeCapsule(float aHeightFactor)
 {
     if (myCapsule)

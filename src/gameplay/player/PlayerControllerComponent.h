@@ -125,6 +125,9 @@ private:
     void SetHorizontalVelocity(const Vector2f& aVelocity);
     float PlayerHeight() const;
     void ArmJumpCap(float aHeight);
+    // After a move has given the player its take-off speed: the capsule's next frame takes half
+    // its gravity (PlayerControllerComponent.cpp says why).
+    void Launched();
     void ResizeCapsule(float aHeightFactor);
     Vector3f CameraRight() const;
     Vector3f CameraForward() const;

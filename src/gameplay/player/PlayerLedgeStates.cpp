@@ -115,15 +115,19 @@ void PlayerControllerComponent::EnterLedgeClimb(EntityStateType, EntityStateType
     PlaySound("Huh");
     PlaySound("LedgeJump");
     AddVelocity(Vector3f(0.0f, mySettings.myLedgeJumpForce, 0.0f));
+    Launched();
     myGroundReferenceHeight = PlayerHeight();
     ArmJumpCap(mySettings.myLedgeMaxJumpHeight);
 }
 
 void PlayerControllerComponent::UpdateLedgeClimb(const PlayerInput& anInput, float)
 {
-    if (IsGrounded() && LandEndsAirStep())
+    // On the way up the capsule's round bottom meets the ledge's rim, which counts as ground: the
+    // climb lands once it comes down, on top.
+    const bool landing = IsGrounded() && !(GetVelocity().y > 0.0f);
+    if (landing && LandEndsAirStep())
         return;
-    if (!IsGrounded() && IsClipFinished())
+    if (!landing && IsClipFinished())
         SetState(State::Airborne, "climb clip over");
     // The climb steers and buffers as the fall does.
     HandleInputOf(State::Airborne, anInput);

@@ -38,6 +38,16 @@ Vector3f PlayerMovementComponent::Gravity() const
     return world ? world->GetDesc().gravity : Vector3f();
 }
 
+float PlayerMovementComponent::CapsuleHeight() const
+{
+    // The drawn player trails the capsule by up to a physics step, by how much depending on the
+    // frame rate; the capsule is where its last step left it plus what it has gathered since.
+    const physics::CapsuleController* controller = myCapsule ? myCapsule->GetController() : nullptr;
+    if (!controller)
+        return GetOwner()->GetTransform().GetPosition().y;
+    return controller->GetFootPosition().y + myCapsule->GetDisplacement().y;
+}
+
 bool PlayerMovementComponent::CanStandOn(const Vector3f& aNormal) const
 {
     const physics::CapsuleController* controller = myCapsule ? myCapsule->GetController() : nullptr;
@@ -243,7 +253,7 @@ void PlayerMovementComponent::UpdateAir(float aDeltaTime)
     }
     if (!myCapsule->IsGrounded() && myJumpCapArmed)
     {
-        if (GetOwner()->GetTransform().GetPosition().y > myJumpCapHeight)
+        if (CapsuleHeight() > myJumpCapHeight)
             myCapsule->AddVelocity(Vector3f(0.0f, aDeltaTime * myMaxJumpBreakCoEfficient, 0.0f));
         if (myCapsule->GetVelocity().y < 0.0f)
             myJumpCapArmed = false;
@@ -262,7 +272,7 @@ void PlayerMovementComponent::UpdateAirKick(float aDeltaTime)
     CapHorizontal(myAirborneMaxVelocity);
     if (!myCapsule->IsGrounded() && myJumpCapArmed)
     {
-        if (GetOwner()->GetTransform().GetPosition().y > myJumpCapHeight)
+        if (CapsuleHeight() > myJumpCapHeight)
             myCapsule->AddVelocity(Vector3f(0.0f, -std::fabs(myCapsule->GetVelocity().y * 0.125f), 0.0f));
         if (myCapsule->GetVelocity().y < 0.0f)
             myJumpCapArmed = false;

@@ -87,6 +87,8 @@ private:
     void UpdateBubbleEnter(float aDeltaTime);
     // The physics world's gravity (cm/s²), zero without a world.
     Vector3f Gravity() const;
+    // The height of the capsule's bottom, where the player's origin is drawn (cm, world).
+    float CapsuleHeight() const;
     // Ground of that normal is walkable by the capsule's slope limit.
     bool CanStandOn(const Vector3f& aNormal) const;
     // The ground speed step: scales the input by the capped speed, the turn and the fear.

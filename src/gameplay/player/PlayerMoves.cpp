@@ -59,6 +59,7 @@ void PlayerControllerComponent::Jump()
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
     AddVelocity(Vector3f(0.0f, mySettings.myJumpForce, 0.0f));
+    Launched();
     SetState(State::Jump, "jump");
     ArmJumpCap(mySettings.myMaxJumpHeight);
     if (myCameraController)
@@ -94,6 +95,7 @@ void PlayerControllerComponent::AirKick()
     {
         SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
         AddVelocity(Vector3f(0.0f, mySettings.myAirKickJumpForce, 0.0f));
+        Launched();
     }
     SetState(State::AirKick, "air kick");
 }
@@ -242,6 +244,7 @@ bool PlayerControllerComponent::TryWallKick()
     LookAlong(Vector3f(reflected.x, 0.0f, reflected.z));
     AddVelocity(transform.GetForward() * mySettings.myWallKickHorizontalForce);
     AddVelocity(Vector3f(0.0f, mySettings.myWallKickVerticalForce, 0.0f));
+    Launched();
     SetState(State::KickedWall, "wall kick");
     return true;
 }

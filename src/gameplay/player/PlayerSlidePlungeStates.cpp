@@ -8,6 +8,8 @@
 #include "gameplay/GameCameraControllerComponent.h"
 #include "physics/components/CapsuleControllerComponent.h"
 
+#include <algorithm>
+
 using CommonUtilities::Vector2f;
 using CommonUtilities::Vector3f;
 using State = EntityStateType;
@@ -69,6 +71,7 @@ void PlayerControllerComponent::SlideJump()
     const Vector3f velocity = GetVelocity();
     SetVelocity(Vector3f(velocity.x, 0.0f, velocity.z));
     AddVelocity(Vector3f(0.0f, mySettings.mySlideJumpForce, 0.0f));
+    Launched();
     SetState(State::SlideJump, "slide jump");
 }
 
@@ -126,6 +129,7 @@ void PlayerControllerComponent::EnterPlunge(EntityStateType, EntityStateType)
 {
     PlaySound("Airborne");
     AddVelocity(Vector3f(0.0f, -mySettings.myPlungeForce, 0.0f));
+    Launched();
 }
 
 void PlayerControllerComponent::UpdatePlunge(const PlayerInput&, float)
@@ -184,7 +188,12 @@ bool PlayerControllerComponent::HandlePlungeFinishInput(const PlayerInput& anInp
 
 void PlayerControllerComponent::PlungeJump()
 {
+    // The slam holds the player still, so the only fall its velocity holds is this frame's
+    // gravity, which the jump would start with: a frame's fall, more the lower the frame rate.
+    const Vector3f velocity = GetVelocity();
+    SetVelocity(Vector3f(velocity.x, std::max(velocity.y, 0.0f), velocity.z));
     AddVelocity(Vector3f(0.0f, mySettings.myPlungeJumpForce, 0.0f));
+    Launched();
     if (myCameraController)
     {
         myCameraController->HoldVertical();
