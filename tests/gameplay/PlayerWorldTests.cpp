@@ -19,6 +19,7 @@
 #include "support/PlayerControllerTestAccess.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "audio/components/SoundComponent.h"
+#include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
@@ -1371,6 +1372,35 @@ TEST_F(PlayerWorldTest, TheLedgeClimbLandsOnTopOfTheLedgeAtEveryRate)
         EXPECT_GT(frames[landing].myPosition.x, myCourse.myLedgeFace) << "over the ledge";
         for (std::size_t i = climb; i < landing; ++i)
             EXPECT_NE(frames[i].myState, State::Walking) << i;
+    }
+}
+
+// A state change runs the new state's entry before the old state's exit. A death (a shot, an
+// axe) while the camera's look-ahead is locked by a plunge, a ledge catch or a bubble ends with the
+// lock off while dead: Dead locks it on entry and the old state's exit then unlocks it; from the
+// ground nothing unlocks it. The respawn unlocks it either way.
+TEST_F(PlayerWorldTest, ADeathLeavesTheLookAheadLockAsTheEntryBeforeTheExitOrderSays)
+{
+    struct Row
+    {
+        const char* myScript;
+        State myDiedIn;
+        bool myLockedWhileDead;
+    };
+    for (const Row& row : {Row{"jump", State::Idle, true}, Row{"plunge", State::Plunge, false},
+                           Row{"ledge", State::LedgeGrabBegin, false}, Row{"dash", State::BubbleStasis, false}})
+    {
+        SCOPED_TRACE(row.myScript);
+        std::unique_ptr<World> world = Start(row.myScript);
+        ASSERT_TRUE(StepUntil(*world, 3.5f, [&] { return world->GetFrames().size() > 30 && Now(*world) == row.myDiedIn; }));
+        ASSERT_EQ(world->GetFrames().back().myCameraLookAheadLock, row.myDiedIn != State::Idle) << "locked before";
+        world->GetController()->Die(false);
+        ASSERT_EQ(Now(*world), State::Dead);
+        EXPECT_EQ(world->GetCamera()->IsLookAheadLocked(), row.myLockedWhileDead);
+        world->Step();
+        EXPECT_EQ(world->GetFrames().back().myCameraLookAheadLock, row.myLockedWhileDead) << "while dead";
+        ASSERT_TRUE(StepUntil(*world, 6.0f, [&] { return Now(*world) != State::Dead; }));
+        EXPECT_FALSE(world->GetFrames().back().myCameraLookAheadLock) << "after the respawn";
     }
 }
 
