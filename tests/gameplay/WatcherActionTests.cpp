@@ -290,6 +290,33 @@ TEST_F(WatcherActionTest, PatrolsWalkTheirRoutesIdlingAfterEachLeg)
     }
 }
 
+// A patrolling watcher spots the player in the very frame the player comes into its view, at
+// every frame rate: the patrol's sight test fails the calm branch, and the tree is ticked again
+// in that frame so the engaging branch sees the player.
+TEST_F(WatcherActionTest, APatrollingWatcherSpotsThePlayerInTheFrameItFirstSeesHim)
+{
+    for (const float dt : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "dt " << dt);
+        myScene.reset();
+        myScene = std::make_unique<Scene>();
+        SetUpNavMeshObject();
+        AddTarget({1700.0f, 0.0f, 300.0f}, 0, 1);
+        GameObject* player = AddPlayer({-6000.0f, 0.0f, 300.0f});
+        EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f}, 1);
+        for (float time = 0.0f; time < 1.0f; time += dt)
+            Frame(dt);
+        ASSERT_EQ(enemy->GetCurrentState(), EntityStateType::Walking) << "on its patrol";
+        ASSERT_FALSE(enemy->IsAggressive());
+
+        // In its view, well within its sight range and outside the near ring.
+        player->GetTransform().SetPosition(enemy->GetPosition() + enemy->GetForward() * 800.0f);
+        Frame(dt);
+        EXPECT_TRUE(enemy->IsAggressive());
+        EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::PlayerSpotted);
+    }
+}
+
 // The respawn resets the watcher: a chase or a burst under way ends with it, and the next frame
 // asks the engaging branch from its start (the watcher spots the player again from its post).
 TEST_F(WatcherActionTest, AResetEndsARunningChaseOrBurst)
