@@ -55,7 +55,7 @@ using Vector3f = CommonUtilities::Vector3f;
 
 namespace
 {
-constexpr float Step = 1.0f / 60.0f; // s, the game's fixed step in these runs
+constexpr float GymStep = 1.0f / 60.0f; // s, the game's fixed step in these runs
 
 std::string ReadText(const std::filesystem::path& aPath)
 {
@@ -74,7 +74,7 @@ protected:
               const std::function<void(std::uint64_t)>& anAfter)
     {
         ASSERT_TRUE(StartGame());
-        Engine::SetFixedTimeStep(Step);
+        Engine::SetFixedTimeStep(GymStep);
         FrameScript script;
         script.myLastFrame = aLastFrame;
         script.myRender = [](std::uint64_t aFrame) { return aFrame % 30 == 0; };
@@ -372,7 +372,7 @@ protected:
             ADD_FAILURE() << "the game did not start";
             return picture;
         }
-        Engine::SetFixedTimeStep(Step);
+        Engine::SetFixedTimeStep(GymStep);
         FrameScript script;
         script.myLastFrame = aShot;
         script.myRender = [this, aShot](std::uint64_t aFrame) {
@@ -1168,7 +1168,7 @@ protected:
             ADD_FAILURE() << "the game did not start";
             return pictures;
         }
-        Engine::SetFixedTimeStep(Step);
+        Engine::SetFixedTimeStep(GymStep);
         FrameScript script;
         script.myLastFrame = *someFrames.rbegin();
         script.myRender = [&](std::uint64_t aFrame) { return someFrames.count(aFrame) != 0; };
