@@ -2,11 +2,6 @@
 
 CreditsMenuScene::CreditsMenuScene()
 {
+    SetBackdrop(Backdrop::MenuSky);
     LoadMenu("UE_CreditsMenu_Level");
-}
-
-void CreditsMenuScene::OnActivate(bool aActivated)
-{
-    MenuScene::OnActivate(aActivated);
-    ShowMenuSky();
 }

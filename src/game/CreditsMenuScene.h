@@ -7,6 +7,4 @@ class CreditsMenuScene : public MenuScene
 {
 public:
     CreditsMenuScene();
-    // The menu's own, then the menus' sky without fog.
-    void OnActivate(bool aActivated) override;
 };

@@ -4,15 +4,14 @@
 
 MainMenuScene::MainMenuScene()
 {
+    SetBackdrop(Backdrop::MenuSky);
     LoadMenu("UE_MainMenu_Level");
 }
 
 void MainMenuScene::OnActivate(bool aActivated)
 {
     MenuScene::OnActivate(aActivated);
-    // The menu's own look and sound, as at start-up: a level left for the menu leaves its cube map,
-    // fog and ambience set, and they would show on the menu's backdrop.
-    ShowMenuSky();
+    // The menu's own sound, as at start-up: a level left for the menu leaves its ambience playing.
     if (AudioManager* audio = AudioManager::GetInstance())
     {
         audio->StopAmbience(false);

@@ -41,14 +41,16 @@ void MenuScene::OnActivate(bool)
 {
     if (InputSystem* input = InputSystem::Get())
         input->SetMouseLock(MouseLockMode::Free);
+    ShowBackdrop();
 }
 
-void MenuScene::ShowMenuSky()
+void MenuScene::ShowBackdrop() const
 {
     GraphicsEngine* graphics = GraphicsEngine::Get();
     if (graphics == nullptr)
         return;
     AssetRegistry* registry = AssetRegistry::Get();
-    graphics->SetEnvironmentCubemap(registry != nullptr ? registry->GetAsset<TextureAsset>(SkyCubemap) : nullptr);
+    const bool sky = myBackdrop == Backdrop::MenuSky && registry != nullptr;
+    graphics->SetEnvironmentCubemap(sky ? registry->GetAsset<TextureAsset>(SkyCubemap) : nullptr);
     graphics->myDistanceFog = 0;
 }

@@ -17,6 +17,7 @@
 #include "game/CreditsMenuScene.h"
 #include "game/MainMenuScene.h"
 #include "game/OptionsMenuScene.h"
+#include "game/PauseMenuScene.h"
 #include "game/RegisterGameScenes.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
@@ -707,6 +708,19 @@ TEST_F(MenuSceneTest, TheMainMenuOnTopAgainDrawsAndSoundsAsItsOwnNotAsTheLevelLe
     myScenes.Pop();
     Step();
     ASSERT_EQ(cubemapName(), "T_UI_Knob") << "the level on top again";
+
+    // The pause menu over the level, and the options over the pause menu, on a plain backdrop: no
+    // sky (light text needs the dark) and not the level's.
+    PushMenu<PauseMenuScene>();
+    EXPECT_EQ(cubemapName(), "none") << "the pause menu";
+    EXPECT_EQ(graphics.myDistanceFog, 0) << "the level's fog under the pause menu";
+    PushMenu<OptionsMenuScene>();
+    EXPECT_EQ(cubemapName(), "none") << "the options over the pause menu";
+    myScenes.Pop();
+    Step();
+    myScenes.Pop();
+    Step();
+    ASSERT_EQ(cubemapName(), "T_UI_Knob") << "the level on top again after the pause menu";
 
     myScenes.Pop();
     Step();
