@@ -817,6 +817,23 @@ TEST_F(PlayerWorldTest, ADeathPostsItsTwoEventsInOrderIgnoresInputUntilTheCountd
     }
 }
 
+// Respawned on the flat start without input, the player is still until the run ends, at every
+// rate: the death held it without gravity, and the ground's hold must not take away a pull the
+// capsule never added (the electric floor's rim leaves a tilted ground normal behind for a frame).
+TEST_F(PlayerWorldTest, ARespawnedPlayerStandsStillWhereverItDied)
+{
+    for (const float dt : Rates)
+        for (const char* script : {"death", "electric_death"})
+        {
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", " << script);
+            const std::vector<Frame> frames = Run(script, [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+            const std::size_t respawn = First(frames, State::Idle, First(frames, State::Dead));
+            ASSERT_LT(respawn + static_cast<std::size_t>(1.0f / dt), frames.size()) << "watched for a second";
+            for (std::size_t i = respawn; i < frames.size(); ++i)
+                EXPECT_LT(frames[i].myVelocity.Length(), 0.5f) << i;
+        }
+}
+
 TEST_F(PlayerWorldTest, AnAbilityPickUpTakesInteractOnlyFromHalfASecond)
 {
     for (const float dt : Rates)

@@ -171,6 +171,9 @@ void PlayerMovementComponent::Update(float aDeltaTime)
             break;
         }
     }
+    // The player's components are done with the frame: the capsule's next Update adds gravity by this.
+    if (myCapsule)
+        myAppliedGravityScale = myCapsule->GetGravityScale();
     myInput = Vector2f();
 }
 
@@ -220,9 +223,11 @@ void PlayerMovementComponent::UpdateGround(float aDeltaTime)
         const Vector3f normal = myCapsule->GetGroundNormal();
         Vector3f along = AlongGround(myCapsule->GetVelocity(), normal);
         // Ground the player may stand on holds it against gravity's pull along it, which the capsule
-        // added this frame: else the brake and the pull settle at a creep down every slope.
+        // added this frame: else the brake and the pull settle at a creep down every slope. The
+        // scale is the one the capsule used, not the one the controller has set since (after a
+        // respawn that pull was none, and taking it away pushed the player up a stale slope).
         if (CanStandOn(normal))
-            along -= AlongGround(Gravity() * (myCapsule->GetGravityScale() * aDeltaTime), normal);
+            along -= AlongGround(Gravity() * (myAppliedGravityScale * aDeltaTime), normal);
         myCapsule->SetVelocity(along * brake);
     }
     else

@@ -74,6 +74,9 @@ private:
     float myBubbleEnterDuration = 0.0f;     // s
     float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s
     bool myJumpCapArmed = false;
+    // The gravity scale the capsule's Update of this frame used: the one left at the end of the
+    // last frame (the controller sets it anew before the movement runs).
+    float myAppliedGravityScale = 1.0f;
 
     Vector3f myBubbleStart;
     Vector3f myBubbleTarget;
