@@ -6,6 +6,7 @@
 
 #include "PlayerWorld.h"
 #include "RunFolder.h"
+#include "graphics/particles/ParticleValue.h"
 
 #include <cstdio>
 #include <string>
@@ -29,6 +30,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vimo_player_trace: no Settings.json here or in the bin folder beside the tool\n");
         return 1;
     }
+    // The effects' random draws (their particles' lifetimes end the emitters the trace lists) start
+    // from one seed, so two runs of a script print the same lines.
+    ParticleValue::SeedThisThread(1);
     PlayerWorld::World world;
     if (!world.Start(script, error))
     {
