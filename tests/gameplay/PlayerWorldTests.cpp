@@ -1495,7 +1495,9 @@ TEST_F(PlayerWorldTest, TheShadowGoesAtTheFinalPickupAndNothingTurnsNaN)
         {
             EXPECT_TRUE(Finite(object->GetTransform().GetPosition())) << object->GetName() << " " << frame.myIndex;
             if (frame.myState == State::FinalSequence)
+            {
                 EXPECT_NE(object->GetName(), "PlayerShadow") << frame.myIndex;
+            }
         }
     }
     EXPECT_LT(First(world->GetFrames(), State::FinalSequence), world->GetFrames().size());
