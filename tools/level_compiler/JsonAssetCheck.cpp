@@ -1,6 +1,7 @@
 #include "JsonAssetCheck.h"
 
 #include "JsonSourceError.h"
+#include "StderrCapture.h"
 
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
@@ -12,13 +13,9 @@
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/assets/UILayoutAsset.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <regex>
 #include <string_view>
@@ -77,68 +74,27 @@ bool IsToolSource(const std::filesystem::path& aPath)
     return std::find(std::begin(ToolSources), std::end(ToolSources), aPath.filename().string()) != std::end(ToolSources);
 }
 
-// What the logger writes to standard error while it lives: the loaders' own lines.
-class LogCapture
+// The texts of the warning, error and fatal lines the logger wrote in aCapture, in order.
+std::vector<std::string> LoggedProblems(StderrCapture& aCapture)
 {
-public:
-    LogCapture()
-        : myPath(std::filesystem::temp_directory_path() / ("vimo_json_check_" + std::to_string(::getpid()) + ".log"))
+    const std::string text = aCapture.Finish();
+    static const std::regex colours("\x1b\\[[0-9;]*m");
+    static const std::regex line(R"(^\[[0-9:]+\] \[ *(FATAL|ERROR|WARNING) *\] \[[^\]]*\] (.*)$)");
+    std::vector<std::string> texts;
+    std::size_t start = 0;
+    while (start < text.size())
     {
-        Logger::LogManager::Get().Flush();
-        std::fflush(stderr);
-        mySaved = ::dup(STDERR_FILENO);
-        const int file = ::open(myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        if (file >= 0)
-        {
-            ::dup2(file, STDERR_FILENO);
-            ::close(file);
-        }
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string plain = std::regex_replace(text.substr(start, end - start), colours, "");
+        std::smatch match;
+        if (std::regex_match(plain, match, line))
+            texts.push_back(match[2].str());
+        start = end + 1;
     }
-    ~LogCapture() { Restore(); }
-    LogCapture(const LogCapture&) = delete;
-    LogCapture& operator=(const LogCapture&) = delete;
-
-    // The texts of the warning, error and fatal lines, in order.
-    std::vector<std::string> Finish()
-    {
-        Logger::LogManager::Get().Flush();
-        Restore();
-        std::ifstream in(myPath, std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        std::error_code error;
-        std::filesystem::remove(myPath, error);
-        static const std::regex colours("\x1b\\[[0-9;]*m");
-        static const std::regex line(R"(^\[[0-9:]+\] \[ *(FATAL|ERROR|WARNING) *\] \[[^\]]*\] (.*)$)");
-        std::vector<std::string> texts;
-        std::size_t start = 0;
-        while (start < text.size())
-        {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string plain = std::regex_replace(text.substr(start, end - start), colours, "");
-            std::smatch match;
-            if (std::regex_match(plain, match, line))
-                texts.push_back(match[2].str());
-            start = end + 1;
-        }
-        return texts;
-    }
-
-private:
-    void Restore()
-    {
-        if (mySaved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(mySaved, STDERR_FILENO);
-        ::close(mySaved);
-        mySaved = -1;
-    }
-
-    std::filesystem::path myPath;
-    int mySaved = -1;
-};
+    return texts;
+}
 
 // Where a loader's message points in the file: the last member path it quotes that the file
 // holds, else the last string value it quotes, else the deepest existing member of a quoted path.
@@ -176,10 +132,10 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
     JsonWrapper::Reader reader;
     reader.KeepPositions();
     const Kind* kind = KindOf(aFile);
-    LogCapture capture;
+    StderrCapture capture("vimo_json_check");
     const bool parsed = reader.OpenFile(aFile);
     const bool loaded = parsed && (kind == nullptr || kind->myLoad(aFile));
-    const std::vector<std::string> lines = capture.Finish();
+    const std::vector<std::string> lines = LoggedProblems(capture);
     if (!parsed)
     {
         // The reader's own line says the same without the place.

@@ -8,10 +8,9 @@
 // Runs from the game's working directory (build/bin, which holds Settings.json).
 
 #include "RunFolder.h"
+#include "StderrCapture.h"
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <any>
@@ -223,53 +222,6 @@ void Print(GameObject& anObject, int aDepth)
         Print(*child->GetGameObject(), aDepth + 1);
 }
 
-// Everything written to standard error while it lives, for the listing's log section.
-class ErrorCapture
-{
-public:
-    ErrorCapture() : myPath(std::filesystem::temp_directory_path() / fmt::format("vimo_level_probe_{}.log", ::getpid()))
-    {
-        // Lines queued before stay out of it.
-        Logger::LogManager::Get().Flush();
-        std::fflush(stderr);
-        mySaved = ::dup(STDERR_FILENO);
-        const int file = ::open(myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY, 0600);
-        if (file >= 0)
-        {
-            ::dup2(file, STDERR_FILENO);
-            ::close(file);
-        }
-    }
-    ~ErrorCapture() { Restore(); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-
-    std::string Finish()
-    {
-        Logger::LogManager::Get().Flush();
-        Restore();
-        std::ifstream in(myPath, std::ios::binary);
-        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::error_code error;
-        std::filesystem::remove(myPath, error);
-        return text;
-    }
-
-private:
-    void Restore()
-    {
-        if (mySaved < 0)
-            return;
-        std::fflush(stderr);
-        ::dup2(mySaved, STDERR_FILENO);
-        ::close(mySaved);
-        mySaved = -1;
-    }
-
-    std::filesystem::path myPath;
-    int mySaved = -1;
-};
-
 // Without the clock and the machine's folders.
 std::string Portable(const std::string& aLog, const std::string& aRoot)
 {
@@ -360,7 +312,7 @@ int main(int argc, char** argv)
                 scene.SetName(levelName.c_str());
                 // The log of the population itself: start-up and the folder scan say more about the
                 // machine than about the level.
-                ErrorCapture capture;
+                StderrCapture capture("vimo_level_probe");
                 LogEngine.myVerbosity = 4;
                 LogScene.myVerbosity = 4;
                 if (LoadsNavMesh(levelName))

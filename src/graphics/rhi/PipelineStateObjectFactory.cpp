@@ -9,6 +9,7 @@
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/RhiShader.h"
 #include "graphics/rhi/RhiStates.h"
+#include "graphics/rhi/ShaderType.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,21 +69,6 @@ std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSi
     translation->myIsValid = GlslTranslator::Translate(aBytes, aSize, translation->myStage, translation->myError);
     std::lock_guard lock(mutex);
     return cache.emplace(key, std::move(translation)).first->second;
-}
-
-const char* StageName(ShaderType aType)
-{
-    switch (aType)
-    {
-    case ShaderType::Pixel:
-        return "pixel";
-    case ShaderType::Vertex:
-        return "vertex";
-    case ShaderType::Geometry:
-        return "geometry";
-    default:
-        return "unknown";
-    }
 }
 
 RhiShaderStage ToRhiStage(ShaderType aType)

@@ -149,25 +149,4 @@ bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shade
     aOutShader = std::move(shader);
     return true;
 }
-
-const char* StageName(ShaderType aStage)
-{
-    switch (aStage)
-    {
-    case ShaderType::Pixel:
-        return "pixel";
-    case ShaderType::Vertex:
-        return "vertex";
-    case ShaderType::Geometry:
-        return "geometry";
-    case ShaderType::Hull:
-        return "hull";
-    case ShaderType::Domain:
-        return "domain";
-    case ShaderType::Compute:
-        return "compute";
-    default:
-        return "unknown";
-    }
-}
 } // namespace ShaderCacheFile

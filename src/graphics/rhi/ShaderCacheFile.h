@@ -64,7 +64,4 @@ bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModul
 // (ShaderCompiler::CreateFromBytecode) and is a shader of aKey's stage. Otherwise false, aOutShader
 // is left as it was and aOutWhy says why. Logs nothing; any thread.
 bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy);
-
-// "pixel", "vertex", "geometry", ...: the stage as a warning names it.
-const char* StageName(ShaderType aStage);
 } // namespace ShaderCacheFile

@@ -121,7 +121,7 @@ std::string HResultMessage(HRESULT aCode)
     return at == std::string::npos ? text : text.substr(at + 9);
 }
 
-const char* StageName(ShaderType aType)
+const char* UnsupportedStageName(ShaderType aType)
 {
     switch (aType)
     {
@@ -193,7 +193,7 @@ bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource,
         LogRhi.Log(LogLevel::Error,
                    "CompileShader() cannot compile {} Shaders; only Pixel, Vertex and Geometry Shaders are supported! "
                    "Error creating Shader '{}'!",
-                   StageName(aType), aName);
+                   UnsupportedStageName(aType), aName);
         return false;
     default:
         LogRhi.Log(LogLevel::Error, "CreateShader() cannot create Shaders of unknown type! Error creating Shader '{}'!",

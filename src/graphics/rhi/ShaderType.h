@@ -14,3 +14,25 @@ enum class ShaderType : std::uint8_t
     // No valid shader: a fresh record, or bytes that reflection refused.
     Unknown = 6,
 };
+
+// "pixel", "vertex", "geometry", ...: the stage as a message names it.
+constexpr const char* StageName(ShaderType aStage)
+{
+    switch (aStage)
+    {
+    case ShaderType::Pixel:
+        return "pixel";
+    case ShaderType::Vertex:
+        return "vertex";
+    case ShaderType::Geometry:
+        return "geometry";
+    case ShaderType::Hull:
+        return "hull";
+    case ShaderType::Domain:
+        return "domain";
+    case ShaderType::Compute:
+        return "compute";
+    default:
+        return "unknown";
+    }
+}
