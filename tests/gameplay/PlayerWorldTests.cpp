@@ -817,8 +817,8 @@ TEST_F(PlayerWorldTest, ADeathPostsItsTwoEventsInOrderIgnoresInputUntilTheCountd
     }
 }
 
-// Respawned on the flat start without input, the player is still until the run ends, at every
-// rate: the death held it without gravity, and the ground's hold must not take away a pull the
+// Respawned on the flat start without input, the player is still and stays at its spawn until the
+// run ends, at every rate: the death held it without gravity, and the ground's hold must not take away a pull the
 // capsule never added (the electric floor's rim leaves a tilted ground normal behind for a frame).
 TEST_F(PlayerWorldTest, ARespawnedPlayerStandsStillWhereverItDied)
 {
@@ -830,7 +830,12 @@ TEST_F(PlayerWorldTest, ARespawnedPlayerStandsStillWhereverItDied)
             const std::size_t respawn = First(frames, State::Idle, First(frames, State::Dead));
             ASSERT_LT(respawn + static_cast<std::size_t>(1.0f / dt), frames.size()) << "watched for a second";
             for (std::size_t i = respawn; i < frames.size(); ++i)
+            {
                 EXPECT_LT(frames[i].myVelocity.Length(), 0.5f) << i;
+                // The capsule may settle by a few millimetres; the step before the death must
+                // not carry the drawn player on from the spawn.
+                EXPECT_LT((frames[i].myPosition - frames[respawn].myPosition).Length(), 1.5f) << i;
+            }
         }
 }
 

@@ -170,6 +170,8 @@ void PlayerControllerComponent::Respawn()
         afterImage->Deactivate();
     AddTimedEmitter(0.5f, "PES_revive");
     SetVelocity(Vector3f());
+    if (myCapsule)
+        myCapsule->ForgetMovement();
     if (myElectricDeathObject)
         if (AnimatedMeshComponent* mesh = myElectricDeathObject->GetComponent<AnimatedMeshComponent>())
             mesh->SetHidden(true);

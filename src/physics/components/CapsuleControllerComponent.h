@@ -49,6 +49,13 @@ public:
     const CommonUtilities::Vector3f& GetStepDisplacement() const { return myStepDisplacement; }
     // The movement gathered since the last fixed step, which the next step moves the controller by.
     const CommonUtilities::Vector3f& GetDisplacement() const { return myDisplacement; }
+    // For an owner placed anew (a respawn): the last step's movement and the one gathered for the
+    // next belong to the old place, and carried on they would walk the owner off the new one.
+    void ForgetMovement()
+    {
+        myStepDisplacement = {};
+        myDisplacement = {};
+    }
 
 private:
     void FindGroundNormal();
