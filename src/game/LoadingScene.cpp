@@ -8,6 +8,7 @@
 #include "graphics/components/CameraComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
+#include "scene/PopulateProgressGate.h"
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
@@ -39,12 +40,22 @@ SceneManager* EngineSceneManager()
     Engine* engine = Engine::Get();
     return engine != nullptr ? engine->GetSceneManager() : nullptr;
 }
+
+// A run at a fixed step waits for its build each frame, so the build must never wait for it.
+bool IsFixedStep()
+{
+    Engine* engine = Engine::Get();
+    return engine != nullptr && engine->GetFixedTimeStep() > 0.0f;
+}
 } // namespace
 
 LoadingScene::LoadingScene() : Scene(false) {}
 
 LoadingScene::~LoadingScene()
 {
+    // Nothing draws the build's progress any more: it must not wait for that.
+    if (myGate)
+        myGate->SetPaced(false);
     if (myPendingBuild.IsReady() && !myPendingBuild.GetResult())
         return;
     if (SceneManager* scenes = EngineSceneManager())
@@ -68,10 +79,15 @@ void LoadingScene::LoadScene(const char* aSceneName)
         return;
     }
     // The previous build, if any, is no longer wanted; its scene must still die on this thread.
+    if (myGate)
+        myGate->SetPaced(false);
     if (!myPendingBuild.IsReady() || myPendingBuild.GetResult())
         scenes->AdoptUnclaimedBuild(std::move(myPendingBuild));
+    myGate = std::make_shared<PopulateProgressGate>();
+    UpdatePacing();
     myPendingBuild = pool->AddTask<std::unique_ptr<Scene>>(
-        std::function<std::unique_ptr<Scene>()>([scenes, name = std::string(aSceneName)]() {
+        std::function<std::unique_ptr<Scene>()>([scenes, name = std::string(aSceneName), gate = myGate]() {
+            const PopulateProgressGate::Scope paced(gate);
             return scenes->CreateScene(name.c_str());
         }));
 }
@@ -112,18 +128,38 @@ void LoadingScene::OnActivate(bool)
 {
     myWasDrawn = false;
     mySawReady = false;
+    myIsActive = true;
+    UpdatePacing();
+}
+
+void LoadingScene::OnDeactivate(bool)
+{
+    myIsActive = false;
+    UpdatePacing();
+}
+
+void LoadingScene::UpdatePacing()
+{
+    if (myGate)
+        myGate->SetPaced(myIsActive && !IsFixedStep());
 }
 
 bool LoadingScene::OnUpdate(float aDeltaTime)
 {
     bool barMoved = false;
+    bool progressed = false;
+    float lastProgress = 0.0f;
     CommonUtilities::Event event;
     while (myEventListener.PollEvent(event))
     {
-        if (event.myId != PopulateProgressId || myProgressBar == nullptr || !myProgressBar->GetSprite())
+        if (event.myId != PopulateProgressId)
             continue;
         const auto* progress = std::any_cast<Scene::EventPopulateProgress>(&event.myPayload);
         if (progress == nullptr)
+            continue;
+        progressed = true;
+        lastProgress = progress->myFraction;
+        if (myProgressBar == nullptr || !myProgressBar->GetSprite())
             continue;
         barMoved = true;
         const float p = progress->myFraction;
@@ -138,6 +174,10 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
         sprite.SetRotation(std::fmod(sprite.GetVertex().myRotation + aDeltaTime, FullTurn));
     }
 
+    // This frame draws the progress that arrived: a build waiting for it goes on.
+    if (progressed && myGate)
+        myGate->Shown(lastProgress);
+
     // The worker posts its last progress just before it finishes, so those events arrive at the
     // end of the frame that first sees the build ready. While the screen is shown the hand-over
     // waits for the next update and, when that one moved the bar, one more, so the bar is drawn
@@ -145,8 +185,11 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
     // and the hand-over is at once.
     // At a fixed step a run must repeat frame for frame, whatever the machine's load: the frame
     // waits for the build, so the hand-over never depends on how fast the worker was.
-    if (Engine* engine = Engine::Get(); engine != nullptr && engine->GetFixedTimeStep() > 0.0f)
+    if (IsFixedStep())
+    {
+        UpdatePacing();
         (void)myPendingBuild.GetResult();
+    }
     const bool ready = myPendingBuild.IsReady();
     const bool holdForTheBar = myWasDrawn && (!mySawReady || barMoved);
     myWasDrawn = true;

@@ -1,7 +1,8 @@
 #pragma once
 // A loading screen that builds a scene on the thread pool, shows the progress population reports
 // with a bar and a spinning widget, and swaps itself for the scene once it is ready and the bar
-// has been drawn with the last progress that arrived while the screen was shown. In a run at a
+// has been drawn with the last progress that arrived while the screen was shown. While it is drawn
+// the build keeps pace with it (PopulateProgressGate), so the bar is seen to fill. In a run at a
 // fixed step its update waits for the build, so the run repeats whatever the machine's load.
 
 #include "foundation/Event.h"
@@ -10,6 +11,7 @@
 
 #include <memory>
 
+class PopulateProgressGate;
 class UI_Button;
 class UI_Object2D;
 
@@ -24,6 +26,8 @@ public:
     void OnPushed() override;
     // On top again (or for the first time): what arrived meanwhile was never drawn.
     void OnActivate(bool aFirstTime) override;
+    // Covered or leaving: the build no longer waits for this screen.
+    void OnDeactivate(bool aFirstTime) override;
     bool OnUpdate(float aDeltaTime) override;
 
     // Builds the named scene on the engine's thread pool; replaces any earlier build.
@@ -39,6 +43,8 @@ private:
     CommonUtilities::TEventListener myEventListener;
     // Ready and empty until a build starts.
     CommonUtilities::Task<std::unique_ptr<Scene>> myPendingBuild;
+    // Shared with the current build, which keeps pace with the progress this screen draws.
+    std::shared_ptr<PopulateProgressGate> myGate;
     UI_Object2D* myProgressBar = nullptr;
     float myBarFullWidth = 0.0f;  // screen fraction
     float myBarFullHeight = 0.0f; // screen fraction
@@ -46,4 +52,10 @@ private:
     // Whether the frame before this update drew the loading screen, and found the build ready.
     bool myWasDrawn = false;
     bool mySawReady = false;
+    // On top of the stack: its frames are drawn.
+    bool myIsActive = false;
+
+    // The build waits for this screen only while the screen is drawn and its frames do not wait
+    // for the build (a fixed-step run's do).
+    void UpdatePacing();
 };

@@ -1,11 +1,13 @@
 // Levels and gyms as the game runs them, read back as pictures: the level title on game time
-// whatever frames are drawn, and what a developer sees from a gym's spawn. The game starts
-// in-process from a run folder over the repository's assets without the splash, 320 x 180, every
-// update 1/60 s; the scene is pushed by its registered name before frame 2.
+// whatever frames are drawn, what a developer sees from a gym's spawn, and a loading bar that fills
+// while its level builds. The game starts in-process from a run folder over the repository's assets
+// without the splash, 320 x 180, every update 1/60 s unless a run follows the wall clock; the scene
+// is pushed by its registered name before frame 2.
 
 #include "app/GameTestSupport.h"
 
 #include "engine/Engine.h"
+#include "game/LoadingScene.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/records/RenderData.h"
@@ -26,7 +28,9 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace AppTest;
 using Vector3f = CommonUtilities::Vector3f;
@@ -47,6 +51,10 @@ protected:
         std::function<void(std::uint64_t, Scene&)> myAfter;
         // Before each frame: the wall clock may be held back to at least the game's.
         bool myAtLeastGameTime = false;
+        // False: the game's clock follows the wall clock, as a player's does.
+        bool myFixedStep = true;
+        // After a frame: true ends the run there.
+        std::function<bool(std::uint64_t, Scene&)> myDone;
     };
 
     // One run of the game; the back buffers of the frames in someShots.
@@ -60,7 +68,7 @@ protected:
             ADD_FAILURE() << "the game did not start";
             return pictures;
         }
-        Engine::SetFixedTimeStep(Step);
+        Engine::SetFixedTimeStep(aRun.myFixedStep ? Step : 0.0f);
         const auto start = std::chrono::steady_clock::now();
         FrameScript script;
         script.myLastFrame = aRun.myLastFrame;
@@ -84,6 +92,12 @@ protected:
             Scene* top = Top();
             if (aFrame > 2 && top != nullptr && aRun.myAfter)
                 aRun.myAfter(aFrame, *top);
+            if (aFrame > 2 && top != nullptr && aRun.myDone && aRun.myDone(aFrame, *top))
+            {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
         };
         RunFrames(script);
         Game::Shutdown();
@@ -277,6 +291,58 @@ TEST_F(LevelRunTest, TheMovingPlatformTestShowsItsPlatformsFromTheSpawn)
                                                 static_cast<float>(picture.GetHeight())};
     // 5 m wide, 50 cm thick, 20 to 67 m away: a few hundred pixels of the 320 x 180 picture.
     EXPECT_GT(Differing(picture, empty[shot], whole, 8), 150) << "the platforms' pixels";
+}
+
+// A load of the first level at the wall clock's pace, every frame drawn, as a player sees it. The
+// bar's fill is read back from each frame the loading screen drew: while the level builds on the
+// pool it shows three or more lengths between empty and full, and full in the last such frame.
+TEST_F(LevelRunTest, ALoadingBarIsSeenToFillWhileItsLevelBuilds)
+{
+    std::vector<int> lengths; // the fill's pixels along the bar's middle row, per drawn loading frame
+    float full = 0.0f;        // the fill's length at the whole, pixels
+    bool loaded = false;
+    Run run;
+    run.myScene = "Level1Loading";
+    run.myLastFrame = 3000;
+    run.myFixedStep = false;
+    run.myRender = [](std::uint64_t) { return true; };
+    run.myAfter = [&](std::uint64_t, Scene& aTop) {
+        if (dynamic_cast<LoadingScene*>(&aTop) == nullptr)
+        {
+            loaded = !lengths.empty();
+            return;
+        }
+        UI_Object2D* frame = UIManager::Of(&aTop)->GetVisual("Progress_Bar_Frame");
+        ASSERT_NE(frame, nullptr);
+        const CommonUtilities::Vector4<float> rect = frame->GetScreenRect();
+        PixelImage picture;
+        ASSERT_TRUE(picture.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        // The layout's fill is 800 of 1920 reference pixels long.
+        full = 800.0f * static_cast<float>(picture.GetWidth()) / 1920.0f;
+        const auto height = static_cast<int>(picture.GetHeight());
+        const int row = height - 1 - static_cast<int>((rect.y + rect.w) * 0.5f);
+        int length = 0;
+        for (int x = static_cast<int>(rect.x) + 1; x < static_cast<int>(rect.z) - 1; ++x)
+        {
+            // The fill runs from blue to green; the empty bar is near black.
+            const std::uint32_t rgba = picture.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(row));
+            length += ((rgba >> 16) & 0xFFu) > 100 ? 1 : 0;
+        }
+        lengths.push_back(length);
+    };
+    run.myDone = [&](std::uint64_t, Scene&) { return loaded; };
+    Play(run, {});
+    ASSERT_TRUE(loaded) << "the level was not handed over by frame " << run.myLastFrame;
+    std::set<int> between;
+    std::string listed;
+    for (int length : lengths)
+    {
+        listed += std::to_string(length) + " ";
+        if (length > 2 && length < full - 2.0f)
+            between.insert(length);
+    }
+    EXPECT_GE(between.size(), 3u) << "fill lengths drawn (of " << full << "): " << listed;
+    EXPECT_NEAR(lengths.back(), full, 2.5f) << "fill lengths drawn: " << listed;
 }
 
 } // namespace

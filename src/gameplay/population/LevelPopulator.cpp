@@ -9,7 +9,6 @@
 #include "assets/LevelData.h"
 #include "engine/Engine.h"
 #include "foundation/EngineLogCategories.h"
-#include "foundation/Event.h"
 #include "foundation/SceneLogCategories.h"
 #include "foundation/StringHash.h"
 #include "gameplay/population/FactoryAssets.h"
@@ -35,6 +34,7 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/GameObjectManager.h"
+#include "scene/PopulateProgressGate.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphComponent.h"
 
@@ -224,10 +224,8 @@ void PostProgress(std::size_t aProcessed, std::size_t aTotal)
     const float step = std::max(static_cast<float>(aTotal) / 100.0f, 0.01f);
     if (!(std::fmod(processed, step) < 1.0f))
         return;
-    CommonUtilities::StringId id;
-    id.myHash = Scene::EventPopulateProgressId;
-    CommonUtilities::TGlobalEventManager::Get()->QueueEvent(
-        id, std::any(Scene::EventPopulateProgress{processed / static_cast<float>(aTotal)}));
+    // Behind a loading screen, at each quarter this waits for the screen to draw the progress so far.
+    PopulateProgressGate::Post(processed / static_cast<float>(aTotal));
 }
 } // namespace
 
