@@ -236,9 +236,12 @@ void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
     if (!myContext)
         return;
     SDL_GL_SetSwapInterval(aMode == VSyncMode::On ? 1 : 0);
+    myGpuTimer->Begin("Present");
+    // Nothing stays pending between frames: whatever reads a texture next sees its clear.
+    if (myReplayer)
+        myReplayer->ResolvePendingClears();
     if (myPresentFramebuffer != 0)
     {
-        myGpuTimer->Begin("Present");
         int drawableWidth = 0;
         int drawableHeight = 0;
         SDL_GL_GetDrawableSize(myWindow, &drawableWidth, &drawableHeight);
@@ -283,6 +286,8 @@ void RHI::ExecuteCommandList(GraphicsCommandList* aList)
 void RHI::ProcessResourceQueue()
 {
     myQueue->Drain();
+    if (myReplayer)
+        myReplayer->ResolvePendingClears();
 }
 
 std::string RHI::GetDebugName(const RhiObject* anObject)
@@ -550,6 +555,8 @@ bool RHI::UploadTexture(const Texture& aTexture, const void* someTexels, std::si
                    texture->GetDebugName(), expected);
         return false;
     }
+    if (myReplayer)
+        myReplayer->ResolvePendingClear(*texture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTextureSubImage2D(texture->GetGLName(), 0, 0, 0, static_cast<GLsizei>(desc.myWidth),
                         static_cast<GLsizei>(desc.myHeight), format->myFormat, format->myType, someTexels);

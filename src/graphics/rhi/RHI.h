@@ -162,7 +162,8 @@ public:
     bool CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO);
 
     // GL thread: makes queued objects and deletes queued deletions now (ExecuteCommandList does
-    // this itself).
+    // this itself), and carries out the clears the executed lists left pending, so what reads a
+    // texture outside the lists sees them (Present does so too).
     void ProcessResourceQueue();
     RhiResourceQueue& GetResourceQueue() { return *myQueue; }
 

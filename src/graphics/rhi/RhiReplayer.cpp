@@ -105,6 +105,23 @@ GLuint TextureName(const RhiTexture* aTexture)
 {
     return aTexture ? aTexture->GetGLName() : 0;
 }
+
+// Formats a framebuffer clear writes as a texture clear would: not integers (integer values),
+// sRGB targets (the colour is converted) or swizzled ones (another channel is stored).
+bool FramebufferClearsAlike(const RhiGLFormat* aFormat)
+{
+    return aFormat && !aFormat->myIsInteger && !aFormat->myIsCompressed && !aFormat->myAlphaFromRed &&
+           aFormat->myInternalFormat != GL_SRGB8_ALPHA8;
+}
+
+// The texture that owns a view's GL name.
+const RhiTexture* OwnerOf(const RhiTexture& aTexture)
+{
+    const RhiTexture* owner = &aTexture;
+    while (owner->GetViewed())
+        owner = owner->GetViewed().get();
+    return owner;
+}
 } // namespace
 
 RhiReplayer::RhiReplayer()
@@ -156,6 +173,23 @@ RhiReplayer::~RhiReplayer()
                 glDeleteTextures(1, &name);
         }
     }
+    for (const DepthCopySource& source : myDepthCopySources)
+    {
+        glDeleteTextures(1, &source.myDepthView);
+        if (source.myStencilView != 0)
+            glDeleteTextures(1, &source.myStencilView);
+    }
+    for (GLuint program : myDepthCopyPrograms)
+    {
+        if (program != 0)
+            glDeleteProgram(program);
+    }
+    if (myDepthCopyFramebuffer != 0)
+        glDeleteFramebuffers(1, &myDepthCopyFramebuffer);
+    if (myDepthCopyVertexArray != 0)
+        glDeleteVertexArrays(1, &myDepthCopyVertexArray);
+    if (myDepthCopySampler != 0)
+        glDeleteSamplers(1, &myDepthCopySampler);
     glDeleteSamplers(1, &myDefaultSampler);
     glDeleteBuffers(1, &myZeroVertexBuffer);
     glDeleteBuffers(1, &myZeroUniformBuffer);
@@ -163,6 +197,24 @@ RhiReplayer::~RhiReplayer()
 
 void RhiReplayer::Forget(const RhiObject* anObject)
 {
+    // Its GL name may be handed out again: a clear pending on it must not reach the next texture.
+    myPendingClears.erase(std::remove_if(myPendingClears.begin(), myPendingClears.end(),
+                                         [anObject](const PendingClear& aPending) { return aPending.myOwner == anObject; }),
+                          myPendingClears.end());
+    for (auto it = myDepthCopySources.begin(); it != myDepthCopySources.end();)
+    {
+        if (it->myOwner == anObject)
+        {
+            glDeleteTextures(1, &it->myDepthView);
+            if (it->myStencilView != 0)
+                glDeleteTextures(1, &it->myStencilView);
+            it = myDepthCopySources.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
     for (auto it = myFramebuffers.begin(); it != myFramebuffers.end();)
     {
         if (std::find(it->first.begin(), it->first.end(), anObject) != it->first.end())
@@ -171,6 +223,8 @@ void RhiReplayer::Forget(const RhiObject* anObject)
             {
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
                 myBoundFramebuffer = 0;
+                myBoundKey = FramebufferKey{};
+                myBoundComplete = false;
             }
             glDeleteFramebuffers(1, &it->second.myName);
             it = myFramebuffers.erase(it);
@@ -225,6 +279,9 @@ void RhiReplayer::ResetState()
     glUseProgram(0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     myBoundFramebuffer = 0;
+    myBoundKey = FramebufferKey{};
+    myBoundComplete = false;
+    myViewport = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f};
     glViewportIndexedf(0, 0.0f, 0.0f, 0.0f, 0.0f);
     glDepthRangeIndexed(0, 0.0, 1.0);
 }
@@ -272,6 +329,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || format->myIsDepth || format->myIsCompressed)
             break;
+        if (DeferClear(*texture, false, aCommand.myFloats, false))
+            break;
         if (ClearThroughFramebuffer(*texture, false, aCommand.myFloats, false))
             break;
         if (format->myIsInteger)
@@ -292,6 +351,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         const auto* texture = static_cast<const RhiTexture*>(ref(0));
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || !format->myIsDepth)
+            break;
+        if (DeferClear(*texture, true, nullptr, format->myHasStencil))
             break;
         if (ClearThroughFramebuffer(*texture, true, nullptr, format->myHasStencil))
             break;
@@ -383,6 +444,10 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         const auto* destination = static_cast<const RhiTexture*>(ref(1));
         if (TextureName(source) == 0 || TextureName(destination) == 0)
             break;
+        ResolvePendingClear(*source);
+        ResolvePendingClear(*destination);
+        if (CopyDepthByDrawing(*source, *destination))
+            break;
         const RhiTextureDesc& desc = source->GetDesc();
         const GLenum target = source->GetGLTarget();
         for (std::uint32_t level = 0; level < std::max(1u, desc.myMipLevels); ++level)
@@ -415,6 +480,7 @@ void RhiReplayer::SetRenderTargets(const RHICommandList& aList, const RhiCommand
         key[6] = nullptr;
     any = any || key[6] != nullptr;
 
+    std::copy(aCommand.myFloats, aCommand.myFloats + 6, myViewport.begin());
     glViewportIndexedf(0, aCommand.myFloats[0], aCommand.myFloats[1], aCommand.myFloats[2], aCommand.myFloats[3]);
     glDepthRangeIndexed(0, aCommand.myFloats[4], aCommand.myFloats[5]);
     myHasTarget = any;
@@ -422,11 +488,17 @@ void RhiReplayer::SetRenderTargets(const RHICommandList& aList, const RhiCommand
     {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         myBoundFramebuffer = 0;
+        myBoundKey = FramebufferKey{};
+        myBoundComplete = false;
         return;
     }
 
-    myBoundFramebuffer = FindFramebuffer(key, true)->second.myName;
+    const auto found = FindFramebuffer(key, true);
+    myBoundFramebuffer = found->second.myName;
+    myBoundKey = key;
+    myBoundComplete = found->second.myStatus == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
+    ResolveBoundAttachments();
 }
 
 std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::FindFramebuffer(const FramebufferKey& aKey,
@@ -471,11 +543,7 @@ std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::Fin
 bool RhiReplayer::ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDepth, const float* aColor,
                                           bool aHasStencil)
 {
-    const RhiGLFormat* format = FindGLFormat(aTarget.GetDesc().myFormat);
-    // Formats a framebuffer clear would write differently from a texture clear: integers take
-    // integer values, sRGB targets convert the colour, swizzled ones store another channel.
-    if (!format || format->myIsInteger || format->myIsCompressed || format->myAlphaFromRed ||
-        format->myInternalFormat == GL_SRGB8_ALPHA8)
+    if (!FramebufferClearsAlike(FindGLFormat(aTarget.GetDesc().myFormat)))
         return false;
     FramebufferKey key{};
     key[anIsDepth ? 6 : 0] = &aTarget;
@@ -485,6 +553,7 @@ bool RhiReplayer::ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDe
         return false;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, found->second.myName);
+    glDisable(GL_SCISSOR_TEST);
     // Framebuffer clears obey the write masks the last pipeline state left; a clear writes all.
     if (anIsDepth)
     {
@@ -506,6 +575,327 @@ bool RhiReplayer::ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDe
     myStatesDirty = true;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
     return true;
+}
+
+bool RhiReplayer::DeferClear(const RhiTexture& aTarget, bool anIsDepth, const float* aColor, bool aHasStencil)
+{
+    if (!FramebufferClearsAlike(FindGLFormat(aTarget.GetDesc().myFormat)))
+        return false;
+    const GLuint name = aTarget.GetGLName();
+    if (myBoundComplete)
+    {
+        for (std::uint32_t attachment = 0; attachment < myBoundKey.size(); ++attachment)
+        {
+            if (TextureName(myBoundKey[attachment]) == name && (attachment == 6) == anIsDepth)
+            {
+                if (const auto pending = FindPendingClear(name); pending != myPendingClears.end())
+                    myPendingClears.erase(pending);
+                ClearBoundAttachment(attachment, anIsDepth, aColor, aHasStencil);
+                return true;
+            }
+        }
+    }
+    // Kept only where it can be carried out alone later, as the texture clear would be refused.
+    FramebufferKey key{};
+    key[anIsDepth ? 6 : 0] = &aTarget;
+    if (FindFramebuffer(key, false)->second.myStatus != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    auto pending = FindPendingClear(name);
+    if (pending == myPendingClears.end())
+        pending = myPendingClears.emplace(myPendingClears.end());
+    pending->myOwner = OwnerOf(aTarget);
+    pending->myName = name;
+    pending->myIsDepth = anIsDepth;
+    pending->myHasStencil = aHasStencil;
+    if (aColor)
+        std::copy(aColor, aColor + 4, pending->myColor.begin());
+    return true;
+}
+
+void RhiReplayer::ClearBoundAttachment(std::uint32_t anAttachment, bool anIsDepth, const float* aColor,
+                                       bool aHasStencil)
+{
+    glDisable(GL_SCISSOR_TEST);
+    // Framebuffer clears obey the write masks the last pipeline state left; a clear writes all.
+    if (anIsDepth)
+    {
+        glDepthMask(GL_TRUE);
+        glStencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
+        if (aHasStencil)
+            glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
+        else
+        {
+            const float depth = 1.0f;
+            glClearBufferfv(GL_DEPTH, 0, &depth);
+        }
+    }
+    else
+    {
+        glColorMaski(anAttachment, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearBufferfv(GL_COLOR, static_cast<GLint>(anAttachment), aColor);
+    }
+    myStatesDirty = true;
+}
+
+void RhiReplayer::ResolveBoundAttachments()
+{
+    if (myPendingClears.empty())
+        return;
+    for (std::uint32_t attachment = 0; attachment < myBoundKey.size(); ++attachment)
+    {
+        const auto pending = FindPendingClear(TextureName(myBoundKey[attachment]));
+        if (pending == myPendingClears.end())
+            continue;
+        if (myBoundComplete && pending->myIsDepth == (attachment == 6))
+        {
+            const PendingClear clear = *pending;
+            myPendingClears.erase(pending);
+            ClearBoundAttachment(attachment, clear.myIsDepth, clear.myColor.data(), clear.myHasStencil);
+        }
+        else
+        {
+            ResolveAlone(pending);
+        }
+    }
+}
+
+void RhiReplayer::ResolveSampledTextures()
+{
+    for (int stage = 0; stage < StageCount && !myPendingClears.empty(); ++stage)
+    {
+        if (!myShaders[stage])
+            continue;
+        const StageRegisters& registers = myRegisters[stage];
+        for (const RhiShader::TextureUnit& unit : myShaders[stage]->GetTextureUnits())
+        {
+            if (unit.myTextureRegister < registers.myTextures.size())
+            {
+                if (const RhiTexture* texture = registers.myTextures[unit.myTextureRegister])
+                    ResolvePendingClear(*texture);
+            }
+        }
+    }
+}
+
+std::vector<RhiReplayer::PendingClear>::iterator RhiReplayer::FindPendingClear(std::uint32_t aName)
+{
+    if (aName == 0)
+        return myPendingClears.end();
+    return std::find_if(myPendingClears.begin(), myPendingClears.end(),
+                        [aName](const PendingClear& aPending) { return aPending.myName == aName; });
+}
+
+void RhiReplayer::ResolveAlone(std::vector<PendingClear>::iterator aPending)
+{
+    const PendingClear clear = *aPending;
+    myPendingClears.erase(aPending);
+    // Checked complete when it was kept, and the owner's framebuffer is the same attachment.
+    ClearThroughFramebuffer(*clear.myOwner, clear.myIsDepth, clear.myColor.data(), clear.myHasStencil);
+}
+
+void RhiReplayer::ResolvePendingClear(const RhiTexture& aTexture)
+{
+    if (myPendingClears.empty())
+        return;
+    const auto pending = FindPendingClear(aTexture.GetGLName());
+    if (pending != myPendingClears.end())
+        ResolveAlone(pending);
+}
+
+void RhiReplayer::ResolvePendingClears()
+{
+    while (!myPendingClears.empty())
+        ResolveAlone(myPendingClears.begin());
+}
+
+std::uint32_t RhiReplayer::GetDepthCopyProgram(bool aWithStencil)
+{
+    const int index = aWithStencil ? 1 : 0;
+    if (myDepthCopyTried[index])
+        return myDepthCopyPrograms[index];
+    myDepthCopyTried[index] = true;
+    if (aWithStencil && !epoxy_has_gl_extension("GL_ARB_shader_stencil_export"))
+        return 0;
+    // A triangle over the whole target; each pixel takes the same texel of the source's layer.
+    static const char* const vertexSource = R"(#version 450
+out gl_PerVertex { vec4 gl_Position; };
+void main()
+{
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+    static const char* const depthSource = R"(#version 450
+layout(binding = 0) uniform sampler2DArray Depth;
+layout(location = 0) uniform ivec2 LayerAndLevel;
+void main()
+{
+    gl_FragDepth = texelFetch(Depth, ivec3(gl_FragCoord.xy, LayerAndLevel.x), LayerAndLevel.y).r;
+}
+)";
+    static const char* const stencilSource = R"(#version 450
+#extension GL_ARB_shader_stencil_export : require
+layout(binding = 0) uniform sampler2DArray Depth;
+layout(binding = 1) uniform usampler2DArray Stencil;
+layout(location = 0) uniform ivec2 LayerAndLevel;
+void main()
+{
+    const ivec3 texel = ivec3(gl_FragCoord.xy, LayerAndLevel.x);
+    gl_FragDepth = texelFetch(Depth, texel, LayerAndLevel.y).r;
+    gl_FragStencilRefARB = int(texelFetch(Stencil, texel, LayerAndLevel.y).r);
+}
+)";
+    auto compile = [](GLenum aStage, const char* aSource) {
+        const GLuint shader = glCreateShader(aStage);
+        glShaderSource(shader, 1, &aSource, nullptr);
+        glCompileShader(shader);
+        GLint compiled = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+        if (compiled != GL_TRUE)
+        {
+            glDeleteShader(shader);
+            return GLuint(0);
+        }
+        return shader;
+    };
+    const GLuint vertex = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fragment = compile(GL_FRAGMENT_SHADER, aWithStencil ? stencilSource : depthSource);
+    GLuint program = 0;
+    if (vertex != 0 && fragment != 0)
+    {
+        program = glCreateProgram();
+        glAttachShader(program, vertex);
+        glAttachShader(program, fragment);
+        glLinkProgram(program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE)
+        {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    if (program == 0)
+    {
+        LogRhi.Log(LogLevel::Warning, "The depth copy program could not be made; depth textures are copied as textures.");
+        return 0;
+    }
+    if (myDepthCopyVertexArray == 0)
+        glCreateVertexArrays(1, &myDepthCopyVertexArray);
+    if (myDepthCopyFramebuffer == 0)
+        glCreateFramebuffers(1, &myDepthCopyFramebuffer);
+    if (myDepthCopySampler == 0)
+    {
+        glCreateSamplers(1, &myDepthCopySampler);
+        glSamplerParameteri(myDepthCopySampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(myDepthCopySampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glSamplerParameteri(myDepthCopySampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    }
+    myDepthCopyPrograms[index] = program;
+    return program;
+}
+
+bool RhiReplayer::CopyDepthByDrawing(const RhiTexture& aSource, const RhiTexture& aDestination)
+{
+    const RhiTextureDesc& desc = aSource.GetDesc();
+    const RhiGLFormat* format = FindGLFormat(desc.myFormat);
+    // Float depth only: a fixed-point depth read as a float and written back can come out one
+    // step off.
+    if (!format || !format->myIsDepth || desc.myDimension == RhiTextureDimension::Texture3D ||
+        (format->myInternalFormat != GL_DEPTH_COMPONENT32F && format->myInternalFormat != GL_DEPTH32F_STENCIL8))
+        return false;
+    const GLuint program = GetDepthCopyProgram(format->myHasStencil);
+    if (program == 0)
+        return false;
+
+    const GLuint sourceName = aSource.GetGLName();
+    auto source = std::find_if(myDepthCopySources.begin(), myDepthCopySources.end(),
+                               [sourceName](const DepthCopySource& aView) { return aView.myName == sourceName; });
+    if (source == myDepthCopySources.end())
+    {
+        DepthCopySource made;
+        made.myOwner = OwnerOf(aSource);
+        made.myName = sourceName;
+        const GLuint levels = std::max(1u, desc.myMipLevels);
+        const GLuint layers = std::max(1u, desc.myArraySize);
+        glGenTextures(1, &made.myDepthView);
+        glTextureView(made.myDepthView, GL_TEXTURE_2D_ARRAY, sourceName, format->myInternalFormat, 0, levels, 0, layers);
+        if (format->myHasStencil)
+        {
+            glGenTextures(1, &made.myStencilView);
+            glTextureView(made.myStencilView, GL_TEXTURE_2D_ARRAY, sourceName, format->myInternalFormat, 0, levels, 0,
+                          layers);
+            glTextureParameteri(made.myStencilView, GL_DEPTH_STENCIL_TEXTURE_MODE, GL_STENCIL_INDEX);
+        }
+        source = myDepthCopySources.insert(myDepthCopySources.end(), made);
+    }
+
+    glUseProgram(program);
+    glBindVertexArray(myDepthCopyVertexArray);
+    glBindTextureUnit(0, source->myDepthView);
+    glBindSampler(0, myDepthCopySampler);
+    if (source->myStencilView != 0)
+    {
+        glBindTextureUnit(1, source->myStencilView);
+        glBindSampler(1, myDepthCopySampler);
+    }
+    // Every texel written as it is: no test but always, no blending or culling, no offset.
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_DEPTH_CLAMP);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_ALWAYS);
+    glDepthMask(GL_TRUE);
+    if (source->myStencilView != 0)
+    {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFuncSeparate(GL_FRONT_AND_BACK, GL_ALWAYS, 0, 0xFF);
+        glStencilOpSeparate(GL_FRONT_AND_BACK, GL_REPLACE, GL_REPLACE, GL_REPLACE);
+        glStencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
+    }
+    else
+    {
+        glDisable(GL_STENCIL_TEST);
+    }
+    glDepthRangeIndexed(0, 0.0, 1.0);
+
+    const GLenum attachment = format->myHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+    bool drawn = true;
+    for (std::uint32_t level = 0; level < std::max(1u, desc.myMipLevels) && drawn; ++level)
+    {
+        const auto width = static_cast<GLfloat>(std::max(1u, desc.myWidth >> level));
+        const auto height = static_cast<GLfloat>(std::max(1u, desc.myHeight >> level));
+        glViewportIndexedf(0, 0.0f, 0.0f, width, height);
+        for (std::uint32_t layer = 0; layer < std::max(1u, desc.myArraySize); ++layer)
+        {
+            if (aDestination.GetGLTarget() == GL_TEXTURE_2D)
+                glNamedFramebufferTexture(myDepthCopyFramebuffer, attachment, aDestination.GetGLName(),
+                                          static_cast<GLint>(level));
+            else
+                glNamedFramebufferTextureLayer(myDepthCopyFramebuffer, attachment, aDestination.GetGLName(),
+                                               static_cast<GLint>(level), static_cast<GLint>(layer));
+            if (glCheckNamedFramebufferStatus(myDepthCopyFramebuffer, GL_DRAW_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            {
+                drawn = false;
+                break;
+            }
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myDepthCopyFramebuffer);
+            glProgramUniform2i(program, 0, static_cast<GLint>(layer), static_cast<GLint>(level));
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        }
+    }
+    // The attachment is let go, so a deleted destination is not kept alive by it.
+    glNamedFramebufferTexture(myDepthCopyFramebuffer, attachment, 0, 0);
+
+    glUseProgram(0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
+    glViewportIndexedf(0, myViewport[0], myViewport[1], myViewport[2], myViewport[3]);
+    glDepthRangeIndexed(0, myViewport[4], myViewport[5]);
+    myStatesDirty = true;
+    return drawn;
 }
 
 std::uint32_t RhiReplayer::GetPipeline()
@@ -630,6 +1020,9 @@ bool RhiReplayer::PrepareDraw()
     if (myTopology < 1 || myTopology > 5)
         return false;
 
+    // Before the states: a clear carried out now changes the write masks.
+    if (!myPendingClears.empty())
+        ResolveSampledTextures();
     if (myStatesDirty)
     {
         ApplyRasterizerState();

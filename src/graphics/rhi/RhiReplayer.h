@@ -4,8 +4,12 @@
 // programs read are resolved to GL bindings, with zero-filled stand-ins where D3D would read
 // zeros from an empty register or vertex slot. Framebuffers, vertex arrays and program
 // pipelines are made lazily and cached until an object they use is deleted.
+// A clear is kept pending until its target is next drawn to, read or copied: then the driver
+// folds it into the draws into that target (llvmpipe fills each tile as it starts it, or drops
+// the clear where an opaque draw covers the tile) instead of filling the whole target alone.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -44,6 +48,11 @@ public:
     void Forget(const RhiObject* anObject);
     // The timer a list's sections go to (the list's own name until its first mark); null for none.
     void SetTimer(RhiGpuTimer* aTimer) { myTimer = aTimer; }
+    // Carries out the pending clears: of every target, or of one (and its views). Anything that
+    // reads or writes a texture outside the lists (present, read-back, upload) does this first.
+    void ResolvePendingClears();
+    void ResolvePendingClear(const RhiTexture& aTexture);
+    std::size_t GetPendingClearCount() const { return myPendingClears.size(); }
 
 private:
     static constexpr int StageCount = 3; // vertex, pixel, geometry
@@ -70,6 +79,18 @@ private:
     // rasterizer threads, queued behind earlier work) instead of on this thread after waiting for
     // that work. False where a framebuffer cannot clear it alike; the caller clears the texture.
     bool ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDepth, const float* aColor, bool aHasStencil);
+    // Keeps the clear pending, or clears a target of the bound framebuffer in place. False where
+    // a framebuffer cannot clear the target alike; the caller clears it now.
+    bool DeferClear(const RhiTexture& aTarget, bool anIsDepth, const float* aColor, bool aHasStencil);
+    // Clears attachment 0-5 (colour) or 6 (depth) of the bound framebuffer.
+    void ClearBoundAttachment(std::uint32_t anAttachment, bool anIsDepth, const float* aColor, bool aHasStencil);
+    void ResolveBoundAttachments();
+    void ResolveSampledTextures();
+    // Copies a depth texture by a draw that writes each texel's depth (and stencil) into the same
+    // texel of the copy: queued like a draw, where a texture copy made llvmpipe wait for the work
+    // queued before it and copy on this thread while its rasterizer threads idled. False where
+    // the driver cannot (the caller copies the texture).
+    bool CopyDepthByDrawing(const RhiTexture& aSource, const RhiTexture& aDestination);
     void DrawPrepared(const RhiCommand& aCommand);
     bool PrepareDraw();
     void BindStageResources(const RhiShader& aShader, int aStage);
@@ -100,6 +121,40 @@ private:
 
     std::map<FramebufferKey, RhiFramebuffer> myFramebuffers;
     std::uint32_t myBoundFramebuffer = 0;
+    FramebufferKey myBoundKey{}; // the bound framebuffer's attachments
+    bool myBoundComplete = false;
+
+    // A clear not yet carried out, by the GL name its target and the target's views share.
+    struct PendingClear
+    {
+        const RhiTexture* myOwner = nullptr; // the texture that owns the GL name
+        std::uint32_t myName = 0;
+        bool myIsDepth = false;
+        bool myHasStencil = false;
+        std::array<float, 4> myColor{};
+    };
+    std::vector<PendingClear> myPendingClears;
+    std::vector<PendingClear>::iterator FindPendingClear(std::uint32_t aName);
+    void ResolveAlone(std::vector<PendingClear>::iterator aPending);
+
+    // The bound target's viewport and depth range, restored after a copy's draw.
+    std::array<float, 6> myViewport{};
+
+    // Views of a depth texture as a 2-D array, reading its depth and its stencil.
+    struct DepthCopySource
+    {
+        const RhiTexture* myOwner = nullptr;
+        std::uint32_t myName = 0;
+        std::uint32_t myDepthView = 0;
+        std::uint32_t myStencilView = 0;
+    };
+    std::vector<DepthCopySource> myDepthCopySources;
+    std::uint32_t myDepthCopyPrograms[2] = {0, 0}; // depth only, depth and stencil
+    bool myDepthCopyTried[2] = {false, false};
+    std::uint32_t myDepthCopyFramebuffer = 0;
+    std::uint32_t myDepthCopyVertexArray = 0;
+    std::uint32_t myDepthCopySampler = 0;
+    std::uint32_t GetDepthCopyProgram(bool aWithStencil);
     std::map<VertexArrayKey, std::uint32_t> myVertexArrays;
     std::map<PipelineKey, std::uint32_t> myPipelines;
 

@@ -18,6 +18,8 @@ protected:
     // Mip 0 of one slice as floats (RGBA, or one depth value per pixel).
     static std::vector<float> ReadFloats(const RhiTexture& aTexture, int aSlice, bool aDepth)
     {
+        // Clears the lists left pending are carried out before GL is read directly.
+        ourRhi->ProcessResourceQueue();
         const RhiTextureDesc& desc = aTexture.GetDesc();
         std::vector<float> values(static_cast<std::size_t>(desc.myWidth) * desc.myHeight * (aDepth ? 1 : 4));
         glGetTextureSubImage(aTexture.GetGLName(), 0, 0, 0, aSlice, static_cast<GLsizei>(desc.myWidth),
