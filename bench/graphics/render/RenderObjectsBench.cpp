@@ -6,13 +6,18 @@
 // 32 per model) in one run, so the growth from the smallest to the largest reads off directly.
 // BM_ReplayFrameClears replays the sixteen clears that start every frame, alone: filled by
 // llvmpipe's rasterizer threads, a frame's worth takes a few milliseconds; filled texture by
-// texture on the GL thread (a texture clear) it took a tenth of the main menu's frame.
+// texture on the GL thread (a texture clear) it took a tenth of the main menu's frame. Since
+// clears wait for their target's next use, it carries them out as Present would.
+// BM_ReplayFrame replays the whole frame of that scene: the objects, shadows and main lists (the
+// post chain with fog, bloom, tone mapping and FXAA), what Present carries out, waited for; the
+// clears folded into the draws that follow them and the depth copied by a draw show here.
 
 #include "GraphicsBenchSupport.h"
 
 #include "assets/AssetRegistry.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/Camera.h"
+#include "graphics/FrameRecorder.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
 #include "graphics/Material.h"
@@ -24,6 +29,7 @@
 #include "graphics/records/AnimationBuffer.h"
 #include "graphics/records/FrameRenderLists.h"
 #include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/RHI.h"
 #include "graphics/rhi/RhiCommand.h"
 
 #include <benchmark/benchmark.h>
@@ -353,10 +359,12 @@ void BM_ReplayFrameClears(benchmark::State& aState)
     engine.PrepareFrameCommandList(list);
     list.Finish();
     engine.ExecuteCommandList(list);
+    engine.GetRHI()->ProcessResourceQueue();
     glFinish();
     for (auto _ : aState)
     {
         engine.ExecuteCommandList(list);
+        engine.GetRHI()->ProcessResourceQueue();
         glFinish();
     }
     aState.counters["clears"] = static_cast<double>(std::count_if(
@@ -366,4 +374,47 @@ void BM_ReplayFrameClears(benchmark::State& aState)
         }));
 }
 BENCHMARK(BM_ReplayFrameClears)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole frame replayed: recorded once after a frame that drew the lights' static maps, then
+// executed list by list as the engine does, with what Present carries out, waited for.
+void BM_ReplayFrame(benchmark::State& aState)
+{
+    LargeFrame& frame = Frame();
+    if (!frame.IsReady())
+    {
+        aState.SkipWithError("the engine or the scene could not be made");
+        return;
+    }
+    GraphicsEngine& engine = *GraphicsEngine::Get();
+    engine.myDistanceFog = 1;
+    engine.myBloom = 1;
+    engine.myToneMapper = GraphicsEngine::ToneMapper::Lottes;
+    engine.myFXAA = GraphicsEngine::FXAAMode::On;
+    FrameRenderLists lists = frame.Lists();
+    GraphicsCommandList main;
+    GraphicsCommandList objects;
+    GraphicsCommandList shadows;
+    engine.CreateGraphicsCommandList("Main Command List", main);
+    engine.CreateGraphicsCommandList("Objects CommandList", objects);
+    engine.CreateGraphicsCommandList("Shadows CommandList", shadows);
+    const FrameCommandLists frameLists{main, objects, shadows};
+    auto execute = [&] {
+        engine.ExecuteCommandList(objects);
+        engine.ExecuteCommandList(shadows);
+        engine.ExecuteCommandList(main);
+        engine.GetRHI()->ProcessResourceQueue();
+        glFinish();
+    };
+    for (int recording = 0; recording < 2; ++recording)
+    {
+        FrameRecorder::Prepare(engine, frameLists);
+        FrameRecorder::RecordScene(engine, frameLists, FrameRecording{lists, 1.0f, 1.0f / 60.0f, {}}, nullptr);
+        main.Finish();
+        execute();
+    }
+    for (auto _ : aState)
+        execute();
+    aState.counters["draw_calls"] = static_cast<double>(CountDraws(objects) + CountDraws(shadows) + CountDraws(main));
+}
+BENCHMARK(BM_ReplayFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
