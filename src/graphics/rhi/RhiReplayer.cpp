@@ -553,26 +553,7 @@ bool RhiReplayer::ClearThroughFramebuffer(const RhiTexture& aTarget, bool anIsDe
         return false;
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, found->second.myName);
-    glDisable(GL_SCISSOR_TEST);
-    // Framebuffer clears obey the write masks the last pipeline state left; a clear writes all.
-    if (anIsDepth)
-    {
-        glDepthMask(GL_TRUE);
-        glStencilMaskSeparate(GL_FRONT_AND_BACK, 0xFF);
-        if (aHasStencil)
-            glClearBufferfi(GL_DEPTH_STENCIL, 0, 1.0f, 0);
-        else
-        {
-            const float depth = 1.0f;
-            glClearBufferfv(GL_DEPTH, 0, &depth);
-        }
-    }
-    else
-    {
-        glColorMaski(0, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearBufferfv(GL_COLOR, 0, aColor);
-    }
-    myStatesDirty = true;
+    ClearBoundAttachment(0, anIsDepth, aColor, aHasStencil);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, myBoundFramebuffer);
     return true;
 }
