@@ -1,7 +1,7 @@
 // The main list's effects on the lit picture: luminance, distance fog, bloom (with the previous
 // frame's bloom carried over), tone mapping, FXAA and the copy into the back buffer, or one of the
-// debug views in place of the last three. Every effect that changes "HDRBuffer" reads a copy of it
-// in "FullScreenBuffer": no draw reads the texture it writes.
+// debug views in place of the last three. Every effect that changes "HDRBuffer" reads it from
+// "FullScreenBuffer" (a copy, or the tone mapping FXAA follows): no draw reads the texture it writes.
 
 #include "graphics/GraphicsEngine.h"
 
@@ -166,20 +166,26 @@ void GraphicsEngine::Passes::RenderOutputView(GraphicsEngine& anEngine, Graphics
             break;
         }
         const PipelineStateObject* toneMapPSO = toneMapper != PsoSlot::Count ? anEngine.GetPSO(toneMapper) : nullptr;
+        const PipelineStateObject* fxaa = anEngine.GetPSO(PsoSlot::FXAA);
+        const bool antiAliases = anEngine.myFXAA == FXAAMode::On && fxaa;
+        // With FXAA to follow, tone mapping writes straight into "FullScreenBuffer", which is what
+        // FXAA's copy would have put there: both targets end as after the two copies, two
+        // full-screen passes fewer.
         if (toneMapPSO)
         {
             aList.MarkSection("Tone map");
-            CopyIntoTarget(anEngine, aList, *hdr, *full);
-            aList.SetRenderTarget(hdr, nullptr);
+            if (!antiAliases)
+                CopyIntoTarget(anEngine, aList, *hdr, *full);
+            aList.SetRenderTarget(antiAliases ? full : hdr, nullptr);
             aList.SetPSO(*toneMapPSO);
-            aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
+            aList.SetTexture(antiAliases ? hdr : full, 0, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
-        const PipelineStateObject* fxaa = anEngine.GetPSO(PsoSlot::FXAA);
-        if (anEngine.myFXAA == FXAAMode::On && fxaa)
+        if (antiAliases)
         {
             aList.MarkSection("FXAA");
-            CopyIntoTarget(anEngine, aList, *hdr, *full);
+            if (!toneMapPSO)
+                CopyIntoTarget(anEngine, aList, *hdr, *full);
             aList.SetRenderTarget(hdr, nullptr);
             aList.SetPSO(*fxaa);
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);

@@ -5,6 +5,7 @@
 
 #include "support/TestSupport.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -139,6 +140,61 @@ TEST_F(PostProcessPass, FXAARunsOnlyForTheValueOne)
     // Far from the edge nothing changes.
     EXPECT_EQ(on.GetPixel(2, 80), off.GetPixel(2, 80));
     EXPECT_EQ(on.GetPixel(150, 2), off.GetPixel(150, 2));
+}
+
+TEST_F(PostProcessPass, ToneMappingFeedsFXAAWithoutCopies)
+{
+    // Luminance, tone map, FXAA, the back buffer: with both effects on, tone mapping draws into
+    // "FullScreenBuffer" and FXAA reads it from there, so neither first copies "HDRBuffer".
+    const auto picture = DiagonalEdge();
+    Engine().myToneMapper = GraphicsEngine::ToneMapper::ACES;
+    Engine().myFXAA = GraphicsEngine::FXAAMode::On;
+    const FrameRenderLists lists = CameraOnly();
+    PrepareLitPicture(picture.get());
+    const std::vector<RhiCommand> commands = RecordAndRun(
+        [&lists](GraphicsCommandList& aList) { Engine().RenderEverythingElseTemp(aList, lists, 1.0f, 0.016f); },
+        false);
+    EXPECT_EQ(CountCommands(commands, RhiCommandType::Draw), 4u);
+    const PixelImage back = ReadBackBuffer();
+    const std::vector<Float4> full = ReadFloats(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen));
+    const std::vector<Float4> hdr = ReadFloats(*Engine().GetHDRBuffer());
+
+    // The same two effects drawn by hand, each from a copy as they were: the same targets'
+    // contents, within the copies' filtering.
+    PrepareLitPicture(picture.get());
+    Run([](GraphicsCommandList& aList) {
+        Texture* hdrBuffer = Engine().GetHDRBuffer();
+        Texture* fullBuffer = Engine().GetRenderTarget(RenderTargetSlot::FullScreen);
+        for (PsoSlot effect : {PsoSlot::TonemapACES, PsoSlot::FXAA})
+        {
+            aList.SetRenderTarget(fullBuffer, nullptr);
+            aList.SetPSO(*Engine().GetPSO(PsoSlot::Resample));
+            aList.SetTexture(hdrBuffer, 0, ShaderStageFlags::Pixel);
+            aList.Draw(4);
+            aList.SetRenderTarget(hdrBuffer, nullptr);
+            aList.SetPSO(*Engine().GetPSO(effect));
+            aList.SetTexture(fullBuffer, 0, ShaderStageFlags::Pixel);
+            aList.Draw(4);
+        }
+        aList.SetRenderTarget(Engine().GetBackBuffer(), nullptr);
+        aList.SetPSO(*Engine().GetPSO(PsoSlot::Resample));
+        aList.SetTexture(hdrBuffer, 0, ShaderStageFlags::Pixel);
+        aList.Draw(4);
+    });
+    EXPECT_LE(MaxDifference(back, ReadBackBuffer()), 1);
+    const std::vector<Float4> fullByHand = ReadFloats(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen));
+    const std::vector<Float4> hdrByHand = ReadFloats(*Engine().GetHDRBuffer());
+    float fullOff = 0.0f;
+    float hdrOff = 0.0f;
+    for (std::size_t i = 0; i < full.size(); ++i)
+    {
+        fullOff = std::max(fullOff, std::abs(full[i].x - fullByHand[i].x));
+        hdrOff = std::max(hdrOff, std::abs(hdr[i].x - hdrByHand[i].x));
+    }
+    EXPECT_LE(fullOff, 0.004f) << "\"FullScreenBuffer\" ends holding the tone-mapped picture";
+    EXPECT_LE(hdrOff, 0.004f) << "\"HDRBuffer\" ends holding the anti-aliased one";
+    EXPECT_GE(MaxDifference(back, Read(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen))), 16)
+        << "FXAA softened the tone-mapped edge";
 }
 
 TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
