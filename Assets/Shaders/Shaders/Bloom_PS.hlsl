@@ -1,6 +1,7 @@
 // Adds the bloom to the HDR picture (additive blend). t0 is this frame's bloom target (bright
-// pass plus its blur, see GaussianBlur.hlsli), t1 last frame's; a quarter of last frame's is
-// mixed in so that flickering highlights glow steadily.
+// pass plus its blur, see GaussianBlur.hlsli), at half size, so its filtered sample upsamples it;
+// t1 last frame's, at full size; a quarter of last frame's is mixed in so that flickering
+// highlights glow steadily.
 #include "../HLSLI/FullScreen.hlsli"
 #include "../HLSLI/Samplers.hlsli"
 

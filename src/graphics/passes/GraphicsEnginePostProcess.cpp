@@ -116,15 +116,16 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
         aList.ClearRenderTarget(*half);
         aList.ClearRenderTarget(*quarter2);
         CopyIntoTarget(anEngine, aList, *quarter, *half);
-        CopyIntoTarget(anEngine, aList, *half, *full);
+        // The composite samples the half-size bloom as a copy into "FullScreenBuffer" would, and
+        // the kept bloom is upsampled from it the same way: one full-screen copy fewer.
         if (fullScreenDraw(*hdr, PsoSlot::Bloom))
         {
-            aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
+            aList.SetTexture(half, 0, ShaderStageFlags::Pixel);
             aList.SetTexture(lastBloom, 1, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
         }
         // The only memory between frames: the next frame's composite reads it.
-        CopyIntoTarget(anEngine, aList, *full, *lastBloom);
+        CopyIntoTarget(anEngine, aList, *half, *lastBloom);
     }
 
     RenderOutputView(anEngine, aList, anEngine.myDebugRenderPass);

@@ -142,19 +142,54 @@ TEST_F(PostProcessPass, FXAARunsOnlyForTheValueOne)
     EXPECT_EQ(on.GetPixel(150, 2), off.GetPixel(150, 2));
 }
 
-TEST_F(PostProcessPass, ToneMappingFeedsFXAAWithoutCopies)
+TEST_F(PostProcessPass, EachEffectDrawsOnlyTheCopiesItNeeds)
 {
-    // Luminance, tone map, FXAA, the back buffer: with both effects on, tone mapping draws into
-    // "FullScreenBuffer" and FXAA reads it from there, so neither first copies "HDRBuffer".
+    // The luminance and the copy to the back buffer always; fog and a lone tone map or FXAA each
+    // after a copy of "HDRBuffer"; tone mapping followed by FXAA draws into "FullScreenBuffer"
+    // and FXAA reads it there; bloom's composite samples the half-size bloom, and the kept bloom
+    // is upsampled from it, with no full-size copy between.
+    struct Case
+    {
+        const char* myName;
+        GraphicsEngine::ToneMapper myToneMapper;
+        GraphicsEngine::FXAAMode myFXAA;
+        std::uint8_t myBloom;
+        std::uint8_t myFog;
+        std::size_t myDraws;
+    };
+    using Tone = GraphicsEngine::ToneMapper;
+    using AA = GraphicsEngine::FXAAMode;
+    const Case cases[] = {
+        {"nothing", Tone::None, AA::Off, 0, 0, 2},
+        {"tone map", Tone::ACES, AA::Off, 0, 0, 4},
+        {"FXAA", Tone::None, AA::On, 0, 0, 4},
+        {"tone map and FXAA", Tone::Lottes, AA::On, 0, 0, 4},
+        {"fog", Tone::None, AA::Off, 0, 1, 4},
+        {"bloom", Tone::None, AA::Off, 1, 0, 9},
+        {"everything", Tone::ACES, AA::On, 1, 1, 13},
+    };
+    const auto picture = BrightSquare(3.0f);
+    const FrameRenderLists lists = CameraOnly();
+    for (const Case& testCase : cases)
+    {
+        Engine().myToneMapper = testCase.myToneMapper;
+        Engine().myFXAA = testCase.myFXAA;
+        Engine().myBloom = testCase.myBloom;
+        Engine().myDistanceFog = testCase.myFog;
+        PrepareLitPicture(picture.get());
+        const std::vector<RhiCommand> commands = RecordAndRun(
+            [&lists](GraphicsCommandList& aList) { Engine().RenderEverythingElseTemp(aList, lists, 1.0f, 0.016f); },
+            false);
+        EXPECT_EQ(CountCommands(commands, RhiCommandType::Draw), testCase.myDraws) << testCase.myName;
+    }
+}
+
+TEST_F(PostProcessPass, ToneMappingFeedsFXAAAsTheCopiesDid)
+{
     const auto picture = DiagonalEdge();
     Engine().myToneMapper = GraphicsEngine::ToneMapper::ACES;
     Engine().myFXAA = GraphicsEngine::FXAAMode::On;
-    const FrameRenderLists lists = CameraOnly();
-    PrepareLitPicture(picture.get());
-    const std::vector<RhiCommand> commands = RecordAndRun(
-        [&lists](GraphicsCommandList& aList) { Engine().RenderEverythingElseTemp(aList, lists, 1.0f, 0.016f); },
-        false);
-    EXPECT_EQ(CountCommands(commands, RhiCommandType::Draw), 4u);
+    RunForwardPass(picture.get());
     const PixelImage back = ReadBackBuffer();
     const std::vector<Float4> full = ReadFloats(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen));
     const std::vector<Float4> hdr = ReadFloats(*Engine().GetHDRBuffer());
@@ -258,6 +293,32 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
     EXPECT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 10);
     EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(5, 5), 0), 0);
     EXPECT_LT(ReadFloats(lastBloom)[centre].x, 0.01f) << "this frame's (black) bloom replaced the kept one";
+}
+
+TEST_F(PostProcessPass, TheKeptBloomIsTheHalfSizeBloomUpsampled)
+{
+    Engine().myBloom = 1;
+    RunForwardPass(BrightSquare(3.0f).get());
+    const std::vector<Float4> kept = ReadFloats(*Engine().GetRenderTarget(RenderTargetSlot::LastFrameBloom));
+
+    // The half-size bloom is still there: copied up through "FullScreenBuffer", as it was.
+    Run([](GraphicsCommandList& aList) {
+        aList.SetRenderTarget(Engine().GetRenderTarget(RenderTargetSlot::FullScreen), nullptr);
+        aList.SetPSO(*Engine().GetPSO(PsoSlot::Resample));
+        aList.SetTexture(Engine().GetRenderTarget(RenderTargetSlot::HalfScreen), 0, ShaderStageFlags::Pixel);
+        aList.Draw(4);
+    });
+    const std::vector<Float4> upsampled = ReadFloats(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen));
+    ASSERT_EQ(kept.size(), upsampled.size());
+    float largest = 0.0f;
+    float off = 0.0f;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+    {
+        largest = std::max(largest, kept[i].x);
+        off = std::max(off, std::abs(kept[i].x - upsampled[i].x));
+    }
+    EXPECT_GT(largest, 0.5f) << "the bright square blooms";
+    EXPECT_LE(off, largest / 512.0f);
 }
 
 TEST_F(PostProcessPass, ADebugViewSkipsToneMappingAndFXAAAndElevenDrawsNothing)
