@@ -100,6 +100,9 @@ enum class PsoSlot : std::uint8_t
     Video,
     DebugLines,
     PlayerSeeThrough,
+    // Two-target forms of passes whose output a copy would otherwise carry on.
+    LuminanceAndCopy,
+    FXAABackBuffer,
     Count,
 };
 

@@ -36,7 +36,7 @@ using Logger::LogLevel;
 
 namespace
 {
-constexpr std::array<const char*, 36> ShaderNames = {
+constexpr std::array<const char*, 38> ShaderNames = {
     "FullTexture_VS",
     "Shadow_GS",
     "Environment_PS",
@@ -73,6 +73,8 @@ constexpr std::array<const char*, 36> ShaderNames = {
     "Debug_Lines_GS",
     "Debug_Lines_PS",
     "PlayerSeeThrough_PS",
+    "LuminanceAndCopy_PS",
+    "FXAA_BackBuffer_PS",
 };
 
 struct ConstantBufferSpec
@@ -149,7 +151,7 @@ const std::array<PsoSpec, 4> OverridePsos = {{
      RasterizerState::FillWireCullNone},
 }};
 
-const std::array<PsoSpec, 29> FramePsos = {{
+const std::array<PsoSpec, 31> FramePsos = {{
     {PsoSlot::DeferredAmbientLight, "DeferredAmbientLightPSO", "FullTexture_VS", "", "Deferred_AmbientLight_PS", Strip,
      Opaque, WhereDrawn},
     {PsoSlot::DeferredDirectionalLight, "DeferredDirectionalLightPSO", "FullTexture_VS", "",
@@ -195,6 +197,8 @@ const std::array<PsoSpec, 29> FramePsos = {{
     {PsoSlot::DebugLines, "Debug_Lines_PSO", "Debug_Lines_VS", "Debug_Lines_GS", "Debug_Lines_PS",
      PrimitiveTopology::LineList},
     {PsoSlot::PlayerSeeThrough, "PlayerSeeThroughPSO", "", "", "PlayerSeeThrough_PS", Strip, BlendMode::Alpha, ReadOnly},
+    {PsoSlot::LuminanceAndCopy, "LuminanceAndCopyPSO", "FullTexture_VS", "", "LuminanceAndCopy_PS", Strip},
+    {PsoSlot::FXAABackBuffer, "FXAABackBufferPSO", "FullTexture_VS", "", "FXAA_BackBuffer_PS", Strip, Opaque, ReadOnly},
 }};
 
 using ShaderMap = std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>;

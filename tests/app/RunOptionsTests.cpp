@@ -303,7 +303,7 @@ TEST_F(RunOptionHooksInGame, GpuTimesNameTheSplashAndTheMenuPassesEverySixtyFram
     EXPECT_EQ(first.find("  GBuffer "), std::string::npos) << first;
     const std::string last = printed.substr(second);
     for (const char* pass : {"  Present ", "  Frame clears ", "  GBuffer ", "  Ambient light ", "  Luminance ",
-                             "  Tone map ", "  Copy to back buffer ", "  Text "})
+                             "  Tone map ", "  FXAA ", "  Text "})
         EXPECT_NE(last.find(pass), std::string::npos) << pass << " missing from\n" << last;
     // The shares add up to the whole.
     double shares = 0.0;

@@ -82,7 +82,7 @@ TEST_F(GraphicsEngineInitialize, MakesEverySharedResourceOfTheFrame)
 
     for (std::size_t slot = 0; slot < static_cast<std::size_t>(PsoSlot::Count); ++slot)
         EXPECT_NE(Engine().GetPSO(static_cast<PsoSlot>(slot)), nullptr) << "PSO slot " << slot;
-    EXPECT_EQ(static_cast<std::size_t>(PsoSlot::Count), 33u);
+    EXPECT_EQ(static_cast<std::size_t>(PsoSlot::Count), 35u);
 
     const std::pair<const char*, std::uint64_t> buffers[] = {
         {"Frame Buffer", 176},      {"Object Buffer", 160},   {"Animation Buffer", 8192}, {"Material Buffer", 128},

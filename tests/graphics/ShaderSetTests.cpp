@@ -50,6 +50,7 @@ const ShaderRegisters ourTable[] = {
     {"Effects_PS", ShaderType::Pixel, {}, {3}, {}},
     // Main list: post-processing.
     {"Luminance_PS", ShaderType::Pixel, {}, {0}, {3}},
+    {"LuminanceAndCopy_PS", ShaderType::Pixel, {}, {0}, {3, 5}},
     {"DistanceFog_PS", ShaderType::Pixel, {0, 9}, {0, 1}, {3}},
     {"GaussianBlur_Horizontal_PS", ShaderType::Pixel, {}, {0}, {3}},
     {"GaussianBlur_Vertical_PS", ShaderType::Pixel, {}, {0}, {3}},
@@ -59,6 +60,7 @@ const ShaderRegisters ourTable[] = {
     {"Tonemap_Lottes_PS", ShaderType::Pixel, {}, {0}, {3}},
     {"Tonemap_Linear_PS", ShaderType::Pixel, {}, {0}, {3}},
     {"FXAA_PS", ShaderType::Pixel, {}, {0}, {5}},
+    {"FXAA_BackBuffer_PS", ShaderType::Pixel, {}, {0}, {5}},
     // Debug views: GBuffer at t0-t5, "SSAOBuffer" at t16.
     {"RenderPass_Albedo_PS", ShaderType::Pixel, {}, {0}, {}},
     {"RenderPass_Rougness_PS", ShaderType::Pixel, {}, {2}, {}},

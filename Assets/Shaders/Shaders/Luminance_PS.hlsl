@@ -1,20 +1,7 @@
-// The bloom's bright pass: what lies above the threshold of luminance, scaled by how far above it.
-#include "../HLSLI/Common.hlsli"
-#include "../HLSLI/FullScreen.hlsli"
-#include "../HLSLI/Samplers.hlsli"
-
-Texture2D HDRTexture : register(t0);
-
-static const float BLOOM_THRESHOLD = 1.0f; // linear luminance
-static const float BLOOM_KNEE = 0.5f;      // soft transition width below the threshold
+// The luminance pass: the bloom's bright pass of t0 (see Luminance.hlsli).
+#include "../HLSLI/Luminance.hlsli"
 
 float4 main(FullScreenToPixel input) : SV_Target
 {
-    const float3 color = max(HDRTexture.Sample(PointClamp, input.UV).rgb, 0.0f);
-    const float luminance = Luminance(color);
-    // Soft knee: 0 below threshold − knee, quadratic up to the threshold, linear above.
-    const float soft = clamp(luminance - BLOOM_THRESHOLD + BLOOM_KNEE, 0.0f, 2.0f * BLOOM_KNEE);
-    const float contribution = max(soft * soft / (4.0f * BLOOM_KNEE), luminance - BLOOM_THRESHOLD);
-    const float scale = contribution / max(luminance, EPSILON);
-    return float4(color * scale, 1.0f);
+    return BrightPass(input.UV);
 }

@@ -12,6 +12,9 @@
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/Texture.h"
 
+#include <array>
+#include <span>
+
 using Logger::LogLevel;
 
 using namespace GraphicsEngineInternal;
@@ -75,21 +78,33 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
         return true;
     };
 
-    // Luminance comes from the lit picture before fog and bloom change it.
+    // Luminance comes from the lit picture before fog and bloom change it. With fog to follow, the
+    // same draw also makes the fog's copy of "HDRBuffer", one full-screen pass fewer.
     aList.MarkSection("Luminance");
-    if (fullScreenDraw(*luminance, PsoSlot::Luminance))
+    const bool fogs = anEngine.myDistanceFog != 0;
+    const PipelineStateObject* luminanceAndCopy = fogs ? anEngine.GetPSO(PsoSlot::LuminanceAndCopy) : nullptr;
+    if (luminanceAndCopy)
+    {
+        const std::array<const Texture*, 2> targets = {luminance, full};
+        aList.SetRenderTargets(targets, nullptr);
+        aList.SetPSO(*luminanceAndCopy);
+        aList.SetTexture(hdr, 0, ShaderStageFlags::Pixel);
+        aList.Draw(FullScreenVertexCount);
+    }
+    else if (fullScreenDraw(*luminance, PsoSlot::Luminance))
     {
         aList.SetTexture(hdr, 0, ShaderStageFlags::Pixel);
         aList.Draw(FullScreenVertexCount);
     }
 
-    if (anEngine.myDistanceFog != 0)
+    if (fogs)
     {
         aList.MarkSection("Distance fog");
         const std::array<float, 8> fog = anEngine.GetDistanceFogBufferData();
         anEngine.UpdateConstantBuffer(aList, DistanceFogBufferSlot, fog.data(), sizeof(fog), DistanceFogBufferRegister,
                                       ShaderStageFlags::Pixel);
-        CopyIntoTarget(anEngine, aList, *hdr, *full);
+        if (!luminanceAndCopy)
+            CopyIntoTarget(anEngine, aList, *hdr, *full);
         if (fullScreenDraw(*hdr, PsoSlot::DistanceFog))
         {
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
@@ -187,10 +202,17 @@ void GraphicsEngine::Passes::RenderOutputView(GraphicsEngine& anEngine, Graphics
             aList.MarkSection("FXAA");
             if (!toneMapPSO)
                 CopyIntoTarget(anEngine, aList, *hdr, *full);
-            aList.SetRenderTarget(hdr, nullptr);
-            aList.SetPSO(*fxaa);
+            // The two-target form writes the back buffer too, in place of the copy after it; a
+            // back buffer of another size takes the scaling copy.
+            const PipelineStateObject* fxaaBoth =
+                back->GetSize() == hdr->GetSize() ? anEngine.GetPSO(PsoSlot::FXAABackBuffer) : nullptr;
+            const std::array<const Texture*, 2> targets = {hdr, back};
+            aList.SetRenderTargets(std::span(targets).first(fxaaBoth ? 2 : 1), nullptr);
+            aList.SetPSO(fxaaBoth ? *fxaaBoth : *fxaa);
             aList.SetTexture(full, 0, ShaderStageFlags::Pixel);
             aList.Draw(FullScreenVertexCount);
+            if (fxaaBoth)
+                return;
         }
         aList.MarkSection("Copy to back buffer");
         CopyIntoTarget(anEngine, aList, *hdr, *back);

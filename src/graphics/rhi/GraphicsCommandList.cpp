@@ -125,15 +125,24 @@ void GraphicsCommandList::ClearGBuffer(const GBuffer& aGBuffer)
 
 void GraphicsCommandList::SetRenderTarget(const Texture* aColor, const Texture* aDepth)
 {
+    SetRenderTargets(std::span<const Texture* const>(&aColor, 1), aDepth);
+}
+
+void GraphicsCommandList::SetRenderTargets(std::span<const Texture* const> someColors, const Texture* aDepth)
+{
+    VIMO_ASSERT(!someColors.empty() && someColors.size() <= GBuffer::ChannelCount, "One to six colour targets.");
+    someColors = someColors.first(std::min<std::size_t>(someColors.size(), GBuffer::ChannelCount));
     RhiCommand& command = Push(RhiCommandType::SetRenderTargets);
-    command.myCount = 1;
-    if (aColor)
-        SetViewportFloats(command, aColor->myViewport);
+    command.myCount = static_cast<std::uint16_t>(someColors.size());
+    const Texture* first = someColors.empty() ? nullptr : someColors.front();
+    if (first)
+        SetViewportFloats(command, first->myViewport);
     else if (aDepth)
         SetViewportFloats(command, aDepth->myViewport);
     else
         SetViewportFloats(command, Viewport{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
-    myRefs.push_back(aColor ? aColor->myRenderTargetView : nullptr);
+    for (const Texture* color : someColors)
+        myRefs.push_back(color ? color->myRenderTargetView : nullptr);
     myRefs.push_back(aDepth ? aDepth->myDepthStencilView : nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 class Texture;
@@ -50,6 +51,8 @@ public:
     void ClearDepthStencil(const Texture& aTexture);
     void ClearGBuffer(const GBuffer& aGBuffer);
     void SetRenderTarget(const Texture* aColor, const Texture* aDepth);
+    // Up to six colour targets drawn at once (SV_Target0 onward), at the first one's viewport.
+    void SetRenderTargets(std::span<const Texture* const> someColors, const Texture* aDepth);
     void SetGBufferRenderTargets(const GBuffer* aGBuffer, const Texture* aDepth);
 
     void SetGBufferShaderResources(const GBuffer& aGBuffer, unsigned aStartSlot, std::uint32_t aStages);

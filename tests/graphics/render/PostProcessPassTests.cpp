@@ -144,10 +144,10 @@ TEST_F(PostProcessPass, FXAARunsOnlyForTheValueOne)
 
 TEST_F(PostProcessPass, EachEffectDrawsOnlyTheCopiesItNeeds)
 {
-    // The luminance and the copy to the back buffer always; fog and a lone tone map or FXAA each
-    // after a copy of "HDRBuffer"; tone mapping followed by FXAA draws into "FullScreenBuffer"
-    // and FXAA reads it there; bloom's composite samples the half-size bloom, and the kept bloom
-    // is upsampled from it, with no full-size copy between.
+    // The luminance always, and with fog it also makes the fog's copy of "HDRBuffer"; a lone tone
+    // map after a copy; tone mapping followed by FXAA draws into "FullScreenBuffer" and FXAA reads
+    // it there; FXAA also fills the back buffer, which otherwise takes a copy; bloom's composite
+    // samples the half-size bloom, and the kept bloom is upsampled from it.
     struct Case
     {
         const char* myName;
@@ -162,11 +162,11 @@ TEST_F(PostProcessPass, EachEffectDrawsOnlyTheCopiesItNeeds)
     const Case cases[] = {
         {"nothing", Tone::None, AA::Off, 0, 0, 2},
         {"tone map", Tone::ACES, AA::Off, 0, 0, 4},
-        {"FXAA", Tone::None, AA::On, 0, 0, 4},
-        {"tone map and FXAA", Tone::Lottes, AA::On, 0, 0, 4},
-        {"fog", Tone::None, AA::Off, 0, 1, 4},
+        {"FXAA", Tone::None, AA::On, 0, 0, 3},
+        {"tone map and FXAA", Tone::Lottes, AA::On, 0, 0, 3},
+        {"fog", Tone::None, AA::Off, 0, 1, 3},
         {"bloom", Tone::None, AA::Off, 1, 0, 9},
-        {"everything", Tone::ACES, AA::On, 1, 1, 13},
+        {"everything", Tone::ACES, AA::On, 1, 1, 11},
     };
     const auto picture = BrightSquare(3.0f);
     const FrameRenderLists lists = CameraOnly();
@@ -230,6 +230,43 @@ TEST_F(PostProcessPass, ToneMappingFeedsFXAAAsTheCopiesDid)
     EXPECT_LE(hdrOff, 0.004f) << "\"HDRBuffer\" ends holding the anti-aliased one";
     EXPECT_GE(MaxDifference(back, Read(*Engine().GetRenderTarget(RenderTargetSlot::FullScreen))), 16)
         << "FXAA softened the tone-mapped edge";
+}
+
+TEST_F(PostProcessPass, WithFogTheLuminanceDrawMakesTheSameLuminanceAndCopyAsTwoDraws)
+{
+    const auto picture = Gradient();
+    Engine().SetDistanceFog({1.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
+    Engine().myDistanceFog = 1;
+    RunForwardPass(picture.get());
+    Texture& luminance = *Engine().GetRenderTarget(RenderTargetSlot::Luminance);
+    Texture& full = *Engine().GetRenderTarget(RenderTargetSlot::FullScreen);
+    const std::vector<Float4> luminanceInPass = ReadFloats(luminance);
+    const std::vector<Float4> copyInPass = ReadFloats(full);
+
+    PrepareLitPicture(picture.get());
+    Run([&](GraphicsCommandList& aList) {
+        for (const auto& [target, pso] : {std::pair{&luminance, PsoSlot::Luminance}, std::pair{&full, PsoSlot::Resample}})
+        {
+            aList.SetRenderTarget(target, nullptr);
+            aList.SetPSO(*Engine().GetPSO(pso));
+            aList.SetTexture(Engine().GetHDRBuffer(), 0, ShaderStageFlags::Pixel);
+            aList.Draw(4);
+        }
+    });
+    const std::vector<Float4> luminanceByHand = ReadFloats(luminance);
+    const std::vector<Float4> copyByHand = ReadFloats(full);
+    ASSERT_EQ(luminanceInPass.size(), luminanceByHand.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < luminanceInPass.size(); ++i)
+    {
+        const auto same = [](const Float4& a, const Float4& b) {
+            return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w;
+        };
+        differing += same(luminanceInPass[i], luminanceByHand[i]) && same(copyInPass[i], copyByHand[i]) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0u) << "bit for bit";
+    EXPECT_GT(copyByHand[45 * Width + 80].x, 0.4f) << "the copy holds the picture, not the fog";
+    Engine().SetDistanceFog({0.0f, 0.0f, 0.0f}, 1.0f, 0.0f, 1.0f);
 }
 
 TEST_F(PostProcessPass, FogColoursTheFarPictureButTheLuminanceIsTakenBeforeIt)
