@@ -160,12 +160,9 @@ TEST_F(PostProcessPass, EachEffectDrawsOnlyTheCopiesItNeeds)
     using Tone = GraphicsEngine::ToneMapper;
     using AA = GraphicsEngine::FXAAMode;
     const Case cases[] = {
-        {"nothing", Tone::None, AA::Off, 0, 0, 2},
-        {"tone map", Tone::ACES, AA::Off, 0, 0, 4},
-        {"FXAA", Tone::None, AA::On, 0, 0, 3},
-        {"tone map and FXAA", Tone::Lottes, AA::On, 0, 0, 3},
-        {"fog", Tone::None, AA::Off, 0, 1, 3},
-        {"bloom", Tone::None, AA::Off, 1, 0, 9},
+        {"nothing", Tone::None, AA::Off, 0, 0, 2},    {"tone map", Tone::ACES, AA::Off, 0, 0, 4},
+        {"FXAA", Tone::None, AA::On, 0, 0, 3},        {"tone map and FXAA", Tone::Lottes, AA::On, 0, 0, 3},
+        {"fog", Tone::None, AA::Off, 0, 1, 3},        {"bloom", Tone::None, AA::Off, 1, 0, 9},
         {"everything", Tone::ACES, AA::On, 1, 1, 11},
     };
     const auto picture = BrightSquare(3.0f);
@@ -245,7 +242,8 @@ TEST_F(PostProcessPass, WithFogTheLuminanceDrawMakesTheSameLuminanceAndCopyAsTwo
 
     PrepareLitPicture(picture.get());
     Run([&](GraphicsCommandList& aList) {
-        for (const auto& [target, pso] : {std::pair{&luminance, PsoSlot::Luminance}, std::pair{&full, PsoSlot::Resample}})
+        for (const auto& [target, pso] :
+             {std::pair{&luminance, PsoSlot::Luminance}, std::pair{&full, PsoSlot::Resample}})
         {
             aList.SetRenderTarget(target, nullptr);
             aList.SetPSO(*Engine().GetPSO(pso));

@@ -10,13 +10,6 @@ using namespace RhiTest;
 
 namespace
 {
-// Each pixel of the target takes the same texel of t0 (both the size of the back buffer).
-const char* const PendingClearFetchShader = R"(#version 450
-layout(binding = 0) uniform sampler2D Texture0;
-layout(location = 0) out vec4 outColor;
-void main() { outColor = texelFetch(Texture0, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 class PendingClearTest : public RhiSuite
 {
 protected:
@@ -60,9 +53,8 @@ protected:
     // Draws the target into the back buffer, texel for texel, and reads the back buffer.
     PixelImage SampleTargetIntoBackBuffer()
     {
-        PipelineStateObject fetch = MakeRectPSO("FetchPSO", PendingClearFetchShader);
-        fetch.myPixelShader =
-            MakeShader("FetchPS", RhiShaderStage::Pixel, PendingClearFetchShader, {}, {{"Texture0", 0, 0}});
+        PipelineStateObject fetch = MakeRectPSO("FetchPSO", FetchPixelShader);
+        fetch.myPixelShader = MakeShader("FetchPS", RhiShaderStage::Pixel, FetchPixelShader, {}, {{"Texture0", 0, 0}});
         Run([&](GraphicsCommandList& aList) {
             aList.SetRenderTarget(&BackBuffer(), nullptr);
             aList.SetTexture(myTarget.get(), 0, ShaderStageFlags::Pixel);

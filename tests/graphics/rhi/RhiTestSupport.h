@@ -77,6 +77,13 @@ layout(location = 0) out vec4 outColor;
 void main() { outColor = vec4(0.0, 0.0, 1.0, 1.0); }
 )";
 
+// Texel (x, y) of t0 into pixel (x, y) of the target.
+inline const char* const FetchPixelShader = R"(#version 450
+layout(binding = 0) uniform sampler2D Texture0;
+layout(location = 0) out vec4 outColor;
+void main() { outColor = texelFetch(Texture0, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 // Samples t0 with s0 at the pixel's place in the target.
 inline const char* const TexturePixelShader = R"(#version 450
 layout(binding = 0) uniform sampler2D Texture0;

@@ -21,13 +21,6 @@ using BlockReference::Texel;
 
 namespace
 {
-// Texel (x, y) of t0 into pixel (x, y) of the target.
-const char* const FetchPixelShader = R"(#version 450
-layout(binding = 0) uniform sampler2D Texture0;
-layout(location = 0) out vec4 outColor;
-void main() { outColor = texelFetch(Texture0, ivec2(gl_FragCoord.xy), 0); }
-)";
-
 using Bytes = std::vector<std::uint8_t>;
 using BlockDecoder = std::function<Block(const std::uint8_t*)>;
 
