@@ -132,15 +132,8 @@ void GraphicsCommandList::SetRenderTargets(std::span<const Texture* const> someC
 {
     VIMO_ASSERT(!someColors.empty() && someColors.size() <= GBuffer::ChannelCount, "One to six colour targets.");
     someColors = someColors.first(std::min<std::size_t>(someColors.size(), GBuffer::ChannelCount));
-    RhiCommand& command = Push(RhiCommandType::SetRenderTargets);
-    command.myCount = static_cast<std::uint16_t>(someColors.size());
     const Texture* first = someColors.empty() ? nullptr : someColors.front();
-    if (first)
-        SetViewportFloats(command, first->myViewport);
-    else if (aDepth)
-        SetViewportFloats(command, aDepth->myViewport);
-    else
-        SetViewportFloats(command, Viewport{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
+    PushRenderTargets(someColors.size(), first ? &first->myViewport : nullptr, aDepth);
     for (const Texture* color : someColors)
         myRefs.push_back(color ? color->myRenderTargetView : nullptr);
     myRefs.push_back(aDepth ? aDepth->myDepthStencilView : nullptr);
@@ -148,17 +141,23 @@ void GraphicsCommandList::SetRenderTargets(std::span<const Texture* const> someC
 
 void GraphicsCommandList::SetGBufferRenderTargets(const GBuffer* aGBuffer, const Texture* aDepth)
 {
+    PushRenderTargets(GBuffer::ChannelCount, aGBuffer ? &aGBuffer->myViewport : nullptr, aDepth);
+    for (std::size_t i = 0; i < GBuffer::ChannelCount; ++i)
+        myRefs.push_back(aGBuffer ? aGBuffer->myChannels[i].myRenderTargetView : nullptr);
+    myRefs.push_back(aDepth ? aDepth->myDepthStencilView : nullptr);
+}
+
+void GraphicsCommandList::PushRenderTargets(std::size_t aColorCount, const Viewport* aColorViewport,
+                                            const Texture* aDepth)
+{
     RhiCommand& command = Push(RhiCommandType::SetRenderTargets);
-    command.myCount = static_cast<std::uint16_t>(GBuffer::ChannelCount);
-    if (aGBuffer)
-        SetViewportFloats(command, aGBuffer->myViewport);
+    command.myCount = static_cast<std::uint16_t>(aColorCount);
+    if (aColorViewport)
+        SetViewportFloats(command, *aColorViewport);
     else if (aDepth)
         SetViewportFloats(command, aDepth->myViewport);
     else
         SetViewportFloats(command, Viewport{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
-    for (std::size_t i = 0; i < GBuffer::ChannelCount; ++i)
-        myRefs.push_back(aGBuffer ? aGBuffer->myChannels[i].myRenderTargetView : nullptr);
-    myRefs.push_back(aDepth ? aDepth->myDepthStencilView : nullptr);
 }
 
 void GraphicsCommandList::SetGBufferShaderResources(const GBuffer& aGBuffer, unsigned aStartSlot, std::uint32_t aStages)

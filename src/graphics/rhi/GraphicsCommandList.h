@@ -17,6 +17,7 @@ class Texture;
 class GBuffer;
 class GPUBuffer;
 class Sampler;
+struct Viewport;
 
 // Stage bits of binding operations.
 namespace ShaderStageFlags
@@ -91,6 +92,8 @@ public:
 
 private:
     RhiCommand& Push(RhiCommandType aType);
+    // The target command for aColorCount colours, at aColorViewport, else the depth's, else empty.
+    void PushRenderTargets(std::size_t aColorCount, const Viewport* aColorViewport, const Texture* aDepth);
     void AssertRecording() const;
 
     inline static std::atomic<bool> ourSectionsMarked{false};
