@@ -118,8 +118,8 @@ void EngineFrame(benchmark::State& aState)
         const auto updateEnd = std::chrono::steady_clock::now();
         Engine::Render();
         aState.PauseTiming();
-        mainThreadSeconds += std::chrono::duration<double>(updateEnd - updateStart).count() +
-                             EngineState::Get()->myLastRecordSeconds;
+        mainThreadSeconds +=
+            std::chrono::duration<double>(updateEnd - updateStart).count() + EngineState::Get()->myLastRecordSeconds;
         aState.ResumeTiming();
     }
     renderData.SetCamera(nullptr);

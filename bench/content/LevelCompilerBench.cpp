@@ -40,8 +40,8 @@ void CompileAllLevelsToBytes(benchmark::State& aState)
         std::size_t bytes = 0;
         for (const char* name : {"Level1", "Level2", "Level3"})
         {
-            for (const auto& file : LevelCompiler::OutputFiles(
-                     LevelCompiler::CompileFile(ourAssets / "Levels" / (std::string(name) + ".level.json"), {ourAssets})))
+            for (const auto& file : LevelCompiler::OutputFiles(LevelCompiler::CompileFile(
+                     ourAssets / "Levels" / (std::string(name) + ".level.json"), {ourAssets})))
                 bytes += file.second.size();
         }
         benchmark::DoNotOptimize(bytes);

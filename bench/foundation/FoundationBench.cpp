@@ -2,8 +2,8 @@
 
 #include "foundation/Event.h"
 #include "foundation/FoundationLogCategories.h"
-#include "foundation/SceneLogCategories.h"
 #include "foundation/LogManager.h"
+#include "foundation/SceneLogCategories.h"
 #include "foundation/StringHash.h"
 
 #include <benchmark/benchmark.h>
@@ -57,9 +57,9 @@ void BM_EventDelivery(benchmark::State& aState)
                 benchmark::DoNotOptimize(event.myId);
     }
     aState.SetItemsProcessed(static_cast<std::int64_t>(aState.iterations()) * eventsPerFrame * aState.range(0));
-    aState.counters["ns_per_delivery"] = benchmark::Counter(
-        static_cast<double>(aState.iterations()) * eventsPerFrame * static_cast<double>(aState.range(0)),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    aState.counters["ns_per_delivery"] = benchmark::Counter(static_cast<double>(aState.iterations()) * eventsPerFrame *
+                                                                static_cast<double>(aState.range(0)),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EventDelivery)->Arg(1)->Arg(100);
 
@@ -110,8 +110,8 @@ void BM_EventRingAnchor(benchmark::State& aState)
             benchmark::DoNotOptimize(event.myId);
     }
     aState.SetItemsProcessed(static_cast<std::int64_t>(aState.iterations()) * eventsPerFrame);
-    aState.counters["ns_per_delivery"] = benchmark::Counter(
-        static_cast<double>(aState.iterations()) * eventsPerFrame, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    aState.counters["ns_per_delivery"] = benchmark::Counter(static_cast<double>(aState.iterations()) * eventsPerFrame,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EventRingAnchor);
 

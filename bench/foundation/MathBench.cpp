@@ -17,8 +17,8 @@ std::array<Matrix4x4<float>, 8> MakeMatrices()
     for (std::size_t i = 0; i < matrices.size(); ++i)
     {
         const float f = static_cast<float>(i);
-        matrices[i] = Matrix4x4<float>::CreateFromTRS({f, 2.0f * f, -f}, Quaternion::CreateFromEuler({0.1f * f, 0.2f, -0.3f * f}),
-                                                      {1.0f + 0.1f * f, 1.0f, 2.0f});
+        matrices[i] = Matrix4x4<float>::CreateFromTRS(
+            {f, 2.0f * f, -f}, Quaternion::CreateFromEuler({0.1f * f, 0.2f, -0.3f * f}), {1.0f + 0.1f * f, 1.0f, 2.0f});
     }
     return matrices;
 }

@@ -29,8 +29,8 @@ void PoolThroughputAllWorkersBusy(benchmark::State& aState)
 {
     constexpr int kBatch = 1000;
     // 0 stands for one worker per hardware thread.
-    const unsigned int workers = aState.range(0) == 0 ? ThreadPool::GetDefaultThreadCount()
-                                                      : static_cast<unsigned int>(aState.range(0));
+    const unsigned int workers =
+        aState.range(0) == 0 ? ThreadPool::GetDefaultThreadCount() : static_cast<unsigned int>(aState.range(0));
     ThreadPool pool(workers);
     std::vector<Task<int>> tasks(kBatch);
     for (auto _ : aState)

@@ -152,7 +152,8 @@ void LoadingFramesWhileALevelBuilds(benchmark::State& aState)
         manager->Push(std::make_unique<BenchLoading>(true));
         aState.ResumeTiming();
 
-        while (manager->GetStackSize() == 0 || manager->GetScene(manager->GetStackSize() - 1)->GetName() != "BenchLevel")
+        while (manager->GetStackSize() == 0 ||
+               manager->GetScene(manager->GetStackSize() - 1)->GetName() != "BenchLevel")
             times.Measure([&] { Frame(*manager); });
 
         aState.PauseTiming();

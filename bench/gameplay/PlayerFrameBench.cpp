@@ -17,6 +17,7 @@
 
 #include "assets/InputMapAsset.h"
 #include "assets/PlayerSettingsAsset.h"
+#include "engine/Engine.h"
 #include "engine/InputSystem.h"
 #include "foundation/Timer.h"
 #include "gameplay/AnimatorComponent.h"
@@ -31,7 +32,6 @@
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
 #include "support/EngineTestAccess.h"
-#include "engine/Engine.h"
 
 namespace
 {

@@ -79,7 +79,8 @@ void BM_PlayerWorldFrame(benchmark::State& aState)
     if (!microseconds.empty())
     {
         const auto at = [&](double aFraction) {
-            return microseconds[std::min(microseconds.size() - 1, static_cast<std::size_t>(aFraction * microseconds.size()))];
+            return microseconds[std::min(microseconds.size() - 1,
+                                         static_cast<std::size_t>(aFraction * microseconds.size()))];
         };
         aState.counters["median_us"] = at(0.5);
         aState.counters["p99_us"] = at(0.99);

@@ -64,7 +64,8 @@ private:
         myTree.CopySourceFiles("Particles");
         myTree.CopyGenerated({"Textures", "Models", "Characters", "Graphs"});
         // Twenty distinct models: the cube under twenty names.
-        const std::filesystem::path models = myTree.CacheFolder().parent_path().parent_path().parent_path() / "Assets" / "Models";
+        const std::filesystem::path models =
+            myTree.CacheFolder().parent_path().parent_path().parent_path() / "Assets" / "Models";
         for (int i = 0; i < ModelCount; ++i)
             std::filesystem::copy_file(models / "SM_Cube.bm", models / ("SM_Bench_" + std::to_string(i) + ".bm"),
                                        std::filesystem::copy_options::overwrite_existing);
@@ -128,7 +129,7 @@ LevelData Generate(Kind aKind)
         if (aKind == Kind::Mixed)
         {
             // 100 factory actors, 200 lights, 1,000 collider-only objects, the rest meshes.
-            kind = i % 50 == 49 ? Kind::Factory
+            kind = i % 50 == 49   ? Kind::Factory
                    : i % 25 == 12 ? Kind::Light
                    : i % 5 == 3   ? Kind::Collider
                                   : Kind::StaticMesh;
@@ -138,8 +139,7 @@ LevelData Generate(Kind aKind)
         box.Desc = BoxComponentDesc{{50.0f, 50.0f, 50.0f}};
         switch (kind)
         {
-        case Kind::StaticMesh:
-        {
+        case Kind::StaticMesh: {
             object.BodyType = 1;
             ComponentDesc mesh;
             mesh.Type = ComponentDescType::StaticMesh;
@@ -152,8 +152,7 @@ LevelData Generate(Kind aKind)
             object.BodyType = 1;
             object.Components = {box};
             break;
-        case Kind::Light:
-        {
+        case Kind::Light: {
             ComponentDesc light;
             light.Type = ComponentDescType::PointLight;
             light.Desc = PointLightComponentDesc{{1.0f, 0.9f, 0.8f}, 2.0f, 0.0f, 500.0f, 0.0f};
@@ -161,8 +160,7 @@ LevelData Generate(Kind aKind)
             break;
         }
         case Kind::Factory:
-        case Kind::Mixed:
-        {
+        case Kind::Mixed: {
             const std::string id = factories[(i / 50) % 5];
             object.FactoryId = id;
             object.ActorTags = {"Factory: " + id, "Event:BENCH", "Skill:AirKick", "Index_" + std::to_string(i)};
@@ -202,9 +200,9 @@ void Run(benchmark::State& aState, Kind aKind)
     }
     aState.counters["objects"] = static_cast<double>(level.Objects.size());
     // Seconds of real time per object, shown with its SI prefix (2.1us).
-    aState.counters["per_object"] = benchmark::Counter(
-        static_cast<double>(level.Objects.size()),
-        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    aState.counters["per_object"] =
+        benchmark::Counter(static_cast<double>(level.Objects.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PopulateMixedLevel(benchmark::State& aState)

@@ -28,8 +28,8 @@ namespace
 {
 using CommonUtilities::Vector3f;
 
-constexpr int Cells = 100;          // per side: 2 x 100 x 100 = 20,000 triangles
-constexpr float CellSize = 100.0f;  // cm
+constexpr int Cells = 100;         // per side: 2 x 100 x 100 = 20,000 triangles
+constexpr float CellSize = 100.0f; // cm
 constexpr int WatcherCount = 10;
 constexpr float FrameTime = 1.0f / 60.0f; // s
 
@@ -124,7 +124,8 @@ void BM_TenWatchersChasing(benchmark::State& aState)
         seconds += FrameTime;
         const auto start = std::chrono::steady_clock::now();
         frame(seconds);
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         for (EnemyControllerComponent* watcher : watchers)
             chasingFrames += watcher->GetCurrentState() == EntityStateType::Running ? 1 : 0;
         // The balls fly on without a world to hit; they are not what is measured.

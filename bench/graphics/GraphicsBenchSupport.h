@@ -2,9 +2,9 @@
 // What the graphics benchmarks share: a temporary asset tree run as the game runs it, the hidden
 // window and the engine started on it, and small scene helpers.
 
+#include "ScenePlacement.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
-#include "ScenePlacement.h"
 
 #include <cstddef>
 #include <filesystem>

@@ -51,7 +51,8 @@ struct Scene
         myWindow->SetSize({64u, 64u});
         myIsReady = myRhi.Initialize(myWindow->GetHWND(), false, &myBackBuffer, &myDepthBuffer);
 
-        RhiShaderDesc vertex{"BenchVS", RhiShaderStage::Vertex, VertexShader, {{"POSITION", 0, 0}, {"INSTANCE", 0, 1}}, {}};
+        RhiShaderDesc vertex{
+            "BenchVS", RhiShaderStage::Vertex, VertexShader, {{"POSITION", 0, 0}, {"INSTANCE", 0, 1}}, {}};
         RhiShaderDesc pixel{"BenchPS", RhiShaderStage::Pixel, PixelShader, {}, {}};
         myPSO.myName = "BenchPSO";
         myRhi.CreateShaderFromGLSL(vertex, myPSO.myVertexShader);
@@ -206,7 +207,8 @@ const std::vector<std::byte>& Bc1File()
         for (std::uint32_t level = 0; level < desc.myMipCount; ++level)
         {
             std::uint64_t bytes = 0, rowBytes = 0, rows = 0;
-            DDS::ComputeSurfaceSize(std::max(1u, 2048u >> level), std::max(1u, 2048u >> level), 71, bytes, rowBytes, rows);
+            DDS::ComputeSurfaceSize(std::max(1u, 2048u >> level), std::max(1u, 2048u >> level), 71, bytes, rowBytes,
+                                    rows);
             total += bytes;
         }
         return DDS::Write(desc, std::vector<std::byte>(total, std::byte{0x5a}));

@@ -99,7 +99,8 @@ void BM_ControllerMove(benchmark::State& aState)
     world.Block({1000.0f, -50.0f, 0.0f}, {2000.0f, 50.0f, 1000.0f});
     world.Block({300.0f, 4.0f, 0.0f}, {100.0f, 4.0f, 300.0f});
     const float angle = std::numbers::pi_v<float> / 6.0f;
-    world.Block({600.0f + 200.0f * std::cos(angle) + 10.0f * std::sin(angle), 200.0f * std::sin(angle) - 10.0f * std::cos(angle), 0.0f},
+    world.Block({600.0f + 200.0f * std::cos(angle) + 10.0f * std::sin(angle),
+                 200.0f * std::sin(angle) - 10.0f * std::cos(angle), 0.0f},
                 {200.0f, 10.0f, 300.0f}, Quaternion::CreateFromAxisAngle({0.0f, 0.0f, 1.0f}, angle));
     physics::RigidDynamic* platform = world.Kinematic({1400.0f, 10.0f, 0.0f}, {150.0f, 10.0f, 150.0f});
     physics::CapsuleController* player = world.Player({0.0f, 65.2f, 0.0f});
@@ -155,8 +156,8 @@ void BM_RaycastAmong5000Boxes(benchmark::State& aState)
     {
         const float z = static_cast<float>((i++ % 50) * 100);
         // 10 m rays, as the game's camera and probes cast, from a random-ish row.
-        benchmark::DoNotOptimize(field.myWorld.myScene->Raycast({-100.0f, 20.0f, z + 5.0f}, {1.0f, 0.0f, 0.0f}, 1000.0f, &hit,
-                                                                0xFFFFFFFFu, physics::LayerFilter));
+        benchmark::DoNotOptimize(field.myWorld.myScene->Raycast({-100.0f, 20.0f, z + 5.0f}, {1.0f, 0.0f, 0.0f}, 1000.0f,
+                                                                &hit, 0xFFFFFFFFu, physics::LayerFilter));
     }
 }
 
@@ -169,10 +170,12 @@ void BM_SweepTenHitsAmong5000Boxes(benchmark::State& aState)
     for (auto _ : aState)
     {
         const float z = static_cast<float>((i++ % 50) * 100);
-        total += field.myWorld.myScene->Sweep(physics::Geometry::Sphere(10.0f), {-100.0f, 20.0f, z}, Quaternion(), {1.0f, 0.0f, 0.0f},
-                                              1050.0f, hits, 10, 0xFFFFFFFFu, false, physics::LayerFilter);
+        total += field.myWorld.myScene->Sweep(physics::Geometry::Sphere(10.0f), {-100.0f, 20.0f, z}, Quaternion(),
+                                              {1.0f, 0.0f, 0.0f}, 1050.0f, hits, 10, 0xFFFFFFFFu, false,
+                                              physics::LayerFilter);
     }
-    aState.counters["hits_per_sweep"] = static_cast<double>(total) / static_cast<double>(std::max<std::int64_t>(aState.iterations(), 1));
+    aState.counters["hits_per_sweep"] =
+        static_cast<double>(total) / static_cast<double>(std::max<std::int64_t>(aState.iterations(), 1));
 }
 } // namespace
 

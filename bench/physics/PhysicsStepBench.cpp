@@ -23,15 +23,15 @@
 
 namespace
 {
-constexpr int BoxesPerSide = 10;           // 10 × 10 × BoxLayers boxes
-constexpr float BoxHalf = 20.0f;           // cm
-constexpr float BoxSpacing = 50.0f;        // cm
-constexpr int TriggerColumns = 20;         // 20 × 10 trigger volumes
+constexpr int BoxesPerSide = 10;    // 10 × 10 × BoxLayers boxes
+constexpr float BoxHalf = 20.0f;    // cm
+constexpr float BoxSpacing = 50.0f; // cm
+constexpr int TriggerColumns = 20;  // 20 × 10 trigger volumes
 constexpr int TriggerRows = 10;
-constexpr float TriggerHalf = 50.0f;       // cm
-constexpr float TriggerSpacing = 100.0f;   // cm
-constexpr int StepsPerDrop = 150;          // 5 s: the pile has settled
-constexpr float StepRate = 1.0f / 30.0f;   // s
+constexpr float TriggerHalf = 50.0f;     // cm
+constexpr float TriggerSpacing = 100.0f; // cm
+constexpr int StepsPerDrop = 150;        // 5 s: the pile has settled
+constexpr float StepRate = 1.0f / 30.0f; // s
 
 CommonUtilities::Vector3f BoxPosition(int aX, int aY, int aZ)
 {
@@ -122,8 +122,8 @@ public:
         if (myCharacter)
         {
             const CommonUtilities::Vector3f target = CharacterPath(++myStep);
-            myCharacter->Move(target - myCharacter->GetCenterPosition() + CommonUtilities::Vector3f(0.0f, -2.0f, 0.0f), 0.001f,
-                              StepRate);
+            myCharacter->Move(target - myCharacter->GetCenterPosition() + CommonUtilities::Vector3f(0.0f, -2.0f, 0.0f),
+                              0.001f, StepRate);
         }
     }
 
@@ -182,8 +182,10 @@ public:
                 const CommonUtilities::Vector3f at = TriggerPosition(column, row);
                 auto trigger = std::make_unique<btCollisionObject>();
                 trigger->setCollisionShape(&myTriggerShape);
-                trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
-                trigger->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
+                trigger->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                           btCollisionObject::CF_NO_CONTACT_RESPONSE);
+                trigger->setWorldTransform(
+                    btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
                 trigger->forceActivationState(DISABLE_DEACTIVATION);
                 myWorld.addCollisionObject(trigger.get(), btBroadphaseProxy::SensorTrigger,
                                            btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger);
@@ -226,7 +228,8 @@ public:
         if (myCharacter)
         {
             const CommonUtilities::Vector3f at = CharacterPath(++myStep);
-            myCharacter->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
+            myCharacter->setWorldTransform(
+                btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z) * 0.01f));
         }
     }
 
@@ -320,13 +323,11 @@ void BM_WrapperAgainstRawBullet(benchmark::State& aState)
     {
         double rawSeconds = 0.0;
         double wrapperSeconds = 0.0;
-        const auto runRaw = [&]
-        {
+        const auto runRaw = [&] {
             RawWorld world(layers, character);
             rawSeconds = RunDrop(world);
         };
-        const auto runWrapper = [&]
-        {
+        const auto runWrapper = [&] {
             WrapperWorld world(engine, layers, character);
             wrapperSeconds = RunDrop(world);
         };
@@ -346,4 +347,9 @@ void BM_WrapperAgainstRawBullet(benchmark::State& aState)
 }
 } // namespace
 
-BENCHMARK(BM_WrapperAgainstRawBullet)->Args({10, 0})->Args({5, 1})->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(Rounds());
+BENCHMARK(BM_WrapperAgainstRawBullet)
+    ->Args({10, 0})
+    ->Args({5, 1})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(Rounds());

@@ -28,7 +28,8 @@ struct Hierarchy
         {
             GameObject* root = myManager.CreateGameObject("Root");
             root->GetTransform().SetPosition({static_cast<float>(r) * 100.0f, 0.0f, 0.0f});
-            root->GetTransform().SetRotation(CommonUtilities::Vector3<float>(0.0f, 0.01f * static_cast<float>(r), 0.0f));
+            root->GetTransform().SetRotation(
+                CommonUtilities::Vector3<float>(0.0f, 0.01f * static_cast<float>(r), 0.0f));
             myRoots.push_back(root);
             for (int chain = 0; chain < 3; ++chain)
             {

@@ -2,21 +2,21 @@
 
 #include <cstring>
 #include <memory>
-#include <string>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "SixPinNode.h"
 #include "assets/ScriptGraphAsset.h"
 #include "foundation/Vector.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
-#include "scripting/ScriptGraphComponent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
+#include "scripting/ScriptGraphComponent.h"
 #include "scripting/ScriptGraphSchema.h"
-#include "SixPinNode.h"
 
 namespace
 {

@@ -46,13 +46,16 @@ std::string CrowdedLayout()
     {
         const int x = 40 + (i % 20) * 90;
         const int y = 40 + (i / 20) * 100;
-        objects += R"({"Name": "Button)" + std::to_string(i) + R"(", "Type": "Button", "Position": [)" + std::to_string(x) +
-                   ", " + std::to_string(y) + R"(], "Size": [80, 40], "MasterMaterial": "M_DefaultUIMaterial",
-                   "Neighbors": {"Right": "Button)" + std::to_string(i + 1) + R"("},
+        objects += R"({"Name": "Button)" + std::to_string(i) + R"(", "Type": "Button", "Position": [)" +
+                   std::to_string(x) + ", " + std::to_string(y) +
+                   R"(], "Size": [80, 40], "MasterMaterial": "M_DefaultUIMaterial",
+                   "Neighbors": {"Right": "Button)" +
+                   std::to_string(i + 1) + R"("},
                    "Functions": {"Hovered": {"ID": "CHANGE_TINT", "Data": [0.8, 0.8, 0.8, 1]},
                                  "Neutral": {"ID": "CHANGE_TINT", "Data": [1, 1, 1, 1]}}},)";
-        objects += R"({"Name": "Visual)" + std::to_string(i) + R"(", "Type": "Visual", "Position": [)" + std::to_string(x) +
-                   ", " + std::to_string(y + 40) + R"(], "Size": [80, 20], "MasterMaterial": "M_DefaultUIMaterial"},)";
+        objects += R"({"Name": "Visual)" + std::to_string(i) + R"(", "Type": "Visual", "Position": [)" +
+                   std::to_string(x) + ", " + std::to_string(y + 40) +
+                   R"(], "Size": [80, 20], "MasterMaterial": "M_DefaultUIMaterial"},)";
     }
     objects.pop_back();
     return R"({"SceneName": "Crowded", "ReferenceSize": [1920, 1080], "Objects": [)" + objects + "]}";

@@ -157,8 +157,8 @@ void BM_DecodeConvertAndUpload1280x720(benchmark::State& aState)
         const std::uint64_t uploads = video.GetUploadCount() - before;
         if (uploads < static_cast<std::uint64_t>(aState.iterations()))
             aState.SkipWithError("an update uploaded no picture");
-        aState.counters["per_picture"] = benchmark::Counter(static_cast<double>(uploads),
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        aState.counters["per_picture"] =
+            benchmark::Counter(static_cast<double>(uploads), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     std::filesystem::remove(clip);
 }

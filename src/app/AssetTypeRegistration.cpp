@@ -29,7 +29,8 @@ namespace AssetTypeRegistration
 {
 void AddIgnoredExtensions(AssetRegistry& aRegistry)
 {
-    for (const char* extension : {".hlsli", ".bank", ".ogg", ".wav", ".vcxproj", ".user", ".filters", ".bat", ".py", ".fbx"})
+    for (const char* extension :
+         {".hlsli", ".bank", ".ogg", ".wav", ".vcxproj", ".user", ".filters", ".bat", ".py", ".fbx"})
         aRegistry.AddIgnoredExtension(extension);
 }
 

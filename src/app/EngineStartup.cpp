@@ -62,10 +62,11 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     // A size the settings allow may still be more than the driver makes: once more at the default.
     const WindowSettings defaults;
     const CommonUtilities::Vector2<int> size = aWindow->GetSize();
-    if (!graphicsReady && (size.x != static_cast<int>(defaults.myWidth) || size.y != static_cast<int>(defaults.myHeight)))
+    if (!graphicsReady &&
+        (size.x != static_cast<int>(defaults.myWidth) || size.y != static_cast<int>(defaults.myHeight)))
     {
-        LogEngine.Log(LogLevel::Warning, "The back buffer could not be made at {}x{}; trying the default size {}x{}.", size.x,
-                      size.y, defaults.myWidth, defaults.myHeight);
+        LogEngine.Log(LogLevel::Warning, "The back buffer could not be made at {}x{}; trying the default size {}x{}.",
+                      size.x, size.y, defaults.myWidth, defaults.myHeight);
         GraphicsEngine::Destroy();
         aWindow->SetSize({defaults.myWidth, defaults.myHeight});
         aWindow->CenterWindowPos();
@@ -103,8 +104,8 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     ImGuiIO& io = ImGui::GetIO();
     // Without NavNoCaptureKeyboard the overlay claims the keyboard whenever any of its windows has
     // focus, its own fallback window included, and the game stops seeing keys after one frame.
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad |
-                      ImGuiConfigFlags_NavNoCaptureKeyboard;
+    io.ConfigFlags |=
+        ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad | ImGuiConfigFlags_NavNoCaptureKeyboard;
     engine.myImGuiIniPath = (std::filesystem::current_path() / "imgui.ini").string();
     io.IniFilename = engine.myImGuiIniPath.c_str();
     ImGui_ImplSDL2_InitForOpenGL(aWindow->GetSDLWindow(), SDL_GL_GetCurrentContext());

@@ -14,13 +14,13 @@
 #include "game/MainMenuScene.h"
 #include "game/RegisterGameScenes.h"
 #include "game/VideoScene.h"
-#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/population/LevelPopulator.h"
 #include "graphics/GraphicsEngine.h"
 #include "scene/Scene.h"
-#include "scene/SceneUIManager.h"
 #include "scene/SceneManager.h"
+#include "scene/SceneUIManager.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 #include "ui/UIManager.h"
@@ -79,8 +79,8 @@ std::string BuildDate()
 
 const Game::AppMetadata& Game::GetAppMetadata()
 {
-    static const AppMetadata metadata{"Drennick_Tolvane", BuildDate(), VIMO_APP_IDENTIFIER, "game", VIMO_APP_URL,
-                                      VIMO_APP_CREATOR};
+    static const AppMetadata metadata{"Drennick_Tolvane", BuildDate(),     VIMO_APP_IDENTIFIER, "game",
+                                      VIMO_APP_URL,       VIMO_APP_CREATOR};
     return metadata;
 }
 

@@ -19,10 +19,10 @@ public:
     // What the build tells SDL and the system about the application.
     struct AppMetadata
     {
-        std::string myName;       // "Drennick_Tolvane"
-        std::string myVersion;    // the build date, "Mmm dd yyyy"
+        std::string myName;    // "Drennick_Tolvane"
+        std::string myVersion; // the build date, "Mmm dd yyyy"
         std::string myIdentifier;
-        std::string myType;       // "game"
+        std::string myType; // "game"
         std::string myUrl;
         std::string myCreator;
     };

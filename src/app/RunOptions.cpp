@@ -39,7 +39,8 @@ std::string ClassName(const Scene& aScene)
 {
     const char* mangled = typeid(aScene).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                     std::free);
     return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
@@ -147,7 +148,8 @@ bool RunOptions::Parse(int anArgc, char** someArgv, RunOptions& anOut, std::stri
     return true;
 }
 
-bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<ScriptedInput>& anOut, std::string& anError)
+bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<ScriptedInput>& anOut,
+                             std::string& anError)
 {
     std::ifstream file(aPath, std::ios::binary);
     if (!file)
@@ -167,7 +169,8 @@ bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<Scr
     {
         const rapidjson::Value& entry = document[index];
         const std::string where = fmt::format("{}: entry {}", aPath.string(), index);
-        if (!entry.IsObject() || !entry.HasMember("frame") || !entry["frame"].IsUint64() || entry["frame"].GetUint64() == 0)
+        if (!entry.IsObject() || !entry.HasMember("frame") || !entry["frame"].IsUint64() ||
+            entry["frame"].GetUint64() == 0)
         {
             anError = where + " needs \"frame\", a frame number from 1";
             return false;
@@ -263,13 +266,15 @@ bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<Scr
         }
         anOut.push_back(std::move(input));
     }
-    std::stable_sort(anOut.begin(), anOut.end(),
-                     [](const ScriptedInput& aLeft, const ScriptedInput& aRight) { return aLeft.myFrame < aRight.myFrame; });
+    std::stable_sort(anOut.begin(), anOut.end(), [](const ScriptedInput& aLeft, const ScriptedInput& aRight) {
+        return aLeft.myFrame < aRight.myFrame;
+    });
     return true;
 }
 
 RunOptionHooks::RunOptionHooks(RunOptions someOptions, std::vector<ScriptedInput> someInputs)
-    : myOptions(std::move(someOptions)), myInputs(std::move(someInputs)), myReportStart(std::chrono::steady_clock::now())
+    : myOptions(std::move(someOptions)), myInputs(std::move(someInputs)),
+      myReportStart(std::chrono::steady_clock::now())
 {
 }
 
@@ -317,8 +322,7 @@ void RunOptionHooks::SendInputs(std::uint64_t aFrame)
             continue;
         switch (input.myKind)
         {
-        case ScriptedInput::Kind::Key:
-        {
+        case ScriptedInput::Kind::Key: {
             SDL_Event event{};
             event.type = starts ? SDL_KEYDOWN : SDL_KEYUP;
             event.key.windowID = windowId;
@@ -332,8 +336,7 @@ void RunOptionHooks::SendInputs(std::uint64_t aFrame)
             if (starts && window)
                 SDL_WarpMouseInWindow(window, input.myX, input.myY);
             break;
-        case ScriptedInput::Kind::Click:
-        {
+        case ScriptedInput::Kind::Click: {
             if (starts && window)
                 SDL_WarpMouseInWindow(window, input.myX, input.myY);
             SDL_Event event{};
@@ -349,7 +352,8 @@ void RunOptionHooks::SendInputs(std::uint64_t aFrame)
         }
         case ScriptedInput::Kind::Button:
             if (SDL_Joystick* pad = Gamepad())
-                SDL_JoystickSetVirtualButton(pad, SDL_GameControllerGetButtonFromString(input.myName.c_str()), starts ? 1 : 0);
+                SDL_JoystickSetVirtualButton(pad, SDL_GameControllerGetButtonFromString(input.myName.c_str()),
+                                             starts ? 1 : 0);
             break;
         case ScriptedInput::Kind::Axis:
             if (starts)
@@ -425,8 +429,8 @@ void RunOptionHooks::AfterFrame(std::uint64_t aFrame)
         const std::filesystem::path path = myOptions.myScreenshotFolder / fmt::format("frame_{:05}.png", aFrame);
         std::error_code error;
         std::filesystem::create_directories(myOptions.myScreenshotFolder, error);
-        if (!graphics || !graphics->GetRHI() || !image.ReadBackAsShown(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
-            !image.WritePng(path))
+        if (!graphics || !graphics->GetRHI() ||
+            !image.ReadBackAsShown(*graphics->GetRHI(), *graphics->GetBackBuffer()) || !image.WritePng(path))
         {
             LogGame.Log(LogLevel::Error, "--screenshot: frame {} could not be written to {}", aFrame, path.string());
             myHasFailed = true;

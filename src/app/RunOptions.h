@@ -52,7 +52,7 @@ struct ScriptedInput
     std::string myName; // key, button or axis name
     int myX = 0;
     int myY = 0;
-    float myValue = 0.0f;  // axis, -1 … 1
+    float myValue = 0.0f;     // axis, -1 … 1
     std::uint64_t myHold = 1; // frames a key, click or button stays down
 
     // A json array of {"frame": F, and one of "key": NAME, "mouse": [X, Y], "click": [X, Y],

@@ -8,8 +8,8 @@ struct WindowSettings
 {
     bool myStartInFullscreen = false;
     std::string myTitle = "Drennick_Tolvane";
-    unsigned myWidth = 1280;  // pixels
-    unsigned myHeight = 720;  // pixels
+    unsigned myWidth = 1280; // pixels
+    unsigned myHeight = 720; // pixels
     // The largest side "DefaultSize" may give: twice a 4K display's width, so an 8K display's size
     // fits, while a size whose back buffer and frame targets could not be made, or only after a
     // long stall, is a malformed value.

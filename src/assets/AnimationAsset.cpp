@@ -26,17 +26,20 @@ bool AnimationAsset::Load(const std::filesystem::path& aPath)
 bool AnimationAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
 {
     BinaryAnimationFileContents contents;
-    const bool read = ReadBinaryAssetFile(aStream, aPath, BinaryAnimationFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
-        LogAssetManager.Log(Logger::LogLevel::Error,
-                            "Failed to deserialize BinaryAnimationFileContents from file '{}'! Exception: '{}'.", aPathText, aWhat);
-    });
+    const bool read = ReadBinaryAssetFile(
+        aStream, aPath, BinaryAnimationFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
+            LogAssetManager.Log(Logger::LogLevel::Error,
+                                "Failed to deserialize BinaryAnimationFileContents from file '{}'! Exception: '{}'.",
+                                aPathText, aWhat);
+        });
     if (!read)
         return false;
 
     const std::string error = FindAnimationFileError(contents);
     if (!error.empty())
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Animation from file '{}'! {}", aPath.string(), error);
+        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Animation from file '{}'! {}", aPath.string(),
+                            error);
         return false;
     }
 

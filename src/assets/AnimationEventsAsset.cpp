@@ -51,25 +51,28 @@ bool AnimationEventsAsset::LoadFromStream(std::istream& aStream, const std::file
     // A root that is not an object has no "Events" either.
     if (!document.IsObject() || !document.HasMember("Events"))
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to parse AnimationEvents Json! Object did not contain field '{}', File '{}'",
+        LogAssetManager.Log(Logger::LogLevel::Error,
+                            "Failed to parse AnimationEvents Json! Object did not contain field '{}', File '{}'",
                             "Events", pathText);
         return false;
     }
     const rapidjson::Value& events = document["Events"];
     if (!events.IsArray())
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to parse AnimationEvents Json! Field '{}' was not of type '{}'! File '{}'",
+        LogAssetManager.Log(Logger::LogLevel::Error,
+                            "Failed to parse AnimationEvents Json! Field '{}' was not of type '{}'! File '{}'",
                             "Events", "Array", pathText);
         return false;
     }
 
     auto warnMissing = [&](const char* aField) {
-        LogAssetManager.Log(Logger::LogLevel::Warning, "Invalid Animation Event! Event did not contain Field '{}'! File '{}'", aField,
-                            pathText);
+        LogAssetManager.Log(Logger::LogLevel::Warning,
+                            "Invalid Animation Event! Event did not contain Field '{}'! File '{}'", aField, pathText);
     };
     auto warnType = [&](const char* aType, const char* aField) {
-        LogAssetManager.Log(Logger::LogLevel::Warning, "Invalid Animation Event! Event did not contain '{}' at Field '{}'! File '{}'",
-                            aType, aField, pathText);
+        LogAssetManager.Log(Logger::LogLevel::Warning,
+                            "Invalid Animation Event! Event did not contain '{}' at Field '{}'! File '{}'", aType,
+                            aField, pathText);
     };
 
     constexpr double largestFloat = std::numeric_limits<float>::max();

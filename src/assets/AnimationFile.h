@@ -12,7 +12,7 @@
 // A joint's pose relative to its parent; 40 bytes in the file, read as one block.
 struct BinaryAnimationJointKey
 {
-    std::array<float, 3> Translation{}; // centimetres
+    std::array<float, 3> Translation{};                    // centimetres
     std::array<float, 4> Rotation{1.0f, 0.0f, 0.0f, 0.0f}; // quaternion w, x, y, z
     std::array<float, 3> Scale{1.0f, 1.0f, 1.0f};
 };
@@ -24,7 +24,7 @@ struct BinaryAnimationFileContents
     using Frame = std::unordered_map<std::string, BinaryAnimationJointKey>;
 
     std::vector<BinaryFileLogEntry> Log;
-    std::vector<Frame> Frames; // frame j stands at j / FramesPerSecond seconds
+    std::vector<Frame> Frames;    // frame j stands at j / FramesPerSecond seconds
     float Duration = 0.0f;        // seconds
     float FramesPerSecond = 0.0f; // frames per second
 

@@ -62,8 +62,8 @@ std::string AssetRegistry::NormalizeExtension(const char* aExtension)
 void AssetRegistry::AddIgnoredExtension(const char* aExtension)
 {
     const std::string extension = NormalizeExtension(aExtension);
-    LogAssetManager.Log(LogLevel::Verbose, "This file type was added to exceptions from registration error messages: {}.",
-                        extension);
+    LogAssetManager.Log(LogLevel::Verbose,
+                        "This file type was added to exceptions from registration error messages: {}.", extension);
     std::lock_guard lock(myMutex);
     myIgnoredExtensions.insert(extension);
 }
@@ -247,10 +247,11 @@ std::shared_ptr<Asset> AssetRegistry::FindOrLoad(std::string_view aName, std::ty
         {
             const std::string path = entry.myPath.string();
             lock.unlock();
-            LogAssetManager.Log(LogLevel::Error,
-                                "Could not load Asset '{}'! It was requested again while its own file '{}' was loading; "
-                                "an asset cannot depend on itself.",
-                                aName, path);
+            LogAssetManager.Log(
+                LogLevel::Error,
+                "Could not load Asset '{}'! It was requested again while its own file '{}' was loading; "
+                "an asset cannot depend on itself.",
+                aName, path);
             return {};
         }
         myLoadFinished.wait(lock);

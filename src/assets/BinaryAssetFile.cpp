@@ -88,18 +88,20 @@ bool ReadBinaryAssetFileHeader(kqserialize::Reader& aReader, const std::filesyst
     FileHeader header;
     if (!kqserialize::TryDeserialize(error, header, aReader))
     {
-        LogAssetManager.Log(Logger::LogLevel::Error,
-                            "Failed to deserialize FileHeader of file '{}'! All Binary Mesh files should have a header. "
-                            "Exception: '{}'.",
-                            aPath.string(), error ? error->what() : "");
+        LogAssetManager.Log(
+            Logger::LogLevel::Error,
+            "Failed to deserialize FileHeader of file '{}'! All Binary Mesh files should have a header. "
+            "Exception: '{}'.",
+            aPath.string(), error ? error->what() : "");
         return false;
     }
     if (header.Type != aExpected.myType)
     {
-        LogAssetManager.Log(Logger::LogLevel::Error,
-                            "Header type '{}' of file '{}' did not match {} type '{}'! Did you attempt to load the wrong "
-                            "file?",
-                            header.Type, aPath.string(), aExpected.myName, aExpected.myType);
+        LogAssetManager.Log(
+            Logger::LogLevel::Error,
+            "Header type '{}' of file '{}' did not match {} type '{}'! Did you attempt to load the wrong "
+            "file?",
+            header.Type, aPath.string(), aExpected.myName, aExpected.myType);
         return false;
     }
     if (header.Version != aExpected.myVersion)

@@ -47,8 +47,8 @@ bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)
     }
     if (!buttons->IsArray())
     {
-        LogAssetManager.Log(LogLevel::Warning, "Failed to read Buttons in json file {}! Reason: Not an array. No asset created",
-                            file);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Failed to read Buttons in json file {}! Reason: Not an array. No asset created", file);
         return false;
     }
 
@@ -57,7 +57,8 @@ bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)
         const rapidjson::Value* name = FindMember(button, "Name");
         if (!name || !name->IsString())
         {
-            LogAssetManager.Log(LogLevel::Warning, "Failed to create button SFX in map for {} due to missing name.", sceneName);
+            LogAssetManager.Log(LogLevel::Warning, "Failed to create button SFX in map for {} due to missing name.",
+                                sceneName);
             return false;
         }
         const std::string buttonName(name->GetString(), name->GetStringLength());
@@ -65,7 +66,8 @@ bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)
         const rapidjson::Value* sounds = FindMember(button, "SFX");
         if (!sounds || !sounds->IsObject())
         {
-            LogAssetManager.Log(LogLevel::Warning, "No sound effects defined for button {}. Button ignored.", buttonName);
+            LogAssetManager.Log(LogLevel::Warning, "No sound effects defined for button {}. Button ignored.",
+                                buttonName);
             continue;
         }
 
@@ -77,13 +79,15 @@ bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)
                 continue;
             if (!sound->IsString())
             {
-                LogAssetManager.Log(LogLevel::Warning,
-                                    "SFX {} state for button {} in scene {} was incorrectly defined. Button will lack this "
-                                    "SFX.",
-                                    StateWords[state], buttonName, sceneName);
+                LogAssetManager.Log(
+                    LogLevel::Warning,
+                    "SFX {} state for button {} in scene {} was incorrectly defined. Button will lack this "
+                    "SFX.",
+                    StateWords[state], buttonName, sceneName);
                 continue;
             }
-            states.emplace_back(static_cast<eButtonState>(state), std::string(sound->GetString(), sound->GetStringLength()));
+            states.emplace_back(static_cast<eButtonState>(state),
+                                std::string(sound->GetString(), sound->GetStringLength()));
         }
         // The first definition of a button wins.
         if (!states.empty())

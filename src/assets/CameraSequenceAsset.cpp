@@ -1,8 +1,8 @@
 #include "assets/CameraSequenceAsset.h"
 
 #include "assets/JsonReader.h"
-#include "foundation/EasingType.h"
 #include "foundation/AssetLogCategories.h"
+#include "foundation/EasingType.h"
 #include "foundation/Matrix4x4.h"
 #include "foundation/StringHash.h"
 
@@ -17,9 +17,9 @@ using Logger::LogLevel;
 namespace
 {
 // Exporters, by the hash of their "Source" name.
-constexpr std::uint32_t UnrealSource = 0xcd894621u;    // "Unreal": Frames
-constexpr std::uint32_t MayaSource = 0xe423b286u;      // "Maya": Frames
-constexpr std::uint32_t ManualSource = 0xa6b51a51u;    // "Manual": KeyFrames
+constexpr std::uint32_t UnrealSource = 0xcd894621u; // "Unreal": Frames
+constexpr std::uint32_t MayaSource = 0xe423b286u;   // "Maya": Frames
+constexpr std::uint32_t ManualSource = 0xa6b51a51u; // "Manual": KeyFrames
 static_assert(TStringHash<char>("Unreal").myHash == UnrealSource);
 static_assert(TStringHash<char>("Maya").myHash == MayaSource);
 static_assert(TStringHash<char>("Manual").myHash == ManualSource);
@@ -218,22 +218,23 @@ bool CameraSequenceAsset::Load(const std::filesystem::path& aPath)
     if (layout == Layout::None || !reader.FindValue(layout == Layout::KeyFrames ? "KeyFrames" : "Frames", frames) ||
         !frames->IsArray() || frames->Size() < 2)
     {
-        LogAssetManager.Log(LogLevel::Warning, "Key frames invalid or missing from file {}. Failed to load camera sequence.",
-                            file);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Key frames invalid or missing from file {}. Failed to load camera sequence.", file);
         return false;
     }
 
     if (!reader.FindValue("SequenceType", value) || !value->IsInt())
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "Camera sequence type invalid or missing from file {}. Failed to load camera sequence.", file);
+                            "Camera sequence type invalid or missing from file {}. Failed to load camera sequence.",
+                            file);
         return false;
     }
     sequence->mySequenceType = value->GetInt();
     if (sequence->mySequenceType != 0 && sequence->mySequenceType != 1)
     {
-        LogAssetManager.Log(LogLevel::Warning, "Camera sequence type invalid in file {}. Failed to load camera sequence.",
-                            file);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Camera sequence type invalid in file {}. Failed to load camera sequence.", file);
         return false;
     }
 
@@ -241,8 +242,8 @@ bool CameraSequenceAsset::Load(const std::filesystem::path& aPath)
     {
         if (!value->IsInt() || (value->GetInt() != 0 && value->GetInt() != 1))
         {
-            LogAssetManager.Log(LogLevel::Warning, "Camera focus type invalid in file {}. Failed to load camera sequence.",
-                                file);
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Camera focus type invalid in file {}. Failed to load camera sequence.", file);
             return false;
         }
         sequence->myFocusType = value->GetInt();
@@ -256,8 +257,8 @@ bool CameraSequenceAsset::Load(const std::filesystem::path& aPath)
         }
         else if (!value->IsString())
         {
-            LogAssetManager.Log(LogLevel::Warning, "Invalid reference object in file {}. Failed to load camera sequence.",
-                                file);
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Invalid reference object in file {}. Failed to load camera sequence.", file);
             return false;
         }
         else

@@ -10,20 +10,20 @@
 
 struct CameraSettings
 {
-    float myOffsetHeight = 0.0f; // cm, pivot height above the target
-    float myPlayerDistance = 0.0f; // cm
-    float myRotationSpeed = 0.0f; // factor of the look input's turn
-    float myMouseCoEfficient = 0.0f; // factor of the look input from a mouse
+    float myOffsetHeight = 0.0f;       // cm, pivot height above the target
+    float myPlayerDistance = 0.0f;     // cm
+    float myRotationSpeed = 0.0f;      // factor of the look input's turn
+    float myMouseCoEfficient = 0.0f;   // factor of the look input from a mouse
     float myGamePadCoEfficient = 0.0f; // factor of the look input from a gamepad, per s (multiplied by the frame time)
-    float myUpperMinAngle = 0.0f; // degrees (the camera turns them into radians)
-    float myLowerMinAngle = 0.0f; // degrees (the camera turns them into radians)
+    float myUpperMinAngle = 0.0f;      // degrees (the camera turns them into radians)
+    float myLowerMinAngle = 0.0f;      // degrees (the camera turns them into radians)
     float myTransitionDuration = 0.0f; // s
     float myTransitionRotationDuration = 0.0f; // s
-    float myVerticalPanSpeed = 0.0f; // cm/s
-    float myVerticalPanCoEfficient = 0.0f; // divisor of the height error (cm) in the speed-up of height changes
-    float myHorizontalPanSpeed = 0.0f; // cm/s
-    float myHorizontalReturnSpeed = 0.0f; // cm/s
-    float myMaxHorizontalOffset = 0.0f; // cm
+    float myVerticalPanSpeed = 0.0f;           // cm/s
+    float myVerticalPanCoEfficient = 0.0f;     // divisor of the height error (cm) in the speed-up of height changes
+    float myHorizontalPanSpeed = 0.0f;         // cm/s
+    float myHorizontalReturnSpeed = 0.0f;      // cm/s
+    float myMaxHorizontalOffset = 0.0f;        // cm
 
     struct Field
     {

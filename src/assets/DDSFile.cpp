@@ -41,8 +41,8 @@ Result Collect(const std::byte* someData, std::size_t aDataSize, std::size_t aMa
                 return result;
             if (byteCount > 0xFFFFFFFFu || rowBytes > 0xFFFFFFFFu)
                 return ArithmeticOverflow;
-            const bool used = aMipCount <= 1 || aMaxSize == 0 ||
-                              (width <= aMaxSize && height <= aMaxSize && depth <= aMaxSize);
+            const bool used =
+                aMipCount <= 1 || aMaxSize == 0 || (width <= aMaxSize && height <= aMaxSize && depth <= aMaxSize);
             if (used)
             {
                 if (aTexture.myWidth == 0)
@@ -174,29 +174,48 @@ std::uint32_t PixelFormatToDXGI(const PixelFormat& p)
     {
         switch (p.myFourCC)
         {
-        case FourCC('D', 'X', 'T', '1'): return 71;
+        case FourCC('D', 'X', 'T', '1'):
+            return 71;
         case FourCC('D', 'X', 'T', '2'):
-        case FourCC('D', 'X', 'T', '3'): return 74;
+        case FourCC('D', 'X', 'T', '3'):
+            return 74;
         case FourCC('D', 'X', 'T', '4'):
-        case FourCC('D', 'X', 'T', '5'): return 77;
+        case FourCC('D', 'X', 'T', '5'):
+            return 77;
         case FourCC('A', 'T', 'I', '1'):
-        case FourCC('B', 'C', '4', 'U'): return 80;
-        case FourCC('B', 'C', '4', 'S'): return 81;
+        case FourCC('B', 'C', '4', 'U'):
+            return 80;
+        case FourCC('B', 'C', '4', 'S'):
+            return 81;
         case FourCC('A', 'T', 'I', '2'):
-        case FourCC('B', 'C', '5', 'U'): return 83;
-        case FourCC('B', 'C', '5', 'S'): return 84;
-        case FourCC('R', 'G', 'B', 'G'): return 68;
-        case FourCC('G', 'R', 'G', 'B'): return 69;
-        case FourCC('Y', 'U', 'Y', '2'): return 107;
-        case 36: return 11;
-        case 110: return 13;
-        case 111: return 54;
-        case 112: return 34;
-        case 113: return 10;
-        case 114: return 41;
-        case 115: return 16;
-        case 116: return 2;
-        default: return 0;
+        case FourCC('B', 'C', '5', 'U'):
+            return 83;
+        case FourCC('B', 'C', '5', 'S'):
+            return 84;
+        case FourCC('R', 'G', 'B', 'G'):
+            return 68;
+        case FourCC('G', 'R', 'G', 'B'):
+            return 69;
+        case FourCC('Y', 'U', 'Y', '2'):
+            return 107;
+        case 36:
+            return 11;
+        case 110:
+            return 13;
+        case 111:
+            return 54;
+        case 112:
+            return 34;
+        case 113:
+            return 10;
+        case 114:
+            return 41;
+        case 115:
+            return 16;
+        case 116:
+            return 2;
+        default:
+            return 0;
         }
     }
     return 0;
@@ -280,7 +299,8 @@ Result Read(const std::byte* someBytes, std::size_t aByteCount, std::size_t aMax
     std::memcpy(&header, someBytes + 4, sizeof(Header));
     if (magic != Magic || header.mySize != sizeof(Header) || header.myPixelFormat.mySize != sizeof(PixelFormat))
         return Fail;
-    const bool hasDX10 = (header.myPixelFormat.myFlags & FourCCFlag) && header.myPixelFormat.myFourCC == FourCC('D', 'X', '1', '0');
+    const bool hasDX10 =
+        (header.myPixelFormat.myFlags & FourCCFlag) && header.myPixelFormat.myFourCC == FourCC('D', 'X', '1', '0');
     HeaderDX10 extension;
     std::size_t offset = 4 + sizeof(Header);
     if (hasDX10)
@@ -414,37 +434,68 @@ bool ClassicPixelFormat(std::uint32_t aDxgiFormat, PixelFormat& anOutFormat)
     };
     switch (aDxgiFormat)
     {
-    case 28: return masks(RgbFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    case 87: return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-    case 88: return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0);
-    case 24: return masks(RgbFlag, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000);
-    case 35: return masks(RgbFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
-    case 86: return masks(RgbFlag, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
-    case 85: return masks(RgbFlag, 16, 0xF800, 0x7E0, 0x1F, 0);
-    case 115: return masks(RgbFlag, 16, 0xF00, 0xF0, 0xF, 0xF000);
-    case 49: return masks(RgbFlag, 16, 0xFF, 0, 0, 0xFF00);
-    case 56: return masks(RgbFlag, 16, 0xFFFF, 0, 0, 0);
-    case 61: return masks(RgbFlag, 8, 0xFF, 0, 0, 0);
-    case 65: return masks(AlphaFlag, 8, 0, 0, 0, 0xFF);
-    case 51: return masks(BumpFlag, 16, 0xFF, 0xFF00, 0, 0);
-    case 31: return masks(BumpFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
-    case 37: return masks(BumpFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
-    case 71: return code(FourCC('D', 'X', 'T', '1'));
-    case 74: return code(FourCC('D', 'X', 'T', '3'));
-    case 77: return code(FourCC('D', 'X', 'T', '5'));
-    case 80: return code(FourCC('B', 'C', '4', 'U'));
-    case 81: return code(FourCC('B', 'C', '4', 'S'));
-    case 83: return code(FourCC('B', 'C', '5', 'U'));
-    case 84: return code(FourCC('B', 'C', '5', 'S'));
-    case 11: return code(36);
-    case 13: return code(110);
-    case 54: return code(111);
-    case 34: return code(112);
-    case 10: return code(113);
-    case 41: return code(114);
-    case 16: return code(115);
-    case 2: return code(116);
-    default: return false;
+    case 28:
+        return masks(RgbFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    case 87:
+        return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+    case 88:
+        return masks(RgbFlag, 32, 0xFF0000, 0xFF00, 0xFF, 0);
+    case 24:
+        return masks(RgbFlag, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000);
+    case 35:
+        return masks(RgbFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
+    case 86:
+        return masks(RgbFlag, 16, 0x7C00, 0x3E0, 0x1F, 0x8000);
+    case 85:
+        return masks(RgbFlag, 16, 0xF800, 0x7E0, 0x1F, 0);
+    case 115:
+        return masks(RgbFlag, 16, 0xF00, 0xF0, 0xF, 0xF000);
+    case 49:
+        return masks(RgbFlag, 16, 0xFF, 0, 0, 0xFF00);
+    case 56:
+        return masks(RgbFlag, 16, 0xFFFF, 0, 0, 0);
+    case 61:
+        return masks(RgbFlag, 8, 0xFF, 0, 0, 0);
+    case 65:
+        return masks(AlphaFlag, 8, 0, 0, 0, 0xFF);
+    case 51:
+        return masks(BumpFlag, 16, 0xFF, 0xFF00, 0, 0);
+    case 31:
+        return masks(BumpFlag, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    case 37:
+        return masks(BumpFlag, 32, 0xFFFF, 0xFFFF0000, 0, 0);
+    case 71:
+        return code(FourCC('D', 'X', 'T', '1'));
+    case 74:
+        return code(FourCC('D', 'X', 'T', '3'));
+    case 77:
+        return code(FourCC('D', 'X', 'T', '5'));
+    case 80:
+        return code(FourCC('B', 'C', '4', 'U'));
+    case 81:
+        return code(FourCC('B', 'C', '4', 'S'));
+    case 83:
+        return code(FourCC('B', 'C', '5', 'U'));
+    case 84:
+        return code(FourCC('B', 'C', '5', 'S'));
+    case 11:
+        return code(36);
+    case 13:
+        return code(110);
+    case 54:
+        return code(111);
+    case 34:
+        return code(112);
+    case 10:
+        return code(113);
+    case 41:
+        return code(114);
+    case 16:
+        return code(115);
+    case 2:
+        return code(116);
+    default:
+        return false;
     }
 }
 
@@ -470,7 +521,8 @@ std::vector<std::byte> Write(const WriteDesc& aDesc, const std::vector<std::byte
             d = std::max<std::uint64_t>(1, d / 2);
         }
     }
-    if (expected != somePixels.size() || aDesc.myArraySize == 0 || aDesc.myMipCount == 0 || aDesc.myMipCount > MaxMipLevels)
+    if (expected != somePixels.size() || aDesc.myArraySize == 0 || aDesc.myMipCount == 0 ||
+        aDesc.myMipCount > MaxMipLevels)
         return {};
 
     Header header;
@@ -499,7 +551,8 @@ std::vector<std::byte> Write(const WriteDesc& aDesc, const std::vector<std::byte
     if (aDesc.myClassic)
     {
         const bool single = aDesc.myIsCube ? aDesc.myArraySize == 6 : aDesc.myArraySize == 1;
-        if (!single || aDesc.myDimension == Dimension::Texture1D || !ClassicPixelFormat(aDesc.myFormat, header.myPixelFormat))
+        if (!single || aDesc.myDimension == Dimension::Texture1D ||
+            !ClassicPixelFormat(aDesc.myFormat, header.myPixelFormat))
             return {};
     }
     else

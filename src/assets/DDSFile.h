@@ -17,17 +17,17 @@ inline constexpr Result InvalidArg = static_cast<Result>(0x80070057u);
 inline constexpr Result Fail = static_cast<Result>(0x80004005u);
 inline constexpr Result Pointer = static_cast<Result>(0x80004003u);
 inline constexpr Result OutOfMemory = static_cast<Result>(0x8007000Eu);
-inline constexpr Result InvalidData = static_cast<Result>(0x8007000Du);     // HRESULT_FROM_WIN32(ERROR_INVALID_DATA)
-inline constexpr Result NotSupported = static_cast<Result>(0x80070032u);    // HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)
-inline constexpr Result HandleEof = static_cast<Result>(0x80070026u);       // HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)
+inline constexpr Result InvalidData = static_cast<Result>(0x8007000Du);  // HRESULT_FROM_WIN32(ERROR_INVALID_DATA)
+inline constexpr Result NotSupported = static_cast<Result>(0x80070032u); // HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED)
+inline constexpr Result HandleEof = static_cast<Result>(0x80070026u);    // HRESULT_FROM_WIN32(ERROR_HANDLE_EOF)
 inline constexpr Result ArithmeticOverflow = static_cast<Result>(0x80070216u); // ERROR_ARITHMETIC_OVERFLOW
 
 inline constexpr std::uint32_t Magic = 0x20534444; // "DDS "
 
 constexpr std::uint32_t FourCC(char a, char b, char c, char d)
 {
-    return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8) | (std::uint32_t(std::uint8_t(c)) << 16) |
-           (std::uint32_t(std::uint8_t(d)) << 24);
+    return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8) |
+           (std::uint32_t(std::uint8_t(c)) << 16) | (std::uint32_t(std::uint8_t(d)) << 24);
 }
 
 // Pixel-format flags.
@@ -106,7 +106,7 @@ struct TextureData
     std::uint32_t myWidth = 0;
     std::uint32_t myHeight = 0;
     std::uint32_t myDepth = 1;
-    std::uint32_t myMipCount = 1; // levels used
+    std::uint32_t myMipCount = 1;  // levels used
     std::uint32_t myArraySize = 1; // six per cube
     std::uint32_t myFormat = 0;    // DXGI format number
     bool myIsCube = false;

@@ -16,7 +16,8 @@ bool EnemySettingsAsset::Load(const std::filesystem::path& aPath)
     JsonWrapper::Reader reader;
     if (!reader.OpenFile(aPath))
     {
-        LogEnemySettingsAsset.Log(LogLevel::Error, "Failed to Load EnemySettingsAsset at '{}'! Reason: Could not read file.",
+        LogEnemySettingsAsset.Log(LogLevel::Error,
+                                  "Failed to Load EnemySettingsAsset at '{}'! Reason: Could not read file.",
                                   aPath.filename().string());
         return false;
     }

@@ -1,8 +1,8 @@
 #include "assets/InputMapAsset.h"
 
 #include "assets/JsonReader.h"
-#include "foundation/InputNameTables.h"
 #include "foundation/AssetLogCategories.h"
+#include "foundation/InputNameTables.h"
 
 #include <string>
 #include <string_view>
@@ -264,16 +264,20 @@ bool InputMapAsset::Load(const std::filesystem::path& aPath)
     const InputMapParser parser(myName);
 
     ParseKind(reader, "Buttons", "Button", myName, map.myButtons,
-              [&](std::string_view aName, const rapidjson::Value& anObject, InputButtonBinding& aBinding)
-              { parser.ParseButton(aName, anObject, aBinding); });
+              [&](std::string_view aName, const rapidjson::Value& anObject, InputButtonBinding& aBinding) {
+                  parser.ParseButton(aName, anObject, aBinding);
+              });
     ParseKind(reader, "Axes", "Axis", myName, map.myAxes,
-              [&](std::string_view aName, const rapidjson::Value& anObject, InputAxisBinding& aBinding)
-              { parser.ParseAxis(aName, anObject, aBinding); });
+              [&](std::string_view aName, const rapidjson::Value& anObject, InputAxisBinding& aBinding) {
+                  parser.ParseAxis(aName, anObject, aBinding);
+              });
     ParseKind(reader, "Planars", "Planars", myName, map.myPlanars,
-              [](std::string_view, const rapidjson::Value& anObject, InputPlanarBinding& aBinding)
-              { InputMapParser::ParsePlanar(anObject, aBinding); });
+              [](std::string_view, const rapidjson::Value& anObject, InputPlanarBinding& aBinding) {
+                  InputMapParser::ParsePlanar(anObject, aBinding);
+              });
     ParseKind(reader, "Spatials", "Spatial", myName, map.mySpatials,
-              [](std::string_view, const rapidjson::Value& anObject, InputSpatialBinding& aBinding)
-              { InputMapParser::ParseSpatial(anObject, aBinding); });
+              [](std::string_view, const rapidjson::Value& anObject, InputSpatialBinding& aBinding) {
+                  InputMapParser::ParseSpatial(anObject, aBinding);
+              });
     return true;
 }

@@ -63,12 +63,12 @@ struct InputSchemeMap
 // The six gamepad-axis names that bindings use, numbered as SDL numbers the axes.
 namespace GamepadAxisNames
 {
-inline constexpr std::uint32_t LeftStickX = CommonUtilities::TStringHash<char>("LEFT_STICK_X").myHash;     // 0
-inline constexpr std::uint32_t LeftStickY = CommonUtilities::TStringHash<char>("LEFT_STICK_Y").myHash;     // 1
-inline constexpr std::uint32_t RightStickX = CommonUtilities::TStringHash<char>("RIGHT_STICK_X").myHash;   // 2
-inline constexpr std::uint32_t RightStickY = CommonUtilities::TStringHash<char>("RIGHT_STICK_Y").myHash;   // 3
-inline constexpr std::uint32_t LeftTrigger = CommonUtilities::TStringHash<char>("LEFT_TRIGGER").myHash;    // 4
-inline constexpr std::uint32_t RightTrigger = CommonUtilities::TStringHash<char>("RIGHT_TRIGGER").myHash;  // 5
+inline constexpr std::uint32_t LeftStickX = CommonUtilities::TStringHash<char>("LEFT_STICK_X").myHash;    // 0
+inline constexpr std::uint32_t LeftStickY = CommonUtilities::TStringHash<char>("LEFT_STICK_Y").myHash;    // 1
+inline constexpr std::uint32_t RightStickX = CommonUtilities::TStringHash<char>("RIGHT_STICK_X").myHash;  // 2
+inline constexpr std::uint32_t RightStickY = CommonUtilities::TStringHash<char>("RIGHT_STICK_Y").myHash;  // 3
+inline constexpr std::uint32_t LeftTrigger = CommonUtilities::TStringHash<char>("LEFT_TRIGGER").myHash;   // 4
+inline constexpr std::uint32_t RightTrigger = CommonUtilities::TStringHash<char>("RIGHT_TRIGGER").myHash; // 5
 
 // The SDL axis number of a name hash, or -1 when the hash names no gamepad axis.
 constexpr int ToAxis(std::uint32_t aNameHash)

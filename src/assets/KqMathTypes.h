@@ -30,10 +30,14 @@ struct IsRaw<Quaternion> : std::true_type
 {
 };
 
-static_assert(sizeof(CommonUtilities::Vector2<float>) == 8 && std::is_trivially_copyable_v<CommonUtilities::Vector2<float>>);
-static_assert(sizeof(CommonUtilities::Vector3<float>) == 12 && std::is_trivially_copyable_v<CommonUtilities::Vector3<float>>);
-static_assert(sizeof(CommonUtilities::Vector4<float>) == 16 && std::is_trivially_copyable_v<CommonUtilities::Vector4<float>>);
+static_assert(sizeof(CommonUtilities::Vector2<float>) == 8 &&
+              std::is_trivially_copyable_v<CommonUtilities::Vector2<float>>);
+static_assert(sizeof(CommonUtilities::Vector3<float>) == 12 &&
+              std::is_trivially_copyable_v<CommonUtilities::Vector3<float>>);
+static_assert(sizeof(CommonUtilities::Vector4<float>) == 16 &&
+              std::is_trivially_copyable_v<CommonUtilities::Vector4<float>>);
 static_assert(sizeof(CommonUtilities::Vector3<unsigned int>) == 12);
-static_assert(sizeof(CommonUtilities::Matrix4x4<float>) == 64 && std::is_trivially_copyable_v<CommonUtilities::Matrix4x4<float>>);
+static_assert(sizeof(CommonUtilities::Matrix4x4<float>) == 64 &&
+              std::is_trivially_copyable_v<CommonUtilities::Matrix4x4<float>>);
 static_assert(sizeof(Quaternion) == 16 && std::is_trivially_copyable_v<Quaternion>);
 } // namespace kqserialize

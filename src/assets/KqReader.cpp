@@ -22,8 +22,9 @@ void ThrowSpanNotReadable()
 
 void ThrowOverBudget(std::uint64_t aPosition, std::uint64_t aSize, std::uint64_t aMaxSize)
 {
-    throw std::runtime_error(fmt::format("Read exceeded constraint MaxSize! Read '{} -> {}' would exceed constraint '{}'.",
-                                         aPosition, aPosition + aSize, aMaxSize));
+    throw std::runtime_error(
+        fmt::format("Read exceeded constraint MaxSize! Read '{} -> {}' would exceed constraint '{}'.", aPosition,
+                    aPosition + aSize, aMaxSize));
 }
 } // namespace Detail
 

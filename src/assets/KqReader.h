@@ -133,7 +133,10 @@ public:
         myStart = myPos = aReader.mySpan + aReader.Position;
         myLimit = aReader.mySpan + end;
     }
-    void Sync(Reader& aReader) const { aReader.Position = myStartPosition + static_cast<std::uint64_t>(myPos - myStart); }
+    void Sync(Reader& aReader) const
+    {
+        aReader.Position = myStartPosition + static_cast<std::uint64_t>(myPos - myStart);
+    }
 
     std::uint64_t Left() const { return static_cast<std::uint64_t>(myLimit - myPos); }
     const char* Here() const { return myPos; }

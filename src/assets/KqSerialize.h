@@ -48,7 +48,7 @@ static_assert(std::endian::native == std::endian::little, "The binary asset file
 // Values stored as their raw bytes. bool is handled on its own: a byte other than 0 or 1 must not
 // end up inside a bool.
 template <typename T>
-struct IsRaw : std::bool_constant<(std::is_arithmetic_v<T> || std::is_enum_v<T>) && !std::is_same_v<T, bool>>
+struct IsRaw : std::bool_constant<(std::is_arithmetic_v<T> || std::is_enum_v<T>)&&!std::is_same_v<T, bool>>
 {
 };
 template <typename T, std::size_t N>
@@ -72,7 +72,10 @@ constexpr Field<Owner, Member> MakeField(const char* aName, Member Owner::*aMemb
 }
 
 template <typename T>
-concept Record = requires { std::tuple_size<decltype(std::remove_cvref_t<T>::KqFields())>::value; };
+concept Record = requires
+{
+    std::tuple_size<decltype(std::remove_cvref_t<T>::KqFields())>::value;
+};
 
 // ---- Entry points ---------------------------------------------------------------------------
 
@@ -408,18 +411,18 @@ struct Serializer<T>
 } // namespace kqserialize
 
 // Inside a record: the record's fields in file order, each as KQ_FIELD(Member).
-#define KQSERIALIZE_FIELDS(Owner, ...)  \
-    static constexpr auto KqFields()    \
-    {                                   \
-        using KqSelf = Owner;           \
-        return std::make_tuple(__VA_ARGS__); \
+#define KQSERIALIZE_FIELDS(Owner, ...)                                                                                 \
+    static constexpr auto KqFields()                                                                                   \
+    {                                                                                                                  \
+        using KqSelf = Owner;                                                                                          \
+        return std::make_tuple(__VA_ARGS__);                                                                           \
     }
 #define KQ_FIELD(Member) ::kqserialize::MakeField(#Member, &KqSelf::Member)
 
 // At namespace scope: Type is stored as its raw bytes (it must be trivially copyable).
-#define KQSERIALIZE_RAW(...)                                                                   \
-    static_assert(std::is_trivially_copyable_v<__VA_ARGS__>, "A raw value must be trivially copyable."); \
-    template <>                                                                                \
-    struct kqserialize::IsRaw<__VA_ARGS__> : std::true_type                                    \
-    {                                                                                          \
+#define KQSERIALIZE_RAW(...)                                                                                           \
+    static_assert(std::is_trivially_copyable_v<__VA_ARGS__>, "A raw value must be trivially copyable.");               \
+    template <>                                                                                                        \
+    struct kqserialize::IsRaw<__VA_ARGS__> : std::true_type                                                            \
+    {                                                                                                                  \
     }

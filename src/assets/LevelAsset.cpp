@@ -1,8 +1,8 @@
 #include "assets/LevelAsset.h"
 
 #include "assets/BinaryAssetFile.h"
-#include "foundation/FactoryTagRegex.h"
 #include "foundation/AssetLogCategories.h"
+#include "foundation/FactoryTagRegex.h"
 
 #include <cstring>
 #include <exception>
@@ -45,7 +45,7 @@ std::string TextAt(const char* anArea, std::size_t anOffset, std::size_t aLimit)
 
 struct PropertyLayout
 {
-    std::size_t myStride;      // bytes per element in the value area
+    std::size_t myStride; // bytes per element in the value area
     std::int32_t myMostElements;
 };
 
@@ -161,9 +161,10 @@ struct LevelContentsBuild
             return true;
         if (IsSound())
         {
-            myFirstBadField = fmt::format("Failed to load level from file '{}'! Field {}[{}].Entity is {}, but the level "
-                                          "has {} entities.",
-                                          myPath, aList, anIndex, anEntity, myData.Objects.size());
+            myFirstBadField =
+                fmt::format("Failed to load level from file '{}'! Field {}[{}].Entity is {}, but the level "
+                            "has {} entities.",
+                            myPath, aList, anIndex, anEntity, myData.Objects.size());
         }
         return false;
     }
@@ -176,11 +177,12 @@ struct LevelContentsBuild
         const bool single = aProperty.Count == BinaryLevelPropertySingle;
         if (!single && (aProperty.Count < 0 || aProperty.Count > layout->myMostElements))
         {
-            myFirstBadField = fmt::format("Failed to load level from file '{}'! Field PropertyGroups[{}].Properties[{}]."
-                                          "Count is {}, but a property of type {} holds 0 to {} elements ({} for a "
-                                          "single value).",
-                                          myPath, aGroup, anIndex, aProperty.Count, aProperty.Type,
-                                          layout->myMostElements, BinaryLevelPropertySingle);
+            myFirstBadField =
+                fmt::format("Failed to load level from file '{}'! Field PropertyGroups[{}].Properties[{}]."
+                            "Count is {}, but a property of type {} holds 0 to {} elements ({} for a "
+                            "single value).",
+                            myPath, aGroup, anIndex, aProperty.Count, aProperty.Type, layout->myMostElements,
+                            BinaryLevelPropertySingle);
             return false;
         }
         if (static_cast<BinaryLevelPropertyType>(aProperty.Type) != BinaryLevelPropertyType::Text)
@@ -296,12 +298,14 @@ public:
     // it always did), and the view shows that.
     void Property(std::string_view& outName, PropertyView& outView, BinaryLevelProperty& aShortRecord)
     {
-        constexpr std::uint64_t fixedBytes = sizeof(std::int32_t) + sizeof(std::uint32_t) + BinaryLevelPropertyValueSize;
+        constexpr std::uint64_t fixedBytes =
+            sizeof(std::int32_t) + sizeof(std::uint32_t) + BinaryLevelPropertyValueSize;
         std::uint64_t size = 0;
         if (myCursor.Left() >= sizeof(size)) [[likely]]
         {
             __builtin_memcpy(&size, myCursor.Here(), sizeof(size));
-            if (size <= myCursor.Left() - sizeof(size) && fixedBytes <= myCursor.Left() - sizeof(size) - size) [[likely]]
+            if (size <= myCursor.Left() - sizeof(size) && fixedBytes <= myCursor.Left() - sizeof(size) - size)
+                [[likely]]
             {
                 const char* at = myCursor.Here() + sizeof(size);
                 outName = std::string_view(at, static_cast<std::size_t>(size));
@@ -479,21 +483,24 @@ std::uint64_t ReadLevelContents(LevelContentsBuild& aBuild, Reader& aReader)
     ReadMeshes<StaticMeshComponentDesc>(aBuild, bytes, "StaticMeshes", ComponentDescType::StaticMesh);
     ReadMeshes<AnimatedMeshComponentDesc>(aBuild, bytes, "AnimatedMeshes", ComponentDescType::AnimatedMesh);
     std::vector<BinaryLevelDirectionalLight> directionalLights;
-    ReadRecords<BinaryLevelDirectionalLight>(bytes, [&](const BinaryLevelDirectionalLight& aLight, std::uint64_t anIndex) {
-        aBuild.CheckEntity("DirectionalLights", anIndex, aLight.Entity);
-        directionalLights.push_back(aLight);
-    });
-    AttachRecords<BinaryLevelPointLight>(aBuild, bytes, "PointLights", ComponentDescType::PointLight,
-                                         [](const BinaryLevelPointLight& aLight) {
-                                             return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare,
-                                                                            aLight.Range,
-                                                                            static_cast<float>(aLight.CastShadows)};
-                                         });
+    ReadRecords<BinaryLevelDirectionalLight>(bytes,
+                                             [&](const BinaryLevelDirectionalLight& aLight, std::uint64_t anIndex) {
+                                                 aBuild.CheckEntity("DirectionalLights", anIndex, aLight.Entity);
+                                                 directionalLights.push_back(aLight);
+                                             });
+    AttachRecords<BinaryLevelPointLight>(
+        aBuild, bytes, "PointLights", ComponentDescType::PointLight, [](const BinaryLevelPointLight& aLight) {
+            return PointLightComponentDesc{aLight.Color, aLight.Intensity, aLight.Spare, aLight.Range,
+                                           static_cast<float>(aLight.CastShadows)};
+        });
     AttachRecords<BinaryLevelSpotLight>(aBuild, bytes, "SpotLights", ComponentDescType::SpotLight,
                                         [](const BinaryLevelSpotLight& aLight) {
-                                            return SpotLightComponentDesc{aLight.Color,      aLight.Intensity,
-                                                                          aLight.Spare,      aLight.Range,
-                                                                          aLight.InnerAngle, aLight.OuterAngle,
+                                            return SpotLightComponentDesc{aLight.Color,
+                                                                          aLight.Intensity,
+                                                                          aLight.Spare,
+                                                                          aLight.Range,
+                                                                          aLight.InnerAngle,
+                                                                          aLight.OuterAngle,
                                                                           static_cast<float>(aLight.CastShadows)};
                                         });
     if (aBuild.IsSound())
@@ -507,8 +514,9 @@ std::uint64_t ReadLevelContents(LevelContentsBuild& aBuild, Reader& aReader)
     }
     AttachRecords<BinaryLevelBox>(aBuild, bytes, "Boxes", ComponentDescType::Box,
                                   [](const BinaryLevelBox& aBox) { return BoxComponentDesc{aBox.HalfExtents}; });
-    AttachRecords<BinaryLevelSphere>(aBuild, bytes, "Spheres", ComponentDescType::Sphere,
-                                     [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
+    AttachRecords<BinaryLevelSphere>(
+        aBuild, bytes, "Spheres", ComponentDescType::Sphere,
+        [](const BinaryLevelSphere& aSphere) { return SphereComponentDesc{aSphere.Radius}; });
     AttachRecords<BinaryLevelCapsule>(aBuild, bytes, "Capsules", ComponentDescType::Capsule,
                                       [](const BinaryLevelCapsule& aCapsule) {
                                           return CapsuleComponentDesc{aCapsule.Radius, aCapsule.HalfHeight};
@@ -531,7 +539,10 @@ std::uint64_t ReadLevelContents(LevelContentsBuild& aBuild, Reader& aReader)
 template <>
 struct kqserialize::Serializer<LevelContentsBuild>
 {
-    static std::uint64_t Read(LevelContentsBuild& aBuild, Reader& aReader) { return ReadLevelContents(aBuild, aReader); }
+    static std::uint64_t Read(LevelContentsBuild& aBuild, Reader& aReader)
+    {
+        return ReadLevelContents(aBuild, aReader);
+    }
 };
 
 LevelAsset::~LevelAsset() = default;

@@ -17,10 +17,10 @@
 // Consumers branch on the index: 0 bool, 1 vector<char>, 2 int, 3 vector<int>, 4 float,
 // 5 vector<float>, 6 string, 7 vector<string>, 8 Vector3, 9 vector<Vector3>, 10 Vector2,
 // 11 vector<Vector2>.
-using LevelPropertyValue =
-    std::variant<bool, std::vector<char>, int, std::vector<int>, float, std::vector<float>, std::string,
-                 std::vector<std::string>, CommonUtilities::Vector3<float>, std::vector<CommonUtilities::Vector3<float>>,
-                 CommonUtilities::Vector2<float>, std::vector<CommonUtilities::Vector2<float>>>;
+using LevelPropertyValue = std::variant<bool, std::vector<char>, int, std::vector<int>, float, std::vector<float>,
+                                        std::string, std::vector<std::string>, CommonUtilities::Vector3<float>,
+                                        std::vector<CommonUtilities::Vector3<float>>, CommonUtilities::Vector2<float>,
+                                        std::vector<CommonUtilities::Vector2<float>>>;
 
 struct LevelProperty
 {

@@ -72,7 +72,8 @@ struct BinaryLevelMesh
     // One per material slot of the model: a key of the level's Materials, or a material asset name.
     std::vector<std::string> Materials;
 
-    KQSERIALIZE_FIELDS(BinaryLevelMesh, KQ_FIELD(Entity), KQ_FIELD(LocalMatrix), KQ_FIELD(ModelName), KQ_FIELD(Materials))
+    KQSERIALIZE_FIELDS(BinaryLevelMesh, KQ_FIELD(Entity), KQ_FIELD(LocalMatrix), KQ_FIELD(ModelName),
+                       KQ_FIELD(Materials))
 };
 
 // Lights: colours are linear red, green, blue; angles in degrees; ranges in centimetres.
@@ -145,7 +146,8 @@ struct BinaryLevelCapsule
     float Radius = 0.0f;
     float HalfHeight = 0.0f;
 
-    KQSERIALIZE_FIELDS(BinaryLevelCapsule, KQ_FIELD(Entity), KQ_FIELD(LocalMatrix), KQ_FIELD(Radius), KQ_FIELD(HalfHeight))
+    KQSERIALIZE_FIELDS(BinaryLevelCapsule, KQ_FIELD(Entity), KQ_FIELD(LocalMatrix), KQ_FIELD(Radius),
+                       KQ_FIELD(HalfHeight))
 };
 
 // A material instance. A parameter whose first component is +infinity is unset: the master's

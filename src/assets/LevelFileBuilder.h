@@ -19,12 +19,15 @@ BinaryLevelProperty MakeProperty(std::string aName, std::string_view aText); // 
 BinaryLevelProperty MakeProperty(std::string aName, const char* aText);
 BinaryLevelProperty MakeProperty(std::string aName, const CommonUtilities::Vector2<float>& aValue);
 BinaryLevelProperty MakeProperty(std::string aName, const CommonUtilities::Vector3<float>& aValue);
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<bool>& someValues);          // up to 512
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<int>& someValues);           // up to 128
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<float>& someValues);         // up to 128
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<std::string>& someTexts);    // up to 8, 63 bytes each
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<CommonUtilities::Vector2<float>>& someValues); // up to 64
-BinaryLevelProperty MakeProperty(std::string aName, const std::vector<CommonUtilities::Vector3<float>>& someValues); // up to 42
+BinaryLevelProperty MakeProperty(std::string aName, const std::vector<bool>& someValues);  // up to 512
+BinaryLevelProperty MakeProperty(std::string aName, const std::vector<int>& someValues);   // up to 128
+BinaryLevelProperty MakeProperty(std::string aName, const std::vector<float>& someValues); // up to 128
+BinaryLevelProperty MakeProperty(std::string aName,
+                                 const std::vector<std::string>& someTexts); // up to 8, 63 bytes each
+BinaryLevelProperty MakeProperty(std::string aName,
+                                 const std::vector<CommonUtilities::Vector2<float>>& someValues); // up to 64
+BinaryLevelProperty MakeProperty(std::string aName,
+                                 const std::vector<CommonUtilities::Vector3<float>>& someValues); // up to 42
 
 // Appends an entity and returns its index, for the Entity fields of the other records.
 std::uint32_t AddEntity(BinaryLevelFileContents& aContents, std::string aName,

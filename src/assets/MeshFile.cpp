@@ -18,10 +18,12 @@ bool Read(const std::filesystem::path& aPath, BinaryMeshFileContents& outContent
 
 bool Read(std::istream& aStream, const std::filesystem::path& aPath, BinaryMeshFileContents& outContents)
 {
-    return ReadBinaryAssetFile(aStream, aPath, BinaryMeshFileHeader, outContents, [](const std::string& aPathText, const char* aWhat) {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to deserialize BinaryMeshFileContents from file '{}'! Exception: '{}'.",
-                            aPathText, aWhat);
-    });
+    return ReadBinaryAssetFile(
+        aStream, aPath, BinaryMeshFileHeader, outContents, [](const std::string& aPathText, const char* aWhat) {
+            LogAssetManager.Log(Logger::LogLevel::Error,
+                                "Failed to deserialize BinaryMeshFileContents from file '{}'! Exception: '{}'.",
+                                aPathText, aWhat);
+        });
 }
 
 std::string Write(const BinaryMeshFileContents& aContents)
@@ -50,7 +52,8 @@ std::string FindGeometryError(const BinaryMeshFileContents& aContents)
         const std::uint64_t first = aContents.Submeshes[i].Values[1];
         const std::uint64_t count = aContents.Submeshes[i].Values[3];
         if (first + count > indexCount)
-            return fmt::format("Submesh {} draws indices {} to {} but the mesh has {} indices.", i, first, first + count, indexCount);
+            return fmt::format("Submesh {} draws indices {} to {} but the mesh has {} indices.", i, first,
+                               first + count, indexCount);
     }
     return {};
 }

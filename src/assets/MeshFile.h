@@ -48,7 +48,7 @@ struct BinaryMeshDataBlock
 struct BinaryMeshJoint
 {
     std::string Name;
-    std::int32_t Parent = -1; // -1 for a root
+    std::int32_t Parent = -1;                // -1 for a root
     std::array<float, 16> BindPoseInverse{}; // row-major
 
     KQSERIALIZE_FIELDS(BinaryMeshJoint, KQ_FIELD(Name), KQ_FIELD(Parent), KQ_FIELD(BindPoseInverse))

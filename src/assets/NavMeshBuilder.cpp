@@ -92,7 +92,8 @@ BinaryNavMeshFileContents BuildNavMeshFileContents(const std::vector<std::array<
         {
             float distanceSquared = 0.0f;
             for (int axis = 0; axis < 3; ++axis)
-                distanceSquared += (someVertices[corner][axis] - centroid[axis]) * (someVertices[corner][axis] - centroid[axis]);
+                distanceSquared +=
+                    (someVertices[corner][axis] - centroid[axis]) * (someVertices[corner][axis] - centroid[axis]);
             radiusSquared = std::max(radiusSquared, distanceSquared);
         }
         triangle.Radius = std::sqrt(radiusSquared);

@@ -25,7 +25,8 @@ std::string FindNavMeshFileError(const BinaryNavMeshFileContents& aContents)
         for (std::uint32_t corner : triangle.VertexIndices)
         {
             if (corner >= vertexCount)
-                return fmt::format("Triangle {} uses vertex {} but the file holds {} vertices.", t, corner, vertexCount);
+                return fmt::format("Triangle {} uses vertex {} but the file holds {} vertices.", t, corner,
+                                   vertexCount);
         }
         for (std::uint32_t neighbour : triangle.Neighbours)
         {
@@ -41,8 +42,8 @@ std::string FindNavMeshFileError(const BinaryNavMeshFileContents& aContents)
             for (std::uint32_t index : loop)
             {
                 if (index >= vertexCount)
-                    return fmt::format("Boundary of island {} uses vertex {} but the file holds {} vertices.", island, index,
-                                       vertexCount);
+                    return fmt::format("Boundary of island {} uses vertex {} but the file holds {} vertices.", island,
+                                       index, vertexCount);
             }
         }
     }

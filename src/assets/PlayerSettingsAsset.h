@@ -13,59 +13,59 @@
 struct PlayerSettings
 {
     // General
-    float myMaxJumpHeight = 0.0f; // cm
-    float myMaxPlungeJumpHeight = 0.0f; // cm
-    float mySlideTurnCoEfficient = 0.0f; // factor of the rotation speed while sliding
+    float myMaxJumpHeight = 0.0f;          // cm
+    float myMaxPlungeJumpHeight = 0.0f;    // cm
+    float mySlideTurnCoEfficient = 0.0f;   // factor of the rotation speed while sliding
     float myAirKickTurnCoEfficient = 0.0f; // factor of the rotation speed in an air kick
-    float myRotationSpeed = 0.0f; // rad/s
-    float myStepHeight = 0.0f; // cm
+    float myRotationSpeed = 0.0f;          // rad/s
+    float myStepHeight = 0.0f;             // cm
     // General/LedgeGrab
     float myLedgeMaxAllowedDownwardsVelocity = 0.0f; // cm/s (read, not used)
-    float myLedgeGrabDistance = 0.0f; // cm
-    float myLedgeHeight = 0.0f; // cm
-    float myLedgeMinHeight = 0.0f; // cm
-    float myLedgeAllowedSlopeAngle = 0.0f; // degrees
-    float myLedgeGrabPointHeightOffset = 0.0f; // cm
-    float myLedgeJumpForce = 0.0f; // cm/s, upward velocity
-    float myLedgeMaxJumpHeight = 0.0f; // cm
-    float myLedgeMinAirHeight = 0.0f; // cm
+    float myLedgeGrabDistance = 0.0f;                // cm
+    float myLedgeHeight = 0.0f;                      // cm
+    float myLedgeMinHeight = 0.0f;                   // cm
+    float myLedgeAllowedSlopeAngle = 0.0f;           // degrees
+    float myLedgeGrabPointHeightOffset = 0.0f;       // cm
+    float myLedgeJumpForce = 0.0f;                   // cm/s, upward velocity
+    float myLedgeMaxJumpHeight = 0.0f;               // cm
+    float myLedgeMinAirHeight = 0.0f;                // cm
     // General (fear)
-    float myFearMultiplier = 0.0f; // factor of the ground speed at full fear
+    float myFearMultiplier = 0.0f;  // factor of the ground speed at full fear
     float myMinFearDistance = 0.0f; // cm
     float myMaxFearDistance = 0.0f; // cm
     // Timing
-    float mySlideDuration = 0.0f; // s
-    float mySlideJumpDuration = 0.0f; // s
-    float myAirKickDuration = 0.0f; // s (read, not used)
-    float myJumpInputDelay = 0.0f; // s
-    float mySlideJumpInputDelay = 0.0f; // s
+    float mySlideDuration = 0.0f;         // s
+    float mySlideJumpDuration = 0.0f;     // s
+    float myAirKickDuration = 0.0f;       // s (read, not used)
+    float myJumpInputDelay = 0.0f;        // s
+    float mySlideJumpInputDelay = 0.0f;   // s
     float myPlungeLandingDuration = 0.0f; // s (read, not used)
-    float myPlungeJumpInputDelay = 0.0f; // s
-    float myKickAgainDelay = 0.0f; // s
-    float myPostWallKickDuration = 0.0f; // s
-    float myBubbleEnterDuration = 0.0f; // s
-    float myDeadDuration = 0.0f; // s (read, not used)
-    float myAirborneDelay = 0.0f; // s
+    float myPlungeJumpInputDelay = 0.0f;  // s
+    float myKickAgainDelay = 0.0f;        // s
+    float myPostWallKickDuration = 0.0f;  // s
+    float myBubbleEnterDuration = 0.0f;   // s
+    float myDeadDuration = 0.0f;          // s (read, not used)
+    float myAirborneDelay = 0.0f;         // s
     // MaxVelocity
-    float myWalkMaxVelocity = 0.0f; // cm/s
-    float mySlideMaxVelocity = 0.0f; // cm/s
+    float myWalkMaxVelocity = 0.0f;     // cm/s
+    float mySlideMaxVelocity = 0.0f;    // cm/s
     float myAirborneMaxVelocity = 0.0f; // cm/s
     // Force
-    float myWalkForce = 0.0f; // cm/s per s
-    float myAirMovementForce = 0.0f; // cm/s per s
-    float myJumpForce = 0.0f; // cm/s, upward velocity
-    float myPlungeJumpForce = 0.0f; // cm/s, upward velocity
-    float mySlideForce = 0.0f; // cm/s per s
-    float mySlideJumpForce = 0.0f; // cm/s, upward velocity
-    float myAirKickJumpForce = 0.0f; // cm/s, upward velocity
-    float myAirKickHorizontalForce = 0.0f; // cm/s
-    float myPlungeForce = 0.0f; // cm/s, downward velocity
-    float myWallKickVerticalForce = 0.0f; // cm/s
-    float myWallKickHorizontalForce = 0.0f; // cm/s
+    float myWalkForce = 0.0f;                 // cm/s per s
+    float myAirMovementForce = 0.0f;          // cm/s per s
+    float myJumpForce = 0.0f;                 // cm/s, upward velocity
+    float myPlungeJumpForce = 0.0f;           // cm/s, upward velocity
+    float mySlideForce = 0.0f;                // cm/s per s
+    float mySlideJumpForce = 0.0f;            // cm/s, upward velocity
+    float myAirKickJumpForce = 0.0f;          // cm/s, upward velocity
+    float myAirKickHorizontalForce = 0.0f;    // cm/s
+    float myPlungeForce = 0.0f;               // cm/s, downward velocity
+    float myWallKickVerticalForce = 0.0f;     // cm/s
+    float myWallKickHorizontalForce = 0.0f;   // cm/s
     float myBubbleDashHorizontalForce = 0.0f; // cm/s
-    float myBubbleDashVerticalForce = 0.0f; // cm/s
+    float myBubbleDashVerticalForce = 0.0f;   // cm/s
     // Friction
-    float myBreakFriction = 0.0f; // 1/s: velocity x e^(dt x value) without input, negative to brake
+    float myBreakFriction = 0.0f;           // 1/s: velocity x e^(dt x value) without input, negative to brake
     float myMaxJumpBreakCoEfficient = 0.0f; // cm/s per s above the jump cap, negative to brake
 
     struct Field

@@ -8,8 +8,8 @@
 #include "audio/StudioEventDescription.h"
 #include "audio/StudioEventInstance.h"
 #include "audio/StudioSystem.h"
-#include "foundation/Event.h"
 #include "foundation/AudioLogCategories.h"
+#include "foundation/Event.h"
 #include "foundation/StringHash.h"
 
 #include <algorithm>
@@ -151,9 +151,15 @@ void AudioManager::RegisterRow(std::unordered_map<std::int32_t, SoundEventHandle
     globalSoundEventPaths.emplace(CommonUtilities::TStringHash<char>(handle.myEventPath).myHash, handle.myEventPath);
 }
 
-void AudioManager::Update() { SoundEngine::Update(); }
+void AudioManager::Update()
+{
+    SoundEngine::Update();
+}
 
-void AudioManager::Shutdown() { SoundEngine::Shutdown(); }
+void AudioManager::Shutdown()
+{
+    SoundEngine::Shutdown();
+}
 
 SoundEventHandle AudioManager::Lookup(const std::unordered_map<std::int32_t, SoundEventHandle>& aTable,
                                       std::int32_t aValue)
@@ -353,7 +359,10 @@ void AudioManager::PlayLeverVoiceLine()
     }
 }
 
-SoundEventHandle AudioManager::CreateEventInstance(const std::string& aPath) { return SoundEngine::CreateInstance(aPath); }
+SoundEventHandle AudioManager::CreateEventInstance(const std::string& aPath)
+{
+    return SoundEngine::CreateInstance(aPath);
+}
 
 bool AudioManager::PlayEventAtPosition(const SoundEventHandle& aHandle, const Vector3f& aPosition)
 {
@@ -370,9 +379,15 @@ bool AudioManager::StopEvent(const SoundEventHandle& aHandle, bool aImmediate)
     return SoundEngine::StopInstance(aHandle, aImmediate);
 }
 
-bool AudioManager::ReleaseEvent(const SoundEventHandle& aHandle) { return SoundEngine::ReleaseInstance(aHandle); }
+bool AudioManager::ReleaseEvent(const SoundEventHandle& aHandle)
+{
+    return SoundEngine::ReleaseInstance(aHandle);
+}
 
-bool AudioManager::PlayOneShot(const std::string& aPath) { return SoundEngine::PlayOneShot(aPath); }
+bool AudioManager::PlayOneShot(const std::string& aPath)
+{
+    return SoundEngine::PlayOneShot(aPath);
+}
 
 bool AudioManager::StartEvent(const std::string& aPath)
 {

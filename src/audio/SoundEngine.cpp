@@ -33,9 +33,15 @@ SoundEngine::~SoundEngine()
     myStudioSystem.reset();
 }
 
-SoundEngine* SoundEngine::Get() { return ourEngine.get(); }
+SoundEngine* SoundEngine::Get()
+{
+    return ourEngine.get();
+}
 
-bool SoundEngine::Init(const std::string& aFolder) { return Init(aFolder, Studio::SystemSettings{}); }
+bool SoundEngine::Init(const std::string& aFolder)
+{
+    return Init(aFolder, Studio::SystemSettings{});
+}
 
 bool SoundEngine::Init(const std::string& aFolder, const Studio::SystemSettings& someSettings)
 {
@@ -348,8 +354,8 @@ std::int32_t SoundEngine::CreateListener()
     if (again < Studio::System::MaxListeners)
     {
         system->SetNumListeners(count + 1);
-        system->SetListenerAttributes(count, MakeAttributes(record.myPosition, record.myVelocity, record.myForward,
-                                                            record.myUp));
+        system->SetListenerAttributes(
+            count, MakeAttributes(record.myPosition, record.myVelocity, record.myForward, record.myUp));
         int total = 0;
         system->GetNumListeners(&total);
         for (int i = 0; i < total; ++i)

@@ -26,8 +26,8 @@ Result EventInstance::Release()
 
 Result EventInstance::Set3DAttributes(const Attributes3D& someAttributes)
 {
-    for (const auto* vector : {&someAttributes.myPosition, &someAttributes.myVelocity, &someAttributes.myForward,
-                               &someAttributes.myUp})
+    for (const auto* vector :
+         {&someAttributes.myPosition, &someAttributes.myVelocity, &someAttributes.myForward, &someAttributes.myUp})
     {
         if (!std::isfinite(vector->x) || !std::isfinite(vector->y) || !std::isfinite(vector->z))
             return Result::ErrInvalidParam;

@@ -136,7 +136,8 @@ bool SoundStream::FillAndQueue(unsigned aSource, unsigned aBuffer, bool aLoop)
     sf_count_t filled = 0;
     while (filled < FramesPerBuffer && !myFileEnded)
     {
-        const sf_count_t got = sf_readf_float(file, myScratch.data() + filled * myFileChannels, FramesPerBuffer - filled);
+        const sf_count_t got =
+            sf_readf_float(file, myScratch.data() + filled * myFileChannels, FramesPerBuffer - filled);
         if (got > 0)
         {
             filled += got;

@@ -27,10 +27,19 @@ namespace Studio
 {
 namespace
 {
-ALCdevice* Device(void* aDevice) { return static_cast<ALCdevice*>(aDevice); }
-ALCcontext* Context(void* aContext) { return static_cast<ALCcontext*>(aContext); }
+ALCdevice* Device(void* aDevice)
+{
+    return static_cast<ALCdevice*>(aDevice);
+}
+ALCcontext* Context(void* aContext)
+{
+    return static_cast<ALCcontext*>(aContext);
+}
 
-std::string BankName(const std::string& aPath) { return std::filesystem::path(aPath).filename().string(); }
+std::string BankName(const std::string& aPath)
+{
+    return std::filesystem::path(aPath).filename().string();
+}
 } // namespace
 
 // Decoded whole, or only probed when streamed; keyed as mySamples is.
@@ -92,8 +101,14 @@ Result System::Initialize(int aMaxChannels, const SystemSettings& someSettings)
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback)
             return Result::ErrOutputInit;
         device = openLoopback(nullptr);
-        attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                      ALC_FREQUENCY, someSettings.myLoopbackSampleRate, ALC_HRTF_SOFT, ALC_FALSE};
+        attributes = {ALC_FORMAT_CHANNELS_SOFT,
+                      ALC_STEREO_SOFT,
+                      ALC_FORMAT_TYPE_SOFT,
+                      ALC_FLOAT_SOFT,
+                      ALC_FREQUENCY,
+                      someSettings.myLoopbackSampleRate,
+                      ALC_HRTF_SOFT,
+                      ALC_FALSE};
     }
     else
     {
@@ -133,7 +148,10 @@ bool System::IsInitialized() const
     return myContext != nullptr;
 }
 
-double System::Now() const { return myClock(); }
+double System::Now() const
+{
+    return myClock();
+}
 
 int System::GetSampleRate() const
 {
@@ -283,8 +301,8 @@ System::PreparedSounds System::PrepareSounds(const BankData& aData)
             PreparedSound& entry = it->second;
             if (event.myStream)
             {
-                entry.myIsReadable = SoundFile::Probe(sound.myFile, entry.myFileChannels, entry.mySampleRate,
-                                                      entry.myError);
+                entry.myIsReadable =
+                    SoundFile::Probe(sound.myFile, entry.myFileChannels, entry.mySampleRate, entry.myError);
             }
             else
             {
@@ -342,9 +360,10 @@ std::shared_ptr<Sample> System::LoadSample(const std::filesystem::path& aPath, b
             sample->myFrames = decoded.myFrames;
             if (prepared.myIsRefused)
             {
-                LogAudioManager.Log(LogLevel::Error,
-                                    "Audio bank '{}': event '{}': OpenAL refused the sound '{}'; the event is left out.",
-                                    aBankName, anEventPath, aPath.string());
+                LogAudioManager.Log(
+                    LogLevel::Error,
+                    "Audio bank '{}': event '{}': OpenAL refused the sound '{}'; the event is left out.", aBankName,
+                    anEventPath, aPath.string());
                 return nullptr;
             }
             // The sample owns the buffer from here.
@@ -400,8 +419,8 @@ void System::AddBankContents(Bank& aBank, BankData& aData,
     {
         const std::string& path = description->myData.myPath;
         auto fail = [&](const std::string& aText) {
-            LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.", bankName, path,
-                                aText);
+            LogAudioManager.Log(LogLevel::Error, "Audio bank '{}': event '{}': {}; the event is left out.", bankName,
+                                path, aText);
         };
         if (myEvents.count(path))
         {
@@ -737,15 +756,13 @@ int System::ChooseSound(EventDescription& aDescription, bool aAdvanceSequence)
     {
     case SelectMode::First:
         return holding.front();
-    case SelectMode::Random:
-    {
+    case SelectMode::Random: {
         myRandomState ^= myRandomState << 13;
         myRandomState ^= myRandomState >> 17;
         myRandomState ^= myRandomState << 5;
         return holding[myRandomState % holding.size()];
     }
-    case SelectMode::Sequential:
-    {
+    case SelectMode::Sequential: {
         const int chosen = holding[aDescription.mySequentialNext % holding.size()];
         if (aAdvanceSequence)
             ++aDescription.mySequentialNext;

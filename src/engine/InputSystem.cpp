@@ -4,10 +4,10 @@
 #include "assets/InputMapAsset.h"
 #include "assets/TextAsset.h"
 #include "engine/GamepadDevice.h"
-#include "foundation/InputNameTables.h"
 #include "engine/KeyboardMouseDevice.h"
 #include "engine/VimoWindow.h"
 #include "foundation/EngineLogCategories.h"
+#include "foundation/InputNameTables.h"
 
 #include <SDL.h>
 
@@ -171,8 +171,7 @@ bool InputSystem::TestButton(NameHash aButtonName, Test aTest) const
                 if (aTest(device->IsButtonDown(code), device->WasButtonDown(code)))
                     return true;
             break;
-        case DeviceType::Gamepad:
-        {
+        case DeviceType::Gamepad: {
             const auto& gamepad = static_cast<const GamepadDevice&>(*device);
             for (const std::uint32_t button : binding.myGamepadButtons)
                 if (aTest(gamepad.IsButtonDown(button), gamepad.WasButtonDown(button)))
@@ -218,8 +217,7 @@ float InputSystem::GetAxis(NameHash anAxisName) const
     {
         switch (device->GetType())
         {
-        case DeviceType::KeyboardMouse:
-        {
+        case DeviceType::KeyboardMouse: {
             const auto& keyboardMouse = static_cast<const KeyboardMouseDevice&>(*device);
             for (const std::uint32_t code : binding.myPositiveKeys)
                 if (keyboardMouse.IsButtonDown(code))
@@ -239,8 +237,7 @@ float InputSystem::GetAxis(NameHash anAxisName) const
             }
             break;
         }
-        case DeviceType::Gamepad:
-        {
+        case DeviceType::Gamepad: {
             const auto& gamepad = static_cast<const GamepadDevice&>(*device);
             for (const std::uint32_t name : binding.myGamepadAxisNames)
             {
@@ -326,7 +323,8 @@ bool InputSystem::IsKeyPressed(NameHash aKeyName) const
 {
     const std::uint32_t code = KeyNameToCode(aKeyName);
     for (const auto& device : myDevices)
-        if (device->GetType() == DeviceType::KeyboardMouse && device->IsButtonDown(code) && !device->WasButtonDown(code))
+        if (device->GetType() == DeviceType::KeyboardMouse && device->IsButtonDown(code) &&
+            !device->WasButtonDown(code))
             return true;
     return false;
 }
@@ -371,8 +369,7 @@ void InputSystem::SetMouseLock(MouseLockMode aLockMode)
         SDL_SetRelativeMouseMode(SDL_FALSE);
         SDL_SetWindowMouseRect(sdlWindow, nullptr);
         break;
-    case MouseLockMode::Locked:
-    {
+    case MouseLockMode::Locked: {
         SDL_SetRelativeMouseMode(SDL_TRUE);
         const CommonUtilities::Vector2<int> size = window->GetSize();
         const SDL_Rect centre = {size.x / 2, size.y / 2, 1, 1};

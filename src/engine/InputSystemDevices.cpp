@@ -170,8 +170,7 @@ bool InputSystem::HandleSDLEvent(const SDL_Event& anEvent)
 
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
-        if (InputDevice* device =
-                FindDevice(DeviceType::Gamepad, GamepadIdFromInstance(anEvent.cbutton.which), &index))
+        if (InputDevice* device = FindDevice(DeviceType::Gamepad, GamepadIdFromInstance(anEvent.cbutton.which), &index))
         {
             device->SetButtonState(anEvent.cbutton.button, anEvent.type == SDL_CONTROLLERBUTTONDOWN);
             myActiveDeviceIndex = index;
@@ -180,7 +179,8 @@ bool InputSystem::HandleSDLEvent(const SDL_Event& anEvent)
 
     case SDL_CONTROLLERDEVICEADDED:
         // SDL2 gives the device index here, and an instance id in every later event.
-        RegisterDevice(DeviceType::Gamepad, GamepadIdFromInstance(SDL_JoystickGetDeviceInstanceID(anEvent.cdevice.which)));
+        RegisterDevice(DeviceType::Gamepad,
+                       GamepadIdFromInstance(SDL_JoystickGetDeviceInstanceID(anEvent.cdevice.which)));
         return true;
 
     case SDL_CONTROLLERDEVICEREMOVED:

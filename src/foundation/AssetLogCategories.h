@@ -21,7 +21,7 @@ struct LoggerCategoryLogJsonReader : Logger::LogCategory<3>
     LoggerCategoryLogJsonReader() : LogCategory("JsonReader", 12) {}
 };
 
-extern LoggerCategoryAssetsLog LogAssets; // id 8
+extern LoggerCategoryAssetsLog LogAssets;                         // id 8
 extern LoggerCategoryEnemySettingsAssetLog LogEnemySettingsAsset; // id 9
-extern LoggerCategoryLogAssetManager LogAssetManager; // id 10
-extern LoggerCategoryLogJsonReader LogJsonReader; // id 12
+extern LoggerCategoryLogAssetManager LogAssetManager;             // id 10
+extern LoggerCategoryLogJsonReader LogJsonReader;                 // id 12

@@ -17,6 +17,6 @@ struct LoggerCategoryAudioManagerLog : Logger::LogCategory<3>
     LoggerCategoryAudioManagerLog() : LogCategory("AudioManager", 35) {}
 };
 
-extern LoggerCategorySoundComponentLog LogSoundComponent; // id 16
+extern LoggerCategorySoundComponentLog LogSoundComponent;                   // id 16
 extern LoggerCategoryAnimationSoundComponentLog LogAnimationSoundComponent; // id 22
-extern LoggerCategoryAudioManagerLog LogAudioManager; // id 35
+extern LoggerCategoryAudioManagerLog LogAudioManager;                       // id 35

@@ -17,6 +17,6 @@ struct LoggerCategoryEngineLog : Logger::LogCategory<3>
     LoggerCategoryEngineLog() : LogCategory("Engine", 28) {}
 };
 
-extern LoggerCategoryLogInput LogInput; // id 13
+extern LoggerCategoryLogInput LogInput;   // id 13
 extern LoggerCategoryLogWindow LogWindow; // id 19
 extern LoggerCategoryEngineLog LogEngine; // id 28

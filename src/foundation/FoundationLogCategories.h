@@ -13,5 +13,5 @@ struct LoggerCategoryLogBTRandom : Logger::LogCategory<3>
     LoggerCategoryLogBTRandom() : LogCategory("Random", 7) {}
 };
 
-extern LoggerCategoryMainLog LogMain; // id 0
+extern LoggerCategoryMainLog LogMain;         // id 0
 extern LoggerCategoryLogBTRandom LogBTRandom; // id 7

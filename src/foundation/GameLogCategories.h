@@ -25,8 +25,8 @@ struct LoggerCategoryAnimatorComponentLog : Logger::LogCategory<3>
     LoggerCategoryAnimatorComponentLog() : LogCategory("AnimatorComponent", 6) {}
 };
 
-extern LoggerCategoryTestSceneLog LogTestScene; // id 2
-extern LoggerCategoryLogGame LogGame; // id 3
-extern LoggerCategoryPlayerControllerLog LogPlayerController; // id 4
-extern LoggerCategoryPlayerMovementLog LogPlayerMovement; // id 5
+extern LoggerCategoryTestSceneLog LogTestScene;                 // id 2
+extern LoggerCategoryLogGame LogGame;                           // id 3
+extern LoggerCategoryPlayerControllerLog LogPlayerController;   // id 4
+extern LoggerCategoryPlayerMovementLog LogPlayerMovement;       // id 5
 extern LoggerCategoryAnimatorComponentLog LogAnimatorComponent; // id 6

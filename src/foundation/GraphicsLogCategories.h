@@ -54,14 +54,14 @@ struct LoggerCategoryRhiLog : Logger::LogCategory<2>
 };
 
 extern LoggerCategoryLogIncludeReflector LogIncludeReflector; // id 11
-extern LoggerCategoryStaticMeshLog LogStaticMesh; // id 14
-extern LoggerCategoryDebugOverlayLog LogDebugOverlay; // id 15
-extern LoggerCategoryAnimatedMeshLog LogAnimatedMesh; // id 20
-extern LoggerCategoryAnimatorLog LogAnimator; // id 21
-extern LoggerCategoryParticleSystemLog LogParticleSystem; // id 23
+extern LoggerCategoryStaticMeshLog LogStaticMesh;             // id 14
+extern LoggerCategoryDebugOverlayLog LogDebugOverlay;         // id 15
+extern LoggerCategoryAnimatedMeshLog LogAnimatedMesh;         // id 20
+extern LoggerCategoryAnimatorLog LogAnimator;                 // id 21
+extern LoggerCategoryParticleSystemLog LogParticleSystem;     // id 23
 extern LoggerCategoryDirectionalLightLog LogDirectionalLight; // id 24
-extern LoggerCategorySprite2DLog LogSprite2D; // id 25
-extern LoggerCategoryPointLightLog LogPointLight; // id 26
-extern LoggerCategorySpotLightLog LogSpotLight; // id 27
-extern LoggerCategoryLogGraphicsEngine LogGraphicsEngine; // id 32
-extern LoggerCategoryRhiLog LogRhi; // id 33
+extern LoggerCategorySprite2DLog LogSprite2D;                 // id 25
+extern LoggerCategoryPointLightLog LogPointLight;             // id 26
+extern LoggerCategorySpotLightLog LogSpotLight;               // id 27
+extern LoggerCategoryLogGraphicsEngine LogGraphicsEngine;     // id 32
+extern LoggerCategoryRhiLog LogRhi;                           // id 33

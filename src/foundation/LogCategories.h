@@ -4,15 +4,15 @@
 // added category then rebuilds only its users), and this one is for the definitions and for what
 // walks every category.
 
-#include "foundation/FoundationLogCategories.h"
 #include "foundation/AssetLogCategories.h"
-#include "foundation/EngineLogCategories.h"
-#include "foundation/PhysicsLogCategories.h"
-#include "foundation/GraphicsLogCategories.h"
 #include "foundation/AudioLogCategories.h"
-#include "foundation/VideoLogCategories.h"
-#include "foundation/SceneLogCategories.h"
+#include "foundation/EngineLogCategories.h"
+#include "foundation/FoundationLogCategories.h"
 #include "foundation/GameLogCategories.h"
+#include "foundation/GraphicsLogCategories.h"
+#include "foundation/PhysicsLogCategories.h"
+#include "foundation/SceneLogCategories.h"
+#include "foundation/VideoLogCategories.h"
 
 namespace Logger
 {

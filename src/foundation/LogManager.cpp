@@ -4,8 +4,8 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <system_error>
 
@@ -18,7 +18,7 @@ constexpr const char* kNeutral = "\x1b[0m";
 struct LevelStyle
 {
     const char* myTag;
-    const char* myTagColour;  // ANSI form of the console attributes of each level
+    const char* myTagColour; // ANSI form of the console attributes of each level
     const char* myLineColour;
 };
 
@@ -374,9 +374,8 @@ bool LogManager::CollectBatch(bool& aMoreReady)
     {
         std::lock_guard lock(myMutex);
         // Rings of ended threads go once they are empty: nothing more can arrive in them.
-        std::erase_if(myRings, [](const std::shared_ptr<LogRecordRing>& aRing) {
-            return aRing->IsOrphaned() && !aRing->Peek();
-        });
+        std::erase_if(
+            myRings, [](const std::shared_ptr<LogRecordRing>& aRing) { return aRing->IsOrphaned() && !aRing->Peek(); });
         myWriterRings = myRings;
         myWriterRingsVersion = myRingsVersion.load(std::memory_order_acquire);
     }
@@ -420,8 +419,7 @@ bool LogManager::CollectBatch(bool& aMoreReady)
         myText.clear();
         switch (record->myKind)
         {
-        case LogRecordKind::Deferred:
-        {
+        case LogRecordKind::Deferred: {
             const auto* format = reinterpret_cast<const char*>(record->Payload());
             record->myFormat(myText, std::string_view(format, record->myFormatSize),
                              record->Payload() + record->myFormatSize);
@@ -430,8 +428,7 @@ bool LogManager::CollectBatch(bool& aMoreReady)
         case LogRecordKind::Text:
             myText.assign(reinterpret_cast<const char*>(record->Payload()), record->myTextSize);
             break;
-        case LogRecordKind::HeapText:
-        {
+        case LogRecordKind::HeapText: {
             std::string* owned = nullptr;
             std::memcpy(&owned, record->Payload(), sizeof(owned));
             myText.swap(*owned);

@@ -61,8 +61,8 @@ const LogRecordHeader* LogRecordRing::Peek()
 
 void LogRecordRing::Pop()
 {
-    const auto* header =
-        reinterpret_cast<const LogRecordHeader*>(myBuffer.get() + static_cast<std::size_t>(myConsumed & (Capacity - 1)));
+    const auto* header = reinterpret_cast<const LogRecordHeader*>(
+        myBuffer.get() + static_cast<std::size_t>(myConsumed & (Capacity - 1)));
     myConsumed += header->mySize;
 }
 } // namespace Logger

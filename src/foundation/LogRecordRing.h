@@ -78,11 +78,11 @@ public:
 private:
     std::unique_ptr<std::byte[]> myBuffer;
     alignas(64) std::atomic<std::uint64_t> myTail{0}; // written by the producer
-    std::uint64_t myCachedHead = 0;                    // the producer's last look at myHead
-    std::uint64_t myReservedEnd = 0;                   // the producer's record being filled
+    std::uint64_t myCachedHead = 0;                   // the producer's last look at myHead
+    std::uint64_t myReservedEnd = 0;                  // the producer's record being filled
     alignas(64) std::atomic<std::uint64_t> myHead{0}; // written by the consumer
-    std::uint64_t myCachedTail = 0;                    // the consumer's last look at myTail
-    std::uint64_t myConsumed = 0;                      // the consumer's position, ahead of myHead
+    std::uint64_t myCachedTail = 0;                   // the consumer's last look at myTail
+    std::uint64_t myConsumed = 0;                     // the consumer's position, ahead of myHead
     std::atomic<bool> myIsOrphaned{false};
 };
 } // namespace Logger

@@ -23,7 +23,8 @@ public:
     // The identity.
     constexpr Matrix4x4() = default;
     constexpr explicit Matrix4x4(const std::array<T, 16>& someElements) : myData(someElements) {}
-    constexpr Matrix4x4(const Vector4<T>& aRow0, const Vector4<T>& aRow1, const Vector4<T>& aRow2, const Vector4<T>& aRow3)
+    constexpr Matrix4x4(const Vector4<T>& aRow0, const Vector4<T>& aRow1, const Vector4<T>& aRow2,
+                        const Vector4<T>& aRow3)
     {
         SetRow(0, aRow0);
         SetRow(1, aRow1);
@@ -97,13 +98,20 @@ public:
         return CreateFromTRS(Vector3<T>(), aRotation, Vector3<T>(T(1), T(1), T(1)));
     }
     // Scale first, then rotation, then translation: (v, 1) × M = q·(s∘v)·q⁻¹ + p.
-    static constexpr Matrix4x4 CreateFromTRS(const Vector3<T>& aPosition, const Quaternion& aRotation, const Vector3<T>& aScale)
+    static constexpr Matrix4x4 CreateFromTRS(const Vector3<T>& aPosition, const Quaternion& aRotation,
+                                             const Vector3<T>& aScale)
     {
         const T w = aRotation.w, x = aRotation.x, y = aRotation.y, z = aRotation.z;
         Matrix4x4 result;
-        result.SetRow(0, Vector4<T>(T(1) - T(2) * (y * y + z * z), T(2) * (x * y + w * z), T(2) * (x * z - w * y), T(0)) * aScale.x);
-        result.SetRow(1, Vector4<T>(T(2) * (x * y - w * z), T(1) - T(2) * (x * x + z * z), T(2) * (y * z + w * x), T(0)) * aScale.y);
-        result.SetRow(2, Vector4<T>(T(2) * (x * z + w * y), T(2) * (y * z - w * x), T(1) - T(2) * (x * x + y * y), T(0)) * aScale.z);
+        result.SetRow(0,
+                      Vector4<T>(T(1) - T(2) * (y * y + z * z), T(2) * (x * y + w * z), T(2) * (x * z - w * y), T(0)) *
+                          aScale.x);
+        result.SetRow(1,
+                      Vector4<T>(T(2) * (x * y - w * z), T(1) - T(2) * (x * x + z * z), T(2) * (y * z + w * x), T(0)) *
+                          aScale.y);
+        result.SetRow(2,
+                      Vector4<T>(T(2) * (x * z + w * y), T(2) * (y * z - w * x), T(1) - T(2) * (x * x + y * y), T(0)) *
+                          aScale.z);
         result.SetRow(3, Vector4<T>(aPosition, T(1)));
         return result;
     }
@@ -220,7 +228,8 @@ public:
 
     // Splits a transform into translation, rotation and scale. A mirrored matrix (negative
     // determinant) keeps its mirroring in the x scale. A zero scale gives non-finite results.
-    static void Decompose(const Matrix4x4& aMatrix, Vector3<T>& outTranslation, Quaternion& outRotation, Vector3<T>& outScale)
+    static void Decompose(const Matrix4x4& aMatrix, Vector3<T>& outTranslation, Quaternion& outRotation,
+                          Vector3<T>& outScale)
     {
         outTranslation = aMatrix.GetTranslation();
         T sx = aMatrix.GetRight().Length();

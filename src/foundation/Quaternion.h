@@ -114,14 +114,16 @@ public:
     constexpr bool operator==(const Quaternion&) const = default;
 };
 
-constexpr Quaternion operator*(float aScalar, const Quaternion& aQuaternion) { return aQuaternion * aScalar; }
+constexpr Quaternion operator*(float aScalar, const Quaternion& aQuaternion)
+{
+    return aQuaternion * aScalar;
+}
 
 // (cos(a/2), axis·sin(a/2)), divided by its length.
 inline Quaternion QuaternionFromAxisAngle(const CommonUtilities::Vector3<float>& aAxis, float aAngle)
 {
     const float halfSin = std::sin(aAngle * 0.5f);
-    return Quaternion(std::cos(aAngle * 0.5f), aAxis.x * halfSin, aAxis.y * halfSin, aAxis.z * halfSin)
-        .GetNormalized();
+    return Quaternion(std::cos(aAngle * 0.5f), aAxis.x * halfSin, aAxis.y * halfSin, aAxis.z * halfSin).GetNormalized();
 }
 
 inline Quaternion Quaternion::CreateFromAxisAngle(const CommonUtilities::Vector3<float>& aAxis, float aAngle)
@@ -134,9 +136,7 @@ inline Quaternion Quaternion::CreateFromEuler(const CommonUtilities::Vector3<flo
     const float cx = std::cos(aAngles.x * 0.5f), sx = std::sin(aAngles.x * 0.5f);
     const float cy = std::cos(aAngles.y * 0.5f), sy = std::sin(aAngles.y * 0.5f);
     const float cz = std::cos(aAngles.z * 0.5f), sz = std::sin(aAngles.z * 0.5f);
-    return {cx * cy * cz + sx * sy * sz,
-            sx * cy * cz + cx * sy * sz,
-            cx * sy * cz - sx * cy * sz,
+    return {cx * cy * cz + sx * sy * sz, sx * cy * cz + cx * sy * sz, cx * sy * cz - sx * cy * sz,
             cx * cy * sz - sx * sy * cz};
 }
 

@@ -14,4 +14,4 @@ struct LoggerCategorySceneLog : Logger::LogCategory<3>
 };
 
 extern LoggerCategoryGameObjectFactoriesLog LogGameObjectFactories; // id 1
-extern LoggerCategorySceneLog LogScene; // id 17
+extern LoggerCategorySceneLog LogScene;                             // id 17

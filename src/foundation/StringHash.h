@@ -54,7 +54,9 @@ constexpr std::uint32_t Crc(const char* aData, std::size_t aSize)
     // Long names (text assets, file contents) at run time: eight bytes per step.
     std::uint32_t h = 0;
     std::size_t i = 0;
-    const auto byte = [aData](std::size_t aIndex) { return static_cast<std::uint32_t>(static_cast<std::uint8_t>(aData[aIndex])); };
+    const auto byte = [aData](std::size_t aIndex) {
+        return static_cast<std::uint32_t>(static_cast<std::uint8_t>(aData[aIndex]));
+    };
     for (; i + 8 <= aSize; i += 8)
     {
         const std::uint32_t low = h ^ (byte(i) | byte(i + 1) << 8 | byte(i + 2) << 16 | byte(i + 3) << 24);

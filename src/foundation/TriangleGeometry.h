@@ -10,10 +10,11 @@
 CommonUtilities::Vector3<float> ClosestPointOnTriangle(const CommonUtilities::Vector3<float>& aPoint,
                                                        const std::array<CommonUtilities::Vector3<float>, 3>& aTriangle);
 // aPoint itself when it is strictly inside, otherwise the nearest point of the edges.
-CommonUtilities::Vector2<float> ClosestPointOnTriangle2D(const CommonUtilities::Vector2<float>& aPoint,
-                                                         const std::array<CommonUtilities::Vector2<float>, 3>& aTriangle);
+CommonUtilities::Vector2<float> ClosestPointOnTriangle2D(
+    const CommonUtilities::Vector2<float>& aPoint, const std::array<CommonUtilities::Vector2<float>, 3>& aTriangle);
 // Strictly inside: a point on an edge or a corner is outside, and a degenerate triangle has no inside.
-bool IsPointInTriangle2D(const CommonUtilities::Vector2<float>& aPoint, const std::array<CommonUtilities::Vector2<float>, 3>& aTriangle);
+bool IsPointInTriangle2D(const CommonUtilities::Vector2<float>& aPoint,
+                         const std::array<CommonUtilities::Vector2<float>, 3>& aTriangle);
 
 namespace CommonUtilities
 {

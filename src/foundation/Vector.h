@@ -53,10 +53,30 @@ public:
         return copy;
     }
 
-    constexpr Vector2& operator+=(const Vector2& aOther) { x += aOther.x; y += aOther.y; return *this; }
-    constexpr Vector2& operator-=(const Vector2& aOther) { x -= aOther.x; y -= aOther.y; return *this; }
-    constexpr Vector2& operator*=(T aScalar) { x *= aScalar; y *= aScalar; return *this; }
-    constexpr Vector2& operator/=(T aScalar) { x /= aScalar; y /= aScalar; return *this; }
+    constexpr Vector2& operator+=(const Vector2& aOther)
+    {
+        x += aOther.x;
+        y += aOther.y;
+        return *this;
+    }
+    constexpr Vector2& operator-=(const Vector2& aOther)
+    {
+        x -= aOther.x;
+        y -= aOther.y;
+        return *this;
+    }
+    constexpr Vector2& operator*=(T aScalar)
+    {
+        x *= aScalar;
+        y *= aScalar;
+        return *this;
+    }
+    constexpr Vector2& operator/=(T aScalar)
+    {
+        x /= aScalar;
+        y /= aScalar;
+        return *this;
+    }
     constexpr bool operator==(const Vector2&) const = default;
 };
 
@@ -113,10 +133,34 @@ public:
     // The ground-plane part (x, z) of a position.
     constexpr Vector2<T> XZ() const { return {x, z}; }
 
-    constexpr Vector3& operator+=(const Vector3& aOther) { x += aOther.x; y += aOther.y; z += aOther.z; return *this; }
-    constexpr Vector3& operator-=(const Vector3& aOther) { x -= aOther.x; y -= aOther.y; z -= aOther.z; return *this; }
-    constexpr Vector3& operator*=(T aScalar) { x *= aScalar; y *= aScalar; z *= aScalar; return *this; }
-    constexpr Vector3& operator/=(T aScalar) { x /= aScalar; y /= aScalar; z /= aScalar; return *this; }
+    constexpr Vector3& operator+=(const Vector3& aOther)
+    {
+        x += aOther.x;
+        y += aOther.y;
+        z += aOther.z;
+        return *this;
+    }
+    constexpr Vector3& operator-=(const Vector3& aOther)
+    {
+        x -= aOther.x;
+        y -= aOther.y;
+        z -= aOther.z;
+        return *this;
+    }
+    constexpr Vector3& operator*=(T aScalar)
+    {
+        x *= aScalar;
+        y *= aScalar;
+        z *= aScalar;
+        return *this;
+    }
+    constexpr Vector3& operator/=(T aScalar)
+    {
+        x /= aScalar;
+        y /= aScalar;
+        z /= aScalar;
+        return *this;
+    }
     constexpr bool operator==(const Vector3&) const = default;
 };
 
@@ -140,7 +184,10 @@ public:
     }
 
     constexpr T& operator[](std::size_t aIndex) { return aIndex == 0 ? x : aIndex == 1 ? y : aIndex == 2 ? z : w; }
-    constexpr const T& operator[](std::size_t aIndex) const { return aIndex == 0 ? x : aIndex == 1 ? y : aIndex == 2 ? z : w; }
+    constexpr const T& operator[](std::size_t aIndex) const
+    {
+        return aIndex == 0 ? x : aIndex == 1 ? y : aIndex == 2 ? z : w;
+    }
 
     constexpr T LengthSqr() const { return x * x + y * y + z * z + w * w; }
     T Length() const { return static_cast<T>(std::sqrt(LengthSqr())); }
@@ -161,43 +208,143 @@ public:
 
     constexpr Vector3<T> XYZ() const { return {x, y, z}; }
 
-    constexpr Vector4& operator+=(const Vector4& aOther) { x += aOther.x; y += aOther.y; z += aOther.z; w += aOther.w; return *this; }
-    constexpr Vector4& operator-=(const Vector4& aOther) { x -= aOther.x; y -= aOther.y; z -= aOther.z; w -= aOther.w; return *this; }
-    constexpr Vector4& operator*=(T aScalar) { x *= aScalar; y *= aScalar; z *= aScalar; w *= aScalar; return *this; }
-    constexpr Vector4& operator/=(T aScalar) { x /= aScalar; y /= aScalar; z /= aScalar; w /= aScalar; return *this; }
+    constexpr Vector4& operator+=(const Vector4& aOther)
+    {
+        x += aOther.x;
+        y += aOther.y;
+        z += aOther.z;
+        w += aOther.w;
+        return *this;
+    }
+    constexpr Vector4& operator-=(const Vector4& aOther)
+    {
+        x -= aOther.x;
+        y -= aOther.y;
+        z -= aOther.z;
+        w -= aOther.w;
+        return *this;
+    }
+    constexpr Vector4& operator*=(T aScalar)
+    {
+        x *= aScalar;
+        y *= aScalar;
+        z *= aScalar;
+        w *= aScalar;
+        return *this;
+    }
+    constexpr Vector4& operator/=(T aScalar)
+    {
+        x /= aScalar;
+        y /= aScalar;
+        z /= aScalar;
+        w /= aScalar;
+        return *this;
+    }
     constexpr bool operator==(const Vector4&) const = default;
 };
 
 // Arithmetic. Vector × vector is component by component; Dot and Cross are named.
-#define VIMO_VECTOR_OPERATORS(V)                                                                                      \
-    template <typename T> constexpr V<T> operator+(V<T> aLeft, const V<T>& aRight) { return aLeft += aRight; }         \
-    template <typename T> constexpr V<T> operator-(V<T> aLeft, const V<T>& aRight) { return aLeft -= aRight; }         \
-    template <typename T> constexpr V<T> operator*(V<T> aVector, std::type_identity_t<T> aScalar) { return aVector *= aScalar; }             \
-    template <typename T> constexpr V<T> operator*(std::type_identity_t<T> aScalar, V<T> aVector) { return aVector *= aScalar; }             \
-    template <typename T> constexpr V<T> operator/(V<T> aVector, std::type_identity_t<T> aScalar) { return aVector /= aScalar; }
+#define VIMO_VECTOR_OPERATORS(V)                                                                                       \
+    template <typename T>                                                                                              \
+    constexpr V<T> operator+(V<T> aLeft, const V<T>& aRight)                                                           \
+    {                                                                                                                  \
+        return aLeft += aRight;                                                                                        \
+    }                                                                                                                  \
+    template <typename T>                                                                                              \
+    constexpr V<T> operator-(V<T> aLeft, const V<T>& aRight)                                                           \
+    {                                                                                                                  \
+        return aLeft -= aRight;                                                                                        \
+    }                                                                                                                  \
+    template <typename T>                                                                                              \
+    constexpr V<T> operator*(V<T> aVector, std::type_identity_t<T> aScalar)                                            \
+    {                                                                                                                  \
+        return aVector *= aScalar;                                                                                     \
+    }                                                                                                                  \
+    template <typename T>                                                                                              \
+    constexpr V<T> operator*(std::type_identity_t<T> aScalar, V<T> aVector)                                            \
+    {                                                                                                                  \
+        return aVector *= aScalar;                                                                                     \
+    }                                                                                                                  \
+    template <typename T>                                                                                              \
+    constexpr V<T> operator/(V<T> aVector, std::type_identity_t<T> aScalar)                                            \
+    {                                                                                                                  \
+        return aVector /= aScalar;                                                                                     \
+    }
 
 VIMO_VECTOR_OPERATORS(Vector2)
 VIMO_VECTOR_OPERATORS(Vector3)
 VIMO_VECTOR_OPERATORS(Vector4)
 #undef VIMO_VECTOR_OPERATORS
 
-template <typename T> constexpr Vector2<T> operator-(const Vector2<T>& aVector) { return {-aVector.x, -aVector.y}; }
-template <typename T> constexpr Vector3<T> operator-(const Vector3<T>& aVector) { return {-aVector.x, -aVector.y, -aVector.z}; }
-template <typename T> constexpr Vector4<T> operator-(const Vector4<T>& aVector) { return {-aVector.x, -aVector.y, -aVector.z, -aVector.w}; }
+template <typename T>
+constexpr Vector2<T> operator-(const Vector2<T>& aVector)
+{
+    return {-aVector.x, -aVector.y};
+}
+template <typename T>
+constexpr Vector3<T> operator-(const Vector3<T>& aVector)
+{
+    return {-aVector.x, -aVector.y, -aVector.z};
+}
+template <typename T>
+constexpr Vector4<T> operator-(const Vector4<T>& aVector)
+{
+    return {-aVector.x, -aVector.y, -aVector.z, -aVector.w};
+}
 
-template <typename T> constexpr Vector2<T> operator*(const Vector2<T>& aLeft, const Vector2<T>& aRight) { return {aLeft.x * aRight.x, aLeft.y * aRight.y}; }
-template <typename T> constexpr Vector3<T> operator*(const Vector3<T>& aLeft, const Vector3<T>& aRight) { return {aLeft.x * aRight.x, aLeft.y * aRight.y, aLeft.z * aRight.z}; }
-template <typename T> constexpr Vector4<T> operator*(const Vector4<T>& aLeft, const Vector4<T>& aRight) { return {aLeft.x * aRight.x, aLeft.y * aRight.y, aLeft.z * aRight.z, aLeft.w * aRight.w}; }
+template <typename T>
+constexpr Vector2<T> operator*(const Vector2<T>& aLeft, const Vector2<T>& aRight)
+{
+    return {aLeft.x * aRight.x, aLeft.y * aRight.y};
+}
+template <typename T>
+constexpr Vector3<T> operator*(const Vector3<T>& aLeft, const Vector3<T>& aRight)
+{
+    return {aLeft.x * aRight.x, aLeft.y * aRight.y, aLeft.z * aRight.z};
+}
+template <typename T>
+constexpr Vector4<T> operator*(const Vector4<T>& aLeft, const Vector4<T>& aRight)
+{
+    return {aLeft.x * aRight.x, aLeft.y * aRight.y, aLeft.z * aRight.z, aLeft.w * aRight.w};
+}
 
-template <typename V> constexpr auto Dot(const V& aLeft, const V& aRight) { return aLeft.Dot(aRight); }
-template <typename T> constexpr Vector3<T> Cross(const Vector3<T>& aLeft, const Vector3<T>& aRight) { return aLeft.Cross(aRight); }
-template <typename V> auto Distance(const V& aFrom, const V& aTo) { return (aTo - aFrom).Length(); }
-template <typename V> constexpr auto DistanceSqr(const V& aFrom, const V& aTo) { return (aTo - aFrom).LengthSqr(); }
+template <typename V>
+constexpr auto Dot(const V& aLeft, const V& aRight)
+{
+    return aLeft.Dot(aRight);
+}
+template <typename T>
+constexpr Vector3<T> Cross(const Vector3<T>& aLeft, const Vector3<T>& aRight)
+{
+    return aLeft.Cross(aRight);
+}
+template <typename V>
+auto Distance(const V& aFrom, const V& aTo)
+{
+    return (aTo - aFrom).Length();
+}
+template <typename V>
+constexpr auto DistanceSqr(const V& aFrom, const V& aTo)
+{
+    return (aTo - aFrom).LengthSqr();
+}
 
 // aFrom + (aTo − aFrom)·aT, not clamped.
-template <typename T> constexpr Vector2<T> Lerp(const Vector2<T>& aFrom, const Vector2<T>& aTo, std::type_identity_t<T> aT) { return aFrom + (aTo - aFrom) * aT; }
-template <typename T> constexpr Vector3<T> Lerp(const Vector3<T>& aFrom, const Vector3<T>& aTo, std::type_identity_t<T> aT) { return aFrom + (aTo - aFrom) * aT; }
-template <typename T> constexpr Vector4<T> Lerp(const Vector4<T>& aFrom, const Vector4<T>& aTo, std::type_identity_t<T> aT) { return aFrom + (aTo - aFrom) * aT; }
+template <typename T>
+constexpr Vector2<T> Lerp(const Vector2<T>& aFrom, const Vector2<T>& aTo, std::type_identity_t<T> aT)
+{
+    return aFrom + (aTo - aFrom) * aT;
+}
+template <typename T>
+constexpr Vector3<T> Lerp(const Vector3<T>& aFrom, const Vector3<T>& aTo, std::type_identity_t<T> aT)
+{
+    return aFrom + (aTo - aFrom) * aT;
+}
+template <typename T>
+constexpr Vector4<T> Lerp(const Vector4<T>& aFrom, const Vector4<T>& aTo, std::type_identity_t<T> aT)
+{
+    return aFrom + (aTo - aFrom) * aT;
+}
 
 using Vector2f = Vector2<float>;
 using Vector3f = Vector3<float>;

@@ -21,7 +21,7 @@ struct LoggerCategoryVideoPlayerLog : Logger::LogCategory<3>
     LoggerCategoryVideoPlayerLog() : LogCategory("videoPlayer", 34) {}
 };
 
-extern LoggerCategoryVideoSceneLog LogVideoScene; // id 18
-extern LoggerCategoryVideoLog LogVideo; // id 30
-extern LoggerCategoryVideoAudioLog LogVideoAudio; // id 31
+extern LoggerCategoryVideoSceneLog LogVideoScene;   // id 18
+extern LoggerCategoryVideoLog LogVideo;             // id 30
+extern LoggerCategoryVideoAudioLog LogVideoAudio;   // id 31
 extern LoggerCategoryVideoPlayerLog LogVideoPlayer; // id 34

@@ -20,10 +20,7 @@ enum class WaypointType : std::int32_t
 namespace
 {
 const std::unordered_map<WaypointType, std::string> globalWaypointTypeNames = {
-    {WaypointType::INVALID, "INVALID"},
-    {WaypointType::Platform, "Platform"},
-    {WaypointType::Player, "Player"},
-    {WaypointType::Watcher, "Watcher"},
-    {WaypointType::Camera, "Camera"},
+    {WaypointType::INVALID, "INVALID"}, {WaypointType::Platform, "Platform"}, {WaypointType::Player, "Player"},
+    {WaypointType::Watcher, "Watcher"}, {WaypointType::Camera, "Camera"},
 };
 } // namespace

@@ -3,8 +3,8 @@
 #include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "game/LevelScene.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 

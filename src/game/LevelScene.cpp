@@ -205,8 +205,7 @@ void LevelScene::EnsureFadeOverlay()
     if (ui == nullptr)
         return;
     auto sprite = std::make_shared<Sprite2D>();
-    sprite->Init({0.0f, 0.0f}, ResolutionAsFloats(), {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, FadeLayer,
-                 false);
+    sprite->Init({0.0f, 0.0f}, ResolutionAsFloats(), {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, FadeLayer, false);
     sprite->SetMaterial(FindMaterial("M_DefaultUIMaterial"));
     auto* overlay = new UI_Object2D();
     overlay->SetSprite(std::move(sprite), 0);

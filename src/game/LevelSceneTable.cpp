@@ -73,7 +73,8 @@ Vector3f PlatformScale(const StaticModelAsset* aModel)
 void AddTestPlatforms(LevelScene& aScene)
 {
     AssetRegistry* registry = AssetRegistry::Get();
-    const std::shared_ptr<StaticModelAsset> cube = registry != nullptr ? registry->GetAsset<StaticModelAsset>("SM_Cube") : nullptr;
+    const std::shared_ptr<StaticModelAsset> cube =
+        registry != nullptr ? registry->GetAsset<StaticModelAsset>("SM_Cube") : nullptr;
     for (const PlatformRow& row : Platforms)
     {
         GameObject* platform = aScene.GetGameObjectManager()->CreateGameObject("Moving Platform");
@@ -97,7 +98,7 @@ void AddTestPlatforms(LevelScene& aScene)
 // The player starts at the lane's west end looking along it (+x), the camera behind, so all three
 // platforms are in view from the spawn; a respawn comes back there. The gym's own start looks
 // across the lane at the course, where two of the platforms leave the view.
-constexpr Vector3f LaneEndSpawn{-4700.0f, 0.0f, 400.0f}; // cm, on the lane's floor, clear of platform 3
+constexpr Vector3f LaneEndSpawn{-4700.0f, 0.0f, 400.0f};    // cm, on the lane's floor, clear of platform 3
 constexpr Vector3f LaneEndCamera{-5100.0f, 250.0f, 400.0f}; // cm
 
 void StartAtTheLaneEnd(LevelScene& aScene)
@@ -144,8 +145,10 @@ Scene* CreateVFXGym()
     return new VFXGymScene();
 }
 
-const LevelEnvironment Level1Environment{{28.0f / 255.0f, 56.0f / 255.0f, 23.0f / 255.0f}, 1.0f, 1.0f, MusicTrack::MainMenu};
-const LevelEnvironment Level2Environment{{2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
+const LevelEnvironment Level1Environment{
+    {28.0f / 255.0f, 56.0f / 255.0f, 23.0f / 255.0f}, 1.0f, 1.0f, MusicTrack::MainMenu};
+const LevelEnvironment Level2Environment{
+    {2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
 const LevelEnvironment Level3Environment{{118.0f / 255.0f, 45.0f / 255.0f, 0.0f}, 0.927f, 3.0f, MusicTrack::LevelThree};
 constexpr const char* GymCubemap = "T_CubemapGym_C";
 
@@ -159,9 +162,18 @@ const LevelSceneRow LevelScenes[] = {
     {"VFXGym", "UE_VFXGym_Level", nullptr, GymCubemap, nullptr, {.myCreate = &CreateVFXGym}},
     {"AIGym", "UE_AIGym_Level", nullptr, GymCubemap, nullptr, {}},
     // Lit by the gyms' sky: without one the scene has no ambient light.
-    {"MovingPlatformTest", "UE_PlayerGym_Level", "Moving Platform Test", GymCubemap, nullptr, {.myBuilt = &BuildMovingPlatformTest}},
+    {"MovingPlatformTest",
+     "UE_PlayerGym_Level",
+     "Moving Platform Test",
+     GymCubemap,
+     nullptr,
+     {.myBuilt = &BuildMovingPlatformTest}},
     {"ScriptGym", "UE_ScriptGym_Level", nullptr, GymCubemap, nullptr, {}},
-    {"LightGym", "UE_LightingGym_Level", nullptr, LightingGymScene::Cubemap, nullptr,
+    {"LightGym",
+     "UE_LightingGym_Level",
+     nullptr,
+     LightingGymScene::Cubemap,
+     nullptr,
      {.myBuilt = &SetLightingGymCubemap, .myCreate = &CreateLightingGym}},
 };
 

@@ -12,9 +12,9 @@
 namespace
 {
 constexpr float SpotIntensity = 1000.0f;
-constexpr float SpotRange = 2000.0f;     // cm
-constexpr float SpotInnerAngle = 0.1f;   // radians
-constexpr float SpotOuterAngle = 0.6f;   // radians
+constexpr float SpotRange = 2000.0f;   // cm
+constexpr float SpotInnerAngle = 0.1f; // radians
+constexpr float SpotOuterAngle = 0.6f; // radians
 } // namespace
 
 // The level, and the cubemap when it loads, come from the gym's row.

@@ -49,7 +49,9 @@ bool IsFixedStep()
 }
 } // namespace
 
-LoadingScene::LoadingScene() : Scene(false) {}
+LoadingScene::LoadingScene() : Scene(false)
+{
+}
 
 LoadingScene::~LoadingScene()
 {
@@ -74,7 +76,8 @@ void LoadingScene::LoadScene(const char* aSceneName)
     CommonUtilities::ThreadPool* pool = engine != nullptr ? engine->GetThreadPool() : nullptr;
     if (scenes == nullptr || pool == nullptr || aSceneName == nullptr)
     {
-        LogGame.Log(Logger::LogLevel::Error, "Failed to load scene '{}'! The engine has no scene manager or thread pool.",
+        LogGame.Log(Logger::LogLevel::Error,
+                    "Failed to load scene '{}'! The engine has no scene manager or thread pool.",
                     aSceneName != nullptr ? aSceneName : "");
         return;
     }

@@ -29,16 +29,11 @@ struct SceneRow
 
 // The scenes that are not levels (those are LevelSceneTable's rows), in registration order.
 constexpr SceneRow GameScenes[] = {
-    {"Level1Loading", &Create<Level1LoadingScene>},
-    {"Level2Loading", &Create<Level2LoadingScene>},
-    {"Level3Loading", &Create<Level3LoadingScene>},
-    {"IntroSlideshow", &Create<IntroSlideshowScene>},
-    {"OutroSlideshow", &Create<OutroSlideshowScene>},
-    {"MainMenu", &Create<MainMenuScene>},
-    {"CreditsMenu", &Create<CreditsMenuScene>},
-    {"LevelSelectMenu", &Create<LevelSelectScene>},
-    {"OptionsMenu", &Create<OptionsMenuScene>},
-    {"PauseMenu", &Create<PauseMenuScene>},
+    {"Level1Loading", &Create<Level1LoadingScene>},   {"Level2Loading", &Create<Level2LoadingScene>},
+    {"Level3Loading", &Create<Level3LoadingScene>},   {"IntroSlideshow", &Create<IntroSlideshowScene>},
+    {"OutroSlideshow", &Create<OutroSlideshowScene>}, {"MainMenu", &Create<MainMenuScene>},
+    {"CreditsMenu", &Create<CreditsMenuScene>},       {"LevelSelectMenu", &Create<LevelSelectScene>},
+    {"OptionsMenu", &Create<OptionsMenuScene>},       {"PauseMenu", &Create<PauseMenuScene>},
 };
 } // namespace
 

@@ -19,7 +19,8 @@ template <typename Function>
 void ForEachGymEmitter(Scene& aScene, Function aFunction)
 {
     // A copy: the list is the manager's own and may be refilled by another lookup.
-    const std::vector<GameObject*> objects = aScene.GetGameObjectManager()->FindGameObjectsWithTag("FactoryParticleSystem");
+    const std::vector<GameObject*> objects =
+        aScene.GetGameObjectManager()->FindGameObjectsWithTag("FactoryParticleSystem");
     for (GameObject* object : objects)
     {
         for (Component* component : object->GetComponents())

@@ -62,8 +62,9 @@ void VideoScene::SetVideo(std::shared_ptr<VideoAsset> aVideo)
 {
     if (aVideo == nullptr)
     {
-        LogVideoScene.Log(LogLevel::Warning,
-                          "VideoScene::SetVideo() called with a nullptr video! This VideoScene will immediately be popped.");
+        LogVideoScene.Log(
+            LogLevel::Warning,
+            "VideoScene::SetVideo() called with a nullptr video! This VideoScene will immediately be popped.");
         return;
     }
     myVideo = std::move(aVideo);

@@ -91,8 +91,8 @@ void AnimatorComponent::AddAnimation(EntityStateType aState, const std::string& 
 }
 
 void AnimatorComponent::AddBlendSpace(EntityStateType aState, const std::string& aFirstName,
-                                      const std::string& aSecondName, const std::string& anEventsName,
-                                      float aBlendTime, float aBlendValue)
+                                      const std::string& aSecondName, const std::string& anEventsName, float aBlendTime,
+                                      float aBlendValue)
 {
     std::shared_ptr<AnimationAsset> first = Fetch<AnimationAsset>(aFirstName);
     std::shared_ptr<AnimationAsset> second = Fetch<AnimationAsset>(aSecondName);
@@ -242,7 +242,8 @@ void AnimatorComponent::Update(float aDeltaTime)
 
     myCurrentClip = clip->second;
     const float fade = GetBlendTime(state);
-    if (blendSpace != myBlendSpaces.end() && HasClip(blendSpace->second.myFirst) && HasClip(blendSpace->second.mySecond))
+    if (blendSpace != myBlendSpaces.end() && HasClip(blendSpace->second.myFirst) &&
+        HasClip(blendSpace->second.mySecond))
         myAnimatedMesh->SetBlendSpace(*blendSpace->second.myFirst->myResource, *blendSpace->second.mySecond->myResource,
                                       blendSpace->second.myBlendValue, fade);
     else

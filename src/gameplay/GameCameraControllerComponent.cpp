@@ -26,9 +26,9 @@
 #include <limits>
 #include <numbers>
 
-using Logger::LogLevel;
-using CommonUtilities::Vector3f;
 using CommonUtilities::Vector2f;
+using CommonUtilities::Vector3f;
+using Logger::LogLevel;
 
 namespace
 {
@@ -130,8 +130,7 @@ void GameCameraControllerComponent::SetMode(GameCameraMode aMode)
         camera.LookInDirection(myFollowOffset * -1.0f, WorldUp);
         myMode = aMode;
         break;
-    case GameCameraMode::Focus:
-    {
+    case GameCameraMode::Focus: {
         // Turning to the target's view needs a target.
         if (!myTarget)
             return SetMode(GameCameraMode::Free);
@@ -255,8 +254,8 @@ bool GameCameraControllerComponent::IsPathBlocked(const Vector3f& aFrom, const V
 Vector3f GameCameraControllerComponent::ResolveCameraPosition()
 {
     const Vector3f back = GetOwner()->GetTransform().GetBackward().GetNormalized();
-    myCurrentDistance = SweepDistance(myPivot + back * 10.0f, myPivot, back, myCurrentDistance - 10.0f,
-                                      myCurrentDistance);
+    myCurrentDistance =
+        SweepDistance(myPivot + back * 10.0f, myPivot, back, myCurrentDistance - 10.0f, myCurrentDistance);
     myCurrentDistance = std::max(10.0f, myCurrentDistance);
     return myPivot + back * myCurrentDistance;
 }
@@ -453,7 +452,7 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
     {
         const Vector2f look = input->GetPlanar(LookAround);
         const float factor = input->GetActiveDeviceType() == DeviceType::Gamepad ? aDeltaTime * myGamepadCoefficient
-                                                                                  : myMouseCoefficient;
+                                                                                 : myMouseCoefficient;
         if (look.x != 0.0f)
         {
             RotateYaw(look.x * myRotationSpeed * mySensitivity * factor);
@@ -542,9 +541,9 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
         if (gap != 0.0f)
         {
             // Without a coefficient the speed-up term drops out.
-            const float speedUp =
-                myVerticalPanCoefficient != 0.0f ? std::max(std::fabs(gap) / myVerticalPanCoefficient * aDeltaTime, 1.0f)
-                                                 : 1.0f;
+            const float speedUp = myVerticalPanCoefficient != 0.0f
+                                      ? std::max(std::fabs(gap) / myVerticalPanCoefficient * aDeltaTime, 1.0f)
+                                      : 1.0f;
             const float step = speedUp * aDeltaTime * myVerticalPanSpeed;
             if (step >= std::fabs(gap))
                 myPivot.y = wanted;
@@ -583,7 +582,8 @@ void GameCameraControllerComponent::UpdateOrbit(float aDeltaTime, const Vector3f
                 Scene* scene = GetOwner()->GetScene();
                 if (scene && scene->Raycast(origin, back, myCollisionRadius + myPlayerDistance, hit, QueryMask,
                                             &physics::LayerFilter))
-                    myCurrentDistance = std::min(myCurrentDistance, (hit.position - origin).Length() - myCollisionRadius);
+                    myCurrentDistance =
+                        std::min(myCurrentDistance, (hit.position - origin).Length() - myCollisionRadius);
             }
             myCurrentDistance = std::max(myCollisionRadius, myCurrentDistance);
             camera.MoveBackward(myCurrentDistance);

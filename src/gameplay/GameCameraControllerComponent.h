@@ -33,7 +33,8 @@ public:
     void SnapBehindTarget();
     // Only while camera shake is on: aDuration in seconds, aStrength in cm.
     void Shake(float aDuration, float aStrength);
-    void StartSequence(const char* aSequenceName, bool aLocalSpace, GameObject* aFocusObject, GameObject* aLookAtObject);
+    void StartSequence(const char* aSequenceName, bool aLocalSpace, GameObject* aFocusObject,
+                       GameObject* aLookAtObject);
     void StartSequence(const CameraSequence& aSequence, bool aLocalSpace, GameObject* aFocusObject,
                        GameObject* aLookAtObject);
     void StartSequenceTowards(GameObject* aStartObject, GameObject* anEndObject, float aSpeed, int aFocusType,
@@ -117,33 +118,33 @@ private:
     Vector3f myLastTargetPosition;
     Vector3f myFollowOffset{1164.0f, 1383.0f, -1164.0f}; // cm
     Vector3f myPivot;
-    Vector2f myPan;               // cm: x along the camera's right, y along its forward
-    Vector2f myLookAheadTarget;   // cm, the pan's goal in the last orbit update
-    Vector3f myShakeOffset;       // cm
+    Vector2f myPan;             // cm: x along the camera's right, y along its forward
+    Vector2f myLookAheadTarget; // cm, the pan's goal in the last orbit update
+    Vector3f myShakeOffset;     // cm
     CommonUtilities::Vector2<int> mySavedMousePosition;
     GameCameraMode myMode = GameCameraMode::None;
     float myFollowRate = 10.0f; // 1/s
     float myRotationSpeed = 0.0f;
     float myMouseCoefficient = 0.0f;
     float myGamepadCoefficient = 0.0f;
-    float myOffsetHeight = 0.0f;    // cm
-    float myPlayerDistance = 0.0f;  // cm
-    float myCurrentDistance = 0.0f; // cm
-    float myHorizontalPanSpeed = 0.0f;    // cm/s
-    float myHorizontalReturnSpeed = 0.0f; // cm/s
-    float myMaxHorizontalOffset = 0.0f;   // cm
+    float myOffsetHeight = 0.0f;               // cm
+    float myPlayerDistance = 0.0f;             // cm
+    float myCurrentDistance = 0.0f;            // cm
+    float myHorizontalPanSpeed = 0.0f;         // cm/s
+    float myHorizontalReturnSpeed = 0.0f;      // cm/s
+    float myMaxHorizontalOffset = 0.0f;        // cm
     float myTransitionDuration = 0.0f;         // s
     float myTransitionRotationDuration = 0.0f; // s
     float myTransitionTime = 0.0f;             // s
-    float myPendingYaw = 0.0f;   // radians
-    float myPendingPitch = 0.0f; // radians
-    float myCollisionRadius = 10.0f; // cm
-    float myFreeSpeed = 100.0f;      // cm/s
-    float myFreeLookScale = 0.001f;  // radians per input unit
-    float myVerticalPanSpeed = 0.0f; // cm/s
-    float myVerticalPanCoefficient = 0.0f; // cm
-    float myUpperMinAngle = 0.0f; // radians
-    float myLowerMinAngle = 0.0f; // radians
+    float myPendingYaw = 0.0f;                 // radians
+    float myPendingPitch = 0.0f;               // radians
+    float myCollisionRadius = 10.0f;           // cm
+    float myFreeSpeed = 100.0f;                // cm/s
+    float myFreeLookScale = 0.001f;            // radians per input unit
+    float myVerticalPanSpeed = 0.0f;           // cm/s
+    float myVerticalPanCoefficient = 0.0f;     // cm
+    float myUpperMinAngle = 0.0f;              // radians
+    float myLowerMinAngle = 0.0f;              // radians
     float mySensitivity = 1.0f;
     float myShakeTimeLeft = 0.0f; // s
     float myShakeDuration = 0.0f; // s

@@ -16,11 +16,11 @@ Camera::Camera(float aHorizontalFov, float aNear, float aFar, float anAspect)
     myVerticalFov = vertical * RadiansToDegrees;
 
     const float depthScale = aFar / (aFar - aNear);
-    myProjection = CommonUtilities::Matrix4x4<float>(std::array<float, 16>{
-        1.0f / halfTan, 0.0f, 0.0f, 0.0f,                              //
-        0.0f, 1.0f / std::tan(vertical * 0.5f), 0.0f, 0.0f,            //
-        0.0f, 0.0f, depthScale, 1.0f,                                  //
-        0.0f, 0.0f, -aNear * depthScale, 0.0f});
+    myProjection =
+        CommonUtilities::Matrix4x4<float>(std::array<float, 16>{1.0f / halfTan, 0.0f, 0.0f, 0.0f,                   //
+                                                                0.0f, 1.0f / std::tan(vertical * 0.5f), 0.0f, 0.0f, //
+                                                                0.0f, 0.0f, depthScale, 1.0f,                       //
+                                                                0.0f, 0.0f, -aNear * depthScale, 0.0f});
 }
 
 float Camera::GetFovRadians() const

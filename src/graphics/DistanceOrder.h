@@ -20,7 +20,8 @@ struct NearerFirst
 
     bool operator()(const Instance* aFirst, const Instance* aSecond) const
     {
-        return GetSquaredCameraDistance(*aFirst, myCameraPosition) < GetSquaredCameraDistance(*aSecond, myCameraPosition);
+        return GetSquaredCameraDistance(*aFirst, myCameraPosition) <
+               GetSquaredCameraDistance(*aSecond, myCameraPosition);
     }
 };
 
@@ -31,6 +32,7 @@ struct FartherFirst
 
     bool operator()(const Instance* aFirst, const Instance* aSecond) const
     {
-        return GetSquaredCameraDistance(*aFirst, myCameraPosition) > GetSquaredCameraDistance(*aSecond, myCameraPosition);
+        return GetSquaredCameraDistance(*aFirst, myCameraPosition) >
+               GetSquaredCameraDistance(*aSecond, myCameraPosition);
     }
 };

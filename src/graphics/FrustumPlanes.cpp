@@ -8,7 +8,9 @@ FrustumPlanes GetFrustumPlanes(const CommonUtilities::Matrix4x4<float>& aViewPro
 {
     const auto& m = aViewProjection;
     // Column c of the matrix, as the plane (a, b, c) part plus row 3 for d.
-    auto column = [&m](int aColumn) { return Vector4<float>(m(0, aColumn), m(1, aColumn), m(2, aColumn), m(3, aColumn)); };
+    auto column = [&m](int aColumn) {
+        return Vector4<float>(m(0, aColumn), m(1, aColumn), m(2, aColumn), m(3, aColumn));
+    };
     const Vector4<float> x = column(0);
     const Vector4<float> y = column(1);
     const Vector4<float> z = column(2);

@@ -107,8 +107,8 @@ bool GraphicsEngine::CreateGraphicsCommandList(std::string_view aName, GraphicsC
 {
     if (!myRHI)
     {
-        LogGraphicsEngine.Log(LogLevel::Error, "Failed to create Graphics Command List '{}'! The RHI is not initialized.",
-                              aName);
+        LogGraphicsEngine.Log(LogLevel::Error,
+                              "Failed to create Graphics Command List '{}'! The RHI is not initialized.", aName);
         return false;
     }
     return myRHI->CreateGraphicsCommandList(aName, &aList);
@@ -138,9 +138,10 @@ void GraphicsEngine::PrepareFrameCommandList(GraphicsCommandList& aList)
         aList.ClearRenderTarget(*myBackBuffer);
     if (myDepthBuffer && myDepthBuffer->myDepthStencilView)
         aList.ClearDepthStencil(*myDepthBuffer);
-    for (RenderTargetSlot slot : {RenderTargetSlot::Luminance, RenderTargetSlot::FullScreen, RenderTargetSlot::HalfScreen,
-                                  RenderTargetSlot::HalfScreen2, RenderTargetSlot::QuarterScreen,
-                                  RenderTargetSlot::QuarterScreen2, RenderTargetSlot::SSAO})
+    for (RenderTargetSlot slot :
+         {RenderTargetSlot::Luminance, RenderTargetSlot::FullScreen, RenderTargetSlot::HalfScreen,
+          RenderTargetSlot::HalfScreen2, RenderTargetSlot::QuarterScreen, RenderTargetSlot::QuarterScreen2,
+          RenderTargetSlot::SSAO})
     {
         if (const Texture* target = GetRenderTarget(slot); IsRenderTarget(target))
             aList.ClearRenderTarget(*target);
@@ -187,7 +188,8 @@ bool GraphicsEngine::UpdateConstantBuffer(GraphicsCommandList& aList, std::uint8
     }
     if (!aList.UpdateBuffer(found->second, someData, aByteCount))
     {
-        LogGraphicsEngine.Log(LogLevel::Warning, "Failed to update Constant Buffer '{}'!", static_cast<unsigned>(aSlot));
+        LogGraphicsEngine.Log(LogLevel::Warning, "Failed to update Constant Buffer '{}'!",
+                              static_cast<unsigned>(aSlot));
         return false;
     }
     if ((aStages & AllStages) != 0)
@@ -285,8 +287,14 @@ void GraphicsEngine::SetDistanceFog(const CommonUtilities::Vector3<float>& aColo
 
 std::array<float, 8> GraphicsEngine::GetDistanceFogBufferData() const
 {
-    return {myDistanceFogColor.x,  myDistanceFogColor.y,  myDistanceFogColor.z, myDistanceFogValues.x,
-            myDistanceFogValues.y, myDistanceFogValues.z, 0.0f,                 0.0f};
+    return {myDistanceFogColor.x,
+            myDistanceFogColor.y,
+            myDistanceFogColor.z,
+            myDistanceFogValues.x,
+            myDistanceFogValues.y,
+            myDistanceFogValues.z,
+            0.0f,
+            0.0f};
 }
 
 std::string_view GraphicsEngine::GetDebugRenderPassName(DebugRenderPass aPass)
@@ -319,8 +327,9 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
     std::string refusal;
     if (!ShaderCacheFile::Read(bytes, aKey, aName, aOutShader, refusal))
     {
-        LogGraphicsEngine.Log(LogLevel::Warning, "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}",
-                              aName, aPath.string(), refusal);
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}", aName,
+                              aPath.string(), refusal);
         return false;
     }
     return true;
@@ -395,8 +404,8 @@ bool GraphicsEngine::PrepareParticleEmitter(ParticleEmitter& anEmitter)
     const auto count = static_cast<unsigned>(anEmitter.GetParticles().size());
     if (!myRHI || !myRHI->CreateDynamicVertexBuffer(name, sizeof(Particle), count, buffer))
     {
-        LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Particle Emitter '{}' for rendering! Vertex Buffer not valid.",
-                              name);
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Could not prepare Particle Emitter '{}' for rendering! Vertex Buffer not valid.", name);
         return false;
     }
     return true;

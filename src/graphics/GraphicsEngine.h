@@ -347,17 +347,20 @@ public:
     bool UploadFrameBuffer(GraphicsCommandList& aList, const FrameBufferData& someData, std::uint32_t aStages);
     // The objects worker's pass: the camera's constants, the skybox into "HDRBuffer", then the
     // geometry buffer with the visible deferred meshes and, with SSAO on, "SSAOBuffer".
-    void RenderObjects(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime, float aDeltaTime);
+    void RenderObjects(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime,
+                       float aDeltaTime);
     // Draws the batches of the visible deferred static meshes, copies the depth into
     // "Z9DepthBufferBeforePlayer", draws the animated meshes, then runs the SSAO chain.
     void RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& someStaticBatches,
-                       const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances, GraphicsCommandList& aList);
+                       const std::vector<const AnimatedMeshInstance*>& someAnimatedInstances,
+                       GraphicsCommandList& aList);
     // The post-process block with the texture-space projection of aProjection at byte 224; the
     // shared block's kernel is read, nothing shared is written.
     PostProcessBufferData MakePostProcessBufferData(const CommonUtilities::Matrix4x4<float>& aProjection) const;
     // The shadows worker's pass: the frame's deferred instances as shadow casters (not culled
     // against the camera, nearest first), then RenderLighting.
-    void RenderShadows(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime, float aDeltaTime);
+    void RenderShadows(GraphicsCommandList& aList, const FrameRenderLists& someLists, float aTotalTime,
+                       float aDeltaTime);
     // Adds the ambient light, the lights in batches of eight (each after the shadow maps of its
     // shadow-casting lights) and the effects into "HDRBuffer", then clears "FullScreenBuffer". A
     // sphere per caster, in caster order.
@@ -409,10 +412,10 @@ public:
     DebugRenderPass myDebugRenderPass = DebugRenderPass::All;
     ToneMapper myToneMapper = ToneMapper::Lottes;
     FXAAMode myFXAA = FXAAMode::On;
-    std::uint8_t myVSyncMode = 0;       // 0 off, 1 on
-    std::uint8_t myBloom = 1;           // 0 off, 1 on
-    std::uint8_t mySSAO = 1;            // 0 off, 1 on
-    std::uint8_t myDistanceFog = 0;     // 0 off, 1 on
+    std::uint8_t myVSyncMode = 0;   // 0 off, 1 on
+    std::uint8_t myBloom = 1;       // 0 off, 1 on
+    std::uint8_t mySSAO = 1;        // 0 off, 1 on
+    std::uint8_t myDistanceFog = 0; // 0 off, 1 on
 
 private:
     // The slot number as one byte through 64-bit FNV-1a.

@@ -158,8 +158,8 @@ const std::array<PsoSpec, 31> FramePsos = {{
      "Deferred_DirectionalLight_PS", Strip, Additive, WhereDrawn},
     {PsoSlot::DeferredPointLight, "DeferredPointLightPSO", "FullTexture_VS", "", "Deferred_PointLight_PS", Strip,
      Additive, WhereDrawn},
-    {PsoSlot::DeferredSpotLight, "DeferredSpotLightPSO", "FullTexture_VS", "", "Deferred_SpotLight_PS", Strip,
-     Additive, WhereDrawn},
+    {PsoSlot::DeferredSpotLight, "DeferredSpotLightPSO", "FullTexture_VS", "", "Deferred_SpotLight_PS", Strip, Additive,
+     WhereDrawn},
     {PsoSlot::Effects, "EffectsPSO", "FullTexture_VS", "", "Effects_PS", Strip, Additive, WhereDrawn},
     {PsoSlot::Luminance, "LuminancePSO", "FullTexture_VS", "", "Luminance_PS", Strip},
     {PsoSlot::Resample, "ResamplePSO", "FullTexture_VS", "", "Resample_PS", Strip},
@@ -179,15 +179,16 @@ const std::array<PsoSpec, 31> FramePsos = {{
     {PsoSlot::SSAOBlurVertical, "SSAOBlurVerticalPSO", "FullTexture_VS", "", "SSAOBlur_Vertical_PS", Strip, Additive,
      ReadOnly},
     {PsoSlot::FXAA, "FXAA_PSO", "FullTexture_VS", "", "FXAA_PS", Strip, Opaque, ReadOnly},
-    {PsoSlot::AlbedoRenderPass, "Albedo_Render_Pass_PSO", "FullTexture_VS", "", "RenderPass_Albedo_PS", Strip, Additive},
+    {PsoSlot::AlbedoRenderPass, "Albedo_Render_Pass_PSO", "FullTexture_VS", "", "RenderPass_Albedo_PS", Strip,
+     Additive},
     {PsoSlot::RoughnessRenderPass, "Rougness_Render_Pass_PSO", "FullTexture_VS", "", "RenderPass_Rougness_PS", Strip,
      Additive},
     {PsoSlot::MetalnessRenderPass, "Metalness_Render_Pass_PSO", "FullTexture_VS", "", "RenderPass_Metalness_PS", Strip,
      Additive},
     {PsoSlot::AmbientOcclusionTexturesRenderPass, "AmbientOcclusionTextures_Render_Pass_PSO", "FullTexture_VS", "",
      "RenderPass_AmbientOcclusionTextures_PS", Strip, Additive},
-    {PsoSlot::AmbientOcclusionScreenSpaceRenderPass, "AmbientOcclusionScreenSpace_Render_Pass_PSO", "FullTexture_VS", "",
-     "RenderPass_AmbientOcclusionScreenSpace_PS", Strip, Additive},
+    {PsoSlot::AmbientOcclusionScreenSpaceRenderPass, "AmbientOcclusionScreenSpace_Render_Pass_PSO", "FullTexture_VS",
+     "", "RenderPass_AmbientOcclusionScreenSpace_PS", Strip, Additive},
     {PsoSlot::DirectionalShadowsRenderPass, "DirectionalShadows_Render_Pass_PSO", "FullTexture_VS", "",
      "RenderPass_DirectionalShadows_PS", Strip, Additive},
     {PsoSlot::TangentNormalsRenderPass, "Normals_Render_Pass_PSO", "FullTexture_VS", "", "RenderPass_TangentNormals_PS",
@@ -196,7 +197,8 @@ const std::array<PsoSpec, 31> FramePsos = {{
      Strip, Additive},
     {PsoSlot::DebugLines, "Debug_Lines_PSO", "Debug_Lines_VS", "Debug_Lines_GS", "Debug_Lines_PS",
      PrimitiveTopology::LineList},
-    {PsoSlot::PlayerSeeThrough, "PlayerSeeThroughPSO", "", "", "PlayerSeeThrough_PS", Strip, BlendMode::Alpha, ReadOnly},
+    {PsoSlot::PlayerSeeThrough, "PlayerSeeThroughPSO", "", "", "PlayerSeeThrough_PS", Strip, BlendMode::Alpha,
+     ReadOnly},
     {PsoSlot::LuminanceAndCopy, "LuminanceAndCopyPSO", "FullTexture_VS", "", "LuminanceAndCopy_PS", Strip},
     {PsoSlot::FXAABackBuffer, "FXAABackBufferPSO", "FullTexture_VS", "", "FXAA_BackBuffer_PS", Strip, Opaque, ReadOnly},
 }};
@@ -238,7 +240,8 @@ bool HasEveryStage(const ShaderMap& someShaders, const char* aPsoName, std::init
 
 bool HasEveryStage(const ShaderMap& someShaders, const PsoSpec& aSpec)
 {
-    return HasEveryStage(someShaders, aSpec.myName, {aSpec.myVertexShader, aSpec.myGeometryShader, aSpec.myPixelShader});
+    return HasEveryStage(someShaders, aSpec.myName,
+                         {aSpec.myVertexShader, aSpec.myGeometryShader, aSpec.myPixelShader});
 }
 
 PipelineStateObjectDesc DescribePso(const ShaderMap& someShaders, const PsoSpec& aSpec)
@@ -358,8 +361,8 @@ bool GraphicsEngine::CreateRenderTargets()
                       black) &&
            makeTarget(target(RenderTargetSlot::QuarterScreen), "QuarterScreenBuffer", width * 0.25f, height * 0.25f,
                       hdr, black) &&
-           makeTarget(target(RenderTargetSlot::QuarterScreen2), "QuarterScreenBuffer2", width * 0.25f,
-                      height * 0.25f, hdr, black) &&
+           makeTarget(target(RenderTargetSlot::QuarterScreen2), "QuarterScreenBuffer2", width * 0.25f, height * 0.25f,
+                      hdr, black) &&
            makeTarget(target(RenderTargetSlot::FullScreen), "FullScreenBuffer", width, height, hdr, black) &&
            makeTarget(target(RenderTargetSlot::SSAO), "SSAOBuffer", width, height, hdr, white) &&
            makeTarget(target(RenderTargetSlot::Luminance), "LuminanceBuffer", width, height, hdr, black) &&
@@ -483,11 +486,12 @@ bool GraphicsEngine::CreateFramePipelineStates(const ShaderMap& someShaders)
 void GraphicsEngine::MakeSsaoKernel()
 {
     myPostProcessData = PostProcessBufferData();
-    myPostProcessData.myKernel = {Vector4<float>(1, 1, 1, 0),   Vector4<float>(-1, -1, -1, 0), Vector4<float>(-1, 1, 1, 0),
-                                  Vector4<float>(1, -1, -1, 0), Vector4<float>(1, 1, -1, 0),   Vector4<float>(-1, -1, 1, 0),
-                                  Vector4<float>(-1, 1, -1, 0), Vector4<float>(1, -1, 1, 0),   Vector4<float>(-1, 0, 0, 0),
-                                  Vector4<float>(1, 0, 0, 0),   Vector4<float>(0, -1, 0, 0),   Vector4<float>(0, 1, 0, 0),
-                                  Vector4<float>(0, 0, -1, 0),  Vector4<float>(0, 0, 1, 0)};
+    myPostProcessData.myKernel = {
+        Vector4<float>(1, 1, 1, 0),   Vector4<float>(-1, -1, -1, 0), Vector4<float>(-1, 1, 1, 0),
+        Vector4<float>(1, -1, -1, 0), Vector4<float>(1, 1, -1, 0),   Vector4<float>(-1, -1, 1, 0),
+        Vector4<float>(-1, 1, -1, 0), Vector4<float>(1, -1, 1, 0),   Vector4<float>(-1, 0, 0, 0),
+        Vector4<float>(1, 0, 0, 0),   Vector4<float>(0, -1, 0, 0),   Vector4<float>(0, 1, 0, 0),
+        Vector4<float>(0, 0, -1, 0),  Vector4<float>(0, 0, 1, 0)};
     std::mt19937 engine;
     for (Vector4<float>& sample : myPostProcessData.myKernel)
     {
@@ -505,8 +509,9 @@ void GraphicsEngine::LoadNoiseTextures()
                               "Could not load blue noise texture 'T_BlueNoise128'! Some visual oddities may occur.");
     myPerlinNoiseTexture = GetStartupTexture("T_PerlinNoise256");
     if (!myPerlinNoiseTexture)
-        LogGraphicsEngine.Log(LogLevel::Warning,
-                              "Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur.");
+        LogGraphicsEngine.Log(
+            LogLevel::Warning,
+            "Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur.");
 }
 
 void GraphicsEngine::CreateSkybox()
@@ -525,7 +530,8 @@ void GraphicsEngine::CreateSkybox()
     }
 }
 
-bool GraphicsEngine::DrawBRDFLookupTable(const std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>& someShaders)
+bool GraphicsEngine::DrawBRDFLookupTable(
+    const std::unordered_map<std::string, std::shared_ptr<ShaderAsset>>& someShaders)
 {
     GraphicsCommandList list;
     if (!myRHI->CreateGraphicsCommandList("InitCommandList", &list))

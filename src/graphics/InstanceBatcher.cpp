@@ -82,8 +82,8 @@ void InstanceBatcher::BuildDeferred(std::span<const MeshInstance> someMeshes, co
     RankInBatches();
 }
 
-void InstanceBatcher::AddListed(const MeshInstance& aMesh, std::size_t aListingCount, const Vector3<float>& aCameraPosition,
-                                const FrustumPlanes& somePlanes)
+void InstanceBatcher::AddListed(const MeshInstance& aMesh, std::size_t aListingCount,
+                                const Vector3<float>& aCameraPosition, const FrustumPlanes& somePlanes)
 {
     if (myPointerTable.empty())
         myPointerTable.resize(TableSizeFor(0));

@@ -39,8 +39,8 @@ public:
 
     // The frame's list (a mesh may be listed more than once); meshes without a model are left out.
     // The meshes must outlive the use of the batches.
-    void Build(std::span<const MeshInstance* const> someInstances, const CommonUtilities::Vector3<float>& aCameraPosition,
-               const FrustumPlanes& somePlanes);
+    void Build(std::span<const MeshInstance* const> someInstances,
+               const CommonUtilities::Vector3<float>& aCameraPosition, const FrustumPlanes& somePlanes);
     // The frame's meshes themselves, each listed once per deferred entry of its material list
     // (as SplitByMaterialDomain lists them), without a list of pointers in between.
     void BuildDeferred(std::span<const MeshInstance> someMeshes, const CommonUtilities::Vector3<float>& aCameraPosition,
@@ -66,9 +66,9 @@ private:
     // One equality class of the frame: the meshes of one batch.
     struct Group
     {
-        const Model* myModel;               // of the first mesh met in list order
-        const MaterialList* myMaterials;    // ditto; null for a mesh without materials
-        std::uint32_t myNextOfName = None;  // the next group whose model has the same name
+        const Model* myModel;              // of the first mesh met in list order
+        const MaterialList* myMaterials;   // ditto; null for a mesh without materials
+        std::uint32_t myNextOfName = None; // the next group whose model has the same name
         std::uint32_t myBatch = None;
     };
     // One set of model and material pointers seen this frame and its group.

@@ -45,13 +45,15 @@ Matrix4x4<float> TranslationView(const Vector3<float>& aPosition)
 }
 } // namespace
 
-LightInstance::LightInstance() : myStaticShadowMapValid(std::make_shared<bool>(false)) {}
+LightInstance::LightInstance() : myStaticShadowMapValid(std::make_shared<bool>(false))
+{
+}
 
 LightInstance::~LightInstance() = default;
 
 void LightInstance::InitDirectional(const Vector3<float>& aDirection, const Vector3<float>& aPosition,
-                                    const Matrix4x4<float>& anOwnerWorld, const Vector3<float>& aColor, float anIntensity,
-                                    float aNear, float aFar, unsigned aWidth, unsigned aHeight)
+                                    const Matrix4x4<float>& anOwnerWorld, const Vector3<float>& aColor,
+                                    float anIntensity, float aNear, float aFar, unsigned aWidth, unsigned aHeight)
 {
     myData = LightBufferData();
     myData.myLightType = static_cast<std::int32_t>(LightType::Directional);

@@ -26,8 +26,8 @@ struct LightBufferData
 {
     CommonUtilities::Vector3<float> myColor;
     float myIntensity = 0.0f;
-    CommonUtilities::Vector3<float> myPosition; // world space, centimetres
-    std::int32_t myLightType = 0;               // LightType
+    CommonUtilities::Vector3<float> myPosition;  // world space, centimetres
+    std::int32_t myLightType = 0;                // LightType
     CommonUtilities::Vector3<float> myDirection; // normalised; zero for point lights
     float mySpotAngle = 0.0f;                    // radians, for the light shader
     float myConeAngle = 0.0f;                    // radians, half-angle of the spot's shadow projection
@@ -65,9 +65,11 @@ public:
     // Each Init resets the head (casts-shadows reads 0 again) and keeps the maps and the flag.
     // An orthographic box aWidth × aHeight (centimetres) from aNear to aFar along the owner's
     // forward axis.
-    void InitDirectional(const CommonUtilities::Vector3<float>& aDirection, const CommonUtilities::Vector3<float>& aPosition,
-                         const CommonUtilities::Matrix4x4<float>& anOwnerWorld, const CommonUtilities::Vector3<float>& aColor,
-                         float anIntensity, float aNear, float aFar, unsigned aWidth, unsigned aHeight);
+    void InitDirectional(const CommonUtilities::Vector3<float>& aDirection,
+                         const CommonUtilities::Vector3<float>& aPosition,
+                         const CommonUtilities::Matrix4x4<float>& anOwnerWorld,
+                         const CommonUtilities::Vector3<float>& aColor, float anIntensity, float aNear, float aFar,
+                         unsigned aWidth, unsigned aHeight);
     // Stores anIntensity × 10000. A 90° cube projection from 1 cm to aRange.
     void InitPoint(const CommonUtilities::Vector3<float>& aPosition, const CommonUtilities::Vector3<float>& aColor,
                    float anIntensity, float aRange);

@@ -76,7 +76,8 @@ public:
 private:
     friend class GraphicsEngine;
 
-    const MaterialParameter* FindParameter(const std::string& aName, const std::type_info& aType, std::size_t aSize) const;
+    const MaterialParameter* FindParameter(const std::string& aName, const std::type_info& aType,
+                                           std::size_t aSize) const;
     // The slot register of a name, or -1.
     int FindTextureSlot(std::string_view aName) const;
 

@@ -9,7 +9,8 @@
 #include <string>
 #include <utility>
 
-void MeshInstance::SetModel(std::shared_ptr<StaticModelAsset> aModelAsset, const CommonUtilities::Matrix4x4<float>& aTransform)
+void MeshInstance::SetModel(std::shared_ptr<StaticModelAsset> aModelAsset,
+                            const CommonUtilities::Matrix4x4<float>& aTransform)
 {
     myTransform = aTransform;
     if (!aModelAsset || !aModelAsset->myResource)
@@ -34,8 +35,8 @@ void MeshInstance::SetMaterial(std::size_t anIndex, std::shared_ptr<Material> aM
         return;
     }
     LogGraphicsEngine.Log(Logger::LogLevel::Error, "Setting {} Material for {} : Index {} out of range (size {})",
-                          aMaterial ? aMaterial->GetName() : std::string(), myModel ? myModel->GetPath() : std::string(),
-                          anIndex, myMaterials.size());
+                          aMaterial ? aMaterial->GetName() : std::string(),
+                          myModel ? myModel->GetPath() : std::string(), anIndex, myMaterials.size());
 }
 
 Model* MeshInstance::GetModel() const

@@ -102,14 +102,14 @@ void RenderWorkers::Start(Body aRenderObjects, Body aRenderShadows)
     myShouldStop.store(false);
     myRenderObjectsBody = std::move(aRenderObjects);
     myRenderShadowsBody = std::move(aRenderShadows);
-    myRenderObjectsThread = std::thread(&RenderWorkers::Run, "RenderObjects", std::ref(myRenderObjectsStart),
-                                        std::cref(myRenderObjectsBody), std::ref(myRenderDoneSemaphore),
-                                        std::cref(myShouldStop));
+    myRenderObjectsThread =
+        std::thread(&RenderWorkers::Run, "RenderObjects", std::ref(myRenderObjectsStart),
+                    std::cref(myRenderObjectsBody), std::ref(myRenderDoneSemaphore), std::cref(myShouldStop));
     try
     {
-        myRenderShadowsThread = std::thread(&RenderWorkers::Run, "RenderShadows", std::ref(myRenderShadowsStart),
-                                            std::cref(myRenderShadowsBody), std::ref(myRenderDoneSemaphore),
-                                            std::cref(myShouldStop));
+        myRenderShadowsThread =
+            std::thread(&RenderWorkers::Run, "RenderShadows", std::ref(myRenderShadowsStart),
+                        std::cref(myRenderShadowsBody), std::ref(myRenderDoneSemaphore), std::cref(myShouldStop));
     }
     catch (...)
     {

@@ -16,7 +16,7 @@ inline constexpr std::size_t MaxSkeletonJoints = 128;
 struct SkeletonJoint
 {
     CommonUtilities::Matrix4x4<float> myBindPoseInverse;
-    std::int32_t myParent = -1; // -1 for a root
+    std::int32_t myParent = -1;            // -1 for a root
     std::vector<std::uint32_t> myChildren; // left empty by the loaders
     std::string myName;
 };

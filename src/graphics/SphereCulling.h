@@ -16,13 +16,15 @@ inline BoundingSphere GetWorldBoundingSphere(const BoundingSphere& aModelSphere,
                                              const CommonUtilities::Matrix4x4<float>& aWorld)
 {
     const CommonUtilities::Vector4<float> center =
-        CommonUtilities::Vector4<float>(aModelSphere.myCenter.x, aModelSphere.myCenter.y, aModelSphere.myCenter.z, 1.0f) *
+        CommonUtilities::Vector4<float>(aModelSphere.myCenter.x, aModelSphere.myCenter.y, aModelSphere.myCenter.z,
+                                        1.0f) *
         aWorld;
     float largestScale = 0.0f;
     for (std::size_t row = 0; row < 3; ++row)
     {
         const CommonUtilities::Vector4<float> axis = aWorld.GetRow(row);
-        largestScale = std::max(largestScale, std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z + axis.w * axis.w));
+        largestScale =
+            std::max(largestScale, std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z + axis.w * axis.w));
     }
     BoundingSphere sphere;
     sphere.myCenter = {center.x, center.y, center.z};
@@ -32,7 +34,8 @@ inline BoundingSphere GetWorldBoundingSphere(const BoundingSphere& aModelSphere,
 
 // False as soon as the sphere lies wholly outside one plane; a sphere touching a plane from
 // outside (signed distance exactly −radius) counts as visible.
-inline bool IsSphereInFrustum(const FrustumPlanes& somePlanes, const CommonUtilities::Vector3<float>& aCenter, float aRadius)
+inline bool IsSphereInFrustum(const FrustumPlanes& somePlanes, const CommonUtilities::Vector3<float>& aCenter,
+                              float aRadius)
 {
     for (const CommonUtilities::Vector4<float>& plane : somePlanes)
     {

@@ -29,8 +29,8 @@ public:
     // 1); the tint goes back to white.
     void Init(const CommonUtilities::Vector2<float>& aPosition, const CommonUtilities::Vector2<float>& aSize,
               const CommonUtilities::Vector2<float>& aPivot, float aRotation,
-              const CommonUtilities::Vector2<float>& aTextureRectMin, const CommonUtilities::Vector2<float>& aTextureRectMax,
-              std::int32_t aLayer, bool aVisible);
+              const CommonUtilities::Vector2<float>& aTextureRectMin,
+              const CommonUtilities::Vector2<float>& aTextureRectMax, std::int32_t aLayer, bool aVisible);
 
     // A UI layout object: position and size in pixels as Init takes them, pivot, rotation (the
     // layout's degrees, as radians), texture rectangle and layer; the tint goes back to white.

@@ -6,5 +6,8 @@
 
 struct LowerLayerFirst
 {
-    bool operator()(const Sprite2D& aFirst, const Sprite2D& aSecond) const { return aFirst.GetLayer() < aSecond.GetLayer(); }
+    bool operator()(const Sprite2D& aFirst, const Sprite2D& aSecond) const
+    {
+        return aFirst.GetLayer() < aSecond.GetLayer();
+    }
 };

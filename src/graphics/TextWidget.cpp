@@ -11,7 +11,9 @@
 using CommonUtilities::Vector2;
 using CommonUtilities::Vector4;
 
-TextWidget::TextWidget(std::string_view aName) : myName(aName), myGlyphCache(std::make_shared<TextGlyphCache>()) {}
+TextWidget::TextWidget(std::string_view aName) : myName(aName), myGlyphCache(std::make_shared<TextGlyphCache>())
+{
+}
 
 TextWidget::~TextWidget() = default;
 TextWidget::TextWidget(const TextWidget&) = default;
@@ -45,9 +47,9 @@ void TextWidget::SetFont(std::shared_ptr<FontAsset> aFont)
 {
     if (!aFont)
     {
-        LogGraphicsEngine.Log(Logger::LogLevel::Warning,
-                              "Tried to set a Font for Text Widget '{}' but it was nullptr! Ignoring, text will not render!",
-                              myName);
+        LogGraphicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "Tried to set a Font for Text Widget '{}' but it was nullptr! Ignoring, text will not render!", myName);
         return;
     }
     myFont = std::move(aFont);
@@ -86,7 +88,7 @@ Vector2<float> TextWidget::GetTopLeft() const
 void TextWidget::UpdateMatrix()
 {
     const Vector2<float> topLeft = GetTopLeft();
-    myMatrix = CommonUtilities::Matrix4x4<float>({myFontSize, 0.0f, 0.0f, 0.0f, //
+    myMatrix = CommonUtilities::Matrix4x4<float>({myFontSize, 0.0f, 0.0f, 0.0f,  //
                                                   0.0f, -myFontSize, 0.0f, 0.0f, //
                                                   0.0f, 0.0f, 1.0f, 0.0f,        //
                                                   topLeft.x, topLeft.y, 0.0f, 1.0f});
@@ -105,8 +107,8 @@ bool TextWidget::BuildMeshInto(std::vector<MeshVertex>& someVertices, std::vecto
         return false;
     if (!myFont || !myFont->myResource)
     {
-        LogGraphicsEngine.Log(Logger::LogLevel::Warning, "Text Widget '{}' Font was missing! Text was: '{}' Text may not render!",
-                              myName, myText);
+        LogGraphicsEngine.Log(Logger::LogLevel::Warning,
+                              "Text Widget '{}' Font was missing! Text was: '{}' Text may not render!", myName, myText);
         return false;
     }
 

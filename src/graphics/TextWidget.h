@@ -78,16 +78,16 @@ private:
     friend struct TextWidgetTestAccess;
 
     bool myIsVisible = true;
-    CommonUtilities::Vector2<float> myPosition;      // pixels from the window's top-left
-    CommonUtilities::Vector2<float> myPivot;         // fraction of the size; nothing changes it
-    CommonUtilities::Vector2<float> mySize;          // x wrap width, y block height; pixels
-    float myFontSize = 16.0f;                        // pixels per font unit
+    CommonUtilities::Vector2<float> myPosition; // pixels from the window's top-left
+    CommonUtilities::Vector2<float> myPivot;    // fraction of the size; nothing changes it
+    CommonUtilities::Vector2<float> mySize;     // x wrap width, y block height; pixels
+    float myFontSize = 16.0f;                   // pixels per font unit
     CommonUtilities::Vector4<float> myColor;
     CommonUtilities::Matrix4x4<float> myMatrix;
     std::shared_ptr<FontAsset> myFont;
     std::shared_ptr<MaterialAsset> myMaterial;
-    std::vector<MeshVertex> myVertices;              // four per drawn character
-    std::vector<std::uint32_t> myIndices;            // six per drawn character
+    std::vector<MeshVertex> myVertices;   // four per drawn character
+    std::vector<std::uint32_t> myIndices; // six per drawn character
     GPUBuffer myVertexBuffer;
     GPUBuffer myIndexBuffer;
     bool myIsDirty = true;

@@ -4,7 +4,6 @@
 #include "physics/BulletConversions.h"
 #include "physics/Scene.h"
 
-
 namespace physics
 {
 Actor::~Actor()

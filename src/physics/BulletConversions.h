@@ -35,9 +35,18 @@ inline CommonUtilities::Vector3f ToCentimetres(const btVector3& aMetres)
 {
     return {aMetres.x() * CentimetresPerMetre, aMetres.y() * CentimetresPerMetre, aMetres.z() * CentimetresPerMetre};
 }
-inline CommonUtilities::Vector3f ToVector(const btVector3& aVector) { return {aVector.x(), aVector.y(), aVector.z()}; }
-inline btVector3 ToBtVector(const CommonUtilities::Vector3f& aVector) { return {aVector.x, aVector.y, aVector.z}; }
-inline btQuaternion ToBullet(const Quaternion& aRotation) { return btQuaternion(aRotation.x, aRotation.y, aRotation.z, aRotation.w); }
+inline CommonUtilities::Vector3f ToVector(const btVector3& aVector)
+{
+    return {aVector.x(), aVector.y(), aVector.z()};
+}
+inline btVector3 ToBtVector(const CommonUtilities::Vector3f& aVector)
+{
+    return {aVector.x, aVector.y, aVector.z};
+}
+inline btQuaternion ToBullet(const Quaternion& aRotation)
+{
+    return btQuaternion(aRotation.x, aRotation.y, aRotation.z, aRotation.w);
+}
 inline Quaternion ToQuaternion(const btQuaternion& aRotation)
 {
     return Quaternion(aRotation.w(), aRotation.x(), aRotation.y(), aRotation.z());
@@ -88,7 +97,7 @@ enum ObjectTag : int
 struct PairSide
 {
     RigidActor* actor = nullptr;
-    Shape* trigger = nullptr;                 // set for a trigger object
+    Shape* trigger = nullptr;                  // set for a trigger object
     const btCompoundShape* compound = nullptr; // an actor body made of a compound
     Shape* single = nullptr;                   // an actor body that is its one shape
 

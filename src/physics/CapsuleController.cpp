@@ -81,9 +81,9 @@ public:
         Shape* shape = ShapeOfHit(aResult.m_hitCollisionObject, aResult.m_localShapeInfo);
         if (!CanBlock(shape, mySelf, myLayer, myMask) || aResult.m_hitFraction >= m_closestHitFraction)
             return m_closestHitFraction;
-        const btVector3 normal = aNormalInWorldSpace
-                                     ? aResult.m_hitNormalLocal
-                                     : aResult.m_hitCollisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
+        const btVector3 normal = aNormalInWorldSpace ? aResult.m_hitNormalLocal
+                                                     : aResult.m_hitCollisionObject->getWorldTransform().getBasis() *
+                                                           aResult.m_hitNormalLocal;
         if (normal.dot(myDirection) > -ApproachEpsilon)
             return m_closestHitFraction;
         m_closestHitFraction = aResult.m_hitFraction;
@@ -202,7 +202,8 @@ void CapsuleController::InitializeController(Scene& aScene, const CapsuleControl
 
 void CapsuleController::RebuildShapes()
 {
-    mySweepShape = std::make_unique<btCapsuleShape>(myDesc.radius * MetresPerCentimetre, myDesc.height * MetresPerCentimetre);
+    mySweepShape =
+        std::make_unique<btCapsuleShape>(myDesc.radius * MetresPerCentimetre, myDesc.height * MetresPerCentimetre);
     // Never in the world; other controllers' sweeps meet it and name this capsule's shape.
     mySweepShape->setUserPointer(myCapsule);
     if (myCapsule)
@@ -212,7 +213,8 @@ void CapsuleController::RebuildShapes()
     }
 }
 
-bool CapsuleController::SweepCapsule(const Vector3f& aFrom, const Vector3f& aDirection, float aDistance, Hit& aOutHit) const
+bool CapsuleController::SweepCapsule(const Vector3f& aFrom, const Vector3f& aDirection, float aDistance,
+                                     Hit& aOutHit) const
 {
     Scene* scene = GetScene();
     if (!scene || !scene->GetWorld() || aDistance <= 0.0f)
@@ -253,8 +255,9 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
 {
     if (!IsFinite(aDisplacement) || !std::isfinite(aMinimumDistance))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ CapsuleController.cpp->CapsuleController::Move ] Refused a displacement that is not finite.");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ CapsuleController.cpp->CapsuleController::Move ] Refused a displacement that is not finite.");
         return;
     }
     // What carries the controller moves it through the same sweeps as its own move, so a wall
@@ -298,12 +301,14 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
                 // What a part lost on a stair nose it climbed is shared among the parts after it;
                 // what a wall turned aside is not made up.
                 const float length = left / static_cast<float>(count - i);
-                Passes next = RunMove(parts.position, along * length, upAmount / static_cast<float>(count), i == 0 ? lift : 0.0f,
-                                      grounded);
+                Passes next = RunMove(parts.position, along * length, upAmount / static_cast<float>(count),
+                                      i == 0 ? lift : 0.0f, grounded);
                 grounded = (next.flags & ControllerCollisionFlags::Down) != 0;
-                myGroundHeight = next.ground.shape ? next.ground.point.Dot(myUp) : -std::numeric_limits<float>::infinity();
+                myGroundHeight =
+                    next.ground.shape ? next.ground.point.Dot(myUp) : -std::numeric_limits<float>::infinity();
                 const bool climbed = (next.position - parts.position).Dot(myUp) > contact;
-                left -= climbed || next.stepRefused ? std::max((next.position - parts.position).Dot(along), 0.0f) : length;
+                left -=
+                    climbed || next.stepRefused ? std::max((next.position - parts.position).Dot(along), 0.0f) : length;
                 parts.position = next.position;
                 parts.flags = static_cast<std::uint8_t>((parts.flags & ~ControllerCollisionFlags::Down) | next.flags);
                 parts.ground = next.ground;
@@ -345,8 +350,8 @@ void CapsuleController::Move(const Vector3f& aDisplacement, float aMinimumDistan
     RememberGround(nullptr);
 }
 
-CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aLift,
-                                                     bool aIsGrounded)
+CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount,
+                                                     float aLift, bool aIsGrounded)
 {
     const bool sideMoves = aSide.LengthSqr() > 1.0e-8f;
     const float step = sideMoves && aIsGrounded ? std::max(myDesc.stepOffset, 0.0f) : 0.0f;
@@ -354,7 +359,8 @@ CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, con
     // may walk (down a ramp or a stair) instead of floating off it.
     float snap = 0.0f;
     if (sideMoves && aIsGrounded && aUpAmount <= 0.0f)
-        snap = aSide.Length() * (mySlopeLimit > 0.0f ? std::sqrt(1.0f - mySlopeLimit * mySlopeLimit) / mySlopeLimit : 1.0f);
+        snap = aSide.Length() *
+               (mySlopeLimit > 0.0f ? std::sqrt(1.0f - mySlopeLimit * mySlopeLimit) / mySlopeLimit : 1.0f);
     Passes passes = RunPasses(aStart, aSide, aUpAmount, aLift, step, snap);
     // Prevent climbing: a step that ends on ground too steep to walk is not taken.
     if (step > 0.0f && passes.downHit && !passes.downWalkable)
@@ -365,9 +371,8 @@ CapsuleController::Passes CapsuleController::RunMove(const Vector3f& aStart, con
     return passes;
 }
 
-CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount, float aLift,
-                                                       float aStep,
-                                                       float aSnap)
+CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, const Vector3f& aSide, float aUpAmount,
+                                                       float aLift, float aStep, float aSnap)
 {
     Passes passes;
     passes.position = aStart;
@@ -393,7 +398,8 @@ CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, c
 
     // Side: slide along what blocks the way. In constrained mode nothing is climbed above the
     // step offset over where the move began.
-    const float climbLimit = aStart.Dot(myUp) - (0.5f * myDesc.height + myDesc.radius) + std::max(myDesc.stepOffset, 0.0f);
+    const float climbLimit =
+        aStart.Dot(myUp) - (0.5f * myDesc.height + myDesc.radius) + std::max(myDesc.stepOffset, 0.0f);
     if (aSide.LengthSqr() > 1.0e-8f)
         SlideSide(passes, aSide, climbLimit);
 
@@ -402,7 +408,8 @@ CapsuleController::Passes CapsuleController::RunPasses(const Vector3f& aStart, c
     // down along, and only where that ends is the ground judged.
     // Where the capsule stood: its foot, or the stair nose it rests on when its rounded bottom
     // hangs between two.
-    const float standing = std::max(aStart.Dot(myUp) - (0.5f * myDesc.height + myDesc.radius + contact), myGroundHeight);
+    const float standing =
+        std::max(aStart.Dot(myUp) - (0.5f * myDesc.height + myDesc.radius + contact), myGroundHeight);
     const float edgeLimit = standing + std::max(myDesc.stepOffset, 0.0f) + contact;
     float remaining = std::max(-aUpAmount, 0.0f) + passes.stepGained;
     float reach = remaining + aSnap;
@@ -518,7 +525,7 @@ void CapsuleController::Report(const Hit& aHit)
         return;
     if (aHit.actor && aHit.actor->IsController())
         scene->GetControllerHitReport().OnControllerHit(*this, *static_cast<CapsuleController*>(aHit.actor), aHit.point,
-                                                         aHit.normal);
+                                                        aHit.normal);
     else
         scene->GetControllerHitReport().OnShapeHit(*this, aHit.shape, aHit.actor, aHit.point, aHit.normal);
 }
@@ -541,14 +548,15 @@ bool CapsuleController::ProbeGround(Actor** aOutActor)
     return false;
 }
 
-unsigned int CapsuleController::SweepGround(QueryHit* aOutHits, std::uint64_t aMaxHits, float aDistance, std::uint32_t aMask)
+unsigned int CapsuleController::SweepGround(QueryHit* aOutHits, std::uint64_t aMaxHits, float aDistance,
+                                            std::uint32_t aMask)
 {
     Scene* scene = GetScene();
     if (!scene)
         return 0;
     const float radius = myDesc.radius;
-    return scene->Sweep(Geometry::Sphere(radius), myCenter + myUp * (radius - 0.5f * myDesc.height), Quaternion(), -myUp,
-                        aDistance + radius, aOutHits, aMaxHits, aMask, false, LayerFilterNoTriggers);
+    return scene->Sweep(Geometry::Sphere(radius), myCenter + myUp * (radius - 0.5f * myDesc.height), Quaternion(),
+                        -myUp, aDistance + radius, aOutHits, aMaxHits, aMask, false, LayerFilterNoTriggers);
 }
 
 void CapsuleController::RecoverFromOverlap(const Actor* aRidden)
@@ -608,7 +616,8 @@ Vector3f CapsuleController::TakeCarriedMotion()
         return {};
     // The ground's motion since the last move (its turn about itself, then its shift).
     const Quaternion turn = myGround->GetRotation() * myGroundRotation.GetConjugate();
-    const Vector3f carried = myGround->GetPosition() + turn.GetNormalized().RotateVector(myCenter - myGroundPosition) - myCenter;
+    const Vector3f carried =
+        myGround->GetPosition() + turn.GetNormalized().RotateVector(myCenter - myGroundPosition) - myCenter;
     myGround = nullptr;
     return IsFinite(carried) ? carried : Vector3f();
 }
@@ -628,8 +637,9 @@ void CapsuleController::SetPosition(const Vector3f& aPosition)
 {
     if (!IsFinite(aPosition))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ CapsuleController.cpp->CapsuleController::SetPosition ] Refused a position that is not finite.");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ CapsuleController.cpp->CapsuleController::SetPosition ] Refused a position that is not finite.");
         return;
     }
     myCenter = aPosition;
@@ -643,12 +653,14 @@ void CapsuleController::SetRotation(const Quaternion&)
 
 void CapsuleController::Resize(float aHeight, float aRadius, float aAnchor)
 {
-    if (!std::isfinite(aHeight) || !std::isfinite(aRadius) || !std::isfinite(aAnchor) || aHeight < 0.0f || aRadius <= 0.0f)
+    if (!std::isfinite(aHeight) || !std::isfinite(aRadius) || !std::isfinite(aAnchor) || aHeight < 0.0f ||
+        aRadius <= 0.0f)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ CapsuleController.cpp->CapsuleController::Resize ] Refused height {} and radius {}: the height "
-                             "must not be negative and the radius must be greater than zero.",
-                             aHeight, aRadius);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ CapsuleController.cpp->CapsuleController::Resize ] Refused height {} and radius {}: the height "
+            "must not be negative and the radius must be greater than zero.",
+            aHeight, aRadius);
         return;
     }
     const float oldTotal = 2.0f * myDesc.radius + myDesc.height;
@@ -674,9 +686,10 @@ void CapsuleController::SetHeight(float aHeight)
 {
     if (!std::isfinite(aHeight) || aHeight < 0.0f)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ CapsuleController.cpp->CapsuleController::SetHeight ] Refused height {}: it must not be negative.",
-                             aHeight);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ CapsuleController.cpp->CapsuleController::SetHeight ] Refused height {}: it must not be negative.",
+            aHeight);
         return;
     }
     myDesc.height = aHeight;
@@ -687,10 +700,11 @@ void CapsuleController::SetRadius(float aRadius)
 {
     if (!std::isfinite(aRadius) || aRadius <= 0.0f)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ CapsuleController.cpp->CapsuleController::SetRadius ] Refused radius {}: it must be greater than "
-                             "zero.",
-                             aRadius);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ CapsuleController.cpp->CapsuleController::SetRadius ] Refused radius {}: it must be greater than "
+            "zero.",
+            aRadius);
         return;
     }
     myDesc.radius = aRadius;

@@ -35,16 +35,16 @@ inline constexpr std::uint16_t Constrained = 1;
 
 struct CapsuleControllerDesc
 {
-    float radius = 25.0f;         // cm
-    float height = 80.0f;         // cm, the cylinder part
-    float scaleCoeff = 0.95f;     // size of the kinematic actor's capsule relative to the swept one
-    float stepOffset = 10.0f;     // cm
-    float contactOffset = 0.1f;   // cm kept between the capsule and what it touches
+    float radius = 25.0f;          // cm
+    float height = 80.0f;          // cm, the cylinder part
+    float scaleCoeff = 0.95f;      // size of the kinematic actor's capsule relative to the swept one
+    float stepOffset = 10.0f;      // cm
+    float contactOffset = 0.1f;    // cm kept between the capsule and what it touches
     float slopeAngle = 0.7853982f; // radians: the steepest walkable slope
     CommonUtilities::Vector3f upDirection{0.0f, 1.0f, 0.0f};
     std::uint16_t climbingMode = ClimbingMode::Easy; // 1 constrained, anything else easy
-    Material* material = nullptr; // not counted
-    std::uint32_t layer = 1;       // filter words of the controller's moves, probes and capsule
+    Material* material = nullptr;                    // not counted
+    std::uint32_t layer = 1;                         // filter words of the controller's moves, probes and capsule
     std::uint32_t mask = 0xFFFFFFFFu;
 };
 
@@ -100,14 +100,14 @@ private:
     struct Hit;
     struct Passes;
 
-    bool SweepCapsule(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aDirection, float aDistance,
-                      Hit& aOutHit) const;
+    bool SweepCapsule(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aDirection,
+                      float aDistance, Hit& aOutHit) const;
     // The passes, and again without the step when stepping ended on ground too steep to walk.
     // aLift: how far rising ground lifts the capsule first.
-    Passes RunMove(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, float aLift,
-                   bool aIsGrounded);
-    Passes RunPasses(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount, float aLift,
-                     float aStep, float aSnap);
+    Passes RunMove(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount,
+                   float aLift, bool aIsGrounded);
+    Passes RunPasses(const CommonUtilities::Vector3f& aStart, const CommonUtilities::Vector3f& aSide, float aUpAmount,
+                     float aLift, float aStep, float aSnap);
     void SlideSide(Passes& aPasses, const CommonUtilities::Vector3f& aSide, float aFootLimit);
     void Report(const Hit& aHit);
     bool IsWalkable(const CommonUtilities::Vector3f& aNormal) const;

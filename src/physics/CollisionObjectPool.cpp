@@ -71,7 +71,8 @@ void* CollisionObjectPool::Allocate()
             // Room first, so that nothing can throw once the slab is held.
             myFree.reserve((mySlabs.size() + 1) * mySlotsPerSlab);
             mySlabs.reserve(mySlabs.size() + 1);
-            auto* slab = static_cast<std::byte*>(::operator new(mySlotSize * mySlotsPerSlab, std::align_val_t(myAlignment)));
+            auto* slab =
+                static_cast<std::byte*>(::operator new(mySlotSize* mySlotsPerSlab, std::align_val_t(myAlignment)));
             Poison(slab, mySlotSize * mySlotsPerSlab);
             mySlabs.push_back(slab);
             myNextInSlab = 0;
@@ -100,12 +101,10 @@ bool CollisionObjectPool::Owns(const void* aAddress) const
 {
     const auto* address = static_cast<const std::byte*>(aAddress);
     const std::size_t slabBytes = mySlotSize * mySlotsPerSlab;
-    return std::any_of(mySlabs.begin(), mySlabs.end(),
-                       [&](const std::byte* aSlab)
-                       {
-                           // Pointer order across allocations is only defined through std::less.
-                           return !std::less<const std::byte*>()(address, aSlab) &&
-                                  std::less<const std::byte*>()(address, aSlab + slabBytes);
-                       });
+    return std::any_of(mySlabs.begin(), mySlabs.end(), [&](const std::byte* aSlab) {
+        // Pointer order across allocations is only defined through std::less.
+        return !std::less<const std::byte*>()(address, aSlab) &&
+               std::less<const std::byte*>()(address, aSlab + slabBytes);
+    });
 }
 } // namespace physics

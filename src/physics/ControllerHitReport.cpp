@@ -10,7 +10,8 @@
 namespace physics
 {
 void ControllerHitReport::OnShapeHit(CapsuleController& aController, Shape* aShape, Actor* aActor,
-                                     const CommonUtilities::Vector3f& aPosition, const CommonUtilities::Vector3f& aNormal)
+                                     const CommonUtilities::Vector3f& aPosition,
+                                     const CommonUtilities::Vector3f& aNormal)
 {
     if (aShape && !aShape->IsTrigger())
     {
@@ -25,7 +26,8 @@ void ControllerHitReport::OnShapeHit(CapsuleController& aController, Shape* aSha
 }
 
 void ControllerHitReport::OnControllerHit(CapsuleController& aController, CapsuleController& aOther,
-                                          const CommonUtilities::Vector3f& aPosition, const CommonUtilities::Vector3f& aNormal)
+                                          const CommonUtilities::Vector3f& aPosition,
+                                          const CommonUtilities::Vector3f& aNormal)
 {
     Actor::EventContactPoint contact;
     contact.otherActor = &aOther;
@@ -46,8 +48,7 @@ void ControllerHitReport::Flush()
             it = myControllers.erase(it);
             continue;
         }
-        const auto post = [controller](const Touch& aTouch, CommonUtilities::StringId aId, auto aPayload)
-        {
+        const auto post = [controller](const Touch& aTouch, CommonUtilities::StringId aId, auto aPayload) {
             aPayload.shape = nullptr;
             aPayload.otherShape = aTouch.shape;
             aPayload.otherActor = aTouch.actor;

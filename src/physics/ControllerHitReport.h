@@ -20,10 +20,10 @@ class Shape;
 class ControllerHitReport
 {
 public:
-    void OnShapeHit(CapsuleController& aController, Shape* aShape, Actor* aActor, const CommonUtilities::Vector3f& aPosition,
-                    const CommonUtilities::Vector3f& aNormal);
-    void OnControllerHit(CapsuleController& aController, CapsuleController& aOther, const CommonUtilities::Vector3f& aPosition,
-                         const CommonUtilities::Vector3f& aNormal);
+    void OnShapeHit(CapsuleController& aController, Shape* aShape, Actor* aActor,
+                    const CommonUtilities::Vector3f& aPosition, const CommonUtilities::Vector3f& aNormal);
+    void OnControllerHit(CapsuleController& aController, CapsuleController& aOther,
+                         const CommonUtilities::Vector3f& aPosition, const CommonUtilities::Vector3f& aNormal);
     void Flush();
     // The actor leaves the scene: its touches are forgotten, without events.
     void OnActorRemoved(const Actor* aActor);

@@ -13,7 +13,9 @@
 
 namespace physics
 {
-ControllerManager::ControllerManager() : myHitReport(std::make_unique<ControllerHitReport>()) {}
+ControllerManager::ControllerManager() : myHitReport(std::make_unique<ControllerHitReport>())
+{
+}
 
 ControllerManager::~ControllerManager() = default;
 
@@ -45,16 +47,18 @@ bool ControllerManager::CreateController(Scene& aScene, CapsuleController*& aOut
         problem = "its radius must be greater than zero";
     else if (!isFinite(aDesc.height) || aDesc.height < 0.0f)
         problem = "its height must not be negative";
-    else if (!isFinite(aDesc.stepOffset) || aDesc.stepOffset < 0.0f || !isFinite(aDesc.contactOffset) || aDesc.contactOffset <= 0.0f)
+    else if (!isFinite(aDesc.stepOffset) || aDesc.stepOffset < 0.0f || !isFinite(aDesc.contactOffset) ||
+             aDesc.contactOffset <= 0.0f)
         problem = "its step offset must not be negative and its contact offset must be greater than zero";
     else if (!isFinite(aDesc.slopeAngle) || !IsFinite(aDesc.upDirection) || aDesc.upDirection.LengthSqr() <= 0.0f)
         problem = "its slope angle and up direction must be finite, the up direction not zero";
     if (problem)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Scene.cpp->Scene::CreateCapsuleController ] Refused the description: {}.",
-                             problem);
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
-                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ Scene.cpp->Scene::CreateCapsuleController ] Refused the description: {}.", problem);
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
+                             "CapsuleController! Call to physx::PxControllerManager::createController failed!");
         return false;
     }
 
@@ -72,8 +76,9 @@ bool ControllerManager::CreateController(Scene& aScene, CapsuleController*& aOut
     Shape* shape = nullptr;
     if (!shapeDesc.material || !aScene.GetPhysicsEngine()->CreateShape(shape, shapeDesc))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
-                                                      "CapsuleController! Call to physx::PxControllerManager::createController failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateCapsuleController ] Failed to create "
+                             "CapsuleController! Call to physx::PxControllerManager::createController failed!");
         return false;
     }
     auto* controller = new CapsuleController();

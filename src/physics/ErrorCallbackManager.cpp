@@ -7,8 +7,9 @@ void ErrorCallbackManager::reportError(int /*aCode*/, const char* aMessage, cons
 {
     if (LogPhysicsEngine.Passes(Logger::LogLevel::Error))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ ErrorCallbackManager.cpp->ErrorCallbackManager ] {}[l:{}] -> {}",
-                             aFile ? aFile : "", aLine, aMessage ? aMessage : "");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ ErrorCallbackManager.cpp->ErrorCallbackManager ] {}[l:{}] -> {}", aFile ? aFile : "",
+                             aLine, aMessage ? aMessage : "");
     }
     CommonUtilities::BreakIntoDebuggerIfPresent();
 }

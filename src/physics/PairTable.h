@@ -139,7 +139,8 @@ private:
     {
         // Pointers share their low bits (alignment) and high bits (the heap's region): mixed so
         // both words reach the bits the mask keeps.
-        std::uint64_t hash = (static_cast<std::uint64_t>(aKey.first) ^ (static_cast<std::uint64_t>(aKey.second) * 0x9E3779B97F4A7C15ull)) *
+        std::uint64_t hash = (static_cast<std::uint64_t>(aKey.first) ^
+                              (static_cast<std::uint64_t>(aKey.second) * 0x9E3779B97F4A7C15ull)) *
                              0xBF58476D1CE4E5B9ull;
         hash ^= hash >> 31;
         return static_cast<std::size_t>(hash) & myMask;

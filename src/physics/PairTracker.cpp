@@ -1,15 +1,14 @@
 #include "physics/PairTracker.h"
 
 #include "physics/Actor.h"
-#include "physics/ErrorCallbackManager.h"
 #include "physics/BulletConversions.h"
+#include "physics/ErrorCallbackManager.h"
 #include "physics/FilterShader.h"
 #include "physics/ObjectTable.h"
 #include "physics/RigidActor.h"
 #include "physics/Shape.h"
 
 #include <algorithm>
-
 
 namespace physics
 {
@@ -108,7 +107,8 @@ void PairTracker::ForgetTriggerPoints(btDispatcher& aDispatcher)
         btPersistentManifold* manifold = manifolds[m];
         if (manifold->getNumContacts() == 0)
             continue;
-        if (manifold->getBody0()->getUserIndex() == TriggerObjectTag || manifold->getBody1()->getUserIndex() == TriggerObjectTag)
+        if (manifold->getBody0()->getUserIndex() == TriggerObjectTag ||
+            manifold->getBody1()->getUserIndex() == TriggerObjectTag)
             ForgetPoints(*manifold);
     }
 }
@@ -127,20 +127,16 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
         myCountsAfresh = false;
         myShowings.clear();
         myMoreKeys.clear();
-        mySolids.ForEach(
-            [&](Solid& aEntry)
-            {
-                aEntry.manifolds = 0;
-                aEntry.changed = true;
-                myChangedSolids.push_back(aEntry.key);
-            });
-        myTriggers.ForEach(
-            [&](Trigger& aEntry)
-            {
-                aEntry.manifolds = 0;
-                aEntry.changed = true;
-                myChangedTriggers.push_back(aEntry.key);
-            });
+        mySolids.ForEach([&](Solid& aEntry) {
+            aEntry.manifolds = 0;
+            aEntry.changed = true;
+            myChangedSolids.push_back(aEntry.key);
+        });
+        myTriggers.ForEach([&](Trigger& aEntry) {
+            aEntry.manifolds = 0;
+            aEntry.changed = true;
+            myChangedTriggers.push_back(aEntry.key);
+        });
     }
 
     // Where an object the table does not hold is described.
@@ -158,8 +154,7 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
     // A manifold still showing what only its objects' records decide needs no look at them.
     const bool recordsKept = aObjects.IsCurrent() && aObjects.Generation() == myRecordsGeneration;
     myRecordsGeneration = aObjects.Generation();
-    const auto showsAsBefore = [&](std::size_t aIndex, const btPersistentManifold* aManifold)
-    {
+    const auto showsAsBefore = [&](std::size_t aIndex, const btPersistentManifold* aManifold) {
         if (!recordsKept || aIndex >= lastCount)
             return false;
         const Showing& last = myShowings[aIndex];
@@ -205,7 +200,9 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
                 if (!myHasReportedForeignObject)
                 {
                     myHasReportedForeignObject = true;
-                    aErrors.reportError(0, "A collision object without a physics wrapper touches the scene's objects; its contacts are ignored.",
+                    aErrors.reportError(0,
+                                        "A collision object without a physics wrapper touches the scene's objects; its "
+                                        "contacts are ignored.",
                                         "PairTracker.cpp", __LINE__);
                 }
             }
@@ -230,7 +227,8 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
                         {
                             // A body of one shape: its record holds the shape's flags and words, and every
                             // point names that shape.
-                            if (!other.IsSimulationShape() || !ShapesInteract(trigger.layer, trigger.mask, other.layer, other.mask))
+                            if (!other.IsSimulationShape() ||
+                                !ShapesInteract(trigger.layer, trigger.mask, other.layer, other.mask))
                                 break;
                             otherShape = other.shape;
                         }
@@ -238,14 +236,17 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
                         {
                             otherShape = other.ShapeAt(triggerFirst ? point.m_index1 : point.m_index0);
                             if (!otherShape || !otherShape->IsSimulationShape() ||
-                                !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(), otherShape->GetMask()))
+                                !ShapesInteract(trigger.layer, trigger.mask, otherShape->GetLayer(),
+                                                otherShape->GetMask()))
                                 continue;
                         }
-                        const Key key{reinterpret_cast<std::uintptr_t>(trigger.shape), reinterpret_cast<std::uintptr_t>(otherShape)};
+                        const Key key{reinterpret_cast<std::uintptr_t>(trigger.shape),
+                                      reinterpret_cast<std::uintptr_t>(otherShape)};
                         if (std::find(triggerKeys, triggerKeys + triggerCount, key) == triggerKeys + triggerCount)
                         {
                             triggerKeys[triggerCount] = key;
-                            triggerTouches[triggerCount++] = TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
+                            triggerTouches[triggerCount++] =
+                                TriggerTouch{trigger.actor, trigger.shape, other.actor, otherShape};
                         }
                         if (other.shape)
                             break;
@@ -286,7 +287,8 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
                         const btManifoldPoint& point = manifold->getContactPoint(p);
                         Shape* first = side0.ShapeAt(point.m_index0);
                         Shape* second = side1.ShapeAt(point.m_index1);
-                        if (first && second && first->IsSimulationShape() && second->IsSimulationShape() && Interact(first, second))
+                        if (first && second && first->IsSimulationShape() && second->IsSimulationShape() &&
+                            Interact(first, second))
                         {
                             shape0 = first;
                             shape1 = second;
@@ -309,7 +311,8 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
             same = last.key == now.key;
         else if (same && now.kind == Shows::Triggers)
             same = last.moreCount == now.moreCount &&
-                   std::equal(myNextMoreKeys.begin() + now.firstMore, myNextMoreKeys.end(), myMoreKeys.begin() + last.firstMore);
+                   std::equal(myNextMoreKeys.begin() + now.firstMore, myNextMoreKeys.end(),
+                              myMoreKeys.begin() + last.firstMore);
         if (!same)
         {
             Withdraw(last);
@@ -330,8 +333,7 @@ void PairTracker::CollectSolids(btDispatcher& aDispatcher, const ObjectTable& aO
 
 void PairTracker::Withdraw(const Showing& aShowing)
 {
-    const auto withdraw = [](auto& aTable, const Key& aKey, std::vector<Key>& aChanged)
-    {
+    const auto withdraw = [](auto& aTable, const Key& aKey, std::vector<Key>& aChanged) {
         if (auto* entry = aTable.Find(aKey); entry && entry->manifolds > 0)
             CountManifold(*entry, false, aChanged);
     };
@@ -408,8 +410,8 @@ void PairTracker::ReportSolids(SimulationCallbackManager& aCallbacks)
             continue;
         entry->touching = true;
         CollectPoints(*entry, points);
-        aCallbacks.onContact({entry->touch.actor0, entry->touch.actor1, entry->touch.shape0, entry->touch.shape1, true, false},
-                             points);
+        aCallbacks.onContact(
+            {entry->touch.actor0, entry->touch.actor1, entry->touch.shape0, entry->touch.shape1, true, false}, points);
         entry->firstManifold = NoManifold;
     }
 }
@@ -470,27 +472,23 @@ void PairTracker::CollectPoints(const Solid& aSolid, std::vector<SimulationCallb
 void PairTracker::OnShapeRemoved(const Shape* aShape)
 {
     myCountsAfresh = true;
-    mySolids.ForEach(
-        [&](Solid& aEntry)
-        {
-            if (aEntry.touch.shape0 == aShape)
-                aEntry.touch.shape0 = nullptr;
-            if (aEntry.touch.shape1 == aShape)
-                aEntry.touch.shape1 = nullptr;
-        });
-    myTriggers.RemoveIf(
-        [&](Trigger& aEntry)
-        {
-            TriggerTouch& touch = aEntry.touch;
-            if (touch.trigger != aShape && touch.other != aShape)
-                return false;
-            if (touch.trigger == aShape)
-                touch.trigger = nullptr;
-            if (touch.other == aShape)
-                touch.other = nullptr;
-            myBrokenTriggers.push_back(touch);
-            return true;
-        });
+    mySolids.ForEach([&](Solid& aEntry) {
+        if (aEntry.touch.shape0 == aShape)
+            aEntry.touch.shape0 = nullptr;
+        if (aEntry.touch.shape1 == aShape)
+            aEntry.touch.shape1 = nullptr;
+    });
+    myTriggers.RemoveIf([&](Trigger& aEntry) {
+        TriggerTouch& touch = aEntry.touch;
+        if (touch.trigger != aShape && touch.other != aShape)
+            return false;
+        if (touch.trigger == aShape)
+            touch.trigger = nullptr;
+        if (touch.other == aShape)
+            touch.other = nullptr;
+        myBrokenTriggers.push_back(touch);
+        return true;
+    });
     for (SolidTouch& broken : myBrokenSolids)
     {
         if (broken.shape0 == aShape)
@@ -510,32 +508,28 @@ void PairTracker::OnShapeRemoved(const Shape* aShape)
 void PairTracker::OnActorRemoved(const Actor* aActor)
 {
     myCountsAfresh = true;
-    mySolids.RemoveIf(
-        [&](Solid& aEntry)
-        {
-            SolidTouch& touch = aEntry.touch;
-            if (touch.actor0 != aActor && touch.actor1 != aActor)
-                return false;
-            if (touch.actor0 == aActor)
-                touch.actor0 = nullptr, touch.shape0 = nullptr;
-            else
-                touch.actor1 = nullptr, touch.shape1 = nullptr;
-            myBrokenSolids.push_back(touch);
-            return true;
-        });
-    myTriggers.RemoveIf(
-        [&](Trigger& aEntry)
-        {
-            TriggerTouch& touch = aEntry.touch;
-            if (touch.triggerActor != aActor && touch.otherActor != aActor)
-                return false;
-            if (touch.triggerActor == aActor)
-                touch.triggerActor = nullptr, touch.trigger = nullptr;
-            else
-                touch.otherActor = nullptr, touch.other = nullptr;
-            myBrokenTriggers.push_back(touch);
-            return true;
-        });
+    mySolids.RemoveIf([&](Solid& aEntry) {
+        SolidTouch& touch = aEntry.touch;
+        if (touch.actor0 != aActor && touch.actor1 != aActor)
+            return false;
+        if (touch.actor0 == aActor)
+            touch.actor0 = nullptr, touch.shape0 = nullptr;
+        else
+            touch.actor1 = nullptr, touch.shape1 = nullptr;
+        myBrokenSolids.push_back(touch);
+        return true;
+    });
+    myTriggers.RemoveIf([&](Trigger& aEntry) {
+        TriggerTouch& touch = aEntry.touch;
+        if (touch.triggerActor != aActor && touch.otherActor != aActor)
+            return false;
+        if (touch.triggerActor == aActor)
+            touch.triggerActor = nullptr, touch.trigger = nullptr;
+        else
+            touch.otherActor = nullptr, touch.other = nullptr;
+        myBrokenTriggers.push_back(touch);
+        return true;
+    });
     // Pairs broken earlier keep no pointer to the leaving actor either.
     for (SolidTouch& broken : myBrokenSolids)
     {

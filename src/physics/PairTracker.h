@@ -70,7 +70,7 @@ private:
     struct Solid
     {
         Key key;
-        SolidTouch touch; // of the first touch, kept for the exit
+        SolidTouch touch;            // of the first touch, kept for the exit
         std::uint32_t manifolds = 0; // showing the pair now
         // This scan's manifolds of a pair not touching before it, chained; valid in that scan.
         std::uint32_t firstManifold = NoManifold;

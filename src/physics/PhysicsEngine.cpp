@@ -39,8 +39,14 @@ btScalar AverageRestitution(const btCollisionObject* aBody0, const btCollisionOb
     return (aBody0->getRestitution() + aBody1->getRestitution()) * 0.5f;
 }
 
-bool IsUnitInterval(float aValue) { return std::isfinite(aValue) && aValue >= 0.0f && aValue <= 1.0f; }
-bool IsNotNegative(float aValue) { return std::isfinite(aValue) && aValue >= 0.0f; }
+bool IsUnitInterval(float aValue)
+{
+    return std::isfinite(aValue) && aValue >= 0.0f && aValue <= 1.0f;
+}
+bool IsNotNegative(float aValue)
+{
+    return std::isfinite(aValue) && aValue >= 0.0f;
+}
 } // namespace
 
 PhysicsEngine::PhysicsEngine()
@@ -73,8 +79,9 @@ bool PhysicsEngine::Initialize()
     desc.flags = 0;
     if (!CreateMaterial(myDefaultMaterial, desc))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::Initialize ] Failed to create default "
-                                                      "Material! Call to PhysicsEngine::CreateMaterial failed.");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::Initialize ] Failed to create default "
+                             "Material! Call to PhysicsEngine::CreateMaterial failed.");
         return false;
     }
     myIsInitialized = true;
@@ -87,8 +94,9 @@ bool PhysicsEngine::CreateScene(physics::Scene*& aOutScene, const physics::Scene
     if (!scene->IsValid())
     {
         delete scene;
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::CreateScene ] Failed to create PxScene! "
-                                                      "Call to physx::PxPhysics::createScene failed.");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::CreateScene ] Failed to create PxScene! "
+                             "Call to physx::PxPhysics::createScene failed.");
         return false;
     }
     scene->AddReference();
@@ -100,15 +108,17 @@ bool PhysicsEngine::CreateShape(physics::Shape*& aOutShape, const physics::Shape
 {
     if (!aDesc.material)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! "
-                                                      "It has no material; use PhysicsEngine::GetDefaultMaterial.",
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! "
+                             "It has no material; use PhysicsEngine::GetDefaultMaterial.",
                              aDesc.name);
         return false;
     }
     if (!physics::IsFinite(aDesc.localPosition) || !physics::IsFinite(aDesc.localRotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! "
-                                                      "Its local pose is not finite.",
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! "
+                             "Its local pose is not finite.",
                              aDesc.name);
         return false;
     }
@@ -116,7 +126,8 @@ bool PhysicsEngine::CreateShape(physics::Shape*& aOutShape, const physics::Shape
     btCollisionShape* collisionShape = physics::Shape::BuildCollisionShape(aDesc.geometry, error);
     if (!collisionShape)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! {}",
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::CreateShape ] Failed to create Shape '{}'! {}",
                              aDesc.name, error);
         return false;
     }
@@ -134,11 +145,12 @@ bool PhysicsEngine::CreateShape(physics::Shape*& aOutShape, const physics::Shape
 
 bool PhysicsEngine::CreateMaterial(physics::Material*& aOutMaterial, const physics::MaterialDesc& aDesc)
 {
-    if (!IsNotNegative(aDesc.staticFriction) || !IsNotNegative(aDesc.dynamicFriction) || !IsUnitInterval(aDesc.restitution) ||
-        !IsNotNegative(aDesc.damping))
+    if (!IsNotNegative(aDesc.staticFriction) || !IsNotNegative(aDesc.dynamicFriction) ||
+        !IsUnitInterval(aDesc.restitution) || !IsNotNegative(aDesc.damping))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ PhysicsEngine.cpp->PhysicsEngine::CreateMaterial ] Failed to create "
-                                                      "PxMaterial! Call to physx::PxPhysics::createMaterial failed.");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ PhysicsEngine.cpp->PhysicsEngine::CreateMaterial ] Failed to create "
+                             "PxMaterial! Call to physx::PxPhysics::createMaterial failed.");
         return false;
     }
     physics::MaterialDesc desc = aDesc;

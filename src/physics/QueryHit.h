@@ -40,7 +40,8 @@ inline constexpr std::uint16_t Block = 2;
 
 // Called for every shape a query considers: the query's mask, the shape's filter words (0: layer,
 // 1: mask), the shape and its actor.
-using QueryFilterFunction = std::uint16_t (*)(std::uint32_t aQueryMask, FilterData aShapeWords, Shape* aShape, Actor* aActor);
+using QueryFilterFunction = std::uint16_t (*)(std::uint32_t aQueryMask, FilterData aShapeWords, Shape* aShape,
+                                              Actor* aActor);
 
 // A touch when the query's mask holds one of the shape's layer bits.
 std::uint16_t LayerFilter(std::uint32_t aQueryMask, FilterData aShapeWords, Shape* aShape, Actor* aActor);

@@ -52,9 +52,10 @@ void RigidActor::SetPosition(const CommonUtilities::Vector3f& aPosition)
         return;
     if (!IsFinite(aPosition))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidActor.cpp->RigidActor::SetPosition ] Refused a position of RigidActor '{}' that is not finite.",
-                             GetName());
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidActor.cpp->RigidActor::SetPosition ] Refused a position of RigidActor '{}' that is not finite.",
+            GetName());
         return;
     }
     btTransform pose = body->getWorldTransform();
@@ -75,9 +76,10 @@ void RigidActor::SetRotation(const Quaternion& aRotation)
         return;
     if (!IsFinite(aRotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidActor.cpp->RigidActor::SetRotation ] Refused a rotation of RigidActor '{}' that is not finite.",
-                             GetName());
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidActor.cpp->RigidActor::SetRotation ] Refused a rotation of RigidActor '{}' that is not finite.",
+            GetName());
         return;
     }
     btTransform pose = body->getWorldTransform();
@@ -167,7 +169,8 @@ void RigidActor::AddShapeToBullet(Shape* aShape)
     trigger->setUserIndex(TriggerObjectTag);
     // Bullet treats it as moved by hand, never as a simulated object of an island.
     int flags = btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    flags |= myBodyKind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
+    flags |=
+        myBodyKind == BodyKind::Static ? btCollisionObject::CF_STATIC_OBJECT : btCollisionObject::CF_KINEMATIC_OBJECT;
     trigger->setCollisionFlags(flags);
     trigger->setWorldTransform(body->getWorldTransform() * LocalPose(*aShape));
     aShape->myTriggerObject = trigger;
@@ -204,7 +207,7 @@ void RigidActor::RemoveShapeFromBullet(Shape* aShape)
     {
         btDiscreteDynamicsWorld* world = GetScene()->GetWorld();
         world->getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(body->getBroadphaseHandle(),
-                                                                              world->getDispatcher());
+                                                                               world->getDispatcher());
     }
 }
 
@@ -237,7 +240,8 @@ void RigidActor::RefreshBody()
     btDiscreteDynamicsWorld* world = myIsInWorld ? GetScene()->GetWorld() : nullptr;
     // Re-inserted, a sleeping body's pairs are made anew, and Bullet tests no pair whose sides
     // both sleep: it would seem to have left its floor and the static triggers around it.
-    const bool wasAsleep = myIsBodyInWorld && myBodyKind == BodyKind::Dynamic && body->getActivationState() == ISLAND_SLEEPING;
+    const bool wasAsleep =
+        myIsBodyInWorld && myBodyKind == BodyKind::Dynamic && body->getActivationState() == ISLAND_SLEEPING;
     if (myIsBodyInWorld)
     {
         world->removeRigidBody(body);
@@ -300,7 +304,8 @@ void RigidActor::ConfigureBody()
 
     OnBodyRefreshed();
     // Mass updates may have set Bullet's static flag; the kind alone decides it.
-    int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags =
+        body->getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (myBodyKind == BodyKind::Static)
         flags |= btCollisionObject::CF_STATIC_OBJECT;
     else if (myBodyKind == BodyKind::Kinematic)
@@ -312,7 +317,8 @@ void RigidActor::ConfigureBody()
         body->setRestitution(material->GetDesc().restitution);
     }
     const bool noGravity = (GetActorFlags() & ActorFlags::DisableGravity) != 0;
-    body->setFlags(noGravity ? (body->getFlags() | BT_DISABLE_WORLD_GRAVITY) : (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
+    body->setFlags(noGravity ? (body->getFlags() | BT_DISABLE_WORLD_GRAVITY)
+                             : (body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY));
 }
 
 void RigidActor::FinishBody()
@@ -341,7 +347,8 @@ void RigidActor::FinishBody()
 void RigidActor::InsertTrigger(Shape* aShape)
 {
     btCollisionObject* trigger = aShape->myTriggerObject;
-    GetScene()->GetWorld()->addCollisionObject(trigger, static_cast<int>(aShape->GetLayer()), static_cast<int>(aShape->GetMask()));
+    GetScene()->GetWorld()->addCollisionObject(trigger, static_cast<int>(aShape->GetLayer()),
+                                               static_cast<int>(aShape->GetMask()));
     // Triggers of moving actors are tested every step; a static actor's wait for what moves, after
     // a first step that finds what already rests inside.
     if (myBodyKind == BodyKind::Static)

@@ -26,7 +26,8 @@ float Volume(const Geometry& aGeometry)
     case GeometryKind::Sphere:
         return 4.0f / 3.0f * pi * aGeometry.radius * aGeometry.radius * aGeometry.radius;
     case GeometryKind::Capsule:
-        return pi * aGeometry.radius * aGeometry.radius * (2.0f * aGeometry.halfHeight + 4.0f / 3.0f * aGeometry.radius);
+        return pi * aGeometry.radius * aGeometry.radius *
+               (2.0f * aGeometry.halfHeight + 4.0f / 3.0f * aGeometry.radius);
     default:
         return -1.0f;
     }
@@ -38,7 +39,8 @@ float InnerRadius(const Geometry& aGeometry)
     switch (aGeometry.kind)
     {
     case GeometryKind::Box:
-        return std::min({aGeometry.halfExtents.x, aGeometry.halfExtents.y, aGeometry.halfExtents.z}) * MetresPerCentimetre;
+        return std::min({aGeometry.halfExtents.x, aGeometry.halfExtents.y, aGeometry.halfExtents.z}) *
+               MetresPerCentimetre;
     case GeometryKind::Sphere:
     case GeometryKind::Capsule:
         return aGeometry.radius * MetresPerCentimetre;
@@ -66,15 +68,16 @@ bool RigidDynamic::AttachShape(Shape* aShape)
 {
     if (!AttachShapeToBody(aShape))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::AttachShape ] Failed to attach Shape! physx::PxRigidActor::attachShape failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ RigidDynamic.cpp->RigidDynamic::AttachShape ] Failed to "
+                                                        "attach Shape! physx::PxRigidActor::attachShape failed!");
         return false;
     }
     if (!IsKinematic() && !aShape->IsTrigger() && !RecalculateMassAndInertia())
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::AttachShape ] Failed to update mass and inertia of RigidDynamic! "
-                             "RigidDynamic::RecalculateMassAndInertia failed!");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidDynamic.cpp->RigidDynamic::AttachShape ] Failed to update mass and inertia of RigidDynamic! "
+            "RigidDynamic::RecalculateMassAndInertia failed!");
     }
     return true;
 }
@@ -84,9 +87,10 @@ bool RigidDynamic::DetachShape(Shape* aShape)
     DetachShapeFromBody(aShape);
     if (!IsKinematic() && !RecalculateMassAndInertia())
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::DetachShape ] Failed to update mass and inertia of RigidDynamic! "
-                             "RigidDynamic::RecalculateMassAndInertia failed!");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidDynamic.cpp->RigidDynamic::DetachShape ] Failed to update mass and inertia of RigidDynamic! "
+            "RigidDynamic::RecalculateMassAndInertia failed!");
     }
     return true;
 }
@@ -116,18 +120,20 @@ void RigidDynamic::SetKinematicTarget(const CommonUtilities::Vector3f& aPosition
 {
     if (!IsFinite(aPosition))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::SetKinematicTarget ] Refused a kinematic target of RigidDynamic "
-                             "'{}' that is not finite.",
-                             GetName());
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidDynamic.cpp->RigidDynamic::SetKinematicTarget ] Refused a kinematic target of RigidDynamic "
+            "'{}' that is not finite.",
+            GetName());
         return;
     }
     if (!IsKinematic())
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::SetKinematicTarget ] RigidDynamic '{}' is not kinematic; use "
-                             "SetPosition to move a simulated body.",
-                             GetName());
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidDynamic.cpp->RigidDynamic::SetKinematicTarget ] RigidDynamic '{}' is not kinematic; use "
+            "SetPosition to move a simulated body.",
+            GetName());
         return;
     }
     myKinematicTarget = aPosition;
@@ -167,9 +173,10 @@ bool RigidDynamic::RecalculateMassAndInertia()
         const float volume = Volume(shape->GetDesc().geometry);
         if (volume < 0.0f)
         {
-            LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                                 "[ RigidDynamic.cpp->RigidDynamic::RecalculateMassAndInertia ] Failed to update mass and inertia of "
-                                 "RigidDynamic! physx::PxRigidBodyExt::updateMassAndInertia failed!");
+            LogPhysicsEngine.Log(
+                Logger::LogLevel::Warning,
+                "[ RigidDynamic.cpp->RigidDynamic::RecalculateMassAndInertia ] Failed to update mass and inertia of "
+                "RigidDynamic! physx::PxRigidBodyExt::updateMassAndInertia failed!");
             return false;
         }
         ++solidCount;
@@ -205,10 +212,11 @@ void RigidDynamic::SetMass(float aMass)
 {
     if (!std::isfinite(aMass) || aMass < 0.0f)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidDynamic.cpp->RigidDynamic::SetMass ] Refused mass {} of RigidDynamic '{}': it must be finite "
-                             "and not negative.",
-                             aMass, GetName());
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ RigidDynamic.cpp->RigidDynamic::SetMass ] Refused mass {} of RigidDynamic '{}': it must be finite "
+            "and not negative.",
+            aMass, GetName());
         return;
     }
     myMass = aMass;

@@ -17,8 +17,8 @@ bool RigidStatic::AttachShape(Shape* aShape)
 {
     if (!AttachShapeToBody(aShape))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ RigidStatic.cpp->RigidStatic::AttachShape ] Failed to attach Shape! physx::PxRigidActor::attachShape failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ RigidStatic.cpp->RigidStatic::AttachShape ] Failed to "
+                                                        "attach Shape! physx::PxRigidActor::attachShape failed!");
         return false;
     }
     return true;

@@ -29,7 +29,8 @@ static_assert(sizeof(btTransform) == 16 * sizeof(float), "poses are compared as 
 constexpr std::size_t CollisionObjectSlotSize = std::max(sizeof(btRigidBody), sizeof(btCollisionObject));
 constexpr std::size_t CollisionObjectAlignment = 64;
 constexpr std::size_t CollisionObjectsPerSlab = 128;
-static_assert(alignof(btRigidBody) <= CollisionObjectAlignment && alignof(btCollisionObject) <= CollisionObjectAlignment);
+static_assert(alignof(btRigidBody) <= CollisionObjectAlignment &&
+              alignof(btCollisionObject) <= CollisionObjectAlignment);
 
 // How far ahead of the passes over the moving actors an actor, and an actor's body, are asked for.
 constexpr std::size_t ActorsAhead = 8;
@@ -99,8 +100,10 @@ void NearCallback(btBroadphasePair& aPair, btCollisionDispatcher& aDispatcher, c
     }
     if (!aDispatcher.needsCollision(object0, object1))
         return;
-    const btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(), -1, -1);
-    const btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(), -1, -1);
+    const btCollisionObjectWrapper wrap0(nullptr, object0->getCollisionShape(), object0, object0->getWorldTransform(),
+                                         -1, -1);
+    const btCollisionObjectWrapper wrap1(nullptr, object1->getCollisionShape(), object1, object1->getWorldTransform(),
+                                         -1, -1);
     if (!aPair.m_algorithm)
         aPair.m_algorithm = aDispatcher.findAlgorithm(&wrap0, &wrap1, nullptr, BT_CONTACT_POINT_ALGORITHMS);
     if (!aPair.m_algorithm)
@@ -126,7 +129,8 @@ struct SleeperSearch : btBroadphaseAabbCallback
 } // namespace
 
 Scene::Scene(PhysicsEngine* aEngine, const SceneDesc& aDesc)
-    : myEngine(aEngine), myDesc(aDesc), myCollisionObjects(CollisionObjectSlotSize, CollisionObjectAlignment, CollisionObjectsPerSlab)
+    : myEngine(aEngine), myDesc(aDesc),
+      myCollisionObjects(CollisionObjectSlotSize, CollisionObjectAlignment, CollisionObjectsPerSlab)
 {
     // Bullet keeps this one for every world: the same value in all of ours.
     gContactBreakingThreshold = ContactDistance;
@@ -157,7 +161,8 @@ bool Scene::Step()
 {
     if (!myWorld)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Scene.cpp->Scene::Step ] Failed to Step Scene! Scene is in an invalid state.");
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ Scene.cpp->Scene::Step ] Failed to Step Scene! Scene is in an invalid state.");
         return false;
     }
     // NaN is refused too: it would poison every body it reached.
@@ -165,9 +170,10 @@ bool Scene::Step()
     {
         if (LogPhysicsEngine.Passes(Logger::LogLevel::Warning))
         {
-            LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                                 "[ Scene.cpp->Scene::Step ] Failed to Step Scene! StepRate '{:.3f}' was less or equal to zero.",
-                                 myDesc.StepRate);
+            LogPhysicsEngine.Log(
+                Logger::LogLevel::Warning,
+                "[ Scene.cpp->Scene::Step ] Failed to Step Scene! StepRate '{:.3f}' was less or equal to zero.",
+                myDesc.StepRate);
         }
         return false;
     }
@@ -248,16 +254,18 @@ bool Scene::CreateRigidDynamic(RigidDynamic*& aOutActor, const RigidDynamicDesc&
 {
     if (!myWorld)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
-                                                      "to physx::PxPhysics::createRigidDynamic failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
+                             "to physx::PxPhysics::createRigidDynamic failed!");
         return false;
     }
     if (!IsFinite(aDesc.position) || !IsFinite(aDesc.rotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic '{}'! Its position or "
-                             "rotation is not finite.",
-                             aDesc.name);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic '{}'! Its position or "
+            "rotation is not finite.",
+            aDesc.name);
         return false;
     }
     auto* actor = new RigidDynamic();
@@ -265,8 +273,9 @@ bool Scene::CreateRigidDynamic(RigidDynamic*& aOutActor, const RigidDynamicDesc&
     actor->AddReference();
     if (!AddActor(actor))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
-                                                      "to physx::PxScene::addActor failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateRigidDynamic ] Failed to create RigidDynamic! Call "
+                             "to physx::PxScene::addActor failed!");
         Object::Release(&actor);
         aOutActor = nullptr;
         return false;
@@ -279,16 +288,18 @@ bool Scene::CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aD
 {
     if (!myWorld)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
-                                                      "physx::PxPhysics::createRigidStatic failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
+                             "physx::PxPhysics::createRigidStatic failed!");
         return false;
     }
     if (!IsFinite(aDesc.position) || !IsFinite(aDesc.rotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic '{}'! Its position or "
-                             "rotation is not finite.",
-                             aDesc.name);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic '{}'! Its position or "
+            "rotation is not finite.",
+            aDesc.name);
         return false;
     }
     auto* actor = new RigidStatic();
@@ -296,8 +307,9 @@ bool Scene::CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aD
     actor->AddReference();
     if (!AddActor(actor))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Error, "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
-                                                      "physx::PxScene::addActor failed!");
+        LogPhysicsEngine.Log(Logger::LogLevel::Error,
+                             "[ Scene.cpp->Scene::CreateRigidStatic ] Failed to create RigidStatic! Call to "
+                             "physx::PxScene::addActor failed!");
         Object::Release(&actor);
         aOutActor = nullptr;
         return false;
@@ -369,7 +381,8 @@ void Scene::OnShapeRemoved(Shape* aShape)
     myControllers->OnShapeRemoved(aShape);
 }
 
-bool Scene::CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc)
+bool Scene::CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape,
+                                    const CapsuleControllerDesc& aDesc)
 {
     return myControllers->CreateController(*this, aOutController, aOutShape, aDesc);
 }

@@ -64,7 +64,8 @@ public:
     bool CreateRigidStatic(RigidStatic*& aOutActor, const RigidStaticDesc& aDesc);
     // A character controller at the origin and its kinematic capsule's shape, one counted
     // reference each for the caller; on failure neither out pointer is written.
-    bool CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape, const CapsuleControllerDesc& aDesc);
+    bool CreateCapsuleController(CapsuleController*& aOutController, Shape*& aOutShape,
+                                 const CapsuleControllerDesc& aDesc);
     ControllerHitReport& GetControllerHitReport();
     // The scene's controllers, their hit report and their sweeps against each other.
     ControllerManager& GetControllerManager() { return *myControllers; }
@@ -75,21 +76,22 @@ public:
     // input is refused with a warning and finds nothing.
 
     // The nearest accepted shape along the ray.
-    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection, float aMaxDistance,
-                 QueryHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter);
+    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection,
+                 float aMaxDistance, QueryHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter);
     // The first accepted shape found overlapping the geometry, not necessarily the nearest.
     bool Overlap(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
                  OverlapHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter);
     // Every accepted shape the geometry meets on its way, nearest first, up to aMaxHits: shapes that
     // already overlap the start pose first (without position), then the touches, ending at the
     // first shape whose filter answer blocks. The geometry must be convex (box, sphere, capsule).
-    unsigned int Sweep(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
-                       const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHits,
-                       std::uint64_t aMaxHits, std::uint32_t aMask, bool aIsPrecise, QueryFilterFunction aFilter);
+    unsigned int Sweep(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                       const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                       QueryHit* aOutHits, std::uint64_t aMaxHits, std::uint32_t aMask, bool aIsPrecise,
+                       QueryFilterFunction aFilter);
     // The nearest accepted shape the geometry meets (every accepted shape blocks).
     bool SweepSingle(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
-                     const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHit, std::uint32_t aMask,
-                     bool aIsPrecise, QueryFilterFunction aFilter);
+                     const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHit,
+                     std::uint32_t aMask, bool aIsPrecise, QueryFilterFunction aFilter);
 
     btDiscreteDynamicsWorld* GetWorld() const { return myWorld.get(); }
     // Where the actors' bodies and trigger objects live; it outlives them, as each actor holds a

@@ -47,7 +47,10 @@ Shape* HitShape(const btCollisionObject* aObject, const btCollisionWorld::LocalS
     return ShapeOfHit(aObject, aInfo);
 }
 
-bool IsFinite(float aValue) { return std::isfinite(aValue); }
+bool IsFinite(float aValue)
+{
+    return std::isfinite(aValue);
+}
 
 class ClosestRay : public btCollisionWorld::RayResultCallback
 {
@@ -64,8 +67,9 @@ public:
         m_closestHitFraction = aResult.m_hitFraction;
         m_collisionObject = aResult.m_collisionObject;
         myShape = shape;
-        myNormal = aNormalInWorldSpace ? aResult.m_hitNormalLocal
-                                       : aResult.m_collisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
+        myNormal = aNormalInWorldSpace
+                       ? aResult.m_hitNormalLocal
+                       : aResult.m_collisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
         return m_closestHitFraction;
     }
 
@@ -98,8 +102,9 @@ public:
         hit.fraction = aResult.m_hitFraction;
         hit.kind = kind;
         hit.point = aResult.m_hitPointLocal;
-        hit.normal = aNormalInWorldSpace ? aResult.m_hitNormalLocal
-                                         : aResult.m_hitCollisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
+        hit.normal = aNormalInWorldSpace
+                         ? aResult.m_hitNormalLocal
+                         : aResult.m_hitCollisionObject->getWorldTransform().getBasis() * aResult.m_hitNormalLocal;
         myHits.push_back(hit);
         // Nothing beyond the nearest block can count.
         if (kind == QueryHitType::Block)
@@ -184,15 +189,16 @@ btVector3 NormalisedOrZero(const CommonUtilities::Vector3f& aDirection)
 }
 } // namespace
 
-bool Scene::Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection, float aMaxDistance,
-                    QueryHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter)
+bool Scene::Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection,
+                    float aMaxDistance, QueryHit* aOutHit, std::uint32_t aMask, QueryFilterFunction aFilter)
 {
     if (!myWorld)
         return false;
     if (!physics::IsFinite(aOrigin) || !physics::IsFinite(aDirection) || !IsFinite(aMaxDistance))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ SceneQueries.cpp->Scene::Raycast ] Refused a ray whose origin, direction or distance is not finite.");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ SceneQueries.cpp->Scene::Raycast ] Refused a ray whose origin, direction or distance is not finite.");
         return false;
     }
     const btVector3 direction = NormalisedOrZero(aDirection);
@@ -222,15 +228,17 @@ bool Scene::Overlap(const Geometry& aGeometry, const CommonUtilities::Vector3f& 
         return false;
     if (!physics::IsFinite(aPosition) || !physics::IsFinite(aRotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ SceneQueries.cpp->Scene::Overlap ] Refused an overlap whose position or rotation is not finite.");
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ SceneQueries.cpp->Scene::Overlap ] Refused an overlap whose position or rotation is not finite.");
         return false;
     }
     std::string error;
     std::unique_ptr<btCollisionShape> shape(Shape::BuildCollisionShape(aGeometry, error));
     if (!shape)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ SceneQueries.cpp->Scene::Overlap ] Refused the query geometry! {}", error);
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ SceneQueries.cpp->Scene::Overlap ] Refused the query geometry! {}", error);
         return false;
     }
     btCollisionObject query;
@@ -258,10 +266,11 @@ bool Scene::CollectSweepHits(const char* aCaller, const Geometry& aGeometry, con
     if (!physics::IsFinite(aPosition) || !physics::IsFinite(aRotation) || !physics::IsFinite(aDirection) ||
         !IsFinite(aDistance))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ SceneQueries.cpp->Scene::{} ] Refused a sweep whose position, rotation, direction or distance "
-                             "is not finite.",
-                             aCaller);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ SceneQueries.cpp->Scene::{} ] Refused a sweep whose position, rotation, direction or distance "
+            "is not finite.",
+            aCaller);
         return false;
     }
     std::string error;
@@ -270,8 +279,8 @@ bool Scene::CollectSweepHits(const char* aCaller, const Geometry& aGeometry, con
         error = "Only boxes, spheres and capsules can be swept.";
     if (!shape || !shape->isConvex())
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ SceneQueries.cpp->Scene::{} ] Refused the query geometry! {}", aCaller,
-                             error);
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ SceneQueries.cpp->Scene::{} ] Refused the query geometry! {}", aCaller, error);
         return false;
     }
     const btVector3 direction = NormalisedOrZero(aDirection);
@@ -303,8 +312,9 @@ bool Scene::CollectSweepHits(const char* aCaller, const Geometry& aGeometry, con
     myWorld->convexSweepTest(static_cast<const btConvexShape*>(shape.get()), start, end, sweep, 0.0f);
     for (const SweepCollector::Hit& hit : sweep.myHits)
     {
-        const bool alreadyOverlapping = std::any_of(mySweepHits.begin(), mySweepHits.end(),
-                                                    [&](const SweepCandidate& aOther) { return aOther.hit.shape == hit.shape; });
+        const bool alreadyOverlapping =
+            std::any_of(mySweepHits.begin(), mySweepHits.end(),
+                        [&](const SweepCandidate& aOther) { return aOther.hit.shape == hit.shape; });
         if (alreadyOverlapping)
             continue;
         SweepCandidate candidate;
@@ -318,8 +328,9 @@ bool Scene::CollectSweepHits(const char* aCaller, const Geometry& aGeometry, con
         mySweepHits.push_back(candidate);
     }
     // Nearest first (start overlaps at 0 stay ahead), cut after the nearest block.
-    std::stable_sort(mySweepHits.begin(), mySweepHits.end(),
-                     [](const SweepCandidate& aLeft, const SweepCandidate& aRight) { return aLeft.distance < aRight.distance; });
+    std::stable_sort(
+        mySweepHits.begin(), mySweepHits.end(),
+        [](const SweepCandidate& aLeft, const SweepCandidate& aRight) { return aLeft.distance < aRight.distance; });
     auto block = std::find_if(mySweepHits.begin(), mySweepHits.end(),
                               [](const SweepCandidate& aHit) { return aHit.kind == QueryHitType::Block; });
     if (block != mySweepHits.end())
@@ -327,9 +338,10 @@ bool Scene::CollectSweepHits(const char* aCaller, const Geometry& aGeometry, con
     return true;
 }
 
-unsigned int Scene::Sweep(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
-                          const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHits, std::uint64_t aMaxHits,
-                          std::uint32_t aMask, bool /*aIsPrecise*/, QueryFilterFunction aFilter)
+unsigned int Scene::Sweep(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                          const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                          QueryHit* aOutHits, std::uint64_t aMaxHits, std::uint32_t aMask, bool /*aIsPrecise*/,
+                          QueryFilterFunction aFilter)
 {
     if (!CollectSweepHits("Sweep", aGeometry, aPosition, aRotation, aDirection, aDistance, aMask, aFilter, false))
         return 0;
@@ -343,11 +355,12 @@ unsigned int Scene::Sweep(const Geometry& aGeometry, const CommonUtilities::Vect
     return count;
 }
 
-bool Scene::SweepSingle(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition, const Quaternion& aRotation,
-                        const CommonUtilities::Vector3f& aDirection, float aDistance, QueryHit* aOutHit, std::uint32_t aMask,
-                        bool /*aIsPrecise*/, QueryFilterFunction aFilter)
+bool Scene::SweepSingle(const Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
+                        const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,
+                        QueryHit* aOutHit, std::uint32_t aMask, bool /*aIsPrecise*/, QueryFilterFunction aFilter)
 {
-    if (!CollectSweepHits("SweepSingle", aGeometry, aPosition, aRotation, aDirection, aDistance, aMask, aFilter, true) ||
+    if (!CollectSweepHits("SweepSingle", aGeometry, aPosition, aRotation, aDirection, aDistance, aMask, aFilter,
+                          true) ||
         mySweepHits.empty())
         return false;
     if (aOutHit)

@@ -12,7 +12,10 @@ namespace physics
 {
 namespace
 {
-bool IsPositive(float aSize) { return std::isfinite(aSize) && aSize > 0.0f; }
+bool IsPositive(float aSize)
+{
+    return std::isfinite(aSize) && aSize > 0.0f;
+}
 } // namespace
 
 Shape::Shape(const ShapeDesc& aDesc, btCollisionShape* aShape) : myDesc(aDesc), myShape(aShape)
@@ -32,13 +35,12 @@ btCollisionShape* Shape::BuildCollisionShape(const Geometry& aGeometry, std::str
 {
     switch (aGeometry.kind)
     {
-    case GeometryKind::Box:
-    {
+    case GeometryKind::Box: {
         const CommonUtilities::Vector3f& half = aGeometry.halfExtents;
         if (!IsPositive(half.x) || !IsPositive(half.y) || !IsPositive(half.z))
         {
-            aOutError = fmt::format("Box half extents ({}, {}, {}) must be finite and greater than zero.", half.x, half.y,
-                                    half.z);
+            aOutError = fmt::format("Box half extents ({}, {}, {}) must be finite and greater than zero.", half.x,
+                                    half.y, half.z);
             return nullptr;
         }
         auto* box = new btBoxShape(ToBullet(half));
@@ -61,7 +63,8 @@ btCollisionShape* Shape::BuildCollisionShape(const Geometry& aGeometry, std::str
                                     aGeometry.radius, aGeometry.halfHeight);
             return nullptr;
         }
-        return new btCapsuleShapeX(aGeometry.radius * MetresPerCentimetre, 2.0f * aGeometry.halfHeight * MetresPerCentimetre);
+        return new btCapsuleShapeX(aGeometry.radius * MetresPerCentimetre,
+                                   2.0f * aGeometry.halfHeight * MetresPerCentimetre);
     case GeometryKind::Plane:
         return new btStaticPlaneShape(btVector3(1.0f, 0.0f, 0.0f), 0.0f);
     case GeometryKind::ConvexMesh:
@@ -93,8 +96,9 @@ bool Shape::SetGeometry(const Geometry& aGeometry)
     btCollisionShape* shape = BuildCollisionShape(aGeometry, error);
     if (!shape)
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning, "[ Shape.cpp->Shape::SetGeometry ] Failed to set geometry of Shape '{}'! {}",
-                             myDesc.name, error);
+        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
+                             "[ Shape.cpp->Shape::SetGeometry ] Failed to set geometry of Shape '{}'! {}", myDesc.name,
+                             error);
         return false;
     }
     // The actor lets go of the old Bullet shape before it is deleted.
@@ -115,9 +119,9 @@ void Shape::SetLocalPose(const CommonUtilities::Vector3f& aPosition, const Quate
 {
     if (!IsFinite(aPosition) || !IsFinite(aRotation))
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "[ Shape.cpp->Shape::SetLocalPose ] Refused a local pose of Shape '{}' that is not finite.",
-                             myDesc.name);
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "[ Shape.cpp->Shape::SetLocalPose ] Refused a local pose of Shape '{}' that is not finite.", myDesc.name);
         return;
     }
     myDesc.localPosition = aPosition;

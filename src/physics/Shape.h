@@ -32,7 +32,7 @@ struct ShapeDesc
 {
     std::string name;
     std::uint16_t flags = ShapeFlags::SimulationShape | ShapeFlags::SceneQueryShape | ShapeFlags::Visualization;
-    Material* material = nullptr; // not counted; must outlive the shape
+    Material* material = nullptr;            // not counted; must outlive the shape
     CommonUtilities::Vector3f localPosition; // cm, relative to the actor
     Quaternion localRotation;                // relative to the actor
     std::uint32_t layer = 1;                 // filter word 0: this shape's layer bits

@@ -7,8 +7,7 @@ namespace physics
 {
 void SimulationCallbackManager::onContact(const ContactPair& aPair, const std::vector<ContactRecord>& somePoints)
 {
-    const auto report = [&](Actor* aReceiver, Shape* aOwn, Shape* aOther, Actor* aOtherActor, float aNormalSign)
-    {
+    const auto report = [&](Actor* aReceiver, Shape* aOwn, Shape* aOther, Actor* aOtherActor, float aNormalSign) {
         if (!aReceiver || !aOwn)
             return;
         CommonUtilities::TEventManager& events = aReceiver->GetEventManager();
@@ -44,13 +43,12 @@ void SimulationCallbackManager::onContact(const ContactPair& aPair, const std::v
     report(aPair.actor1, aPair.shape1, aPair.shape0, aPair.actor0, -1.0f);
 }
 
-void SimulationCallbackManager::onTrigger(Actor* aTriggerActor, Shape* aTriggerShape, Actor* aOtherActor, Shape* aOtherShape,
-                                          bool aIsFound)
+void SimulationCallbackManager::onTrigger(Actor* aTriggerActor, Shape* aTriggerShape, Actor* aOtherActor,
+                                          Shape* aOtherShape, bool aIsFound)
 {
     if (!aTriggerShape)
         return;
-    const auto report = [aIsFound](Actor* aReceiver, Shape* aOwn, Shape* aOther, Actor* aOtherActorOfPair)
-    {
+    const auto report = [aIsFound](Actor* aReceiver, Shape* aOwn, Shape* aOther, Actor* aOtherActorOfPair) {
         if (!aReceiver)
             return;
         if (aIsFound)

@@ -41,7 +41,8 @@ bool CamSequencerComponent::StartSequence(const CameraSequence& aSequence, bool 
 {
     if (aSequence.myKeyFrames.empty())
     {
-        LogScene.Log(LogLevel::Warning, "Failed to start Camera Sequence '{}'! It has no key frames.", aSequence.myName);
+        LogScene.Log(LogLevel::Warning, "Failed to start Camera Sequence '{}'! It has no key frames.",
+                     aSequence.myName);
         myIsPlaying = false;
         return false;
     }
@@ -106,15 +107,17 @@ bool CamSequencerComponent::StartSequenceTowards(GameObject* aFrom, GameObject* 
 {
     if (aFrom == nullptr || aTo == nullptr)
     {
-        LogScene.Log(LogLevel::Warning, "Failed to start Camera Sequence 'CustomTowardsPosition'! It needs both a start "
-                                        "and a target object.");
+        LogScene.Log(LogLevel::Warning,
+                     "Failed to start Camera Sequence 'CustomTowardsPosition'! It needs both a start "
+                     "and a target object.");
         return false;
     }
     // Zero, negative or NaN would make the move time infinite or NaN: the camera would never arrive.
     if (!(aSpeed > 0.0f) || !std::isfinite(aSpeed))
     {
         LogScene.Log(LogLevel::Warning,
-                     "Failed to start Camera Sequence 'CustomTowardsPosition'! Speed {} is not a positive number.", aSpeed);
+                     "Failed to start Camera Sequence 'CustomTowardsPosition'! Speed {} is not a positive number.",
+                     aSpeed);
         return false;
     }
 
@@ -214,7 +217,8 @@ void CamSequencerComponent::Update(float aDeltaTime)
     transform.SetPosition(myPositionTween.myCurrent);
     transform.SetRotation(myRotationTween.myCurrent);
     if (myLookAtObject != nullptr)
-        transform.LookAt(myLookAtObject->GetTransform().GetPosition(), CommonUtilities::Vector3<float>(0.0f, 1.0f, 0.0f));
+        transform.LookAt(myLookAtObject->GetTransform().GetPosition(),
+                         CommonUtilities::Vector3<float>(0.0f, 1.0f, 0.0f));
 
     if (!myPositionTween.IsFinished() || !myRotationTween.IsFinished())
         return;

@@ -3,13 +3,27 @@
 #include "foundation/SceneLogCategories.h"
 #include "scene/GameObject.h"
 
-void Component::OnAttach(GameObject*) {}
-void Component::OnStart() {}
-void Component::Update(float) {}
-void Component::LateUpdate(float) {}
-void Component::OnDestroy() {}
-void Component::FixedUpdate() {}
-void Component::PostPhysicsUpdate() {}
+void Component::OnAttach(GameObject*)
+{
+}
+void Component::OnStart()
+{
+}
+void Component::Update(float)
+{
+}
+void Component::LateUpdate(float)
+{
+}
+void Component::OnDestroy()
+{
+}
+void Component::FixedUpdate()
+{
+}
+void Component::PostPhysicsUpdate()
+{
+}
 
 void Component::Attach(GameObject* aOwner)
 {

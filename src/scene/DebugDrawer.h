@@ -16,13 +16,13 @@ public:
     struct TimedLine
     {
         std::int64_t myTimestamp = 0; // steady clock, nanoseconds
-        float myLifetime = 0.0f; // seconds
+        float myLifetime = 0.0f;      // seconds
         DebugLine myLine;
     };
     struct TimedShape
     {
         std::int64_t myTimestamp = 0; // steady clock, nanoseconds
-        float myLifetime = 0.0f; // seconds
+        float myLifetime = 0.0f;      // seconds
         DebugShape myShape;
     };
 

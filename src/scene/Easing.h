@@ -114,10 +114,10 @@ inline float Ease(std::uint8_t aEasing, float t)
             return 0.0f;
         if (t == 1.0f)
             return 1.0f;
-        return t < 0.5f
-                   ? static_cast<float>(-(std::pow(2.0, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * C5)) / 2.0)
-                   : static_cast<float>((std::pow(2.0, 10.0f - 20.0f * t) * std::sin((20.0f * t - 11.125f) * C5)) / 2.0 +
-                                        1.0);
+        return t < 0.5f ? static_cast<float>(
+                              -(std::pow(2.0, 20.0f * t - 10.0f) * std::sin((20.0f * t - 11.125f) * C5)) / 2.0)
+                        : static_cast<float>(
+                              (std::pow(2.0, 10.0f - 20.0f * t) * std::sin((20.0f * t - 11.125f) * C5)) / 2.0 + 1.0);
     case 28: // InBounce
         return 1.0f - OutBounce(1.0f - t);
     case 29: // OutBounce

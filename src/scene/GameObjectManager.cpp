@@ -13,7 +13,9 @@ void EraseDestroyed(std::vector<GameObject*>& aList)
 }
 } // namespace
 
-GameObjectManager::GameObjectManager(Scene* aScene) : myScene(aScene) {}
+GameObjectManager::GameObjectManager(Scene* aScene) : myScene(aScene)
+{
+}
 
 GameObjectManager::~GameObjectManager()
 {
@@ -102,9 +104,8 @@ void GameObjectManager::PrepareWalked()
     });
     if (!myWalkedInOrder)
     {
-        std::sort(myWalked.begin(), myWalked.end(), [](const GameObject* a, const GameObject* b) {
-            return a->myCreationNumber < b->myCreationNumber;
-        });
+        std::sort(myWalked.begin(), myWalked.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->myCreationNumber < b->myCreationNumber; });
         myWalkedInOrder = true;
     }
 }

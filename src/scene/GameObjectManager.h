@@ -51,7 +51,8 @@ public:
 
 private:
     friend class GameObject;
-    using TagIndex = std::unordered_map<std::string, std::vector<GameObject*>, CommonUtilities::Fnv1aHash, std::equal_to<>>;
+    using TagIndex =
+        std::unordered_map<std::string, std::vector<GameObject*>, CommonUtilities::Fnv1aHash, std::equal_to<>>;
 
     template <typename Pass>
     // Every object (anAll) or the walked ones.

@@ -81,8 +81,8 @@ std::uint32_t FindClosest(const NavMeshTriangleGrid& aGrid, std::size_t aCount, 
             const bool isEdgeRow = row == centerRow - ring || row == centerRow + ring;
             // Inside the ring only its first and last column belong to it.
             const int step = isEdgeRow ? 1 : std::max(1, 2 * ring);
-            for (int column = isEdgeRow ? column0 : centerColumn - ring; column <= (isEdgeRow ? column1 : centerColumn + ring);
-                 column += step)
+            for (int column = isEdgeRow ? column0 : centerColumn - ring;
+                 column <= (isEdgeRow ? column1 : centerColumn + ring); column += step)
             {
                 if (column < 0 || column >= aGrid.GetColumns())
                     continue;
@@ -115,7 +115,8 @@ void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<
             if (corner < aVertices.size())
                 continue;
             LogScene.Log(Logger::LogLevel::Error,
-                         "NavMesh::Initialize: triangle {} uses vertex {} but the mesh has {} vertices; the nav mesh is left empty.",
+                         "NavMesh::Initialize: triangle {} uses vertex {} but the mesh has {} vertices; the nav mesh "
+                         "is left empty.",
                          t, corner, aVertices.size());
             aTriangles.clear();
             aVertices.clear();
@@ -161,7 +162,8 @@ void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<
         const double bound = std::sqrt(radius * radius + 100.0) + farthestCorner;
         if (!onTheGrid)
             continue;
-        if (!std::isfinite(bound) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y) || !std::isfinite(centroid.z))
+        if (!std::isfinite(bound) || !std::isfinite(centroid.x) || !std::isfinite(centroid.y) ||
+            !std::isfinite(centroid.z))
         {
             reachLimit = INFINITY;
             break;
@@ -169,7 +171,8 @@ void NavMesh::Initialize(std::vector<NavMeshTriangle>&& aTriangles, std::vector<
         reachLimit = std::max(reachLimit, bound);
     }
     // Loosened for the float arithmetic of the reach test; without a finite bound, none.
-    myReachLimit = std::isfinite(reachLimit) && reachLimit < 1e30 ? static_cast<float>(reachLimit * 1.001 + 1.0) : NoLimit;
+    myReachLimit =
+        std::isfinite(reachLimit) && reachLimit < 1e30 ? static_cast<float>(reachLimit * 1.001 + 1.0) : NoLimit;
 
     // Path costs run from centroid to centroid; each step's length is measured once here.
     myNeighbourDistances.assign(myTriangles.size(), {0.0f, 0.0f, 0.0f});
@@ -199,18 +202,19 @@ std::array<Vector2f, 3> NavMesh::GetTriangleCornersXZ(const NavMeshTriangle& aTr
 
 std::uint32_t NavMesh::FindClosestTriangleIndex(const Vector3f& aPoint) const
 {
-    return FindClosest(
-        myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, NoLimit, Everyone, [&](std::uint32_t anIndex) {
-            return CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
-        });
+    return FindClosest(myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, NoLimit, Everyone,
+                       [&](std::uint32_t anIndex) {
+                           return CommonUtilities::DistanceSqr(
+                               aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
+                       });
 }
 
 std::uint32_t NavMesh::FindClosestTriangleIndexXZ(const Vector2f& aXZ) const
 {
-    return FindClosest(
-        myTriangleGrid, myTriangles.size(), aXZ.x, aXZ.y, NoLimit, Everyone, [&](std::uint32_t anIndex) {
-            return CommonUtilities::DistanceSqr(aXZ, ClosestPointOnTriangle2D(aXZ, GetTriangleCornersXZ(myTriangles[anIndex])));
-        });
+    return FindClosest(myTriangleGrid, myTriangles.size(), aXZ.x, aXZ.y, NoLimit, Everyone, [&](std::uint32_t anIndex) {
+        return CommonUtilities::DistanceSqr(aXZ,
+                                            ClosestPointOnTriangle2D(aXZ, GetTriangleCornersXZ(myTriangles[anIndex])));
+    });
 }
 
 const NavMeshTriangle* NavMesh::FindClosestTriangleXZ(const Vector2f& aXZ) const
@@ -219,7 +223,8 @@ const NavMeshTriangle* NavMesh::FindClosestTriangleXZ(const Vector2f& aXZ) const
     return index == InvalidIndex ? nullptr : &myTriangles[index];
 }
 
-const NavMeshTriangle* NavMesh::FindNearestTriangle(const Vector3f& aPoint, std::optional<int> anIsland, bool aWithinReach) const
+const NavMeshTriangle* NavMesh::FindNearestTriangle(const Vector3f& aPoint, std::optional<int> anIsland,
+                                                    bool aWithinReach) const
 {
     const std::uint32_t index = FindClosest(
         myTriangleGrid, myTriangles.size(), aPoint.x, aPoint.z, aWithinReach ? myReachLimit : NoLimit,
@@ -228,11 +233,12 @@ const NavMeshTriangle* NavMesh::FindNearestTriangle(const Vector3f& aPoint, std:
             if (anIsland && triangle.Island != *anIsland)
                 return false;
             // Reach: the triangle's bounding sphere grown by 10 cm.
-            return !aWithinReach ||
-                   !(CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) > triangle.Radius * triangle.Radius + 100.0f);
+            return !aWithinReach || !(CommonUtilities::DistanceSqr(aPoint, triangle.Centroid) >
+                                      triangle.Radius * triangle.Radius + 100.0f);
         },
         [&](std::uint32_t anIndex) {
-            return CommonUtilities::DistanceSqr(aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
+            return CommonUtilities::DistanceSqr(
+                aPoint, ClosestPointOnTriangle(aPoint, GetTriangleCorners(myTriangles[anIndex])));
         });
     return index == InvalidIndex ? nullptr : &myTriangles[index];
 }
@@ -378,8 +384,8 @@ bool NavMesh::FindPath(std::vector<std::uint32_t>& aOutTriangles, const Vector3f
     return false;
 }
 
-bool NavMesh::StringPullPath(const std::uint32_t* aTriangles, std::size_t aCount, const Vector3f& aStart, const Vector3f& aGoal,
-                             std::vector<Vector3f>& aOutPoints) const
+bool NavMesh::StringPullPath(const std::uint32_t* aTriangles, std::size_t aCount, const Vector3f& aStart,
+                             const Vector3f& aGoal, std::vector<Vector3f>& aOutPoints) const
 {
     if (aCount == 0 || aTriangles == nullptr)
         return false;

@@ -40,8 +40,8 @@ public:
     // Funnel pass over a corridor: appends the corners of the shortest polyline from aStart to
     // aGoal (clamped into the last triangle). False for an empty corridor or an index outside the
     // mesh.
-    bool StringPullPath(const std::uint32_t* aTriangles, std::size_t aCount, const CommonUtilities::Vector3<float>& aStart,
-                        const CommonUtilities::Vector3<float>& aGoal,
+    bool StringPullPath(const std::uint32_t* aTriangles, std::size_t aCount,
+                        const CommonUtilities::Vector3<float>& aStart, const CommonUtilities::Vector3<float>& aGoal,
                         std::vector<CommonUtilities::Vector3<float>>& aOutPoints) const;
 
     // The ground point under aXZ: clamped into the closest triangle in XZ, height from its plane.
@@ -60,7 +60,8 @@ public:
     // Only triangles within their radius plus 10 cm (squared slack 100) are candidates.
     const NavMeshTriangle* FindTriangleAt(const CommonUtilities::Vector3<float>& aPoint) const;
     const NavMeshTriangle* FindTriangleAtInIsland(const CommonUtilities::Vector3<float>& aPoint, int aIsland) const;
-    const NavMeshTriangle* FindClosestTriangleInIsland(const CommonUtilities::Vector3<float>& aPoint, int aIsland) const;
+    const NavMeshTriangle* FindClosestTriangleInIsland(const CommonUtilities::Vector3<float>& aPoint,
+                                                       int aIsland) const;
 
     std::array<CommonUtilities::Vector3<float>, 3> GetTriangleCorners(const NavMeshTriangle& aTriangle) const;
     std::array<CommonUtilities::Vector2<float>, 3> GetTriangleCornersXZ(const NavMeshTriangle& aTriangle) const;
@@ -68,8 +69,8 @@ public:
     // The edge shared by two neighbours as (left, right) seen from aFrom towards aTo. Triangles
     // that share fewer than two corners get a one-point portal (the shared corner, or midway
     // between the centroids).
-    std::pair<CommonUtilities::Vector3<float>, CommonUtilities::Vector3<float>> GetPortal(const NavMeshTriangle& aFrom,
-                                                                                      const NavMeshTriangle& aTo) const;
+    std::pair<CommonUtilities::Vector3<float>, CommonUtilities::Vector3<float>> GetPortal(
+        const NavMeshTriangle& aFrom, const NavMeshTriangle& aTo) const;
 
     // On the ground plane, for a walker facing a (x right, z forward, y up): 0 when b points to
     // their left, 1 to their right, 2 when parallel, zero or not a number.
@@ -77,10 +78,12 @@ public:
 
     // 2-D ray casts against boundary edges; each hit is (x, z, normal x, normal z), every hit in
     // loop and edge order. An island without boundaries has no hits.
-    bool RaycastIslandBoundary(const CommonUtilities::Vector2<float>& aOrigin, const CommonUtilities::Vector2<float>& aDirection,
-                               std::uint32_t aIsland, std::vector<CommonUtilities::Vector4<float>>& aHits) const;
-    bool RaycastBoundaryEdges(const CommonUtilities::Vector2<float>& aOrigin, const CommonUtilities::Vector2<float>& aDirection,
-                              const BoundaryLoops& aLoops, std::vector<CommonUtilities::Vector4<float>>& aHits) const;
+    bool RaycastIslandBoundary(const CommonUtilities::Vector2<float>& aOrigin,
+                               const CommonUtilities::Vector2<float>& aDirection, std::uint32_t aIsland,
+                               std::vector<CommonUtilities::Vector4<float>>& aHits) const;
+    bool RaycastBoundaryEdges(const CommonUtilities::Vector2<float>& aOrigin,
+                              const CommonUtilities::Vector2<float>& aDirection, const BoundaryLoops& aLoops,
+                              std::vector<CommonUtilities::Vector4<float>>& aHits) const;
 
     const std::vector<NavMeshTriangle>& GetTriangles() const { return myTriangles; }
     const std::vector<CommonUtilities::Vector3<float>>& GetVertices() const { return myVertices; }
@@ -91,8 +94,8 @@ public:
 private:
     // The triangle whose surface lies nearest the point, in one island or any; with aWithinReach,
     // only triangles whose bounding sphere (grown by 10 cm) holds the point count.
-    const NavMeshTriangle* FindNearestTriangle(const CommonUtilities::Vector3<float>& aPoint, std::optional<int> anIsland,
-                                               bool aWithinReach) const;
+    const NavMeshTriangle* FindNearestTriangle(const CommonUtilities::Vector3<float>& aPoint,
+                                               std::optional<int> anIsland, bool aWithinReach) const;
 
     std::vector<NavMeshTriangle> myTriangles;
     IslandBoundaryMap myIslandBoundaries;

@@ -29,10 +29,12 @@ bool NavMeshAsset::Load(const std::filesystem::path& aPath)
 bool NavMeshAsset::LoadFromStream(std::istream& aStream, const std::filesystem::path& aPath)
 {
     BinaryNavMeshFileContents contents;
-    const bool read = ReadBinaryAssetFile(aStream, aPath, BinaryNavMeshFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to deserialize BinaryNavMeshFileContents from file '{}'! Exception '{}'.",
-                            aPathText, aWhat);
-    });
+    const bool read = ReadBinaryAssetFile(
+        aStream, aPath, BinaryNavMeshFileHeader, contents, [](const std::string& aPathText, const char* aWhat) {
+            LogAssetManager.Log(Logger::LogLevel::Error,
+                                "Failed to deserialize BinaryNavMeshFileContents from file '{}'! Exception '{}'.",
+                                aPathText, aWhat);
+        });
     if (!read)
         return false;
 
@@ -40,7 +42,8 @@ bool NavMeshAsset::LoadFromStream(std::istream& aStream, const std::filesystem::
     const std::string error = FindNavMeshFileError(contents);
     if (!error.empty())
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load NavMesh from file '{}'! {}", aPath.string(), error);
+        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load NavMesh from file '{}'! {}", aPath.string(),
+                            error);
         return false;
     }
 

@@ -25,7 +25,8 @@ void NavMeshTriangleGrid::Build(const std::vector<NavMeshTriangle>& someTriangle
         bool valid = true;
         for (std::uint32_t corner : someTriangles[i].VertexIndices)
         {
-            if (corner >= someVertices.size() || !std::isfinite(someVertices[corner].x) || !std::isfinite(someVertices[corner].z))
+            if (corner >= someVertices.size() || !std::isfinite(someVertices[corner].x) ||
+                !std::isfinite(someVertices[corner].z))
             {
                 valid = false;
                 break;

@@ -16,7 +16,8 @@ class NavMeshTriangleGrid
 public:
     // Cells are square on the ground plane; each triangle is listed in every cell its ground
     // bounding box touches.
-    void Build(const std::vector<NavMeshTriangle>& someTriangles, const std::vector<CommonUtilities::Vector3<float>>& someVertices);
+    void Build(const std::vector<NavMeshTriangle>& someTriangles,
+               const std::vector<CommonUtilities::Vector3<float>>& someVertices);
 
     // Without cells every search measures every triangle.
     bool IsEmpty() const { return myColumns == 0; }

@@ -42,10 +42,12 @@ bool PopulateProgressGate::BeforePost(float aFraction)
     // Nothing posted yet: an empty bar needs no frame of its own.
     if (!myIsPaced || before <= 0.0f)
         return false;
-    const bool drawn = myShownChanged.wait_for(lock, LongestWait, [this, before] { return !myIsPaced || myShown >= before; });
+    const bool drawn =
+        myShownChanged.wait_for(lock, LongestWait, [this, before] { return !myIsPaced || myShown >= before; });
     if (!drawn)
-        LogScene.Log(Logger::LogLevel::Log, "The loading screen did not draw the progress {} within {} ms; the build goes on.",
-                     before, LongestWait.count());
+        LogScene.Log(Logger::LogLevel::Log,
+                     "The loading screen did not draw the progress {} within {} ms; the build goes on.", before,
+                     LongestWait.count());
     return drawn && myIsPaced;
 }
 

@@ -42,7 +42,9 @@ void Convert(const physics::QueryHit& aHit, SceneQueryHit& aOut)
 }
 } // namespace
 
-Scene::Scene() : Scene(true) {}
+Scene::Scene() : Scene(true)
+{
+}
 
 Scene::Scene(bool aWithPhysics) : myHasPhysics(aWithPhysics)
 {
@@ -152,11 +154,11 @@ std::size_t Scene::Sweep(const physics::Geometry& aGeometry, const CommonUtiliti
     if (myPhysicsScene == nullptr)
         return 0;
     std::vector<physics::QueryHit> hits(aOutHits != nullptr ? aMaxHits : 0);
-    const std::size_t count = std::min<std::size_t>(
-        myPhysicsScene->Sweep(aGeometry, aPosition, aRotation, aDirection, aDistance,
-                              aOutHits != nullptr ? hits.data() : nullptr, aMaxHits, static_cast<std::uint32_t>(aMask),
-                              aPrecise, aFilter),
-        aMaxHits);
+    const std::size_t count =
+        std::min<std::size_t>(myPhysicsScene->Sweep(aGeometry, aPosition, aRotation, aDirection, aDistance,
+                                                    aOutHits != nullptr ? hits.data() : nullptr, aMaxHits,
+                                                    static_cast<std::uint32_t>(aMask), aPrecise, aFilter),
+                              aMaxHits);
     if (aOutHits != nullptr)
     {
         for (std::size_t i = 0; i < count; ++i)
@@ -202,8 +204,8 @@ void Scene::RunFixedSteps()
     {
         // Stepping by nothing would never empty the accumulator.
         if (!myHasReportedBadStepRate)
-            LogScene.Log(Logger::LogLevel::Error, "Failed to step PhysicsScene! StepRate '{}' is not a positive number.",
-                         step);
+            LogScene.Log(Logger::LogLevel::Error,
+                         "Failed to step PhysicsScene! StepRate '{}' is not a positive number.", step);
         myHasReportedBadStepRate = true;
         return;
     }

@@ -78,11 +78,12 @@ public:
     // Queries of the physics world, in cm; the mask and the filter go to it unchanged (a null
     // filter is the layer filter). Nothing found, or no world to ask: false or 0, and the output
     // is left as it was.
-    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection, float aMaxDistance,
-                 SceneQueryHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const;
+    bool Raycast(const CommonUtilities::Vector3f& aOrigin, const CommonUtilities::Vector3f& aDirection,
+                 float aMaxDistance, SceneQueryHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const;
     // Any overlapping shape, not necessarily the nearest.
     bool Overlap(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
-                 const Quaternion& aRotation, SceneOverlapHit& aOut, int aMask, physics::QueryFilterFunction aFilter) const;
+                 const Quaternion& aRotation, SceneOverlapHit& aOut, int aMask,
+                 physics::QueryFilterFunction aFilter) const;
     // The nearest shape the swept geometry meets.
     bool SweepSingle(const physics::Geometry& aGeometry, const CommonUtilities::Vector3f& aPosition,
                      const Quaternion& aRotation, const CommonUtilities::Vector3f& aDirection, float aDistance,

@@ -8,7 +8,9 @@ namespace
 std::atomic<std::int32_t> locNextId{0};
 } // namespace
 
-NodeGraphObject::NodeGraphObject() : myId(locNextId.fetch_add(1, std::memory_order_relaxed)) {}
+NodeGraphObject::NodeGraphObject() : myId(locNextId.fetch_add(1, std::memory_order_relaxed))
+{
+}
 
 NodeGraphObject::NodeGraphObject(NodeGraphObject&& aOther) noexcept : myId(aOther.myId)
 {

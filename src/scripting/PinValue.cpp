@@ -6,7 +6,9 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
 
-PinValue::PinValue() : PinValue(CreateOfType(typeid(std::nullptr_t))) {}
+PinValue::PinValue() : PinValue(CreateOfType(typeid(std::nullptr_t)))
+{
+}
 
 PinValue::~PinValue()
 {

@@ -2,7 +2,6 @@
 
 #include "foundation/Assert.h"
 
-
 ScriptGraphEventNode::ScriptGraphEventNode(bool aAddOutputPin)
 {
     if (aAddOutputPin)

@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "scripting/ScriptGraph.h"
 #include "foundation/Assert.h"
+#include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphEventNode.h"
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"

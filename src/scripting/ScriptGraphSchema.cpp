@@ -172,9 +172,9 @@ const ScriptGraphTypeRecord& ScriptGraphSchema::GetTypeRecord(std::type_index aT
 {
     auto found = myTypeIndexByType.find(aType);
     if (found == myTypeIndexByType.end())
-        throw std::out_of_range(fmt::format("The type '{}' is not in the script schema ({}).", TypeName(aType),
-                                            IsRegistered() ? "the schema is registered"
-                                                           : "nothing has registered the schema yet"));
+        throw std::out_of_range(
+            fmt::format("The type '{}' is not in the script schema ({}).", TypeName(aType),
+                        IsRegistered() ? "the schema is registered" : "nothing has registered the schema yet"));
     return myTypeRecords[found->second];
 }
 

@@ -89,8 +89,8 @@ public:
                          std::uint64_t aUserWord)
     {
         RegisterType<T>(aName, aToBytes, aFromBytes);
-        AddPinType(ScriptGraphPinType{typeid(T), std::string(aName), aColor, static_cast<std::uint8_t>(aIsPointer ? 1 : 0),
-                                      aUserWord});
+        AddPinType(ScriptGraphPinType{typeid(T), std::string(aName), aColor,
+                                      static_cast<std::uint8_t>(aIsPointer ? 1 : 0), aUserWord});
     }
 
     // A list of fixed-size elements: the lists' colour and the list encoding.
@@ -98,8 +98,8 @@ public:
     void RegisterListPinType(std::string_view aName)
     {
         RegisterPinType<std::vector<E>>(aName, CommonUtilities::Vector4<float>(0.0f, 164.0f, 170.0f, 255.0f),
-                                        &ScriptValueCodec::ListToBytes<E>, &ScriptValueCodec::ListFromBytes<E>,
-                                        false, 0);
+                                        &ScriptValueCodec::ListToBytes<E>, &ScriptValueCodec::ListFromBytes<E>, false,
+                                        0);
     }
 
     // Builds the class's prototype now, so every value type its pins use must be registered.

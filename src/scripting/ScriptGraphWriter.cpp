@@ -497,8 +497,8 @@ void AddFloatRecordType(std::type_index aType, std::type_index aListType, std::s
 void AddEnumerationType(std::type_index aType, std::string_view aTypeName, std::size_t aWidth, bool aSigned,
                         std::vector<std::pair<std::string, std::int64_t>> someNames)
 {
-    auto enumeration = std::make_shared<const Enumeration>(
-        Enumeration{std::string(aTypeName), aWidth, aSigned, std::move(someNames)});
+    auto enumeration =
+        std::make_shared<const Enumeration>(Enumeration{std::string(aTypeName), aWidth, aSigned, std::move(someNames)});
     Fillers()[aType] = [enumeration](const json& aValue, PinValue& aOut) {
         CheckWidth(aOut, enumeration->myWidth);
         FillFromBytes(aOut, WholeNumberBytes(enumeration->FromSource(aValue), enumeration->myWidth));

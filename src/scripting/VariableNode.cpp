@@ -1,6 +1,5 @@
 #include "scripting/VariableNode.h"
 
-
 #include <fmt/format.h>
 
 #include "foundation/Assert.h"

@@ -23,8 +23,8 @@ struct LineRow
     float mySeconds;
 };
 constexpr LineRow Lines[] = {
-    {1, "Zazod1", 3.6f},  {2, "Zazod2", 5.0f},  {3, "Zazod3", 10.0f},   {4, "Zazod4", 4.0f},   {5, "Zazod5", 9.5f},
-    {6, "Zazod6", 8.5f},  {7, "Zazod7", 7.7f},  {8, "Zazod8", 10.0f},   {9, "Zazod9", 3.4f},   {10, "Zazod10", 6.5f},
+    {1, "Zazod1", 3.6f},   {2, "Zazod2", 5.0f},   {3, "Zazod3", 10.0f},  {4, "Zazod4", 4.0f}, {5, "Zazod5", 9.5f},
+    {6, "Zazod6", 8.5f},   {7, "Zazod7", 7.7f},   {8, "Zazod8", 10.0f},  {9, "Zazod9", 3.4f}, {10, "Zazod10", 6.5f},
     {11, "Zazod11", 2.4f}, {12, "Zazod12", 3.0f}, {13, "Zazod13", 4.5f},
 };
 
@@ -34,9 +34,9 @@ struct SequenceRow
     std::int32_t myLine;
 };
 constexpr SequenceRow Sequences[] = {
-    {"FirstAirJump", 1}, {"FirstCrystal", 2},   {"FirstDeath", 3},      {"FirstSlide", 4},    {"Guards", 5},
-    {"Level1Intro", 6},  {"Level2Intro", 7},    {"Level3Intro", 8},     {"ThrobbingClock", 9}, {"Level1Lever", 10},
-    {"FirstLever", 11},  {"SecondLever", 12},   {"SecondCrystal", 13},
+    {"FirstAirJump", 1}, {"FirstCrystal", 2}, {"FirstDeath", 3},     {"FirstSlide", 4},     {"Guards", 5},
+    {"Level1Intro", 6},  {"Level2Intro", 7},  {"Level3Intro", 8},    {"ThrobbingClock", 9}, {"Level1Lever", 10},
+    {"FirstLever", 11},  {"SecondLever", 12}, {"SecondCrystal", 13},
 };
 
 // The UI of the scene being updated right now; null outside a scene's update.

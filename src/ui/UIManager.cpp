@@ -41,9 +41,9 @@ constexpr NameHash EventToggleCameraShake{"TOGGLE_CAMERA_SHAKE"};
 constexpr NameHash EventToggleFullscreen{"TOGGLE_FULLSCREEN"};
 constexpr NameHash EventToggleVsync{"TOGGLE_VSYNC"};
 // In the order the manager subscribes to them.
-constexpr std::array<NameHash, 9> SubscribedEvents = {
-    EventShowButton,        EventHideButton,       EventShowVisual, EventHideVisual,  EventToggleVisual,
-    EventToggleButton,      EventToggleCameraShake, EventToggleFullscreen, EventToggleVsync};
+constexpr std::array<NameHash, 9> SubscribedEvents = {EventShowButton,        EventHideButton,       EventShowVisual,
+                                                      EventHideVisual,        EventToggleVisual,     EventToggleButton,
+                                                      EventToggleCameraShake, EventToggleFullscreen, EventToggleVsync};
 
 using UIInput::CentredRadiusSquared;
 using UIInput::NavigationAction;
@@ -144,8 +144,10 @@ bool UIManager::BuildFromLayout()
 
     const GraphicsEngine* graphics = GraphicsEngine::Get();
     const Vector2<unsigned> resolution = graphics ? graphics->GetResolution() : Vector2<unsigned>{0u, 0u};
-    const float scaleX = layout->myReferenceSize.x != 0.0f ? static_cast<float>(resolution.x) / layout->myReferenceSize.x : 0.0f;
-    const float scaleY = layout->myReferenceSize.y != 0.0f ? static_cast<float>(resolution.y) / layout->myReferenceSize.y : 0.0f;
+    const float scaleX =
+        layout->myReferenceSize.x != 0.0f ? static_cast<float>(resolution.x) / layout->myReferenceSize.x : 0.0f;
+    const float scaleY =
+        layout->myReferenceSize.y != 0.0f ? static_cast<float>(resolution.y) / layout->myReferenceSize.y : 0.0f;
 
     struct Built
     {

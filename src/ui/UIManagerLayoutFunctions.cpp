@@ -29,10 +29,10 @@ static_assert(PlaySfx.myHash == 0x198d26e0u);
 constexpr NameHash ChangeCamSensitivity{"CHANGE_CAM_SENSITIVITY"};
 constexpr NameHash NextImage{"NEXT_IMAGE"};
 // Ids whose function posts an event of the same id with the Data text as payload.
-constexpr NameHash EventFunctions[] = {"PUSH_SCENE",          "PUSH_SCENE_ASYNC",     "PUSH_SCENE_POP_N",
-                                       "CHANGE_SCENE",        "EXIT_SCENE",           "EXIT_GAME",
-                                       "START_NEW_GAME",      "TOGGLE_FULLSCREEN",    "TOGGLE_VSYNC",
-                                       "TOGGLE_CAMERA_SHAKE", "CYCLE_RESOLUTION_UP",  "CYCLE_RESOLUTION_DOWN"};
+constexpr NameHash EventFunctions[] = {"PUSH_SCENE",          "PUSH_SCENE_ASYNC",    "PUSH_SCENE_POP_N",
+                                       "CHANGE_SCENE",        "EXIT_SCENE",          "EXIT_GAME",
+                                       "START_NEW_GAME",      "TOGGLE_FULLSCREEN",   "TOGGLE_VSYNC",
+                                       "TOGGLE_CAMERA_SHAKE", "CYCLE_RESOLUTION_UP", "CYCLE_RESOLUTION_DOWN"};
 
 bool IsEventFunction(NameHash anId)
 {

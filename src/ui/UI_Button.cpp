@@ -29,9 +29,13 @@ void UI_Button::SetVisible(bool aVisible, bool anUnlock)
     UI_Object2D::SetVisible(aVisible, anUnlock);
 }
 
-void UI_Button::SetVolumeFunction(eButtonState, const TEvent&) {}
+void UI_Button::SetVolumeFunction(eButtonState, const TEvent&)
+{
+}
 
-void UI_Button::SetChangeCamSensitivityFunction(eButtonState, const TEvent&) {}
+void UI_Button::SetChangeCamSensitivityFunction(eButtonState, const TEvent&)
+{
+}
 
 void UI_Button::SetStateSound(eButtonState aState, const std::string& aSoundName)
 {

@@ -92,7 +92,8 @@ void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
         if (!image)
         {
             // A show that cannot go on ends as if every image had been shown.
-            LogGame.Log(LogLevel::Warning, "Slideshow '{}' has no image '{}'; the show ends there.", aShow.myPrefix, name);
+            LogGame.Log(LogLevel::Warning, "Slideshow '{}' has no image '{}'; the show ends there.", aShow.myPrefix,
+                        name);
             break;
         }
         bool isShown = image->GetTint().w > 0.0f;
@@ -132,8 +133,9 @@ void UI_Button::SetSwapSpriteFunction(eButtonState aState, const std::string& so
     const std::size_t colon = someTextures.find(':');
     if (colon == std::string::npos)
     {
-        LogGame.Log(LogLevel::Warning, "Button '{}': swap data '{}' is not two texture names joined by a colon; nothing bound.",
-                    GetName(), someTextures);
+        LogGame.Log(LogLevel::Warning,
+                    "Button '{}': swap data '{}' is not two texture names joined by a colon; nothing bound.", GetName(),
+                    someTextures);
         return;
     }
     SetCallback(aState, [this, first = someTextures.substr(0, colon), second = someTextures.substr(colon + 1)] {
@@ -150,7 +152,8 @@ void UI_Button::SetSwapSpriteFunction(eButtonState aState, const std::string& so
         std::shared_ptr<TextureAsset> texture = registry ? registry->GetAsset<TextureAsset>(next) : nullptr;
         if (!texture)
         {
-            LogGame.Log(LogLevel::Warning, "Button '{}' cannot swap to texture '{}': it does not load.", GetName(), next);
+            LogGame.Log(LogLevel::Warning, "Button '{}' cannot swap to texture '{}': it does not load.", GetName(),
+                        next);
             return;
         }
         material->SetTexture("AlbedoTexture", std::move(texture));

@@ -19,7 +19,8 @@ void UI_Object2D::Update(float)
         return;
     // Made once here: a copy submitted without a buffer would make its own at every draw.
     if (GraphicsEngine* graphics = GraphicsEngine::Get();
-        graphics && (mySprite->GetMaterial() || mySprite->GetMaterialInstance()) && !mySprite->GetVertexBuffer().IsValid())
+        graphics && (mySprite->GetMaterial() || mySprite->GetMaterialInstance()) &&
+        !mySprite->GetVertexBuffer().IsValid())
         graphics->PrepareSprite(*mySprite);
     renderData->GetSprites().Submit(*mySprite);
 }

@@ -79,7 +79,8 @@ void UI_SliderKnob::SetChangeCamSensitivityFunction(eButtonState aState, const T
     if (UI_Button::IsButtonState(aState))
     {
         const NameHash id = anEvent.myId;
-        SetCallback(aState, [this, id] { CommonUtilities::TGlobalEventManager::Get()->QueueEvent(id, std::any(myValue)); });
+        SetCallback(aState,
+                    [this, id] { CommonUtilities::TGlobalEventManager::Get()->QueueEvent(id, std::any(myValue)); });
     }
     myValueGetter = [] {
         Engine* engine = Engine::Get();
@@ -137,8 +138,8 @@ void UI_SliderKnob::UpdateInput()
     if (!input || !graphics)
         return;
     const CommonUtilities::Vector2<int> mouse = input->GetMousePosition();
-    CommonUtilities::Vector2<float> point{static_cast<float>(mouse.x),
-                                          static_cast<float>(graphics->GetClientSize().y) - static_cast<float>(mouse.y)};
+    CommonUtilities::Vector2<float> point{static_cast<float>(mouse.x), static_cast<float>(graphics->GetClientSize().y) -
+                                                                           static_cast<float>(mouse.y)};
     const CommonUtilities::Vector2<float> push = input->GetPlanar(NavigationAction);
 
     if (mouse.x != myLastMousePosition.x || mouse.y != myLastMousePosition.y)

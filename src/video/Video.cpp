@@ -80,8 +80,8 @@ bool Video::Load(const std::filesystem::path& aPath, bool aWithSound)
     // On the loading thread the RHI only queues the GL side; the first upload makes it.
     myTexture = std::make_unique<Texture>();
     if (!rhi->CreateTexture("Video_" + aPath.filename().string(), static_cast<float>(myTextureWidth),
-                            static_cast<float>(myTextureHeight), DxgiFormat::R8G8B8A8_Unorm_Srgb, RhiBind::ShaderResource,
-                            myTexture.get()))
+                            static_cast<float>(myTextureHeight), DxgiFormat::R8G8B8A8_Unorm_Srgb,
+                            RhiBind::ShaderResource, myTexture.get()))
     {
         LogVideo.Log(LogLevel::Error, "Failed to create Texture for video: {}!", path);
         return false;

@@ -1,6 +1,7 @@
 #include "video/VideoFileWriter.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -61,7 +62,10 @@ struct VideoFileWriter::State
     }
 };
 
-VideoFileWriter::VideoFileWriter() { av_log_set_level(AV_LOG_ERROR); }
+VideoFileWriter::VideoFileWriter()
+{
+    av_log_set_level(AV_LOG_ERROR);
+}
 VideoFileWriter::~VideoFileWriter() = default;
 
 bool VideoFileWriter::Fail(const std::string& aText)

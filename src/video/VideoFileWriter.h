@@ -17,7 +17,7 @@ struct VideoFileSettings
     int mySoundChannels = 2;
     int myVideoBitRate = 1500000;
     bool myFastStart = false; // the index ("moov") before the data
-    int myMaxBFrames = 0; // pictures the encoder may hold back and code from both sides
+    int myMaxBFrames = 0;     // pictures the encoder may hold back and code from both sides
     // "mp4", or "mpeg2video": a bare MPEG-2 picture stream (no sound), which can be joined to
     // another such stream byte for byte, picture size and all
     std::string myFormat = "mp4";

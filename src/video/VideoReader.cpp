@@ -2,7 +2,8 @@
 
 #include "foundation/VideoLogCategories.h"
 
-extern "C" {
+extern "C"
+{
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
@@ -60,7 +61,10 @@ VideoReader::VideoReader()
     av_log_set_callback(&RouteFfmpegLine);
 }
 
-VideoReader::~VideoReader() { Close(); }
+VideoReader::~VideoReader()
+{
+    Close();
+}
 
 int VideoReader::Open(const std::filesystem::path& aPath, bool aWithSound)
 {
@@ -166,8 +170,8 @@ bool VideoReader::PrepareConversion(int aWidth, int aHeight)
     if (!myRgbaBuffer)
         return false;
     // Rows aligned for the scaler's vector code; the copy to the texture goes row by row.
-    av_image_fill_arrays(myRgbaPicture->data, myRgbaPicture->linesize, myRgbaBuffer, AV_PIX_FMT_RGBA, myWidth,
-                         myHeight, 64);
+    av_image_fill_arrays(myRgbaPicture->data, myRgbaPicture->linesize, myRgbaBuffer, AV_PIX_FMT_RGBA, myWidth, myHeight,
+                         64);
     const AVPixelFormat format = myVideo->pix_fmt != AV_PIX_FMT_NONE ? myVideo->pix_fmt : AV_PIX_FMT_YUV420P;
     myScaler = sws_getContext(myWidth, myHeight, format, myWidth, myHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
                               nullptr, nullptr);
@@ -323,8 +327,8 @@ double VideoReader::ChooseFrameRate(int aRateNum, int aRateDen, int anAverageNum
     // a rate of millions a second would have it decode and upload for seconds in one frame.
     const auto usable = [](double aRate) { return std::isfinite(aRate) && aRate >= 2.5e-05 && aRate <= MaxFrameRate; };
     aUsedFallback = false;
-    for (const AVRational rate : {AVRational{aRateNum, aRateDen}, AVRational{anAverageNum, anAverageDen},
-                                  AVRational{aDecoderNum, aDecoderDen}})
+    for (const AVRational rate :
+         {AVRational{aRateNum, aRateDen}, AVRational{anAverageNum, anAverageDen}, AVRational{aDecoderNum, aDecoderDen}})
         if (usable(RationalValue(rate)))
             return RationalValue(rate);
     aUsedFallback = true;
@@ -389,9 +393,15 @@ int VideoReader::Refuse(std::string aReason)
     return WrongFormat;
 }
 
-void VideoReader::Rewind() { Seek(AVSEEK_FLAG_BACKWARD); }
+void VideoReader::Rewind()
+{
+    Seek(AVSEEK_FLAG_BACKWARD);
+}
 
-void VideoReader::RewindToAnyFrame() { Seek(AVSEEK_FLAG_ANY); }
+void VideoReader::RewindToAnyFrame()
+{
+    Seek(AVSEEK_FLAG_ANY);
+}
 
 bool VideoReader::CopyFrameTo(std::uint8_t* someTexels, int aTextureWidth, int aTextureHeight)
 {

@@ -29,9 +29,8 @@ TEST_F(AssetTypeRegistrationTest, StartUpListsRegisterTheirTypesAndIgnoredExtens
     AssetTypeRegistration::AddIgnoredExtensions(*myRegistry);
     AssetTypeRegistration::RegisterAssetTypes(*myRegistry);
 
-    EXPECT_EQ(myRegistry->GetIgnoredExtensions(),
-              (std::set<std::string>{".bank", ".bat", ".fbx", ".filters", ".hlsli", ".ogg", ".py", ".user", ".vcxproj",
-                                      ".wav"}));
+    EXPECT_EQ(myRegistry->GetIgnoredExtensions(), (std::set<std::string>{".bank", ".bat", ".fbx", ".filters", ".hlsli",
+                                                                         ".ogg", ".py", ".user", ".vcxproj", ".wav"}));
     EXPECT_EQ(myRegistry->GetDefaultExtension(typeid(TextAsset)), ".txt");
     const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
     EXPECT_TRUE(allowed.contains(".txt"));
@@ -60,19 +59,17 @@ TEST_F(AssetTypeRegistrationTest, StartUpDefaultsFollowTheLastRegistrationOfEach
         const char* extension;
     } cases[] = {
         {typeid(InputMapAsset), ".jsonc"}, // ".json" first, then ".jsonc"
-        {typeid(CameraSequenceAsset), ".json"},
-        {typeid(LevelAsset), ".bl"},
-        {typeid(CursorAsset), ".bmp"},
-        {typeid(HealthBarSettingsAsset), ".json"},
-        {typeid(NavMeshAsset), ".bnm"},
-        {typeid(ShaderAsset), ".hlsl"},
+        {typeid(CameraSequenceAsset), ".json"}, {typeid(LevelAsset), ".bl"},
+        {typeid(CursorAsset), ".bmp"},          {typeid(HealthBarSettingsAsset), ".json"},
+        {typeid(NavMeshAsset), ".bnm"},         {typeid(ShaderAsset), ".hlsl"},
         {typeid(VideoAsset), ".mp4"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(myRegistry->GetDefaultExtension(c.type), c.extension) << c.type.name();
     // One entry per extension however many types share it.
     const std::set<std::string> allowed = myRegistry->GetAllowedExtensions();
-    for (const char* extension : {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".hlsl", ".json", ".jsonc", ".mp4", ".txt"})
+    for (const char* extension :
+         {".ba", ".bl", ".bm", ".bmp", ".bnm", ".graph", ".hlsl", ".json", ".jsonc", ".mp4", ".txt"})
         EXPECT_TRUE(allowed.contains(extension)) << extension;
 }
 

@@ -42,7 +42,8 @@ const DamagedFile ourDamagedFiles[] = {
     // The semantic "POSITION" damaged: accepted, 48 error lines, the menus without their UI material.
     {"byte 716 of Sprite_VS flipped", "Sprite_VS.byte716.cso", "Sprite_VS", nullptr},
     // A whole vertex shader: the game stopped at every start until the cache was deleted by hand.
-    {"a vertex shader saved as Bloom_PS", "Bloom_PS.vertex.cso", "Bloom_PS", "its module is a vertex shader, not a pixel shader"},
+    {"a vertex shader saved as Bloom_PS", "Bloom_PS.vertex.cso", "Bloom_PS",
+     "its module is a vertex shader, not a pixel shader"},
 };
 
 std::string ReadFile(const std::filesystem::path& aPath)
@@ -120,7 +121,8 @@ int MeanAround(const PixelImage& anImage, int anX, int aY, int aShift)
     for (int y = aY - 2; y <= aY + 2; ++y)
     {
         for (int x = anX - 2; x <= anX + 2; ++x)
-            sum += static_cast<int>((anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> aShift) & 0xFF);
+            sum += static_cast<int>(
+                (anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y)) >> aShift) & 0xFF);
     }
     return sum / 25;
 }
@@ -145,7 +147,8 @@ TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFre
         const bool withMenu = &files == &starts.front();
         CopyGameCache();
         for (const DamagedFile* file : files)
-            std::filesystem::copy_file(Fixture(*file), CacheFile(*file), std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::copy_file(Fixture(*file), CacheFile(*file),
+                                       std::filesystem::copy_options::overwrite_existing);
 
         LogCapture log;
         WriteSettings(SmallWindow(), assets);
@@ -168,7 +171,8 @@ TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFre
                 {
                     const CommonUtilities::Vector4<float> rect = button->GetScreenRect();
                     buttonCentres.emplace_back(static_cast<int>((rect.x + rect.z) * 0.5f),
-                                               static_cast<int>(menu.GetHeight()) - static_cast<int>((rect.y + rect.w) * 0.5f));
+                                               static_cast<int>(menu.GetHeight()) -
+                                                   static_cast<int>((rect.y + rect.w) * 0.5f));
                 }
             }
         };
@@ -186,8 +190,9 @@ TEST_F(DamagedShaderCache, EachDamagedFileStartsTheGameCleanAndIsRewrittenAsAFre
         {
             SCOPED_TRACE(file->myCase);
             const std::string path = CacheFile(*file).string();
-            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" + std::string(file->myShader) +
-                                "'! The cache file '" + path + "' is refused as stale: it does not start with a cache header"),
+            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" +
+                                std::string(file->myShader) + "'! The cache file '" + path +
+                                "' is refused as stale: it does not start with a cache header"),
                       1u)
                 << log.Text();
             EXPECT_EQ(log.Count(path), 1u) << "one line names the file";
@@ -213,8 +218,8 @@ TEST(DamagedShaderModule, BehindAMatchingHeaderTheFixturesModulesAreRefusedByThe
         SCOPED_TRACE(file.myCase);
         const std::string module = ReadFile(Fixture(file));
         const ShaderCacheFile::Key key = KeyFor(file.myShader);
-        const std::filesystem::path path = folder.Write(std::string(file.myShader) + ".cso",
-                                                        ShaderCacheFile::Pack(key, module.data(), module.size()));
+        const std::filesystem::path path =
+            folder.Write(std::string(file.myShader) + ".cso", ShaderCacheFile::Pack(key, module.data(), module.size()));
         LogCapture log;
         Shader shader;
         const bool loaded = engine->LoadShaderFromCSO(path, file.myShader, key, shader);

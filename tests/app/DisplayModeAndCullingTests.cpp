@@ -29,7 +29,7 @@ TEST(DisplayModes, SixteenByNineWithinOnePercent)
         bool myKept;
     };
     const Case cases[] = {
-        {{1920, 1080}, true}, {{1366, 768}, true},  {{1360, 768}, true},   {{1600, 900}, true},
+        {{1920, 1080}, true},  {{1366, 768}, true},   {{1360, 768}, true}, {{1600, 900}, true},
         {{1280, 1024}, false}, {{1920, 1200}, false}, {{800, 600}, false}, {{2560, 1080}, false},
     };
     for (const Case& test : cases)
@@ -43,7 +43,8 @@ TEST(DisplayModes, SixteenByNineWithinOnePercent)
 TEST(DisplayModes, EachSizeOnceInReportedOrderAndTheStartIndexIs1600x900)
 {
     // 1600 × 900 at three refresh rates, as a display reports it.
-    const Modes modes = Collect({{1920, 1080}, {1920, 1080}, {1280, 1024}, {1600, 900}, {1600, 900}, {1600, 900}, {1280, 720}});
+    const Modes modes =
+        Collect({{1920, 1080}, {1920, 1080}, {1280, 1024}, {1600, 900}, {1600, 900}, {1600, 900}, {1280, 720}});
     EXPECT_EQ(modes, (Modes{{1920, 1080}, {1600, 900}, {1280, 720}}));
     EXPECT_EQ(EngineState::FindStartDisplayModeIndex(modes), 1u);
 }
@@ -82,8 +83,8 @@ LightInstance SpotAt(float aZ)
 LightInstance DirectionalAt(float aZ)
 {
     LightInstance light;
-    light.InitDirectional({0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, aZ}, CommonUtilities::Matrix4x4<float>(), {1.0f, 1.0f, 1.0f},
-                          1.0f, 1.0f, 1000.0f, 256, 256);
+    light.InitDirectional({0.0f, -1.0f, 0.0f}, {0.0f, 0.0f, aZ}, CommonUtilities::Matrix4x4<float>(),
+                          {1.0f, 1.0f, 1.0f}, 1.0f, 1.0f, 1000.0f, 256, 256);
     return light;
 }
 } // namespace
@@ -97,12 +98,12 @@ TEST(PointLightCulling, DistancesAheadAndBehindTheCamera)
         bool myKept;
     };
     const Case cases[] = {
-        {10000.0f, true},   // 100 m ahead
-        {14999.0f, true},   // just inside 150 m
-        {20000.0f, false},  // 200 m ahead
-        {-2000.0f, false},  // 20 m behind
-        {-1000.0f, true},   // 10 m behind
-        {0.0f, true},       // at the camera
+        {10000.0f, true},  // 100 m ahead
+        {14999.0f, true},  // just inside 150 m
+        {20000.0f, false}, // 200 m ahead
+        {-2000.0f, false}, // 20 m behind
+        {-1000.0f, true},  // 10 m behind
+        {0.0f, true},      // at the camera
     };
     for (const Case& test : cases)
     {
@@ -138,7 +139,8 @@ TEST(PointLightCulling, CulledIndicesGoAndTheRestKeepTheirOrder)
     for (int index = 0; index < 10; ++index)
     {
         // Ranges tell the lights apart; 3 and 7 are 200 m ahead.
-        lights.push_back(PointAt(index == 3 || index == 7 ? 20000.0f : 100.0f * static_cast<float>(index), 100.0f + index));
+        lights.push_back(
+            PointAt(index == 3 || index == 7 ? 20000.0f : 100.0f * static_cast<float>(index), 100.0f + index));
     }
     CullPointLights(lights, CommonUtilities::Matrix4x4<float>());
     ASSERT_EQ(lights.size(), 8u);

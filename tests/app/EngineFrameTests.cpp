@@ -220,14 +220,19 @@ TEST_F(EngineFrame, WindowPositionsMapOntoTheBackBuffer)
 {
     ASSERT_TRUE(StartGame());
     // The back buffer and the window are both 320 × 180 here.
-    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, true), (CommonUtilities::Vector2<float>{80.0f, 30.0f}));
-    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, false), (CommonUtilities::Vector2<float>{80.0f, 150.0f}));
+    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, true),
+              (CommonUtilities::Vector2<float>{80.0f, 30.0f}));
+    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, false),
+              (CommonUtilities::Vector2<float>{80.0f, 150.0f}));
     // A back buffer of half the window's size halves the position.
-    GraphicsEngine::Get()->ResizeBuffers(160, 90, {EngineState::Get()->myMainCommandList.get(),
-                                                   EngineState::Get()->myObjectsCommandList.get(),
-                                                   EngineState::Get()->myShadowsCommandList.get()});
-    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, true), (CommonUtilities::Vector2<float>{40.0f, 15.0f}));
-    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, false), (CommonUtilities::Vector2<float>{40.0f, 75.0f}));
+    GraphicsEngine::Get()->ResizeBuffers(160, 90,
+                                         {EngineState::Get()->myMainCommandList.get(),
+                                          EngineState::Get()->myObjectsCommandList.get(),
+                                          EngineState::Get()->myShadowsCommandList.get()});
+    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, true),
+              (CommonUtilities::Vector2<float>{40.0f, 15.0f}));
+    EXPECT_EQ(Engine::WindowToBackBufferPosition({80.0f, 30.0f}, false),
+              (CommonUtilities::Vector2<float>{40.0f, 75.0f}));
 }
 
 namespace

@@ -128,7 +128,8 @@ TEST_F(GameStartUp, TheApplicationDescribesItselfToSdl)
     EXPECT_FALSE(metadata.myIdentifier.empty());
     // "Mmm dd yyyy"
     ASSERT_EQ(metadata.myVersion.size(), 11u);
-    EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(metadata.myVersion.substr(0, 3)), std::string::npos);
+    EXPECT_NE(std::string("JanFebMarAprMayJunJulAugSepOctNovDec").find(metadata.myVersion.substr(0, 3)),
+              std::string::npos);
     EXPECT_NE(metadata.myVersion[4], ' ');
 }
 
@@ -316,9 +317,9 @@ TEST_F(GameStartUp, TheGameScriptTypesFollowTheSchemasOwnOnceEvenOverTwoStartUps
         const std::size_t pinCount = schema.GetPinTypeCount();
         for (std::size_t i = 0; i < 4; ++i)
             EXPECT_EQ(schema.GetPinTypeAt(pinCount - 4 + i).myDisplayName, pinTypes[i]);
-        const char* classes[] = {"SGNode_SetLeverState",       "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
+        const char* classes[] = {"SGNode_SetLeverState",        "SGNode_ResetMovingPlatform", "SGNode_ResetLever",
                                  "SGNode_ResetObjectTransform", "SGNode_SetLeverToggleState", "SGNode_GetWaypoint",
-                                 "SGNode_ChangeEntityState",   "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
+                                 "SGNode_ChangeEntityState",    "SGNode_StartCameraSequence", "SGNode_StartSeqToPos",
                                  "SGNode_QueueCameraSequence"};
         const std::size_t recordCount = schema.GetTypeRecordCount();
         for (std::size_t i = 0; i < 10; ++i)

@@ -26,7 +26,8 @@ protected:
         myTree.WriteAsset("Settings/ESET_EnemySettings.json", R"({"General": {"WalkSpeed": 180}})");
         myTree.WriteAsset("Settings/PSET_PlayerSettings.json", R"({"Force": {"JumpForce": 1000}})");
         myTree.WriteAsset("Settings/CSET_CameraSettings.json", R"({"General": {"PlayerDistance": 520}})");
-        myTree.WriteAsset("UI/BNSFX_MainMenu.json", R"({"Buttons": [{"Name": "Play", "SFX": {"Pressed": "UI/Press"}}]})");
+        myTree.WriteAsset("UI/BNSFX_MainMenu.json",
+                          R"({"Buttons": [{"Name": "Play", "SFX": {"Pressed": "UI/Press"}}]})");
         myTree.WriteAsset("CameraSequences/CSQ_Intro.json", R"({"Source": "Maya", "SequenceType": 0, "Frames": [
             {"Time": 0, "Position": [0, 0, 0], "Rotation": [1, 0, 0, 0]},
             {"Time": 1, "Position": [0, 0, 100], "Rotation": [1, 0, 0, 0]}]})");

@@ -87,7 +87,8 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
     // Set once the buttons are known, after the settling frames.
     script.myLastFrame = std::numeric_limits<std::uint64_t>::max();
     script.myBefore = [&](std::uint64_t aFrame) {
-        const std::size_t index = aFrame <= SettleFrames ? targets.size() : (aFrame - SettleFrames - 1) / FramesPerButton;
+        const std::size_t index =
+            aFrame <= SettleFrames ? targets.size() : (aFrame - SettleFrames - 1) / FramesPerButton;
         if (index < targets.size())
             SDL_WarpMouseInWindow(window, targets[index].myX, targets[index].myRow);
         else
@@ -135,7 +136,8 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
         SCOPED_TRACE(target.myName);
         const Sample idle = MeanAround(before, target.myX, target.myRow);
         EXPECT_GT(Difference(idle, clear), 30) << "not drawn";
-        EXPECT_GT(Difference(MeanAround(hovered[i], target.myX, target.myRow), idle), 20) << "the same under the pointer";
+        EXPECT_GT(Difference(MeanAround(hovered[i], target.myX, target.myRow), idle), 20)
+            << "the same under the pointer";
     }
 }
 
@@ -190,8 +192,8 @@ TEST_F(MenuReadBack, TheCameraShakeBoxShowsTheGamesOptionOpenedAfterAClickAndOpe
         {
             for (int x = static_cast<int>(rect.x + inset); x < static_cast<int>(rect.z - inset); ++x)
             {
-                const std::uint32_t rgba =
-                    anImage.GetPixel(static_cast<std::uint32_t>(x), anImage.GetHeight() - 1u - static_cast<std::uint32_t>(y));
+                const std::uint32_t rgba = anImage.GetPixel(static_cast<std::uint32_t>(x),
+                                                            anImage.GetHeight() - 1u - static_cast<std::uint32_t>(y));
                 bright += (rgba >> 24) + ((rgba >> 16) & 0xFF) + ((rgba >> 8) & 0xFF) > 3 * 128 ? 1 : 0;
             }
         }

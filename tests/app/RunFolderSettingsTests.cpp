@@ -1,7 +1,7 @@
 // The Settings.json that the build writes into the run folder.
 
-#include "assets/AssetTestSupport.h"
 #include "WorkingDirectory.h"
+#include "assets/AssetTestSupport.h"
 
 #include "app/AssetTypeRegistration.h"
 #include "assets/JsonReader.h"

@@ -40,8 +40,8 @@ TEST(RunOptionsParse, EveryOptionTogether)
 {
     RunOptions options;
     std::string error;
-    ASSERT_TRUE(Parse({"--frames", "300", "--fixed-step", "0.0166667", "--render-every", "10", "--report", "--gpu-times", "--push",
-                       "OptionsMenu", "--screenshot", "shots@20,290", "--input", "tour.json"},
+    ASSERT_TRUE(Parse({"--frames", "300", "--fixed-step", "0.0166667", "--render-every", "10", "--report",
+                       "--gpu-times", "--push", "OptionsMenu", "--screenshot", "shots@20,290", "--input", "tour.json"},
                       options, error))
         << error;
     EXPECT_EQ(options.myFrames, 300u);
@@ -136,7 +136,8 @@ TEST(ScriptedInputFile, BadEntriesNameTheFileAndTheEntry)
         {R"([{"frame": 1, "key": "A", "hold": 0}])", "\"hold\""},
         // Released at frame + hold, which would wrap to frame 0 or before the press.
         {R"([{"frame": 2, "key": "A", "hold": 18446744073709551614}])", "\"hold\" must be a number of frames from 1"},
-        {R"([{"frame": 18446744073709551615, "click": [1, 1], "hold": 1}])", "\"hold\" must be a number of frames from 1"},
+        {R"([{"frame": 18446744073709551615, "click": [1, 1], "hold": 1}])",
+         "\"hold\" must be a number of frames from 1"},
         {R"([{"frame": 1}])", "needs one of"},
     };
     for (const auto& [text, message] : cases)
@@ -250,7 +251,6 @@ TEST_F(RunOptionHooksInGame, PushWaitsForTheSplashAndAnUnknownSceneIsRefusedBefo
     ASSERT_NE(Scenes().GetScene(Scenes().GetStackSize() - 1), nullptr);
     EXPECT_EQ(Scenes().GetScene(Scenes().GetStackSize() - 1)->GetName(), "Marked");
     EXPECT_EQ(RunOptionHooks::MakeReport(120, 59.94).substr(0, 36), "frame 120, 59.9 fps, scenes: Marked ");
-
 
     // Checked on the started game before its first frame: the game's names and any registered
     // one pass, an unknown one is refused naming the option.

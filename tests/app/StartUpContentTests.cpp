@@ -1,7 +1,7 @@
 // What start-up and the game's first frames load by name is in the content the build writes.
 
-#include "app/AssetTypeRegistration.h"
 #include "WorkingDirectory.h"
+#include "app/AssetTypeRegistration.h"
 #include "assets/AssetRegistry.h"
 
 #include <filesystem>

@@ -22,12 +22,14 @@ struct SettingsCase
 
 const SettingsCase ourCases[] = {
     {"NoFile", nullptr, false, "Drennick_Tolvane", 1280, 720, false},
-    {"TrailingComma", R"({"Window": {"Title": "Other", "DefaultSize": [800, 600],}})", false, "Drennick_Tolvane", 1280, 720, false},
+    {"TrailingComma", R"({"Window": {"Title": "Other", "DefaultSize": [800, 600],}})", false, "Drennick_Tolvane", 1280,
+     720, false},
     {"Comment", "{\"Window\": {\"Title\": \"Other\"} // note\n}", false, "Drennick_Tolvane", 1280, 720, false},
     {"FullscreenAsNumber", R"({"Window": {"StartInFullscreen": 1}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"FullscreenTrue", R"({"Window": {"StartInFullscreen": true}})", true, "Drennick_Tolvane", 1280, 720, false},
     {"Size800x600", R"({"Window": {"DefaultSize": [800, 600], "Title": "Vimo"}})", false, "Vimo", 800, 600, false},
-    {"TitleNotAString", R"({"Window": {"Title": 5, "DefaultSize": [640, 360]}})", false, "Drennick_Tolvane", 640, 360, true},
+    {"TitleNotAString", R"({"Window": {"Title": 5, "DefaultSize": [640, 360]}})", false, "Drennick_Tolvane", 640, 360,
+     true},
     {"SizeOneElement", R"({"Window": {"DefaultSize": [800]}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", false, "Drennick_Tolvane", 1280, 720, true},
     {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},

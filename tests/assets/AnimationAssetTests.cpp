@@ -79,8 +79,9 @@ TEST_F(AnimationAssetTest, RepeatedJointInAFrameKeepsTheFirstKey)
     const BinaryAnimationJointKey second{{9, 9, 9}, {1, 0, 0, 0}, {1, 1, 1}};
     const std::string frame =
         BinaryTest::Bytes(std::uint64_t{1}, std::uint64_t{2}, std::string("Hip"), first, std::string("Hip"), second);
-    const std::string bytes = BinaryTest::Bytes(MakeFileHeader(BinaryAnimationFileHeader), std::vector<BinaryFileLogEntry>{}) + frame +
-                              BinaryTest::Bytes(1.0f, 24.0f);
+    const std::string bytes =
+        BinaryTest::Bytes(MakeFileHeader(BinaryAnimationFileHeader), std::vector<BinaryFileLogEntry>{}) + frame +
+        BinaryTest::Bytes(1.0f, 24.0f);
     AnimationAsset asset;
     ASSERT_TRUE(Load(asset, bytes)) << myLog;
     EXPECT_EQ(asset.myResource->myFrames[0].at("Hip").myTranslation.x, 1.0f);
@@ -96,12 +97,14 @@ TEST_F(AnimationAssetTest, ClipsThePlayerCannotUseAreRefused)
     };
     const Case cases[] = {
         {"no frames", [](BinaryAnimationFileContents& c) { c.Frames.clear(); }, "The animation has no frames."},
-        {"frame rate 0", [](BinaryAnimationFileContents& c) { c.FramesPerSecond = 0.0f; }, "The frame rate is 0; it must be above 0."},
+        {"frame rate 0", [](BinaryAnimationFileContents& c) { c.FramesPerSecond = 0.0f; },
+         "The frame rate is 0; it must be above 0."},
         {"negative frame rate", [](BinaryAnimationFileContents& c) { c.FramesPerSecond = -30.0f; },
          "The frame rate is -30; it must be above 0."},
         {"frame rate not a number", [](BinaryAnimationFileContents& c) { c.FramesPerSecond = std::nanf(""); },
          "The frame rate is nan; it must be above 0."},
-        {"infinite duration", [](BinaryAnimationFileContents& c) { c.Duration = std::numeric_limits<float>::infinity(); },
+        {"infinite duration",
+         [](BinaryAnimationFileContents& c) { c.Duration = std::numeric_limits<float>::infinity(); },
          "The duration is inf seconds; it must be 0 or more."},
         {"negative duration", [](BinaryAnimationFileContents& c) { c.Duration = -1.0f; },
          "The duration is -1 seconds; it must be 0 or more."},
@@ -113,7 +116,8 @@ TEST_F(AnimationAssetTest, ClipsThePlayerCannotUseAreRefused)
         AnimationAsset asset;
         EXPECT_FALSE(Load(asset, AnimationFileBytes(contents))) << c.name;
         EXPECT_EQ(asset.myResource, nullptr);
-        EXPECT_NE(myLog.find("Failed to load Animation from file '" + myPath.string() + "'! " + c.message), std::string::npos)
+        EXPECT_NE(myLog.find("Failed to load Animation from file '" + myPath.string() + "'! " + c.message),
+                  std::string::npos)
             << c.name << "\n"
             << myLog;
     }
@@ -123,11 +127,13 @@ TEST_F(AnimationAssetTest, WrongKindAndVersionAreRefused)
 {
     AnimationAsset asset;
     EXPECT_FALSE(Load(asset, BinaryTest::Bytes(FileHeader{"MESH", "0.1.0"}, Wave())));
-    EXPECT_NE(myLog.find("did not match BinaryAnimationFileHeader type 'ANIM'! Did you attempt to load the wrong file?"),
-              std::string::npos);
+    EXPECT_NE(
+        myLog.find("did not match BinaryAnimationFileHeader type 'ANIM'! Did you attempt to load the wrong file?"),
+        std::string::npos);
     EXPECT_FALSE(Load(asset, BinaryTest::Bytes(FileHeader{"ANIM", "0.1.1"}, Wave())));
     EXPECT_NE(myLog.find("Header version '0.1.1' of file '" + myPath.string() +
-                         "' did not match BinaryAnimationFileHeader version '0.1.0'! Did you forget to GenerateProject or BuildAssets?"),
+                         "' did not match BinaryAnimationFileHeader version '0.1.0'! Did you forget to GenerateProject "
+                         "or BuildAssets?"),
               std::string::npos);
 }
 

@@ -64,7 +64,8 @@ TEST_F(AnimationEventsAssetTest, FaultyEventsAreSkippedWithAWarning)
     EXPECT_EQ(asset.GetEvents()[1].ID, "FIRE_SOURCE");
     EXPECT_EQ(asset.GetEvents()[1].Value, "Muzzle");
 
-    const std::string missingID = "[ WARNING ] [Asset] Invalid Animation Event! Event did not contain Field 'ID'! " + InFile();
+    const std::string missingID =
+        "[ WARNING ] [Asset] Invalid Animation Event! Event did not contain Field 'ID'! " + InFile();
     std::size_t count = 0;
     for (std::size_t at = myLog.find(missingID); at != std::string::npos; at = myLog.find(missingID, at + 1))
         ++count;
@@ -100,7 +101,8 @@ TEST_F(AnimationEventsAssetTest, FilesWithoutAnEventListFail)
         {R"({ "Evnts": [] })", missing},
         {R"([ { "ID": "A", "Time": 0.5 } ])", missing},
         {R"("Events")", missing},
-        {R"({ "Events": { "ID": "A", "Time": 0.5 } })", "Failed to parse AnimationEvents Json! Field 'Events' was not of type 'Array'! File '"},
+        {R"({ "Events": { "ID": "A", "Time": 0.5 } })",
+         "Failed to parse AnimationEvents Json! Field 'Events' was not of type 'Array'! File '"},
         {R"({ "Events": [ )", "Failed to parse AnimationEvents Json! Error: '"},
         {"{ // a comment\n \"Events\": [] }", "Failed to parse AnimationEvents Json! Error: '"},
         {"", "Failed to parse AnimationEvents Json! Error: '1', File '"}, // the document is empty

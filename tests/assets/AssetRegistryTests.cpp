@@ -68,7 +68,8 @@ TEST_F(AssetScan, FirstOfTwoSameNamedFilesKeepsTheName)
 
     ASSERT_EQ(myRegistry->GetAssetCount(), 1u);
     const std::filesystem::path kept = myRegistry->FindAssetPath("CT_Rock.json");
-    ASSERT_TRUE(kept == myTree.AssetRoot() / "Textures/CT_Rock.json" || kept == myTree.AssetRoot() / "Old/ct_rock.JSON");
+    ASSERT_TRUE(kept == myTree.AssetRoot() / "Textures/CT_Rock.json" ||
+                kept == myTree.AssetRoot() / "Old/ct_rock.JSON");
     const auto asset = myRegistry->GetAsset<CountedAsset>("CT_Rock");
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->myContent, ReadBytes(kept));

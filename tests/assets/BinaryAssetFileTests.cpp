@@ -38,12 +38,11 @@ LoadResult ReadFrom(const std::string& someBytes, const char* aPath = "Levels/UE
     LoadResult result;
     std::istringstream stream(someBytes);
     LogCapture capture;
-    result.myLoaded = ReadBinaryAssetFile(stream, aPath, BinaryLevelFileHeader, result.myContents,
-                                          [&](const std::string& aPath, const char* aWhat) {
-                                              ++result.myContentsErrors;
-                                              LogAssetManager.Log(Logger::LogLevel::Error, "contents of '{}': '{}'",
-                                                                  aPath, aWhat);
-                                          });
+    result.myLoaded = ReadBinaryAssetFile(
+        stream, aPath, BinaryLevelFileHeader, result.myContents, [&](const std::string& aPath, const char* aWhat) {
+            ++result.myContentsErrors;
+            LogAssetManager.Log(Logger::LogLevel::Error, "contents of '{}': '{}'", aPath, aWhat);
+        });
     result.myLog = capture.Text();
     return result;
 }
@@ -62,8 +61,8 @@ TEST(BinaryAssetFile, AGoodFileLoadsAndReplaysItsBuildLogInOrder)
     const LoadResult result = ReadFrom(LevelHeader() + Bytes(contents) + "trailing bytes are ignored");
     ASSERT_TRUE(result.myLoaded) << result.myLog;
     EXPECT_EQ(result.myContents.Value, 99u);
-    const auto error = result.myLog.find(
-        "[  ERROR  ] [Assets] Missing texture T_Rock File: 'Levels/UE_Test_Level.bl'.");
+    const auto error =
+        result.myLog.find("[  ERROR  ] [Assets] Missing texture T_Rock File: 'Levels/UE_Test_Level.bl'.");
     const auto warning = result.myLog.find("[ WARNING ] [Assets] Mesh has no UVs File: 'Levels/UE_Test_Level.bl'.");
     EXPECT_NE(error, std::string::npos) << result.myLog;
     EXPECT_NE(warning, std::string::npos) << result.myLog;
@@ -78,8 +77,8 @@ TEST(BinaryAssetFile, BuildLogSeveritiesMapToLevels)
         const char* myExpected; // nullptr: not written under the default verbosity
     };
     for (const Case& c : {Case{1, nullptr}, Case{2, "[ WARNING ] [Assets] text 2 File: 'p.bl'."},
-                          Case{3, "[  ERROR  ] [Assets] text 3 File: 'p.bl'."}, Case{7, "]  [Assets] text 7 File: 'p.bl'."},
-                          Case{0, "]  [Assets] text 0 File: 'p.bl'."}})
+                          Case{3, "[  ERROR  ] [Assets] text 3 File: 'p.bl'."},
+                          Case{7, "]  [Assets] text 7 File: 'p.bl'."}, Case{0, "]  [Assets] text 0 File: 'p.bl'."}})
     {
         SCOPED_TRACE(static_cast<int>(c.mySeverity));
         LogCapture capture;

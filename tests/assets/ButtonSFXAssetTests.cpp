@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
+using TestSupport::LogCapture;
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include <string>
 
 using CommonUtilities::Vector3;
-using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
+using TestSupport::LogCapture;
 
 namespace
 {
@@ -35,9 +35,9 @@ std::string Transform(const Quaternion& aRotation, const Vector3<float>& aPositi
     const Vector3<float> up = aRotation.GetUp() * aScale.y;
     const Vector3<float> forward = aRotation.GetForward() * aScale.z;
     // Seven significant digits, as exporters write them.
-    return fmt::format("[{:.7g}, {:.7g}, {:.7g}, 0, {:.7g}, {:.7g}, {:.7g}, 0, {:.7g}, {:.7g}, {:.7g}, 0, {}, {}, {}, 1]",
-                       right.x, right.y, right.z, up.x, up.y, up.z, forward.x, forward.y, forward.z, aPosition.x,
-                       aPosition.y, aPosition.z);
+    return fmt::format(
+        "[{:.7g}, {:.7g}, {:.7g}, 0, {:.7g}, {:.7g}, {:.7g}, 0, {:.7g}, {:.7g}, {:.7g}, 0, {}, {}, {}, 1]", right.x,
+        right.y, right.z, up.x, up.y, up.z, forward.x, forward.y, forward.z, aPosition.x, aPosition.y, aPosition.z);
 }
 
 void ExpectSameRotation(const Quaternion& anActual, const Quaternion& anExpected)
@@ -127,13 +127,13 @@ TEST_F(CameraSequenceAssetTest, KeyFramesLayoutSplitsTransforms)
     const Quaternion yaw = Quaternion::CreateFromAxisAngle(up, 0.7f);
     const Quaternion tilted = Quaternion::CreateFromAxisAngle(Vector3<float>(1.0f, 2.0f, 3.0f), 0.3f);
     const Vector3<float> one(1.0f, 1.0f, 1.0f);
-    ASSERT_TRUE(Load(fmt::format(R"({{"Source": "Manual", "SequenceType": 0, "FrameRate": 60, "KeyFrames": [
+    ASSERT_TRUE(
+        Load(fmt::format(R"({{"Source": "Manual", "SequenceType": 0, "FrameRate": 60, "KeyFrames": [
             {{"Time": 0, "Transform": {}}},
             {{"Time": 2, "Transform": {}, "Easing": "OutQuad"}},
             {{"Time": 3, "Transform": {}, "Easing": "Linear"}}]}})",
-                                 Transform(Quaternion(), {10.0f, 20.0f, 30.0f}, one),
-                                 Transform(yaw, {-100.0f, 0.0f, 250.0f}, one),
-                                 Transform(tilted, {1.0f, 2.0f, 3.0f}, one))));
+                         Transform(Quaternion(), {10.0f, 20.0f, 30.0f}, one),
+                         Transform(yaw, {-100.0f, 0.0f, 250.0f}, one), Transform(tilted, {1.0f, 2.0f, 3.0f}, one))));
     const auto& frames = Sequence().myKeyFrames;
     ASSERT_EQ(frames.size(), 3u) << myLog;
     EXPECT_EQ(Sequence().myFrameRate, 60);
@@ -189,8 +189,8 @@ TEST_F(CameraSequenceAssetTest, SourceChoosesTheLayout)
 
 TEST_F(CameraSequenceAssetTest, TooFewKeyFramesOrNoArrayFails)
 {
-    for (const char* frames : {R"([{"Time": 0, "Position": [0, 0, 0], "Rotation": [1, 0, 0, 0]}])", "[]",
-                               R"({"Time": 0})", "5", "null"})
+    for (const char* frames :
+         {R"([{"Time": 0, "Position": [0, 0, 0], "Rotation": [1, 0, 0, 0]}])", "[]", R"({"Time": 0})", "5", "null"})
     {
         EXPECT_FALSE(Load(FramesFile("", frames))) << frames;
         EXPECT_TRUE(Logged("Key frames invalid or missing from file")) << myLog;
@@ -270,8 +270,8 @@ TEST_F(CameraSequenceAssetTest, FrameRateDefaultsTo30)
     for (const char* frameRate : {"", R"("FrameRate": 30.0, )", R"("FrameRate": -5, )", R"("FrameRate": "24", )",
                                   R"("FrameRate": 4294967295, )"})
     {
-        ASSERT_TRUE(Load(std::string("{") + frameRate + R"("Source": "Maya", "SequenceType": 0, "Frames": )" + TwoFrames +
-                         "}"))
+        ASSERT_TRUE(
+            Load(std::string("{") + frameRate + R"("Source": "Maya", "SequenceType": 0, "Frames": )" + TwoFrames + "}"))
             << frameRate;
         EXPECT_EQ(Sequence().myFrameRate, 30) << frameRate;
         EXPECT_TRUE(Logged("Invalid or missing frame rate in file " + File() + ". Defaulted to 30 fps.")) << myLog;
@@ -289,10 +289,14 @@ TEST_F(CameraSequenceAssetTest, SequenceAndFocusTypes)
         {R"("SequenceType": 2)", "Camera sequence type invalid in file {}. Failed to load camera sequence."},
         {R"("SequenceType": -1)", "Camera sequence type invalid in file {}. Failed to load camera sequence."},
         {R"("Other": 0)", "Camera sequence type invalid or missing from file {}. Failed to load camera sequence."},
-        {R"("SequenceType": 1.0)", "Camera sequence type invalid or missing from file {}. Failed to load camera sequence."},
-        {R"("SequenceType": "1")", "Camera sequence type invalid or missing from file {}. Failed to load camera sequence."},
-        {R"("SequenceType": 0, "FocusType": 2)", "Camera focus type invalid in file {}. Failed to load camera sequence."},
-        {R"("SequenceType": 0, "FocusType": "LookAt")", "Camera focus type invalid in file {}. Failed to load camera sequence."},
+        {R"("SequenceType": 1.0)",
+         "Camera sequence type invalid or missing from file {}. Failed to load camera sequence."},
+        {R"("SequenceType": "1")",
+         "Camera sequence type invalid or missing from file {}. Failed to load camera sequence."},
+        {R"("SequenceType": 0, "FocusType": 2)",
+         "Camera focus type invalid in file {}. Failed to load camera sequence."},
+        {R"("SequenceType": 0, "FocusType": "LookAt")",
+         "Camera focus type invalid in file {}. Failed to load camera sequence."},
         {R"("SequenceType": 0, "FocusType": 1, "LookAtObject": 4)",
          "Invalid look-at object in file {}. Failed to load camera sequence."},
         {R"("SequenceType": 1, "ReferenceObject": ["Player"])",
@@ -316,7 +320,8 @@ TEST_F(CameraSequenceAssetTest, SequenceAndFocusTypes)
 TEST_F(CameraSequenceAssetTest, NextSequenceOfTheWrongKindOnlyWarns)
 {
     ASSERT_TRUE(Load(FramesFile(R"("NextSequence": 7)")));
-    EXPECT_TRUE(Logged("Invalid next cam sequence in file " + File() + ". Sequence will exit after finishing.")) << myLog;
+    EXPECT_TRUE(Logged("Invalid next cam sequence in file " + File() + ". Sequence will exit after finishing."))
+        << myLog;
     EXPECT_TRUE(Sequence().myNextSequence.empty());
     EXPECT_EQ(Sequence().myKeyFrames.size(), 2u);
 }

@@ -38,8 +38,8 @@ DDS::Header FourCCHeader(std::uint32_t aWidth, std::uint32_t aHeight, std::uint3
     return header;
 }
 
-DDS::Header RgbHeader(std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aBits, std::uint32_t r, std::uint32_t g,
-                      std::uint32_t b, std::uint32_t a, std::uint32_t aFlags = DDS::RgbFlag)
+DDS::Header RgbHeader(std::uint32_t aWidth, std::uint32_t aHeight, std::uint32_t aBits, std::uint32_t r,
+                      std::uint32_t g, std::uint32_t b, std::uint32_t a, std::uint32_t aFlags = DDS::RgbFlag)
 {
     DDS::Header header;
     header.myFlags = DDS::HeightFlag;
@@ -87,21 +87,22 @@ TEST(DDSFileTest, SurfaceSizesFollowTheFormatsBlockOrPixelLayout)
         std::uint64_t myRowBytes, myRows, myBytes;
     };
     const Case cases[] = {
-        {5, 3, 71, 16, 1, 16},      // BC1: 8 bytes a block
-        {5, 3, 77, 32, 1, 32},      // BC3: 16
-        {1, 1, 98, 16, 1, 16},      // BC7
-        {3, 2, 28, 12, 2, 24},      // RGBA8
-        {3, 2, 107, 8, 2, 16},      // YUY2: 4 bytes a pixel pair
-        {4, 4, 103, 4, 6, 24},      // NV12
-        {2, 2, 2, 32, 2, 64},       // RGBA32F
-        {7, 1, 66, 1, 1, 1},        // R1
+        {5, 3, 71, 16, 1, 16}, // BC1: 8 bytes a block
+        {5, 3, 77, 32, 1, 32}, // BC3: 16
+        {1, 1, 98, 16, 1, 16}, // BC7
+        {3, 2, 28, 12, 2, 24}, // RGBA8
+        {3, 2, 107, 8, 2, 16}, // YUY2: 4 bytes a pixel pair
+        {4, 4, 103, 4, 6, 24}, // NV12
+        {2, 2, 2, 32, 2, 64},  // RGBA32F
+        {7, 1, 66, 1, 1, 1},   // R1
     };
     for (const Case& c : cases)
     {
         std::uint64_t bytes = 0;
         std::uint64_t rowBytes = 0;
         std::uint64_t rows = 0;
-        ASSERT_EQ(DDS::ComputeSurfaceSize(c.myWidth, c.myHeight, c.myFormat, bytes, rowBytes, rows), DDS::Ok) << c.myFormat;
+        ASSERT_EQ(DDS::ComputeSurfaceSize(c.myWidth, c.myHeight, c.myFormat, bytes, rowBytes, rows), DDS::Ok)
+            << c.myFormat;
         EXPECT_EQ(rowBytes, c.myRowBytes) << c.myFormat;
         EXPECT_EQ(rows, c.myRows) << c.myFormat;
         EXPECT_EQ(bytes, c.myBytes) << c.myFormat;
@@ -219,13 +220,29 @@ TEST(DDSFileTest, EveryClassicMaskRowMapsToItsFormat)
         const DDS::Header header = RgbHeader(1, 1, row.myBits, row.r, row.g, row.b, row.a, row.myFlags);
         EXPECT_EQ(DDS::PixelFormatToDXGI(header.myPixelFormat), row.myFormat) << row.myFlags << " " << row.myBits;
     }
-    const std::pair<std::uint32_t, std::uint32_t> codes[] = {
-        {DDS::FourCC('D', 'X', 'T', '1'), 71}, {DDS::FourCC('D', 'X', 'T', '2'), 74}, {DDS::FourCC('D', 'X', 'T', '3'), 74},
-        {DDS::FourCC('D', 'X', 'T', '4'), 77}, {DDS::FourCC('D', 'X', 'T', '5'), 77}, {DDS::FourCC('A', 'T', 'I', '1'), 80},
-        {DDS::FourCC('B', 'C', '4', 'U'), 80}, {DDS::FourCC('B', 'C', '4', 'S'), 81}, {DDS::FourCC('A', 'T', 'I', '2'), 83},
-        {DDS::FourCC('B', 'C', '5', 'U'), 83}, {DDS::FourCC('B', 'C', '5', 'S'), 84}, {DDS::FourCC('R', 'G', 'B', 'G'), 68},
-        {DDS::FourCC('G', 'R', 'G', 'B'), 69}, {DDS::FourCC('Y', 'U', 'Y', '2'), 107}, {36, 11}, {110, 13}, {111, 54},
-        {112, 34}, {113, 10}, {114, 41}, {115, 16}, {116, 2}, {117, 0}};
+    const std::pair<std::uint32_t, std::uint32_t> codes[] = {{DDS::FourCC('D', 'X', 'T', '1'), 71},
+                                                             {DDS::FourCC('D', 'X', 'T', '2'), 74},
+                                                             {DDS::FourCC('D', 'X', 'T', '3'), 74},
+                                                             {DDS::FourCC('D', 'X', 'T', '4'), 77},
+                                                             {DDS::FourCC('D', 'X', 'T', '5'), 77},
+                                                             {DDS::FourCC('A', 'T', 'I', '1'), 80},
+                                                             {DDS::FourCC('B', 'C', '4', 'U'), 80},
+                                                             {DDS::FourCC('B', 'C', '4', 'S'), 81},
+                                                             {DDS::FourCC('A', 'T', 'I', '2'), 83},
+                                                             {DDS::FourCC('B', 'C', '5', 'U'), 83},
+                                                             {DDS::FourCC('B', 'C', '5', 'S'), 84},
+                                                             {DDS::FourCC('R', 'G', 'B', 'G'), 68},
+                                                             {DDS::FourCC('G', 'R', 'G', 'B'), 69},
+                                                             {DDS::FourCC('Y', 'U', 'Y', '2'), 107},
+                                                             {36, 11},
+                                                             {110, 13},
+                                                             {111, 54},
+                                                             {112, 34},
+                                                             {113, 10},
+                                                             {114, 41},
+                                                             {115, 16},
+                                                             {116, 2},
+                                                             {117, 0}};
     for (const auto& [code, format] : codes)
         EXPECT_EQ(DDS::PixelFormatToDXGI(FourCCHeader(1, 1, 1, code).myPixelFormat), format) << code;
 }
@@ -313,8 +330,8 @@ TEST(DDSFileTest, WrittenFilesReadBackWithTheirLayout)
             for (std::uint32_t level = 0; level < desc.myMipCount; ++level)
             {
                 std::uint64_t bytes = 0, rowBytes = 0, rows = 0;
-                DDS::ComputeSurfaceSize(std::max(1u, desc.myWidth >> level), std::max(1u, desc.myHeight >> level), desc.myFormat,
-                                        bytes, rowBytes, rows);
+                DDS::ComputeSurfaceSize(std::max(1u, desc.myWidth >> level), std::max(1u, desc.myHeight >> level),
+                                        desc.myFormat, bytes, rowBytes, rows);
                 total += bytes * std::max(1u, desc.myDepth >> level);
             }
         }
@@ -331,8 +348,8 @@ TEST(DDSFileTest, WrittenFilesReadBackWithTheirLayout)
         EXPECT_EQ(texture.myIsCube, desc.myIsCube) << testCase.myName;
         EXPECT_EQ(texture.myDimension, desc.myDimension) << testCase.myName;
         EXPECT_EQ(texture.myDepth, desc.myDepth) << testCase.myName;
-        EXPECT_EQ(texture.mySubresources.back().myData + texture.mySubresources.back().myByteCount *
-                                                            std::max(1u, desc.myDepth >> (desc.myMipCount - 1)),
+        EXPECT_EQ(texture.mySubresources.back().myData +
+                      texture.mySubresources.back().myByteCount * std::max(1u, desc.myDepth >> (desc.myMipCount - 1)),
                   file.data() + file.size())
             << testCase.myName;
     }

@@ -113,8 +113,7 @@ TEST(GameplayContent, SampleSequencesOfBothLayoutsLoad)
     EXPECT_EQ(sequence.myReferenceObject, "Player");
     ASSERT_EQ(sequence.myKeyFrames.size(), 3u);
     // The middle key frame looks along +x from the player's left: a quarter turn about y.
-    const Quaternion quarter =
-        Quaternion::CreateFromAxisAngle({0.0f, 1.0f, 0.0f}, std::numbers::pi_v<float> / 2.0f);
+    const Quaternion quarter = Quaternion::CreateFromAxisAngle({0.0f, 1.0f, 0.0f}, std::numbers::pi_v<float> / 2.0f);
     EXPECT_NEAR(std::abs(sequence.myKeyFrames[1].myRotation.Dot(quarter)), 1.0f, 1e-6f);
     EXPECT_EQ(sequence.myKeyFrames[1].myPosition, CommonUtilities::Vector3<float>(-600.0f, 300.0f, 0.0f));
     for (std::size_t i = 1; i < sequence.myKeyFrames.size(); ++i)

@@ -85,7 +85,8 @@ TEST(GeneratedFontTest, EveryPrintableCharacterHasItsOwnRectangleOfCoverageInThe
         {
             for (int x = rect.myLeft; x < rect.myRight; ++x)
             {
-                const bool inRing = x < rect.myLeft + 2 || x >= rect.myRight - 2 || y < rect.myBottom + 2 || y >= rect.myTop - 2;
+                const bool inRing =
+                    x < rect.myLeft + 2 || x >= rect.myRight - 2 || y < rect.myBottom + 2 || y >= rect.myTop - 2;
                 (inRing ? padding : covered) += alpha(x, y) > 0 ? 1 : 0;
             }
         }

@@ -263,8 +263,9 @@ TEST_F(JsonReaderTest, ParseErrorsAndKeptPositionsGiveByteOffsets)
     ASSERT_TRUE(Open("{\"A\": 1}"));
     EXPECT_EQ(myReader.GetParseErrorReason(), nullptr);
 
-    const std::string text = "// \"not a key\"\n{ \"Name\": \"say \\\"hi\\\"\",\n  \"PSO\": { /* \"x\" */ \"Domain\": [\"one\", "
-                             "\"two\"] } }";
+    const std::string text =
+        "// \"not a key\"\n{ \"Name\": \"say \\\"hi\\\"\",\n  \"PSO\": { /* \"x\" */ \"Domain\": [\"one\", "
+        "\"two\"] } }";
     bool whole = true;
     ASSERT_TRUE(Open(text));
     EXPECT_FALSE(myReader.FindPosition("PSO/Domain", whole)) << "positions are kept only when asked";

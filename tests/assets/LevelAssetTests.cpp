@@ -63,10 +63,10 @@ BinaryLevelFileContents EveryRecordKind()
 {
     BinaryLevelFileContents c;
     c.Log = {{2, "Lightmap missing"}};
-    const std::uint32_t camera = AddEntity(c, "Camera", Translation(0, 150, -500), {"Role:Main"},
-                                           {"factory:Camera", "Factory: Player"});
-    const std::uint32_t lever = AddEntity(c, "Lever_01", Translation(100, 0, 0), {"Group:A", "Door:B"},
-                                          {"Interactable", "Factory: Lever "}, 2);
+    const std::uint32_t camera =
+        AddEntity(c, "Camera", Translation(0, 150, -500), {"Role:Main"}, {"factory:Camera", "Factory: Player"});
+    const std::uint32_t lever =
+        AddEntity(c, "Lever_01", Translation(100, 0, 0), {"Group:A", "Door:B"}, {"Interactable", "Factory: Lever "}, 2);
     const std::uint32_t rock = AddEntity(c, "Rock", Translation(-50, 0, 25), {}, {}, 1);
     const std::uint32_t lamp = AddEntity(c, "Lamp", Matrix(), {}, {"Decor"}, 0);
 
@@ -181,9 +181,11 @@ void CheckEveryRecordKind(const LevelData& aData)
     EXPECT_EQ(TypesOf(camera), (std::vector<std::int32_t>{ComponentDescType::DirectionalLight}));
     EXPECT_EQ(TypesOf(lever), (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::AnimatedMesh,
                                                          ComponentDescType::Capsule}));
-    EXPECT_EQ(TypesOf(aData.Objects[2]), (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::Box}));
-    EXPECT_EQ(TypesOf(aData.Objects[3]), (std::vector<std::int32_t>{ComponentDescType::PointLight,
-                                                                   ComponentDescType::SpotLight, ComponentDescType::Sphere}));
+    EXPECT_EQ(TypesOf(aData.Objects[2]),
+              (std::vector<std::int32_t>{ComponentDescType::StaticMesh, ComponentDescType::Box}));
+    EXPECT_EQ(TypesOf(aData.Objects[3]),
+              (std::vector<std::int32_t>{ComponentDescType::PointLight, ComponentDescType::SpotLight,
+                                         ComponentDescType::Sphere}));
 
     const auto& rockMesh = DescOf<StaticMeshComponentDesc>(aData.Objects[2].Components[0]);
     EXPECT_EQ(rockMesh.ModelName, "SM_Rock");
@@ -331,9 +333,14 @@ TEST(LevelAsset, ShortNames)
 TEST(LevelAsset, FactoryTags)
 {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"Factory:Player", "Player"},   {"factory:Camera", "Camera"},  {"FACTORY:  Lever", "Lever"},
-        {"Factory: Lever ", "Lever "},  {"Factory:", ""},              {"Factory: -=Enemy", "Enemy"},
-        {"Factory:\nBox", "Box"},       {"Factory: A\n", "A"},
+        {"Factory:Player", "Player"},
+        {"factory:Camera", "Camera"},
+        {"FACTORY:  Lever", "Lever"},
+        {"Factory: Lever ", "Lever "},
+        {"Factory:", ""},
+        {"Factory: -=Enemy", "Enemy"},
+        {"Factory:\nBox", "Box"},
+        {"Factory: A\n", "A"},
     };
     for (const auto& [tag, id] : cases)
     {
@@ -471,7 +478,8 @@ TEST(LevelAsset, AnObjectWithEveryKindTwiceListsThemByKindThenFileOrder)
         }
         EXPECT_EQ(DescOf<StaticMeshComponentDesc>(object.Components[1]).ModelName,
                   "SM_" + std::to_string(entity * 10 + 1));
-        EXPECT_EQ(DescOf<AnimatedMeshComponentDesc>(object.Components[2]).ModelName, "SK_" + std::to_string(entity * 10));
+        EXPECT_EQ(DescOf<AnimatedMeshComponentDesc>(object.Components[2]).ModelName,
+                  "SK_" + std::to_string(entity * 10));
         EXPECT_EQ(DescOf<PointLightComponentDesc>(object.Components[5]).Intensity, float(entity * 10 + 1));
         EXPECT_EQ(DescOf<SpotLightComponentDesc>(object.Components[6]).Intensity, float(entity * 10));
         EXPECT_EQ(DescOf<DirectionalLightComponentDesc>(object.Components[9]).Intensity, float(entity * 10 + 1));
@@ -510,8 +518,7 @@ TEST(LevelAsset, OfSeveralFaultsTheFirstInTheFileIsReportedAndAShortFileBeforeAn
              c.SpotLights[0].Entity = 6;
          },
          false, "Field SpotLights[0].Entity is 6"},
-        {"a bad group, then the file ends",
-         [](auto& c) { c.PropertyGroups[1].Entity = 4; }, true,
+        {"a bad group, then the file ends", [](auto& c) { c.PropertyGroups[1].Entity = 4; }, true,
          "Failed to deserialize BinaryLevelFileContents from file 'Levels/UE_Test_Level.bl'! Exception: "},
     };
     for (const Case& c : cases)
@@ -666,9 +673,9 @@ TEST(LevelAsset, AFileOverTheBudgetIsRefusedWithTheBudgetText)
 
     // A single string that would cross the budget is refused before it is allocated.
     std::string huge = WriteLevelFile(BinaryLevelFileContents{});
-    huge.resize(26 + 8);                        // header and an empty log
-    huge += Bytes(std::uint64_t{1}, Matrix());  // one entity, its matrix
-    huge += Bytes(std::uint64_t{1} << 40);      // and a name of a terabyte
+    huge.resize(26 + 8);                       // header and an empty log
+    huge += Bytes(std::uint64_t{1}, Matrix()); // one entity, its matrix
+    huge += Bytes(std::uint64_t{1} << 40);     // and a name of a terabyte
     const Loaded hugeLevel = LoadBytes(huge);
     EXPECT_FALSE(hugeLevel.myOk);
     EXPECT_NE(hugeLevel.myLog.find("Failed to read string! Size of string whould exceed constraints!"),

@@ -6,8 +6,8 @@
 
 #include <string>
 
-using TestSupport::LogCapture;
 using JsonAssetTests::TempFolder;
+using TestSupport::LogCapture;
 
 TEST(ScriptGraphAsset, NamingRuleIsTheExactExtension)
 {

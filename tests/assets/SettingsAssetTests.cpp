@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-using TestSupport::LogCapture;
 using JsonAssetTests::JsonFromPaths;
 using JsonAssetTests::TempFolder;
+using TestSupport::LogCapture;
 
 namespace
 {
@@ -56,7 +56,8 @@ void ExpectTableCoversRecord()
     for (const auto& field : Record::Fields)
     {
         paths.insert(field.myPath);
-        offsets.insert(reinterpret_cast<const char*>(&(record.*field.myMember)) - reinterpret_cast<const char*>(&record));
+        offsets.insert(reinterpret_cast<const char*>(&(record.*field.myMember)) -
+                       reinterpret_cast<const char*>(&record));
     }
     EXPECT_EQ(paths.size(), Record::Fields.size());
     EXPECT_EQ(offsets.size(), Record::Fields.size());
@@ -150,7 +151,8 @@ TEST(EnemySettingsAsset, UnreadableFileFailsAndKeepsTheLoadedValues)
     {
         TestSupport::LogCapture log;
         EXPECT_FALSE(asset.Load(folder.Write("ESET_Broken.json", text))) << text;
-        EXPECT_TRUE(log.Contains("Failed to Load EnemySettingsAsset at 'ESET_Broken.json'! Reason: Could not read file."))
+        EXPECT_TRUE(
+            log.Contains("Failed to Load EnemySettingsAsset at 'ESET_Broken.json'! Reason: Could not read file."))
             << log.Text();
         EXPECT_EQ(asset.GetData(), before);
         EXPECT_EQ(asset.GetData()->myWalkSpeed, 150.0f);
@@ -163,7 +165,8 @@ TEST(EnemySettingsAsset, CommentsAreAllowed)
 {
     TempFolder folder;
     EnemySettingsAsset asset;
-    ASSERT_TRUE(asset.Load(folder.Write("ESET_Commented.json", "// tuning\n{\"General\": {/* cm/s */ \"WalkSpeed\": 7}}")));
+    ASSERT_TRUE(
+        asset.Load(folder.Write("ESET_Commented.json", "// tuning\n{\"General\": {/* cm/s */ \"WalkSpeed\": 7}}")));
     EXPECT_EQ(asset.GetData()->myWalkSpeed, 7.0f);
 }
 
@@ -279,7 +282,8 @@ TEST(CameraSettingsAsset, PartExamples)
     ExpectAllZeroExcept(*asset.GetSettings(), "General/PlayerDistance", 350.0f);
 
     TestSupport::LogCapture log;
-    ASSERT_TRUE(asset.Load(folder.Write("CSET_Kinds.json", R"({"General": {"RotationSpeed": "fast", "UpperMinAngle": 20}})")));
+    ASSERT_TRUE(
+        asset.Load(folder.Write("CSET_Kinds.json", R"({"General": {"RotationSpeed": "fast", "UpperMinAngle": 20}})")));
     ExpectAllZeroExcept(*asset.GetSettings(), "General/UpperMinAngle", 20.0f);
     EXPECT_TRUE(log.Contains("'General/RotationSpeed'")) << log.Text();
 }

@@ -75,7 +75,7 @@ TEST_F(AudioContentTest, GameParametersChooseAndFadeTheMusicAndAmbience)
     AudioManager& manager = Start();
     manager.PlayMusic(MusicTrack::MainMenu);
     Render(0.3);
-    EXPECT_GT(Render(1.0).Rms(), 0.01); // menu theme
+    EXPECT_GT(Render(1.0).Rms(), 0.01);        // menu theme
     manager.SetGlobalParameter("Scene", 3.0f); // no clip for it: silence
     Render(2.5);
     EXPECT_LT(Render(0.5).Rms(), 1e-4);
@@ -104,9 +104,9 @@ TEST_F(AudioContentTest, SpokenLinesExistForEverySubtitleAndNarrationPanel)
     const nlohmann::json lines = ReadJson(AssetsDir / "Audio" / "Lines.json");
     ASSERT_TRUE(lines.is_object());
     AudioManager& manager = Start();
-    for (const char* line : {"FirstDeath", "FirstLever", "SecondLever", "Level1Intro", "Level2Intro", "Level3Intro",
-                             "FirstAirJump", "FirstCrystal", "FirstSlide", "Guards", "ThrobbingClock", "Level1Lever",
-                             "SecondCrystal"})
+    for (const char* line :
+         {"FirstDeath", "FirstLever", "SecondLever", "Level1Intro", "Level2Intro", "Level3Intro", "FirstAirJump",
+          "FirstCrystal", "FirstSlide", "Guards", "ThrobbingClock", "Level1Lever", "SecondCrystal"})
     {
         EXPECT_TRUE(lines.contains(line) && lines[line].is_string()) << line;
         EXPECT_TRUE(SoundEngine::Get()->HasEventEntry(std::string("event:/Custom/") + line)) << line;

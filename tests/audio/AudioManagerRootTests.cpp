@@ -46,7 +46,8 @@ TEST(AudioManagerRootTest, InitLoadsTheBanksBelowTheAssetRoot)
     std::filesystem::current_path(previous);
 
     EXPECT_TRUE(started);
-    EXPECT_EQ(std::filesystem::path(bankFolder), (folder.Path() / "Assets" / "Audio" / "Desktop" / "").lexically_normal());
+    EXPECT_EQ(std::filesystem::path(bankFolder),
+              (folder.Path() / "Assets" / "Audio" / "Desktop" / "").lexically_normal());
     EXPECT_TRUE(pause);
     EXPECT_FALSE(log.Contains("[  ERROR  ]")) << log.Text();
 }

@@ -30,19 +30,21 @@ protected:
         WriteSound("Tone660.wav", SineWav(660.0, 2.0));
         WriteSound("Short.wav", SineWav(440.0, 0.1));
         WriteBank("Master.strings.bank", R"({ "bankFormat": 1 })");
-        WriteBank("Master.bank",
-                  Bank(R"({ "path": "bus:/Music" }, { "path": "bus:/SFX" }, { "path": "bus:/UI" }, { "path": "bus:/Ambience" })",
-                       "",
-                       // Sequential: a restart would move on to the second clip.
-                       R"({ "path": "event:/Music/MainMenu", "bus": "bus:/Music", "loop": true, "select": "sequential",
+        WriteBank(
+            "Master.bank",
+            Bank(
+                R"({ "path": "bus:/Music" }, { "path": "bus:/SFX" }, { "path": "bus:/UI" }, { "path": "bus:/Ambience" })",
+                "",
+                // Sequential: a restart would move on to the second clip.
+                R"({ "path": "event:/Music/MainMenu", "bus": "bus:/Music", "loop": true, "select": "sequential",
                             "sounds": [ { "file": "Tone440.wav" }, { "file": "Tone660.wav" } ] },)" +
-                           Row("event:/Music/LevelThree", "Tone660.wav", R"("bus": "bus:/Music", "loop": true)") + "," +
-                           Row("event:/Ambience/Ambience", "Tone440.wav", R"("bus": "bus:/Ambience", "loop": true)") + "," +
-                           Row("event:/UI/Pause", "Short.wav", R"("bus": "bus:/UI")") + "," +
-                           Row("event:/UI/Checkpoint", "Short.wav", R"("bus": "bus:/UI")") + "," +
-                           Row("event:/Gameplay/ClockTick", "Short.wav", R"("bus": "bus:/SFX", "is3D": true)") + "," +
-                           Row("event:/Custom/FirstDeath", "Short.wav") + "," +
-                           Row("event:/Custom/FirstLever", "Short.wav") + "," + Row("event:/Custom/SecondLever", "Short.wav")));
+                    Row("event:/Music/LevelThree", "Tone660.wav", R"("bus": "bus:/Music", "loop": true)") + "," +
+                    Row("event:/Ambience/Ambience", "Tone440.wav", R"("bus": "bus:/Ambience", "loop": true)") + "," +
+                    Row("event:/UI/Pause", "Short.wav", R"("bus": "bus:/UI")") + "," +
+                    Row("event:/UI/Checkpoint", "Short.wav", R"("bus": "bus:/UI")") + "," +
+                    Row("event:/Gameplay/ClockTick", "Short.wav", R"("bus": "bus:/SFX", "is3D": true)") + "," +
+                    Row("event:/Custom/FirstDeath", "Short.wav") + "," + Row("event:/Custom/FirstLever", "Short.wav") +
+                    "," + Row("event:/Custom/SecondLever", "Short.wav")));
         myListener.Subscribe(CommonUtilities::TStringHash<char>("SPAWN_SUBTITLES"));
     }
     void TearDown() override
@@ -204,10 +206,10 @@ TEST_F(AudioManagerTest, VolumesFollowTheCurveAndReachTheirBuses)
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Case cases[] = {
-        {VolumeType::Music, 0.5f, 57, 0.574f, "bus:/Music"},  {VolumeType::Music, 0.25f, 33, 0.330f, "bus:/Music"},
-        {VolumeType::Music, 1.5f, 100, 1.0f, "bus:/Music"},   {VolumeType::Music, 1.0f, 100, 1.0f, "bus:/Music"},
-        {VolumeType::Effects, 0.5f, 57, 0.574f, "bus:/SFX"},  {VolumeType::Effects, 0.25f, 33, 0.330f, "bus:/UI"},
-        {VolumeType::Music, -0.5f, 0, 0.0f, "bus:/Music"},    {VolumeType::Music, nan, 0, 0.0f, "bus:/Music"},
+        {VolumeType::Music, 0.5f, 57, 0.574f, "bus:/Music"},     {VolumeType::Music, 0.25f, 33, 0.330f, "bus:/Music"},
+        {VolumeType::Music, 1.5f, 100, 1.0f, "bus:/Music"},      {VolumeType::Music, 1.0f, 100, 1.0f, "bus:/Music"},
+        {VolumeType::Effects, 0.5f, 57, 0.574f, "bus:/SFX"},     {VolumeType::Effects, 0.25f, 33, 0.330f, "bus:/UI"},
+        {VolumeType::Music, -0.5f, 0, 0.0f, "bus:/Music"},       {VolumeType::Music, nan, 0, 0.0f, "bus:/Music"},
         {VolumeType::Ambience, 0.2f, 28, 1.0f, "bus:/Ambience"}, // never registered: no bus changes
     };
     for (const Case& c : cases)
@@ -285,7 +287,8 @@ TEST_F(AudioManagerTest, MissingMasterBankIsNamedWhileInitSucceeds)
     std::filesystem::remove(BankFolder() / "Master.bank");
     TestSupport::LogCapture log;
     AudioManager& manager = Start();
-    EXPECT_TRUE(log.Contains("[  ERROR  ] [AudioManager] Failed to load audio bank! Bank 'Master.bank'.")) << log.Text();
+    EXPECT_TRUE(log.Contains("[  ERROR  ] [AudioManager] Failed to load audio bank! Bank 'Master.bank'."))
+        << log.Text();
     EXPECT_FALSE(log.Contains("Bank 'Master.strings.bank'"));
     EXPECT_FALSE(manager.GetMusicHandle(MusicTrack::MainMenu).IsValid());
     EXPECT_FALSE(manager.PlaySound(SoundEffect::Checkpoint, true));

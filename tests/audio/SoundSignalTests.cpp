@@ -172,7 +172,7 @@ TEST_F(SoundSignalTest, TwiceTheMinimumDistanceIsHalfAsLoud)
     };
     const double near = levelAt(100.0f);
     ASSERT_GT(near, 0.05);
-    EXPECT_NEAR(levelAt(50.0f) / near, 1.0, 0.02);  // clamped inside the minimum
+    EXPECT_NEAR(levelAt(50.0f) / near, 1.0, 0.02); // clamped inside the minimum
     EXPECT_NEAR(levelAt(200.0f) / near, 0.5, 0.01);
     EXPECT_NEAR(levelAt(400.0f) / near, 0.25, 0.01);
     EXPECT_NEAR(levelAt(5000.0f) / near, 0.1, 0.01); // held at the maximum distance

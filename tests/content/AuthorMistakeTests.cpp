@@ -68,40 +68,59 @@ const Mistake MistakeTable[] = {
     {"IndexNotANumber", ": object \"Platform\": \"Index_x\" is not an index from 0 to 2147483647"},
     {"IndexOutOfRange", ": object \"Watcher\": \"EnemyIndex_99999999999\" is not an index from 0 to 2147483647"},
     {"NegativeIndex", ": object \"Speaker\": \"TriggerIndex_-4\" is not an index from 0 to 2147483647"},
-    {"ExitWithAStrayKey", ": object \"Exit\": \"Scene: Level3Loading\" is no tag of a LevelExit (\"SceneID: <scene>\")"},
+    {"ExitWithAStrayKey",
+     ": object \"Exit\": \"Scene: Level3Loading\" is no tag of a LevelExit (\"SceneID: <scene>\")"},
     {"EventTriggerWithoutEvent", ": object \"Pad\": an EventTrigger needs a tag naming its event (\"Event:<name>\")"},
     {"NaNTag", ": object \"Axe\": \"MaxAngle_nan\" is not a finite number"},
     {"InfiniteTag", ": object \"Axe\": \"Milliseconds_inf\" is not a finite number"},
     {"InfiniteNumber", ": object \"Lamp\": \"At\"[2]: 1e+300 is not a finite number"},
     // Tags read as the game's factories read them.
-    {"MisspeltScript", ": object \"Tour_Flow\": \"Script:SG_Tour_Flwo\" names no script graph of the assets", Run::WithAssets},
+    {"MisspeltScript", ": object \"Tour_Flow\": \"Script:SG_Tour_Flwo\" names no script graph of the assets",
+     Run::WithAssets},
     {"ScriptWithoutGraph", ": object \"Switch\": \"Script:\" names no graph (\"Script:<graph>\")"},
-    {"MisspeltEventKey", ": object \"Pad\": \"Evnt:EXIT_SCENE\" would be the whole name of the event: an EventTrigger's "
-                         "last tag is \"Event:<name>\""},
-    {"EventNameAfterABlank", ": object \"Pad\": \"Event: EXIT_SCENE\" names the event \" EXIT_SCENE\": the name follows "
-                             "\"Event:\" directly"},
-    {"EnemyIndexAlias", ": object \"Watcher_B\": \"EnemyIndex_00\" is watcher 0 to the game, as \"EnemyIndex_0\" of object "
-                        "\"Watcher_A\" is"},
-    {"QueueIndexAlias", ": object \"Target_B\": \"QueueIndex_+1\" is place 1 in the watcher's queue to the game, as that of "
-                        "object \"Target_A\" is"},
+    {"MisspeltEventKey",
+     ": object \"Pad\": \"Evnt:EXIT_SCENE\" would be the whole name of the event: an EventTrigger's "
+     "last tag is \"Event:<name>\""},
+    {"EventNameAfterABlank",
+     ": object \"Pad\": \"Event: EXIT_SCENE\" names the event \" EXIT_SCENE\": the name follows "
+     "\"Event:\" directly"},
+    {"EnemyIndexAlias",
+     ": object \"Watcher_B\": \"EnemyIndex_00\" is watcher 0 to the game, as \"EnemyIndex_0\" of object "
+     "\"Watcher_A\" is"},
+    {"QueueIndexAlias",
+     ": object \"Target_B\": \"QueueIndex_+1\" is place 1 in the watcher's queue to the game, as that of "
+     "object \"Target_A\" is"},
     // Sizes bounded as positions are.
     {"HugeScale", ": object \"Statue\": \"Scale\" [1e+30, 1, 1] has a factor above 1000000, the world's bound in cm"},
     {"HugeBox", ": object \"Pad\": a \"Box\" [1e+30, 50, 50] is larger than the world " + std::string(OutsideTheWorld)},
-    {"HugeSphere", ": object \"Ball\": a \"Sphere\" of radius 1e+30 is larger than the world " + std::string(OutsideTheWorld)},
-    {"HugeCapsule", ": object \"Pillar\": a \"Capsule\" [50, 1e+30] is larger than the world " + std::string(OutsideTheWorld)},
-    {"ScaledColliderOutsideTheWorld", ": object \"Wall\": a \"Box\" [2000, 50, 50] reaches [-1.9995e+06, 0, 450], outside "
-                                      "the world " + std::string(OutsideTheWorld)},
+    {"HugeSphere",
+     ": object \"Ball\": a \"Sphere\" of radius 1e+30 is larger than the world " + std::string(OutsideTheWorld)},
+    {"HugeCapsule",
+     ": object \"Pillar\": a \"Capsule\" [50, 1e+30] is larger than the world " + std::string(OutsideTheWorld)},
+    {"ScaledColliderOutsideTheWorld",
+     ": object \"Wall\": a \"Box\" [2000, 50, 50] reaches [-1.9995e+06, 0, 450], outside "
+     "the world " +
+         std::string(OutsideTheWorld)},
     {"HugeCatch", ": \"Catch\" 1e+30 lies outside the world " + std::string(OutsideTheWorld)},
     // The world's bound and the nav mesh's size.
-    {"TwentyKilometreBlock", ": block 0: \"Min\" [0, -100, 0] to \"Max\" [2e+06, 0, 2e+06] reaches outside the world " +
-                                 std::string(OutsideTheWorld), Run::Huge},
-    {"HugeCorner", ": block 0: \"Min\" [-1e+30, -100, 0] to \"Max\" [1000, 0, 1000] reaches outside the world " +
-                       std::string(OutsideTheWorld), Run::Huge},
-    {"RepeatOutsideTheWorld", ": block 1: copy 200 of \"Repeat\" 1000 (\"Min\" [1e+06, 0, 0]) reaches outside the world " +
-                                  std::string(OutsideTheWorld), Run::Huge},
-    {"ObjectOutsideTheWorld", ": object \"FarAway\": \"At\" [0, 0, -3e+06] lies outside the world " + std::string(OutsideTheWorld)},
-    {"TwoKilometreNavBlock", ": the nav blocks' tops hold 16000000 cells of 50 cm, more than 100000 (a nav mesh has at "
-                             "most 20000 triangles)", Run::Huge},
+    {"TwentyKilometreBlock",
+     ": block 0: \"Min\" [0, -100, 0] to \"Max\" [2e+06, 0, 2e+06] reaches outside the world " +
+         std::string(OutsideTheWorld),
+     Run::Huge},
+    {"HugeCorner",
+     ": block 0: \"Min\" [-1e+30, -100, 0] to \"Max\" [1000, 0, 1000] reaches outside the world " +
+         std::string(OutsideTheWorld),
+     Run::Huge},
+    {"RepeatOutsideTheWorld",
+     ": block 1: copy 200 of \"Repeat\" 1000 (\"Min\" [1e+06, 0, 0]) reaches outside the world " +
+         std::string(OutsideTheWorld),
+     Run::Huge},
+    {"ObjectOutsideTheWorld",
+     ": object \"FarAway\": \"At\" [0, 0, -3e+06] lies outside the world " + std::string(OutsideTheWorld)},
+    {"TwoKilometreNavBlock",
+     ": the nav blocks' tops hold 16000000 cells of 50 cm, more than 100000 (a nav mesh has at "
+     "most 20000 triangles)",
+     Run::Huge},
     // Where the json breaks, with the line shown below it.
     {"BrokenComma", ":4:23: not valid json: Missing a comma or '}' after an object member.\n"
                     "        {\"Style\": \"Stone\" \"Min\": [0, -100, 0], \"Max\": [1000, 0, 1000]}\n"
@@ -180,10 +199,12 @@ TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
         }
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << mistake.myFile << ": ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
-                                       << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? " (ran over 30 s)" : "");
-        EXPECT_EQ(WEXITSTATUS(status), 0) << mistake.myFile
-                                          << (WEXITSTATUS(status) == 2 ? ": ran out of the capped memory" : "");
+        ASSERT_TRUE(WIFEXITED(status)) << mistake.myFile << ": ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+                                       << (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM ? " (ran over 30 s)"
+                                                                                              : "");
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << mistake.myFile << (WEXITSTATUS(status) == 2 ? ": ran out of the capped memory" : "");
 #else
         EXPECT_EQ(Check(mistake), "") << mistake.myFile;
 #endif
@@ -214,7 +235,8 @@ TEST(JsonSourceErrors, ASyntaxErrorNamesLineAndColumnAndShowsTheLine)
     {
         nlohmann::json json;
         std::string error;
-        const bool parsed = JsonSourceError::Parse("Audio/Lines.json", testCase.myText, json, error, testCase.myComments);
+        const bool parsed =
+            JsonSourceError::Parse("Audio/Lines.json", testCase.myText, json, error, testCase.myComments);
         EXPECT_EQ(parsed, testCase.myError.empty()) << testCase.myText;
         EXPECT_EQ(error.substr(0, testCase.myError.size()), testCase.myError) << testCase.myText;
     }
@@ -229,7 +251,8 @@ std::string Level(const std::string& someObject)
   "Objects": [{"Name": "Player", "At": [100, 0, 100], "Factory": "Player"},
     {"Name": "Camera", "At": [100, 200, -300], "Factory": "Camera"},
     {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]},
-    )" + someObject + "]}";
+    )" + someObject +
+           "]}";
 }
 
 bool HasError(const LevelCompiler::CompiledLevel& aLevel, const std::string& aText)
@@ -254,10 +277,12 @@ TEST(LevelCompilerNames, EveryFactoryTheGameRegistersIsAcceptedAndNoOther)
             Level(R"({"Name": "Thing", "At": [500, 0, 500], "Factory": ")" + id + R"(", "Bounds": [{"Sphere": 50}]})"),
             "Fixtures/Names.level.json");
         EXPECT_FALSE(HasError(level, "is not one of the game's factories")) << id;
-        const LevelCompiler::CompiledLevel typo = LevelCompiler::CompileText(
-            Level(R"({"Name": "Thing", "At": [500, 0, 500], "Factory": ")" + id.substr(1) + R"(", "Bounds": [{"Sphere": 50}]})"),
-            "Fixtures/Names.level.json");
-        EXPECT_TRUE(HasError(typo, "object \"Thing\": \"Factory\" \"" + id.substr(1) + "\" is not one of the game's factories"))
+        const LevelCompiler::CompiledLevel typo =
+            LevelCompiler::CompileText(Level(R"({"Name": "Thing", "At": [500, 0, 500], "Factory": ")" + id.substr(1) +
+                                             R"(", "Bounds": [{"Sphere": 50}]})"),
+                                       "Fixtures/Names.level.json");
+        EXPECT_TRUE(
+            HasError(typo, "object \"Thing\": \"Factory\" \"" + id.substr(1) + "\" is not one of the game's factories"))
             << id.substr(1);
     }
 }

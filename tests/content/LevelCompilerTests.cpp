@@ -15,7 +15,8 @@ std::string Source(const std::string& someBlocks, const std::string& someExtraOb
     return R"({
   "Materials": {"MI_Tile": {"Master": "M_DeferredDefault", "Albedo": "T_Floor_C", "Tint": [1, 0.9, 0.8, 1]}},
   "Styles": {"Stone": {"Top": "MI_Tile", "Side": "M_DeferredDefault"}},
-  "Blocks": [)" + someBlocks + R"(],
+  "Blocks": [)" +
+           someBlocks + R"(],
   "Objects": [
     {"Name": "Player", "At": [100, 0, 100], "Factory": "Player"},
     {"Name": "Camera", "At": [100, 200, -300], "Factory": "Camera"},
@@ -99,21 +100,23 @@ TEST(LevelCompiler, NavCellsSplitByHeightAndByWallsAndDropUnderLowCeilings)
         std::size_t myTriangles;
     } cases[] = {
         // A second floor 200 cm up beside the first: no shared vertices, two islands.
-        {"two heights", std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})", 2,
-         2 * 16 * 16 * 2},
+        {"two heights", std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})",
+         2, 2 * 16 * 16 * 2},
         // A wall across the floor: cells under it go, the erosion widens the cut, two islands.
         {"wall cutting the floor", R"({"Style": "Stone", "Min": [0, -100, 0], "Max": [2000, 0, 1000]},
-           {"Style": "Stone", "Min": [950, 0, 0], "Max": [1050, 300, 1000], "Nav": false})", 2, 2 * 15 * 16 * 2},
+           {"Style": "Stone", "Min": [950, 0, 0], "Max": [1050, 300, 1000], "Nav": false})",
+         2, 2 * 15 * 16 * 2},
         // A slab 500 cm up covers the whole floor: nothing a watcher can stand under; the slab's
         // own top stays.
         {"low ceiling", std::string(Floor) + R"(, {"Style": "Stone", "Min": [0, 500, 0], "Max": [1000, 550, 1000]})", 1,
          16 * 16 * 2},
         // The same slab at 700 cm leaves room under it.
-        {"high ceiling", std::string(Floor) + R"(, {"Style": "Stone", "Min": [0, 700, 0], "Max": [1000, 750, 1000]})", 2,
-         2 * 16 * 16 * 2},
+        {"high ceiling", std::string(Floor) + R"(, {"Style": "Stone", "Min": [0, 700, 0], "Max": [1000, 750, 1000]})",
+         2, 2 * 16 * 16 * 2},
         // Repeat/Step: three stones 150 cm apart, each too small to survive the erosion alone.
         {"repeated stones", std::string(Floor) + R"(, {"Style": "Stone", "Min": [2000, -100, 0], "Max": [2100, 0, 100],
-           "Repeat": 3, "Step": [150, 0, 0]})", 1, 16 * 16 * 2},
+           "Repeat": 3, "Step": [150, 0, 0]})",
+         1, 16 * 16 * 2},
     };
     for (const auto& testCase : cases)
     {
@@ -209,7 +212,8 @@ TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)
 
 TEST(LevelCompiler, TheSameSourceGivesTheSameBytes)
 {
-    const std::string source = Source(std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})");
+    const std::string source =
+        Source(std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})");
     const auto first = LevelCompiler::OutputFiles(Compile(source));
     const auto second = LevelCompiler::OutputFiles(Compile(source));
     ASSERT_EQ(first.size(), 3u); // level, nav mesh, one model
@@ -221,15 +225,16 @@ TEST(LevelCompiler, TheSameSourceGivesTheSameBytes)
 
 std::string Watcher(const std::string& aName, int anIndex)
 {
-    return R"(, {"Name": ")" + aName + R"(", "At": [500, 0, 500], "Factory": "PatrollingWatcher", "ActorTags": ["EnemyIndex_)" +
+    return R"(, {"Name": ")" + aName +
+           R"(", "At": [500, 0, 500], "Factory": "PatrollingWatcher", "ActorTags": ["EnemyIndex_)" +
            std::to_string(anIndex) + R"(", "Cyclic"]})";
 }
 
 std::string Target(const std::string& aName, int anEnemy, int aQueue, float anX, float aZ)
 {
     return R"(, {"Name": ")" + aName + R"(", "At": [)" + std::to_string(anX) + ", 0, " + std::to_string(aZ) +
-           R"(], "Factory": "PatrolTarget", "ActorTags": ["EnemyIndex_)" + std::to_string(anEnemy) + R"(", "QueueIndex_)" +
-           std::to_string(aQueue) + R"("]})";
+           R"(], "Factory": "PatrolTarget", "ActorTags": ["EnemyIndex_)" + std::to_string(anEnemy) +
+           R"(", "QueueIndex_)" + std::to_string(aQueue) + R"("]})";
 }
 
 TEST(LevelCompiler, AWatcherPatrolsTargetsInsideOneIsland)
@@ -239,12 +244,14 @@ TEST(LevelCompiler, AWatcherPatrolsTargetsInsideOneIsland)
                                   Target("T2", 0, 2, 810, 130) + Watcher("Guard", 1)));
     ASSERT_TRUE(level.Succeeded()) << level.myErrors.front(); // the guard without targets stands at its start
     // The same targets across two islands are refused.
-    const std::string raised = std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})";
-    const LevelCompiler::CompiledLevel split =
-        Compile(Source(raised, Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + R"(, {"Name": "T1", "At": [1510, 200, 530],
+    const std::string raised =
+        std::string(Floor) + R"(, {"Style": "Stone", "Min": [1000, 100, 0], "Max": [2000, 200, 1000]})";
+    const LevelCompiler::CompiledLevel split = Compile(Source(
+        raised, Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + R"(, {"Name": "T1", "At": [1510, 200, 530],
             "Factory": "PatrolTarget", "ActorTags": ["EnemyIndex_0", "QueueIndex_1"]})"));
     ASSERT_FALSE(split.Succeeded());
-    EXPECT_NE(split.myErrors.front().find("object \"Watcher\": the watcher's patrol targets lie on 2 nav islands"), std::string::npos)
+    EXPECT_NE(split.myErrors.front().find("object \"Watcher\": the watcher's patrol targets lie on 2 nav islands"),
+              std::string::npos)
         << split.myErrors.front();
 }
 
@@ -256,7 +263,8 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
         return R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [)" + std::string(Floor) +
                R"(], "Objects": [)" + player + someObjects + "]}";
     };
-    const std::string spawn = R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})";
+    const std::string spawn =
+        R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})";
     const struct
     {
         const char* myCase;
@@ -268,27 +276,41 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          "Fixtures/Test.level.json: object \"Spawn0\": has no \"CheckpointIndex:N\" tag"},
         {"no spawn 0", level(""), "Fixtures/Test.level.json: no Spawnpoint \"CheckpointIndex:0\""},
         {"spawn away from the player",
-         level(R"(, {"Name": "Spawn0", "At": [900, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})"),
+         level(
+             R"(, {"Name": "Spawn0", "At": [900, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})"),
          "object \"Spawn0\": Spawnpoint 0 is not at the player"},
         {"misspelt skill",
-         level(spawn + R"(, {"Name": "Crystal1", "Factory": "Chrystal", "ActorTags": ["Skill:Slid"], "Bounds": [{"Sphere": 50}]})"),
+         level(
+             spawn +
+             R"(, {"Name": "Crystal1", "Factory": "Chrystal", "ActorTags": ["Skill:Slid"], "Bounds": [{"Sphere": 50}]})"),
          "Fixtures/Test.level.json: object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge"},
         {"unknown scene",
-         level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level4Loading"], "Bounds": [{"Sphere": 50}]})"),
+         level(
+             spawn +
+             R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level4Loading"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
-        {"exit without bounds", level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level2Loading"]})"),
+        {"exit without bounds",
+         level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level2Loading"]})"),
          "Fixtures/Test.level.json: object \"Exit\": a LevelExit needs \"Bounds\""},
         {"model on a factory object",
-         level(spawn + R"(, {"Name": "Bubble", "Factory": "DashBubble", "Model": "SM_Cube", "Materials": ["M_A"], "Bounds": [{"Sphere": 50}]})"),
+         level(
+             spawn +
+             R"(, {"Name": "Bubble", "Factory": "DashBubble", "Model": "SM_Cube", "Materials": ["M_A"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Bubble\": a factory object makes its own model"},
-        {"free camera", level(spawn + R"(, {"Name": "Free", "Factory": "FreeCamera"})"), "object \"Free\": a game level has no FreeCamera"},
+        {"free camera", level(spawn + R"(, {"Name": "Free", "Factory": "FreeCamera"})"),
+         "object \"Free\": a game level has no FreeCamera"},
         {"checkpoint without spawn",
-         level(spawn + R"(, {"Name": "Check1", "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
+         level(
+             spawn +
+             R"(, {"Name": "Check1", "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Check1\": CheckpointTrigger 1 has no Spawnpoint"},
         {"axe without a period",
-         level(spawn + R"(, {"Name": "Axe", "Factory": "SwingingAxe", "ActorTags": ["MaxAngle_50", "Milliseconds_0"], "Bounds": [{"Sphere": 50}]})"),
+         level(
+             spawn +
+             R"(, {"Name": "Axe", "Factory": "SwingingAxe", "ActorTags": ["MaxAngle_50", "Milliseconds_0"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Axe\": needs a non-zero \"Milliseconds_\" tag"},
-        {"scale of zero", level(spawn + R"(, {"Name": "Flat", "Scale": [1, 0, 1]})"), "object \"Flat\": \"Scale\" is not three positive factors"},
+        {"scale of zero", level(spawn + R"(, {"Name": "Flat", "Scale": [1, 0, 1]})"),
+         "object \"Flat\": \"Scale\" is not three positive factors"},
         {"unknown style",
          R"({"Styles": {}, "Blocks": [{"Style": "Rock", "Min": [0, 0, 0], "Max": [1, 1, 1]}], "Objects": []})",
          "Fixtures/Test.level.json: block 0: style \"Rock\" is not among \"Styles\""},
@@ -300,22 +322,25 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          "object \"Logic\": graph SG_LevelStart: variable \"Thing\" has a value of no variable type"},
         {"two players", level(spawn + R"(, {"Name": "Player2", "At": [100, 0, 100], "Factory": "Player"})"),
          "a level has one \"Player\", this one 2"},
-        {"patrol target on a cell diagonal", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 625, 625)),
+        {"patrol target on a cell diagonal",
+         level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 625, 625)),
          "object \"T1\": patrol target inside no nav triangle (off the mesh or on an edge)"},
-        {"patrol target off the mesh", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 60, 630)),
+        {"patrol target off the mesh",
+         level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 60, 630)),
          "object \"T1\": patrol target inside no nav triangle"},
         {"one patrol target", level(spawn + Watcher("Watcher", 0) + Target("T0", 0, 0, 310, 330)),
          "object \"Watcher\": a watcher needs no patrol target or two or more, has 1"},
         {"two watchers of one index",
-         level(spawn + Watcher("Watcher", 0) + Watcher("Watcher2", 0) + Target("T0", 0, 0, 310, 330) + Target("T1", 0, 1, 610, 630)),
-         "object \"Watcher2\": \"EnemyIndex_0\" is watcher 0 to the game, as \"EnemyIndex_0\" of object \"Watcher\" is"},
+         level(spawn + Watcher("Watcher", 0) + Watcher("Watcher2", 0) + Target("T0", 0, 0, 310, 330) +
+               Target("T1", 0, 1, 610, 630)),
+         "object \"Watcher2\": \"EnemyIndex_0\" is watcher 0 to the game, as \"EnemyIndex_0\" of object \"Watcher\" "
+         "is"},
         {"lever without its platform",
          level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
                  "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 2}}]},
                {"Name": "Platform", "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Lever\": SG_Lever_Platform's \"PlatformIndex\" 2 names no MovingPlatform \"Index_2\""},
-        {"float platform index",
-         level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
+        {"float platform index", level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
                  "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1.0}}]})"),
          "object \"Lever\": SG_Lever_Platform needs a whole-number \"PlatformIndex\""},
         {"gate graph without a gate",
@@ -327,21 +352,28 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
                  "Graphs": [{"Name": "SG_Gate"}]}, {"Name": "Gate", "Body": "Kinematic"})"),
          "object \"GateSwitch\": SG_Gate needs a kinematic object tagged \"Gate\""},
         {"checkpoint in the air",
-         level(spawn + R"(, {"Name": "Spawn1", "At": [500, 100, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
+         level(
+             spawn +
+             R"(, {"Name": "Spawn1", "At": [500, 100, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
                {"Name": "Check1", "At": [500, 100, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]})"),
          "object \"Check1\": CheckpointTrigger 1 is not on a block's top"},
         {"final pickup over nothing",
-         level(spawn + R"(, {"Name": "Chest", "At": [500, 0, 950], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         level(spawn +
+               R"(, {"Name": "Chest", "At": [500, 0, 950], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
          "object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [500, 0, 1050]"},
         {"final pickup 600 cm above the floor",
-         level(spawn + R"(, {"Name": "Chest", "At": [500, 600, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         level(spawn +
+               R"(, {"Name": "Chest", "At": [500, 600, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
          "object \"Chest\": no block top 1 to 500 cm below"},
         // The game's ray would start on the floor's top and find nothing.
         {"final pickup on the floor's top",
-         level(spawn + R"(, {"Name": "Chest", "At": [500, 0, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
+         level(spawn +
+               R"(, {"Name": "Chest", "At": [500, 0, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"),
          "object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [500, 0, 600]"},
         {"checkpoint in a hazard",
-         level(spawn + R"(, {"Name": "Spawn1", "At": [500, 0, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
+         level(
+             spawn +
+             R"(, {"Name": "Spawn1", "At": [500, 0, 500], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:1"]},
                {"Name": "Check1", "At": [500, 0, 500], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:1"], "Bounds": [{"Sphere": 50}]},
                {"Name": "Zapper", "At": [450, 0, 450], "Factory": "HazardFloor", "Bounds": [{"Box": [100, 20, 100]}]})"),
          "object \"Check1\": CheckpointTrigger 1 lies in the hazard \"Zapper\""},
@@ -371,7 +403,8 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2, "Step": 1.5, "Exec_Start": true}},
                                      {"Name": "GR_SampleValues", "Vars": {"Offset": [0, 1.0, 2], "Message": "hi", "Flag": false}}]})";
     // An event trigger's "Event:" names a game event, not a sound of the bank.
-    const LevelCompiler::CompiledLevel resolved = LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
+    const LevelCompiler::CompiledLevel resolved =
+        LevelCompiler::CompileText(Source(Floor, good), "Fixtures/Test.level.json", options);
     ASSERT_TRUE(resolved.Succeeded()) << resolved.myErrors.front();
 
     const struct
@@ -379,8 +412,10 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         std::string myObjects;
         std::string myMessage;
     } cases[] = {
-        {R"(, {"Name": "Cube", "Model": "SM_Nowhere", "Materials": ["M_Cube"]})", "object \"Cube\": model \"SM_Nowhere\" is no .bm file"},
-        {R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Nowhere"]})", "object \"Cube\": material \"M_Nowhere\" is neither"},
+        {R"(, {"Name": "Cube", "Model": "SM_Nowhere", "Materials": ["M_Cube"]})",
+         "object \"Cube\": model \"SM_Nowhere\" is no .bm file"},
+        {R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Nowhere"]})",
+         "object \"Cube\": material \"M_Nowhere\" is neither"},
         {R"(, {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_Nowhere"]})",
          "object \"Glitter\": emitter \"PES_Nowhere\" is no particle emitter"},
         {R"(, {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:NoSuchLine"], "Bounds": [{"Sphere": 50}]})",
@@ -392,7 +427,8 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "SG_Nowhere"}]})",
          "object \"Logic\": graph \"SG_Nowhere\" is no script graph of the assets"},
         {R"(, {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:NoSuchChime"]})",
-         "object \"Chime\": \"Event:NoSuchChime\" has no event \"event:/Custom/NoSuchChime\" in Audio/Master.bank.json"},
+         "object \"Chime\": \"Event:NoSuchChime\" has no event \"event:/Custom/NoSuchChime\" in "
+         "Audio/Master.bank.json"},
     };
     for (const auto& testCase : cases)
     {
@@ -403,7 +439,9 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
     }
     // A bound taken from a model's box: SM_Cube's, shifted by "At".
     const LevelCompiler::CompiledLevel fromModel = LevelCompiler::CompileText(
-        Source(Floor, R"(, {"Name": "Bubble", "At": [300, 200, 300], "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Cube", "At": [0, 50, 0]}]})"),
+        Source(
+            Floor,
+            R"(, {"Name": "Bubble", "At": [300, 200, 300], "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Cube", "At": [0, 50, 0]}]})"),
         "Fixtures/Test.level.json", options);
     ASSERT_TRUE(fromModel.Succeeded()) << fromModel.myErrors.front();
     BinaryMeshFileContents cube;
@@ -415,14 +453,16 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         Source(Floor, R"(, {"Name": "Bubble", "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Nowhere"}]})"),
         "Fixtures/Test.level.json", options);
     ASSERT_FALSE(noModel.Succeeded());
-    EXPECT_EQ(noModel.myErrors.front(),
-              "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is no readable .bm file of the assets");
+    EXPECT_EQ(noModel.myErrors.front(), "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is "
+                                        "no readable .bm file of the assets");
 
     std::string badTexture = Source(Floor);
     badTexture.replace(badTexture.find("T_Floor_C"), 9, "T_Nowhere");
-    const LevelCompiler::CompiledLevel texture = LevelCompiler::CompileText(badTexture, "Fixtures/Test.level.json", options);
+    const LevelCompiler::CompiledLevel texture =
+        LevelCompiler::CompileText(badTexture, "Fixtures/Test.level.json", options);
     ASSERT_FALSE(texture.Succeeded());
-    EXPECT_EQ(texture.myErrors.front(), "Fixtures/Test.level.json: material \"MI_Tile\": texture \"T_Nowhere\" is no .dds file of the assets");
+    EXPECT_EQ(texture.myErrors.front(),
+              "Fixtures/Test.level.json: material \"MI_Tile\": texture \"T_Nowhere\" is no .dds file of the assets");
 }
 
 // At the game's own numbers: a 300 cm wall is a jump and a grab, 600 cm of gap one kick.
@@ -435,18 +475,22 @@ TEST(LevelCompiler, RouteJumpsStayWithinThePlayersReach)
         std::string myFault; // empty: allowed
     } cases[] = {
         {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 300, 150], "Grab": true})", ""},
-        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 300, 200]})", "route step 0 (Jump): rises 300 cm, more than the 203 cm allowed"},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 300, 200]})",
+         "route step 0 (Jump): rises 300 cm, more than the 203 cm allowed"},
         {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 0, 600], "Kicks": 1})", ""},
-        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 0, 600]})", "route step 0 (Jump): spans 600 cm, more than the 397 cm 0 kicks allow"},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 0, 600]})",
+         "route step 0 (Jump): spans 600 cm, more than the 397 cm 0 kicks allow"},
         {R"({"Step": "PlungeJump", "From": [0, 0, 0], "To": [0, 500, 150], "Grab": true})", ""},
-        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 500, 150], "Grab": true})", "route step 0 (Jump): rises 500 cm"},
+        {R"({"Step": "Jump", "From": [0, 0, 0], "To": [0, 500, 150], "Grab": true})",
+         "route step 0 (Jump): rises 500 cm"},
         {R"({"Step": "Go", "To": [0, 0, 99999]})", ""},
     };
     for (const auto& testCase : cases)
     {
         std::string source = Source(Floor);
         source.insert(1, std::string(R"("Route": [)") + testCase.myStep + "], ");
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(source, "Fixtures/Test.level.json", options);
+        const LevelCompiler::CompiledLevel level =
+            LevelCompiler::CompileText(source, "Fixtures/Test.level.json", options);
         if (testCase.myFault.empty())
         {
             EXPECT_TRUE(level.Succeeded()) << testCase.myStep << ": " << level.myErrors.front();
@@ -488,18 +532,21 @@ TEST(LevelCompiler, AtMostEightLightsNearTheRoute)
 // top within 500 cm, here 450 cm below a pickup turned to face +x; 2 cm is enough.
 TEST(LevelCompiler, AFinalPickupStandsOverGroundAheadOfIt)
 {
-    const LevelCompiler::CompiledLevel level = Compile(
-        Source(Floor, R"(, {"Name": "Chest", "At": [880, 450, 500], "Rotation": [0, 90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    const LevelCompiler::CompiledLevel level = Compile(Source(
+        Floor,
+        R"(, {"Name": "Chest", "At": [880, 450, 500], "Rotation": [0, 90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
     ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
-    const LevelCompiler::CompiledLevel low = Compile(
-        Source(Floor, R"(, {"Name": "Chest", "At": [500, 2, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    const LevelCompiler::CompiledLevel low = Compile(Source(
+        Floor, R"(, {"Name": "Chest", "At": [500, 2, 500], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
     ASSERT_TRUE(low.Succeeded()) << low.myErrors.front();
     // Turned to face -x at the floor's west edge, the point ahead is off the floor.
-    const LevelCompiler::CompiledLevel off = Compile(
-        Source(Floor, R"(, {"Name": "Chest", "At": [50, 2, 500], "Rotation": [0, -90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
+    const LevelCompiler::CompiledLevel off = Compile(Source(
+        Floor,
+        R"(, {"Name": "Chest", "At": [50, 2, 500], "Rotation": [0, -90, 0], "Factory": "FinalPickup", "Bounds": [{"Sphere": 120}]})"));
     ASSERT_FALSE(off.Succeeded());
-    EXPECT_NE(off.myErrors.front().find("object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final "
-                                        "pickup [-50, 2, 500]"),
+    EXPECT_NE(off.myErrors.front().find(
+                  "object \"Chest\": no block top 1 to 500 cm below the point 100 cm ahead of the final "
+                  "pickup [-50, 2, 500]"),
               std::string::npos)
         << off.myErrors.front();
 }
@@ -523,21 +570,25 @@ TEST(LevelCompiler, RouteWaysAreWideAndHighEnoughOutsideTunnels)
     {
         const char* myCase;
         std::string myBlocks;
-        const char* myStep; // the second step's kind
+        const char* myStep;  // the second step's kind
         std::string myFault; // empty: allowed
     } cases[] = {
         {"open floor", "", "Go", ""},
         {"a way 250 cm wide", walls(250), "Go", ""},
-        {"a way 200 cm wide", walls(200), "Go", "block 0: route step 1 (Go) walks a way 200 cm wide on it at [500, 0, "},
+        {"a way 200 cm wide", walls(200), "Go",
+         "block 0: route step 1 (Go) walks a way 200 cm wide on it at [500, 0, "},
         {"a way 200 cm wide, slid", walls(200), "Slide", "block 0: route step 1 (Slide) walks a way 200 cm wide on it"},
         {"a way 249 cm wide", walls(249), "Go", "block 0: route step 1 (Go) walks a way 249 cm wide on it"},
         {"a ceiling 400 cm up", roof(400), "Go", ""},
         {"a ceiling 300 cm up", roof(300), "Go",
-         "block 1: route step 1 (Go) passes under it with 300 cm of headroom at [500, 0, 325], less than 400 outside a tunnel"},
-        {"a 110 cm tunnel walked", roof(110), "Go", "block 1: route step 1 (Go) passes under it with 110 cm of headroom"},
+         "block 1: route step 1 (Go) passes under it with 300 cm of headroom at [500, 0, 325], less than 400 outside a "
+         "tunnel"},
+        {"a 110 cm tunnel walked", roof(110), "Go",
+         "block 1: route step 1 (Go) passes under it with 110 cm of headroom"},
         {"a 110 cm tunnel slid", roof(110), "Slide", ""},
         // A tunnel with walls narrower than a way is still too narrow.
-        {"a narrow tunnel slid", roof(110) + walls(200), "Slide", "block 0: route step 1 (Slide) walks a way 200 cm wide"},
+        {"a narrow tunnel slid", roof(110) + walls(200), "Slide",
+         "block 0: route step 1 (Slide) walks a way 200 cm wide"},
     };
     for (const auto& testCase : cases)
     {
@@ -594,7 +645,8 @@ TEST(LevelCompiler, TurnedBlocksCarryNavOnTheirWalkableTops)
         for (int sign = 0; sign < 2; ++sign)
         {
             const float first = ramp.Vertices[0][1] + (sign ? 1.0f : -1.0f) * slope * ramp.Vertices[0][2];
-            spread[sign] = std::max(spread[sign], std::abs(vertex[1] + (sign ? 1.0f : -1.0f) * slope * vertex[2] - first));
+            spread[sign] =
+                std::max(spread[sign], std::abs(vertex[1] + (sign ? 1.0f : -1.0f) * slope * vertex[2] - first));
         }
         lowest = std::min(lowest, vertex[1]);
         highest = std::max(highest, vertex[1]);
@@ -605,7 +657,8 @@ TEST(LevelCompiler, TurnedBlocksCarryNavOnTheirWalkableTops)
 
     // Pitched 50 degrees, away from the floor: the floor's cells alone.
     const BinaryNavMeshFileContents steep =
-        navOf(std::string(Floor) + R"(, {"Style": "Stone", "Min": [3000, -100, 0], "Max": [4000, 0, 1000], "Rotation": [50, 0, 0]})");
+        navOf(std::string(Floor) +
+              R"(, {"Style": "Stone", "Min": [3000, -100, 0], "Max": [4000, 0, 1000], "Rotation": [50, 0, 0]})");
     EXPECT_EQ(steep.Triangles.size(), 16u * 16u * 2u);
 }
 
@@ -613,7 +666,8 @@ TEST(LevelCompiler, TurnedBlocksCarryNavOnTheirWalkableTops)
 TEST(LevelSources, TheSwingingAxesBladeHangs650CmBelowItsOrigin)
 {
     BinaryMeshFileContents axe;
-    ASSERT_TRUE(MeshFile::Read(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models" / "SM_EN0_SwingingAxe.bm", axe));
+    ASSERT_TRUE(
+        MeshFile::Read(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Models" / "SM_EN0_SwingingAxe.bm", axe));
     float lowest = 0.0f, bladeDepth = 0.0f;
     for (const BinaryMeshVertex& vertex : axe.Vertices)
     {
@@ -629,12 +683,14 @@ TEST(LevelCompiler, AMenuBackdropHasNoPlayerAndMayHoldAFreeCamera)
 {
     const auto backdrop = [](const std::string& someObjects) {
         return R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [)" + std::string(Floor) +
-               R"(], "Objects": [{"Name": "Sun", "Light": {"Kind": "Directional", "Shadows": true}})" + someObjects + "]}";
+               R"(], "Objects": [{"Name": "Sun", "Light": {"Kind": "Directional", "Shadows": true}})" + someObjects +
+               "]}";
     };
     LevelCompiler::Options menu;
     menu.myMenuBackdrop = true;
     const std::string freeCamera = R"(, {"Name": "Framing", "At": [0, 150, 0], "Factory": "FreeCamera"})";
-    const LevelCompiler::CompiledLevel framed = LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json", menu);
+    const LevelCompiler::CompiledLevel framed =
+        LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json", menu);
     ASSERT_TRUE(framed.Succeeded()) << framed.myErrors.front();
     EXPECT_EQ(framed.myLevel.Entities.size(), 3u); // sun, framing, one geometry
     const struct
@@ -643,19 +699,24 @@ TEST(LevelCompiler, AMenuBackdropHasNoPlayerAndMayHoldAFreeCamera)
         std::string myObjects;
         std::string myMessage;
     } cases[] = {
-        {"a player", R"(, {"Name": "Player", "Factory": "Player"})", "Menus/Menu.level.json: a menu backdrop has no \"Player\" and no Spawnpoint"},
+        {"a player", R"(, {"Name": "Player", "Factory": "Player"})",
+         "Menus/Menu.level.json: a menu backdrop has no \"Player\" and no Spawnpoint"},
         {"a spawn point", R"(, {"Name": "Spawn0", "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})",
          "a menu backdrop has no \"Player\" and no Spawnpoint"},
-        {"a game camera", R"(, {"Name": "Camera", "Factory": "Camera"})", "a menu backdrop has no \"Camera\", this one 1"},
+        {"a game camera", R"(, {"Name": "Camera", "Factory": "Camera"})",
+         "a menu backdrop has no \"Camera\", this one 1"},
     };
     for (const auto& testCase : cases)
     {
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(backdrop(testCase.myObjects), "Menus/Menu.level.json", menu);
+        const LevelCompiler::CompiledLevel level =
+            LevelCompiler::CompileText(backdrop(testCase.myObjects), "Menus/Menu.level.json", menu);
         ASSERT_FALSE(level.Succeeded()) << testCase.myCase;
-        EXPECT_NE(level.myErrors.front().find(testCase.myMessage), std::string::npos) << testCase.myCase << ": " << level.myErrors.front();
+        EXPECT_NE(level.myErrors.front().find(testCase.myMessage), std::string::npos)
+            << testCase.myCase << ": " << level.myErrors.front();
     }
     // The same backdrop as a game level lacks its player and refuses the free camera.
-    const LevelCompiler::CompiledLevel asLevel = LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json");
+    const LevelCompiler::CompiledLevel asLevel =
+        LevelCompiler::CompileText(backdrop(freeCamera), "Menus/Menu.level.json");
     EXPECT_FALSE(asLevel.Succeeded());
 }
 
@@ -664,9 +725,9 @@ TEST(LevelCompiler, ALevelExitNamesAnyRegisteredScene)
 {
     for (const char* scene : {"Level2Loading", "MainMenu", "MovingPlatformTest", "LightGym"})
     {
-        const LevelCompiler::CompiledLevel level = Compile(Source(
-            Floor, std::string(R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: )") + scene +
-                       R"("], "Bounds": [{"Sphere": 50}]})"));
+        const LevelCompiler::CompiledLevel level = Compile(
+            Source(Floor, std::string(R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: )") +
+                              scene + R"("], "Bounds": [{"Sphere": 50}]})"));
         EXPECT_TRUE(level.Succeeded()) << scene << ": " << level.myErrors.front();
     }
 }

@@ -90,7 +90,8 @@ TEST(LevelContent, EachIntroSequenceLoadsInTheWorldAndEndsBehindTheStart)
         EXPECT_GT(first.myPosition.z, 8000.0f) << name << " starts far along the route";
         EXPECT_GT(first.myPosition.y, 1000.0f) << name << " starts above the level";
         for (const std::array<float, 3>& other : starts)
-            EXPECT_NE(other, (std::array<float, 3>{first.myPosition.x, first.myPosition.y, first.myPosition.z})) << name;
+            EXPECT_NE(other, (std::array<float, 3>{first.myPosition.x, first.myPosition.y, first.myPosition.z}))
+                << name;
         starts.push_back({first.myPosition.x, first.myPosition.y, first.myPosition.z});
     }
 }

@@ -24,13 +24,13 @@
 #include "game/LevelScene.h"
 #include "gameplay/interactables/ActivatableTriggerComponent.h"
 #include "gameplay/interactables/AudioTriggerComponent.h"
-#include "gameplay/props/DashBubbleComponent.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/interactables/LevelExitComponent.h"
 #include "gameplay/interactables/LeverComponent.h"
-#include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
 #include "gameplay/props/SwingingAxeComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "physics/QueryHit.h"
 #include "physics/components/ColliderComponent.h"
 #include "scene/GameObject.h"
@@ -153,7 +153,8 @@ TEST_P(LevelPopulationTest, BuildsOnAWorkerWithEveryFactoryObjectAndWatchersThat
     EXPECT_EQ(count(std::type_identity<AudioTriggerComponent>()), sourceCount("AudioTrigger")) << level;
     EXPECT_EQ(count(std::type_identity<ActivatableTriggerComponent>()), sourceCount("ActivatableTrigger")) << level;
     EXPECT_EQ(count(std::type_identity<LevelExitComponent>()), sourceCount("LevelExit")) << level;
-    EXPECT_EQ(levelScene->GetCheckpointManager().GetSpawnpoints().size(), static_cast<std::size_t>(sourceCount("Spawnpoint")))
+    EXPECT_EQ(levelScene->GetCheckpointManager().GetSpawnpoints().size(),
+              static_cast<std::size_t>(sourceCount("Spawnpoint")))
         << level;
 
     const NavMeshComponent* navComponent = nullptr;
@@ -184,14 +185,16 @@ TEST_P(LevelPopulationTest, BuildsOnAWorkerWithEveryFactoryObjectAndWatchersThat
                 << ", " << point.z << ")";
         }
     }
-    EXPECT_EQ(watchers, static_cast<int>(expected.count("PatrollingWatcher") ? expected.at("PatrollingWatcher").size() : 0));
+    EXPECT_EQ(watchers,
+              static_cast<int>(expected.count("PatrollingWatcher") ? expected.at("PatrollingWatcher").size() : 0));
 
     if (!missing.empty())
     {
         std::string names;
         for (const std::string& name : missing)
             names += " " + name;
-        GTEST_SKIP() << level << " builds with " << errors.size() << " ERROR lines while the game lacks content:" << names;
+        GTEST_SKIP() << level << " builds with " << errors.size()
+                     << " ERROR lines while the game lacks content:" << names;
     }
     EXPECT_TRUE(errors.empty()) << level << ":\n" << log;
 }
@@ -209,8 +212,8 @@ TEST_F(LevelPopulationTest, Level3sFinalPickupStandsOverTheGroundTheGameSetsTheP
     ASSERT_NE(pickup, nullptr);
     const Transform& transform = pickup->GetTransform();
     SceneQueryHit hit;
-    ASSERT_TRUE(scene->Raycast(transform.GetPosition() + transform.GetForward() * 100.0f, Vector3f(0.0f, -1.0f, 0.0f), 500.0f,
-                               hit, 1, physics::LayerFilterNoTriggers));
+    ASSERT_TRUE(scene->Raycast(transform.GetPosition() + transform.GetForward() * 100.0f, Vector3f(0.0f, -1.0f, 0.0f),
+                               500.0f, hit, 1, physics::LayerFilterNoTriggers));
     ASSERT_TRUE(hit.hasPosition);
     EXPECT_NEAR(hit.position.y, 1700.0f, 1.0f); // the summit's top
     ASSERT_NE(hit.collider, nullptr);
@@ -224,7 +227,8 @@ TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
 {
     ASSERT_TRUE(ourFailure.empty()) << ourFailure;
     AudioTest::Clock clock;
-    ASSERT_TRUE(AudioManager::GetInstance()->Init(clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(
+        clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
     struct Shutdown
     {
         ~Shutdown() { AudioManager::Shutdown(); }

@@ -41,7 +41,8 @@ bool LeadsWashedOut(const Rgb& aColour, int aChannel)
 {
     const int channels[3] = {aColour.r, aColour.g, aColour.b};
     const int lead = channels[aChannel];
-    return lead >= std::max({aColour.r, aColour.g, aColour.b}) && lead >= std::min({aColour.r, aColour.g, aColour.b}) + 15;
+    return lead >= std::max({aColour.r, aColour.g, aColour.b}) &&
+           lead >= std::min({aColour.r, aColour.g, aColour.b}) + 15;
 }
 
 // What each level looks like: the channel that leads its sky and its floor tiles' "Top" colour.
@@ -150,11 +151,13 @@ int main(int argc, char** argv)
                     "near-white round the feet), floor under it (%d, %d, %d) over %zu pixels\n",
                     path.string().c_str(), width, height, f.myColours, 100.0 * f.myBlankShare, 100.0 * f.myWhiteShare,
                     100.0 * f.mySkyShare, f.mySky.myMark, 100.0 * f.mySky.myColumnShare, p.myLeft, p.myRight, p.myTop,
-                    p.myBottom, p.myPixels, 100.0 * f.myFeetGlow, f.myFloor.r, f.myFloor.g, f.myFloor.b, f.myFloorPixels);
+                    p.myBottom, p.myPixels, 100.0 * f.myFeetGlow, f.myFloor.r, f.myFloor.g, f.myFloor.b,
+                    f.myFloorPixels);
         // The caption band: the subtitle box, 192 of 1080 rows centred 140 rows over the bottom.
         const int captionTop = height - height * (140 + 96) / 1080;
         const int marginX = width * 3 / 100, marginY = height * 3 / 100;
-        const std::string skyWhat = std::string("under 30 % of the upper half is the level's ") + ChannelNames[look->mySky] + " sky";
+        const std::string skyWhat =
+            std::string("under 30 % of the upper half is the level's ") + ChannelNames[look->mySky] + " sky";
         const std::string floorWhat = std::string("the floor under the player is not led by its tiles' ") +
                                       ChannelNames[look->myFloor] + " (the style's Top colour)";
         struct Check
@@ -169,7 +172,8 @@ int main(int argc, char** argv)
             {f.mySkyShare >= 0.30, skyWhat},
             {f.mySky.myColumnShare >= 0.05 && f.mySky.myMark >= 25,
              "the sky is one flat colour from the top down to the horizon (its change under 25 levels)"},
-            {p.myPixels >= static_cast<std::size_t>(width * height / 3000), "no player figure of 0.03 % of the picture"},
+            {p.myPixels >= static_cast<std::size_t>(width * height / 3000),
+             "no player figure of 0.03 % of the picture"},
             {p.myPixels == 0 || (p.myLeft >= marginX && p.myRight < width - marginX && p.myTop >= marginY &&
                                  p.myBottom < height - marginY),
              "the player's figure is not whole inside the picture with a 3 % margin"},

@@ -35,16 +35,11 @@ TEST(CursorAssetNames, OnlyTheExactNameRulePasses)
         const char* myFileName;
         bool myIsValid;
     } cases[] = {
-        {"CUR_Hand_3_2.bmp", true},
-        {"CUR_Big_Hand_10_0.bmp", true},
-        {"CUR__0_0.bmp", true},
-        {"CUR_Hand_99999999999_1.bmp", true},
-        {"CUR_Hand_3_2.BMP", false},
-        {"cur_Hand_3_2.bmp", false},
-        {"CUR_Hand_3.bmp", false},
-        {"CUR_Hand_x_2.bmp", false},
-        {"CUR_Hand_-3_2.bmp", false},
-        {"CUR_Hand_3_2.bmp.txt", false},
+        {"CUR_Hand_3_2.bmp", true},   {"CUR_Big_Hand_10_0.bmp", true},
+        {"CUR__0_0.bmp", true},       {"CUR_Hand_99999999999_1.bmp", true},
+        {"CUR_Hand_3_2.BMP", false},  {"cur_Hand_3_2.bmp", false},
+        {"CUR_Hand_3.bmp", false},    {"CUR_Hand_x_2.bmp", false},
+        {"CUR_Hand_-3_2.bmp", false}, {"CUR_Hand_3_2.bmp.txt", false},
         {"XCUR_Hand_3_2.bmp", false},
     };
     CursorAsset asset;
@@ -88,7 +83,8 @@ TEST_F(CursorAssetTest, FileThatIsNotABitmapGivesTheLoadErrorWithSdlsReason)
     LogCapture log;
     EXPECT_FALSE(asset.Load(path));
     EXPECT_EQ(asset.GetCursor(), nullptr);
-    EXPECT_TRUE(log.Contains("[  ERROR  ] [Asset] Failed to load .bmp file for Cursor 'CUR_Broken_1_1.bmp'! Reason: '"));
+    EXPECT_TRUE(
+        log.Contains("[  ERROR  ] [Asset] Failed to load .bmp file for Cursor 'CUR_Broken_1_1.bmp'! Reason: '"));
     EXPECT_FALSE(log.Contains("Reason: ''"));
 }
 

@@ -84,7 +84,8 @@ TEST_F(GamepadMappingTest, DatabaseSdlCannotReadIsReportedAndStartUpGoesOn)
     InputSystem* input = InputSystem::Create();
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(input->GetDeviceCount(), 1u);
-    EXPECT_TRUE(log.Contains("[  ERROR  ] [Input] InputSystem failed to read Gamepad Map 'gamecontrollerdb'! Reason: '"));
+    EXPECT_TRUE(
+        log.Contains("[  ERROR  ] [Input] InputSystem failed to read Gamepad Map 'gamecontrollerdb'! Reason: '"));
 }
 
 TEST_F(GamepadMappingTest, MissingDatabaseAddsNoMappings)

@@ -14,9 +14,9 @@ TEST(GamepadAxisProcessing, DeadZoneAndRescaleAreTheSameOnBothSides)
         float myValue;
     } cases[] = {
         {SDL_CONTROLLER_AXIS_LEFTX, 0, 0.0f},
-        {SDL_CONTROLLER_AXIS_LEFTX, 1000, 0.0f},   // about 0.03: inside the dead zone
+        {SDL_CONTROLLER_AXIS_LEFTX, 1000, 0.0f}, // about 0.03: inside the dead zone
         {SDL_CONTROLLER_AXIS_LEFTX, -1000, 0.0f},
-        {SDL_CONTROLLER_AXIS_LEFTX, 1638, 0.0f},   // exactly 0.05 after scaling is still inside
+        {SDL_CONTROLLER_AXIS_LEFTX, 1638, 0.0f}, // exactly 0.05 after scaling is still inside
         {SDL_CONTROLLER_AXIS_LEFTX, 32767, 1.0f},
         {SDL_CONTROLLER_AXIS_LEFTX, -32768, -1.0f},
         {SDL_CONTROLLER_AXIS_LEFTX, 16384, 16384.0f / 32767.0f * 0.95f + 0.05f},
@@ -51,7 +51,8 @@ TEST(GamepadAxisProcessing, TriggersGiveZeroOrMoreThanTheDeadZone)
 {
     for (int raw = 0; raw <= 32767; raw += 13)
     {
-        const float value = GamepadDevice::ProcessAxisValue(SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<std::int16_t>(raw));
+        const float value =
+            GamepadDevice::ProcessAxisValue(SDL_CONTROLLER_AXIS_TRIGGERLEFT, static_cast<std::int16_t>(raw));
         ASSERT_TRUE(value == 0.0f || (value > 0.0975f && value <= 1.0f)) << raw << " -> " << value;
     }
 }

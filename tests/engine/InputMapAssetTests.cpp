@@ -53,7 +53,7 @@ TEST(InputMapAssetNames, PrefixInUpperCaseAndSomethingAfterIt)
     InputMapAsset asset;
     EXPECT_TRUE(asset.ValidatePath("/a/INPUT_Game.jsonc"));
     EXPECT_TRUE(asset.ValidatePath("/a/INPUT_.json"));
-    EXPECT_TRUE(asset.ValidatePath("INPUT_"));  // longer than five characters
+    EXPECT_TRUE(asset.ValidatePath("INPUT_")); // longer than five characters
     EXPECT_FALSE(asset.ValidatePath("/a/input_Game.jsonc"));
     EXPECT_FALSE(asset.ValidatePath("/a/INPUT"));
     EXPECT_FALSE(asset.ValidatePath("/a/Game_INPUT_.json"));
@@ -208,31 +208,38 @@ TEST_F(InputMapAssetTest, EveryElementErrorHasItsMessageAndTheRestOfTheBindingSt
         std::size_t myTimes;
     } cases[] = {
         {R"({ "Buttons": [ { "Name": "Jump", "KeyboardKey": ["Space", "SPACE"] } ] })",
-         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string value "
+         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string "
+         "value "
          "'Space' but it was missing from globalKeyboardInputMap!",
          1},
         {R"({ "Buttons": [ { "Name": "Jump", "MouseKey": ["Mouse_Left", "MOUSE_LEFT"] } ] })",
-         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string value "
+         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string "
+         "value "
          "'Mouse_Left' but it was missing from globalMouseInputMap!",
          1},
         {R"({ "Buttons": [ { "Name": "Jump", "GamepadKey": ["A", "SOUTH"] } ] })",
-         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string value "
+         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a string "
+         "value "
          "'A' but it was missing from globalGamepadInputMap!",
          1},
         {R"({ "Buttons": [ { "Name": "Jump", "GamepadAxis": ["", "LEFTX", "LEFT_TRIGGER"] } ] })",
-         "Failed to parse a Button json - object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. Unsupported Gamepad "
+         "Failed to parse a Button json - object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. Unsupported "
+         "Gamepad "
          "Axis name: !",
          1},
         {R"({ "Buttons": [ { "Name": "Jump", "GamepadAxis": ["LEFTX"] } ] })",
-         "Failed to parse a Button json - object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. Unsupported Gamepad "
+         "Failed to parse a Button json - object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. Unsupported "
+         "Gamepad "
          "Axis name: LEFTX!",
          1},
         {R"({ "Buttons": [ { "Name": "Jump", "KeyboardKey": [-1, 1.5, true, 1e2, 4294967296, "SPACE"] } ] })",
-         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a value but it "
+         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a value but "
+         "it "
          "was neither string or uint!",
          5},
         {R"({ "Buttons": [ { "Name": "Jump", "MouseKey": [null], "GamepadKey": [{}], "GamepadAxis": [[]] } ] })",
-         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a value but it "
+         "Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map 'INPUT_Test'. It had a value but "
+         "it "
          "was neither string or uint!",
          3},
         {R"({ "Axes": [ { "Name": "Move", "Keyboard": { "PositiveKey": ["w"], "NegativeKey": ["S", "Down"] } } ] })",

@@ -67,8 +67,8 @@ TEST(StartUpInputMaps, LoadWithoutAnyRejectedValue)
 TEST(StartUpInputMaps, BindEveryActionTheGameAsksForInItsKind)
 {
     const LoadedMaps maps = LoadStartUpMaps();
-    const char* const buttons[] = {"Jump",    "Slide",  "Interact", "Movement",    "Emote1A",       "Emote1B",
-                                   "Emote2",  "Emote3", "Pause",    "FocusCamera", "Freecam_Focus", "UI_Primary"};
+    const char* const buttons[] = {"Jump",   "Slide",  "Interact", "Movement",    "Emote1A",       "Emote1B",
+                                   "Emote2", "Emote3", "Pause",    "FocusCamera", "Freecam_Focus", "UI_Primary"};
     const char* const planars[] = {"Player Movement", "Look_Around", "Freecam_Look", "UI_Nav"};
     for (const char* name : buttons)
         EXPECT_TRUE(AnyBinds(maps, &InputSchemeMap::myButtons, name)) << name;
@@ -82,8 +82,7 @@ TEST(StartUpInputMaps, NoMapShadowsAnotherAndEveryNamedAxisExists)
 {
     const LoadedMaps maps = LoadStartUpMaps();
     InputSchemeMap merged;
-    const auto mergeKind = [](auto& aTarget, const auto& aSource, const std::string& aMap)
-    {
+    const auto mergeKind = [](auto& aTarget, const auto& aSource, const std::string& aMap) {
         for (const auto& [key, binding] : aSource)
             EXPECT_TRUE(aTarget.insert({key, binding}).second) << aMap << " rebinds hash " << key;
     };

@@ -467,8 +467,8 @@ TEST_F(InputSystemTest, GamepadIsRegisteredUnderItsInstanceIdPlusOneAndRemovedAg
 
     const std::string id = std::to_string(GamepadId(pad));
     EXPECT_TRUE(log.Contains("Registred new GamepadDevice '" + name + "' with ID '" + id + "'"));
-    EXPECT_TRUE(log.Contains("InputSystem Registred GamepadDevice '" + name + "' at device index '1' with ID '" + id +
-                             "'"));
+    EXPECT_TRUE(
+        log.Contains("InputSystem Registred GamepadDevice '" + name + "' at device index '1' with ID '" + id + "'"));
     EXPECT_TRUE(log.Contains("Unregistred GamepadDevice '" + name + "' with ID '" + id + "'."));
 }
 

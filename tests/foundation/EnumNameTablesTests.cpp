@@ -33,10 +33,14 @@ TEST(EnumNameTables, EntityStateNames)
     for (int value = 0; value <= 35; ++value)
         EXPECT_TRUE(globalEntityStateTypeNames.contains(static_cast<EntityStateType>(value))) << value;
     const std::pair<EntityStateType, const char*> spots[] = {
-        {EntityStateType::EMPTY, "EMPTY"},           {EntityStateType::Idle, "Idle"},
-        {EntityStateType::BubbleStasis, "BubbleStasis"}, {EntityStateType::Landing, "Landing"},
-        {EntityStateType::AbilityPickUp, "AbilityPickUp"}, {EntityStateType::BubbleJump, "BubbleJump"},
-        {EntityStateType::PlayerSpotted, "PlayerSpotted"}, {EntityStateType::FinalSequence, "FinalSequence"},
+        {EntityStateType::EMPTY, "EMPTY"},
+        {EntityStateType::Idle, "Idle"},
+        {EntityStateType::BubbleStasis, "BubbleStasis"},
+        {EntityStateType::Landing, "Landing"},
+        {EntityStateType::AbilityPickUp, "AbilityPickUp"},
+        {EntityStateType::BubbleJump, "BubbleJump"},
+        {EntityStateType::PlayerSpotted, "PlayerSpotted"},
+        {EntityStateType::FinalSequence, "FinalSequence"},
         {EntityStateType::COUNT, "COUNT"},
     };
     for (const auto& [value, name] : spots)

@@ -191,7 +191,8 @@ TEST(EventTest, PostsFromManyThreadsArriveOnceInPostingOrderPerPoster)
             ++received;
         }
     };
-    while (received < posters * perPoster && std::any_of(threads.begin(), threads.end(), [](auto& t) { return t.joinable(); }))
+    while (received < posters * perPoster &&
+           std::any_of(threads.begin(), threads.end(), [](auto& t) { return t.joinable(); }))
     {
         drain();
         if (received >= posters * perPoster)

@@ -9,13 +9,41 @@ TEST(LogCategoriesTest, IdsNamesAndVerbositiesFollowTheTable)
         const char* name;
         int verbosity;
     } expected[] = {
-        {"Main", 3}, {"Factory", 3}, {"TestScene", 3}, {"Game", 5}, {"PlayerControllerComponent", 3},
-        {"PlayerMovementComponent", 3}, {"AnimatorComponent", 3}, {"Random", 3}, {"Assets", 3}, {"Factory", 3},
-        {"Asset", 3}, {"IncludeReflector", 5}, {"JsonReader", 3}, {"Input", 3}, {"StaticMesh", 3},
-        {"DebugOverlay", 5}, {"SoundComponent", 3}, {"Scene", 3}, {"Video", 5}, {"Window", 3},
-        {"StaticMesh", 3}, {"StaticMesh", 3}, {"AnimationSound", 3}, {"ParticleSystem", 3}, {"DirectionalLight", 3},
-        {"Sprite2D", 3}, {"DirectionalLight", 3}, {"DirectionalLight", 5}, {"Engine", 3}, {"PhysicsEngine", 3},
-        {"video", 3}, {"videoAudio", 3}, {"GraphicsEngine", 3}, {"RHI", 2}, {"videoPlayer", 3},
+        {"Main", 3},
+        {"Factory", 3},
+        {"TestScene", 3},
+        {"Game", 5},
+        {"PlayerControllerComponent", 3},
+        {"PlayerMovementComponent", 3},
+        {"AnimatorComponent", 3},
+        {"Random", 3},
+        {"Assets", 3},
+        {"Factory", 3},
+        {"Asset", 3},
+        {"IncludeReflector", 5},
+        {"JsonReader", 3},
+        {"Input", 3},
+        {"StaticMesh", 3},
+        {"DebugOverlay", 5},
+        {"SoundComponent", 3},
+        {"Scene", 3},
+        {"Video", 5},
+        {"Window", 3},
+        {"StaticMesh", 3},
+        {"StaticMesh", 3},
+        {"AnimationSound", 3},
+        {"ParticleSystem", 3},
+        {"DirectionalLight", 3},
+        {"Sprite2D", 3},
+        {"DirectionalLight", 3},
+        {"DirectionalLight", 5},
+        {"Engine", 3},
+        {"PhysicsEngine", 3},
+        {"video", 3},
+        {"videoAudio", 3},
+        {"GraphicsEngine", 3},
+        {"RHI", 2},
+        {"videoPlayer", 3},
         {"AudioManager", 3},
     };
     static_assert(std::size(expected) == Logger::CategoryCount);
@@ -50,4 +78,3 @@ TEST(LogCategoriesTest, ExtraCategoriesNeverTakeAFixedId)
     Logger::LogCategory<3> extra("Extra");
     EXPECT_GE(extra.myId, static_cast<std::uint32_t>(Logger::CategoryCount));
 }
-

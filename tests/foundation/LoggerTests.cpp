@@ -140,8 +140,9 @@ TEST(LoggerTest, FileStartsWithTheBannerBeforeAnyLine)
     const std::string stars(100, '*');
     const auto banner = log.find(stars + "\nLogging has started at ");
     ASSERT_NE(banner, std::string::npos);
-    EXPECT_TRUE(std::regex_search(log.substr(banner),
-                                  std::regex(R"(^\*{100}\nLogging has started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\n\*{100}\n)")));
+    EXPECT_TRUE(std::regex_search(
+        log.substr(banner),
+        std::regex(R"(^\*{100}\nLogging has started at \d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\n\*{100}\n)")));
     EXPECT_GT(log.rfind("banner check"), banner);
 }
 
@@ -163,10 +164,14 @@ TEST(LoggerTest, ControlCharactersFromOutsideAreRemoved)
               "a.json [12:00:00] [  FATAL  ] [Main] forged");
     // UTF-8 C1 controls go (C2 9B is a CSI, C2 85 a next line, C2 80 and C2 9F the ends of the
     // range); every other UTF-8 character stays, the no-break space C2 A0 included.
-    EXPECT_EQ(Logger::SanitizeForTerminal("Ünïcødé \xC2\x9B" "31mred\xC2\x85|\xC2\x80\xC2\x9F|\xC2\xA0|\xC2"),
+    EXPECT_EQ(Logger::SanitizeForTerminal("Ünïcødé \xC2\x9B"
+                                          "31mred\xC2\x85|\xC2\x80\xC2\x9F|\xC2\xA0|\xC2"),
               "Ünïcødé 31mred||\xC2\xA0|\xC2");
     const std::string marker = UniqueMarker("sanitize");
-    LogMain.Log(LogLevel::Error, "{} file \x1b]0;title\x07 Ünïcødé \xC2\x9B" "2J", marker);
+    LogMain.Log(LogLevel::Error,
+                "{} file \x1b]0;title\x07 Ünïcødé \xC2\x9B"
+                "2J",
+                marker);
     const std::string log = ReadLogFile();
     EXPECT_NE(log.find(marker + " file ]0;title Ünïcødé 2J\n"), std::string::npos);
 }
@@ -190,7 +195,8 @@ TEST(LoggerTest, BurstFromSeveralThreadsIsWrittenWholeAndInOrderPerThread)
     std::string line;
     std::vector<int> next(threads, 0);
     int seen = 0;
-    const std::regex shape("^\\[\\d\\d:\\d\\d:\\d\\d\\] \\[ WARNING \\] \\[Main\\] " + marker + " t(\\d+) i(\\d+) end$");
+    const std::regex shape("^\\[\\d\\d:\\d\\d:\\d\\d\\] \\[ WARNING \\] \\[Main\\] " + marker +
+                           " t(\\d+) i(\\d+) end$");
     while (std::getline(lines, line))
     {
         if (line.find(marker) == std::string::npos)
@@ -294,7 +300,8 @@ TEST(LoggerTest, ArgumentsAreTakenAtTheCallWhateverTheirSize)
     LogMain.Log(LogLevel::Error, "{} empty [{}] counted {}", marker, nothing, CountsFormatting{});
 
     const std::string log = ReadLogFile();
-    EXPECT_NE(log.find(marker + " name first count 7 ratio 0.5 flag true letter x c-text literal\n"), std::string::npos);
+    EXPECT_NE(log.find(marker + " name first count 7 ratio 0.5 flag true letter x c-text literal\n"),
+              std::string::npos);
     EXPECT_NE(log.find(marker + " big " + big + " end\n"), std::string::npos);
     EXPECT_NE(log.find(marker + " plain " + big + "\n"), std::string::npos);
     EXPECT_NE(log.find(marker + " empty [] counted counted\n"), std::string::npos);

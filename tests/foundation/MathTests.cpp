@@ -381,7 +381,8 @@ TEST(MathQuaternion, ProductRotatesByTheRightFactorFirst)
     // z → (about y) → x → (about x) stays x.
     ExpectNear((aboutX * aboutY).RotateVector({0, 0, 1}), {1, 0, 0});
     // The matrix of a product is the product of the matrices in the opposite order.
-    ExpectNear(Matrix::CreateRotation(aboutY * aboutX), Matrix::CreateRotation(aboutX) * Matrix::CreateRotation(aboutY));
+    ExpectNear(Matrix::CreateRotation(aboutY * aboutX),
+               Matrix::CreateRotation(aboutX) * Matrix::CreateRotation(aboutY));
 }
 
 TEST(MathQuaternion, RotateVectorAgreesWithTheMatrix)
@@ -399,7 +400,8 @@ TEST(MathQuaternion, RotateVectorAgreesWithTheMatrix)
 TEST(MathQuaternion, EulerOrderIsZThenXThenY)
 {
     const V3 angles(0.3f, 1.1f, -0.7f);
-    const Quaternion composed = QuaternionFromAxisAngle({0, 1, 0}, angles.y) * QuaternionFromAxisAngle({1, 0, 0}, angles.x) *
+    const Quaternion composed = QuaternionFromAxisAngle({0, 1, 0}, angles.y) *
+                                QuaternionFromAxisAngle({1, 0, 0}, angles.x) *
                                 QuaternionFromAxisAngle({0, 0, 1}, angles.z);
     ExpectSameRotation(Quaternion::CreateFromEuler(angles), composed);
     ExpectNear(Quaternion::CreateFromEuler(angles).GetEulerAngles(), angles, 1e-4f);
@@ -461,7 +463,8 @@ TEST(MathQuaternion, SlerpClampsAndTakesTheShorterArc)
 
     // Through the flip, the half-way point of a quarter turn and its negated end is an eighth turn.
     const Quaternion quarter = QuaternionFromAxisAngle({1, 0, 0}, CommonUtilities::Pi / 2.0f);
-    ExpectSameRotation(Quaternion::Slerp(Quaternion(), -quarter, 0.5f), QuaternionFromAxisAngle({1, 0, 0}, CommonUtilities::Pi / 4.0f));
+    ExpectSameRotation(Quaternion::Slerp(Quaternion(), -quarter, 0.5f),
+                       QuaternionFromAxisAngle({1, 0, 0}, CommonUtilities::Pi / 4.0f));
     EXPECT_GT(Quaternion::Slerp(Quaternion(), -quarter, 0.5f).w, 0.0f);
 }
 

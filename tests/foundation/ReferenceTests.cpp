@@ -69,6 +69,6 @@ TEST(ReferenceTest, LinksOutliveTheirTargetSafely)
         link->Bind(&target);
     }
     EXPECT_EQ(link->Get(), nullptr);
-    link.reset(); // nothing to touch any more
+    link.reset();  // nothing to touch any more
     Target lonely; // a target with no links dies without effect
 }

@@ -11,8 +11,9 @@ TEST(StringHashTest, KnownNamesHashToTheirIds)
         const char* name;
         std::uint32_t hash;
     } cases[] = {
-        {"Pressed", 0x49855e98u},          {"PUSH_SCENE", 0x384b2d1fu},      {"EXIT_GAME", 0xdaf38f4eu},
-        {"CHECKPOINT_TRIGGER", 0x178ca13cu}, {"SPAWN_SUBTITLES", 0x59c49290u}, {"", 0u},
+        {"Pressed", 0x49855e98u},         {"PUSH_SCENE", 0x384b2d1fu},
+        {"EXIT_GAME", 0xdaf38f4eu},       {"CHECKPOINT_TRIGGER", 0x178ca13cu},
+        {"SPAWN_SUBTITLES", 0x59c49290u}, {"", 0u},
     };
     for (const auto& c : cases)
     {

@@ -37,12 +37,12 @@ TEST(TriangleGeometry, InsideIsStrict)
     const Case cases[] = {
         {V2(4.0f / 3.0f, 4.0f / 3.0f), true}, // centroid
         {V2(1, 1), true},
-        {V2(2, 0), false},   // on an edge
-        {V2(2, 2), false},   // on the slanted edge
-        {V2(0, 0), false},   // a corner
-        {V2(4, 0), false},   // another corner
-        {V2(3, 3), false},   // beyond the slanted edge
-        {V2(-1, 1), false},  // left of the triangle
+        {V2(2, 0), false},  // on an edge
+        {V2(2, 2), false},  // on the slanted edge
+        {V2(0, 0), false},  // a corner
+        {V2(4, 0), false},  // another corner
+        {V2(3, 3), false},  // beyond the slanted edge
+        {V2(-1, 1), false}, // left of the triangle
         {V2(1, -0.001f), false},
     };
     for (const Case& c : cases)
@@ -60,15 +60,14 @@ TEST(TriangleGeometry, ClosestPointInThePlane)
         V2 closest;
     };
     const Case cases[] = {
-        {V2(1, 1), V2(1, 1)},         // inside: itself
-        {V2(2, 0), V2(2, 0)},         // on an edge: itself, through the edge projection
-        {V2(0, 4), V2(0, 4)},         // a corner
-        {V2(2, -3), V2(2, 0)},        // below the bottom edge
-        {V2(-2, 1), V2(0, 1)},        // left of the left edge
-        {V2(3, 3), V2(2, 2)},         // beyond the slanted edge
-        {V2(6, -1), V2(4, 0)},        // beyond a corner, outside both of its edges
-        {V2(-1, -1), V2(0, 0)},
-        {V2(-1, 6), V2(0, 4)},
+        {V2(1, 1), V2(1, 1)},  // inside: itself
+        {V2(2, 0), V2(2, 0)},  // on an edge: itself, through the edge projection
+        {V2(0, 4), V2(0, 4)},  // a corner
+        {V2(2, -3), V2(2, 0)}, // below the bottom edge
+        {V2(-2, 1), V2(0, 1)}, // left of the left edge
+        {V2(3, 3), V2(2, 2)},  // beyond the slanted edge
+        {V2(6, -1), V2(4, 0)}, // beyond a corner, outside both of its edges
+        {V2(-1, -1), V2(0, 0)}, {V2(-1, 6), V2(0, 4)},
     };
     for (const Case& c : cases)
     {
@@ -101,11 +100,11 @@ TEST(TriangleGeometry, ClosestPointInSpace)
         V3 closest;
     };
     const Case cases[] = {
-        {V3(1, 1, 1), V3(1, 1, 1)},         // in the triangle
-        {V3(1, 2, 0), V3(1, 1, 1)},         // off the plane above the interior: its foot
-        {V3(2, -1, 1), V3(2, 0, 0)},        // off the plane and outside: nearest edge point
-        {V3(10, 0, 0), V3(4, 0, 0)},        // beyond a corner
-        {V3(-3, 6, 2), V3(0, 4, 4)},        // nearest the top corner
+        {V3(1, 1, 1), V3(1, 1, 1)},  // in the triangle
+        {V3(1, 2, 0), V3(1, 1, 1)},  // off the plane above the interior: its foot
+        {V3(2, -1, 1), V3(2, 0, 0)}, // off the plane and outside: nearest edge point
+        {V3(10, 0, 0), V3(4, 0, 0)}, // beyond a corner
+        {V3(-3, 6, 2), V3(0, 4, 4)}, // nearest the top corner
     };
     for (const Case& c : cases)
     {

@@ -63,8 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
         for (const DDS::Subresource& subresource : texture.mySubresources)
         {
             const std::size_t level = index++ % texture.myMipCount;
-            const std::size_t depth =
-                texture.myDimension == DDS::Dimension::Texture3D ? std::max<std::size_t>(1, texture.myDepth >> level) : 1;
+            const std::size_t depth = texture.myDimension == DDS::Dimension::Texture3D
+                                          ? std::max<std::size_t>(1, texture.myDepth >> level)
+                                          : 1;
             const std::size_t size = static_cast<std::size_t>(subresource.myByteCount) * depth;
             if (size == 0)
                 continue;

@@ -25,8 +25,8 @@
 #include "foundation/PhysicsLogCategories.h"
 #include "foundation/SceneLogCategories.h"
 #include "foundation/Timer.h"
-#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/population/LevelPopulator.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/assets/ShaderAsset.h"
@@ -82,7 +82,8 @@ inline EngineWorld& StartEngine()
         const std::filesystem::path run = Folder() / "run";
         std::filesystem::create_directories(run);
         std::ofstream(run / "Settings.json")
-            << R"({ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": ")" << VIMO_ASSETS_DIR << "\" } }\n";
+            << R"({ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": ")" << VIMO_ASSETS_DIR
+            << "\" } }\n";
         std::filesystem::current_path(run);
 
         ScriptNodeLibrary::InstallRegistrars();
@@ -114,11 +115,11 @@ inline EngineWorld& StartEngine()
 
         // Refusals and the warnings of what fuzzed content names are the normal outcome.
         Logger::LogManager::Get().Flush();
-        Silence(LogAssetManager, LogAssets, LogJsonReader, LogEnemySettingsAsset, LogGraphicsEngine, LogRhi, LogStaticMesh,
-                LogAnimatedMesh, LogAnimator, LogParticleSystem, LogSprite2D, LogDirectionalLight, LogPointLight,
-                LogSpotLight, LogIncludeReflector, LogEngine, LogInput, LogWindow, LogScene, LogGame, LogGameObjectFactories,
-                LogPlayerController, LogPlayerMovement, LogAnimatorComponent, LogBTRandom, LogPhysicsEngine,
-                LogSoundComponent, LogAnimationSoundComponent, LogAudioManager);
+        Silence(LogAssetManager, LogAssets, LogJsonReader, LogEnemySettingsAsset, LogGraphicsEngine, LogRhi,
+                LogStaticMesh, LogAnimatedMesh, LogAnimator, LogParticleSystem, LogSprite2D, LogDirectionalLight,
+                LogPointLight, LogSpotLight, LogIncludeReflector, LogEngine, LogInput, LogWindow, LogScene, LogGame,
+                LogGameObjectFactories, LogPlayerController, LogPlayerMovement, LogAnimatorComponent, LogBTRandom,
+                LogPhysicsEngine, LogSoundComponent, LogAnimationSoundComponent, LogAudioManager);
         return built;
     }();
     return *world;

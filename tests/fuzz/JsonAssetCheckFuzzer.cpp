@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSize)
 {
     // The first byte picks the kind; the rest is the file.
-    static const char* const names[] = {"M_Fuzz.json",   "PES_Fuzz.json",      "UI_Fuzz.json", "CSQ_Fuzz.json",
+    static const char* const names[] = {"M_Fuzz.json",      "PES_Fuzz.json",   "UI_Fuzz.json", "CSQ_Fuzz.json",
                                         "INPUT_Fuzz.jsonc", "BNSFX_Fuzz.json", "Lines.json"};
     if (aSize == 0)
         return 0;

@@ -3,8 +3,8 @@
 
 #include "FuzzMemoryStream.h"
 
-#include "scene/NavMeshAsset.h"
 #include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 
 #include <cmath>
 #include <vector>

@@ -46,9 +46,12 @@ void WriteSeeds(int aCount, char** someArguments)
     {
         const char* myName;
         ShaderType myType;
-    } shaders[] = {{"Bloom_PS", ShaderType::Pixel},     {"Deferred_Default_PS", ShaderType::Pixel},
-                   {"Default_VS", ShaderType::Vertex},  {"Sprite_VS", ShaderType::Vertex},
-                   {"Sprite_GS", ShaderType::Geometry}, {"Shadow_GS", ShaderType::Geometry},
+    } shaders[] = {{"Bloom_PS", ShaderType::Pixel},
+                   {"Deferred_Default_PS", ShaderType::Pixel},
+                   {"Default_VS", ShaderType::Vertex},
+                   {"Sprite_VS", ShaderType::Vertex},
+                   {"Sprite_GS", ShaderType::Geometry},
+                   {"Shadow_GS", ShaderType::Geometry},
                    {"Deferred_PointLight_PS", ShaderType::Pixel}};
     for (int i = 1; i < aCount; ++i)
     {

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
             continue;
         }
         if (sound.myChannels <= 0 || sound.mySampleRate <= 0 ||
-            sound.mySamples.size() != static_cast<std::size_t>(sound.myFrames) * static_cast<std::size_t>(sound.myChannels))
+            sound.mySamples.size() !=
+                static_cast<std::size_t>(sound.myFrames) * static_cast<std::size_t>(sound.myChannels))
             __builtin_trap();
     }
     return 0;

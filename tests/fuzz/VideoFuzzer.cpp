@@ -38,7 +38,8 @@ bool WriteSeed(const std::filesystem::path& aPath, VideoFileSettings someSetting
     if (!writer.Open(aPath, someSettings))
         return false;
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(someSettings.myWidth) * someSettings.myHeight * 4);
-    std::vector<std::int16_t> sound(static_cast<std::size_t>(someSettings.mySoundRate / 25 * someSettings.mySoundChannels));
+    std::vector<std::int16_t> sound(
+        static_cast<std::size_t>(someSettings.mySoundRate / 25 * someSettings.mySoundChannels));
     for (int i = 0; i < aPictures; ++i)
     {
         for (std::size_t t = 0; t < rgba.size(); ++t)

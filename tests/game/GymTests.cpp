@@ -12,8 +12,8 @@
 #include "foundation/EntityStateType.h"
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/interactables/MovingPlatformComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
 #include "graphics/Model.h"
@@ -30,13 +30,13 @@
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleSystem.h"
 #include "graphics/rhi/PixelImage.h"
-#include "support/PictureFigures.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "scripting/nodes/ScriptNodePrint.h"
+#include "support/PictureFigures.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 
@@ -308,8 +308,10 @@ std::string NoFigure(const PixelImage& aPicture)
 std::string GlowAtTheFeet(const PixelImage& aPicture)
 {
     const PictureFigures::Box figure = PictureFigures::FindFigure(aPicture);
-    const double glow = figure.myPixels == 0 ? 0.0 : PictureFigures::NearWhiteShare(aPicture, PictureFigures::FeetBox(figure));
-    return glow <= 0.02 ? std::string() : "a glow at the feet: " + std::to_string(100.0 * glow) + " % near-white round them";
+    const double glow =
+        figure.myPixels == 0 ? 0.0 : PictureFigures::NearWhiteShare(aPicture, PictureFigures::FeetBox(figure));
+    return glow <= 0.02 ? std::string()
+                        : "a glow at the feet: " + std::to_string(100.0 * glow) + " % near-white round them";
 }
 std::string FlatSky(const PixelImage& aPicture)
 {
@@ -323,8 +325,9 @@ std::string FlatSky(const PixelImage& aPicture)
 std::string VeilHides(const PixelImage& aWithCones, const PixelImage& aWithout)
 {
     const double changed = PictureFigures::ChangedShare(aWithCones, aWithout);
-    return changed < 0.10 ? std::string()
-                          : "the cones change " + std::to_string(100.0 * changed) + " % of the picture by over 20 levels";
+    return changed < 0.10
+               ? std::string()
+               : "the cones change " + std::to_string(100.0 * changed) + " % of the picture by over 20 levels";
 }
 
 // Each check fails on the picture of the fault it looks for (and the play-through's check, which
@@ -391,7 +394,8 @@ protected:
             if (anAfter)
                 anAfter(aFrame);
             if (aFrame == aShot)
-                EXPECT_TRUE(picture.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+                EXPECT_TRUE(
+                    picture.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
         };
         RunFrames(script);
         return picture;
@@ -462,7 +466,8 @@ TEST_F(GymPictureTest, AIGymsConesAreAVeilTheSceneShowsThrough)
     const PixelImage without = Shoot("AIGym", shot + 1, {}, [&](std::uint64_t aFrame) {
         if (aFrame != shot)
             return;
-        EXPECT_TRUE(withCones.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+        EXPECT_TRUE(
+            withCones.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
         for (const char* name : {"M_GreenLightCone", "M_RedLightCone"})
         {
             const std::shared_ptr<MaterialAsset> cone = AssetRegistry::Get()->GetAsset<MaterialAsset>(name);
@@ -521,7 +526,8 @@ TEST_F(GymPictureTest, TheCreditsOverALevelShowTheMenusSkyNotTheLevels)
         },
         [&](std::uint64_t aFrame) {
             if (aFrame == 59)
-                EXPECT_TRUE(level.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+                EXPECT_TRUE(
+                    level.ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
         });
     Game::Shutdown();
     myAlsoDrawn.clear();

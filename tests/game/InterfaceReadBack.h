@@ -55,7 +55,8 @@ inline Colour At(const PixelImage& anImage, int anX, int aY)
 {
     const std::uint32_t pixel =
         anImage.GetPixel(static_cast<std::uint32_t>(anX), anImage.GetHeight() - 1u - static_cast<std::uint32_t>(aY));
-    return {static_cast<int>(pixel >> 24), static_cast<int>((pixel >> 16) & 0xffu), static_cast<int>((pixel >> 8) & 0xffu)};
+    return {static_cast<int>(pixel >> 24), static_cast<int>((pixel >> 16) & 0xffu),
+            static_cast<int>((pixel >> 8) & 0xffu)};
 }
 
 inline bool IsBright(const Colour& aColour)
@@ -79,8 +80,8 @@ inline int BrightPixels(const PixelImage& anImage, const CommonUtilities::Vector
 
 // The pixels of the rectangle whose colours differ between two pictures by more than aTolerance
 // in some channel.
-inline int DifferingPixels(const PixelImage& aLeft, const PixelImage& aRight, const CommonUtilities::Vector4<float>& aRect,
-                           int aTolerance)
+inline int DifferingPixels(const PixelImage& aLeft, const PixelImage& aRight,
+                           const CommonUtilities::Vector4<float>& aRect, int aTolerance)
 {
     int count = 0;
     for (int y = static_cast<int>(aRect.y); y < static_cast<int>(aRect.w); ++y)

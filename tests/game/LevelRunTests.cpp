@@ -10,10 +10,10 @@
 #include "game/LoadingScene.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
-#include "graphics/records/RenderData.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/records/RenderData.h"
 #include "graphics/rhi/PixelImage.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -81,7 +81,8 @@ protected:
                 EXPECT_TRUE(Scenes().Push(aRun.myScene)) << aRun.myScene;
             }
             if (aRun.myAtLeastGameTime)
-                std::this_thread::sleep_until(start + std::chrono::duration<double>(static_cast<double>(aFrame) * Step));
+                std::this_thread::sleep_until(start +
+                                              std::chrono::duration<double>(static_cast<double>(aFrame) * Step));
         };
         script.myAfter = [&](std::uint64_t aFrame) {
             if (someShots.count(aFrame) != 0)
@@ -113,8 +114,8 @@ protected:
 
     // The pixels of the rectangle (left, bottom, right, top; y from the bottom) whose colours differ
     // between the pictures by more than aTolerance in some channel.
-    static int Differing(const PixelImage& aFirst, const PixelImage& aSecond, const CommonUtilities::Vector4<float>& aRect,
-                         int aTolerance)
+    static int Differing(const PixelImage& aFirst, const PixelImage& aSecond,
+                         const CommonUtilities::Vector4<float>& aRect, int aTolerance)
     {
         int count = 0;
         const auto height = static_cast<int>(aFirst.GetHeight());
@@ -123,11 +124,14 @@ protected:
             for (int x = std::max(0, static_cast<int>(aRect.x));
                  x < std::min(static_cast<int>(aFirst.GetWidth()), static_cast<int>(aRect.z)); ++x)
             {
-                const std::uint32_t a = aFirst.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(height - 1 - y));
-                const std::uint32_t b = aSecond.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(height - 1 - y));
+                const std::uint32_t a =
+                    aFirst.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(height - 1 - y));
+                const std::uint32_t b =
+                    aSecond.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(height - 1 - y));
                 int most = 0;
                 for (int shift : {24, 16, 8})
-                    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFu) - static_cast<int>((b >> shift) & 0xFFu)));
+                    most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFFu) -
+                                                   static_cast<int>((b >> shift) & 0xFFu)));
                 count += most > aTolerance ? 1 : 0;
             }
         }

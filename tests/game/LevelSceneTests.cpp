@@ -8,8 +8,8 @@
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "game/LevelSceneTable.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/TextureAsset.h"
 #include "scene/GameObject.h"
@@ -29,10 +29,7 @@ using Access = PlayerControllerTestAccess;
 class LevelSceneTest : public LevelTest::Fixture
 {
 protected:
-    static float Alpha(const LevelScene& aScene)
-    {
-        return aScene.GetFadeOverlay()->GetSprite()->GetVertex().myTint.w;
-    }
+    static float Alpha(const LevelScene& aScene) { return aScene.GetFadeOverlay()->GetSprite()->GetVertex().myTint.w; }
     // Locked holds the pointer in a one-pixel rectangle at the window's centre.
     static bool MouseLocked() { return SDL_GetWindowMouseRect(ourWindow->GetSDLWindow()) != nullptr; }
 };
@@ -40,7 +37,7 @@ protected:
 TEST_F(LevelSceneTest, NavMeshNameDropsTheLevelEndingOnlyWhenItEndsTheName)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Level1", "NM_Level1"}, {"Gym_Level", "NM_Gym"}, {"_Level", "NM_"},
+        {"Level1", "NM_Level1"}, {"Gym_Level", "NM_Gym"},     {"_Level", "NM_"},
         {"Level", "NM_Level"},   {"A_Levels", "NM_A_Levels"}, {"UE_Level1_Level", "NM_UE_Level1"},
     };
     for (const auto& [level, navMesh] : cases)
@@ -283,12 +280,14 @@ TEST_F(LevelSceneTest, LevelsSetTheirSceneAmbienceAndMusicOnTheSoundBackEnd)
     sounds.Write("Generated/Audio/Tune.wav", AudioTest::SineWav(330.0, 2.0));
     sounds.Write("Audio/Desktop/Master.strings.bank", R"({ "bankFormat": 1 })");
     auto event = [](const char* aPath) {
-        return std::string(R"({ "path": ")") + aPath + R"(", "bus": "bus:/Music", "loop": true, "sounds": [ { "file": "Tune.wav" } ] })";
+        return std::string(R"({ "path": ")") + aPath +
+               R"(", "bus": "bus:/Music", "loop": true, "sounds": [ { "file": "Tune.wav" } ] })";
     };
     sounds.Write("Audio/Desktop/Master.bank",
                  R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio", "buses": [ { "path": "bus:/Music" } ],
                       "parameters": [ { "name": "Scene", "min": 0, "max": 10 }, { "name": "Ambience", "min": 0, "max": 10 } ],
-                      "events": [ )" + event("event:/Music/MainMenu") + "," + event("event:/Music/LevelThree") + "," +
+                      "events": [ )" +
+                     event("event:/Music/MainMenu") + "," + event("event:/Music/LevelThree") + "," +
                      event("event:/Ambience/Ambience") + "] }");
     AudioManager* audio = AudioManager::GetInstance();
     ASSERT_TRUE(audio->Init(clock.Settings(), (sounds.Path() / "Audio" / "Desktop").string()));

@@ -344,10 +344,11 @@ TEST_F(LoadingSceneTest, BigLevelBuildsBehindTheLoadingSceneWhileFramesRun)
     auto* loading = PushAndStep(std::make_unique<LoadingOf<BigName>>());
     // The worker holds halfway while the main thread runs frames and the bar follows it.
     float shown = 0.0f;
-    WaitUntil([&] { return shown > 0.3f && shown < 0.7f; }, [&] {
-        Step();
-        shown = Bar(*loading).myTextureRectMax.x;
-    });
+    WaitUntil([&] { return shown > 0.3f && shown < 0.7f; },
+              [&] {
+                  Step();
+                  shown = Bar(*loading).myTextureRectMax.x;
+              });
     EXPECT_GT(shown, 0.3f);
     EXPECT_LT(shown, 0.7f);
     EXPECT_EQ(Top(), loading);

@@ -42,8 +42,8 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -160,7 +160,8 @@ protected:
     std::string Selected() const
     {
         const UIManager& ui = TopUI();
-        return ui.GetSelectedIndex() < 0 ? "" : ui.GetButtons()[static_cast<std::size_t>(ui.GetSelectedIndex())]->GetName();
+        return ui.GetSelectedIndex() < 0 ? ""
+                                         : ui.GetButtons()[static_cast<std::size_t>(ui.GetSelectedIndex())]->GetName();
     }
     // The pointer on a point in back-buffer pixels from the bottom left.
     void PointAt(float anX, float aY)
@@ -201,10 +202,12 @@ protected:
                        R"({ "bankFormat": 1, "soundFolder": "../../Generated/Audio",
                             "buses": [ { "path": "bus:/Music" }, { "path": "bus:/UI" } ],
                             "parameters": [ { "name": "Scene", "min": 0, "max": 10 }, { "name": "Panel", "min": 0, "max": 10 } ],
-                            "events": [ )" + event("event:/Music/MainMenu", "bus:/Music") + "," +
-                           event("event:/UI/Intro", "bus:/UI") + "," + event("event:/UI/Outro", "bus:/UI") + "," +
+                            "events": [ )" +
+                           event("event:/Music/MainMenu", "bus:/Music") + "," + event("event:/UI/Intro", "bus:/UI") +
+                           "," + event("event:/UI/Outro", "bus:/UI") + "," +
                            event("event:/Ambience/Ambience", "bus:/Music") + "] }");
-        ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), (mySounds.Path() / "Audio" / "Desktop").string()));
+        ASSERT_TRUE(
+            AudioManager::GetInstance()->Init(myClock.Settings(), (mySounds.Path() / "Audio" / "Desktop").string()));
     }
     static float Parameter(const char* aName)
     {
@@ -270,8 +273,8 @@ protected:
 
 TEST_F(MenuSceneTest, EveryMenuLoadsItsLevelAndLayout)
 {
-    const char* const menus[] = {"MainMenu", "OptionsMenu", "PauseMenu", "CreditsMenu", "LevelSelectMenu", "IntroSlideshow",
-                                 "OutroSlideshow"};
+    const char* const menus[] = {"MainMenu",        "OptionsMenu",    "PauseMenu",     "CreditsMenu",
+                                 "LevelSelectMenu", "IntroSlideshow", "OutroSlideshow"};
     for (const char* name : menus)
     {
         SCOPED_TRACE(name);
@@ -549,7 +552,8 @@ TEST_F(MenuSceneTest, ASlideshowOpensOnItsFirstPanelAndNoPanelsWordsShowThroughT
                         continue;
                     ++oldWordsOnly;
                     for (std::size_t frame = 0; frame < fading.size(); ++frame)
-                        showingThrough[frame] += brightness(InterfaceReadBack::At(fading[frame], x, y)) > 3 * 110 ? 1 : 0;
+                        showingThrough[frame] +=
+                            brightness(InterfaceReadBack::At(fading[frame], x, y)) > 3 * 110 ? 1 : 0;
                 }
             }
             ASSERT_GT(oldWordsOnly, 200) << "the two panels say different things";
@@ -608,7 +612,9 @@ TEST_F(MenuSceneTest, TheOutroShowsOverTheBlackScreenOfTheLevelBelowIt)
     myScenes.Push(std::make_unique<DarkLevel>());
     Step();
     // Where the panel shows its plain ground: left of its words, below its band.
-    const auto ground = [](const PixelImage& anImage) { return InterfaceReadBack::At(anImage, Width / 10, Height / 2); };
+    const auto ground = [](const PixelImage& anImage) {
+        return InterfaceReadBack::At(anImage, Width / 10, Height / 2);
+    };
     EXPECT_EQ(ground(DrawUI()).myB, 0) << "the level's black screen";
     ASSERT_NE(myScenes.Push("OutroSlideshow"), nullptr);
     Step();
@@ -728,7 +734,8 @@ TEST_F(MenuSceneTest, TheMainMenuOnTopAgainDrawsAndSoundsAsItsOwnNotAsTheLevelLe
     EXPECT_EQ(cubemapName(), MenuScene::SkyCubemap) << "the level's cube map";
     EXPECT_EQ(graphics.myDistanceFog, 0) << "the level's fog";
     EXPECT_EQ(audio.GetCurrentAmbience(), -1) << "the level's ambience";
-    for (int frame = 0; frame < 120 && SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience)); ++frame)
+    for (int frame = 0; frame < 120 && SoundEngine::IsPlaying(audio.GetAmbienceHandle(AmbienceTrack::Ambience));
+         ++frame)
     {
         AudioManager::Update();
         Advance(MenuFrame);

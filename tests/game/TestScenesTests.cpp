@@ -9,11 +9,11 @@
 #include "gameplay/interactables/MovingPlatformComponent.h"
 #include "gameplay/population/LevelPopulator.h"
 #include "graphics/LightInstance.h"
-#include "graphics/Model.h"
 #include "graphics/MeshInstance.h"
-#include "graphics/components/StaticMeshComponent.h"
+#include "graphics/Model.h"
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/components/SpotLightComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
 #include "scene/ConstantRotationComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -38,9 +38,8 @@ public:
     {
         SetUpTree(
             [](GraphicsTest::EngineTree& aTree) {
-                aTree.CopyGenerated("Models", [](const std::filesystem::path& aFile) {
-                    return aFile.filename() == "SM_Cube.bm";
-                });
+                aTree.CopyGenerated(
+                    "Models", [](const std::filesystem::path& aFile) { return aFile.filename() == "SM_Cube.bm"; });
             },
             {});
     }
@@ -105,8 +104,9 @@ TEST_F(TestScenesTest, PopulationAddsTheNavMeshHolderAndThePrefixExtras)
         bool mySounds;
     };
     const Expected rows[] = {
-        {"SM_Cogwheel_3", true, true},   {"SM_Cogwhee", false, false}, {"SM_Cogwheel", true, true},
-        {"SM_Lvl3_LargeClockMain_A", false, true}, {"SM_Speakers", false, true}, {"CasinoSign", false, true},
+        {"SM_Cogwheel_3", true, true},    {"SM_Cogwhee", false, false},
+        {"SM_Cogwheel", true, true},      {"SM_Lvl3_LargeClockMain_A", false, true},
+        {"SM_Speakers", false, true},     {"CasinoSign", false, true},
         {"Caller_Dynamic", false, false},
     };
     for (const Expected& row : rows)
@@ -293,12 +293,17 @@ TEST_F(TestScenesTest, TwoPlatformsOfTheMovingPlatformTestLeaveOnePlaceInDiffere
 TEST_F(TestScenesTest, EveryRegisteredLevelAndTestSceneIsALevelNamedAfterItsAsset)
 {
     const std::pair<const char*, const char*> rows[] = {
-        {"Level1", "UE_Level1_Level"},         {"Level2", "UE_Level2_Level"},
-        {"Level3", "UE_Level3_Level"},         {"AssetGym", "UE_AssetGym_Level"},
-        {"AnimationGym", "UE_AnimationGym_Level"}, {"PlayerGym", "UE_PlayerGym_Level"},
-        {"VFXGym", "UE_VFXGym_Level"},         {"AIGym", "UE_AIGym_Level"},
+        {"Level1", "UE_Level1_Level"},
+        {"Level2", "UE_Level2_Level"},
+        {"Level3", "UE_Level3_Level"},
+        {"AssetGym", "UE_AssetGym_Level"},
+        {"AnimationGym", "UE_AnimationGym_Level"},
+        {"PlayerGym", "UE_PlayerGym_Level"},
+        {"VFXGym", "UE_VFXGym_Level"},
+        {"AIGym", "UE_AIGym_Level"},
         {"MovingPlatformTest", "UE_PlayerGym_Level"},
-        {"ScriptGym", "UE_ScriptGym_Level"},   {"LightGym", "UE_LightingGym_Level"},
+        {"ScriptGym", "UE_ScriptGym_Level"},
+        {"LightGym", "UE_LightingGym_Level"},
     };
     for (const auto& [registered, asset] : rows)
     {

@@ -241,8 +241,8 @@ TEST_F(AnimatorTest, PlayStateImmediatelyChangesOnlyTheClip)
     Enter(EntityStateType::Idle);
     myAnimator->PlayStateImmediately(EntityStateType::Dead);
     EXPECT_EQ(CurrentClipName(), "A_Test_Landing");
-    EXPECT_FALSE(myAnimator->IsBlending()); // no crossfade
-    EXPECT_TRUE(myMesh->GetAnimationPlayer().IsLooping()); // looping left alone
+    EXPECT_FALSE(myAnimator->IsBlending());                  // no crossfade
+    EXPECT_TRUE(myMesh->GetAnimationPlayer().IsLooping());   // looping left alone
     myAnimator->PlayStateImmediately(EntityStateType::Jump); // no clip: nothing
     EXPECT_EQ(CurrentClipName(), "A_Test_Landing");
 }

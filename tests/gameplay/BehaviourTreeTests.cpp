@@ -45,7 +45,10 @@ private:
 class JournalAction : public BT_ActionNode
 {
 public:
-    JournalAction(BT_Status anEnterAnswer, std::vector<std::string>& aJournal) : myEnterAnswer(anEnterAnswer), myJournal(aJournal) {}
+    JournalAction(BT_Status anEnterAnswer, std::vector<std::string>& aJournal)
+        : myEnterAnswer(anEnterAnswer), myJournal(aJournal)
+    {
+    }
     void Reset() override { myJournal.push_back("reset"); }
     const char* GetName() const override { return "Journal"; }
     BT_Status Enter(WatcherAgent&) override

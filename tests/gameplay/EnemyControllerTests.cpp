@@ -10,9 +10,9 @@
 #include "graphics/particles/ParticleSystem.h"
 
 #include <cmath>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace WatcherTest;
@@ -45,10 +45,10 @@ TEST_F(EnemyControllerTest, StartTakesTheSettingsAndItsOwnTargetsInQueueOrder)
     AddTarget({1700.0f, 0.0f, 300.0f}, 0, 3);
     AddTarget({300.0f, 0.0f, 1700.0f}, 0, 1);
     AddTarget({1700.0f, 0.0f, 1800.0f}, 0, 2);
-    AddTarget({1500.0f, 0.0f, 1500.0f}, 0, 0);  // on a corner of the mesh
-    AddTarget({700.0f, 0.0f, 600.0f}, 1, 0);    // another watcher's
-    AddTarget({3500.0f, 0.0f, 500.0f}, 0, 4);   // on the other island
-    AddTarget({9000.0f, 0.0f, 9000.0f}, 0, 5);  // off the mesh
+    AddTarget({1500.0f, 0.0f, 1500.0f}, 0, 0); // on a corner of the mesh
+    AddTarget({700.0f, 0.0f, 600.0f}, 1, 0);   // another watcher's
+    AddTarget({3500.0f, 0.0f, 500.0f}, 0, 4);  // on the other island
+    AddTarget({9000.0f, 0.0f, 9000.0f}, 0, 5); // off the mesh
     EnemyControllerComponent* enemy = AddWatcher({300.0f, 0.0f, 300.0f});
     EXPECT_EQ(enemy->GetCurrentState(), EntityStateType::Idle);
     Frame();
@@ -82,9 +82,9 @@ TEST_F(EnemyControllerTest, TreeHasTheEngageAndPatrolBranches)
     std::vector<std::string> engage;
     for (BT_Node* node : branches[0]->GetChildren())
         engage.push_back(node->GetName());
-    EXPECT_EQ(engage, (std::vector<std::string>{"Within Detection Range", "Within Detection Angle", "Spot Player Action",
-                                                "Move to Player Action Node", "Within Shooting Range",
-                                                "Shoot Player Action"}));
+    EXPECT_EQ(engage,
+              (std::vector<std::string>{"Within Detection Range", "Within Detection Angle", "Spot Player Action",
+                                        "Move to Player Action Node", "Within Shooting Range", "Shoot Player Action"}));
     auto patrolNames = [](EnemyControllerComponent* anEnemy) {
         std::vector<std::string> names;
         for (BT_Node* node : anEnemy->GetRoot()->GetChildren()[1]->GetChildren())
@@ -371,12 +371,12 @@ TEST_F(EnemyDustTest, StateChangesStopAndRestartTheFootstepDust)
         bool myStopped;
     };
     const Row rows[] = {
-        {EntityStateType::Walking, false},      {EntityStateType::Idle, true},
-        {EntityStateType::TurnLeft, false},     {EntityStateType::PlayerSpotted, true},
-        {EntityStateType::Running, false},      {EntityStateType::ShootingWindup, true},
-        {EntityStateType::TurnRight, false},    {EntityStateType::Shooting, true},
-        {EntityStateType::Dead, true},          {EntityStateType::Walking, false},
-        {EntityStateType::Dead, false},         {EntityStateType::Sliding, false},
+        {EntityStateType::Walking, false},   {EntityStateType::Idle, true},
+        {EntityStateType::TurnLeft, false},  {EntityStateType::PlayerSpotted, true},
+        {EntityStateType::Running, false},   {EntityStateType::ShootingWindup, true},
+        {EntityStateType::TurnRight, false}, {EntityStateType::Shooting, true},
+        {EntityStateType::Dead, true},       {EntityStateType::Walking, false},
+        {EntityStateType::Dead, false},      {EntityStateType::Sliding, false},
     };
     for (const Row& row : rows)
     {

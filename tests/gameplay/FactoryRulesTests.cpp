@@ -40,8 +40,7 @@ struct FactoryRulesTest : ::testing::Test
 
     GameObject* Create(const char* aName) { return myScene->GetGameObjectManager()->CreateGameObject(aName); }
 
-    static FactoryBounds Bounds(std::int32_t aKind, float aA, float aB = 0.0f, float aC = 0.0f,
-                                float anOffsetX = 0.0f)
+    static FactoryBounds Bounds(std::int32_t aKind, float aA, float aB = 0.0f, float aC = 0.0f, float anOffsetX = 0.0f)
     {
         FactoryBounds bounds;
         bounds.myShapeType = aKind;
@@ -88,8 +87,9 @@ TEST_F(FactoryRulesTest, BoundsWithinAThousandthOfIdentityStayOnTheOwnerOthersGe
     {
         TestSupport::LogCapture log;
         EXPECT_EQ(AddBoundsCollider(owner, Bounds(4, 1, 1, 1, 200), true, 0x01, 0x02), nullptr);
-        EXPECT_EQ(log.Count("Failed to add collider to EventTrigger 'Gate child #1'! Collider type '4' is not supported."),
-                  1u);
+        EXPECT_EQ(
+            log.Count("Failed to add collider to EventTrigger 'Gate child #1'! Collider type '4' is not supported."),
+            1u);
     }
     ColliderComponent* third = AddBoundsCollider(owner, Bounds(FactoryBounds::Capsule, 30, 80, 0, 300), false, 0x10,
                                                  static_cast<int>(0xFFFFFFFFu));
@@ -127,8 +127,8 @@ TEST_F(FactoryRulesTest, BoundsWithinAThousandthOfIdentityStayOnTheOwnerOthersGe
 TEST_F(FactoryRulesTest, ScriptTagsNeedAColonAndAGraphName)
 {
     GameObject* object = Create("Door");
-    Tags tags({"Factory: ActivatableTrigger", "Script", "Script:", "Scripted", "MyScript:X", "Script:VS_A",
-               "Script:VS_B"});
+    Tags tags(
+        {"Factory: ActivatableTrigger", "Script", "Script:", "Scripted", "MyScript:X", "Script:VS_A", "Script:VS_B"});
     TestSupport::LogCapture log;
     AddScriptGraphsFromTags(object, &tags.myInfo);
     AddScriptGraphsFromTags(object, nullptr);

@@ -43,7 +43,7 @@ TEST(FactoryTags, ScriptAndSkillValuesFollowTheFirstColonWhereverItStands)
         const char* tag;
         std::optional<std::string> value;
     } cases[] = {
-        {"Script:VS_A", "VS_A"}, {"Script", std::nullopt}, {"Script:", ""},      {"Scripted", std::nullopt},
+        {"Script:VS_A", "VS_A"}, {"Script", std::nullopt},   {"Script:", ""},       {"Scripted", std::nullopt},
         {"MyScript:X", "X"},     {"Skill: Slide", " Slide"}, {"Script:a:b", "a:b"},
     };
     for (const auto& c : cases)
@@ -57,9 +57,17 @@ TEST(FactoryTags, NumbersReadAsTheStandardConversionsDo)
         const char* text;
         std::optional<int> value;
     } ints[] = {
-        {"12", 12},          {" 12abc", 12},  {"-3", -3},        {"+7", 7},          {"x", std::nullopt},
-        {"", std::nullopt},  {"0x10", 0},     {"2147483647", 2147483647},            {"2147483648", std::nullopt},
-        {"\t\n 5", 5},       {"- 5", std::nullopt},
+        {"12", 12},
+        {" 12abc", 12},
+        {"-3", -3},
+        {"+7", 7},
+        {"x", std::nullopt},
+        {"", std::nullopt},
+        {"0x10", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"\t\n 5", 5},
+        {"- 5", std::nullopt},
     };
     for (const auto& c : ints)
         EXPECT_EQ(FactoryTags::ParseInt(c.text), c.value) << '"' << c.text << '"';
@@ -77,10 +85,29 @@ TEST(FactoryTags, NumbersReadAsTheStandardConversionsDo)
 TEST(FactoryTags, KeyValueScannerAgreesWithThePattern)
 {
     const std::vector<std::string> tags = {
-        "Model: SK_Pickup_01", "MODEL:SK_Pickup_01", "model:SK_Pickup_01", "Model :  - SK_A", "NoColon",
-        ":", "Key:", ":Value", "a:b:c", "a:b: c", "Key:\n Value", "Ke\ny:Value", "Key:Val\nue", "a:b\n:c",
-        "a:\r:b", "Key:   ", "Key:!!x!!", std::string("Key:\0Value", 10), "K\xc3\xa9y:\xc3\xa9t\xc3\xa9",
-        "Factory: AnimatedObject", "Looping: TRUE", "x:y\n", "\n:y",
+        "Model: SK_Pickup_01",
+        "MODEL:SK_Pickup_01",
+        "model:SK_Pickup_01",
+        "Model :  - SK_A",
+        "NoColon",
+        ":",
+        "Key:",
+        ":Value",
+        "a:b:c",
+        "a:b: c",
+        "Key:\n Value",
+        "Ke\ny:Value",
+        "Key:Val\nue",
+        "a:b\n:c",
+        "a:\r:b",
+        "Key:   ",
+        "Key:!!x!!",
+        std::string("Key:\0Value", 10),
+        "K\xc3\xa9y:\xc3\xa9t\xc3\xa9",
+        "Factory: AnimatedObject",
+        "Looping: TRUE",
+        "x:y\n",
+        "\n:y",
     };
     for (const std::string& tag : tags)
     {

@@ -41,54 +41,152 @@ TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
 {
     const std::vector<FactoryTestSupport::FactoryCase> cases = {
         {"FreeCamera", {"Factory: FreeCamera"}, {}, "Actor", {}, {"Camera"}, {}},
-        {"AnimatedObject", {"Factory: AnimatedObject", "Model: SK_TestDummy", "Animation:A_TestDummy_Sway"}, {}, "Actor",
-         {}, {"AnimatedMesh"}, {}},
-        {"AnimatedObject", {"Factory: AnimatedObject"}, {}, "Actor", {}, {},
+        {"AnimatedObject",
+         {"Factory: AnimatedObject", "Model: SK_TestDummy", "Animation:A_TestDummy_Sway"},
+         {},
+         "Actor",
+         {},
+         {"AnimatedMesh"},
+         {}},
+        {"AnimatedObject",
+         {"Factory: AnimatedObject"},
+         {},
+         "Actor",
+         {},
+         {},
          {"AnimatedObject -> Actor must have Tags 'Model: <animatedModelName>' and 'Animation: <animationName>' with "
           "correct values! Make sure the identity matches and values have files that exists."}},
-        {"AnimatedObject", {"Factory: AnimatedObject", "Model: SK_Nothing", "Animation: A_TestDummy_Sway", "Material: M_Nothing"},
-         {}, "Actor", {}, {},
-         {"AnimatedObject -> Failed to find Model 'SK_Nothing'.", "MaterialObject -> Failed to find Material 'M_Nothing'.",
-          "AnimatedObject -> Actor must have Tags"}},
-        {"PatrolTarget", {"Factory: PatrolTarget", "EnemyIndex_1", "QueueIndex_0"}, {}, "PatrolTarget", {"PatrolTarget"},
-         {"PatrolTargetData"}, {}},
-        {"Waypoint", {"Factory: Waypoint"}, {}, "WP_Invalid_-1",
-         {"Waypoint", "Waypoint_Invalid", "Waypoint_Invalid_-1"}, {"Waypoint"}, {}},
+        {"AnimatedObject",
+         {"Factory: AnimatedObject", "Model: SK_Nothing", "Animation: A_TestDummy_Sway", "Material: M_Nothing"},
+         {},
+         "Actor",
+         {},
+         {},
+         {"AnimatedObject -> Failed to find Model 'SK_Nothing'.",
+          "MaterialObject -> Failed to find Material 'M_Nothing'.", "AnimatedObject -> Actor must have Tags"}},
+        {"PatrolTarget",
+         {"Factory: PatrolTarget", "EnemyIndex_1", "QueueIndex_0"},
+         {},
+         "PatrolTarget",
+         {"PatrolTarget"},
+         {"PatrolTargetData"},
+         {}},
+        {"Waypoint",
+         {"Factory: Waypoint"},
+         {},
+         "WP_Invalid_-1",
+         {"Waypoint", "Waypoint_Invalid", "Waypoint_Invalid_-1"},
+         {"Waypoint"},
+         {}},
         {"ParticleSystem", {"Factory: ParticleSystem"}, {}, "Actor", {"FactoryParticleSystem"}, {"ParticleSystem"}, {}},
-        {"ParticleSystem", {"Factory: ParticleSystem", "EmitterName:PES_LandPuff", "EmitterName:PES_Nothing"}, {}, "Actor",
-         {"FactoryParticleSystem"}, {"ParticleSystem"},
-         {"Tried to add Particle Emitter 'PES_Nothing' to Particle System on GameObject 'Actor' but failed to get asset!"}},
-        {"EventTrigger", {"Factory: EventTrigger", "Event:SHOW_BUTTON"}, {Box(100, 50, 100), Sphere(80)}, "Actor", {},
-         {"RigidDynamic", "Box", "Sphere", "EventTrigger"}, {}},
-        {"EventTrigger", {"Factory: EventTrigger"}, {Box(1, 1, 1)}, "Actor", {}, {},
+        {"ParticleSystem",
+         {"Factory: ParticleSystem", "EmitterName:PES_LandPuff", "EmitterName:PES_Nothing"},
+         {},
+         "Actor",
+         {"FactoryParticleSystem"},
+         {"ParticleSystem"},
+         {"Tried to add Particle Emitter 'PES_Nothing' to Particle System on GameObject 'Actor' but failed to get "
+          "asset!"}},
+        {"EventTrigger",
+         {"Factory: EventTrigger", "Event:SHOW_BUTTON"},
+         {Box(100, 50, 100), Sphere(80)},
+         "Actor",
+         {},
+         {"RigidDynamic", "Box", "Sphere", "EventTrigger"},
+         {}},
+        {"EventTrigger",
+         {"Factory: EventTrigger"},
+         {Box(1, 1, 1)},
+         "Actor",
+         {},
+         {},
          {"Tried to create EventTrigger but it had no tags? LD please fix."}},
-        {"EventTrigger", {"Factory: EventTrigger", "Event:X"}, {}, "Actor", {}, {},
+        {"EventTrigger",
+         {"Factory: EventTrigger", "Event:X"},
+         {},
+         "Actor",
+         {},
+         {},
          {"Tried to create EventTrigger but it had no bounds? LD please fix."}},
         {"AudioSource", {"Factory: AudioSource", "Event: Chime"}, {}, "AudioSource", {"AudioSource"}, {}, {}},
-        {"AudioSource", {"Factory: AudioSource", "Event:Chime", "TriggerIndex_2"}, {}, "AudioSource", {"AudioSource"},
-         {"Sound"}, {}},
-        {"AudioSource", {"Factory: AudioSource", "TriggerIndex_two"}, {}, "AudioSource", {"AudioSource"}, {},
+        {"AudioSource",
+         {"Factory: AudioSource", "Event:Chime", "TriggerIndex_2"},
+         {},
+         "AudioSource",
+         {"AudioSource"},
+         {"Sound"},
+         {}},
+        {"AudioSource",
+         {"Factory: AudioSource", "TriggerIndex_two"},
+         {},
+         "AudioSource",
+         {"AudioSource"},
+         {},
          {"AudioSource factory: tag 'TriggerIndex_two' of GameObject 'AudioSource' does not hold a valid number!"}},
-        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4"}, {Box(200, 200, 50)},
-         "Actor", {}, {"RigidDynamic", "Box", "EventTrigger"},
+        {"CheckpointTrigger",
+         {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4"},
+         {Box(200, 200, 50)},
+         "Actor",
+         {},
+         {"RigidDynamic", "Box", "EventTrigger"},
          {"Failed to convert CheckpointIndex 'CheckpointIndex:x' to integer!"}},
-        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:1"}, {}, "Actor", {}, {"EventTrigger"},
+        {"CheckpointTrigger",
+         {"Factory: CheckpointTrigger", "CheckpointIndex:1"},
+         {},
+         "Actor",
+         {},
+         {"EventTrigger"},
          {"Tried to create CheckpointTrigger but it had no bounds? LD please fix."}},
-        {"CheckpointTrigger", {"Factory: CheckpointTrigger"}, {}, "Actor", {}, {"EventTrigger"},
+        {"CheckpointTrigger",
+         {"Factory: CheckpointTrigger"},
+         {},
+         "Actor",
+         {},
+         {"EventTrigger"},
          {"Tried to create CheckpointTrigger but it had no tags? LD please fix.",
           "Failed to get Checkpoint Index on GameObject 'Actor' Did LD not set it?"}},
-        {"HazardFloor", {"Factory: HazardFloor"}, {Box(200, 10, 200)}, "Actor", {},
-         {"StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
-        {"HazardFloorNoGlow", {"Factory: HazardFloorNoGlow"}, {Box(200, 10, 200)}, "Actor", {},
-         {"StaticMesh", "RigidDynamic", "Box", "Sound"}, {}},
-        {"Chrystal", {"Factory: Chrystal", "Skill:Slide"}, {Sphere(60)}, "Pickup_1", {"Pickup_Slide", "Pickup"},
-         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"}, {}},
-        {"Chrystal", {"Factory: Chrystal", "Skill: Slide"}, {Sphere(60)}, "Actor", {"Pickup_Invalid"}, {"AnimatedMesh"},
+        {"HazardFloor",
+         {"Factory: HazardFloor"},
+         {Box(200, 10, 200)},
+         "Actor",
+         {},
+         {"StaticMesh", "RigidDynamic", "Box", "Sound"},
+         {}},
+        {"HazardFloorNoGlow",
+         {"Factory: HazardFloorNoGlow"},
+         {Box(200, 10, 200)},
+         "Actor",
+         {},
+         {"StaticMesh", "RigidDynamic", "Box", "Sound"},
+         {}},
+        {"Chrystal",
+         {"Factory: Chrystal", "Skill:Slide"},
+         {Sphere(60)},
+         "Pickup_1",
+         {"Pickup_Slide", "Pickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"},
+         {}},
+        {"Chrystal",
+         {"Factory: Chrystal", "Skill: Slide"},
+         {Sphere(60)},
+         "Actor",
+         {"Pickup_Invalid"},
+         {"AnimatedMesh"},
          {"Chrystal contains unvalid skill:  Slide", "PlayerObject -> Failed to find Model for Pickup."}},
-        {"Chrystal", {"Factory: Chrystal"}, {Sphere(60)}, "", {"Pickup"},
-         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"}, {}},
-        {"FinalPickup", {"Factory: FinalPickup"}, {Box(5, 5, 5)}, "FinalPickup", {"FinalPickup"},
-         {"AnimatedMesh", "RigidDynamic", "Sphere"}, {}},
+        {"Chrystal",
+         {"Factory: Chrystal"},
+         {Sphere(60)},
+         "",
+         {"Pickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere", "ScriptGraph", "Sound"},
+         {}},
+        {"FinalPickup",
+         {"Factory: FinalPickup"},
+         {Box(5, 5, 5)},
+         "FinalPickup",
+         {"FinalPickup"},
+         {"AnimatedMesh", "RigidDynamic", "Sphere"},
+         {}},
     };
     FactoryTestSupport::ExpectFactoryCases(*myScene, myFactories, cases);
 }
@@ -100,11 +198,28 @@ TEST_F(FactoryTest, TheTableRegistersTheEngineFactoriesInOrder)
     std::vector<std::string> ids;
     for (int i = 0; i < count; ++i)
         ids.emplace_back(table[i].myFactoryID);
-    EXPECT_EQ(ids, (std::vector<std::string>{"Camera", "FreeCamera", "AnimatedObject", "Player", "PatrollingWatcher",
-                                             "PatrolTarget", "Waypoint", "Lever", "ParticleSystem", "LevelExit",
-                                             "EventTrigger", "AudioTrigger", "ActivatableTrigger", "AudioSource",
-                                             "CheckpointTrigger", "Spawnpoint", "DashBubble", "MovingPlatform",
-                                             "SwingingAxe", "HazardFloor", "HazardFloorNoGlow", "Chrystal",
+    EXPECT_EQ(ids, (std::vector<std::string>{"Camera",
+                                             "FreeCamera",
+                                             "AnimatedObject",
+                                             "Player",
+                                             "PatrollingWatcher",
+                                             "PatrolTarget",
+                                             "Waypoint",
+                                             "Lever",
+                                             "ParticleSystem",
+                                             "LevelExit",
+                                             "EventTrigger",
+                                             "AudioTrigger",
+                                             "ActivatableTrigger",
+                                             "AudioSource",
+                                             "CheckpointTrigger",
+                                             "Spawnpoint",
+                                             "DashBubble",
+                                             "MovingPlatform",
+                                             "SwingingAxe",
+                                             "HazardFloor",
+                                             "HazardFloorNoGlow",
+                                             "Chrystal",
                                              "FinalPickup"}));
 }
 
@@ -118,8 +233,8 @@ TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
     int count = 0;
     const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
     // The number prefixes the factories' rules name, and whatever a row declares beyond them.
-    std::set<std::string> numberPrefixes = {"Index_", "TriggerIndex_", "EnemyIndex_", "QueueIndex_", "MaxAngle_",
-                                            "Milliseconds_"};
+    std::set<std::string> numberPrefixes = {"Index_",      "TriggerIndex_", "EnemyIndex_",
+                                            "QueueIndex_", "MaxAngle_",     "Milliseconds_"};
     for (int i = 0; i < count; ++i)
     {
         for (const FactoryNumberTag& number : table[i].myFacts.myNumberTags)
@@ -127,8 +242,8 @@ TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
     }
     ASSERT_FALSE(numberPrefixes.empty());
     // Runs the row's factory on a fresh object; "Note" lets the factories that need a second tag build.
-    const auto build = [&](const GameObjectFactoryEntry& aRow, const std::string& aTag, std::vector<FactoryBounds> someBounds,
-                           auto&& aLook) {
+    const auto build = [&](const GameObjectFactoryEntry& aRow, const std::string& aTag,
+                           std::vector<FactoryBounds> someBounds, auto&& aLook) {
         GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
         std::vector<std::string> tags = {std::string("Factory: ") + aRow.myFactoryID, "Note"};
         if (!aTag.empty())
@@ -175,16 +290,18 @@ TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
         build(row, "", {Box(100, 50, 100)}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
             graphsWithout = countOf(anObject, static_cast<ScriptGraphComponent*>(nullptr));
         });
-        build(row, "Script:SG_Anything", {Box(100, 50, 100)}, [&](GameObject& anObject, const TestSupport::LogCapture&) {
-            EXPECT_EQ(countOf(anObject, static_cast<ScriptGraphComponent*>(nullptr)) - graphsWithout,
-                      row.myFacts.myReadsScriptTags ? 1u : 0u);
-        });
+        build(row, "Script:SG_Anything", {Box(100, 50, 100)},
+              [&](GameObject& anObject, const TestSupport::LogCapture&) {
+                  EXPECT_EQ(countOf(anObject, static_cast<ScriptGraphComponent*>(nullptr)) - graphsWithout,
+                            row.myFacts.myReadsScriptTags ? 1u : 0u);
+              });
         for (const std::string_view skill : row.myFacts.mySkills)
         {
-            build(row, "Skill:" + std::string(skill), {}, [&](GameObject& anObject, const TestSupport::LogCapture& aLog) {
-                EXPECT_EQ(anObject.GetTags().count("Pickup_" + std::string(skill)), 1u) << skill;
-                EXPECT_EQ(aLog.Count("unvalid skill"), 0u) << skill;
-            });
+            build(row, "Skill:" + std::string(skill), {},
+                  [&](GameObject& anObject, const TestSupport::LogCapture& aLog) {
+                      EXPECT_EQ(anObject.GetTags().count("Pickup_" + std::string(skill)), 1u) << skill;
+                      EXPECT_EQ(aLog.Count("unvalid skill"), 0u) << skill;
+                  });
         }
         if (!row.myFacts.mySkills.empty())
         {
@@ -242,8 +359,10 @@ TEST_F(FactoryTest, TriggersNameTheirEventsFromTheirTags)
         {"EventTrigger", {"Factory: EventTrigger", "Event:SHOW_BUTTON"}, "SHOW_BUTTON", 0},
         {"EventTrigger", {"Event:SHOW_BUTTON", "Factory: EventTrigger"}, "Factory: EventTrigger", 0},
         {"EventTrigger", {"Factory: EventTrigger", "Event: X", "FactoryID:EventTrigger"}, " X", 0},
-        {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4", "CheckpointIndex:7"},
-         "CHECKPOINT_TRIGGER", 4},
+        {"CheckpointTrigger",
+         {"Factory: CheckpointTrigger", "CheckpointIndex:x", "CheckpointIndex:4", "CheckpointIndex:7"},
+         "CHECKPOINT_TRIGGER",
+         4},
         {"CheckpointTrigger", {"Factory: CheckpointTrigger", "CheckpointIndex: 12abc"}, "CHECKPOINT_TRIGGER", 12},
         {"CheckpointTrigger", {"Factory: CheckpointTrigger", "Index_2"}, "CHECKPOINT_TRIGGER", 0xFFFFFFFFu},
     };

@@ -3,9 +3,9 @@
 #include "assets/CameraSettingsAsset.h"
 #include "assets/InputMapAsset.h"
 #include "engine/EngineTestSupport.h"
+#include "engine/GameOptions.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
-#include "engine/GameOptions.h"
 #include "gameplay/GameCameraControllerComponent.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidStaticComponent.h"
@@ -28,11 +28,11 @@ namespace
 {
 constexpr float Degrees = std::numbers::pi_v<float> / 180.0f;
 // The generated "CSET_CameraSettings" the tests read.
-constexpr float OffsetHeight = 80.0f;    // cm
-constexpr float PlayerDistance = 600.0f; // cm
-constexpr float UpperMinAngle = 25.0f;   // degrees
-constexpr float LowerMinAngle = 40.0f;   // degrees
-constexpr float VerticalPanSpeed = 700.0f; // cm/s
+constexpr float OffsetHeight = 80.0f;         // cm
+constexpr float PlayerDistance = 600.0f;      // cm
+constexpr float UpperMinAngle = 25.0f;        // degrees
+constexpr float LowerMinAngle = 40.0f;        // degrees
+constexpr float VerticalPanSpeed = 700.0f;    // cm/s
 constexpr float MaxHorizontalOffset = 120.0f; // cm
 
 std::string ReadFile(const std::filesystem::path& aPath)
@@ -103,7 +103,7 @@ protected:
 
 #define EXPECT_VECTOR_NEAR(actual, expected, tolerance)                                                                \
     EXPECT_LT(((actual) - (expected)).Length(), tolerance)                                                             \
-        << "(" << (actual).x << ", " << (actual).y << ", " << (actual).z << ") vs (" << (expected).x << ", "         \
+        << "(" << (actual).x << ", " << (actual).y << ", " << (actual).z << ") vs (" << (expected).x << ", "           \
         << (expected).y << ", " << (expected).z << ")"
 } // namespace
 
@@ -278,7 +278,8 @@ TEST_F(GameCameraTest, AShakeStaysWithinHalfItsStrengthAndDiesOutAndTheOptionTur
 TEST_F(GameCameraTest, SensitivityFollowsTheOptionClampedAndScaled)
 {
     StartOrbit();
-    for (const auto& [option, expected] : {std::pair{-1.0f, 0.1f}, {0.0f, 0.1f}, {0.5f, 1.05f}, {1.0f, 2.0f}, {2.0f, 2.0f}})
+    for (const auto& [option, expected] :
+         {std::pair{-1.0f, 0.1f}, {0.0f, 0.1f}, {0.5f, 1.05f}, {1.0f, 2.0f}, {2.0f, 2.0f}})
     {
         myOptions.myCameraSensitivity = option;
         Frame();

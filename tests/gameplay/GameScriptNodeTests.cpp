@@ -19,6 +19,7 @@
 
 #include "assets/CameraSequenceAsset.h"
 #include "assets/CameraSettingsAsset.h"
+#include "assets/ScriptGraphAsset.h"
 #include "engine/GameOptions.h"
 #include "foundation/EasingType.h"
 #include "foundation/EntityStateType.h"
@@ -26,9 +27,8 @@
 #include "foundation/WaypointType.h"
 #include "gameplay/BaseControllerComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
-#include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/interactables/LeverComponent.h"
-#include "gameplay/player/ResetComponent.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/nodes/SGNode_ChangeEntityState.h"
 #include "gameplay/nodes/SGNode_GetWaypoint.h"
 #include "gameplay/nodes/SGNode_QueueCameraSequence.h"
@@ -39,6 +39,7 @@
 #include "gameplay/nodes/SGNode_SetLeverToggleState.h"
 #include "gameplay/nodes/SGNode_StartCameraSequence.h"
 #include "gameplay/nodes/SGNode_StartSeqToPos.h"
+#include "gameplay/player/ResetComponent.h"
 #include "graphics/assets/UILayoutAsset.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/CamSequencerComponent.h"
@@ -47,7 +48,6 @@
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphArguments.h"
-#include "assets/ScriptGraphAsset.h"
 #include "scripting/ScriptGraphComponent.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphSchema.h"
@@ -136,9 +136,9 @@ protected:
         SceneFixture::SetUp();
         RegisterGameScript();
         EngineTestAccess::SetGameOptions(myEngine.Get(), &myOptions);
-        myTree.WriteAsset(
-            "Settings/CSET_CameraSettings.json",
-            ReadAssetText(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" / "CSET_CameraSettings.json"));
+        myTree.WriteAsset("Settings/CSET_CameraSettings.json",
+                          ReadAssetText(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Settings" /
+                                        "CSET_CameraSettings.json"));
         Scan([](AssetRegistry& aRegistry) {
             aRegistry.RegisterAssetType<CameraSettingsAsset>(".json");
             aRegistry.RegisterAssetType<CameraSequenceAsset>(".json");

@@ -29,7 +29,6 @@ namespace
 {
 using GameplayFactoryTest = PopulationTest::Suite;
 
-
 // A level scene's side of checkpoints, as the factory sees it: what it was given, in order.
 class HostScene : public Scene, public CheckpointHost
 {

@@ -137,7 +137,8 @@ protected:
     std::uint32_t DrawUI()
     {
         Sprite2D white;
-        white.Init({0.0f, 0.0f}, {float(Width), float(Height)}, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, 0, true);
+        white.Init({0.0f, 0.0f}, {float(Width), float(Height)}, {0.0f, 0.0f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, 0,
+                   true);
         white.SetMaterial(AssetRegistry::Get()->GetAsset<MaterialAsset>("M_TestWhite"));
         myRenderData.GetSprites().Submit(white);
         FrameRenderLists lists = myRenderData.MakeFrameView();

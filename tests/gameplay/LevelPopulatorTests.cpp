@@ -289,8 +289,7 @@ TEST_F(PopulateTest, BodiesFollowThePhysicsKindOnlyWithoutAFactory)
 TEST_F(PopulateTest, AFactoryGetsOnlyTheColliderDescriptorsAsBounds)
 {
     BinaryLevelFileContents contents;
-    const std::uint32_t actor =
-        AddEntity(contents, "Actor", At(10.0f), {}, {"Factory: Recorder", "Index_3"}, 1);
+    const std::uint32_t actor = AddEntity(contents, "Actor", At(10.0f), {}, {"Factory: Recorder", "Index_3"}, 1);
     contents.StaticMeshes.push_back({actor, Matrix4x4<float>(), "SM_Cube", {"M_DeferredDefault"}});
     contents.PointLights.push_back({actor, Matrix4x4<float>(), {1, 1, 1}, 5.0f, 0.0f, 300.0f, 0});
     contents.Capsules.push_back({actor, At(0.0f, 90.0f), 30.0f, 80.0f});
@@ -342,11 +341,12 @@ TEST_F(PopulateTest, InvalidTypesAreErrorsWithoutTheComponentWarningAndMissingMo
 {
     LevelData level;
     level.Name = "Types";
-    level.Objects.push_back(Object("Odd", {Desc(0, {}), Desc(9, {}), Desc(ComponentDescType::Box, SphereComponentDesc{5.0f})}));
     level.Objects.push_back(
-        Object("Ghost", {Desc(ComponentDescType::StaticMesh, StaticMeshComponentDesc{"SM_Missing", {"M_DeferredDefault"}}),
-                         Desc(ComponentDescType::AnimatedMesh, AnimatedMeshComponentDesc{"SK_Missing", {}}),
-                         Desc(ComponentDescType::Sphere, SphereComponentDesc{25.0f})}));
+        Object("Odd", {Desc(0, {}), Desc(9, {}), Desc(ComponentDescType::Box, SphereComponentDesc{5.0f})}));
+    level.Objects.push_back(Object(
+        "Ghost", {Desc(ComponentDescType::StaticMesh, StaticMeshComponentDesc{"SM_Missing", {"M_DeferredDefault"}}),
+                  Desc(ComponentDescType::AnimatedMesh, AnimatedMeshComponentDesc{"SK_Missing", {}}),
+                  Desc(ComponentDescType::Sphere, SphereComponentDesc{25.0f})}));
     LevelObject actor = Object("Actor", {Desc(ComponentDescType::Capsule, BoxComponentDesc{}),
                                          Desc(ComponentDescType::Sphere, SphereComponentDesc{12.0f})});
     actor.FactoryId = "Recorder";
@@ -367,9 +367,10 @@ TEST_F(PopulateTest, InvalidTypesAreErrorsWithoutTheComponentWarningAndMissingMo
     EXPECT_FALSE(log.Contains("to GameObject 'Odd'"));
     EXPECT_TRUE(Find("Odd")->GetComponents().empty());
 
-    EXPECT_EQ(log.Count("Failed to load StaticModelAsset 'SM_Missing' for GameObject 'Ghost'! StaticMeshComponent will be "
-                        "skipped!"),
-              1u);
+    EXPECT_EQ(
+        log.Count("Failed to load StaticModelAsset 'SM_Missing' for GameObject 'Ghost'! StaticMeshComponent will be "
+                  "skipped!"),
+        1u);
     EXPECT_EQ(log.Count("Failed to add a component of type '1' to GameObject 'Ghost'"), 1u);
     EXPECT_EQ(log.Count("Failed to load AnimatedModelAsset 'SK_Missing' for GameObject 'Ghost'! AnimatedMeshComponent "
                         "will be skipped!"),
@@ -427,15 +428,16 @@ TEST_F(PopulateTest, DescriptorsOffTheOriginGetNumberedChildrenAndLightsTheirSet
     LevelData level;
     level.Name = "Lights";
     level.Objects.push_back(Object(
-        "Lamp", {Desc(ComponentDescType::PointLight, PointLightComponentDesc{{1, 0.5f, 0.25f}, 8.0f, 99.0f, 450.0f, 1.0f}),
-                 Desc(ComponentDescType::SpotLight,
-                      SpotLightComponentDesc{{0, 1, 0}, 3.0f, 0.0f, 800.0f, 30.0f, 45.0f, 0.0f}, At(0, 100)),
-                 Desc(ComponentDescType::Capsule, CapsuleComponentDesc{30.0f, 80.0f}, At(0, 200))}));
+        "Lamp",
+        {Desc(ComponentDescType::PointLight, PointLightComponentDesc{{1, 0.5f, 0.25f}, 8.0f, 99.0f, 450.0f, 1.0f}),
+         Desc(ComponentDescType::SpotLight, SpotLightComponentDesc{{0, 1, 0}, 3.0f, 0.0f, 800.0f, 30.0f, 45.0f, 0.0f},
+              At(0, 100)),
+         Desc(ComponentDescType::Capsule, CapsuleComponentDesc{30.0f, 80.0f}, At(0, 200))}));
     level.Objects.push_back(
         Object("Sun", {Desc(ComponentDescType::DirectionalLight,
                             DirectionalLightComponentDesc{{1, 1, 1}, 2.0f, std::numeric_limits<float>::quiet_NaN()})}));
-    level.Objects.push_back(Object(
-        "Moon", {Desc(ComponentDescType::DirectionalLight, DirectionalLightComponentDesc{{1, 1, 1}, 0.5f, 0.0f}, At(5))}));
+    level.Objects.push_back(Object("Moon", {Desc(ComponentDescType::DirectionalLight,
+                                                 DirectionalLightComponentDesc{{1, 1, 1}, 0.5f, 0.0f}, At(5))}));
     Populate(level);
 
     GameObject* lamp = Find("Lamp");
@@ -445,7 +447,8 @@ TEST_F(PopulateTest, DescriptorsOffTheOriginGetNumberedChildrenAndLightsTheirSet
     const LightBufferData& point = points[0]->GetLightInstance().GetData();
     EXPECT_EQ(point.myColor, (Vector3<float>{1, 0.5f, 0.25f}));
     // The component scales intensities to the renderer's units; compare with one set directly.
-    auto* reference = myScene->GetGameObjectManager()->CreateGameObject("Reference")->AddComponent<PointLightComponent>();
+    auto* reference =
+        myScene->GetGameObjectManager()->CreateGameObject("Reference")->AddComponent<PointLightComponent>();
     reference->SetIntensity(8.0f);
     EXPECT_FLOAT_EQ(point.myIntensity, reference->GetLightInstance().GetData().myIntensity);
     EXPECT_FLOAT_EQ(point.myRange, 450.0f);
@@ -585,9 +588,10 @@ TEST_F(MaterialTest, PlainNamesPickDefaultsByHashOrMaterialAssetsAndAMissOnlyEmp
     EXPECT_EQ(out[2], graphics.GetDeferredDefaultMaterial());
     EXPECT_EQ(out[3], graphics.GetDeferredNoMaterial());
     EXPECT_EQ(out[4], MaterialAssetOf("M_Chest"));
-    EXPECT_EQ(log.Count("Failed to load MaterialAsset 'M_Missing' for GameObject 'Crate'! Material at index '1' will be "
-                        "nullptr!"),
-              1u);
+    EXPECT_EQ(
+        log.Count("Failed to load MaterialAsset 'M_Missing' for GameObject 'Crate'! Material at index '1' will be "
+                  "nullptr!"),
+        1u);
     EXPECT_TRUE(cache.myInstances.empty());
 }
 
@@ -595,8 +599,8 @@ TEST_F(MaterialTest, AMeshGetsEverySlotSetNullIncluded)
 {
     LevelData level;
     level.Name = "Slots";
-    level.Objects.push_back(Object("Crate", {Desc(ComponentDescType::StaticMesh,
-                                                  Cube({"M_DeferredDefault", "M_Missing", "M_ForwardDefault"}))}));
+    level.Objects.push_back(Object(
+        "Crate", {Desc(ComponentDescType::StaticMesh, Cube({"M_DeferredDefault", "M_Missing", "M_ForwardDefault"}))}));
     level.Objects.push_back(Object("Plain", {Desc(ComponentDescType::StaticMesh, Cube({"M_Missing"}))}));
     TestSupport::LogCapture log;
     Populate(level);

@@ -3,10 +3,10 @@
 
 #include "PlayerTestSupport.h"
 
-#include "gameplay/props/AfterImageComponent.h"
-#include "gameplay/props/DashBubbleComponent.h"
 #include "gameplay/player/ResetComponent.h"
 #include "gameplay/player/ShadowBeneathComponent.h"
+#include "gameplay/props/AfterImageComponent.h"
+#include "gameplay/props/DashBubbleComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/particles/ParticleSystem.h"
 #include "scripting/PinValue.h"
@@ -232,8 +232,8 @@ TEST_F(PlayerActionTest, BuffersOfAFlightDoNotOutliveIt)
         bool myKept;
     };
     const Row rows[] = {
-        {State::SlideJump, State::Airborne, true},       {State::PlungeJump, State::Airborne, true},
-        {State::LedgeClimb, State::Airborne, true},      {State::SlideJump, State::LedgeGrabBegin, false},
+        {State::SlideJump, State::Airborne, true},        {State::PlungeJump, State::Airborne, true},
+        {State::LedgeClimb, State::Airborne, true},       {State::SlideJump, State::LedgeGrabBegin, false},
         {State::PlungeJump, State::PlungeChannel, false}, {State::LedgeClimb, State::Dead, false},
         {State::PlungeJump, State::BubbleEnter, false},
     };

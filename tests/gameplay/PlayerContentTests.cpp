@@ -32,16 +32,32 @@ struct StateClip
     State myState;
     bool myOnce;
 };
-constexpr StateClip PlayerStates[] = {
-    {State::Idle, false},          {State::Walking, false},       {State::Airborne, false},
-    {State::LedgeGrab, false},     {State::BubbleEnter, false},   {State::Plunge, false},
-    {State::Inactive, false},      {State::Landing, true},        {State::Jump, true},
-    {State::Sliding, true},        {State::SlideJump, true},      {State::PlungeChannel, true},
-    {State::PlungeFinish, true},   {State::PlungeJump, true},     {State::AirKick, true},
-    {State::KickedWall, true},     {State::LedgeGrabBegin, true}, {State::LedgeClimb, true},
-    {State::BubbleJump, true},     {State::Dead, true},           {State::HitLever, true},
-    {State::Emote, true},          {State::AbilitySequenceSlide, true}, {State::AbilitySequenceAirKick, true},
-    {State::AbilitySequencePlunge, true}, {State::FinalSequence, true}};
+constexpr StateClip PlayerStates[] = {{State::Idle, false},
+                                      {State::Walking, false},
+                                      {State::Airborne, false},
+                                      {State::LedgeGrab, false},
+                                      {State::BubbleEnter, false},
+                                      {State::Plunge, false},
+                                      {State::Inactive, false},
+                                      {State::Landing, true},
+                                      {State::Jump, true},
+                                      {State::Sliding, true},
+                                      {State::SlideJump, true},
+                                      {State::PlungeChannel, true},
+                                      {State::PlungeFinish, true},
+                                      {State::PlungeJump, true},
+                                      {State::AirKick, true},
+                                      {State::KickedWall, true},
+                                      {State::LedgeGrabBegin, true},
+                                      {State::LedgeClimb, true},
+                                      {State::BubbleJump, true},
+                                      {State::Dead, true},
+                                      {State::HitLever, true},
+                                      {State::Emote, true},
+                                      {State::AbilitySequenceSlide, true},
+                                      {State::AbilitySequenceAirKick, true},
+                                      {State::AbilitySequencePlunge, true},
+                                      {State::FinalSequence, true}};
 } // namespace
 
 TEST_F(PlayerContentTest, EveryClipOfThePlayersAnimatorPlaysOnItsSkeletonAndTheTimedOnesEnd)

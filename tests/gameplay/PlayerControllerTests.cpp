@@ -243,8 +243,10 @@ TEST_F(PlayerControllerTest, TheFramesInputIsReadIntoOneRecord)
         SDL_Scancode myKey;
         PlayerButton PlayerInput::*myButton;
     };
-    const Row rows[] = {{SDL_SCANCODE_SPACE, &PlayerInput::myJump},   {SDL_SCANCODE_C, &PlayerInput::mySlide},
-                        {SDL_SCANCODE_E, &PlayerInput::myInteract},   {SDL_SCANCODE_W, &PlayerInput::myMovement},
+    const Row rows[] = {{SDL_SCANCODE_SPACE, &PlayerInput::myJump},
+                        {SDL_SCANCODE_C, &PlayerInput::mySlide},
+                        {SDL_SCANCODE_E, &PlayerInput::myInteract},
+                        {SDL_SCANCODE_W, &PlayerInput::myMovement},
                         {SDL_SCANCODE_1, &PlayerInput::myEmote1A}};
     for (const Row& row : rows)
     {

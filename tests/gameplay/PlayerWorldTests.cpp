@@ -16,17 +16,16 @@
 #include "PlayerRig.h"
 #include "PlayerWorld.h"
 #include "RunFolder.h"
-#include "support/PlayerControllerTestAccess.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
-#include "graphics/assets/MaterialAsset.h"
-#include "graphics/components/StaticMeshComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/player/PlayerMovementComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
+#include "graphics/assets/MaterialAsset.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/components/StaticMeshComponent.h"
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleEmitterSettings.h"
 #include "graphics/particles/ParticleSystem.h"
@@ -36,6 +35,7 @@
 #include "scene/Scene.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "support/PlayerControllerTestAccess.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -53,7 +53,8 @@ protected:
 
     // The script's world, started; aEdit changes the script first.
     template <typename Edit = void (*)(PlayerWorld::Script&)>
-    std::unique_ptr<World> Start(const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
+    std::unique_ptr<World> Start(
+        const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
     {
         PlayerWorld::Script script;
         std::string error;
@@ -69,7 +70,8 @@ protected:
     }
     // The whole script.
     template <typename Edit = void (*)(PlayerWorld::Script&)>
-    std::vector<Frame> Run(const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
+    std::vector<Frame> Run(
+        const std::string& aScript, Edit anEdit = [](PlayerWorld::Script&) {})
     {
         std::unique_ptr<World> world = Start(aScript, anEdit);
         while (!world->IsDone())
@@ -551,8 +553,8 @@ TEST_F(PlayerWorldTest, ThreeAirKicksOffTheCorridorsWallsSpendTheChargesAndOnlyA
             EXPECT_LT(wallKicks[k], landing) << "all in one flight";
             EXPECT_NEAR(Horizontal(frames[wallKicks[k]]), s.myWallKickHorizontalForce, 0.5f);
             // Back and forth between the two walls.
-            EXPECT_NEAR(frames[wallKicks[k]].myVelocity.x, k % 2 == 0 ? -s.myWallKickHorizontalForce
-                                                                     : s.myWallKickHorizontalForce, 0.5f);
+            EXPECT_NEAR(frames[wallKicks[k]].myVelocity.x,
+                        k % 2 == 0 ? -s.myWallKickHorizontalForce : s.myWallKickHorizontalForce, 0.5f);
         }
         EXPECT_EQ(frames[landing - 1].myAirKickCharges, 0);
         EXPECT_EQ(frames[landing].myAirKickCharges, 3) << "the landing gives all three back";
@@ -671,7 +673,9 @@ TEST_F(PlayerWorldTest, ASlideJumpKeepsTheTrailThatTheSlideStartedAndAirborneSto
     const std::size_t airborne = First(frames, State::Airborne, jump);
     ASSERT_LT(airborne, frames.size());
     auto trail = [](const Frame& aFrame) { return aFrame.myAfterImages && Has(aFrame.myEmitters, "GlitterTrail"); };
-    auto trailOff = [](const Frame& aFrame) { return !aFrame.myAfterImages && !Has(aFrame.myEmitters, "GlitterTrail"); };
+    auto trailOff = [](const Frame& aFrame) {
+        return !aFrame.myAfterImages && !Has(aFrame.myEmitters, "GlitterTrail");
+    };
     EXPECT_TRUE(trailOff(frames[slide - 1]));
     for (std::size_t i = slide; i < airborne; ++i)
         EXPECT_TRUE(trail(frames[i])) << i << " " << PlayerWorld::FormatFrame(frames[i]);
@@ -686,9 +690,8 @@ TEST_F(PlayerWorldTest, ADiagonalStickInASlideJumpSteersOnlySideways)
         SCOPED_TRACE(diagonal ? "W and D" : "W");
         const std::vector<Frame> frames = Run("slide_jump_diagonal", [diagonal](PlayerWorld::Script& aScript) {
             if (!diagonal)
-                std::erase_if(aScript.myInputs, [](const PlayerWorld::ScriptInput& anInput) {
-                    return anInput.myCode == SDL_SCANCODE_D;
-                });
+                std::erase_if(aScript.myInputs,
+                              [](const PlayerWorld::ScriptInput& anInput) { return anInput.myCode == SDL_SCANCODE_D; });
         });
         const PlayerSettings& s = mySettings;
         const std::size_t jump = First(frames, State::SlideJump);
@@ -725,7 +728,8 @@ TEST_F(PlayerWorldTest, WalkingOffTheFloorsEndIdlesThenFallsAtTheAirborneDelayAn
         const PlayerSettings s = world->GetSettings();
         const float edge = world->GetCourse().myEdge;
         // Running, let go just before the end: the braking carries the player over it.
-        ASSERT_TRUE(StepUntil(*world, 5.0f, [&] { return world->GetPlayer()->GetTransform().GetPosition().x > edge - 40.0f; }));
+        ASSERT_TRUE(
+            StepUntil(*world, 5.0f, [&] { return world->GetPlayer()->GetTransform().GetPosition().x > edge - 40.0f; }));
         world->Key("W", false);
         ASSERT_TRUE(StepUntil(*world, 8.0f, [&] { return Now(*world) == State::Airborne; }));
         for (int i = 0; i < static_cast<int>(0.3f / dt); ++i)
@@ -756,8 +760,7 @@ TEST_F(PlayerWorldTest, FourAlternatingEmotePressesStartTheEmoteAndAGapOverASeco
         for (const char* script : {"emote", "emote_gap"})
         {
             SCOPED_TRACE(std::string(script) + " " + std::to_string(dt));
-            const std::vector<Frame> frames =
-                Run(script, [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+            const std::vector<Frame> frames = Run(script, [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
             // The last press of each script starts it (the fourth, or the sixth after the gap).
             const float last = std::string(script) == "emote" ? 2.4f : 3.9f;
             const std::size_t emote = First(frames, State::Emote);
@@ -943,7 +946,8 @@ TEST_F(PlayerWorldTest, UnderTheTunnelsRoofTheSlideLogsEachFrameThatItCannotStan
     testing::internal::CaptureStdout();
     TestSupport::LogCapture log;
     const std::vector<Frame> frames = Run("slide");
-    EXPECT_EQ(testing::internal::GetCapturedStdout().find("stand up"), std::string::npos) << "the log, not standard output";
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("stand up"), std::string::npos)
+        << "the log, not standard output";
     const int lines = static_cast<int>(log.Count("[Game] Failed to stand up, continue sliding!"));
     // One line for every frame of the slide past its duration, while the roof is overhead.
     const std::size_t slide = First(frames, State::Sliding);
@@ -1045,9 +1049,9 @@ TEST_F(PlayerWorldTest, AFrightenedPlayerWalksAtItsFearShareOfTheWalkingMaximumA
                                                     Vector3f(0.0f, 0.0f, distance));
                 world.Step(false);
             }
-            const float fear = 1.0f - std::clamp((distance - s.myMinFearDistance) /
-                                                     (s.myMaxFearDistance - s.myMinFearDistance),
-                                                 0.0f, 1.0f);
+            const float fear =
+                1.0f -
+                std::clamp((distance - s.myMinFearDistance) / (s.myMaxFearDistance - s.myMinFearDistance), 0.0f, 1.0f);
             const float expected = (fear * (s.myFearMultiplier - 1.0f) + 1.0f) * s.myWalkMaxVelocity;
             ASSERT_LT(expected, s.myWalkMaxVelocity - 50.0f) << "the watcher is near enough to scare";
             const std::vector<Frame>& frames = world.GetFrames();
@@ -1332,7 +1336,7 @@ TEST_F(PlayerWorldTest, EveryTakeOffRisesAlikeAtEveryRate)
         {"jump", "jump", State::Jump, nullptr, true, &PlayerSettings::myJumpForce},
         {"high jump (braked above the cap)", "high_jump", State::Jump, nullptr, true, nullptr},
         {"slide jump", "slide_jump", State::SlideJump, nullptr, true, &PlayerSettings::mySlideJumpForce},
-        {"air kick", "air_kick",  State::AirKick,
+        {"air kick", "air_kick", State::AirKick,
          [](PlayerWorld::Script& aScript) {
              // A jump and a kick on its way down, every press on a frame of all three rates.
              aScript.mySeconds = 3.0f;
@@ -1414,7 +1418,8 @@ TEST_F(PlayerWorldTest, ADeathLeavesTheLookAheadLockAsTheEntryBeforeTheExitOrder
     {
         SCOPED_TRACE(row.myScript);
         std::unique_ptr<World> world = Start(row.myScript);
-        ASSERT_TRUE(StepUntil(*world, 3.5f, [&] { return world->GetFrames().size() > 30 && Now(*world) == row.myDiedIn; }));
+        ASSERT_TRUE(
+            StepUntil(*world, 3.5f, [&] { return world->GetFrames().size() > 30 && Now(*world) == row.myDiedIn; }));
         ASSERT_EQ(world->GetFrames().back().myCameraLookAheadLock, row.myDiedIn != State::Idle) << "locked before";
         world->GetController()->Die(false);
         ASSERT_EQ(Now(*world), State::Dead);
@@ -1470,9 +1475,9 @@ TEST_F(PlayerWorldTest, APickupWithTwoAbilityTagsGivesTheFirstInTheLevelsOrder)
         SCOPED_TRACE(row.myFirst);
         std::unique_ptr<World> world = Start("pickup");
         // In front of the lane's slide pickup, so touched first.
-        GameObject* pickup = PlayerRig::Trigger(world->GetScene(), "Pickup",
-                                                Vector3f(250.0f, 60.0f, myCourse.myPickupsStart.z),
-                                                Vector3f(40.0f, 60.0f, 200.0f), 0x20);
+        GameObject* pickup =
+            PlayerRig::Trigger(world->GetScene(), "Pickup", Vector3f(250.0f, 60.0f, myCourse.myPickupsStart.z),
+                               Vector3f(40.0f, 60.0f, 200.0f), 0x20);
         pickup->AddTag(row.myFirst);
         pickup->AddTag(row.mySecond);
         while (!world->IsDone())
@@ -1488,7 +1493,8 @@ TEST_F(PlayerWorldTest, APickupWithTwoAbilityTagsGivesTheFirstInTheLevelsOrder)
 // the player turns NaN, and the record shows no shadow instead of a NaN height.
 TEST_F(PlayerWorldTest, TheShadowGoesAtTheFinalPickupAndNothingTurnsNaN)
 {
-    std::unique_ptr<World> world = Start("final_pickup", [](PlayerWorld::Script& aScript) { aScript.mySeconds = 3.0f; });
+    std::unique_ptr<World> world =
+        Start("final_pickup", [](PlayerWorld::Script& aScript) { aScript.mySeconds = 3.0f; });
     while (!world->IsDone())
     {
         const Frame& frame = world->Step(false);
@@ -1553,9 +1559,10 @@ TEST_F(PlayerWorldTest, TheWatchersConeIsRedFromTheSpottingAndGreenAgainAfterThe
 // its own tone is what the mix carries.
 TEST_F(PlayerWorldTest, ThePlayersNineteenSoundsPlayByTheirNames)
 {
-    const std::vector<std::string> names = {"Footstep", "Jump", "Slide", "SlideJump", "Land", "Airborne", "AirKick",
-                                            "WallKick", "GroundPoundLand", "GroundPoundJump", "LedgeGrab", "LedgeJump",
-                                            "Death", "DeathSpark", "Respawn", "Launch", "Huh", "Gasp", "HitLever"};
+    const std::vector<std::string> names = {"Footstep",  "Jump",      "Slide",    "SlideJump",       "Land",
+                                            "Airborne",  "AirKick",   "WallKick", "GroundPoundLand", "GroundPoundJump",
+                                            "LedgeGrab", "LedgeJump", "Death",    "DeathSpark",      "Respawn",
+                                            "Launch",    "Huh",       "Gasp",     "HitLever"};
     ASSERT_EQ(names.size(), 19u);
     std::unique_ptr<World> world = Start("letgo", [](PlayerWorld::Script& aScript) {
         aScript.myInputs.clear();
@@ -1618,6 +1625,8 @@ TEST_F(PlayerWorldTest, EachTransitionCarriesItsReason)
     for (std::size_t i = 1; i < frames.size(); ++i)
     {
         EXPECT_EQ(frames[i].myTransitionReason.empty(), frames[i].myState == frames[i - 1].myState) << i;
-        EXPECT_EQ(frames[i].myTransitionReason.empty(), PlayerWorld::FormatFrame(frames[i]).find("(reason:") == std::string::npos) << i;
+        EXPECT_EQ(frames[i].myTransitionReason.empty(),
+                  PlayerWorld::FormatFrame(frames[i]).find("(reason:") == std::string::npos)
+            << i;
     }
 }

@@ -177,11 +177,11 @@ private:
             for (const auto& entry : std::filesystem::directory_iterator(generated / folder))
             {
                 const std::string name = entry.path().filename().string();
-                if (name.rfind("SM_EN0_", 0) == 0 || name.rfind("SK_Pickup", 0) == 0 || name.rfind("A_Pickup", 0) == 0 ||
-                    name.rfind("SK_Chest", 0) == 0 || name.rfind("A_Chest", 0) == 0 || name == "SM_DashBubble.bm" ||
-                    name.rfind("SK_Player", 0) == 0 || name.rfind("A_Player_", 0) == 0 || name.rfind("SK_Watcher", 0) == 0 ||
-                    name.rfind("A_Watcher_", 0) == 0 || name.rfind("SM_Lever", 0) == 0 || name == "SM_LightCone.bm" ||
-                    name == "SM_ElectricBall.bm")
+                if (name.rfind("SM_EN0_", 0) == 0 || name.rfind("SK_Pickup", 0) == 0 ||
+                    name.rfind("A_Pickup", 0) == 0 || name.rfind("SK_Chest", 0) == 0 || name.rfind("A_Chest", 0) == 0 ||
+                    name == "SM_DashBubble.bm" || name.rfind("SK_Player", 0) == 0 || name.rfind("A_Player_", 0) == 0 ||
+                    name.rfind("SK_Watcher", 0) == 0 || name.rfind("A_Watcher_", 0) == 0 ||
+                    name.rfind("SM_Lever", 0) == 0 || name == "SM_LightCone.bm" || name == "SM_ElectricBall.bm")
                     Copy(entry.path(), root / folder / name);
             }
         }

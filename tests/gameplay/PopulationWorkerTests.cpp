@@ -31,7 +31,8 @@ TEST_F(PopulationWorkerTest, ALevelPopulatesOnAWorkerWhileTheMainThreadUpdatesAn
     for (int i = 0; i < 20; ++i)
     {
         GameObject* crate = running.CreateGameObject("Crate");
-        crate->GetTransform().SetPosition(100.0f * static_cast<float>(i % 5), 200.0f + 60.0f * static_cast<float>(i), 0.0f);
+        crate->GetTransform().SetPosition(100.0f * static_cast<float>(i % 5), 200.0f + 60.0f * static_cast<float>(i),
+                                          0.0f);
         crate->AddComponent<RigidDynamicComponent>();
         crate->AddComponent<BoxColliderComponent>()->SetHalfExtents({20.0f, 20.0f, 20.0f});
     }

@@ -1,11 +1,11 @@
 #include "PlayerTestSupport.h"
 
-#include "gameplay/watcher/ProjectileComponent.h"
-#include "gameplay/props/SelfDestroyTimerComponent.h"
 #include "audio/AudioGlobals.h"
 #include "audio/AudioManager.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/components/SoundComponent.h"
+#include "gameplay/props/SelfDestroyTimerComponent.h"
+#include "gameplay/watcher/ProjectileComponent.h"
 
 using namespace PlayerTest;
 

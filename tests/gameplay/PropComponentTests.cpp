@@ -193,7 +193,8 @@ TEST_F(PropTest, ABillboardFacesTheCameraAndFollowsItsOwner)
     EXPECT_NE(plane->GetComponent<StaticMeshComponent>(), nullptr);
     EXPECT_FLOAT_EQ(plane->GetTransform().GetLocalScale().x, 0.55f);
 
-    for (const CommonUtilities::Vector3f& place : {CommonUtilities::Vector3f(10, 50, 20), CommonUtilities::Vector3f(-250, 0, 90)})
+    for (const CommonUtilities::Vector3f& place :
+         {CommonUtilities::Vector3f(10, 50, 20), CommonUtilities::Vector3f(-250, 0, 90)})
     {
         ball->GetTransform().SetPosition(place);
         Frame();
@@ -214,7 +215,8 @@ TEST_F(PropTest, ABillboardWithoutACameraLogsOnceAndGoesWithItsPlane)
     int planeEnds = 0;
     billboard->GetPlane()->AddComponent<DestroyProbe>(&planeEnds);
     Frame();
-    EXPECT_EQ(myLog.Count("No Camera was found in scene! Destroying BillboardComponent on gameobject EnemyProjectile"), 1u);
+    EXPECT_EQ(myLog.Count("No Camera was found in scene! Destroying BillboardComponent on gameobject EnemyProjectile"),
+              1u);
     EXPECT_EQ(planeEnds, 1);
     Frame();
     EXPECT_EQ(ball->GetComponent<BillboardComponent>(), nullptr);

@@ -10,12 +10,12 @@
 #include "graphics/Material.h"
 #include "graphics/MeshData.h"
 #include "graphics/assets/MaterialDesc.h"
-#include "graphics/rhi/MeshVertex.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/components/StaticMeshComponent.h"
 #include "graphics/particles/ParticleSystem.h"
 #include "graphics/records/AnimationBuffer.h"
+#include "graphics/rhi/MeshVertex.h"
 
 #include <vector>
 
@@ -221,7 +221,8 @@ TEST_F(EffectTest, TheAirKickEffectStartsUnseenAndRidesTheKickingFoot)
     // Where the blades and the right foot stand at rest: the centres of their vertices.
     Vector3f bladesAtRest, footAtRest;
     for (const MeshVertex& vertex : blades.GetModel()->GetMeshData().GetVertices())
-        bladesAtRest += vertex.myPosition.XYZ() / static_cast<float>(blades.GetModel()->GetMeshData().GetVertices().size());
+        bladesAtRest +=
+            vertex.myPosition.XYZ() / static_cast<float>(blades.GetModel()->GetMeshData().GetVertices().size());
     const auto calf = figure->GetSkeleton().myJointNameToIndex.find("r_calf");
     ASSERT_NE(calf, figure->GetSkeleton().myJointNameToIndex.end());
     std::size_t footVertices = 0;

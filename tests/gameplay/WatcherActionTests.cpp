@@ -1,14 +1,14 @@
 #include "WatcherTestSupport.h"
 
+#include "gameplay/AnimatorComponent.h"
+#include "gameplay/props/BillboardComponent.h"
 #include "gameplay/watcher/BT_IdleActionNode.h"
 #include "gameplay/watcher/BT_MoveToPlayerActionNode.h"
 #include "gameplay/watcher/BT_ShootPlayerActionNode.h"
 #include "gameplay/watcher/BT_SpotPlayerActionNode.h"
-#include "gameplay/AnimatorComponent.h"
-#include "gameplay/props/BillboardComponent.h"
+#include "gameplay/watcher/ProjectileComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/AnimationTestSupport.h"
-#include "gameplay/watcher/ProjectileComponent.h"
 
 #include <cmath>
 #include <filesystem>
@@ -144,7 +144,9 @@ TEST_F(WatcherActionTest, BurstFiresOneProjectilePerFireSourceAndEndsAtFour)
     EnemyControllerComponent* enemy = StartedWatcher({300.0f, 0.0f, 300.0f}, true);
     enemy->SetState(EntityStateType::Running);
     BT_ShootPlayerActionNode shoot;
-    auto projectiles = [&] { return myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size(); };
+    auto projectiles = [&] {
+        return myScene->GetGameObjectManager()->FindGameObjectsWithTag("EnemyProjectile").size();
+    };
 
     // Without an animator the clips count as played: the windup gives way to shooting at once.
     Advance();
@@ -327,8 +329,8 @@ TEST_F(WatcherActionTest, AResetEndsARunningChaseOrBurst)
         float myPlayerX; // along the watcher's view, from 300
         EntityStateType myRunning;
     };
-    for (const Row& row : {Row{"chase", 1600.0f, EntityStateType::Running},
-                           Row{"burst", 1000.0f, EntityStateType::Shooting}})
+    for (const Row& row :
+         {Row{"chase", 1600.0f, EntityStateType::Running}, Row{"burst", 1000.0f, EntityStateType::Shooting}})
     {
         SCOPED_TRACE(row.myCase);
         myScene.reset();
@@ -377,7 +379,9 @@ protected:
         for (int row = 0; row <= cells; ++row)
             for (int column = 0; column <= cells; ++column)
                 vertices.push_back({250.0f * float(column), aFloor, 250.0f * float(row)});
-        const auto vertex = [](int aColumn, int aRow) { return static_cast<std::uint32_t>(aRow * (cells + 1) + aColumn); };
+        const auto vertex = [](int aColumn, int aRow) {
+            return static_cast<std::uint32_t>(aRow * (cells + 1) + aColumn);
+        };
         for (int row = 0; row < cells; ++row)
             for (int column = 0; column < cells; ++column)
             {
@@ -454,7 +458,8 @@ protected:
     {
         for (const auto& [name, seconds] : Clips)
             myTree.WriteAsset(std::string("Clips/") + name + ".ba", GameplayTest::ClipFile(seconds, 1.0f));
-        std::ifstream in(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Animations" / "AE_Watcher_ShootingLoop.json");
+        std::ifstream in(std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Animations" /
+                         "AE_Watcher_ShootingLoop.json");
         std::stringstream events;
         events << in.rdbuf();
         ASSERT_FALSE(events.str().empty()) << "the content step writes the shooting loop's events";
@@ -469,10 +474,10 @@ protected:
         mesh->SetModel(AnimationTest::MakeModel(AnimationTest::ChainSkeleton()));
         auto* animator = object->AddComponent<AnimatorComponent>();
         animator->SetAnimatedMeshComponent(mesh);
-        const EntityStateType states[] = {EntityStateType::Idle,          EntityStateType::Walking,
-                                          EntityStateType::Running,       EntityStateType::PlayerSpotted,
+        const EntityStateType states[] = {EntityStateType::Idle,           EntityStateType::Walking,
+                                          EntityStateType::Running,        EntityStateType::PlayerSpotted,
                                           EntityStateType::ShootingWindup, EntityStateType::Shooting,
-                                          EntityStateType::TurnLeft,      EntityStateType::TurnRight};
+                                          EntityStateType::TurnLeft,       EntityStateType::TurnRight};
         for (std::size_t i = 0; i < std::size(states); ++i)
             animator->AddAnimation(states[i], Clips[i].first,
                                    states[i] == EntityStateType::Shooting ? "AE_Watcher_ShootingLoop" : "", 0.0f);
@@ -480,9 +485,14 @@ protected:
     }
 
     static constexpr std::pair<const char*, float> Clips[] = {
-        {"A_Watcher_Idle", 2.0f},     {"A_Watcher_Walk", 1.0f},         {"A_Watcher_Chase", 0.667f},
-        {"A_Watcher_Spotted", 0.5f},  {"A_Watcher_ShootingActivation", 0.5f}, {"A_Watcher_ShootingLoop", 1.0f},
-        {"A_Watcher_TurnLeft", 0.5f}, {"A_Watcher_TurnRight", 0.5f},
+        {"A_Watcher_Idle", 2.0f},
+        {"A_Watcher_Walk", 1.0f},
+        {"A_Watcher_Chase", 0.667f},
+        {"A_Watcher_Spotted", 0.5f},
+        {"A_Watcher_ShootingActivation", 0.5f},
+        {"A_Watcher_ShootingLoop", 1.0f},
+        {"A_Watcher_TurnLeft", 0.5f},
+        {"A_Watcher_TurnRight", 0.5f},
     };
 };
 } // namespace

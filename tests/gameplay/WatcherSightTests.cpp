@@ -97,13 +97,16 @@ TEST_F(WatcherSightTest, ViewConditionAlsoTakesTheNearFifthOfTheRange)
     enemy->GetOwner()->GetTransform().LookInDirection({1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f});
     enemy->SetAggressive(false); // the frame's tree has spotted the player
     EXPECT_TRUE(enemy->IsPlayerWithinView());
-    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(1000.0f, 0.0f, 1300.0f);
+    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(1000.0f, 0.0f,
+                                                                                                 1300.0f);
     EXPECT_FALSE(enemy->IsPlayerWithinView());
     // Straight ahead, far: the angle decides.
-    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(2000.0f, 0.0f, 1000.0f);
+    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(2000.0f, 0.0f,
+                                                                                                 1000.0f);
     EXPECT_TRUE(enemy->IsPlayerWithinView());
     // Aggressive, the near part grows with the de-aggro range (0.2 x 2200).
-    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(1000.0f, 0.0f, 1400.0f);
+    myScene->GetGameObjectManager()->FindGameObjectWithTag("Player")->GetTransform().SetPosition(1000.0f, 0.0f,
+                                                                                                 1400.0f);
     EXPECT_FALSE(enemy->IsPlayerWithinView());
     enemy->SetAggressive(true);
     EXPECT_TRUE(enemy->IsPlayerWithinView());

@@ -31,14 +31,17 @@ inline constexpr const char* GameSettings = R"({ "General": {
 inline constexpr float FrameTime = 1.0f / 60.0f; // s
 
 // Square cells of aCell cm, two triangles each, from (aX, aZ) at height aY.
-inline void AddGrid(std::vector<std::array<float, 3>>& someVertices, std::vector<std::array<std::uint32_t, 3>>& someTriangles,
-                    float aX, float aZ, int aColumns, int aRows, float aCell, float aY = 0.0f)
+inline void AddGrid(std::vector<std::array<float, 3>>& someVertices,
+                    std::vector<std::array<std::uint32_t, 3>>& someTriangles, float aX, float aZ, int aColumns,
+                    int aRows, float aCell, float aY = 0.0f)
 {
     const auto base = static_cast<std::uint32_t>(someVertices.size());
     for (int row = 0; row <= aRows; ++row)
         for (int column = 0; column <= aColumns; ++column)
             someVertices.push_back({aX + float(column) * aCell, aY, aZ + float(row) * aCell});
-    auto vertex = [&](int aColumn, int aRow) { return base + static_cast<std::uint32_t>(aRow * (aColumns + 1) + aColumn); };
+    auto vertex = [&](int aColumn, int aRow) {
+        return base + static_cast<std::uint32_t>(aRow * (aColumns + 1) + aColumn);
+    };
     for (int row = 0; row < aRows; ++row)
         for (int column = 0; column < aColumns; ++column)
         {

@@ -10,8 +10,8 @@ using namespace ShaderPixels;
 
 namespace
 {
-constexpr float Near = 10.0f;   // centimetres
-constexpr float Far = 5000.0f;  // centimetres
+constexpr float Near = 10.0f;  // centimetres
+constexpr float Far = 5000.0f; // centimetres
 
 struct PostProcessConstants
 {
@@ -24,13 +24,15 @@ static_assert(sizeof(PostProcessConstants) == 288);
 // Mersenne Twister.
 void FillKernel(PostProcessConstants& aConstants)
 {
-    const float vectors[14][3] = {{1, 1, 1},   {-1, -1, -1}, {-1, 1, 1}, {1, -1, -1}, {1, 1, -1}, {-1, -1, 1}, {-1, 1, -1},
-                                  {1, -1, 1},  {-1, 0, 0},   {1, 0, 0},  {0, -1, 0},  {0, 1, 0},  {0, 0, -1},  {0, 0, 1}};
+    const float vectors[14][3] = {{1, 1, 1},   {-1, -1, -1}, {-1, 1, 1}, {1, -1, -1}, {1, 1, -1},
+                                  {-1, -1, 1}, {-1, 1, -1},  {1, -1, 1}, {-1, 0, 0},  {1, 0, 0},
+                                  {0, -1, 0},  {0, 1, 0},    {0, 0, -1}, {0, 0, 1}};
     std::mt19937 engine;
     for (int i = 0; i < 14; ++i)
     {
         const float scale = 0.25f + 0.75f * static_cast<float>((engine() >> 8) * (1.0 / 16777216.0));
-        const float length = std::sqrt(vectors[i][0] * vectors[i][0] + vectors[i][1] * vectors[i][1] + vectors[i][2] * vectors[i][2]);
+        const float length =
+            std::sqrt(vectors[i][0] * vectors[i][0] + vectors[i][1] * vectors[i][1] + vectors[i][2] * vectors[i][2]);
         for (int c = 0; c < 3; ++c)
             aConstants.myKernel[i][c] = vectors[i][c] / length * scale;
         aConstants.myKernel[i][3] = 0.0f;
@@ -61,7 +63,8 @@ protected:
         view[14] = moved[2];
         const float aspect = static_cast<float>(myWidth) / static_cast<float>(myHeight);
         const float focal = 1.0f / std::tan(0.5f * 1.5707964f);
-        const Matrix projection = {focal / aspect, 0, 0, 0, 0, focal, 0, 0, 0, 0, Far / (Far - Near), 1, 0, 0, -Near * Far / (Far - Near), 0};
+        const Matrix projection = {
+            focal / aspect, 0, 0, 0, 0, focal, 0, 0, 0, 0, Far / (Far - Near), 1, 0, 0, -Near * Far / (Far - Near), 0};
         myFrame.myView = view;
         myFrame.myProjection = projection;
         myFrame.myCameraPosition[1] = 200.0f;
@@ -79,7 +82,8 @@ protected:
     }
 
     // A square of the given corners (clockwise seen from its front) with its normal.
-    static std::vector<MeshVertex> Quad(const std::array<std::array<float, 3>, 4>& someCorners, std::array<float, 3> aNormal)
+    static std::vector<MeshVertex> Quad(const std::array<std::array<float, 3>, 4>& someCorners,
+                                        std::array<float, 3> aNormal)
     {
         std::vector<MeshVertex> vertices;
         for (const auto& corner : someCorners)
@@ -92,14 +96,15 @@ protected:
     }
 
     // Draws the scene into the GBuffer and depth buffer, then SSAO at half size; returns it.
-    std::vector<Float4> Occlusion(const std::vector<MeshVertex>& someVertices, const std::vector<std::uint32_t>& someIndices)
+    std::vector<Float4> Occlusion(const std::vector<MeshVertex>& someVertices,
+                                  const std::vector<std::uint32_t>& someIndices)
     {
-        const PipelineStateObject geometry =
-            MakePSO("Deferred_DefaultMaterial", "Default_VS", "Deferred_Default_PS", "", PrimitiveTopology::TriangleList,
-                    BlendMode::Opaque, MeshLayout(), RasterizerState::FillSolidCullNone);
-        const PipelineStateObject ssao = MakePSO("SSAO_PSO", "FullTexture_VS", "SSAO_PS", "", PrimitiveTopology::TriangleStrip,
-                                                 BlendMode::Additive, {}, RasterizerState::FillSolidCullBack,
-                                                 DepthStencilState::ReadOnly);
+        const PipelineStateObject geometry = MakePSO("Deferred_DefaultMaterial", "Default_VS", "Deferred_Default_PS",
+                                                     "", PrimitiveTopology::TriangleList, BlendMode::Opaque,
+                                                     MeshLayout(), RasterizerState::FillSolidCullNone);
+        const PipelineStateObject ssao =
+            MakePSO("SSAO_PSO", "FullTexture_VS", "SSAO_PS", "", PrimitiveTopology::TriangleStrip, BlendMode::Additive,
+                    {}, RasterizerState::FillSolidCullBack, DepthStencilState::ReadOnly);
         GraphicsCommandList list;
         BeginList(list);
         list.ClearGBuffer(myGBuffer);

@@ -42,14 +42,18 @@ BinaryMeshFileContents SkinnedQuad()
     }
     contents.Indices = {0, 1, 2, 0, 2, 3};
     contents.DataBlocks = {{"Extra", {1, 2, 3}}};
-    contents.Joints = {{"Root", -1, Translation(0, 0, 0)}, {"Hip", 0, Translation(0, -50, 0)}, {"Knee", 1, Translation(0, -25, 0)}};
+    contents.Joints = {
+        {"Root", -1, Translation(0, 0, 0)}, {"Hip", 0, Translation(0, -50, 0)}, {"Knee", 1, Translation(0, -25, 0)}};
     contents.JointMap = {{"Root", 0}, {"Hip", 1}, {"Knee", 2}};
     return contents;
 }
 
 struct AnimatedModelAssetTest : ::testing::Test
 {
-    std::filesystem::path WriteFile(const std::string& aName, const std::string& someBytes) { return myFolder.Write(aName, someBytes); }
+    std::filesystem::path WriteFile(const std::string& aName, const std::string& someBytes)
+    {
+        return myFolder.Write(aName, someBytes);
+    }
 
     // Loads the bytes as SK_Test.bm; the log of the load is kept in myLog.
     bool Load(AnimatedModelAsset& anAsset, const std::string& someBytes)
@@ -99,10 +103,12 @@ TEST_F(AnimatedModelAssetTest, SkinnedModelRoundTripsIntoTheRendererRecords)
     {
         const BinaryMeshVertex& from = written.Vertices[i];
         const MeshVertex& to = mesh.GetVertices()[i];
-        EXPECT_EQ(to.myPosition, (CommonUtilities::Vector4<float>{from.Position[0], from.Position[1], from.Position[2], 1.0f}));
-        EXPECT_EQ(to.myColor, (CommonUtilities::Vector4<float>{from.Color[0], from.Color[1], from.Color[2], from.Color[3]}));
+        EXPECT_EQ(to.myPosition,
+                  (CommonUtilities::Vector4<float>{from.Position[0], from.Position[1], from.Position[2], 1.0f}));
+        EXPECT_EQ(to.myColor,
+                  (CommonUtilities::Vector4<float>{from.Color[0], from.Color[1], from.Color[2], from.Color[3]}));
         EXPECT_EQ(to.myJointIds, (CommonUtilities::Vector4<unsigned int>{from.JointIndices[0], from.JointIndices[1],
-                                                                          from.JointIndices[2], from.JointIndices[3]}));
+                                                                         from.JointIndices[2], from.JointIndices[3]}));
         EXPECT_EQ(to.mySkinWeights, (CommonUtilities::Vector4<float>{0.5f, 0.25f, 0.25f, 0.0f}));
         EXPECT_EQ(to.myUV0, (CommonUtilities::Vector2<float>{from.UV[0], from.UV[1]}));
         EXPECT_EQ(to.myUV1, (CommonUtilities::Vector2<float>{0.0f, 0.0f}));
@@ -155,10 +161,12 @@ TEST_F(AnimatedModelAssetTest, ModelsTheRendererCannotUseAreRefused)
     const Case cases[] = {
         {"no submeshes", [](BinaryMeshFileContents& c) { c.Submeshes.clear(); }, "The mesh has no submeshes."},
         {"no vertices", [](BinaryMeshFileContents& c) { c.Vertices.clear(); }, "The mesh has no vertices."},
-        {"index past the vertices", [](BinaryMeshFileContents& c) { c.Indices[4] = 4; }, "Index 4 is 4 but the mesh has 4 vertices."},
+        {"index past the vertices", [](BinaryMeshFileContents& c) { c.Indices[4] = 4; },
+         "Index 4 is 4 but the mesh has 4 vertices."},
         {"submesh past the indices", [](BinaryMeshFileContents& c) { c.Submeshes[1].Values[3] = 4; },
          "Submesh 1 draws indices 3 to 7 but the mesh has 6 indices."},
-        {"submesh start near the top of the range", [](BinaryMeshFileContents& c) { c.Submeshes[0].Values[1] = 0xFFFFFFFFu; },
+        {"submesh start near the top of the range",
+         [](BinaryMeshFileContents& c) { c.Submeshes[0].Values[1] = 0xFFFFFFFFu; },
          "Submesh 0 draws indices 4294967295 to 4294967298 but the mesh has 6 indices."},
         {"too many joints",
          [](BinaryMeshFileContents& c) {
@@ -174,7 +182,8 @@ TEST_F(AnimatedModelAssetTest, ModelsTheRendererCannotUseAreRefused)
          "Joint 2 'Knee' has parent -2, which is not an earlier joint."},
         {"map entry past the joints", [](BinaryMeshFileContents& c) { c.JointMap["Toe"] = 3; },
          "Joint map entry 'Toe' points at joint 3 but the skeleton has 3 joints."},
-        {"vertex joint past the animation buffer", [](BinaryMeshFileContents& c) { c.Vertices[3].JointIndices[2] = 128; },
+        {"vertex joint past the animation buffer",
+         [](BinaryMeshFileContents& c) { c.Vertices[3].JointIndices[2] = 128; },
          "Vertex 3 is skinned to joint 128; joint indices stop at 127."},
     };
     for (const Case& c : cases)
@@ -184,7 +193,8 @@ TEST_F(AnimatedModelAssetTest, ModelsTheRendererCannotUseAreRefused)
         AnimatedModelAsset asset;
         EXPECT_FALSE(Load(asset, MeshFileBytes(contents))) << c.name;
         EXPECT_EQ(asset.myResource, nullptr) << c.name;
-        EXPECT_NE(myLog.find("Failed to load Animated Model from file '" + myPath.string() + "'! " + c.message), std::string::npos)
+        EXPECT_NE(myLog.find("Failed to load Animated Model from file '" + myPath.string() + "'! " + c.message),
+                  std::string::npos)
             << c.name << "\n"
             << myLog;
     }
@@ -208,7 +218,8 @@ TEST_F(AnimatedModelAssetTest, WrongKindAndVersionAreRefused)
               std::string::npos)
         << myLog;
     EXPECT_FALSE(Load(asset, BinaryTest::Bytes(FileHeader{"MESH", "0.4.0"}, contents)));
-    EXPECT_NE(myLog.find("Header version '0.4.0' of file '" + myPath.string() + "' did not match BinaryMeshFileHeader version '0.4.1'!"),
+    EXPECT_NE(myLog.find("Header version '0.4.0' of file '" + myPath.string() +
+                         "' did not match BinaryMeshFileHeader version '0.4.1'!"),
               std::string::npos)
         << myLog;
 }

@@ -12,7 +12,8 @@
 
 namespace
 {
-const std::filesystem::path GeneratedDir = std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / "Assets" / "Generated";
+const std::filesystem::path GeneratedDir =
+    std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / "Assets" / "Generated";
 
 std::filesystem::path Generated(const std::filesystem::path& aRelative)
 {
@@ -33,7 +34,8 @@ TEST(CharacterContent, TestDummyStandsOnAStaticRootAndItsClipMatchesTheSkeleton)
         EXPECT_LT(skeleton.myJoints[i].myParent, static_cast<std::int32_t>(i));
     // Every vertex's weights sum to one.
     for (const MeshVertex& vertex : model.myResource->GetMeshData().GetVertices())
-        EXPECT_FLOAT_EQ(vertex.mySkinWeights.x + vertex.mySkinWeights.y + vertex.mySkinWeights.z + vertex.mySkinWeights.w, 1.0f);
+        EXPECT_FLOAT_EQ(
+            vertex.mySkinWeights.x + vertex.mySkinWeights.y + vertex.mySkinWeights.z + vertex.mySkinWeights.w, 1.0f);
 
     AnimationAsset clip;
     ASSERT_TRUE(clip.Load(Generated("Characters/A_TestDummy_Sway.ba")));
@@ -80,9 +82,9 @@ TEST(CharacterContent, TheWatcherHasTheNeckJointAndEveryClipKeysItsJoints)
     ASSERT_TRUE(model.Load(Generated("Characters/SK_Watcher.bm")));
     const Skeleton& skeleton = model.myResource->GetSkeleton();
     ASSERT_EQ(skeleton.myJointNameToIndex.count("neck_02_exp"), 1u);
-    for (const char* name : {"A_Watcher_Idle", "A_Watcher_Walk", "A_Watcher_Chase", "A_Watcher_Spotted",
-                             "A_Watcher_ShootingActivation", "A_Watcher_ShootingLoop", "A_Watcher_TurnLeft",
-                             "A_Watcher_TurnRight"})
+    for (const char* name :
+         {"A_Watcher_Idle", "A_Watcher_Walk", "A_Watcher_Chase", "A_Watcher_Spotted", "A_Watcher_ShootingActivation",
+          "A_Watcher_ShootingLoop", "A_Watcher_TurnLeft", "A_Watcher_TurnRight"})
     {
         AnimationAsset clip;
         ASSERT_TRUE(clip.Load(Generated(std::string("Characters/") + name + ".ba"))) << name;

@@ -49,7 +49,8 @@ TEST(DebugLineVertices, HalfAxesAndCentrePlaceTheBoxAndLinesKeepTheirOrder)
     EXPECT_EQ(low, 3.0f);
     EXPECT_EQ(high, 7.0f);
 
-    const std::vector<DebugLine> lines{{{1, 2, 3}, {4, 5, 6}, {1, 0, 0, 1}, 2.0f}, {{7, 8, 9}, {0, 0, 0}, {0, 1, 0, 1}, 1.0f}};
+    const std::vector<DebugLine> lines{{{1, 2, 3}, {4, 5, 6}, {1, 0, 0, 1}, 2.0f},
+                                       {{7, 8, 9}, {0, 0, 0}, {0, 1, 0, 1}, 1.0f}};
     std::vector<LineVertex> vertices;
     AppendDebugLineVertices(lines.data(), lines.size(), vertices);
     ASSERT_EQ(vertices.size(), 4u);

@@ -69,7 +69,8 @@ protected:
     }
 
     // Clears the HDR target and draws one light pass with eight records.
-    std::vector<Float4> Light(const char* aShader, const std::vector<LightRecord>& someLights, const Texture* aShadowMap = nullptr)
+    std::vector<Float4> Light(const char* aShader, const std::vector<LightRecord>& someLights,
+                              const Texture* aShadowMap = nullptr)
     {
         std::vector<LightRecord> records(8);
         std::copy(someLights.begin(), someLights.end(), records.begin());
@@ -126,7 +127,8 @@ TEST_F(DeferredLightShaderTest, ADirectionalLightStraightOnGivesTheGGXValueAndIt
         Execute(list);
     }
     sun.myCastsShadows = 1;
-    sun.myShadowMatrix = Multiply(OrthographicCamera().myProjection, {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1});
+    sun.myShadowMatrix =
+        Multiply(OrthographicCamera().myProjection, {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1});
     lit = Light("Deferred_DirectionalLight_PS", {sun}, &shadowMap);
     // The occluder covers x −100..0, y 0..100: the top-left quarter is in shadow.
     EXPECT_NEAR(lit[At(4, 4)].x, 0.0f, 1e-4f) << "hidden from the light";
@@ -142,7 +144,7 @@ TEST_F(DeferredLightShaderTest, APointLightFallsOffWithTheSquareOfDistanceAndEnd
     LightRecord bulb;
     bulb.myType = 2;
     bulb.myIntensity = 10000.0f; // 1 × 10000, as LightInstance stores it
-    bulb.myPosition[2] = 400.0f;  // one metre in front of the square's centre
+    bulb.myPosition[2] = 400.0f; // one metre in front of the square's centre
     bulb.myRange = 1000.0f;
     // Pixel (16, 16) lies 4.4 cm from the centre: distance and angle change it by under 0.2 %.
     const float window = std::pow(1.0f - std::pow(0.1f, 4.0f), 2.0f);

@@ -78,7 +78,8 @@ TEST(ObjectBufferData, AnimatedMeshesAndParticlesUseTheRigidInverse)
     EXPECT_EQ(particles.myBoundsMin[0], 0.0f);
     EXPECT_EQ(particles.myBoundsMax[2], 0.0f);
     const Matrix4x4<float> product = particles.myNormal.GetTransposed() * scaled;
-    EXPECT_NEAR(product(0, 0) * product(0, 0) + product(0, 1) * product(0, 1) + product(0, 2) * product(0, 2), 16.0f, 1e-3f);
+    EXPECT_NEAR(product(0, 0) * product(0, 0) + product(0, 1) * product(0, 1) + product(0, 2) * product(0, 2), 16.0f,
+                1e-3f);
     ExpectMatrixNear(particles.myNormal, scaled.GetFastInverse().GetTransposed());
 }
 
@@ -147,7 +148,8 @@ TEST(MaterialDomainSplit, EachQualifyingEntryListsTheInstanceOnce)
     std::vector<const FakeInstance*> deferredList;
     std::vector<const FakeInstance*> forwardList;
     SplitByMaterialDomain(instances, deferredList, forwardList);
-    EXPECT_EQ(deferredList, (std::vector<const FakeInstance*>{&instances[0], &instances[0], &instances[1], &instances[3]}));
+    EXPECT_EQ(deferredList,
+              (std::vector<const FakeInstance*>{&instances[0], &instances[0], &instances[1], &instances[3]}));
     EXPECT_EQ(forwardList, (std::vector<const FakeInstance*>{&instances[1], &instances[4]}));
 
     deferredList.clear();
@@ -207,13 +209,11 @@ TEST(SphereCulling, ASphereIsOutsideOnlyWhenWhollyBeyondAPlane)
         float radius;
         bool visible;
     } cases[] = {
-        {{0.0f, 0.0f, 0.5f}, 0.1f, true},
-        {{1.5f, 0.0f, 0.5f}, 0.5f, true},   // touches x = 1 from outside
-        {{1.5f, 0.0f, 0.5f}, 0.49f, false},
-        {{0.0f, -3.0f, 0.5f}, 2.5f, true},  // overlaps the bottom plane
-        {{0.0f, 0.0f, -0.25f}, 0.25f, true}, // touches the near plane
-        {{0.0f, 0.0f, 2.0f}, 0.5f, false},  // beyond the far plane
-        {{0.0f, 0.0f, 0.5f}, 0.0f, true},   // a point inside
+        {{0.0f, 0.0f, 0.5f}, 0.1f, true},    {{1.5f, 0.0f, 0.5f}, 0.5f, true},  // touches x = 1 from outside
+        {{1.5f, 0.0f, 0.5f}, 0.49f, false},  {{0.0f, -3.0f, 0.5f}, 2.5f, true}, // overlaps the bottom plane
+        {{0.0f, 0.0f, -0.25f}, 0.25f, true},                                    // touches the near plane
+        {{0.0f, 0.0f, 2.0f}, 0.5f, false},                                      // beyond the far plane
+        {{0.0f, 0.0f, 0.5f}, 0.0f, true},                                       // a point inside
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsSphereInFrustum(planes, c.center, c.radius), c.visible)

@@ -46,9 +46,9 @@ TEST_F(FramePassShaderTest, TheSkyboxShowsEachCubeFacesColourAlongItsAxis)
     cube.myResource = cube.myShaderResourceView = resource;
 
     auto target = FloatTexture("HDRBuffer", Size, Size);
-    const PipelineStateObject pso = MakePSO("SkyBox", "Default_VS", "Environment_PS", "", PrimitiveTopology::TriangleList,
-                                            BlendMode::Opaque, MeshLayout(), RasterizerState::FillSolidCullFront,
-                                            DepthStencilState::Disabled);
+    const PipelineStateObject pso =
+        MakePSO("SkyBox", "Default_VS", "Environment_PS", "", PrimitiveTopology::TriangleList, BlendMode::Opaque,
+                MeshLayout(), RasterizerState::FillSolidCullFront, DepthStencilState::Disabled);
     const Mesh mesh = MakeMesh(Square(100.0f), {0, 2, 1, 1, 2, 3});
     const float axes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     for (std::size_t face = 0; face < 6; ++face)

@@ -25,8 +25,8 @@ class FullScreenPassShaderTest : public MeshShaderTest
 {
 protected:
     std::vector<Float4> Draw(const char* aShader, Texture& aTarget, std::initializer_list<const Texture*> someTextures,
-                             BlendMode aBlend = BlendMode::Opaque, const GPUBuffer* aBuffer = nullptr, unsigned aSlot = 0,
-                             const GPUBuffer* aFrame = nullptr)
+                             BlendMode aBlend = BlendMode::Opaque, const GPUBuffer* aBuffer = nullptr,
+                             unsigned aSlot = 0, const GPUBuffer* aFrame = nullptr)
     {
         GraphicsCommandList list;
         BeginList(list);
@@ -140,7 +140,8 @@ TEST_F(FullScreenPassShaderTest, EmissionAmbientLightAndTheDebugViewsReadTheirGB
     GBuffer gbuffer;
     FillGBuffer(gbuffer);
     auto target = FloatTexture("HDRBuffer", Size, Size);
-    const auto drawWithGBuffer = [&](const char* aShader, BlendMode aBlend, std::vector<std::pair<unsigned, const Texture*>> someExtra) {
+    const auto drawWithGBuffer = [&](const char* aShader, BlendMode aBlend,
+                                     std::vector<std::pair<unsigned, const Texture*>> someExtra) {
         target->myClearColor = {0.25f, 0.5f, 0.75f, 1.0f};
         GraphicsCommandList list;
         BeginList(list);
@@ -182,8 +183,8 @@ TEST_F(FullScreenPassShaderTest, EmissionAmbientLightAndTheDebugViewsReadTheirGB
     auto halfOpen = FloatTexture("SSAOBuffer", Size, Size, Uniform({0.5f, 0.5f, 0.5f, 1}));
     const std::vector<Float4> ambient =
         drawWithGBuffer("Deferred_AmbientLight_PS", BlendMode::Opaque, {{6, open.get()}, {61, &cube}, {62, lut.get()}});
-    const std::vector<Float4> occluded =
-        drawWithGBuffer("Deferred_AmbientLight_PS", BlendMode::Opaque, {{6, halfOpen.get()}, {61, &cube}, {62, lut.get()}});
+    const std::vector<Float4> occluded = drawWithGBuffer("Deferred_AmbientLight_PS", BlendMode::Opaque,
+                                                         {{6, halfOpen.get()}, {61, &cube}, {62, lut.get()}});
     EXPECT_GT(ambient[At(drawn, 3)].x, 0.3f);
     EXPECT_GT(ambient[At(drawn, 3)].x, ambient[At(drawn, 3)].z) << "a warm albedo stays warm";
     EXPECT_NEAR(occluded[At(drawn, 3)].x, 0.5f * ambient[At(drawn, 3)].x, 1e-4f);
@@ -222,9 +223,9 @@ TEST_F(FullScreenPassShaderTest, ThePlayerShowsAsATranslucentSilhouetteOnlyWhere
     auto beforePlayer = FloatTexture("Z9DepthBufferBeforePlayer", Size, Size, depths);
     auto backBuffer = FloatTexture("BackBuffer", Size, Size);
     backBuffer->myClearColor = {0.0f, 1.0f, 0.0f, 1.0f};
-    const PipelineStateObject pso = MakePSO("PlayerSeeThroughPSO", "Default_VS", "PlayerSeeThrough_PS", "",
-                                            PrimitiveTopology::TriangleList, BlendMode::Alpha, MeshLayout(),
-                                            RasterizerState::FillSolidCullBack, DepthStencilState::ReadOnly);
+    const PipelineStateObject pso =
+        MakePSO("PlayerSeeThroughPSO", "Default_VS", "PlayerSeeThrough_PS", "", PrimitiveTopology::TriangleList,
+                BlendMode::Alpha, MeshLayout(), RasterizerState::FillSolidCullBack, DepthStencilState::ReadOnly);
     GraphicsCommandList list;
     BeginList(list);
     list.ClearRenderTarget(*backBuffer);

@@ -66,7 +66,8 @@ TEST_F(GraphicsEngineAssets, ATextureThatCannotBeReadIsRefusedWithItsReasons)
         const auto path = ourTree->AssetRoot() / "Textures" / "T_Broken.dds";
         EXPECT_FALSE(broken.Load(path));
         EXPECT_TRUE(log.Contains("Failed to create Texture 'T_Broken'!")) << log.Text();
-        EXPECT_TRUE(log.Contains("[ WARNING ] [Asset] texture asset " + path.string() + " could not be loaded")) << log.Text();
+        EXPECT_TRUE(log.Contains("[ WARNING ] [Asset] texture asset " + path.string() + " could not be loaded"))
+            << log.Text();
         ASSERT_NE(broken.myResource, nullptr) << "the asset keeps an empty texture";
         EXPECT_EQ(broken.myResource->myResource, nullptr);
         EXPECT_EQ(broken.myResource->myShaderResourceView, nullptr);
@@ -154,9 +155,10 @@ TEST_F(GraphicsEngineAssets, AModelWithoutGeometryIsNotPreparedAndTriedAgain)
     empty.myResource = std::make_unique<Model>();
     EXPECT_FALSE(Engine().PrepareModel(empty));
     EXPECT_FALSE(Engine().PrepareModel(empty));
-    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Could not prepare Model 'SM_Empty' for rendering! Vertex Buffer not "
-                        "valid."),
-              2u)
+    EXPECT_EQ(
+        log.Count("[ WARNING ] [GraphicsEngine] Could not prepare Model 'SM_Empty' for rendering! Vertex Buffer not "
+                  "valid."),
+        2u)
         << log.Text();
 }
 
@@ -192,7 +194,9 @@ TEST_F(GraphicsEngineAssets, ASpriteWithoutAnyMaterialIsNeverPreparedAndWarnsEac
     EXPECT_FALSE(Engine().PrepareSprite(sprite));
     EXPECT_FALSE(Engine().PrepareSprite(sprite));
     EXPECT_FALSE(sprite.GetVertexBuffer().IsValid());
-    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Sprite2D could not be prepared for rendering! No Material Asset is set!"),
-              2u)
+    EXPECT_EQ(
+        log.Count(
+            "[ WARNING ] [GraphicsEngine] Sprite2D could not be prepared for rendering! No Material Asset is set!"),
+        2u)
         << log.Text();
 }

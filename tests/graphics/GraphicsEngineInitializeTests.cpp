@@ -85,9 +85,9 @@ TEST_F(GraphicsEngineInitialize, MakesEverySharedResourceOfTheFrame)
     EXPECT_EQ(static_cast<std::size_t>(PsoSlot::Count), 35u);
 
     const std::pair<const char*, std::uint64_t> buffers[] = {
-        {"Frame Buffer", 176},      {"Object Buffer", 160},   {"Animation Buffer", 8192}, {"Material Buffer", 128},
-        {"Light Buffer", 2048},     {"Cascade Buffer", 16},   {"PostProcess Buffer", 288}, {"Video Player Buffer", 16},
-        {"Game Info Buffer", 48},   {"Distance Fog Buffer", 32}};
+        {"Frame Buffer", 176},    {"Object Buffer", 160},     {"Animation Buffer", 8192},  {"Material Buffer", 128},
+        {"Light Buffer", 2048},   {"Cascade Buffer", 16},     {"PostProcess Buffer", 288}, {"Video Player Buffer", 16},
+        {"Game Info Buffer", 48}, {"Distance Fog Buffer", 32}};
     EXPECT_EQ(Engine().GetConstantBufferCount(), 10u);
     for (std::uint8_t slot = 0; slot < 10; ++slot)
     {
@@ -105,8 +105,8 @@ TEST_F(GraphicsEngineInitialize, MakesEverySharedResourceOfTheFrame)
     EXPECT_EQ(Engine().GetSamplers()[6].myComparisonFunc, 4);
     EXPECT_EQ(Engine().GetSamplers()[6].myAddressMode, 4);
 
-    for (const auto& material :
-         {Engine().GetForwardDefaultMaterial(), Engine().GetDeferredDefaultMaterial(), Engine().GetDeferredNoMaterial()})
+    for (const auto& material : {Engine().GetForwardDefaultMaterial(), Engine().GetDeferredDefaultMaterial(),
+                                 Engine().GetDeferredNoMaterial()})
     {
         ASSERT_NE(material, nullptr);
         EXPECT_NE(material->GetTexture("AlbedoTexture"), nullptr) << material->GetName();
@@ -197,7 +197,8 @@ TEST_F(GraphicsEngineInitialize, MissingNoiseTexturesOnlyWarn)
     LogCapture log;
     ASSERT_TRUE(Engine().Initialize(myWindow->GetHWND()));
     EXPECT_TRUE(log.Contains("Could not load blue noise texture 'T_BlueNoise128'! Some visual oddities may occur."));
-    EXPECT_TRUE(log.Contains("Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur."));
+    EXPECT_TRUE(
+        log.Contains("Could not load perlin noise texture 'T_PerlinNoise256'! Some visual oddities may occur."));
 }
 
 TEST_F(GraphicsEngineInitialize, AMissingPassShaderFailsStartUpNamingItAndItsPipelineState)

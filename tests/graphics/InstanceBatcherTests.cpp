@@ -29,7 +29,10 @@ using CommonUtilities::Vector4;
 using MaterialList = std::vector<std::shared_ptr<Material>>;
 
 // The camera's view, from 10 cm to 1 km.
-FrustumPlanes CameraFrustum() { return GraphicsTest::CameraFrustum(10.0f, 100000.0f); }
+FrustumPlanes CameraFrustum()
+{
+    return GraphicsTest::CameraFrustum(10.0f, 100000.0f);
+}
 
 // A one-submesh model (or two, material indices 0 and 1) with a 10 cm sphere at its origin.
 std::shared_ptr<StaticModelAsset> MakeModel(const std::string& aName, int aSlotCount = 1)
@@ -193,7 +196,8 @@ TEST(InstanceBatcher, LevelSizedFramesMatchThePlainOrderAndGrouping)
         {
             const auto& model = models[next() % models.size()];
             // Mirrored x gives exact ties; z spreads from 20 cm to 1 km; some fall outside the view.
-            const float z = anAllEqual ? 500.0f : 20.0f + static_cast<float>(next() % 4096) * (next() % 4 == 0 ? 24.0f : 0.1f);
+            const float z =
+                anAllEqual ? 500.0f : 20.0f + static_cast<float>(next() % 4096) * (next() % 4 == 0 ? 24.0f : 0.1f);
             const float x = anAllEqual ? 0.0f : static_cast<float>(static_cast<int>(next() % 96) - 48) * (z / 40.0f);
             meshes[static_cast<std::size_t>(i)].SetModel(model, At(x, 0, z));
             const std::size_t slots = meshes[static_cast<std::size_t>(i)].GetMaterialList().size();

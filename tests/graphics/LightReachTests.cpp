@@ -62,23 +62,30 @@ TEST(LightReachTest, TheDepthLiesJustBehindTheFarthestSphereOfItsType)
     };
     const std::vector<Case> cases = {
         {"a point light ahead", {{LightType::Point, {0, 0, 1000}, 200}}, LightType::Point, 1200},
-        {"off the view axis: only its depth counts", {{LightType::Point, {700, -300, 1000}, 200}}, LightType::Point,
+        {"off the view axis: only its depth counts",
+         {{LightType::Point, {700, -300, 1000}, 200}},
+         LightType::Point,
          1200},
         {"the camera inside the sphere", {{LightType::Point, {0, 50, 100}, 500}}, LightType::Point, 600},
-        {"the deeper of two", {{LightType::Point, {0, 0, 800}, 100}, {LightType::Point, {0, 0, 2000}, 300}},
-         LightType::Point, 2300},
+        {"the deeper of two",
+         {{LightType::Point, {0, 0, 800}, 100}, {LightType::Point, {0, 0, 2000}, 300}},
+         LightType::Point,
+         2300},
         {"spot lights by their range", {{LightType::Spot, {0, 0, 1500}, 400}}, LightType::Spot, 1900},
         {"the other types do not count",
-         {{LightType::Point, {0, 0, 500}, 100}, {LightType::Spot, {0, 0, 3000}, 800}, {LightType::Directional, {0, 0, 4000}, 0}},
-         LightType::Point, 600},
+         {{LightType::Point, {0, 0, 500}, 100},
+          {LightType::Spot, {0, 0, 3000}, 800},
+          {LightType::Directional, {0, 0, 4000}, 0}},
+         LightType::Point,
+         600},
     };
     const Camera camera(90.0f, Near, Far, 9.0f / 16.0f);
     const Matrix4x4<float> view; // the camera at the origin looking along +z
     for (const Case& reachCase : cases)
     {
         SCOPED_TRACE(reachCase.myName);
-        const float depth = GetLightReachDepth(MakeBatch(reachCase.myLights), reachCase.myType, view,
-                                               camera.GetProjection());
+        const float depth =
+            GetLightReachDepth(MakeBatch(reachCase.myLights), reachCase.myType, view, camera.GetProjection());
         EXPECT_GE(depth, DepthAt(reachCase.myFarSide));
         EXPECT_LE(depth, DepthAt(reachCase.myFarSide * 1.02));
     }
@@ -96,7 +103,8 @@ TEST(LightReachTest, LightsOutOfViewReachNothingAndALightAtTheFarPlaneReachesEve
         {"behind the camera", {{LightType::Point, {0, 0, -1000}, 200}}, 0.0f},
         {"before the near plane", {{LightType::Point, {0, 0, 2}, 3}}, 0.0f},
         {"reaching the far plane", {{LightType::Point, {0, 0, 4900}, 200}}, 1.0f},
-        {"one of two reaching the far plane", {{LightType::Point, {0, 0, 100}, 10}, {LightType::Point, {0, 0, 100}, 9000}},
+        {"one of two reaching the far plane",
+         {{LightType::Point, {0, 0, 100}, 10}, {LightType::Point, {0, 0, 100}, 9000}},
          1.0f},
     };
     const Camera camera(90.0f, Near, Far, 9.0f / 16.0f);

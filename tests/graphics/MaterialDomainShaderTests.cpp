@@ -74,7 +74,8 @@ protected:
         myTarget->myClearColor = {0, 0, 0, 0};
         aList.ClearRenderTarget(*myTarget);
         aList.SetRenderTarget(myTarget.get(), nullptr);
-        aList.SetConstantBuffer(myFrame, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel);
+        aList.SetConstantBuffer(myFrame, 0,
+                                ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel);
         aList.SetTexture(aTexture, 0, ShaderStageFlags::Pixel);
     }
 
@@ -82,7 +83,8 @@ protected:
     GPUBuffer Vertices(const std::vector<T>& someRecords)
     {
         GPUBuffer buffer;
-        EXPECT_TRUE(Rhi().CreateDynamicVertexBuffer("Records_VX", sizeof(T), static_cast<unsigned>(someRecords.size()), buffer));
+        EXPECT_TRUE(Rhi().CreateDynamicVertexBuffer("Records_VX", sizeof(T), static_cast<unsigned>(someRecords.size()),
+                                                    buffer));
         return buffer;
     }
 
@@ -125,7 +127,8 @@ TEST_F(MaterialDomainShaderTest, ASpriteQuadLiesWhereItsSizeAndPivotSayWithItsTe
 
     // Pivot at the bottom-left, placed at the centre: a quarter of the width (8 pixels) and half
     // the height (16) up and to the right of it.
-    std::vector<Float4> pixels = draw({{0.0f, 0.0f}, {0.25f, 0.5f}, 0.0f, {0.0f, 0.0f}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f}});
+    std::vector<Float4> pixels =
+        draw({{0.0f, 0.0f}, {0.25f, 0.5f}, 0.0f, {0.0f, 0.0f}, {0, 0}, {1, 1}, {1, 1, 1, 0.5f}});
     for (std::uint32_t y = 0; y < Size; ++y)
     {
         for (std::uint32_t x = 0; x < Size; ++x)
@@ -168,8 +171,8 @@ TEST_F(MaterialDomainShaderTest, OnlyLivingParticlesBecomeQuadsColouredByTheirMa
     const GPUBuffer objectBuffer = Constants("Object Buffer", &object, sizeof(object));
 
     const auto particle = [](float anX, float anAge, float aLifeTime) {
-        return ParticleRecord{{anX, 0, 500, 1}, {1.0f, 0.5f, 0.25f, 1.0f}, {0, 0, 0}, 0, anAge, aLifeTime, 0.3f,
-                              {25, 25}, {1, 1, 0, 1}};
+        return ParticleRecord{
+            {anX, 0, 500, 1}, {1.0f, 0.5f, 0.25f, 1.0f}, {0, 0, 0}, 0, anAge, aLifeTime, 0.3f, {25, 25}, {1, 1, 0, 1}};
     };
     // Waiting, living, dead (age = lifetime), living at the last moment.
     const std::vector<ParticleRecord> particles = {particle(-60, -0.5f, 2), particle(-20, 1, 2), particle(20, 2, 2),
@@ -201,8 +204,8 @@ TEST_F(MaterialDomainShaderTest, OnlyLivingParticlesBecomeQuadsColouredByTheirMa
 
 TEST_F(MaterialDomainShaderTest, AGlyphMeshGoesFromPixelsToTheScreenThroughTheObjectMatrix)
 {
-    const PipelineStateObject pso =
-        MakePSO("TextMaterial", "Text_VS", "Text_PS", "", PrimitiveTopology::TriangleList, BlendMode::Opaque, MeshLayout());
+    const PipelineStateObject pso = MakePSO("TextMaterial", "Text_VS", "Text_PS", "", PrimitiveTopology::TriangleList,
+                                            BlendMode::Opaque, MeshLayout());
     auto atlas = Solid("Atlas", {255, 255, 255, 128});
     ObjectConstants object;
     // The engine's pixel-to-device matrix for a 32 × 32 target.

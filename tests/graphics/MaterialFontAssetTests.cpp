@@ -111,17 +111,23 @@ TEST_F(MaterialFontAssetTest, MaterialStateFieldsByNameOrLowByteWithTheirDefault
         std::size_t myErrors, myWarnings, myVerboses;
     } cases[] = {
         {"name only", "", 1, 4, 0, 0, 3, 2, 3},
-        {"forward without shaders", R"("Domain": 0, "PrimitiveTopology": 4, "BlendMode": "Alpha")", 0, 4, 1, 0, 0, 2, 3},
-        {"domain as a string", R"("Domain": "Deferred", "PrimitiveTopology": "TriangleStrip", "BlendMode": 0)", 1, 5, 0, 0, 1, 2, 3},
-        {"lower-case topology", R"("Domain": 1, "PrimitiveTopology": "trianglestrip", "BlendMode": 2)", 1, 4, 2, 0, 1, 2, 3},
-        {"numeric topology, no depth 2", R"("Domain": 1, "PrimitiveTopology": 5, "BlendMode": 0, "DepthStencilState": 2)", 1, 5, 0, 0, 0, 2, 3},
-        {"disabled depth", R"("Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0, "DepthStencilState": 3)", 1, 4, 0, 3, 0, 2, 2},
+        {"forward without shaders", R"("Domain": 0, "PrimitiveTopology": 4, "BlendMode": "Alpha")", 0, 4, 1, 0, 0, 2,
+         3},
+        {"domain as a string", R"("Domain": "Deferred", "PrimitiveTopology": "TriangleStrip", "BlendMode": 0)", 1, 5, 0,
+         0, 1, 2, 3},
+        {"lower-case topology", R"("Domain": 1, "PrimitiveTopology": "trianglestrip", "BlendMode": 2)", 1, 4, 2, 0, 1,
+         2, 3},
+        {"numeric topology, no depth 2",
+         R"("Domain": 1, "PrimitiveTopology": 5, "BlendMode": 0, "DepthStencilState": 2)", 1, 5, 0, 0, 0, 2, 3},
+        {"disabled depth", R"("Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0, "DepthStencilState": 3)", 1, 4, 0, 3,
+         0, 2, 2},
         {"low byte of a number", R"("Domain": 1, "PrimitiveTopology": 260, "BlendMode": 257)", 1, 4, 1, 0, 0, 2, 3},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.myCase);
-        const std::string text = std::string(R"({"Name": "M_Case")") + (c.myPso.empty() ? "" : ", \"PSO\": {" + c.myPso + "}") + "}";
+        const std::string text =
+            std::string(R"({"Name": "M_Case")") + (c.myPso.empty() ? "" : ", \"PSO\": {" + c.myPso + "}") + "}";
         bool loaded = false;
         const auto material = Load<MaterialAsset>("M_Case.json", text, loaded);
         ASSERT_TRUE(loaded) << myLog;
@@ -159,7 +165,9 @@ TEST_F(MaterialFontAssetTest, AMaterialWithoutAUsableNameOrThatCannotBeMadeFails
                             "Shaders": {"VertexShader": "Default_VS", "PixelShader": "Missing_PS"}}})",
                         loaded);
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(Logged("Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name 'M_NoShader'"), 1u) << myLog;
+    EXPECT_EQ(Logged("Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name 'M_NoShader'"),
+              1u)
+        << myLog;
 }
 
 TEST_F(MaterialFontAssetTest, MaterialParametersAreWrittenOnlyWhereTheShadersHaveThemWithTheirType)
@@ -181,10 +189,11 @@ TEST_F(MaterialFontAssetTest, MaterialParametersAreWrittenOnlyWhereTheShadersHav
     EXPECT_EQ(emission, Vector3f(1.0f, 0.25f, 1.0f));
 
     // Tint is three floats in this shader: the four the file gives are not written.
-    material = Load<MaterialAsset>("M_OddTint.json", R"({"Name": "M_OddTint", "PSO": {"Domain": 0, "PrimitiveTopology": 4,
+    material =
+        Load<MaterialAsset>("M_OddTint.json", R"({"Name": "M_OddTint", "PSO": {"Domain": 0, "PrimitiveTopology": 4,
         "BlendMode": 0, "Shaders": {"VertexShader": "Default_VS", "PixelShader": "Fixture_OddTint_PS"}},
         "Parameters": {"Tint": {"r": 0.5}, "EmissionTint": {"r": 0.5}}})",
-                                   loaded);
+                            loaded);
     ASSERT_TRUE(loaded) << myLog;
     Vector3f oddTint(-1.0f, -1.0f, -1.0f);
     ASSERT_TRUE(material->GetParameter("Tint", oddTint));
@@ -196,7 +205,8 @@ TEST_F(MaterialFontAssetTest, MaterialParametersAreWrittenOnlyWhereTheShadersHav
 
 TEST_F(MaterialFontAssetTest, MaterialTexturesFallBackToTheSlotsDefaults)
 {
-    const std::string head = R"({"Name": "M_Textured", "PSO": {"Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0}, "Textures": )";
+    const std::string head =
+        R"({"Name": "M_Textured", "PSO": {"Domain": 1, "PrimitiveTopology": 4, "BlendMode": 0}, "Textures": )";
     bool loaded = false;
     auto material = Load<MaterialAsset>(
         "M_Textured.json", head + R"({"AlbedoTexture": "", "NormalTexture": "T_Nowhere", "MaterialTexture": 7,
@@ -208,8 +218,10 @@ TEST_F(MaterialFontAssetTest, MaterialTexturesFallBackToTheSlotsDefaults)
     EXPECT_EQ(material->GetTexture("MaterialTexture"), Engine().GetDefaultMaterialTexture());
     ASSERT_NE(material->GetTexture("EffectsTexture"), nullptr);
     EXPECT_EQ(material->GetTexture("EffectsTexture")->GetName(), "T_NoMaterial_C");
-    EXPECT_EQ(Logged("Texture of type 'NormalTexture' 'T_Nowhere' in Material 'M_Textured' could not be loaded!"), 1u) << myLog;
-    EXPECT_EQ(Logged("Field 'Textures/MaterialTexture' in MaterialAsset 'M_Textured' did not contain a texture name"), 1u)
+    EXPECT_EQ(Logged("Texture of type 'NormalTexture' 'T_Nowhere' in Material 'M_Textured' could not be loaded!"), 1u)
+        << myLog;
+    EXPECT_EQ(Logged("Field 'Textures/MaterialTexture' in MaterialAsset 'M_Textured' did not contain a texture name"),
+              1u)
         << myLog;
     EXPECT_EQ(Logged("Texture of type 'Shininess' 'T_Elsewhere'"), 1u) << myLog;
     EXPECT_EQ(Logged("Failed to find a suitable default texture, using default Albedo..."), 1u) << myLog;
@@ -252,8 +264,9 @@ TEST_F(MaterialFontAssetTest, FontBoundsAreReadAsWrittenAndAsFractionsOfTheAtlas
     EXPECT_FLOAT_EQ(a.myAtlasBounds.myTop, 0.25f);
     EXPECT_FLOAT_EQ(a.myAtlasBounds.myLeft, 0.0f);
     const Glyph b = f.GetGlyph('B').value();
-    for (float value : {b.myPlaneBounds.myTop, b.myPlaneBounds.myLeft, b.myPlaneBounds.myBottom, b.myPlaneBounds.myRight,
-                        b.myAtlasBounds.myTop, b.myAtlasBounds.myLeft, b.myAtlasBounds.myBottom, b.myAtlasBounds.myRight})
+    for (float value :
+         {b.myPlaneBounds.myTop, b.myPlaneBounds.myLeft, b.myPlaneBounds.myBottom, b.myPlaneBounds.myRight,
+          b.myAtlasBounds.myTop, b.myAtlasBounds.myLeft, b.myAtlasBounds.myBottom, b.myAtlasBounds.myRight})
         EXPECT_EQ(value, 0.0f);
     const Glyph c = f.GetGlyph('C').value();
     EXPECT_FLOAT_EQ(c.myPlaneBounds.myTop, 0.7f);
@@ -275,7 +288,8 @@ TEST_F(MaterialFontAssetTest, FontsThatWouldThrowOrDivideByZeroAreRefusedNamingT
         const char* myText;
         const char* myError;
     } cases[] = {
-        {R"({"atlas": {"width": 256, "height": 128}, "glyphs": {"unicode": 65}})", "F_Broken.json has a \"glyphs\" that is not an array"},
+        {R"({"atlas": {"width": 256, "height": 128}, "glyphs": {"unicode": 65}})",
+         "F_Broken.json has a \"glyphs\" that is not an array"},
         {R"({"atlas": {"width": 256}, "glyphs": [{"unicode": 65, "atlasBounds": {"right": 64}}]})",
          "F_Broken.json gives atlas bounds but no atlas width and height"},
         {R"({"atlas": {"width": 0, "height": 128}, "glyphs": [{"unicode": 65, "atlasBounds": {"right": 64}}]})",
@@ -329,7 +343,8 @@ TEST_F(MaterialFontAssetTest, TheGeneratedFontsLetterAHasCoverageOnTheGpuAndNone
 TEST_F(MaterialFontAssetTest, LayoutObjectsGetTheirOwnInstanceOfTheirMasterWithTheFilesOverrides)
 {
     bool loaded = false;
-    const auto layout = Load<UILayoutAsset>("UI_Glow.json", R"({"SceneName": "Glow", "ReferenceSize": [1920, 1080], "Objects": [
+    const auto layout =
+        Load<UILayoutAsset>("UI_Glow.json", R"({"SceneName": "Glow", "ReferenceSize": [1920, 1080], "Objects": [
         {"Name": "Glow", "Type": "Visual", "Position": [0, 0], "Size": [10, 10], "MasterMaterial": "M_Glow",
          "Overwrite": {"Tint": {"r": 0, "g": 0, "b": 1, "a": 1}}},
         {"Name": "Nameless", "Type": "Visual", "Position": [0, 0], "Size": [10, 10], "MasterMaterial": ""},
@@ -337,7 +352,7 @@ TEST_F(MaterialFontAssetTest, LayoutObjectsGetTheirOwnInstanceOfTheirMasterWithT
          "Overwrite": {"AlbedoTexture": "T_NoMaterial_C"}},
         {"Name": "Plain", "Type": "Visual", "Position": [0, 0], "Size": [10, 10]}
     ]})",
-                                            loaded);
+                            loaded);
     ASSERT_TRUE(loaded) << myLog;
     const auto& objects = layout->GetLayout()->myObjects;
     ASSERT_EQ(objects.size(), 3u) << "only the object whose instance could not be made is dropped";

@@ -78,7 +78,8 @@ TEST_F(MaterialGBuffer, ADeferredDefaultMaterialWithAGreenTintWritesGreenAlbedo)
     list.UpdateBuffer(frameBuffer, frame.data(), frame.size());
     list.SetConstantBuffer(frameBuffer, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
     list.UpdateBuffer(materialBuffer, material->GetParameterBlock().data(), Material::ParameterBlockSize);
-    list.SetConstantBuffer(materialBuffer, static_cast<unsigned>(material->GetMaterialBufferSlot()), ShaderStageFlags::Pixel);
+    list.SetConstantBuffer(materialBuffer, static_cast<unsigned>(material->GetMaterialBufferSlot()),
+                           ShaderStageFlags::Pixel);
     list.UpdateBuffer(instances, identity.GetData(), 64);
     list.SetVertexBuffers(triangle, instances);
     list.SetTexture(material->GetTexture("AlbedoTexture")->myResource.get(), 0, ShaderStageFlags::Pixel);

@@ -78,7 +78,9 @@ TEST_F(MaterialCreation, TintAndEmissionGiveTheirOffsetsSizesAndSlots)
         std::uint64_t offset;
         std::uint64_t size;
         const std::type_info& type;
-    } expected[] = {{"Tint", 0, 16, typeid(Vector4f)}, {"EmissionTint", 16, 12, typeid(Vector3f)}, {"EmissionStrength", 28, 4, typeid(float)}};
+    } expected[] = {{"Tint", 0, 16, typeid(Vector4f)},
+                    {"EmissionTint", 16, 12, typeid(Vector3f)},
+                    {"EmissionStrength", 28, 4, typeid(float)}};
     for (std::size_t i = 0; i < 3; ++i)
     {
         EXPECT_EQ(parameters[i].myName, expected[i].name);
@@ -162,9 +164,10 @@ TEST_F(MaterialCreation, ATextureAtRegister16IsSkippedWithAWarning)
     EXPECT_TRUE(material->HasTexture("First"));
     EXPECT_TRUE(material->HasTexture("Second"));
     EXPECT_FALSE(material->HasTexture("Far"));
-    EXPECT_TRUE(log.Contains("[ WARNING ] [GraphicsEngine] Tried to create material texture slots but max amount was "
-                             "exceeded. Max number of textures per material is currently '16'! Skipping texture at slot "
-                             "'16'."))
+    EXPECT_TRUE(
+        log.Contains("[ WARNING ] [GraphicsEngine] Tried to create material texture slots but max amount was "
+                     "exceeded. Max number of textures per material is currently '16'! Skipping texture at slot "
+                     "'16'."))
         << log.Text();
 }
 
@@ -197,8 +200,9 @@ TEST_F(MaterialCreation, ANameAtTwoRegistersKeepsTheVertexStagesSlotWithAWarning
     ASSERT_TRUE(material->SetTexture("SharedTexture", texture));
     EXPECT_EQ(material->GetTextures()[2], texture);
     EXPECT_EQ(material->GetTextures()[3], nullptr);
-    EXPECT_TRUE(log.Contains("[ WARNING ] [GraphicsEngine] Found Texture 'SharedTexture' in multiple places when setting "
-                             "up material. Only the first slot will be used!"))
+    EXPECT_TRUE(
+        log.Contains("[ WARNING ] [GraphicsEngine] Found Texture 'SharedTexture' in multiple places when setting "
+                     "up material. Only the first slot will be used!"))
         << log.Text();
 }
 
@@ -230,13 +234,15 @@ TEST_F(MaterialCreation, RefusedDescriptionsNameWhatIsWrong)
         const char* message;
     } cases[] = {
         {Desc("M_Domain4", "Fixture_Plain_PS", "Fixture_Position_VS", 4),
-         "[  ERROR  ] [GraphicsEngine] Failed to set Material Domain '4' for Material 'M_Domain4'! Domain not specified."},
+         "[  ERROR  ] [GraphicsEngine] Failed to set Material Domain '4' for Material 'M_Domain4'! Domain not "
+         "specified."},
         {[] {
              MaterialDesc desc = Desc("M_NoGeometry", "Fixture_Plain_PS");
              desc.myGeometryShader = "Missing_GS";
              return desc;
          }(),
-         "[  ERROR  ] [GraphicsEngine] Failed to create Material 'M_NoGeometry'! Could not get Shader Asset 'Missing_GS'!"},
+         "[  ERROR  ] [GraphicsEngine] Failed to create Material 'M_NoGeometry'! Could not get Shader Asset "
+         "'Missing_GS'!"},
     };
     for (const auto& c : cases)
     {
@@ -267,8 +273,9 @@ TEST_F(MaterialCreation, AVariableEndingPastTheBlockIsLeftOutWithAWarning)
 {
     LogCapture log;
     const auto material = Make(Desc("M_LongBuffer", "Fixture_LongBuffer_PS"));
-    EXPECT_TRUE(log.Contains("[ WARNING ] [GraphicsEngine] MaterialBuffer variable 'Overflow' of Material 'M_LongBuffer' "
-                             "ends at byte 144, past the 128-byte parameter block. It is left out!"))
+    EXPECT_TRUE(
+        log.Contains("[ WARNING ] [GraphicsEngine] MaterialBuffer variable 'Overflow' of Material 'M_LongBuffer' "
+                     "ends at byte 144, past the 128-byte parameter block. It is left out!"))
         << log.Text();
     const auto& parameters = material->GetParameters();
     ASSERT_EQ(parameters.size(), 2u);

@@ -72,9 +72,10 @@ TEST_F(MaterialWorkers, MaterialsMadeOnWorkersWhileFramesReplayDrawWithTheirPara
     {
         tasks.push_back(pool.AddTask([&master, &desc, i]() -> std::shared_ptr<Material> {
             auto material = std::make_shared<Material>();
-            const bool made = i % 2 == 0
-                                  ? GraphicsEngine::Get()->CreateMaterialInstance(*master, "M_Worker_" + std::to_string(i), *material)
-                                  : GraphicsEngine::Get()->CreateMaterial(desc, *material);
+            const bool made =
+                i % 2 == 0
+                    ? GraphicsEngine::Get()->CreateMaterialInstance(*master, "M_Worker_" + std::to_string(i), *material)
+                    : GraphicsEngine::Get()->CreateMaterial(desc, *material);
             return made ? material : nullptr;
         }));
     }

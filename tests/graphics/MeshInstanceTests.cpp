@@ -16,7 +16,8 @@ std::shared_ptr<StaticModelAsset> ModelWithMaterialIndices(std::initializer_list
     for (std::uint32_t index : someIndices)
         submeshes.push_back({0, static_cast<std::uint32_t>(submeshes.size() * 3), 0, 3, index});
     MeshData mesh;
-    mesh.SetGeometry(std::move(submeshes), std::vector<MeshVertex>(3), std::vector<std::uint32_t>(3 * someIndices.size()));
+    mesh.SetGeometry(std::move(submeshes), std::vector<MeshVertex>(3),
+                     std::vector<std::uint32_t>(3 * someIndices.size()));
     auto asset = std::make_shared<StaticModelAsset>();
     asset->myName = "SM_Test";
     asset->myPath = "Assets/Props/SM_Test.bm";
@@ -87,8 +88,9 @@ TEST(MeshInstance, AMaterialIndexPastTheListLogsAndChangesNothing)
 
     TestSupport::LogCapture log;
     instance.SetMaterial(3, std::make_shared<Material>());
-    EXPECT_TRUE(log.Contains("[  ERROR  ] [GraphicsEngine] Setting  Material for Assets/Props/SM_Test.bm : Index 3 out of "
-                             "range (size 3)"))
+    EXPECT_TRUE(
+        log.Contains("[  ERROR  ] [GraphicsEngine] Setting  Material for Assets/Props/SM_Test.bm : Index 3 out of "
+                     "range (size 3)"))
         << log.Text();
     ASSERT_EQ(instance.GetMaterialList().size(), 3u);
     EXPECT_EQ(instance.GetMaterialList()[2], kept);

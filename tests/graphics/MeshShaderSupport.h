@@ -146,7 +146,8 @@ protected:
     {
         const std::uint32_t all = ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel;
         GPUBuffer instances;
-        ASSERT_TRUE(Rhi().CreateDynamicVertexBuffer("InstanceBuffer_VX", 64, static_cast<unsigned>(someWorlds.size()), instances));
+        ASSERT_TRUE(Rhi().CreateDynamicVertexBuffer("InstanceBuffer_VX", 64, static_cast<unsigned>(someWorlds.size()),
+                                                    instances));
         aList.UpdateBuffer(instances, someWorlds.data(), someWorlds.size() * sizeof(Matrix));
         myBuffers.push_back(Constants("Frame Buffer", &aFrame, sizeof(aFrame)));
         aList.SetConstantBuffer(myBuffers.back(), 0, all);

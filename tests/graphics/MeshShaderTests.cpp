@@ -37,8 +37,8 @@ protected:
     {
         MeshShaderTest::SetUp();
         ASSERT_TRUE(Rhi().CreateGBuffer("GBuffer", Size, Size, &myGBuffer));
-        myPSO = MakePSO("Deferred_DefaultMaterial", "Default_VS", "Deferred_Default_PS", "", PrimitiveTopology::TriangleList,
-                        BlendMode::Opaque, MeshLayout());
+        myPSO = MakePSO("Deferred_DefaultMaterial", "Default_VS", "Deferred_Default_PS", "",
+                        PrimitiveTopology::TriangleList, BlendMode::Opaque, MeshLayout());
         const MaterialConstants material{{1, 1, 1, 1}, {0, 0, 0}, 0};
         myMaterial = Constants("Material Buffer", &material, sizeof(material));
     }
@@ -53,7 +53,8 @@ protected:
         list.ClearGBuffer(myGBuffer);
         list.SetGBufferRenderTargets(&myGBuffer, nullptr);
         list.SetPSO(myPSO);
-        list.SetConstantBuffer(aMaterial ? *aMaterial : myMaterial, 3, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
+        list.SetConstantBuffer(aMaterial ? *aMaterial : myMaterial, 3,
+                               ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
         for (unsigned i = 0; i < someTextures.size(); ++i)
             list.SetTexture(someTextures[i], i, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
         RecordMesh(list, aMesh, someWorlds, OrthographicCamera(), anObject, someJoints);
@@ -85,11 +86,11 @@ TEST_F(DefaultMeshShaderTest, ATintedNormalMappedSquareFillsTheSixGBufferChannel
         Float4 myExpected;
         float myTolerance;
     } channels[] = {
-        {0, {grey, grey * 0.5f, grey * 0.25f, 1.0f}, 0.005f},                            // albedo × tint
-        {1, {1.0f, 0.0f, 0.0f, 0.0f}, 0.01f},                                             // mapped normal
-        {2, {0.8f, 0.4f, 0.2f, 1.0f}, 0.005f},                                            // AO, roughness, metal
-        {3, {0.0f, 2.0f, 1.0f, 1.0f}, 0.001f},                                            // emission
-        {4, {0.0f, 0.0f, -1.0f, 0.0f}, 0.001f},                                           // vertex normal
+        {0, {grey, grey * 0.5f, grey * 0.25f, 1.0f}, 0.005f}, // albedo × tint
+        {1, {1.0f, 0.0f, 0.0f, 0.0f}, 0.01f},                 // mapped normal
+        {2, {0.8f, 0.4f, 0.2f, 1.0f}, 0.005f},                // AO, roughness, metal
+        {3, {0.0f, 2.0f, 1.0f, 1.0f}, 0.001f},                // emission
+        {4, {0.0f, 0.0f, -1.0f, 0.0f}, 0.001f},               // vertex normal
         {5, {(x + 0.5f) / Size * 200.0f - 100.0f, 100.0f - (y + 0.5f) / Size * 200.0f, 500.0f, 1.0f}, 0.01f},
     };
     for (const auto& channel : channels)

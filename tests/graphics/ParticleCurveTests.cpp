@@ -100,8 +100,8 @@ TEST(ParticleCurveTest, KeysAddedInAnyOrderStaySortedAndInterpolateTheirNeighbou
         const float to = static_cast<float>(expected[k + 1].first) / ParticleCurveKeysPerUnit;
         const float middle = (from + to) * 0.5f;
         const float f = (middle - from) / (to - from);
-        EXPECT_NEAR(EvaluateCurve(curve, middle), expected[k].second + (expected[k + 1].second - expected[k].second) * f,
-                    1e-4f)
+        EXPECT_NEAR(EvaluateCurve(curve, middle),
+                    expected[k].second + (expected[k + 1].second - expected[k].second) * f, 1e-4f)
             << "between keys " << k << " and " << k + 1;
     }
     EXPECT_EQ(EvaluateCurve(curve, 1.0f), expected.back().second);
@@ -163,8 +163,7 @@ TEST(ParticleCurveTest, ScriptKeyRecordsFeedAddCurveKey)
 // of resolution either side of them and at a thousand times between.
 TEST(ParticleCurveTest, EveryChangeKeepsValuesExactlyThoseOfTheKeysTimes)
 {
-    const auto reference = [](const ParticleCurve<Vector2<float>>& aCurve, float aT)
-    {
+    const auto reference = [](const ParticleCurve<Vector2<float>>& aCurve, float aT) {
         const std::vector<std::pair<std::uint32_t, Vector2<float>>> keys(aCurve.begin(), aCurve.end());
         const auto key = static_cast<std::uint32_t>(static_cast<std::int64_t>(aT * ParticleCurveKeysPerUnit));
         std::size_t next = 0;
@@ -179,8 +178,7 @@ TEST(ParticleCurveTest, EveryChangeKeepsValuesExactlyThoseOfTheKeysTimes)
         const float f = std::clamp((aT - from) / (to - from), 0.0f, 1.0f);
         return keys[next - 1].second + (keys[next].second - keys[next - 1].second) * f;
     };
-    const auto check = [&](const ParticleCurve<Vector2<float>>& aCurve, const char* aStage)
-    {
+    const auto check = [&](const ParticleCurve<Vector2<float>>& aCurve, const char* aStage) {
         std::vector<float> times;
         for (const auto& [key, value] : aCurve)
         {

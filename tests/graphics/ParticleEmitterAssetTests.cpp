@@ -15,7 +15,8 @@ using CommonUtilities::Vector4;
 namespace
 {
 // Every required key of a burst emitter; aExtra is spliced in as further members.
-std::string EmitterFile(const std::string& aExtra = "", const std::string& aType = R"("Type": "Burst", "SpawnAmount": 10)",
+std::string EmitterFile(const std::string& aExtra = "",
+                        const std::string& aType = R"("Type": "Burst", "SpawnAmount": 10)",
                         const std::string& aLifeTime = "1.5")
 {
     return fmt::format(R"({{
@@ -101,7 +102,8 @@ TEST_F(ParticleEmitterAssetTest, NamingRule)
 
 TEST_F(ParticleEmitterAssetTest, AWholeBurstEmitterLoadsEveryField)
 {
-    ASSERT_TRUE(Load(EmitterFile(R"("Color": {"R": 1, "G": 0.5, "B": {"RandomFloatMin": 0, "RandomFloatMax": 0.25}, "A": 1},
+    ASSERT_TRUE(
+        Load(EmitterFile(R"("Color": {"R": 1, "G": 0.5, "B": {"RandomFloatMin": 0, "RandomFloatMax": 0.25}, "A": 1},
         "VelocityDir": {"X": 0, "Y": 1, "Z": 0},
         "VelocitySpeed": {"RandomIntMin": 100, "RandomIntMax": 300},
         "Size": {"X": 12, "Y": 12},
@@ -175,18 +177,21 @@ TEST_F(ParticleEmitterAssetTest, HeaderAndTypeRules)
 
 TEST_F(ParticleEmitterAssetTest, StartValueForms)
 {
-    ASSERT_TRUE(Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)", R"({"RandomIntMin": 1, "RandomIntMax": 3})")));
+    ASSERT_TRUE(
+        Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)", R"({"RandomIntMin": 1, "RandomIntMax": 3})")));
     EXPECT_EQ(myAsset->LifeTime.myType, ParticleValue::RandomInt);
     EXPECT_EQ(myAsset->LifeTime.myMin.myInt, 1);
     EXPECT_EQ(myAsset->LifeTime.myMax.myInt, 3);
 
     // The float pair is tried first; a broken float pair falls back to the integer pair.
-    ASSERT_TRUE(Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)",
-                                 R"({"RandomFloatMin": 1, "RandomFloatMax": "x", "RandomIntMin": 2, "RandomIntMax": 4})")));
+    ASSERT_TRUE(
+        Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)",
+                         R"({"RandomFloatMin": 1, "RandomFloatMax": "x", "RandomIntMin": 2, "RandomIntMax": 4})")));
     EXPECT_EQ(myAsset->LifeTime.myType, ParticleValue::RandomInt);
     EXPECT_EQ(myAsset->LifeTime.myMin.myInt, 2);
 
-    EXPECT_FALSE(Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)", R"({"RandomIntMin": 1.5, "RandomIntMax": 3})")));
+    EXPECT_FALSE(
+        Load(EmitterFile("", R"("Type": "Burst", "SpawnAmount": 1)", R"({"RandomIntMin": 1.5, "RandomIntMax": 3})")));
     EXPECT_EQ(Count(LongWarning), 1u) << myLog;
     EXPECT_EQ(Count(Unparsed("LifeTime")), 1u) << myLog;
     EXPECT_LT(myLog.find(LongWarning), myLog.find(Unparsed("LifeTime")));
@@ -220,8 +225,8 @@ TEST_F(ParticleEmitterAssetTest, ColorCurveStopsAtATimeOutsideTheUnitRange)
             {"Time": 1.5, "Color": {"R": 9, "G": 9, "B": 9, "A": 9}},
             {"Time": 1, "Color": {"R": 9, "G": 9, "B": 9, "A": 9}}
         ])")));
-    EXPECT_EQ(myAsset->ColorCurve, (ParticleCurve<Vector4<float>>{{0u, {1.0f, 0.5f, 0.25f, 1.0f}},
-                                                                  {50000u, {0.0f, 1.0f, 0.0f, 0.0f}}}));
+    EXPECT_EQ(myAsset->ColorCurve,
+              (ParticleCurve<Vector4<float>>{{0u, {1.0f, 0.5f, 0.25f, 1.0f}}, {50000u, {0.0f, 1.0f, 0.0f, 0.0f}}}));
     EXPECT_TRUE(myAsset->UseColorCurve);
     // The curve wins over the constant group, which is not read.
     EXPECT_EQ(myAsset->Color.R.myMin.myFloat, 0.0f);
@@ -249,9 +254,9 @@ TEST_F(ParticleEmitterAssetTest, CurveKeysAndTheirFallbacks)
         "AngleRad": 2)")));
     EXPECT_EQ(Complaints(), 0u) << myLog;
     EXPECT_EQ(myAsset->VelocitySpeedCurve, (ParticleCurve<float>{{0u, 0.0f}, {50000u, 40.0f}, {100000u, 80.0f}}));
-    EXPECT_EQ(myAsset->VelocityDirCurve, (ParticleCurve<Vector3<float>>{{0u, {1.0f, 2.0f, 3.0f}},
-                                                                        {30000u, {7.0f, 0.0f, 0.0f}},
-                                                                        {100000u, {0.0f, 4.0f, 0.0f}}}));
+    EXPECT_EQ(myAsset->VelocityDirCurve,
+              (ParticleCurve<Vector3<float>>{
+                  {0u, {1.0f, 2.0f, 3.0f}}, {30000u, {7.0f, 0.0f, 0.0f}}, {100000u, {0.0f, 4.0f, 0.0f}}}));
     EXPECT_EQ(myAsset->SizeCurve,
               (ParticleCurve<CommonUtilities::Vector2<float>>{{25000u, {5.0f, 0.0f}}, {30000u, {0.0f, 0.0f}}}));
     // An empty array still turns the curve on; the constant is then not read.
@@ -277,7 +282,8 @@ TEST_F(ParticleEmitterAssetTest, CurveElementsWithoutAUsableTimeEndTheirCurve)
         EXPECT_EQ(Count(Message(std::string("Failed to get ") + curve +
                                 " 'Time' field in Particle Emitter json-file at path '{}'! Skipping.")),
                   1u)
-            << curve << "\n" << myLog;
+            << curve << "\n"
+            << myLog;
     }
     EXPECT_EQ(Complaints(), 3u);
 }
@@ -314,7 +320,8 @@ TEST_F(ParticleEmitterAssetTest, ConstantGroupsNeedEveryMemberAndTurnTheirCurveO
 TEST_F(ParticleEmitterAssetTest, MissingBoundsAndGravityAreReportedAndTolerated)
 {
     std::string text = EmitterFile();
-    text.replace(text.find(R"("BoundingSphere")"), std::string(R"("BoundingSphere": {"X": 0, "Y": 50, "Z": 0, "Radius": 150},)").size(), "");
+    text.replace(text.find(R"("BoundingSphere")"),
+                 std::string(R"("BoundingSphere": {"X": 0, "Y": 50, "Z": 0, "Radius": 150},)").size(), "");
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(myAsset->BoundingSphere.Radius, 300.0f);
     EXPECT_EQ(Vector3<float>(myAsset->BoundingSphere.X, myAsset->BoundingSphere.Y, myAsset->BoundingSphere.Z),

@@ -23,8 +23,8 @@ TEST(ParticleEmitterSettingsTest, DefaultsDescribeAnEmptyContinuousEmitter)
     EXPECT_EQ(settings.Name, "Missing");
     EXPECT_EQ(settings.MaterialName, "");
     ExpectConstant(settings.LifeTime, 5.0f, "LifeTime");
-    for (const ParticleValue* mask : {&settings.ChannelMask.R, &settings.ChannelMask.G, &settings.ChannelMask.B,
-                                      &settings.ChannelMask.A})
+    for (const ParticleValue* mask :
+         {&settings.ChannelMask.R, &settings.ChannelMask.G, &settings.ChannelMask.B, &settings.ChannelMask.A})
         ExpectConstant(*mask, 1.0f, "ChannelMask");
     for (const ParticleValue* zero :
          {&settings.SpawnOffset.X, &settings.SpawnOffset.Y, &settings.SpawnOffset.Z, &settings.Color.R,

@@ -464,7 +464,8 @@ TEST_F(ParticleSystemTest, ParticleCountsThatMakeNoSenseGiveNoParticlesAndAnErro
         TestSupport::LogCapture log;
         ASSERT_TRUE(mySystem->AddEmitter(c.mySettings)) << c.myName;
         EXPECT_TRUE(mySystem->GetEmitters().back()->GetParticles().empty()) << c.myName;
-        EXPECT_EQ(log.Count("[  ERROR  ] [GraphicsEngine] Particle Emitter '" + std::string(c.myName) + "' asked for"), 1u)
+        EXPECT_EQ(log.Count("[  ERROR  ] [GraphicsEngine] Particle Emitter '" + std::string(c.myName) + "' asked for"),
+                  1u)
             << c.myName << "\n"
             << log.Text();
     }
@@ -555,11 +556,21 @@ TEST_F(ParticleSystemTest, EveryUpdatedParticleHoldsItsCurvesValuesExactlyWhatev
                 const float v = static_cast<float>(k + curve) * 3.0f - 4.0f;
                 switch (curve)
                 {
-                case 0: AddCurveKey(settings->ColorCurve, t, Vector4<float>(v, 1.0f - v, 0.5f * v, 1.0f)); break;
-                case 1: AddCurveKey(settings->SizeCurve, t, Vector2<float>(5.0f + v, 7.0f - v)); break;
-                case 2: AddCurveKey(settings->AngleRadCurve, t, v * 0.7f); break;
-                case 3: AddCurveKey(settings->VelocityDirCurve, t, Vector3<float>(v, 1.0f, -0.5f * v)); break;
-                default: AddCurveKey(settings->VelocitySpeedCurve, t, 100.0f + 20.0f * v); break;
+                case 0:
+                    AddCurveKey(settings->ColorCurve, t, Vector4<float>(v, 1.0f - v, 0.5f * v, 1.0f));
+                    break;
+                case 1:
+                    AddCurveKey(settings->SizeCurve, t, Vector2<float>(5.0f + v, 7.0f - v));
+                    break;
+                case 2:
+                    AddCurveKey(settings->AngleRadCurve, t, v * 0.7f);
+                    break;
+                case 3:
+                    AddCurveKey(settings->VelocityDirCurve, t, Vector3<float>(v, 1.0f, -0.5f * v));
+                    break;
+                default:
+                    AddCurveKey(settings->VelocitySpeedCurve, t, 100.0f + 20.0f * v);
+                    break;
                 }
             }
         }
@@ -583,7 +594,8 @@ TEST_F(ParticleSystemTest, EveryUpdatedParticleHoldsItsCurvesValuesExactlyWhatev
                 EXPECT_EQ(p.myAngle, EvaluateCurve(settings->AngleRadCurve, t)) << "particle " << i << " step " << step;
                 EXPECT_EQ(p.myDirection, EvaluateCurve(settings->VelocityDirCurve, t).GetNormalized())
                     << "particle " << i << " step " << step;
-                EXPECT_EQ(p.mySpeed, EvaluateCurve(settings->VelocitySpeedCurve, t)) << "particle " << i << " step " << step;
+                EXPECT_EQ(p.mySpeed, EvaluateCurve(settings->VelocitySpeedCurve, t))
+                    << "particle " << i << " step " << step;
                 if (before[i].myAge >= 0.0f && p.myAge == before[i].myAge + dt)
                 {
                     // Lived through the whole step: moved by exactly this step's velocity.

@@ -73,9 +73,10 @@ TEST_F(PrepareParticleEmitterTest, WithoutAMaterialItWarnsAtEveryAttempt)
     TestSupport::LogCapture log;
     EXPECT_FALSE(Engine().PrepareParticleEmitter(emitter));
     EXPECT_FALSE(Engine().PrepareParticleEmitter(emitter));
-    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Particle Emitter could not be prepared for rendering! No Material "
-                        "Asset is set!"),
-              2u)
+    EXPECT_EQ(
+        log.Count("[ WARNING ] [GraphicsEngine] Particle Emitter could not be prepared for rendering! No Material "
+                  "Asset is set!"),
+        2u)
         << log.Text();
     EXPECT_FALSE(emitter.GetVertexBuffer().IsValid());
 }

@@ -41,8 +41,9 @@ std::string ReadBytes(const std::filesystem::path& aPath)
 
 std::string BytesOf(const Shader& aShader)
 {
-    return aShader.HasBytecode() ? std::string(reinterpret_cast<const char*>(aShader.GetBytecode()), aShader.GetBytecodeSize())
-                                 : std::string();
+    return aShader.HasBytecode()
+               ? std::string(reinterpret_cast<const char*>(aShader.GetBytecode()), aShader.GetBytecodeSize())
+               : std::string();
 }
 
 // Shader sources under <temp>/Assets, the cache under <temp>/bin/ShaderCache_Retail, a graphics
@@ -128,13 +129,14 @@ TEST_F(ShaderAssetTest, WithoutACacheFileTheShaderIsCompiledAndTheCacheWrittenIn
     EXPECT_EQ(asset->GetShader()->myType, ShaderType::Pixel);
     ASSERT_TRUE(std::filesystem::exists(CachePath("Bloom_PS")));
     const std::string module = BytesOf(*asset->GetShader());
-    EXPECT_TRUE(ReadBytes(CachePath("Bloom_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
+    EXPECT_TRUE(ReadBytes(CachePath("Bloom_PS")) ==
+                ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
 }
 
 TEST_F(ShaderAssetTest, ASecondStartWithNothingChangedUsesTheCacheAndCompilesNothing)
 {
-    const auto source = WriteSource("Default_VS.hlsl",
-                                    "float4 main(float4 p : POSITION) : SV_Position { return p; }\n");
+    const auto source =
+        WriteSource("Default_VS.hlsl", "float4 main(float4 p : POSITION) : SV_Position { return p; }\n");
     bool loaded = false;
     Load(source, &loaded);
     ASSERT_TRUE(loaded);
@@ -160,7 +162,8 @@ TEST_F(ShaderAssetTest, ASourceWhoseTimeEqualsTheCacheTimeIsNotRecompiled)
 
 TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
 {
-    const auto source = WriteSource("Levels/Touched_PS.hlsl", std::string("#include \"Inc/Outer.hlsli\"\n") + PixelSource);
+    const auto source =
+        WriteSource("Levels/Touched_PS.hlsl", std::string("#include \"Inc/Outer.hlsli\"\n") + PixelSource);
     const auto outer = WriteSource("Levels/Inc/Outer.hlsli", "#include \"Inner.hlsli\"\n");
     const auto inner = WriteSource("Levels/Inc/Inner.hlsli", "#define TOUCHED 1\n");
     const auto old = myNow - std::chrono::hours(2);
@@ -170,7 +173,9 @@ TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
     {
         const char* myCase;
         std::vector<std::filesystem::path> myTouched;
-    } cases[] = {{"include at depth two", {inner}}, {"source and include", {source, inner}}, {"all three", {source, outer, inner}}};
+    } cases[] = {{"include at depth two", {inner}},
+                 {"source and include", {source, inner}},
+                 {"all three", {source, outer, inner}}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.myCase);
@@ -185,13 +190,15 @@ TEST_F(ShaderAssetTest, ExactlyTheNewerFilesAreReportedAndTheShaderIsRebuilt)
         bool loaded = false;
         const auto asset = Load(source, &loaded);
         ASSERT_TRUE(loaded);
-        EXPECT_EQ(log.Count("Cached shader file 'Touched_PS's HLSL file or included HLSLI files have been modified since "
-                            "being cached. Attempting to re-compile shader..."),
-                  c.myTouched.size())
+        EXPECT_EQ(
+            log.Count("Cached shader file 'Touched_PS's HLSL file or included HLSLI files have been modified since "
+                      "being cached. Attempting to re-compile shader..."),
+            c.myTouched.size())
             << log.Text();
         EXPECT_NE(BytesOf(*asset->GetShader()), myMarker);
         const std::string module = BytesOf(*asset->GetShader());
-        EXPECT_TRUE(ReadBytes(CachePath("Touched_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
+        EXPECT_TRUE(ReadBytes(CachePath("Touched_PS")) ==
+                    ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
     }
 }
 
@@ -226,7 +233,8 @@ TEST_F(ShaderAssetTest, ACacheFileThatIsNotWhatTheShaderNeedsIsOneWarningAndIsRe
         {"garbage", std::string(200, '\x7f'), "it does not start with a cache header (\"VCSO\")"},
         {"the module alone, as caches were written before the header", module,
          "it does not start with a cache header (\"VCSO\")"},
-        {"another layout version", changed(whole, 4, '\x03'), "its header is of layout version 2, this engine writes 1"},
+        {"another layout version", changed(whole, 4, '\x03'),
+         "its header is of layout version 2, this engine writes 1"},
         {"cut short", whole.substr(0, whole.size() - 4),
          fmt::format("its header promises {} module bytes but {} follow", module.size(), module.size() - 4)},
         {"a damaged module", changed(whole, ShaderCacheFile::HeaderSize + 40, '\x01'),
@@ -270,7 +278,8 @@ TEST_F(ShaderAssetTest, ChangedSourcesWithOlderTimesAreSeenByTheHashAndRebuilt)
         SetTime(file, old);
     PlantMarkerCache(source, myNow - std::chrono::hours(1));
     const auto first = Load(source);
-    ASSERT_TRUE(BytesOf(*first->GetShader()) == myMarker) << "the planted cache is taken while the sources are as hashed";
+    ASSERT_TRUE(BytesOf(*first->GetShader()) == myMarker)
+        << "the planted cache is taken while the sources are as hashed";
 
     const struct
     {
@@ -295,16 +304,18 @@ TEST_F(ShaderAssetTest, ChangedSourcesWithOlderTimesAreSeenByTheHashAndRebuilt)
                   1u)
             << log.Text();
         const std::string module = BytesOf(*asset->GetShader());
-        EXPECT_TRUE(ReadBytes(CachePath("Hashed_PS")) == ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
+        EXPECT_TRUE(ReadBytes(CachePath("Hashed_PS")) ==
+                    ShaderCacheFile::Pack(KeyFor(source), module.data(), module.size()));
     }
 }
 
 // A small geometry shader whose input structure carries member names and member semantics, the
 // instructions whose damaged member index SPIRV-Cross read unchecked (the dynamic index keeps the
 // structure in the module). Each refused flip costs a compile: the fewer bytes, the faster.
-constexpr const char* FlipSource = "struct V { float4 P : SV_Position; float U : A; };\n"
-                                   "[maxvertexcount(1)]\n"
-                                   "void main(point V i[1], uint k : SV_PrimitiveID, inout PointStream<V> o) { o.Append(i[k]); }\n";
+constexpr const char* FlipSource =
+    "struct V { float4 P : SV_Position; float U : A; };\n"
+    "[maxvertexcount(1)]\n"
+    "void main(point V i[1], uint k : SV_PrimitiveID, inout PointStream<V> o) { o.Append(i[k]); }\n";
 
 // Every byte of one cached shader flipped in turn (XOR 0xFF). A flip in the header is loaded as it
 // is. A flip in the module is refused by the header's checksum, which is checked here without a
@@ -401,8 +412,8 @@ TEST_F(ShaderAssetTest, NamesNeedAnUpperCaseStageSuffix)
     {
         const char* myFile;
         bool myValid;
-    } cases[] = {{"Blur_PS.hlsl", true},  {"Blur_VS.hlsl", true},  {"Blur_GS.hlsl", true}, {"Blur_CS.hlsl", true},
-                 {"Blur_ps.hlsl", false}, {"Blur_Ps.hlsl", false}, {"Blur_vs.hlsl", false}, {"_PS.hlsl", true},
+    } cases[] = {{"Blur_PS.hlsl", true},  {"Blur_VS.hlsl", true},   {"Blur_GS.hlsl", true},  {"Blur_CS.hlsl", true},
+                 {"Blur_ps.hlsl", false}, {"Blur_Ps.hlsl", false},  {"Blur_vs.hlsl", false}, {"_PS.hlsl", true},
                  {"PS.hlsl", false},      {"Blur_PS2.hlsl", false}, {"Blur.hlsl", false}};
     ShaderAsset asset;
     for (const auto& c : cases)
@@ -446,7 +457,8 @@ TEST_F(ShaderAssetTest, AMissingIncludeWhileACacheExistsIsLoggedAndCompiledNever
         bool loaded = true;
         EXPECT_NO_THROW(Load(source, &loaded));
         EXPECT_FALSE(loaded);
-        EXPECT_EQ(log.Contains("Could not compare cached shader 'Missing_PS' with its sources"), withCache) << log.Text();
+        EXPECT_EQ(log.Contains("Could not compare cached shader 'Missing_PS' with its sources"), withCache)
+            << log.Text();
         const std::string& text = log.Text();
         EXPECT_NE(text.find("Gone.hlsli", text.find("D3D Error:")), std::string::npos) << text;
     }
@@ -585,7 +597,8 @@ TEST_F(IncludeScanTest, IncludeLinesAreRecognisedOnlyAsWholeLines)
         name = open == std::string::npos ? std::string("Bare.hlsli") : name.substr(open + 1, close - open - 1);
         for (char& ch : name)
             ch = ch == '\\' ? '/' : ch;
-        EXPECT_EQ(set.contains(std::filesystem::canonical(myTemp.Path() / "shader" / name)), c.myRecognised) << c.myLine;
+        EXPECT_EQ(set.contains(std::filesystem::canonical(myTemp.Path() / "shader" / name)), c.myRecognised)
+            << c.myLine;
     }
 }
 
@@ -604,7 +617,8 @@ TEST_F(IncludeScanTest, AnUnreadableFileIsReportedAndAMissingIncludeThrowsCanoni
     LogCapture log;
     ShaderAsset::DependencySet set;
     EXPECT_FALSE(ShaderAsset::CollectIncludes(myTemp.Path() / "absent.hlsl", set));
-    EXPECT_TRUE(log.Contains("[  ERROR  ] [IncludeReflector] Failed to read file '" + (myTemp.Path() / "absent.hlsl").string() + "'"))
+    EXPECT_TRUE(log.Contains("[  ERROR  ] [IncludeReflector] Failed to read file '" +
+                             (myTemp.Path() / "absent.hlsl").string() + "'"))
         << log.Text();
 
     const auto source = Write("Dangling_PS.hlsl", "#include \"Nowhere.hlsli\"\n");

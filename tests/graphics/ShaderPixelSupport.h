@@ -40,9 +40,10 @@ protected:
                 std::uint8_t myFilter;
                 std::uint8_t myAddress;
                 std::uint8_t myComparison;
-            } table[] = {{"TrilinearWrap", 0x15, 1, 1}, {"TrilinearClamp", 0x15, 3, 1}, {"PointWrap", 0x00, 1, 1},
-                         {"PointClamp", 0x00, 3, 1},    {"LinearWrap", 0x15, 1, 1},     {"LinearClamp", 0x15, 3, 1},
-                         {"ShadowSampler", 0x94, 4, 4}, {"LinearPointWrap", 0x14, 1, 1}, {"LinearPointClamp", 0x14, 3, 1}};
+            } table[] = {
+                {"TrilinearWrap", 0x15, 1, 1}, {"TrilinearClamp", 0x15, 3, 1},  {"PointWrap", 0x00, 1, 1},
+                {"PointClamp", 0x00, 3, 1},    {"LinearWrap", 0x15, 1, 1},      {"LinearClamp", 0x15, 3, 1},
+                {"ShadowSampler", 0x94, 4, 4}, {"LinearPointWrap", 0x14, 1, 1}, {"LinearPointClamp", 0x14, 3, 1}};
             for (const auto& row : table)
             {
                 SamplerDesc desc;
@@ -60,8 +61,7 @@ protected:
     // A pipeline state from the set's shaders by name (empty for no stage).
     PipelineStateObject MakePSO(const char* aName, const char* aVertex, const char* aPixel, const char* aGeometry = "",
                                 PrimitiveTopology aTopology = PrimitiveTopology::TriangleStrip,
-                                BlendMode aBlend = BlendMode::Opaque,
-                                std::vector<InputElementDesc> someElements = {},
+                                BlendMode aBlend = BlendMode::Opaque, std::vector<InputElementDesc> someElements = {},
                                 RasterizerState aRasterizer = RasterizerState::FillSolidCullBack,
                                 DepthStencilState aDepth = DepthStencilState::ReadWrite)
     {
@@ -159,8 +159,9 @@ protected:
 
     // Draws the full-screen quad of "FullTexture_VS" into aTarget with the pipeline state given,
     // textures at consecutive pixel registers from 0.
-    void DrawFullScreen(const PipelineStateObject& aPSO, Texture& aTarget, std::initializer_list<const Texture*> someTextures,
-                        const GPUBuffer* aBuffer = nullptr, unsigned aBufferSlot = 0)
+    void DrawFullScreen(const PipelineStateObject& aPSO, Texture& aTarget,
+                        std::initializer_list<const Texture*> someTextures, const GPUBuffer* aBuffer = nullptr,
+                        unsigned aBufferSlot = 0)
     {
         GraphicsCommandList list;
         BeginList(list);

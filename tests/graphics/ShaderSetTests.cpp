@@ -117,7 +117,8 @@ TEST(ShaderSet, EveryShaderCompilesAndReflectsExactlyTheRegistersItsPassBinds)
         const Shader& shader = ShaderSet::Get(expected.myName);
         GlslStage stage;
         std::string error;
-        EXPECT_TRUE(shader.HasBytecode() && GlslTranslator::Translate(shader.GetBytecode(), shader.GetBytecodeSize(), stage, error))
+        EXPECT_TRUE(shader.HasBytecode() &&
+                    GlslTranslator::Translate(shader.GetBytecode(), shader.GetBytecodeSize(), stage, error))
             << error;
     }
 }
@@ -152,7 +153,8 @@ TEST(ShaderSet, TheDefaultMaterialsNameTheirTexturesAndParametersAsMaterialsExpe
             const char* myType;
             std::uint64_t myOffset;
             std::uint64_t mySize;
-        } variables[] = {{"Tint", "float4", 0, 16}, {"EmissionTint", "float3", 16, 12}, {"EmissionStrength", "float", 28, 4}};
+        } variables[] = {
+            {"Tint", "float4", 0, 16}, {"EmissionTint", "float3", 16, 12}, {"EmissionStrength", "float", 28, 4}};
         ASSERT_EQ(buffer.myVariables.size(), std::size(variables));
         for (std::size_t i = 0; i < std::size(variables); ++i)
         {
@@ -174,12 +176,9 @@ TEST(ShaderSet, TheSharedConstantBuffersHaveTheirSlotsAndSizes)
         std::uint32_t myRegister;
         std::uint64_t mySize;
     } buffers[] = {
-        {"Default_VS", "FrameBuffer", 0, 176},
-        {"Default_VS", "ObjectBuffer", 1, 160},
-        {"Default_VS", "AnimationBuffer", 2, 8192},
-        {"Deferred_PointLight_PS", "LightBuffer", 4, 2048},
-        {"SSAO_PS", "PostProcessBuffer", 6, 288},
-        {"VideoPlayer_PS", "VideoPlayerBuffer", 7, 16},
+        {"Default_VS", "FrameBuffer", 0, 176},          {"Default_VS", "ObjectBuffer", 1, 160},
+        {"Default_VS", "AnimationBuffer", 2, 8192},     {"Deferred_PointLight_PS", "LightBuffer", 4, 2048},
+        {"SSAO_PS", "PostProcessBuffer", 6, 288},       {"VideoPlayer_PS", "VideoPlayerBuffer", 7, 16},
         {"DistanceFog_PS", "DistanceFogBuffer", 9, 32},
     };
     for (const auto& expected : buffers)

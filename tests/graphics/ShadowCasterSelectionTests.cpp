@@ -14,7 +14,10 @@ using CommonUtilities::Matrix4x4;
 using Indices = std::vector<std::size_t>;
 
 // The camera's view, from 10 cm to 100 m.
-FrustumPlanes CameraFrustum() { return GraphicsTest::CameraFrustum(10.0f, 10000.0f); }
+FrustumPlanes CameraFrustum()
+{
+    return GraphicsTest::CameraFrustum(10.0f, 10000.0f);
+}
 
 BoundingSphere Sphere(float anX, float aY, float aZ, float aRadius)
 {
@@ -30,15 +33,15 @@ TEST(ShadowCasterSelection, ADirectionalLightKeepsWhatItsBoxHoldsEvenBehindTheCa
     LightInstance sun;
     sun.InitDirectional({0, 0, 1}, {0, 0, -500}, Matrix4x4<float>::CreateTranslation({0, 0, -500}), {1, 1, 1}, 1.0f,
                         1.0f, 1000.0f, 200, 200);
-    const std::vector<BoundingSphere> statics = {Sphere(0, 0, 0, 10),     // in the box
-                                                 Sphere(150, 0, 100, 10), // beside it
-                                                 Sphere(0, 0, -300, 10),  // behind the camera, in the box
+    const std::vector<BoundingSphere> statics = {Sphere(0, 0, 0, 10),      // in the box
+                                                 Sphere(150, 0, 100, 10),  // beside it
+                                                 Sphere(0, 0, -300, 10),   // behind the camera, in the box
                                                  Sphere(105, 0, 100, 10)}; // reaching into it
     const std::vector<BoundingSphere> animated = {Sphere(0, 0, 700, 5), Sphere(0, 0, 600, 5)};
     ShadowCasterSelection selection;
     ASSERT_TRUE(selection.Select(sun.GetData(), CameraFrustum(), statics, animated));
     EXPECT_EQ(selection.GetStatic(), (Indices{0, 2, 3}));
-    EXPECT_EQ(selection.GetAnimated(), (Indices{}))  << "past the box's far end (z 500)";
+    EXPECT_EQ(selection.GetAnimated(), (Indices{})) << "past the box's far end (z 500)";
 }
 
 TEST(ShadowCasterSelection, APointLightKeepsCastersThatOverlapItsRangeTouchingIncluded)
@@ -86,8 +89,8 @@ TEST(ShadowCasterSelection, ASpotLightKeepsWhatItsConeSees)
 {
     // Looking along +z from z = 100, half-angle 0.5 rad (the cone is 0.55 cm wide per cm ahead).
     LightInstance spot;
-    spot.InitSpot({0, 0, 1}, {0, 0, 100}, Matrix4x4<float>::CreateTranslation({0, 0, 100}), {1, 1, 1}, 1.0f, 0.5f,
-                  0.5f, 1000.0f, 1.0f);
+    spot.InitSpot({0, 0, 1}, {0, 0, 100}, Matrix4x4<float>::CreateTranslation({0, 0, 100}), {1, 1, 1}, 1.0f, 0.5f, 0.5f,
+                  1000.0f, 1.0f);
     const std::vector<BoundingSphere> statics = {Sphere(0, 0, 500, 10),   // on the axis
                                                  Sphere(400, 0, 200, 10), // outside the cone
                                                  Sphere(0, 0, 50, 5),     // behind the light

@@ -111,8 +111,8 @@ TEST_F(Sprite2DTest, TheNormalisedSizeIsClampedAndNotANumberIsZero)
         Vector2<float> myExpected;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (const Case& c : {Case{1.5f, -0.2f, {1.0f, 0.0f}}, Case{0.25f, 1.0f, {0.25f, 1.0f}}, Case{nan, 0.0f, {0.0f, 0.0f}},
-                          Case{0.5f, nan, {0.5f, 0.0f}}})
+    for (const Case& c : {Case{1.5f, -0.2f, {1.0f, 0.0f}}, Case{0.25f, 1.0f, {0.25f, 1.0f}},
+                          Case{nan, 0.0f, {0.0f, 0.0f}}, Case{0.5f, nan, {0.5f, 0.0f}}})
     {
         Sprite2D sprite;
         sprite.SetNormalizedSize(c.myWidth, c.myHeight);

@@ -80,7 +80,8 @@ TEST_F(StaticModelAssetTest, ASkinnedFileLoadsAsAStaticModelWithItsVerticesCarri
     {
         const BinaryMeshVertex& from = written.Vertices[i];
         const MeshVertex& to = mesh.GetVertices()[i];
-        EXPECT_EQ(to.myPosition, (CommonUtilities::Vector4<float>{from.Position[0], from.Position[1], from.Position[2], 1.0f}));
+        EXPECT_EQ(to.myPosition,
+                  (CommonUtilities::Vector4<float>{from.Position[0], from.Position[1], from.Position[2], 1.0f}));
         EXPECT_EQ(to.myJointIds, (CommonUtilities::Vector4<unsigned int>{3, 2, 1, static_cast<unsigned>(i)}));
         EXPECT_EQ(to.mySkinWeights, (CommonUtilities::Vector4<float>{0.7f, 0.3f, 0.0f, 0.0f}));
         EXPECT_EQ(to.myUV0, (CommonUtilities::Vector2<float>{from.UV[0], from.UV[1]}));
@@ -107,7 +108,8 @@ TEST_F(StaticModelAssetTest, GeometryTheRendererCannotDrawIsRefusedAndTheOldMode
     for (const BinaryMeshFileContents* contents : {&noSubmesh, &indexPastVertices, &rangePastIndices})
     {
         EXPECT_FALSE(Load(asset, MeshFile::Write(*contents)));
-        EXPECT_NE(myLog.find("Failed to load Static Model from file '" + myPath.string() + "'!"), std::string::npos) << myLog;
+        EXPECT_NE(myLog.find("Failed to load Static Model from file '" + myPath.string() + "'!"), std::string::npos)
+            << myLog;
         EXPECT_EQ(asset.myResource.get(), first);
     }
     // The shared reader's refusals reach the static loader too.

@@ -46,7 +46,8 @@ TEST(StaticModelContent, CubeIsAUnitCubeWithOutwardFacesNormalsAndTangents)
         EXPECT_FLOAT_EQ(Dot(vertex.myNormal, position), 0.5f) << "normals point out of their face";
         EXPECT_FLOAT_EQ(Dot(vertex.myTangent, vertex.myTangent), 1.0f);
         EXPECT_EQ(Dot(vertex.myTangent, vertex.myNormal), 0.0f);
-        EXPECT_TRUE(vertex.myUV0.x >= 0.0f && vertex.myUV0.x <= 1.0f && vertex.myUV0.y >= 0.0f && vertex.myUV0.y <= 1.0f);
+        EXPECT_TRUE(vertex.myUV0.x >= 0.0f && vertex.myUV0.x <= 1.0f && vertex.myUV0.y >= 0.0f &&
+                    vertex.myUV0.y <= 1.0f);
     }
     // Direct3D's front faces are clockwise in a left-handed world: (b - a) x (c - a) points out.
     for (std::size_t i = 0; i < mesh.GetIndices().size(); i += 3)
@@ -54,8 +55,10 @@ TEST(StaticModelContent, CubeIsAUnitCubeWithOutwardFacesNormalsAndTangents)
         const MeshVertex& a = mesh.GetVertices()[mesh.GetIndices()[i]];
         const MeshVertex& b = mesh.GetVertices()[mesh.GetIndices()[i + 1]];
         const MeshVertex& c = mesh.GetVertices()[mesh.GetIndices()[i + 2]];
-        const Vec3 ab{b.myPosition.x - a.myPosition.x, b.myPosition.y - a.myPosition.y, b.myPosition.z - a.myPosition.z};
-        const Vec3 ac{c.myPosition.x - a.myPosition.x, c.myPosition.y - a.myPosition.y, c.myPosition.z - a.myPosition.z};
+        const Vec3 ab{b.myPosition.x - a.myPosition.x, b.myPosition.y - a.myPosition.y,
+                      b.myPosition.z - a.myPosition.z};
+        const Vec3 ac{c.myPosition.x - a.myPosition.x, c.myPosition.y - a.myPosition.y,
+                      c.myPosition.z - a.myPosition.z};
         EXPECT_GT(Dot(Cross(ab, ac), a.myNormal), 0.0f) << "triangle " << i / 3;
         // A tangent runs along increasing u.
         const float du = b.myUV0.x - a.myUV0.x;

@@ -119,7 +119,9 @@ TEST_F(TextWidgetTest, OneGlyphsVerticesAndIndicesExactly)
     const struct
     {
         float x, y, u, v;
-    } expected[4] = {{0.0f, -1.0f, uLeft, 0.25f}, {1.0f, -1.0f, uRight, 0.25f}, {1.0f, -2.0f, uRight, 0.5f},
+    } expected[4] = {{0.0f, -1.0f, uLeft, 0.25f},
+                     {1.0f, -1.0f, uRight, 0.25f},
+                     {1.0f, -2.0f, uRight, 0.5f},
                      {0.0f, -2.0f, uLeft, 0.5f}};
     for (int i = 0; i < 4; ++i)
     {
@@ -170,7 +172,9 @@ TEST_F(TextWidgetTest, SpacesAndUnknownBytes)
     EXPECT_EQ(Corner(1), Vector2<float>(2.0f, -1.0f));
 
     // A byte without a glyph (a control byte, the bytes of "é") takes no room.
-    myWidget.SetText("a\x01" "b\xc3\xa9" "c");
+    myWidget.SetText("a\x01"
+                     "b\xc3\xa9"
+                     "c");
     ASSERT_TRUE(myWidget.BuildMesh());
     ASSERT_EQ(Quads(), 3u);
     EXPECT_EQ(Corner(1), Vector2<float>(1.0f, -1.0f));
@@ -198,9 +202,10 @@ TEST_F(TextWidgetTest, NothingToBuildWithoutTextOrFont)
     TextWidget fontless("Fontless");
     fontless.SetText("hi");
     EXPECT_FALSE(fontless.BuildMesh());
-    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Text Widget 'Fontless' Font was missing! Text was: 'hi' Text may not "
-                        "render!"),
-              1u)
+    EXPECT_EQ(
+        log.Count("[ WARNING ] [GraphicsEngine] Text Widget 'Fontless' Font was missing! Text was: 'hi' Text may not "
+                  "render!"),
+        1u)
         << log.Text();
 
     // A font asset that holds no font yet counts as missing.
@@ -215,8 +220,8 @@ TEST_F(TextWidgetTest, TheMatrixScalesByTheFontSizeFlipsYAndMovesToTheTopLeft)
     myWidget.SetText("a");
     ASSERT_TRUE(myWidget.BuildMesh());
     EXPECT_EQ(myWidget.GetTopLeft(), Vector2<float>(10.0f, 10.0f));
-    EXPECT_EQ(myWidget.GetMatrix(), Matrix4x4<float>({16.0f, 0.0f, 0.0f, 0.0f, 0.0f, -16.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f,
-                                                      0.0f, 10.0f, 10.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(myWidget.GetMatrix(), Matrix4x4<float>({16.0f, 0.0f, 0.0f, 0.0f, 0.0f, -16.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                      1.0f, 0.0f, 10.0f, 10.0f, 0.0f, 1.0f}));
 
     TextWidgetTestAccess::SetPivot(myWidget, {0.5f, 0.5f});
     EXPECT_EQ(myWidget.GetTopLeft(), Vector2<float>(10.0f - 800.0f, 10.0f - 450.0f));
@@ -250,13 +255,25 @@ TEST_F(TextWidgetTest, WhichChangesMarkTheWidgetDirty)
     } cases[] = {
         {"SetText", [](TextWidget& w) { w.SetText("x"); }, true},
         {"AppendText", [](TextWidget& w) { w.AppendText("x"); }, true},
-        {"SetPosition", [](TextWidget& w) { w.SetPosition({1.0f, 2.0f}); }, true},
-        {"SetColor", [](TextWidget& w) { w.SetColor({1.0f, 1.0f, 1.0f, 1.0f}); }, true},
+        {"SetPosition",
+         [](TextWidget& w) {
+             w.SetPosition({1.0f, 2.0f});
+         },
+         true},
+        {"SetColor",
+         [](TextWidget& w) {
+             w.SetColor({1.0f, 1.0f, 1.0f, 1.0f});
+         },
+         true},
         {"SetFont", [](TextWidget& w) { w.SetFont(MakeUnitFont()); }, true},
         {"SetMaterial", [](TextWidget& w) { w.SetMaterial(std::make_shared<MaterialAsset>()); }, true},
         {"SetFont empty", [](TextWidget& w) { w.SetFont(nullptr); }, false},
         {"SetMaterial empty", [](TextWidget& w) { w.SetMaterial(nullptr); }, false},
-        {"SetSize", [](TextWidget& w) { w.SetSize({10.0f, 10.0f}); }, false},
+        {"SetSize",
+         [](TextWidget& w) {
+             w.SetSize({10.0f, 10.0f});
+         },
+         false},
         {"SetVisible", [](TextWidget& w) { w.SetVisible(false); }, false},
         {"BuildMesh", [](TextWidget& w) { w.BuildMesh(); }, false},
     };
@@ -279,9 +296,10 @@ TEST_F(TextWidgetTest, AnEmptyFontOrMaterialIsRefusedWithAWarning)
     myWidget.SetMaterial(nullptr);
     EXPECT_EQ(myWidget.GetFont(), font);
     EXPECT_EQ(myWidget.GetMaterial(), material);
-    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Tried to set a Font for Text Widget 'Caption' but it was nullptr! "
-                        "Ignoring, text will not render!"),
-              1u)
+    EXPECT_EQ(
+        log.Count("[ WARNING ] [GraphicsEngine] Tried to set a Font for Text Widget 'Caption' but it was nullptr! "
+                  "Ignoring, text will not render!"),
+        1u)
         << log.Text();
     EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Tried to set a Material for Text Widget 'Caption' but it was "
                         "nullptr! Ignoring, text may not render!"),

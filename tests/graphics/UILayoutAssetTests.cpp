@@ -17,7 +17,8 @@ class UILayoutAssetTest : public ::testing::Test
 {
 protected:
     // A layout of the scene "Menu" with the given objects (json array text).
-    static std::string Layout(const std::string& someObjects, const std::string& aReferenceSize = R"("ReferenceSize": [1920, 1080],)")
+    static std::string Layout(const std::string& someObjects,
+                              const std::string& aReferenceSize = R"("ReferenceSize": [1920, 1080],)")
     {
         return "{\"SceneName\": \"Menu\", " + aReferenceSize + " \"Objects\": " + someObjects + "}";
     }
@@ -66,12 +67,28 @@ TEST_F(UILayoutAssetTest, TheLayoutItselfAndItsReferenceSize)
     } cases[] = {
         {"no objects", Layout("[]"), true, {1920, 1080}, nullptr},
         {"no reference size", Layout("[]", ""), true, {2560, 1440}, "There is no ReferenceSize in json file"},
-        {"a string in the size", Layout("[]", R"("ReferenceSize": [1920, "x"],)"), true, {2560, 1440}, "is incorrectly formatted"},
-        {"a size that is no array", Layout("[]", R"("ReferenceSize": 1920,)"), true, {2560, 1440}, "is incorrectly formatted"},
+        {"a string in the size",
+         Layout("[]", R"("ReferenceSize": [1920, "x"],)"),
+         true,
+         {2560, 1440},
+         "is incorrectly formatted"},
+        {"a size that is no array",
+         Layout("[]", R"("ReferenceSize": 1920,)"),
+         true,
+         {2560, 1440},
+         "is incorrectly formatted"},
         {"no scene name", R"({"Objects": []})", false, {}, "There is no Scene Name in json file"},
-        {"a numeric scene name", R"({"SceneName": 5, "Objects": []})", false, {}, "There is no Scene Name in json file"},
+        {"a numeric scene name",
+         R"({"SceneName": 5, "Objects": []})",
+         false,
+         {},
+         "There is no Scene Name in json file"},
         {"no objects key", R"({"SceneName": "Menu"})", false, {}, "There are no Objects in json file"},
-        {"objects as an object", R"({"SceneName": "Menu", "Objects": {}})", false, {}, "There are no Objects in json file"},
+        {"objects as an object",
+         R"({"SceneName": "Menu", "Objects": {}})",
+         false,
+         {},
+         "There are no Objects in json file"},
         {"not json", "{\"SceneName\": ", false, {}, "Could not read json file"},
     };
     for (const auto& c : cases)
@@ -113,9 +130,9 @@ TEST_F(UILayoutAssetTest, KindsPlacementAndSizes)
         UIObjectType myType;
         std::int32_t myLayer;
         Vector2f mySize;
-    } expected[] = {{UIObjectType::Button, 1, {300, 40}},    {UIObjectType::Tooltip, 3, {100, 50}},
-                    {UIObjectType::Visual, 0, {200, 100}},   {UIObjectType::Visual, 0, {0, 0}},
-                    {UIObjectType::SliderKnob, 7, {8, 8}},   {UIObjectType::Visual, 0, {1, 1}}};
+    } expected[] = {{UIObjectType::Button, 1, {300, 40}},  {UIObjectType::Tooltip, 3, {100, 50}},
+                    {UIObjectType::Visual, 0, {200, 100}}, {UIObjectType::Visual, 0, {0, 0}},
+                    {UIObjectType::SliderKnob, 7, {8, 8}}, {UIObjectType::Visual, 0, {1, 1}}};
     for (std::size_t i = 0; i < std::size(expected); ++i)
     {
         SCOPED_TRACE(Object(i).myName);
@@ -150,12 +167,16 @@ TEST_F(UILayoutAssetTest, ARequiredValueMissingFailsTheWholeLoadAndKeepsTheEarli
         const char* myObject;
         const char* myWarning;
     } cases[] = {
-        {R"({"Type": "Visual", "Position": [0, 0], "Size": [1, 1]})", "Failed to create UI object in UI layout Menu due to missing name."},
+        {R"({"Type": "Visual", "Position": [0, 0], "Size": [1, 1]})",
+         "Failed to create UI object in UI layout Menu due to missing name."},
         {R"("not an object")", "Failed to create UI object in UI layout Menu due to missing name."},
         {R"({"Name": "C", "Position": [0, 0], "Size": [1, 1]})", "UI object C has no type defined. No object created."},
-        {R"({"Name": "C", "Type": 1, "Position": [0, 0], "Size": [1, 1]})", "UI object C has no type defined. No object created."},
-        {R"({"Name": "C", "Type": "Visual", "Size": [1, 1]})", "UI object C has no position defined. No object created."},
-        {R"({"Name": "C", "Type": "Visual", "Position": [0, 0]})", "UI object C has no size defined. No object created."},
+        {R"({"Name": "C", "Type": 1, "Position": [0, 0], "Size": [1, 1]})",
+         "UI object C has no type defined. No object created."},
+        {R"({"Name": "C", "Type": "Visual", "Size": [1, 1]})",
+         "UI object C has no position defined. No object created."},
+        {R"({"Name": "C", "Type": "Visual", "Position": [0, 0]})",
+         "UI object C has no size defined. No object created."},
         {R"({"Name": "C", "Type": "Visual", "Position": [0, 0], "Size": {"Width": 100}})",
          "Failed to create UI object C due to invalid size parameters."},
         {R"({"Name": "C", "Type": "Visual", "Position": [0, 0], "Size": {"AspectRatio": 0, "Width": 100}})",
@@ -220,7 +241,8 @@ TEST_F(UILayoutAssetTest, KeyBindsNeighboursAndFunctionsBelongToButtonsAndKnobsO
     EXPECT_EQ(Logged("No functions defined for UI object Click. Created without functions."), 1u) << myLog;
     EXPECT_EQ(Object(3).myPrimaryKeyBind, 0u);
     EXPECT_EQ(Object(3).mySecondaryKeyBind, 0u);
-    EXPECT_EQ(Logged("Invalid keybind listed for secondary slot in UI object Pair. Slot will be unbound."), 1u) << myLog;
+    EXPECT_EQ(Logged("Invalid keybind listed for secondary slot in UI object Pair. Slot will be unbound."), 1u)
+        << myLog;
     EXPECT_EQ(Logged("Invalid keybind listed for primary slot in UI object Pair"), 0u) << myLog;
     EXPECT_EQ(Logged("No keybinds set for UI object"), 2u) << myLog;
     EXPECT_EQ(Logged("[ WARNING ]"), 3u) << myLog;

@@ -25,7 +25,8 @@ struct Element
 };
 
 // Semantics with their byte offsets in one slot, as the RHI lays them out.
-std::vector<Element> OffsetsOf(const std::vector<InputElementDesc>& aLayout, std::uint32_t aSlot, std::size_t& anOutStride)
+std::vector<Element> OffsetsOf(const std::vector<InputElementDesc>& aLayout, std::uint32_t aSlot,
+                               std::size_t& anOutStride)
 {
     std::vector<Element> elements;
     anOutStride = 0;

@@ -45,7 +45,8 @@ TEST_F(CharacterController, CreationKeepsTheDescriptionAndTheSlopeLimit)
     TestSupport::LogCapture log;
     EXPECT_FALSE(myScene->CreateCapsuleController(untouched, untouchedShape, bad));
     EXPECT_EQ(untouched, nullptr);
-    EXPECT_TRUE(log.Contains("Failed to create CapsuleController! Call to physx::PxControllerManager::createController failed!"));
+    EXPECT_TRUE(log.Contains(
+        "Failed to create CapsuleController! Call to physx::PxControllerManager::createController failed!"));
 }
 
 TEST_F(CharacterController, DroppedOntoTheFloorItLandsOnceAndStandsStill)
@@ -64,7 +65,8 @@ TEST_F(CharacterController, DroppedOntoTheFloorItLandsOnceAndStandsStill)
     EXPECT_EQ(CountOf(events, Ids::ControllerGrounded), 0u) << "the recorder does not listen to it";
 
     CommonUtilities::TEventListener groundListener;
-    groundListener.SetEventManager(CommonUtilities::Reference<CommonUtilities::TEventManager>(&player->GetEventManager()));
+    groundListener.SetEventManager(
+        CommonUtilities::Reference<CommonUtilities::TEventManager>(&player->GetEventManager()));
     groundListener.Subscribe(Ids::ControllerGrounded);
     groundListener.Subscribe(Ids::ControllerUngrounded);
     EXPECT_EQ(CountOf(With(events, myFloor), Ids::CollisionEnter), 1u);
@@ -110,8 +112,8 @@ namespace
 struct Obstacle
 {
     const char* what;
-    float stepHeight;     // 0 for a ramp
-    float rampDegrees;    // 0 for a step
+    float stepHeight;  // 0 for a ramp
+    float rampDegrees; // 0 for a step
     std::uint16_t climbing;
     bool climbs;
 };
@@ -175,8 +177,7 @@ TEST_P(CharacterControllerObstacles, ClimbsWhatIsLowOrGentleEnoughAndNothingElse
 }
 
 INSTANTIATE_TEST_SUITE_P(Course, CharacterControllerObstacles, ::testing::ValuesIn(obstacles),
-                         [](const ::testing::TestParamInfo<Obstacle>& aInfo)
-                         {
+                         [](const ::testing::TestParamInfo<Obstacle>& aInfo) {
                              std::string name = aInfo.param.what;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
@@ -187,7 +188,8 @@ INSTANTIATE_TEST_SUITE_P(Course, CharacterControllerObstacles, ::testing::Values
 TEST_F(CharacterController, GoingDownARampOrAStairItNeverLeavesTheGround)
 {
     AddRamp(100.0f, 30.0f);
-    physics::CapsuleController* player = AddPlayer({600.0f, 500.0f * std::tan(std::numbers::pi_v<float> / 6.0f) + 1.0f, 0.0f});
+    physics::CapsuleController* player =
+        AddPlayer({600.0f, 500.0f * std::tan(std::numbers::pi_v<float> / 6.0f) + 1.0f, 0.0f});
     for (int i = 0; i < 10; ++i)
         Walk(player, {});
     ASSERT_TRUE(player->IsGrounded());
@@ -220,7 +222,8 @@ TEST_F(CharacterController, WallsStopItAndItSlidesAlongThem)
     AddBlock({200.0f, 0.0f, -1000.0f}, {300.0f, 300.0f, 1000.0f});
     physics::CapsuleController* player = AddPlayer({0.0f, 0.0f, 0.0f});
     WalkFor(player, {300.0f, 0.0f, 0.0f}, 45);
-    EXPECT_NEAR(player->GetCenterPosition().x, 200.0f - 25.0f - 0.1f, 0.2f) << "radius plus contact offset from the wall";
+    EXPECT_NEAR(player->GetCenterPosition().x, 200.0f - 25.0f - 0.1f, 0.2f)
+        << "radius plus contact offset from the wall";
     EXPECT_NEAR(player->GetCenterPosition().z, 0.0f, 0.1f);
 
     WalkFor(player, {300.0f, 0.0f, 300.0f}, 30);

@@ -68,7 +68,8 @@ TEST(PhysicsCollisionObjectPool, SlotsAreAlignedBackToBackAndKeepTheirBytesAcros
     {
         EXPECT_EQ(AddressOf(slots[i]) % 64, 0u) << "slot " << i;
         EXPECT_TRUE(pool.Owns(slots[i])) << "slot " << i;
-        EXPECT_TRUE(Holds(slots[i], pool.GetSlotSize(), static_cast<std::uint8_t>(i + 1))) << "slot " << i << " was overwritten";
+        EXPECT_TRUE(Holds(slots[i], pool.GetSlotSize(), static_cast<std::uint8_t>(i + 1)))
+            << "slot " << i << " was overwritten";
         if (i % 4 != 0)
         {
             EXPECT_EQ(AddressOf(slots[i]) - AddressOf(slots[i - 1]), 128u) << "slot " << i << " follows the one before";

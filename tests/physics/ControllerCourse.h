@@ -106,7 +106,8 @@ protected:
     // A kinematic box platform whose top is at aTop.
     physics::RigidDynamic* AddPlatform(const Vector3f& aTopCentre, const Vector3f& aHalfExtents)
     {
-        return DropBox(aTopCentre - Vector3f(0.0f, aHalfExtents.y, 0.0f), aHalfExtents, physics::RigidBodyFlags::Kinematic);
+        return DropBox(aTopCentre - Vector3f(0.0f, aHalfExtents.y, 0.0f), aHalfExtents,
+                       physics::RigidBodyFlags::Kinematic);
     }
 
     static float FootHeight(const physics::CapsuleController* aController) { return aController->GetFootPosition().y; }

@@ -41,7 +41,8 @@ class ControllerEvents
 public:
     explicit ControllerEvents(physics::Actor& aActor) : myActor(&aActor)
     {
-        myListener.SetEventManager(CommonUtilities::Reference<CommonUtilities::TEventManager>(&aActor.GetEventManager()));
+        myListener.SetEventManager(
+            CommonUtilities::Reference<CommonUtilities::TEventManager>(&aActor.GetEventManager()));
         myListener.Subscribe(Ids::ControllerCrushed);
     }
     std::size_t Crushes()
@@ -84,10 +85,11 @@ TEST_P(ControllerRiding, AWallOverThePlatformStopsThePlayerItCarries)
         carried = carried || x > 100.0f;
         ASSERT_LE(x, WallX - 25.0f + 0.01f) << "step " << step << ": never into or through the wall";
         physics::OverlapHit hit;
-        ASSERT_FALSE(myScene->Overlap(physics::Geometry::Capsule(24.9f, 40.0f), player->GetCenterPosition(),
-                                      Quaternion::CreateFromAxisAngle({0.0f, 0.0f, 1.0f}, std::numbers::pi_v<float> / 2.0f),
-                                      &hit, 0, physics::LayerFilterNoTriggers) &&
-                     hit.actor != player)
+        ASSERT_FALSE(
+            myScene->Overlap(physics::Geometry::Capsule(24.9f, 40.0f), player->GetCenterPosition(),
+                             Quaternion::CreateFromAxisAngle({0.0f, 0.0f, 1.0f}, std::numbers::pi_v<float> / 2.0f),
+                             &hit, 0, physics::LayerFilterNoTriggers) &&
+            hit.actor != player)
             << "step " << step << ": overlapping " << (hit.actor ? hit.actor->GetName() : std::string("?"));
     }
     EXPECT_TRUE(carried) << "the platform carried the player up to the wall";
@@ -105,7 +107,8 @@ TEST_F(ControllerCrush, AMovingWallPressingThePlayerIntoAThinWallLeavesItOnTheNe
     // A 2 cm wall at x = 100; a kinematic wall sweeps +x at 120 cm/s through where the player stands.
     constexpr float ThinWallX = 100.0f;
     AddBlock({ThinWallX, 0.0f, -300.0f}, {ThinWallX + 2.0f, 300.0f, 300.0f});
-    physics::RigidDynamic* pusher = DropBox({-50.0f, 151.0f, 0.0f}, {10.0f, 150.0f, 300.0f}, physics::RigidBodyFlags::Kinematic);
+    physics::RigidDynamic* pusher =
+        DropBox({-50.0f, 151.0f, 0.0f}, {10.0f, 150.0f, 300.0f}, physics::RigidBodyFlags::Kinematic);
     physics::CapsuleController* player = AddPlayer({40.0f, 0.0f, 0.0f});
     ControllerEvents events(*player);
     for (int i = 0; i < 5; ++i)
@@ -129,6 +132,7 @@ TEST_F(ControllerCrush, AMovingWallPressingThePlayerIntoAThinWallLeavesItOnTheNe
     EXPECT_EQ(events.Crushes(), 1u) << "one crush while it lasts";
     // The pusher's face reaches the capsule held at the wall (x = 74.9) when its centre is at 39.9.
     EXPECT_GE(crushedAt, 0);
-    EXPECT_LE(crushedAt, static_cast<int>(std::ceil((39.9f + 50.0f) / (120.0f * Dt))) + 2) << "crushed as soon as it is caught";
+    EXPECT_LE(crushedAt, static_cast<int>(std::ceil((39.9f + 50.0f) / (120.0f * Dt))) + 2)
+        << "crushed as soon as it is caught";
     EXPECT_NEAR(FootHeight(player), 0.0f, 0.5f) << "still on the floor";
 }

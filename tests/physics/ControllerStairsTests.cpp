@@ -11,9 +11,9 @@ namespace
 {
 struct Stairs
 {
-    float riser;  // cm
-    float tread;  // cm
-    float speed;  // cm/s
+    float riser; // cm
+    float tread; // cm
+    float speed; // cm/s
     std::uint16_t climbing = physics::ClimbingMode::Easy;
 };
 

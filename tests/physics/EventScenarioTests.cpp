@@ -92,7 +92,8 @@ TEST_F(PhysicsEvents, ABoxFallingThroughATriggerEntersThenExitsForBothActors)
 TEST_F(PhysicsEvents, AKinematicBodyMovedThroughAKinematicTriggerEntersThenExits)
 {
     physics::RigidActor* trigger = AddTrigger({0.0f, 0.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, true);
-    physics::RigidDynamic* mover = DropBox({-300.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, physics::RigidBodyFlags::Kinematic);
+    physics::RigidDynamic* mover =
+        DropBox({-300.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, physics::RigidBodyFlags::Kinematic);
     EventRecorder triggerHeard(*trigger);
     EventRecorder moverHeard(*mover);
     std::vector<CommonUtilities::StringId> triggerOrder;
@@ -133,7 +134,8 @@ TEST_F(PhysicsEvents, ReleasingATouchingActorGivesTheSurvivorAnExitWithNulls)
 TEST_F(PhysicsEvents, ReleasingABodyInsideATriggerGivesTheTriggerAnExitWithNulls)
 {
     physics::RigidActor* trigger = AddTrigger({0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
-    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
     EventRecorder triggerHeard(*trigger);
     StepN(2);
     ASSERT_EQ(CountOf(triggerHeard.Take(), Ids::TriggerEnter), 1u);
@@ -152,7 +154,8 @@ TEST_F(PhysicsEvents, ReleasingABodyInsideATriggerGivesTheTriggerAnExitWithNulls
 TEST_F(PhysicsEvents, ReleasingTheTriggersOwnActorGivesNoExit)
 {
     physics::RigidActor* trigger = AddTrigger({0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
-    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
     EventRecorder boxHeard(*box);
     StepN(2);
     ASSERT_EQ(CountOf(boxHeard.Take(), Ids::TriggerEnter), 1u);
@@ -165,7 +168,8 @@ TEST_F(PhysicsEvents, ReleasingTheTriggersOwnActorGivesNoExit)
 TEST_F(PhysicsEvents, DetachingATouchingShapeEndsTheTouch)
 {
     physics::RigidActor* trigger = AddTrigger({0.0f, 0.0f, 0.0f}, {100.0f, 100.0f, 100.0f});
-    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
     EventRecorder triggerHeard(*trigger);
     EventRecorder boxHeard(*box);
     StepN(2);
@@ -185,7 +189,8 @@ TEST_F(PhysicsEvents, DetachingATouchingShapeEndsTheTouch)
 TEST_F(PhysicsEvents, ASettlingBoxSleepsOnceAndWakesOnceWhenHit)
 {
     AddFloor();
-    physics::RigidDynamic* sleeper = DropBox({0.0f, 51.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::SendSleepNotifies);
+    physics::RigidDynamic* sleeper =
+        DropBox({0.0f, 51.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::SendSleepNotifies);
     physics::RigidDynamic* silent = DropBox({500.0f, 51.0f, 0.0f});
     EventRecorder sleeperHeard(*sleeper);
     EventRecorder silentHeard(*silent);

@@ -120,7 +120,9 @@ TEST_P(PhysicsFilterTable, OverlappingPairReportsOrNot)
     EXPECT_EQ(CountOf(heardFirst, wrongEnter) + CountOf(heardSecond, wrongEnter), 0u);
     if (trigger)
     {
-        EXPECT_EQ(CountOf(heardFirst, physics::EventIds::ContactPoint) + CountOf(heardSecond, physics::EventIds::ContactPoint), 0u)
+        EXPECT_EQ(CountOf(heardFirst, physics::EventIds::ContactPoint) +
+                      CountOf(heardSecond, physics::EventIds::ContactPoint),
+                  0u)
             << "trigger pairs never give contact points";
     }
     else if (testCase.reports)
@@ -130,8 +132,7 @@ TEST_P(PhysicsFilterTable, OverlappingPairReportsOrNot)
 }
 
 INSTANTIATE_TEST_SUITE_P(BodyKindsAndWords, PhysicsFilterTable, ::testing::ValuesIn(filterCases),
-                         [](const ::testing::TestParamInfo<FilterCase>& aInfo)
-                         {
+                         [](const ::testing::TestParamInfo<FilterCase>& aInfo) {
                              std::string name = aInfo.param.what;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c)))
@@ -209,7 +210,8 @@ TEST_F(PhysicsFiltering, QueryOnlyShapesNeitherCollideNorWeigh)
 TEST_F(PhysicsFiltering, DisabledSimulationLeavesTheBodyOutOfEverything)
 {
     AddFloor();
-    physics::RigidDynamic* box = DropBox({0.0f, 300.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableSimulation);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 300.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableSimulation);
     EventRecorder heard(*box);
     StepN(10);
     EXPECT_FLOAT_EQ(box->GetPosition().y, 300.0f) << "no gravity out of the simulation";

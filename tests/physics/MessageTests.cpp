@@ -21,7 +21,8 @@ TEST_F(PhysicsMessages, AStepRateOfZeroIsRefusedWithTheWarning)
     myScene->SetStepRate(0.0f);
     TestSupport::LogCapture log;
     EXPECT_FALSE(myScene->Step());
-    EXPECT_TRUE(log.Contains("[ Scene.cpp->Scene::Step ] Failed to Step Scene! StepRate '0.000' was less or equal to zero."));
+    EXPECT_TRUE(
+        log.Contains("[ Scene.cpp->Scene::Step ] Failed to Step Scene! StepRate '0.000' was less or equal to zero."));
     EXPECT_FLOAT_EQ(box->GetPosition().y, 500.0f) << "nothing simulated";
 }
 
@@ -57,7 +58,8 @@ TEST_F(PhysicsMessages, TheErrorCallbackWritesOneErrorLine)
     {
         TestSupport::LogCapture log;
         errors.reportError(2, "shape has no actor", "PairTracker.cpp", 42);
-        EXPECT_TRUE(log.Contains("[ ErrorCallbackManager.cpp->ErrorCallbackManager ] PairTracker.cpp[l:42] -> shape has no actor"));
+        EXPECT_TRUE(log.Contains(
+            "[ ErrorCallbackManager.cpp->ErrorCallbackManager ] PairTracker.cpp[l:42] -> shape has no actor"));
     }
     {
         TestSupport::ScopedVerbosity quiet(LogPhysicsEngine, 1);
@@ -90,7 +92,8 @@ TEST_F(PhysicsMessages, NonFinitePosesAndTargetsAreRefused)
 
 TEST_F(PhysicsMessages, AKinematicTargetOnASimulatedBodyIsRefused)
 {
-    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 0.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, 0, physics::ActorFlags::DisableGravity);
     TestSupport::LogCapture log;
     box->SetKinematicTarget({100.0f, 0.0f, 0.0f});
     StepN(1);
@@ -100,7 +103,8 @@ TEST_F(PhysicsMessages, AKinematicTargetOnASimulatedBodyIsRefused)
 
 TEST_F(PhysicsMessages, AnObjectNoWrapperOwnsIsReportedOnceAsABrokenInvariant)
 {
-    physics::RigidDynamic* box = DropBox({0.0f, 0.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 0.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableGravity);
     btBoxShape foreignShape(btVector3(0.5f, 0.5f, 0.5f));
     btCollisionObject foreign;
     foreign.setCollisionShape(&foreignShape);

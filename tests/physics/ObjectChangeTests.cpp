@@ -44,19 +44,19 @@ struct Heard
     Role receiver;
     CommonUtilities::StringId id;
     Role other;
-    ShapeRole shape;      // the receiver's own
+    ShapeRole shape; // the receiver's own
     ShapeRole otherShape;
 };
 
 struct ChangeCase
 {
     const char* what;
-    const char* name; // the test's own
-    bool narrowBody;     // the body's shape listens to layers 1 and 2 only
-    bool triggerIsLast;  // the trigger is added last (it is what changes), else the body is
+    const char* name;   // the test's own
+    bool narrowBody;    // the body's shape listens to layers 1 and 2 only
+    bool triggerIsLast; // the trigger is added last (it is what changes), else the body is
     std::function<void(ObjectChange&)> change;
     std::vector<Heard> expected;
-    bool keepsObject = true; // the changed object stays the same one (a trigger flag makes a new one)
+    bool keepsObject = true;   // the changed object stays the same one (a trigger flag makes a new one)
     bool compoundBody = false; // the body's shape sits off its origin, so the body is a compound
 };
 
@@ -112,24 +112,36 @@ public:
     {
         switch (aRole)
         {
-        case Role::Trigger: return trigger;
-        case Role::Body: return body;
-        case Role::Kinematic: return kinematic;
-        case Role::Ledge: return ledge;
-        case Role::Replacement: return replacement;
-        default: return nullptr;
+        case Role::Trigger:
+            return trigger;
+        case Role::Body:
+            return body;
+        case Role::Kinematic:
+            return kinematic;
+        case Role::Ledge:
+            return ledge;
+        case Role::Replacement:
+            return replacement;
+        default:
+            return nullptr;
         }
     }
     const void* ShapeOf(ShapeRole aRole) const
     {
         switch (aRole)
         {
-        case ShapeRole::Trigger: return triggerShape;
-        case ShapeRole::Body: return bodyShape;
-        case ShapeRole::Kinematic: return kinematicShape;
-        case ShapeRole::Ledge: return ledgeShape;
-        case ShapeRole::Replacement: return replacementShape;
-        default: return nullptr;
+        case ShapeRole::Trigger:
+            return triggerShape;
+        case ShapeRole::Body:
+            return bodyShape;
+        case ShapeRole::Kinematic:
+            return kinematicShape;
+        case ShapeRole::Ledge:
+            return ledgeShape;
+        case ShapeRole::Replacement:
+            return replacementShape;
+        default:
+            return nullptr;
         }
     }
 
@@ -182,7 +194,8 @@ const char* IdName(CommonUtilities::StringId aId)
 }
 
 const ChangeCase changeCases[] = {
-    {"the trigger's mask drops the layer of the body and the kinematic box", "TriggerMask",
+    {"the trigger's mask drops the layer of the body and the kinematic box",
+     "TriggerMask",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(2); },
@@ -190,13 +203,15 @@ const ChangeCase changeCases[] = {
       {Role::Trigger, Ids::TriggerExit, Role::Kinematic, ShapeRole::Trigger, ShapeRole::Kinematic},
       {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
       {Role::Kinematic, Ids::TriggerExit, Role::Trigger, ShapeRole::Kinematic, ShapeRole::Trigger}}},
-    {"the trigger's layer leaves the body's mask", "TriggerLayer",
+    {"the trigger's layer leaves the body's mask",
+     "TriggerLayer",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(4); },
      {{Role::Trigger, Ids::TriggerExit, Role::Body, ShapeRole::Trigger, ShapeRole::Body},
       {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger}}},
-    {"the trigger's mask drops the layer of the compound body and the kinematic box", "TriggerMaskCompound",
+    {"the trigger's mask drops the layer of the compound body and the kinematic box",
+     "TriggerMaskCompound",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(2); },
@@ -206,7 +221,8 @@ const ChangeCase changeCases[] = {
       {Role::Kinematic, Ids::TriggerExit, Role::Trigger, ShapeRole::Kinematic, ShapeRole::Trigger}},
      true,
      true},
-    {"the trigger's layer leaves the compound body's mask", "TriggerLayerCompound",
+    {"the trigger's layer leaves the compound body's mask",
+     "TriggerLayerCompound",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(4); },
@@ -215,30 +231,33 @@ const ChangeCase changeCases[] = {
      true,
      true},
     // Words that change but still let the pair interact: what rests inside hears nothing.
-    {"the trigger's mask narrowed, still holding the body's layer", "TriggerMaskKept",
+    {"the trigger's mask narrowed, still holding the body's layer",
+     "TriggerMaskKept",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(1 | 2); },
      {}},
-    {"the trigger's mask narrowed, still holding the compound body's layer", "TriggerMaskKeptCompound",
+    {"the trigger's mask narrowed, still holding the compound body's layer",
+     "TriggerMaskKeptCompound",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetMask(1 | 2); },
      {},
      true,
      true},
-    {"the trigger's layer moved within the compound body's mask", "TriggerLayerKeptCompound",
+    {"the trigger's layer moved within the compound body's mask",
+     "TriggerLayerKeptCompound",
      true,
      true,
      [](ObjectChange& aWorld) { aWorld.triggerShape->SetLayer(1 | 2); },
      {},
      true,
      true},
-    {"the body's shape detached and another attached", "ShapeSwapped",
+    {"the body's shape detached and another attached",
+     "ShapeSwapped",
      false,
      false,
-     [](ObjectChange& aWorld)
-     {
+     [](ObjectChange& aWorld) {
          ASSERT_TRUE(aWorld.body->DetachShape(aWorld.bodyShape));
          aWorld.replacementShape = aWorld.MakeBox(Small);
          ASSERT_TRUE(aWorld.body->AttachShape(aWorld.replacementShape));
@@ -248,11 +267,11 @@ const ChangeCase changeCases[] = {
       {Role::Trigger, Ids::TriggerEnter, Role::Body, ShapeRole::Trigger, ShapeRole::Replacement},
       {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::None, ShapeRole::Trigger},
       {Role::Body, Ids::TriggerEnter, Role::Trigger, ShapeRole::Replacement, ShapeRole::Trigger}}},
-    {"the body released and a new one made in its place", "BodyReplaced",
+    {"the body released and a new one made in its place",
+     "BodyReplaced",
      false,
      false,
-     [](ObjectChange& aWorld)
-     {
+     [](ObjectChange& aWorld) {
          aWorld.ReleaseActor(aWorld.body);
          aWorld.body = nullptr;
          aWorld.replacement = aWorld.DropBox(Centre, Small, physics::RigidBodyFlags::Kinematic);
@@ -264,7 +283,8 @@ const ChangeCase changeCases[] = {
       {Role::Kinematic, Ids::CollisionEnter, Role::Replacement, ShapeRole::Kinematic, ShapeRole::Replacement},
       {Role::Replacement, Ids::CollisionEnter, Role::Kinematic, ShapeRole::Replacement, ShapeRole::Kinematic},
       {Role::Replacement, Ids::TriggerEnter, Role::Trigger, ShapeRole::Replacement, ShapeRole::Trigger}}},
-    {"the body's shape made a trigger", "ShapeMadeTrigger",
+    {"the body's shape made a trigger",
+     "ShapeMadeTrigger",
      false,
      false,
      [](ObjectChange& aWorld) { aWorld.bodyShape->SetTrigger(true); },
@@ -278,7 +298,8 @@ const ChangeCase changeCases[] = {
       {Role::Kinematic, Ids::TriggerEnter, Role::Body, ShapeRole::Kinematic, ShapeRole::Body},
       {Role::Ledge, Ids::TriggerEnter, Role::Body, ShapeRole::Ledge, ShapeRole::Body}},
      false},
-    {"the body taken out of the simulation", "OutOfSimulation",
+    {"the body taken out of the simulation",
+     "OutOfSimulation",
      false,
      false,
      [](ObjectChange& aWorld) { aWorld.body->SetActorFlags(physics::ActorFlags::DisableSimulation); },
@@ -286,7 +307,8 @@ const ChangeCase changeCases[] = {
       {Role::Body, Ids::CollisionExit, Role::Kinematic, ShapeRole::Body, ShapeRole::Kinematic},
       {Role::Body, Ids::TriggerExit, Role::Trigger, ShapeRole::Body, ShapeRole::Trigger},
       {Role::Kinematic, Ids::CollisionExit, Role::Body, ShapeRole::Kinematic, ShapeRole::Body}}},
-    {"the kinematic body made simulated meets the static ledge", "MadeSimulated",
+    {"the kinematic body made simulated meets the static ledge",
+     "MadeSimulated",
      false,
      false,
      [](ObjectChange& aWorld) { aWorld.body->SetRigidBodyFlags(0); },
@@ -319,13 +341,15 @@ TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
 
     const void* bodyObject = body->GetBody();
     if (row.name == std::string("BodyReplaced"))
-        recorders.erase(std::remove_if(recorders.begin(), recorders.end(), [](const auto& aEntry) { return aEntry.first == Role::Body; }),
+        recorders.erase(std::remove_if(recorders.begin(), recorders.end(),
+                                       [](const auto& aEntry) { return aEntry.first == Role::Body; }),
                         recorders.end());
     row.change(*this);
     if (replacement)
     {
         recorders.emplace_back(Role::Replacement, std::make_unique<EventRecorder>(*replacement));
-        ASSERT_EQ(static_cast<const void*>(replacement->GetBody()), bodyObject) << "premise: the replacement reuses the object";
+        ASSERT_EQ(static_cast<const void*>(replacement->GetBody()), bodyObject)
+            << "premise: the replacement reuses the object";
     }
     if (row.keepsObject)
     {
@@ -339,7 +363,8 @@ TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
         for (const Heard& heard : row.expected)
             if (heard.receiver == role)
                 expected.push_back(heard);
-        const auto events = OnlyOf(recorder->Take(), {Ids::CollisionEnter, Ids::CollisionExit, Ids::TriggerEnter, Ids::TriggerExit});
+        const auto events =
+            OnlyOf(recorder->Take(), {Ids::CollisionEnter, Ids::CollisionExit, Ids::TriggerEnter, Ids::TriggerExit});
         SCOPED_TRACE(testing::Message() << "receiver " << static_cast<int>(role));
         EXPECT_EQ(events.size(), expected.size());
         // Each expected event heard once; pairs of one step come in the order of their keys (addresses).
@@ -362,7 +387,9 @@ TEST_P(ObjectChange, EventsAndFilteringFollowTheChangeInTheVeryNextStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ObjectChange, ::testing::ValuesIn(changeCases),
-                         [](const ::testing::TestParamInfo<ChangeCase>& aInfo) { return std::string(aInfo.param.name); });
+                         [](const ::testing::TestParamInfo<ChangeCase>& aInfo) {
+                             return std::string(aInfo.param.name);
+                         });
 
 namespace
 {
@@ -372,7 +399,7 @@ struct RestingCase
     bool compoundBody; // the body's box sits off its origin
     std::uint32_t layer;
     std::uint32_t mask;
-    bool keepsPair = true; // else the words part them: one exit, then nothing
+    bool keepsPair = true;    // else the words part them: one exit, then nothing
     bool bodyChanges = false; // the words are the body's shape's, not the trigger's
 };
 
@@ -492,20 +519,24 @@ TEST_P(TriggerOverSleeper, EnterInTheFirstStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TriggerOverSleeper, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& aInfo) { return std::string(aInfo.param ? "Compound" : "Single"); });
+                         [](const ::testing::TestParamInfo<bool>& aInfo) {
+                             return std::string(aInfo.param ? "Compound" : "Single");
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Rows, RestingInTrigger, ::testing::ValuesIn(restingCases),
-                         [](const ::testing::TestParamInfo<RestingCase>& aInfo) { return std::string(aInfo.param.name); });
+                         [](const ::testing::TestParamInfo<RestingCase>& aInfo) {
+                             return std::string(aInfo.param.name);
+                         });
 
 namespace
 {
 enum class StaticChange
 {
-    FloorMaskNarrowed,   // the floor's mask still holds the box's layer
-    FloorLayerMoved,     // the floor's layer moves, still in the box's mask
-    FloorShapeAdded,     // a second shape far off: the floor's body becomes a compound
+    FloorMaskNarrowed, // the floor's mask still holds the box's layer
+    FloorLayerMoved,   // the floor's layer moves, still in the box's mask
+    FloorShapeAdded,   // a second shape far off: the floor's body becomes a compound
     FloorMaskDropsTheBox,
-    LedgeAgainstTheBox,  // a new static box pressed 1 cm into the box's side
+    LedgeAgainstTheBox, // a new static box pressed 1 cm into the box's side
 };
 
 struct StaticCase
@@ -559,8 +590,7 @@ TEST_P(StaticBesideSleeper, PairTestedInTheFirstStep)
     case StaticChange::FloorLayerMoved:
         floorShape->SetLayer(4);
         break;
-    case StaticChange::FloorShapeAdded:
-    {
+    case StaticChange::FloorShapeAdded: {
         physics::ShapeDesc far = ShapeDescFor(physics::Geometry::Box(Small));
         far.localPosition = {1500.0f, 100.0f, 1500.0f};
         ASSERT_TRUE(floor->AttachShape(MakeShape(far)));
@@ -605,4 +635,6 @@ TEST_P(StaticBesideSleeper, PairTestedInTheFirstStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, StaticBesideSleeper, ::testing::ValuesIn(staticCases),
-                         [](const ::testing::TestParamInfo<StaticCase>& aInfo) { return std::string(aInfo.param.name); });
+                         [](const ::testing::TestParamInfo<StaticCase>& aInfo) {
+                             return std::string(aInfo.param.name);
+                         });

@@ -263,7 +263,8 @@ TEST_F(PhysicsObjects, RotationsCrossTheBoundaryAsWxyz)
 
 TEST_F(PhysicsObjects, KinematicTargetKeepsTheRotationAndArrivesInOneStep)
 {
-    physics::RigidDynamic* body = DropBox({0.0f, 100.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, physics::RigidBodyFlags::Kinematic);
+    physics::RigidDynamic* body =
+        DropBox({0.0f, 100.0f, 0.0f}, {10.0f, 10.0f, 10.0f}, physics::RigidBodyFlags::Kinematic);
     const Quaternion turn = Quaternion::CreateFromAxisAngle({0.0f, 1.0f, 0.0f}, 0.7f);
     body->SetRotation(turn);
     body->SetKinematicTarget({30.0f, 100.0f, -20.0f});

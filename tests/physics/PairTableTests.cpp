@@ -27,18 +27,17 @@ PairKey TableKey(std::uint32_t aFirst, std::uint32_t aSecond)
     return {Base + aFirst * 64u, Base + aSecond * 64u};
 }
 
-void ExpectTableMatches(PairTable<TableEntry>& aTable, const std::map<PairKey, int>& aReference, std::uint32_t aKeyRange)
+void ExpectTableMatches(PairTable<TableEntry>& aTable, const std::map<PairKey, int>& aReference,
+                        std::uint32_t aKeyRange)
 {
     ASSERT_EQ(aTable.Size(), aReference.size());
     std::size_t visited = 0;
-    aTable.ForEach(
-        [&](TableEntry& aEntry)
-        {
-            ++visited;
-            const auto found = aReference.find(aEntry.key);
-            ASSERT_NE(found, aReference.end());
-            EXPECT_EQ(aEntry.value, found->second);
-        });
+    aTable.ForEach([&](TableEntry& aEntry) {
+        ++visited;
+        const auto found = aReference.find(aEntry.key);
+        ASSERT_NE(found, aReference.end());
+        EXPECT_EQ(aEntry.value, found->second);
+    });
     EXPECT_EQ(visited, aReference.size());
     for (std::uint32_t a = 0; a < aKeyRange; ++a)
         for (std::uint32_t b = 0; b < 4; ++b)
@@ -96,14 +95,12 @@ TEST(PhysicsPairTable, MatchesAMapThroughInsertionsAndRemovals)
             reference[key] = entry->value;
         }
         const std::uint32_t cut = phase == 2 ? 3 : 20;
-        table.RemoveIf(
-            [&](TableEntry& aEntry)
-            {
-                if (random() % cut != 0)
-                    return false;
-                reference.erase(aEntry.key);
-                return true;
-            });
+        table.RemoveIf([&](TableEntry& aEntry) {
+            if (random() % cut != 0)
+                return false;
+            reference.erase(aEntry.key);
+            return true;
+        });
         ExpectTableMatches(table, reference, KeyRange);
         if (HasFatalFailure())
             return;

@@ -41,7 +41,8 @@ class EventRecorder
 public:
     explicit EventRecorder(physics::Actor& aActor) : myActor(&aActor)
     {
-        myListener.SetEventManager(CommonUtilities::Reference<CommonUtilities::TEventManager>(&aActor.GetEventManager()));
+        myListener.SetEventManager(
+            CommonUtilities::Reference<CommonUtilities::TEventManager>(&aActor.GetEventManager()));
         for (const CommonUtilities::StringId id :
              {physics::EventIds::CollisionEnter, physics::EventIds::CollisionExit, physics::EventIds::TriggerEnter,
               physics::EventIds::TriggerExit, physics::EventIds::ContactPoint, physics::EventIds::Moved,
@@ -86,7 +87,8 @@ inline std::vector<CommonUtilities::Event> OnlyOf(const std::vector<CommonUtilit
 }
 
 // Events whose payload names aOther as the other actor (ids without such a payload are dropped).
-inline std::vector<CommonUtilities::Event> With(const std::vector<CommonUtilities::Event>& someEvents, const Actor* aOther)
+inline std::vector<CommonUtilities::Event> With(const std::vector<CommonUtilities::Event>& someEvents,
+                                                const Actor* aOther)
 {
     std::vector<CommonUtilities::Event> result;
     for (const auto& event : someEvents)
@@ -152,7 +154,8 @@ protected:
         return MakeShape(ShapeDescFor(physics::Geometry::Box(aHalfExtents), aFlags));
     }
 
-    physics::RigidDynamic* AddDynamic(const Vector3f& aPosition, std::uint16_t aBodyFlags = 0, std::uint16_t aActorFlags = 0)
+    physics::RigidDynamic* AddDynamic(const Vector3f& aPosition, std::uint16_t aBodyFlags = 0,
+                                      std::uint16_t aActorFlags = 0)
     {
         physics::RigidDynamicDesc desc;
         desc.name = "Dynamic";

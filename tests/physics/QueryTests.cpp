@@ -20,7 +20,8 @@ struct FilterCall
 std::vector<FilterCall> filterCalls;
 physics::Shape* blockingShape = nullptr;
 
-std::uint16_t RecordingFilter(std::uint32_t aMask, physics::FilterData aWords, physics::Shape* aShape, physics::Actor* aActor)
+std::uint16_t RecordingFilter(std::uint32_t aMask, physics::FilterData aWords, physics::Shape* aShape,
+                              physics::Actor* aActor)
 {
     filterCalls.push_back({aMask, aWords, aShape, aActor});
     return aShape == blockingShape ? physics::QueryHitType::Block : physics::QueryHitType::Touch;
@@ -53,7 +54,8 @@ protected:
 TEST_F(PhysicsQueries, ARayHitsTheNearestShapeOnItsFace)
 {
     physics::QueryHit hit;
-    ASSERT_TRUE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 1000.0f, &hit, 0xFFFFFFFFu, physics::LayerFilter));
+    ASSERT_TRUE(
+        myScene->Raycast({0.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, 1000.0f, &hit, 0xFFFFFFFFu, physics::LayerFilter));
     EXPECT_EQ(hit.actor, myBoxes[0]);
     EXPECT_EQ(hit.shape, myBoxes[0]->GetShapes().front());
     EXPECT_NEAR(hit.position.x, 90.0f, 0.01f);
@@ -63,7 +65,8 @@ TEST_F(PhysicsQueries, ARayHitsTheNearestShapeOnItsFace)
 
     EXPECT_TRUE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 1, physics::LayerFilter))
         << "a null out pointer makes it a yes-or-no test";
-    EXPECT_FALSE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 80.0f, nullptr, 1, physics::LayerFilter)) << "too short";
+    EXPECT_FALSE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 80.0f, nullptr, 1, physics::LayerFilter))
+        << "too short";
     EXPECT_FALSE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {-1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 1, physics::LayerFilter));
 }
 
@@ -72,7 +75,9 @@ TEST_F(PhysicsQueries, MaskZeroHitsNothingThroughTheBuiltInFilters)
     for (const physics::QueryFilterFunction filter : {physics::LayerFilter, physics::LayerFilterNoTriggers})
     {
         EXPECT_FALSE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 0, filter));
-        EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 0, false, filter), 0u);
+        EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 0,
+                                 false, filter),
+                  0u);
         EXPECT_FALSE(myScene->Overlap(Ball(), {100.0f, 0.0f, 0.0f}, Quaternion(), nullptr, 0, filter));
     }
     // A mask that holds none of the layer bits is turned away before the filter function.
@@ -99,20 +104,21 @@ TEST_F(PhysicsQueries, TriggersAreSeenByLayerFilterButNotByLayerFilterNoTriggers
     ASSERT_TRUE(myScene->Raycast({400.0f, 100.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 200.0f, &hit, 1, physics::LayerFilter));
     EXPECT_EQ(hit.actor, myTrigger);
     EXPECT_TRUE(hit.shape->IsTrigger());
-    EXPECT_FALSE(myScene->Raycast({400.0f, 100.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 200.0f, &hit, 1, physics::LayerFilterNoTriggers));
-    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 1, false,
-                             physics::LayerFilter),
+    EXPECT_FALSE(
+        myScene->Raycast({400.0f, 100.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 200.0f, &hit, 1, physics::LayerFilterNoTriggers));
+    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 1,
+                             false, physics::LayerFilter),
               4u);
-    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 1, false,
-                             physics::LayerFilterNoTriggers),
+    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, nullptr, 10, 1,
+                             false, physics::LayerFilterNoTriggers),
               3u);
 }
 
 TEST_F(PhysicsQueries, ASweepListsItsHitsNearestFirstAndTheNearestFillASmallBuffer)
 {
     physics::QueryHit hits[10];
-    const unsigned int count = myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 350.0f, hits, 10, 1,
-                                              false, physics::LayerFilter);
+    const unsigned int count = myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 350.0f,
+                                              hits, 10, 1, false, physics::LayerFilter);
     ASSERT_EQ(count, 3u);
     for (int i = 0; i < 3; ++i)
     {
@@ -133,8 +139,8 @@ TEST_F(PhysicsQueries, ASweepListsItsHitsNearestFirstAndTheNearestFillASmallBuff
     EXPECT_EQ(two[2].actor, myTrigger) << "nothing written past the room given";
 
     physics::QueryHit nearest;
-    ASSERT_TRUE(myScene->SweepSingle(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 350.0f, &nearest, 1, false,
-                                     physics::LayerFilter));
+    ASSERT_TRUE(myScene->SweepSingle(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 350.0f, &nearest, 1,
+                                     false, physics::LayerFilter));
     EXPECT_EQ(nearest.actor, myBoxes[0]);
 }
 
@@ -142,8 +148,8 @@ TEST_F(PhysicsQueries, ABlockingAnswerEndsTheSweepThere)
 {
     blockingShape = myBoxes[1]->GetShapes().front();
     physics::QueryHit hits[10];
-    const unsigned int count = myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f, hits, 10, 1,
-                                              false, RecordingFilter);
+    const unsigned int count = myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 1000.0f,
+                                              hits, 10, 1, false, RecordingFilter);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(hits[0].actor, myBoxes[0]);
     EXPECT_EQ(hits[1].actor, myBoxes[1]);
@@ -152,8 +158,8 @@ TEST_F(PhysicsQueries, ABlockingAnswerEndsTheSweepThere)
 TEST_F(PhysicsQueries, AShapeOverlappingTheStartIsAHitWithoutPosition)
 {
     physics::QueryHit hits[10];
-    const unsigned int count = myScene->Sweep(Ball(), {100.0f, 0.0f, 0.0f}, Quaternion(), {0.0f, 0.0f, 2.0f}, 100.0f, hits, 10, 1,
-                                              false, physics::LayerFilter);
+    const unsigned int count = myScene->Sweep(Ball(), {100.0f, 0.0f, 0.0f}, Quaternion(), {0.0f, 0.0f, 2.0f}, 100.0f,
+                                              hits, 10, 1, false, physics::LayerFilter);
     ASSERT_EQ(count, 1u);
     EXPECT_EQ(hits[0].actor, myBoxes[0]);
     EXPECT_FALSE(hits[0].hasPosition);
@@ -174,9 +180,10 @@ TEST_F(PhysicsQueries, ShapesWithoutTheQueryFlagAreNeverHit)
 {
     physics::RigidStatic* hidden = AddStatic({0.0f, 100.0f, 0.0f});
     ASSERT_TRUE(hidden->AttachShape(MakeBox({10.0f, 10.0f, 10.0f}, physics::ShapeFlags::SimulationShape)));
-    EXPECT_FALSE(myScene->Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 200.0f, nullptr, 0xFFFFFFFFu, RecordingFilter));
-    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {0.0f, 1.0f, 0.0f}, 200.0f, nullptr, 10, 0xFFFFFFFFu, false,
-                             RecordingFilter),
+    EXPECT_FALSE(
+        myScene->Raycast({0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, 200.0f, nullptr, 0xFFFFFFFFu, RecordingFilter));
+    EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {0.0f, 1.0f, 0.0f}, 200.0f, nullptr, 10,
+                             0xFFFFFFFFu, false, RecordingFilter),
               0u);
     EXPECT_FALSE(myScene->Overlap(Ball(), {0.0f, 100.0f, 0.0f}, Quaternion(), nullptr, 0xFFFFFFFFu, RecordingFilter));
     EXPECT_TRUE(filterCalls.empty());
@@ -185,11 +192,12 @@ TEST_F(PhysicsQueries, ShapesWithoutTheQueryFlagAreNeverHit)
 TEST_F(PhysicsQueries, AnOverlapNamesAnAcceptedShape)
 {
     physics::OverlapHit hit;
-    ASSERT_TRUE(myScene->Overlap(physics::Geometry::Box({60.0f, 5.0f, 5.0f}), {150.0f, 0.0f, 0.0f}, Quaternion(), &hit, 1,
-                                 physics::LayerFilter));
+    ASSERT_TRUE(myScene->Overlap(physics::Geometry::Box({60.0f, 5.0f, 5.0f}), {150.0f, 0.0f, 0.0f}, Quaternion(), &hit,
+                                 1, physics::LayerFilter));
     EXPECT_TRUE(hit.actor == myBoxes[0] || hit.actor == myBoxes[1]);
     EXPECT_EQ(hit.shape, static_cast<physics::RigidActor*>(hit.actor)->GetShapes().front());
-    EXPECT_FALSE(myScene->Overlap(Ball(), {150.0f, 0.0f, 0.0f}, Quaternion(), &hit, 1, physics::LayerFilter)) << "between boxes";
+    EXPECT_FALSE(myScene->Overlap(Ball(), {150.0f, 0.0f, 0.0f}, Quaternion(), &hit, 1, physics::LayerFilter))
+        << "between boxes";
 }
 
 TEST_F(PhysicsQueries, NonFiniteQueriesFindNothingAndWarn)
@@ -202,12 +210,13 @@ TEST_F(PhysicsQueries, NonFiniteQueriesFindNothingAndWarn)
     EXPECT_EQ(myScene->Sweep(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, nan, &hit, 10, 1, false,
                              physics::LayerFilter),
               0u);
-    EXPECT_FALSE(myScene->SweepSingle(Ball(), {nan, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 10.0f, &hit, 1, false,
-                                      physics::LayerFilter));
-    EXPECT_FALSE(myScene->Overlap(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(nan, 0.0f, 0.0f, 0.0f), nullptr, 1, physics::LayerFilter));
+    EXPECT_FALSE(myScene->SweepSingle(Ball(), {nan, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 10.0f, &hit, 1,
+                                      false, physics::LayerFilter));
+    EXPECT_FALSE(myScene->Overlap(Ball(), {0.0f, 0.0f, 0.0f}, Quaternion(nan, 0.0f, 0.0f, 0.0f), nullptr, 1,
+                                  physics::LayerFilter));
     EXPECT_EQ(hit.actor, myTrigger) << "the out hit is left alone";
     EXPECT_EQ(log.Count("is not finite."), 4u);
-    EXPECT_EQ(myScene->Sweep(physics::Geometry::Plane(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 10.0f, nullptr,
-                             10, 1, false, physics::LayerFilter),
+    EXPECT_EQ(myScene->Sweep(physics::Geometry::Plane(), {0.0f, 0.0f, 0.0f}, Quaternion(), {1.0f, 0.0f, 0.0f}, 10.0f,
+                             nullptr, 10, 1, false, physics::LayerFilter),
               0u);
 }

@@ -29,27 +29,25 @@ TEST(PhysicsThreads, AWorkerPopulatesOneSceneWhileTheMainThreadStepsAnother)
     std::vector<physics::Shape*> shapes;
     {
         CommonUtilities::ThreadPool pool(2);
-        auto task = pool.AddTask(
-            [&]
+        auto task = pool.AddTask([&] {
+            if (!engine.CreateScene(loading, EngineSceneDesc()))
+                return false;
+            for (int i = 0; i < 50; ++i)
             {
-                if (!engine.CreateScene(loading, EngineSceneDesc()))
+                physics::Shape* shape = nullptr;
+                if (!engine.CreateShape(shape, boxDesc))
                     return false;
-                for (int i = 0; i < 50; ++i)
-                {
-                    physics::Shape* shape = nullptr;
-                    if (!engine.CreateShape(shape, boxDesc))
-                        return false;
-                    shapes.push_back(shape);
-                    physics::RigidDynamicDesc desc;
-                    desc.position = {i * 30.0f, 100.0f, 0.0f};
-                    physics::RigidDynamic* body = nullptr;
-                    if (!loading->CreateRigidDynamic(body, desc) || !body->AttachShape(shape))
-                        return false;
-                    built.push_back(body);
-                    shape->SetTrigger(i % 2 == 0);
-                }
-                return true;
-            });
+                shapes.push_back(shape);
+                physics::RigidDynamicDesc desc;
+                desc.position = {i * 30.0f, 100.0f, 0.0f};
+                physics::RigidDynamic* body = nullptr;
+                if (!loading->CreateRigidDynamic(body, desc) || !body->AttachShape(shape))
+                    return false;
+                built.push_back(body);
+                shape->SetTrigger(i % 2 == 0);
+            }
+            return true;
+        });
         for (int step = 0; step < 20 || !task.IsReady(); ++step)
             ASSERT_TRUE(running->Step());
         ASSERT_TRUE(task.GetResult());

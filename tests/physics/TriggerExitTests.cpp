@@ -52,16 +52,34 @@ const TriggerCase triggerCases[] = {
     {"SphereLeavesUpward", Mover::Sphere, Centre, Half, Start, {{0.0f, 203.0f, 0.0f}, {0.0f, 261.0f, 0.0f}}, 5, 17},
     // The capsule (radius 25, its actor 0.95 of that) from x = -100 to 3 cm past the far face
     // (x = 78): overlapping from step 3 (x = -70), gone once x > 73.75, at step 18.
-    {"ControllerStops3CmPast", Mover::Controller, {0.0f, 100.0f, 0.0f}, {50.0f, 100.0f, 50.0f}, {-100.0f, 0.0f, 0.0f},
-     {{78.0f, 0.0f, 0.0f}}, 3, 18},
+    {"ControllerStops3CmPast",
+     Mover::Controller,
+     {0.0f, 100.0f, 0.0f},
+     {50.0f, 100.0f, 50.0f},
+     {-100.0f, 0.0f, 0.0f},
+     {{78.0f, 0.0f, 0.0f}},
+     3,
+     18},
     // A 4 cm box dropped through a slab 5–15 cm over the floor comes to rest 1 cm under it.
-    {"FallsThroughASlabAndSleepsBelow", Mover::FallingBox, {0.0f, 10.0f, 0.0f}, {100.0f, 5.0f, 100.0f},
-     {0.0f, 40.0f, 0.0f}, {}, 0, -1},
+    {"FallsThroughASlabAndSleepsBelow",
+     Mover::FallingBox,
+     {0.0f, 10.0f, 0.0f},
+     {100.0f, 5.0f, 100.0f},
+     {0.0f, 40.0f, 0.0f},
+     {},
+     0,
+     -1},
     {"RestsInside", Mover::RestingBox, {0.0f, 50.0f, 0.0f}, Half, {0.0f, 10.0f, 0.0f}, {}, 1, 0},
     // The trigger slides +x off a box resting at x = -3: its near face passes the box's (x = 7)
     // at step 6.
-    {"TriggerMovesOffARestingBox", Mover::Trigger, {0.0f, 50.0f, 0.0f}, Half, {-3.0f, 10.0f, 0.0f},
-     {{75.0f, 50.0f, 0.0f}}, 1, 6},
+    {"TriggerMovesOffARestingBox",
+     Mover::Trigger,
+     {0.0f, 50.0f, 0.0f},
+     Half,
+     {-3.0f, 10.0f, 0.0f},
+     {{75.0f, 50.0f, 0.0f}},
+     1,
+     6},
 };
 
 void PrintTo(const TriggerCase& aCase, std::ostream* aOut)
@@ -94,7 +112,8 @@ Vector3f Advance(const Vector3f& aAt, std::vector<Vector3f>& aPath, float aStepL
 
 bool BoxesOverlap(const Vector3f& aCentre0, const Vector3f& aHalf0, const Vector3f& aCentre1, const Vector3f& aHalf1)
 {
-    return std::abs(aCentre0.x - aCentre1.x) < aHalf0.x + aHalf1.x && std::abs(aCentre0.y - aCentre1.y) < aHalf0.y + aHalf1.y &&
+    return std::abs(aCentre0.x - aCentre1.x) < aHalf0.x + aHalf1.x &&
+           std::abs(aCentre0.y - aCentre1.y) < aHalf0.y + aHalf1.y &&
            std::abs(aCentre0.z - aCentre1.z) < aHalf0.z + aHalf1.z;
 }
 } // namespace
@@ -170,8 +189,7 @@ TEST_P(TriggerExits, EnterInTheFirstOverlappingStepExitInTheFirstStepAfter)
             static_cast<physics::RigidDynamic*>(other)->SetKinematicTarget(at);
             ASSERT_TRUE(myScene->Step());
             break;
-        case Mover::Controller:
-        {
+        case Mover::Controller: {
             const Vector3f next = Advance(at, path, StepLength);
             Walk(player, (next - at) / Dt);
             at = next;
@@ -202,7 +220,8 @@ TEST_P(TriggerExits, EnterInTheFirstOverlappingStepExitInTheFirstStepAfter)
     }
     if (fromGeometry)
     {
-        EXPECT_LT(other->GetPosition().y, row.triggerCentre.y - row.triggerHalf.y - otherHalf.y) << "it rests under the slab";
+        EXPECT_LT(other->GetPosition().y, row.triggerCentre.y - row.triggerHalf.y - otherHalf.y)
+            << "it rests under the slab";
         ASSERT_GE(expected.size(), 2u);
         EXPECT_EQ(expected.back().second, Ids::TriggerExit) << "its last event is the exit";
     }
@@ -210,4 +229,6 @@ TEST_P(TriggerExits, EnterInTheFirstOverlappingStepExitInTheFirstStepAfter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TriggerExits, ::testing::ValuesIn(triggerCases),
-                         [](const ::testing::TestParamInfo<TriggerCase>& aInfo) { return std::string(aInfo.param.name); });
+                         [](const ::testing::TestParamInfo<TriggerCase>& aInfo) {
+                             return std::string(aInfo.param.name);
+                         });

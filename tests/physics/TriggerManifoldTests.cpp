@@ -21,10 +21,10 @@ namespace
 enum class Change
 {
     None,
-    ReleaseRestingBox,  // a box resting elsewhere is released: its floor manifold goes
-    RestingBoxWords,    // a resting box's shape words change: its body is put in anew
-    TriggerWords,       // the slab's words change, still overlapping the plate's: its object is made anew
-    PlateWords,         // the plate's words change the same way: its body is put in anew
+    ReleaseRestingBox, // a box resting elsewhere is released: its floor manifold goes
+    RestingBoxWords,   // a resting box's shape words change: its body is put in anew
+    TriggerWords,      // the slab's words change, still overlapping the plate's: its object is made anew
+    PlateWords,        // the plate's words change the same way: its body is put in anew
 };
 
 struct ManifoldCase
@@ -33,8 +33,8 @@ struct ManifoldCase
     std::vector<float> heights; // the plate's centre at each step (cm)
     int changeBefore;           // the change is made between the step before and this one
     Change change;
-    bool pointsBefore = true;   // the pair's manifold holds points at the change (else it is empty
-                                // and its first points come in the step after)
+    bool pointsBefore = true; // the pair's manifold holds points at the change (else it is empty
+                              // and its first points come in the step after)
 };
 
 // The slab spans y 100–110 (200 × 200 across); the plate is 20 × 4 × 20 cm (half height 2), moved
@@ -110,7 +110,8 @@ TEST_P(TriggerManifolds, ExitInTheFirstStepAfterWhateverChangedBetweenSteps)
     // Resting boxes far from the slab, put in first: their floor manifolds come before the
     // plate's in the dispatcher's array, so releasing one moves the plate's, the last one.
     for (int i = 0; i < 3; ++i)
-        myRestingBoxes.push_back(DropBox({-600.0f + 100.0f * static_cast<float>(i), 10.0f, 0.0f}, {10.0f, 10.0f, 10.0f}));
+        myRestingBoxes.push_back(
+            DropBox({-600.0f + 100.0f * static_cast<float>(i), 10.0f, 0.0f}, {10.0f, 10.0f, 10.0f}));
     mySlab = AddTrigger(SlabCentre, SlabHalf);
     mySlabShape = mySlab->GetShapes()[0];
     StepN(30);
@@ -195,4 +196,6 @@ TEST_P(TriggerManifolds, ExitInTheFirstStepAfterWhateverChangedBetweenSteps)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TriggerManifolds, ::testing::ValuesIn(manifoldCases),
-                         [](const ::testing::TestParamInfo<ManifoldCase>& aInfo) { return std::string(aInfo.param.name); });
+                         [](const ::testing::TestParamInfo<ManifoldCase>& aInfo) {
+                             return std::string(aInfo.param.name);
+                         });

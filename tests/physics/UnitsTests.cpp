@@ -52,7 +52,8 @@ TEST_F(PhysicsUnits, ContactPointsLieOnTheFloorsTop)
 TEST_F(PhysicsUnits, AKinematicBodyPushesASimulatedOne)
 {
     AddFloor();
-    physics::RigidDynamic* pusher = DropBox({-200.0f, 50.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, physics::RigidBodyFlags::Kinematic);
+    physics::RigidDynamic* pusher =
+        DropBox({-200.0f, 50.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, physics::RigidBodyFlags::Kinematic);
     physics::RigidDynamic* box = DropBox({0.0f, 51.0f, 0.0f}, {25.0f, 25.0f, 25.0f});
     StepN(10);
     for (int step = 1; step <= 30; ++step)
@@ -67,7 +68,8 @@ TEST_F(PhysicsUnits, AKinematicBodyPushesASimulatedOne)
 
 TEST_F(PhysicsUnits, DisabledGravityKeepsABodyInPlaceAndCanBeTurnedBack)
 {
-    physics::RigidDynamic* box = DropBox({0.0f, 500.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableGravity);
+    physics::RigidDynamic* box =
+        DropBox({0.0f, 500.0f, 0.0f}, {50.0f, 50.0f, 50.0f}, 0, physics::ActorFlags::DisableGravity);
     StepN(10);
     EXPECT_FLOAT_EQ(box->GetPosition().y, 500.0f);
     box->SetActorFlags(0);

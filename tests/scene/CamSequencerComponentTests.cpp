@@ -81,7 +81,10 @@ protected:
         }
         return -1;
     }
-    int PlayToEnd() { return UpdateUntil([this] { return !mySequencer->IsPlaying(); }); }
+    int PlayToEnd()
+    {
+        return UpdateUntil([this] { return !mySequencer->IsPlaying(); });
+    }
     Vector3f CameraPosition() const { return myCamera->GetTransform().GetPosition(); }
 
     GameObjectManager myManager;

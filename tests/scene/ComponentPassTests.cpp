@@ -52,9 +52,9 @@ TEST_F(ComponentPassTest, EachComponentIsCalledOnlyInThePassesItTakesAndStartsAn
     Add(object, "post", Component::PassPostPhysicsUpdate);
     Take();
 
-    EXPECT_EQ(Frame(), (Journal{"all.start", "fixed.start", "frame.start", "none.start", "post.start", "all.update",
-                                "frame.update", "all.late", "frame.late", "all.fixed", "fixed.fixed", "all.post",
-                                "post.post"}));
+    EXPECT_EQ(Frame(),
+              (Journal{"all.start", "fixed.start", "frame.start", "none.start", "post.start", "all.update",
+                       "frame.update", "all.late", "frame.late", "all.fixed", "fixed.fixed", "all.post", "post.post"}));
     // A component in no pass is still destroyed and deleted in the next late update.
     none->Destroy();
     EXPECT_EQ(Frame(), (Journal{"none.destroy", "all.update", "frame.update", "all.late", "frame.late", "none.delete",
@@ -105,9 +105,14 @@ TEST_F(ComponentPassTest, ARestingComponentSleepsUntilItsTransformOrAnAncestorsC
     };
     const Case cases[] = {
         {"own position", [](GameObject&, GameObject& aChild) { aChild.GetTransform().SetPosition(1.0f, 2.0f, 3.0f); }},
-        {"own scale", [](GameObject&, GameObject& aChild) { aChild.GetTransform().SetScale({2.0f, 2.0f, 2.0f}); }},
+        {"own scale",
+         [](GameObject&, GameObject& aChild) {
+             aChild.GetTransform().SetScale({2.0f, 2.0f, 2.0f});
+         }},
         {"parent's rotation",
-         [](GameObject& aParent, GameObject&) { aParent.GetTransform().SetRotation({0.0f, 1.0f, 0.0f}); }},
+         [](GameObject& aParent, GameObject&) {
+             aParent.GetTransform().SetRotation({0.0f, 1.0f, 0.0f});
+         }},
         {"parent's position",
          [](GameObject& aParent, GameObject&) { aParent.GetTransform().SetPosition(0.0f, 5.0f, 0.0f); }},
         {"re-parented", [](GameObject&, GameObject& aChild) { aChild.GetTransform().SetParent(nullptr); }},

@@ -90,9 +90,9 @@ TEST_F(ComponentTest, ComponentsAddedFromOnStartStartAtOnceAndFromUpdateStartNex
     Recorder* l = later->GetComponent<Recorder>();
     l->myOnUpdate = [&] { Record(object, "lateComer"); };
     myManager.Update(0.016f);
-    EXPECT_EQ(Take(), (Journal{"a.update", "fromUpdate.attach", "fromStart.update", "fromUpdate.update", "l.update",
-                               "lateComer.attach", "a.late", "fromStart.late", "fromUpdate.late", "lateComer.late",
-                               "l.late"}));
+    EXPECT_EQ(Take(),
+              (Journal{"a.update", "fromUpdate.attach", "fromStart.update", "fromUpdate.update", "l.update",
+                       "lateComer.attach", "a.late", "fromStart.late", "fromUpdate.late", "lateComer.late", "l.late"}));
     myManager.Update(0.016f);
     EXPECT_EQ(Take(), (Journal{"fromUpdate.start", "lateComer.start", "a.update", "fromStart.update",
                                "fromUpdate.update", "lateComer.update", "l.update", "a.late", "fromStart.late",

@@ -237,7 +237,8 @@ TEST_F(GameObjectManagerTest, LiveChildOfADeletedParentBecomesARoot)
     ASSERT_EQ(myManager.GetGameObjects(), (std::vector<GameObject*>{child}));
     EXPECT_EQ(child->GetTransform().GetParent(), nullptr);
     EXPECT_EQ(child->GetTransform().GetPosition(), CommonUtilities::Vector3<float>(1.0f, 2.0f, 3.0f));
-    EXPECT_EQ(child->GetTransform().GetGlobalMatrix().GetTranslation(), CommonUtilities::Vector3<float>(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(child->GetTransform().GetGlobalMatrix().GetTranslation(),
+              CommonUtilities::Vector3<float>(1.0f, 2.0f, 3.0f));
 }
 
 TEST_F(GameObjectManagerTest, ParentAndChildDeletedTogetherInEitherOrder)
@@ -276,8 +277,8 @@ TEST_F(GameObjectManagerTest, DestroyAllRunsEveryOnDestroyOnceAndDeletesOnTheNex
     EXPECT_TRUE(Take().empty());
     myManager.Update(0.016f);
     // Each object deletes its destroyed components right after its own late update.
-    EXPECT_EQ(Take(), (Journal{"a.start", "a.update", "b.start", "b.update", "a.late", "a.delete", "b.late",
-                               "b.delete"}));
+    EXPECT_EQ(Take(),
+              (Journal{"a.start", "a.update", "b.start", "b.update", "a.late", "a.delete", "b.late", "b.delete"}));
     EXPECT_TRUE(myManager.GetGameObjects().empty());
 }
 

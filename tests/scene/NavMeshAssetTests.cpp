@@ -1,9 +1,9 @@
 #include "assets/BinaryTestSupport.h"
 
-#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "assets/NavMeshFile.h"
 #include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ std::string NavMeshFileBytes(const BinaryNavMeshFileContents& aContents)
 // Two floors side by side with a gap: two islands of two triangles each.
 BinaryNavMeshFileContents TwoFloors()
 {
-    std::vector<std::array<float, 3>> vertices{{0, 0, 0},   {100, 0, 0},   {100, 0, 100}, {0, 0, 100},
-                                               {300, 5, 0}, {400, 5, 0},   {400, 5, 100}, {300, 5, 100}};
+    std::vector<std::array<float, 3>> vertices{{0, 0, 0},   {100, 0, 0}, {100, 0, 100}, {0, 0, 100},
+                                               {300, 5, 0}, {400, 5, 0}, {400, 5, 100}, {300, 5, 100}};
     std::vector<std::array<std::uint32_t, 3>> triangles{{0, 1, 2}, {0, 2, 3}, {4, 5, 6}, {4, 6, 7}};
     BinaryNavMeshFileContents contents = BuildNavMeshFileContents(vertices, triangles);
     contents.Log = {{3, "Two floors were built"}};
@@ -60,8 +60,9 @@ TEST_F(NavMeshAssetTest, FileRoundTripsIntoTheNavMesh)
         const BinaryNavMeshTriangle& fileTriangle = written.Triangles[i];
         const NavMeshTriangle& triangle = mesh.GetTriangles()[i];
         // The file stores neighbours first, the nav mesh the centroid first: same values, reordered.
-        EXPECT_EQ(triangle.Centroid, (CommonUtilities::Vector3<float>{fileTriangle.Centroid[0], fileTriangle.Centroid[1],
-                                                                      fileTriangle.Centroid[2]}));
+        EXPECT_EQ(triangle.Centroid,
+                  (CommonUtilities::Vector3<float>{fileTriangle.Centroid[0], fileTriangle.Centroid[1],
+                                                   fileTriangle.Centroid[2]}));
         EXPECT_EQ(triangle.VertexIndices, fileTriangle.VertexIndices);
         EXPECT_EQ(triangle.Neighbours, fileTriangle.Neighbours);
         EXPECT_EQ(triangle.Island, static_cast<std::int32_t>(fileTriangle.Island));
@@ -95,9 +96,9 @@ TEST_F(NavMeshAssetTest, RepeatedIslandKeepsTheFirstLoops)
     // A map entry written twice by hand: island 4 first with one loop, then again with another.
     BinaryNavMeshFileContents contents;
     contents.Vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-    const std::string prefix = BinaryTest::Bytes(MakeFileHeader(BinaryNavMeshFileHeader), contents.Log, contents.Label,
-                                                 contents.FirstVector, contents.SecondVector, contents.Triangles,
-                                                 contents.Vertices);
+    const std::string prefix =
+        BinaryTest::Bytes(MakeFileHeader(BinaryNavMeshFileHeader), contents.Log, contents.Label, contents.FirstVector,
+                          contents.SecondVector, contents.Triangles, contents.Vertices);
     const std::vector<std::vector<std::uint32_t>> first{{0, 1}};
     const std::vector<std::vector<std::uint32_t>> second{{1, 2}};
     const std::string map = BinaryTest::Bytes(std::uint64_t{2}, std::uint32_t{4}, first, std::uint32_t{4}, second);
@@ -121,7 +122,10 @@ TEST_F(NavMeshAssetTest, IndicesOutsideTheFileAreRefused)
          "Triangle 2 uses vertex 8 but the file holds 8 vertices."},
         {"neighbour index", [](BinaryNavMeshFileContents& c) { c.Triangles[0].Neighbours[2] = 4; },
          "Triangle 0 names neighbour 4 but the file holds 4 triangles."},
-        {"boundary index", [](BinaryNavMeshFileContents& c) { c.IslandBoundaries[1].push_back({7, 99}); },
+        {"boundary index",
+         [](BinaryNavMeshFileContents& c) {
+             c.IslandBoundaries[1].push_back({7, 99});
+         },
          "Boundary of island 1 uses vertex 99 but the file holds 8 vertices."},
         {"vertex not a number", [](BinaryNavMeshFileContents& c) { c.Vertices[5][1] = std::nanf(""); },
          "Vertex 5 is not a finite position."},
@@ -138,8 +142,10 @@ TEST_F(NavMeshAssetTest, IndicesOutsideTheFileAreRefused)
         EXPECT_FALSE(asset.Load(path)) << c.name;
         EXPECT_EQ(asset.myResource, nullptr) << c.name;
         const std::string text = log.Text();
-        EXPECT_NE(text.find("Failed to load NavMesh from file '" + path.string() + "'! " + c.message), std::string::npos)
-            << c.name << "\n" << text;
+        EXPECT_NE(text.find("Failed to load NavMesh from file '" + path.string() + "'! " + c.message),
+                  std::string::npos)
+            << c.name << "\n"
+            << text;
     }
 }
 
@@ -186,8 +192,8 @@ TEST_F(NavMeshAssetTest, EveryTruncationIsACleanError)
     };
     EXPECT_EQ(count("Failed to deserialize FileHeader of file '"), headerSize);
     EXPECT_EQ(count("Failed to deserialize BinaryNavMeshFileContents from file '"), bytes.size() - headerSize);
-    EXPECT_EQ(count("Failed to deserialize BinaryNavMeshFileContents from file '" + (myFolder.Path() / "NM_Cut80.bnm").string() +
-                    "'! Exception '"),
+    EXPECT_EQ(count("Failed to deserialize BinaryNavMeshFileContents from file '" +
+                    (myFolder.Path() / "NM_Cut80.bnm").string() + "'! Exception '"),
               1u);
 }
 
@@ -216,7 +222,8 @@ TEST(NavMeshBuilderTests, IslandsBoundariesAndNeighbours)
     EXPECT_EQ(contents.Triangles[0].Island, contents.Triangles[1].Island);
     EXPECT_EQ(contents.Triangles[2].Island, contents.Triangles[3].Island);
     EXPECT_NE(contents.Triangles[0].Island, contents.Triangles[2].Island);
-    EXPECT_EQ(contents.Triangles[1].Neighbours, (std::array<std::uint32_t, 3>{0, NavMesh::InvalidIndex, NavMesh::InvalidIndex}));
+    EXPECT_EQ(contents.Triangles[1].Neighbours,
+              (std::array<std::uint32_t, 3>{0, NavMesh::InvalidIndex, NavMesh::InvalidIndex}));
 
     // Each floor's outline is one closed loop of its four corners.
     ASSERT_EQ(contents.IslandBoundaries.size(), 2u);

@@ -1,9 +1,9 @@
 // The nav meshes the content tool writes: the record-kind test level, as enemies would use it, and
 // the game's levels, whose ground searches must answer as a scan of every triangle.
 
-#include "scene/NavMeshAsset.h"
-#include "scene/NavMesh.h"
 #include "foundation/TriangleGeometry.h"
+#include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ using Vector3f = CommonUtilities::Vector3<float>;
 
 namespace
 {
-const std::filesystem::path GeneratedDir = std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / "Assets" / "Generated";
+const std::filesystem::path GeneratedDir =
+    std::filesystem::path(VIMO_TEST_DATA_DIR) / ".." / ".." / "Assets" / "Generated";
 }
 
 TEST(NavMeshContent, TestLevelFloorHasABlockAndAnUnreachablePlatform)
@@ -49,7 +50,8 @@ TEST(NavMeshContent, TestLevelFloorHasABlockAndAnUnreachablePlatform)
         for (float t = 0.0f; t <= 1.0f; t += 0.01f)
         {
             const Vector3f p = points[i - 1] + (points[i] - points[i - 1]) * t;
-            EXPECT_FALSE(p.x > -199.9f && p.x < 199.9f && p.z > -199.9f && p.z < 199.9f) << "inside the block at " << p.x << ", " << p.z;
+            EXPECT_FALSE(p.x > -199.9f && p.x < 199.9f && p.z > -199.9f && p.z < 199.9f)
+                << "inside the block at " << p.x << ", " << p.z;
         }
     }
     // Round the two corners the shortest way is 1,110 cm; where the block's edge lines up with the
@@ -92,7 +94,8 @@ const NavMeshTriangle* ScanNearest(const NavMesh& aMesh, const Vector3f& aPoint,
             continue;
         if (aWithinReach && (triangle.Centroid - aPoint).LengthSqr() > triangle.Radius * triangle.Radius + 100.0f)
             continue;
-        const float distance = (ClosestPointOnTriangle(aPoint, aMesh.GetTriangleCorners(triangle)) - aPoint).LengthSqr();
+        const float distance =
+            (ClosestPointOnTriangle(aPoint, aMesh.GetTriangleCorners(triangle)) - aPoint).LengthSqr();
         if (best == nullptr || distance < bestDistance)
         {
             best = &triangle;
@@ -161,8 +164,8 @@ TEST(NavMeshContent, GroundSearchesOnTheLevelsAnswerAsAScanOfEveryTriangle)
         {
             const NavMeshTriangle* expected = ScanNearest(mesh, point, -1, true);
             within += expected != nullptr;
-            ASSERT_EQ(mesh.FindTriangleAt(point), expected)
-                << "FindTriangleAt(" << point.x << ", " << point.y << ", " << point.z << "): " << Describe(mesh, expected);
+            ASSERT_EQ(mesh.FindTriangleAt(point), expected) << "FindTriangleAt(" << point.x << ", " << point.y << ", "
+                                                            << point.z << "): " << Describe(mesh, expected);
             // The island the point stands on, the first and the last.
             std::set<int> someIslands{0, islands - 1};
             if (expected)

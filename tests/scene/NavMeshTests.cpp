@@ -1,7 +1,7 @@
-#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "foundation/TriangleGeometry.h"
 #include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ std::unique_ptr<NavMesh> BuildGrid(const GridSpec& aSpec)
         for (int column = 0; column <= aSpec.myColumns; ++column)
             vertices.push_back({column * cell, 0.0f, row * cell});
     }
-    auto vertex = [&](int aColumn, int aRow) { return static_cast<std::uint32_t>(aRow * (aSpec.myColumns + 1) + aColumn); };
+    auto vertex = [&](int aColumn, int aRow) {
+        return static_cast<std::uint32_t>(aRow * (aSpec.myColumns + 1) + aColumn);
+    };
     std::vector<std::array<std::uint32_t, 3>> triangles;
     for (int row = 0; row < aSpec.myRows; ++row)
     {
@@ -92,7 +94,8 @@ std::unique_ptr<NavMesh> BuildFan(std::array<std::uint32_t, 3> aSouthNeighbours)
     std::vector<Vector3f> vertices{{-3, 0, -3}, {3, 0, -3}, {3, 0, 3}, {-3, 0, 3}, {0, 0, 0}};
     std::vector<NavMeshTriangle> triangles(4);
     const std::array<std::array<std::uint32_t, 3>, 4> corners{{{0, 1, 4}, {1, 2, 4}, {2, 3, 4}, {3, 0, 4}}};
-    const std::array<Vector3f, 4> centroids{Vector3f{0, 0, -2}, Vector3f{2, 0, 0}, Vector3f{0, 0, 2}, Vector3f{-2, 0, 0}};
+    const std::array<Vector3f, 4> centroids{Vector3f{0, 0, -2}, Vector3f{2, 0, 0}, Vector3f{0, 0, 2},
+                                            Vector3f{-2, 0, 0}};
     for (int i = 0; i < 4; ++i)
     {
         triangles[i].VertexIndices = corners[i];
@@ -261,7 +264,8 @@ TEST(NavMeshPathTests, PathsOnARandomLevelStayOnTheWalkableArea)
             {
                 const Vector3f sample = points[i - 1] + (points[i] - points[i - 1]) * t;
                 ASSERT_TRUE(IsOverMesh(*mesh, sample, 0.01f))
-                    << "query " << query << " segment " << i << " leaves the mesh at (" << sample.x << ", " << sample.z << ")";
+                    << "query " << query << " segment " << i << " leaves the mesh at (" << sample.x << ", " << sample.z
+                    << ")";
             }
         }
     }
@@ -270,7 +274,8 @@ TEST(NavMeshPathTests, PathsOnARandomLevelStayOnTheWalkableArea)
 
 // The search as the design states it: a list kept sorted by total (highest first), the cheapest
 // popped from the back, a new node inserted after every node of equal or higher total.
-bool ReferenceFindPath(const NavMesh& aMesh, std::vector<std::uint32_t>& aOut, const Vector3f& aStart, const Vector3f& aGoal)
+bool ReferenceFindPath(const NavMesh& aMesh, std::vector<std::uint32_t>& aOut, const Vector3f& aStart,
+                       const Vector3f& aGoal)
 {
     const auto& triangles = aMesh.GetTriangles();
     const std::uint32_t start = aMesh.FindClosestTriangleIndex(aStart);
@@ -368,11 +373,9 @@ TEST(NavMeshQueryTests, SideXZ)
         int side;
     };
     const Case cases[] = {
-        {{1, 0, 0}, {0, 0, 1}, 0},
-        {{0, 0, 1}, {1, 0, 0}, 1},
-        {{1, 0, 0}, {2, 0, 0}, 2},   // parallel
-        {{1, 0, 0}, {-3, 0, 0}, 2},  // opposite
-        {{0, 0, 0}, {1, 0, 0}, 2},   // zero
+        {{1, 0, 0}, {0, 0, 1}, 0},   {{0, 0, 1}, {1, 0, 0}, 1}, {{1, 0, 0}, {2, 0, 0}, 2}, // parallel
+        {{1, 0, 0}, {-3, 0, 0}, 2},                                                        // opposite
+        {{0, 0, 0}, {1, 0, 0}, 2},                                                         // zero
         {{0, 5, 0}, {1, 0, 0}, 2},   // nothing on the ground plane
         {{1, 7, 0}, {0, -4, 1}, 0},  // heights do not count
         {{NAN, 0, 0}, {1, 0, 1}, 2}, // not a number
@@ -384,7 +387,8 @@ TEST(NavMeshQueryTests, SideXZ)
 TEST(NavMeshQueryTests, BoundaryRayCasts)
 {
     NavMesh mesh;
-    std::vector<Vector3f> vertices{{5, 0, -1}, {5, 0, 1}, {8, 0, -1}, {8, 0, 1}, {-5, 0, -1}, {-5, 0, 1}, {2, 0, 3}, {6, 0, 3}};
+    std::vector<Vector3f> vertices{{5, 0, -1},  {5, 0, 1},  {8, 0, -1}, {8, 0, 1},
+                                   {-5, 0, -1}, {-5, 0, 1}, {2, 0, 3},  {6, 0, 3}};
     NavMesh::IslandBoundaryMap boundaries;
     boundaries[7] = {{0, 1}};
     mesh.Initialize({}, std::move(vertices), std::move(boundaries));
@@ -504,14 +508,16 @@ TEST(NavMeshQueryTests, NearestTriangleAgreesWithAPlainScan)
         for (std::uint32_t t = 0; t < mesh->GetTriangles().size(); ++t)
         {
             const auto& triangle = mesh->GetTriangles()[t];
-            const float distance = (ClosestPointOnTriangle(point, mesh->GetTriangleCorners(triangle)) - point).LengthSqr();
+            const float distance =
+                (ClosestPointOnTriangle(point, mesh->GetTriangleCorners(triangle)) - point).LengthSqr();
             if (distance < best)
             {
                 best = distance;
                 expected = t;
             }
             const Vector2f xz{point.x, point.z};
-            const float distanceXZ = (ClosestPointOnTriangle2D(xz, mesh->GetTriangleCornersXZ(triangle)) - xz).LengthSqr();
+            const float distanceXZ =
+                (ClosestPointOnTriangle2D(xz, mesh->GetTriangleCornersXZ(triangle)) - xz).LengthSqr();
             if (distanceXZ < bestXZ)
             {
                 bestXZ = distanceXZ;
@@ -597,8 +603,9 @@ TEST(NavMeshQueryTests, AVertexIndexPastTheVerticesIsRefusedAndLeavesTheMeshEmpt
     TestSupport::LogCapture log;
     mesh.Initialize(std::move(triangles), {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}, std::move(boundaries));
 
-    EXPECT_TRUE(log.Contains("[Scene] NavMesh::Initialize: triangle 1 uses vertex 3 but the mesh has 3 vertices; the nav mesh is "
-                             "left empty."))
+    EXPECT_TRUE(log.Contains(
+        "[Scene] NavMesh::Initialize: triangle 1 uses vertex 3 but the mesh has 3 vertices; the nav mesh is "
+        "left empty."))
         << log.Text();
     EXPECT_TRUE(mesh.GetTriangles().empty());
     EXPECT_TRUE(mesh.GetVertices().empty());
@@ -612,7 +619,8 @@ TEST(NavMeshQueryTests, HugeCoordinatesStillFindTheirTriangle)
 {
     // Finite positions whose spans overflow a float: the searches fall back to measuring every
     // triangle instead of bucketing them.
-    std::vector<Vector3f> vertices{{-3e38f, 0, -3e38f}, {3e38f, 0, -3e38f}, {0, 0, 3e38f}, {10, 0, 10}, {20, 0, 10}, {10, 0, 20}};
+    std::vector<Vector3f> vertices{{-3e38f, 0, -3e38f}, {3e38f, 0, -3e38f}, {0, 0, 3e38f},
+                                   {10, 0, 10},         {20, 0, 10},        {10, 0, 20}};
     std::vector<NavMeshTriangle> triangles(2);
     triangles[0].VertexIndices = {0, 1, 2};
     triangles[1].VertexIndices = {3, 4, 5};

@@ -95,7 +95,8 @@ TEST(PopulateProgressGateTest, ADrawnScreenShowsTheProgressBeforeEachQuarterInAF
 
     const std::set<float> drawn(screen.Drawn().begin(), screen.Drawn().end());
     for (int before : {24, 49, 74})
-        EXPECT_EQ(drawn.count(static_cast<float>(before) / 100.0f), 1u) << before << " of 100; drawn: " << screen.Listed();
+        EXPECT_EQ(drawn.count(static_cast<float>(before) / 100.0f), 1u)
+            << before << " of 100; drawn: " << screen.Listed();
     ASSERT_FALSE(screen.Drawn().empty());
     EXPECT_EQ(screen.Drawn().back(), 1.0f) << screen.Listed();
 }

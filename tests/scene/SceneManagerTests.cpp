@@ -107,8 +107,8 @@ TEST_F(SceneManagerTest, HooksAndTheCurrentSceneForAPushAPopAndThreePopsInOnePas
 
     Queue("B");
     myManager->Update(0.016f);
-    EXPECT_EQ(Take(), (Journal{"A.ui.off @A", "A.deactivate @A", "B.pushed @-", "B.ui.on @-", "B.activate @-",
-                               "B.update @B"}));
+    EXPECT_EQ(Take(),
+              (Journal{"A.ui.off @A", "A.deactivate @A", "B.pushed @-", "B.ui.on @-", "B.activate @-", "B.update @B"}));
 
     myManager->Pop();
     myManager->Update(0.016f);
@@ -171,7 +171,7 @@ TEST_F(SceneManagerTest, TheBaseSceneHidesTheScenesBelowIt)
     plain->SetName("Plain");
     SceneTest::Recorder* recorder =
         plain->GetGameObjectManager()->CreateGameObject("Object")->AddComponent<SceneTest::Recorder>(&myLog.myJournal,
-                                                                                                    "plainObject");
+                                                                                                     "plainObject");
     ASSERT_NE(recorder, nullptr);
     myManager->Push(std::move(plain));
     myManager->Update(0.016f);
@@ -248,8 +248,7 @@ TEST_F(SceneManagerTest, AMalformedPayloadIsLoggedWithTheEventAndDropped)
     EXPECT_NO_THROW(myManager->Update(0.016f));
     EXPECT_TRUE(log.Contains("Dropped scene event 'PUSH_SCENE_POP_N' with payload 'PauseMenu:x'")) << log.Text();
     EXPECT_TRUE(log.Contains("Dropped scene event 'CHANGE_SCENE' with payload of type int")) << log.Text();
-    EXPECT_TRUE(log.Contains("Dropped scene event 'CHANGE_CAM_SENSITIVITY' with payload of type double"))
-        << log.Text();
+    EXPECT_TRUE(log.Contains("Dropped scene event 'CHANGE_CAM_SENSITIVITY' with payload of type double")) << log.Text();
     EXPECT_EQ(myManager->GetPendingPops(), 0u);
     EXPECT_EQ(myManager->GetQueuedPushCount(), 0u);
     EXPECT_FLOAT_EQ(myManager->GetCameraSensitivity(), 1.0f);

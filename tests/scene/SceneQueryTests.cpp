@@ -130,9 +130,9 @@ TEST_F(SceneQueryTest, ASweepWithRoomForFourThatTouchesTwoFillsTwo)
     AddBox({0.0f, 0.0f, 600.0f}, &far);
     std::array<SceneQueryHit, 4> hits = {Untouched(), Untouched(), Untouched(), Untouched()};
 
-    const std::size_t count = myScene.Sweep(physics::Geometry::Sphere(20.0f), {0.0f, 0.0f, 0.0f}, Quaternion(),
-                                            {0.0f, 0.0f, 1.0f}, 1000.0f, hits.data(), hits.size(), kAllLayers, false,
-                                            &physics::LayerFilter);
+    const std::size_t count =
+        myScene.Sweep(physics::Geometry::Sphere(20.0f), {0.0f, 0.0f, 0.0f}, Quaternion(), {0.0f, 0.0f, 1.0f}, 1000.0f,
+                      hits.data(), hits.size(), kAllLayers, false, &physics::LayerFilter);
     ASSERT_EQ(count, 2u);
     EXPECT_EQ(Address(hits[0].collider), &near.myCollider);
     EXPECT_EQ(Address(hits[1].collider), &far.myCollider);
@@ -154,16 +154,16 @@ TEST_F(SceneQueryTest, AnOverlapNamesTheOwnersAndAMissLeavesTheOutputAlone)
     Owners owners;
     AddBox({0.0f, 0.0f, 0.0f}, &owners);
     SceneOverlapHit hit;
-    ASSERT_TRUE(myScene.Overlap(physics::Geometry::Sphere(10.0f), {0.0f, 55.0f, 0.0f}, Quaternion(), hit, kAllLayers,
-                                nullptr));
+    ASSERT_TRUE(
+        myScene.Overlap(physics::Geometry::Sphere(10.0f), {0.0f, 55.0f, 0.0f}, Quaternion(), hit, kAllLayers, nullptr));
     EXPECT_EQ(Address(hit.actorComponent), &owners.myActorComponent);
     EXPECT_EQ(Address(hit.collider), &owners.myCollider);
 
     int marker = 0;
     SceneOverlapHit miss;
     miss.collider = reinterpret_cast<ColliderComponent*>(&marker);
-    EXPECT_FALSE(myScene.Overlap(physics::Geometry::Sphere(10.0f), {0.0f, 500.0f, 0.0f}, Quaternion(), miss,
-                                 kAllLayers, nullptr));
+    EXPECT_FALSE(myScene.Overlap(physics::Geometry::Sphere(10.0f), {0.0f, 500.0f, 0.0f}, Quaternion(), miss, kAllLayers,
+                                 nullptr));
     EXPECT_EQ(Address(miss.collider), &marker);
 }
 

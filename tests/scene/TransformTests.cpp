@@ -27,9 +27,8 @@ Quaternion AxisAngle(const Vec3& aAxis, float aAngle)
     if (std::fabs(aActual.x - aExpected.x) <= aEps && std::fabs(aActual.y - aExpected.y) <= aEps &&
         std::fabs(aActual.z - aExpected.z) <= aEps)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << aActual.x << ", " << aActual.y << ", " << aActual.z
-                                         << ") is not (" << aExpected.x << ", " << aExpected.y << ", "
-                                         << aExpected.z << ")";
+    return ::testing::AssertionFailure() << "(" << aActual.x << ", " << aActual.y << ", " << aActual.z << ") is not ("
+                                         << aExpected.x << ", " << aExpected.y << ", " << aExpected.z << ")";
 }
 
 ::testing::AssertionResult Near(const Mat& aActual, const Mat& aExpected, float aEps = kEps)
@@ -37,8 +36,8 @@ Quaternion AxisAngle(const Vec3& aAxis, float aAngle)
     for (std::size_t i = 0; i < 16; ++i)
     {
         if (std::fabs(aActual[i] - aExpected[i]) > aEps)
-            return ::testing::AssertionFailure() << "element " << i << " is " << aActual[i] << ", expected "
-                                                 << aExpected[i];
+            return ::testing::AssertionFailure()
+                   << "element " << i << " is " << aActual[i] << ", expected " << aExpected[i];
     }
     return ::testing::AssertionSuccess();
 }
@@ -124,8 +123,8 @@ TEST_F(ParentChain, WorldReadersComposeWithTheParents)
 {
     EXPECT_TRUE(Near(myGrandchild.GetPosition(), {5, 2, 0}));
     EXPECT_TRUE(Near(myGrandchild.GetScale(), {2, 3, 2}));
-    EXPECT_TRUE(SameRotation(myGrandchild.GetRotation(),
-                             AxisAngle({0, 0, 1}, kHalfPi) * AxisAngle({1, 0, 0}, kHalfPi)));
+    EXPECT_TRUE(
+        SameRotation(myGrandchild.GetRotation(), AxisAngle({0, 0, 1}, kHalfPi) * AxisAngle({1, 0, 0}, kHalfPi)));
     // The axes are the world rows, scale included.
     EXPECT_TRUE(Near(myGrandchild.GetRight(), {0, 2, 0}));
     EXPECT_TRUE(Near(myGrandchild.GetUp(), {0, 0, 3}));
@@ -239,7 +238,8 @@ TEST(TransformTest, ScaleIsNeverNegativeUnderAMirroredParentAndAxesKeepTheirScal
 
 TEST(TransformTest, EulerAnglesTurnAboutZThenXThenY)
 {
-    const Vec3 angleSets[] = {{kHalfPi, 0, 0}, {0, kHalfPi, 0}, {0, 0, kHalfPi}, {0.3f, -0.7f, 1.9f}, {-2.0f, 0.4f, -0.1f}};
+    const Vec3 angleSets[] = {
+        {kHalfPi, 0, 0}, {0, kHalfPi, 0}, {0, 0, kHalfPi}, {0.3f, -0.7f, 1.9f}, {-2.0f, 0.4f, -0.1f}};
     for (const Vec3& angles : angleSets)
     {
         Transform t;
@@ -313,7 +313,7 @@ TEST(TransformTest, LookAtPointsForwardAtTheTargetWithRightAlongUpCrossDirection
         {{0, 0, 0}, {10, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
         {{5, 5, 5}, {5, 5, -5}, {0, 1, 0}, {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
         {{0, 0, 0}, {0, 3, 0}, {0, 1, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, // up parallel to the direction
-        {{0, 0, 0}, {0, 0, 2}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}}, // zero up
+        {{0, 0, 0}, {0, 0, 2}, {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  // zero up
     };
     for (const Case& c : cases)
     {

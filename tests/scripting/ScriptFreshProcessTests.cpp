@@ -64,11 +64,15 @@ std::vector<std::uint8_t> CountingGraph()
     const json position = {{"x", 0}, {"y", 0}};
     return json::to_bson({{"variables", {{{"name", "Count"}, {"type", "Integer"}, {"value", {7, 0, 0, 0}}}}},
                           {"nodes",
-                           {{{"id", 1}, {"type", "INTERNAL_CustomEvent"}, {"evt", "TickEvent"}, {"pos", position},
+                           {{{"id", 1},
+                             {"type", "INTERNAL_CustomEvent"},
+                             {"evt", "TickEvent"},
+                             {"pos", position},
                              {"pins", json::array()}}}}});
 }
 
-const char* const OwnTypesLine = "No node library is installed: the script schema registers only the runtime's own types.";
+const char* const OwnTypesLine =
+    "No node library is installed: the script schema registers only the runtime's own types.";
 
 struct LineCapture
 {

@@ -23,7 +23,7 @@ namespace
 // A graph asset whose custom events "InitializeEvent", "TickEvent" and "ResetEvent" each lead to a
 // trace node; each event is present when listed.
 std::shared_ptr<ScriptGraphAsset> GraphAsset(const std::string& aName, const std::vector<std::string>& someEvents,
-                                              const json& someVariables = json::array())
+                                             const json& someVariables = json::array())
 {
     json nodes = json::array();
     json edges = json::array();
@@ -31,7 +31,8 @@ std::shared_ptr<ScriptGraphAsset> GraphAsset(const std::string& aName, const std
     for (const std::string& event : someEvents)
     {
         const json position = {{"x", 0}, {"y", 0}};
-        nodes.push_back({{"id", id}, {"type", "INTERNAL_CustomEvent"}, {"evt", event}, {"pos", position}, {"pins", json::array()}});
+        nodes.push_back(
+            {{"id", id}, {"type", "INTERNAL_CustomEvent"}, {"evt", event}, {"pos", position}, {"pins", json::array()}});
         nodes.push_back({{"id", id + 1}, {"type", "Test_Trace"}, {"pos", position}, {"pins", json::array()}});
         edges.push_back({{"fromPin", "Output"}, {"fromNode", id}, {"toPin", "In"}, {"toNode", id + 1}});
         id += 2;
@@ -118,7 +119,8 @@ TEST_F(ScriptGraphComponentTest, TheFirstGraphIsInitialisedAndEveryGraphIsTicked
     Frame();
     myJournal.clear();
     Frame();
-    EXPECT_EQ(myJournal, (std::vector<std::string>{"GR_A:TickEvent", "GR_B:TickEvent", "GR_A:ResetEvent", "GR_B:ResetEvent"}));
+    EXPECT_EQ(myJournal,
+              (std::vector<std::string>{"GR_A:TickEvent", "GR_B:TickEvent", "GR_A:ResetEvent", "GR_B:ResetEvent"}));
     EXPECT_TRUE(myLines.empty());
 }
 
@@ -141,7 +143,8 @@ TEST_F(ScriptGraphComponentTest, DeltaTimeBecomesAFloatArgumentUnlessTheNameHold
 
 TEST_F(ScriptGraphComponentTest, TicksSeeEveryArgumentAndInitAndResetNone)
 {
-    ScriptGraphComponent* component = AddComponentWith({GraphAsset("GR_A", {"InitializeEvent", "TickEvent", "ResetEvent"})});
+    ScriptGraphComponent* component =
+        AddComponentWith({GraphAsset("GR_A", {"InitializeEvent", "TickEvent", "ResetEvent"})});
     component->SetVariable("Exec_Door", LevelPropertyValue(std::string("North")));
     component->SetVariable<bool>("Toggle", true);
     component->SetVariable<bool>("Toggle", false);
@@ -163,7 +166,7 @@ TEST_F(ScriptGraphComponentTest, TicksSeeEveryArgumentAndInitAndResetNone)
 TEST_F(ScriptGraphComponentTest, AResetPostedInAFrameRunsInTheNextAndAComponentAddedThenMissesIt)
 {
     AddComponentWith({GraphAsset("GR_Early", {"ResetEvent"})});
-    Frame(); // frame N - 1: the first component starts and subscribes
+    Frame();     // frame N - 1: the first component starts and subscribes
     PostReset(); // during frame N
     Frame();
     EXPECT_TRUE(myJournal.empty());

@@ -19,7 +19,9 @@ std::unique_ptr<T, void (*)(T*)> MakeNode()
 {
     ScriptGraphSchema& schema = ScriptTest::Schema();
     auto* node = static_cast<T*>(static_cast<ScriptGraphNode*>(schema.CreateInstance(typeid(T))));
-    return {node, [](T* aNode) { ScriptGraphSchema::Instance().GetTypeRecord(typeid(T)).myDestroy(static_cast<ScriptGraphNode*>(aNode)); }};
+    return {node, [](T* aNode) {
+                ScriptGraphSchema::Instance().GetTypeRecord(typeid(T)).myDestroy(static_cast<ScriptGraphNode*>(aNode));
+            }};
 }
 
 class EventWithoutOutput : public ScriptGraphEventNode

@@ -146,8 +146,9 @@ TEST(ScriptGraphSchemaTest, NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot
     EXPECT_TRUE(classes.contains(typeid(KeyInputEvent)));
     EXPECT_FALSE(classes.contains(typeid(float)));
     EXPECT_FALSE(classes.contains(typeid(std::nullptr_t)));
-    EXPECT_THROW(schema.GetTypeRecord(typeid(ScriptGraphSchemaTest_NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot_Test)),
-                 std::out_of_range);
+    EXPECT_THROW(
+        schema.GetTypeRecord(typeid(ScriptGraphSchemaTest_NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot_Test)),
+        std::out_of_range);
 }
 
 // Destroying nothing is allowed for every record, node class or value type.
@@ -171,7 +172,9 @@ TEST(ScriptGraphSchemaTest, DestroyingANullInstanceDoesNothing)
 
 namespace
 {
-void RegisterNothing(ScriptGraphSchema&) {}
+void RegisterNothing(ScriptGraphSchema&)
+{
+}
 } // namespace
 
 // The curve types come from the value-type slots at the points the runtime gives them; once the

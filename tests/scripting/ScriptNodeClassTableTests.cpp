@@ -16,7 +16,8 @@ namespace
 std::string Demangle(const std::type_index& aType)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status),
+                                                std::free);
     return status == 0 ? std::string(name.get()) : std::string(aType.name());
 }
 } // namespace
@@ -71,7 +72,8 @@ TEST(ScriptNodeClassTableTest, RegistrarsAreRefusedForNamesOutsideTheTable)
 {
     EXPECT_FALSE(ScriptGraphSchema::SetNodeRegistrar("SGNode_PrintPosList",
                                                      ScriptGraphSchema::MakeNodeRegistrar<ScriptTest::ExecNode>()));
-    EXPECT_FALSE(ScriptGraphSchema::SetNodeRegistrar("Float", ScriptGraphSchema::MakeNodeRegistrar<ScriptTest::ExecNode>()));
+    EXPECT_FALSE(
+        ScriptGraphSchema::SetNodeRegistrar("Float", ScriptGraphSchema::MakeNodeRegistrar<ScriptTest::ExecNode>()));
 }
 
 // The registered node classes are the internal three, then exactly the table's names that have a

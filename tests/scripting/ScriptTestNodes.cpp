@@ -151,7 +151,8 @@ void RepeatNode::Execute(NodeResult& aResult, std::int32_t aInputPin, bool aResu
     ScriptGraphNode::Execute(aResult, aInputPin, aResumed);
     myResumedFlags.push_back(aResumed);
     const bool again = static_cast<int>(myResumedFlags.size()) <= myRepeats;
-    ContinueThrough(aResult, again ? "Loop" : "Done", again ? NodeResult::Status::InProgress : NodeResult::Status::Finished);
+    ContinueThrough(aResult, again ? "Loop" : "Done",
+                    again ? NodeResult::Status::InProgress : NodeResult::Status::Finished);
 }
 
 BadResultNode::BadResultNode()
@@ -238,8 +239,8 @@ void WorkerLatentNode::Execute(NodeResult& aResult, std::int32_t aInputPin, bool
     if (aResumed)
     {
         if (ourResumed != nullptr)
-            ourResumed->push_back({GetLatentHandle(), *GetPinByName("Value").GetValue().Get<std::int32_t>(),
-                                   std::this_thread::get_id()});
+            ourResumed->push_back(
+                {GetLatentHandle(), *GetPinByName("Value").GetValue().Get<std::int32_t>(), std::this_thread::get_id()});
         ContinueThrough(aResult, "Completed", NodeResult::Status::Finished);
         return;
     }

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "scripting/ScriptGraphFlowControlNode.h"
 #include "scripting/ScriptGraphEventNode.h"
+#include "scripting/ScriptGraphFlowControlNode.h"
 #include "scripting/ScriptGraphLatentHandle.h"
-#include "scripting/ScriptGraphResumeInbox.h"
 #include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptGraphResumeInbox.h"
 #include "scripting/ScriptGraphSchema.h"
 
 namespace ScriptTest

@@ -286,15 +286,22 @@ Bytes RandomEncoding(const std::string& aName, std::mt19937& aRandom)
     };
     const std::size_t elements = aRandom() % 5;
     static const std::vector<std::pair<std::string, std::size_t>> fixed = {
-        {"Character", 1},  {"Integer", 4},    {"Unsigned int", 4},       {"Float", 4},
-        {"Vector4f", 16},  {"Vector3f", 12},  {"Vector2f", 8},           {"Matrix4x4f", 64},
-        {"ColorCurve", 20}, {"SizeCurve", 12}, {"VelocitySpeedCurve", 8}, {"VelocityDirectionCurve", 16},
+        {"Character", 1},    {"Integer", 4},    {"Unsigned int", 4},       {"Float", 4},
+        {"Vector4f", 16},    {"Vector3f", 12},  {"Vector2f", 8},           {"Matrix4x4f", 64},
+        {"ColorCurve", 20},  {"SizeCurve", 12}, {"VelocitySpeedCurve", 8}, {"VelocityDirectionCurve", 16},
         {"AngleRadCurve", 8}};
-    static const std::vector<std::pair<std::string, std::size_t>> lists = {
-        {"CharList", 1},        {"FloatList", 4},         {"IntList", 4},
-        {"Vec2fList", 8},       {"Vec3fList", 12},        {"Vec4fList", 16},
-        {"ColorCurveList", 20}, {"SizeCurveList", 12},    {"VelocitySpeedCurveList", 8},
-        {"VelocityDirectionCurveList", 16}, {"AngleRadCurveList", 8}, {"Matrix4x4fList", 64}};
+    static const std::vector<std::pair<std::string, std::size_t>> lists = {{"CharList", 1},
+                                                                           {"FloatList", 4},
+                                                                           {"IntList", 4},
+                                                                           {"Vec2fList", 8},
+                                                                           {"Vec3fList", 12},
+                                                                           {"Vec4fList", 16},
+                                                                           {"ColorCurveList", 20},
+                                                                           {"SizeCurveList", 12},
+                                                                           {"VelocitySpeedCurveList", 8},
+                                                                           {"VelocityDirectionCurveList", 16},
+                                                                           {"AngleRadCurveList", 8},
+                                                                           {"Matrix4x4fList", 64}};
     if (aName == "Boolean")
         return Bytes{static_cast<std::uint8_t>(aRandom() % 2)};
     if (aName == "String")
@@ -329,12 +336,34 @@ Bytes RandomEncoding(const std::string& aName, std::mt19937& aRandom)
 TEST(ScriptValueTest, RandomValuesOfEveryTypeSurviveEncodeDecodeEncode)
 {
     ScriptTest::Schema();
-    const char* const names[] = {"Boolean", "Character", "Integer", "Unsigned int", "Float", "String", "Vector4f",
-                                 "Vector3f", "Vector2f", "Matrix4x4f", "ColorCurve", "SizeCurve",
-                                 "VelocitySpeedCurve", "VelocityDirectionCurve", "AngleRadCurve", "CharList",
-                                 "FloatList", "IntList", "Vec2fList", "Vec3fList", "Vec4fList", "ColorCurveList",
-                                 "SizeCurveList", "VelocitySpeedCurveList", "VelocityDirectionCurveList",
-                                 "AngleRadCurveList", "Matrix4x4fList", "StringList"};
+    const char* const names[] = {"Boolean",
+                                 "Character",
+                                 "Integer",
+                                 "Unsigned int",
+                                 "Float",
+                                 "String",
+                                 "Vector4f",
+                                 "Vector3f",
+                                 "Vector2f",
+                                 "Matrix4x4f",
+                                 "ColorCurve",
+                                 "SizeCurve",
+                                 "VelocitySpeedCurve",
+                                 "VelocityDirectionCurve",
+                                 "AngleRadCurve",
+                                 "CharList",
+                                 "FloatList",
+                                 "IntList",
+                                 "Vec2fList",
+                                 "Vec3fList",
+                                 "Vec4fList",
+                                 "ColorCurveList",
+                                 "SizeCurveList",
+                                 "VelocitySpeedCurveList",
+                                 "VelocityDirectionCurveList",
+                                 "AngleRadCurveList",
+                                 "Matrix4x4fList",
+                                 "StringList"};
     std::mt19937 random(1234);
     for (const char* name : names)
         for (int round = 0; round < 20; ++round)
@@ -362,7 +391,8 @@ TEST(ScriptValueTest, MalformedArraysAreRefusedWithoutReadingOrAllocatingPastThe
     // More bytes than a fixed-size value holds: all zero.
     PinValue matrix = PinValue::CreateOf<CommonUtilities::Matrix4x4<float>>();
     EXPECT_FALSE(matrix.FromBytes(Zeros(65)));
-    EXPECT_EQ(*matrix.Get<CommonUtilities::Matrix4x4<float>>(), CommonUtilities::Matrix4x4<float>(std::array<float, 16>{}));
+    EXPECT_EQ(*matrix.Get<CommonUtilities::Matrix4x4<float>>(),
+              CommonUtilities::Matrix4x4<float>(std::array<float, 16>{}));
     PinValue integer = PinValue::CreateOf<std::int32_t>();
     *integer.Get<std::int32_t>() = 5;
     EXPECT_FALSE(integer.FromBytes(Bytes{1, 2, 3, 4, 5}));

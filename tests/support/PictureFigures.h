@@ -54,7 +54,8 @@ inline double NearWhiteShare(const PixelImage& aPicture, Box aBox = {0, 0, -1, -
     if (aBox.myRight < aBox.myLeft)
         aBox = {0, 0, Width(aPicture) - 1, Height(aPicture) - 1, 0};
     aBox.myLeft = std::max(aBox.myLeft, 0), aBox.myTop = std::max(aBox.myTop, 0);
-    aBox.myRight = std::min(aBox.myRight, Width(aPicture) - 1), aBox.myBottom = std::min(aBox.myBottom, Height(aPicture) - 1);
+    aBox.myRight = std::min(aBox.myRight, Width(aPicture) - 1),
+    aBox.myBottom = std::min(aBox.myBottom, Height(aPicture) - 1);
     std::size_t white = 0, all = 0;
     for (int y = aBox.myTop; y <= aBox.myBottom; ++y)
         for (int x = aBox.myLeft; x <= aBox.myRight; ++x, ++all)
@@ -98,7 +99,8 @@ inline SkyChange MeasureSkyChange(const PixelImage& aPicture)
     sky.myColumnShare = width == 0 ? 0.0 : static_cast<double>(changes.size()) / width;
     if (!changes.empty())
     {
-        std::nth_element(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(changes.size() / 2), changes.end());
+        std::nth_element(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(changes.size() / 2),
+                         changes.end());
         sky.myMark = changes[changes.size() / 2];
     }
     return sky;
@@ -122,7 +124,9 @@ inline bool IsPlayerBlue(const Rgb& c)
 inline Box FindFigure(const PixelImage& aPicture)
 {
     const int width = Width(aPicture), height = Height(aPicture);
-    const auto index = [width](int x, int y) { return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x); };
+    const auto index = [width](int x, int y) {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+    };
     const std::array<std::array<int, 2>, 4> steps = {{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
     // 0 not blue, 1 blue, 2 blue reaching an edge in small steps, 3 blue already in a patch.
     std::vector<std::uint8_t> kind(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);

@@ -34,8 +34,9 @@ public:
         Redirect& redirect = TheRedirect();
         if (redirect.myCount++ == 0)
         {
-            redirect.myPath = std::filesystem::temp_directory_path() /
-                              ("vimo_log_capture_" + std::to_string(::getpid()) + "_" + std::to_string(redirect.myRuns++));
+            redirect.myPath =
+                std::filesystem::temp_directory_path() /
+                ("vimo_log_capture_" + std::to_string(::getpid()) + "_" + std::to_string(redirect.myRuns++));
             const int file = ::open(redirect.myPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_APPEND, 0600);
             EXPECT_GE(file, 0) << "cannot capture standard error in " << redirect.myPath;
             redirect.mySavedStderr = ::dup(STDERR_FILENO);

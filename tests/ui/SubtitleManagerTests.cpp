@@ -22,7 +22,8 @@ public:
 
 std::string Subtitle(const std::string& aName, bool aVisible)
 {
-    return R"({"Name": ")" + aName + R"(", "Type": "Visual", "Position": [960, 100], "Size": [1200, 80], "Visibility": )" +
+    return R"({"Name": ")" + aName +
+           R"(", "Type": "Visual", "Position": [960, 100], "Size": [1200, 80], "Visibility": )" +
            (aVisible ? "true" : "false") + "}";
 }
 

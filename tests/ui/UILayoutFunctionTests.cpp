@@ -68,7 +68,8 @@ protected:
     }
     static std::string Albedo(const UI_Button& aButton)
     {
-        const std::shared_ptr<TextureAsset> texture = aButton.GetSprite()->GetMaterialInstance()->GetTexture("AlbedoTexture");
+        const std::shared_ptr<TextureAsset> texture =
+            aButton.GetSprite()->GetMaterialInstance()->GetTexture("AlbedoTexture");
         return texture ? texture->GetName() : "";
     }
     static float Panel()

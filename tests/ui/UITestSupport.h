@@ -164,11 +164,13 @@ protected:
             return std::string(R"({ "path": "event:/UI/)") + aName + R"(", "bus": "bus:/UI", "sounds": [ { "file": ")" +
                    aFile + R"(" } ] })";
         };
-        WriteBank("Master.bank",
-                  Bank(R"({ "path": "bus:/UI" }, { "path": "bus:/SFX" }, { "path": "bus:/Music" }, { "path": "bus:/Ambience" })",
-                       R"({ "name": "Panel", "min": 0, "max": 10 })",
-                       event("Hover", "Hover.wav") + "," + event("Press", "Press.wav") + "," + event("Other", "Other.wav") +
-                           "," + event("Intro", "Hover.wav") + "," + event("Outro", "Press.wav")));
+        WriteBank(
+            "Master.bank",
+            Bank(
+                R"({ "path": "bus:/UI" }, { "path": "bus:/SFX" }, { "path": "bus:/Music" }, { "path": "bus:/Ambience" })",
+                R"({ "name": "Panel", "min": 0, "max": 10 })",
+                event("Hover", "Hover.wav") + "," + event("Press", "Press.wav") + "," + event("Other", "Other.wav") +
+                    "," + event("Intro", "Hover.wav") + "," + event("Outro", "Press.wav")));
         ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), BankFolder().string()));
     }
 

@@ -82,7 +82,8 @@ TEST_F(UIWidgetTest, TheSameStateTwiceRunsNoCallbackAndPlaysNoSound)
     EXPECT_LT(Render(0.2).Tone(UITest::HoverTone), 0.005);
 
     // Every state after another runs its own handler once.
-    for (eButtonState state : {eButtonState::Pressed, eButtonState::Held, eButtonState::Released, eButtonState::Neutral})
+    for (eButtonState state :
+         {eButtonState::Pressed, eButtonState::Held, eButtonState::Released, eButtonState::Neutral})
     {
         button->SetState(state);
         EXPECT_EQ(Runs(state), state == eButtonState::Neutral ? 2 : 1) << static_cast<int>(state);
@@ -338,7 +339,8 @@ TEST_F(UIWidgetTest, VolumeKnobsBindByNameAndStartAtTheStoredVolume)
 
     // An unknown name leaves an earlier getter in place.
     odd->SetValueGetter([] { return 0.3f; });
-    odd->SetVolumeFunction(eButtonState::Released, {CommonUtilities::TStringHash<char>("CHANGE_VOLUME"), std::string("voices")});
+    odd->SetVolumeFunction(eButtonState::Released,
+                           {CommonUtilities::TStringHash<char>("CHANGE_VOLUME"), std::string("voices")});
     odd->ApplyInitialValue();
     EXPECT_FLOAT_EQ(odd->GetValue(), 0.3f);
 

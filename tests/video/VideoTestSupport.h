@@ -34,7 +34,8 @@ struct ClipSettings
 };
 
 // The amplitude of one frequency in the left channel of 44.1 kHz stereo (Goertzel).
-inline double ToneAmplitude(const std::vector<std::int16_t>& someStereo, std::size_t aFrom, std::size_t aFrames, double aHz)
+inline double ToneAmplitude(const std::vector<std::int16_t>& someStereo, std::size_t aFrom, std::size_t aFrames,
+                            double aHz)
 {
     const double k = 2.0 * std::cos(2.0 * M_PI * aHz / 44100.0);
     double s1 = 0, s2 = 0;
@@ -102,7 +103,8 @@ inline bool WriteClip(const std::filesystem::path& aPath, const ClipSettings& so
     std::int64_t sample = 0;
     for (int i = 0; i < someSettings.myPictures; ++i)
     {
-        writer.WritePicture(IndexPicture(someSettings.myWidth, someSettings.myHeight, someSettings.myFirstIndex + i).data());
+        writer.WritePicture(
+            IndexPicture(someSettings.myWidth, someSettings.myHeight, someSettings.myFirstIndex + i).data());
         if (someSettings.mySoundRate > 0)
         {
             for (int s = 0; s < perPicture; ++s, ++sample)
@@ -177,8 +179,8 @@ inline bool ClaimFrameRate(const std::filesystem::path& aPath, std::uint32_t aRa
         pictures += get32(stts + 12 + 8 * e);
         put32(stts + 16 + 8 * e, 1);
     }
-    put32(mdhd + 16, aRate);      // time scale
-    put32(mdhd + 20, pictures);   // duration
+    put32(mdhd + 16, aRate);    // time scale
+    put32(mdhd + 20, pictures); // duration
     std::ofstream out(aPath, std::ios::binary);
     out << bytes;
     return static_cast<bool>(out);

@@ -149,8 +149,8 @@ TEST_F(VideoTest, TextureIsAnSrgbPictureOfTheTextureSizeAndReadsBackTheCurrentPi
 
 TEST(VideoTextureSizeTest, NextPowersOfTwo)
 {
-    const std::pair<int, int> cases[] = {{1280, 2048}, {720, 1024}, {640, 1024}, {360, 512}, {1920, 2048},
-                                         {1080, 2048}, {1024, 1024}, {642, 1024}, {362, 512}, {2, 2}, {1, 1}};
+    const std::pair<int, int> cases[] = {{1280, 2048}, {720, 1024}, {640, 1024}, {360, 512}, {1920, 2048}, {1080, 2048},
+                                         {1024, 1024}, {642, 1024}, {362, 512},  {2, 2},     {1, 1}};
     for (const auto& [size, expected] : cases)
         EXPECT_EQ(Video::TextureSize(size), expected) << size;
 }
@@ -166,12 +166,17 @@ TEST(VideoFrameRateTest, FallsBackThroughTheAverageAndDecoderRatesTo25)
         bool myFallback;
     };
     const Case cases[] = {
-        {{25, 1}, {30, 1}, {24, 1}, 25.0, false},       {{0, 1}, {30000, 1001}, {24, 1}, 30000.0 / 1001.0, false},
-        {{1, 0}, {0, 0}, {24, 1}, 24.0, false},         {{0, 0}, {0, 0}, {0, 1}, 25.0, true},
-        {{-25, 1}, {-1, 1}, {0, 0}, 25.0, true},       {{1, 100000}, {0, 0}, {0, 0}, 25.0, true},
+        {{25, 1}, {30, 1}, {24, 1}, 25.0, false},
+        {{0, 1}, {30000, 1001}, {24, 1}, 30000.0 / 1001.0, false},
+        {{1, 0}, {0, 0}, {24, 1}, 24.0, false},
+        {{0, 0}, {0, 0}, {0, 1}, 25.0, true},
+        {{-25, 1}, {-1, 1}, {0, 0}, 25.0, true},
+        {{1, 100000}, {0, 0}, {0, 0}, 25.0, true},
         // Rates past a few hundred a second are taken as missing.
-        {{100000000, 1}, {30, 1}, {0, 0}, 30.0, false}, {{100000000, 1}, {2000000000, 1}, {24, 1}, 24.0, false},
-        {{501, 1}, {0, 0}, {0, 0}, 25.0, true},        {{500, 1}, {0, 0}, {0, 0}, 500.0, false},
+        {{100000000, 1}, {30, 1}, {0, 0}, 30.0, false},
+        {{100000000, 1}, {2000000000, 1}, {24, 1}, 24.0, false},
+        {{501, 1}, {0, 0}, {0, 0}, 25.0, true},
+        {{500, 1}, {0, 0}, {0, 0}, 500.0, false},
         {{2000000000, 1}, {2000000000, 1}, {2000000000, 1}, 25.0, true},
     };
     for (const Case& c : cases)
@@ -326,7 +331,8 @@ TEST_F(VideoTest, DiskDriverRecordsTheToneThroughTheRealSdlPath)
         video.Play(false);
         const auto start = std::chrono::steady_clock::now();
         auto last = start;
-        while (video.GetState() == VideoState::Playing && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+        while (video.GetState() == VideoState::Playing &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(15));
             const auto now = std::chrono::steady_clock::now();
@@ -373,8 +379,8 @@ TEST(VideoAssetTest, NamesBeginWithVidAndTheUnderscore)
     {
         const char* myPath;
         bool myValid;
-    } cases[] = {{"VID_.mp4", true},         {"Videos/VID_SplashScreen.mp4", true}, {"VI_a.mp4", false},
-                 {"vid_a.mp4", false},       {"VID.mp4", false},                    {"Videos/VID_/a.mp4", false}};
+    } cases[] = {{"VID_.mp4", true}, {"Videos/VID_SplashScreen.mp4", true}, {"VI_a.mp4", false}, {"vid_a.mp4", false},
+                 {"VID.mp4", false}, {"Videos/VID_/a.mp4", false}};
     VideoAsset asset;
     for (const auto& c : cases)
         EXPECT_EQ(asset.ValidatePath(c.myPath), c.myValid) << c.myPath;

@@ -163,14 +163,14 @@ struct Course
 {
     Vector3f start;
     int steps = 240;
-    float walkSpeed = 0.0f;       // cm/s to the right
-    float stopX = 1.0e30f;        // the walk ends with the centre here
-    bool scriptedJumps = false;   // the mixed course's jumps and pauses
-    bool gravityAlways = false;   // the fall speed is never reset on the ground
+    float walkSpeed = 0.0f;     // cm/s to the right
+    float stopX = 1.0e30f;      // the walk ends with the centre here
+    bool scriptedJumps = false; // the mixed course's jumps and pauses
+    bool gravityAlways = false; // the fall speed is never reset on the ground
     physics::RigidDynamic* mover = nullptr;
     Vector3f moverStart;
-    Vector3f moverVelocity;       // cm/s
-    float moverBounce = 0.0f;     // s: back and forth with this half period (0: straight on)
+    Vector3f moverVelocity;   // cm/s
+    float moverBounce = 0.0f; // s: back and forth with this half period (0: straight on)
 };
 
 bool Build(const Options& aOptions, World& aWorld, Course& aCourse, std::string& aError)
@@ -195,7 +195,8 @@ bool Build(const Options& aOptions, World& aWorld, Course& aCourse, std::string&
         for (int i = 1; i <= 8; ++i)
         {
             const float from = 100.0f + static_cast<float>(i - 1) * aOptions.tread;
-            aWorld.Block({from, 0.0f, -300.0f}, {i == 8 ? from + 1000.0f : from + aOptions.tread, static_cast<float>(i) * aOptions.riser, 300.0f});
+            aWorld.Block({from, 0.0f, -300.0f}, {i == 8 ? from + 1000.0f : from + aOptions.tread,
+                                                 static_cast<float>(i) * aOptions.riser, 300.0f});
         }
         aCourse.walkSpeed = aOptions.speed.value_or(1100.0f);
         aCourse.steps = 90;
@@ -249,13 +250,20 @@ bool Build(const Options& aOptions, World& aWorld, Course& aCourse, std::string&
 const char* EventName(CommonUtilities::StringId aId)
 {
     namespace Ids = physics::EventIds;
-    if (aId == Ids::CollisionEnter) return "collision-enter";
-    if (aId == Ids::CollisionExit) return "collision-exit";
-    if (aId == Ids::TriggerEnter) return "trigger-enter";
-    if (aId == Ids::TriggerExit) return "trigger-exit";
-    if (aId == Ids::ControllerGrounded) return "grounded";
-    if (aId == Ids::ControllerUngrounded) return "left-ground";
-    if (aId == Ids::ControllerCrushed) return "crushed";
+    if (aId == Ids::CollisionEnter)
+        return "collision-enter";
+    if (aId == Ids::CollisionExit)
+        return "collision-exit";
+    if (aId == Ids::TriggerEnter)
+        return "trigger-enter";
+    if (aId == Ids::TriggerExit)
+        return "trigger-exit";
+    if (aId == Ids::ControllerGrounded)
+        return "grounded";
+    if (aId == Ids::ControllerUngrounded)
+        return "left-ground";
+    if (aId == Ids::ControllerCrushed)
+        return "crushed";
     return "?";
 }
 
@@ -328,7 +336,9 @@ bool ParseOptions(int aCount, char** aArguments, Options& aOptions, std::string&
             (argument == "--angle" && number >= 90.0f))
         {
             aError = std::string(argument) + " needs a number " +
-                     (argument == "--speed" ? "not below 0" : argument == "--angle" ? "between 0 and 90" : "above 0") +
+                     (argument == "--speed"   ? "not below 0"
+                      : argument == "--angle" ? "between 0 and 90"
+                                              : "above 0") +
                      ", not '" + std::string(value) + "'";
             return false;
         }
@@ -371,8 +381,8 @@ int main(int argc, char** argv)
     CommonUtilities::TEventListener listener;
     listener.SetEventManager(CommonUtilities::Reference<CommonUtilities::TEventManager>(&player->GetEventManager()));
     namespace Ids = physics::EventIds;
-    for (const auto id : {Ids::CollisionEnter, Ids::CollisionExit, Ids::TriggerEnter, Ids::TriggerExit, Ids::ControllerGrounded,
-                          Ids::ControllerUngrounded, Ids::ControllerCrushed})
+    for (const auto id : {Ids::CollisionEnter, Ids::CollisionExit, Ids::TriggerEnter, Ids::TriggerExit,
+                          Ids::ControllerGrounded, Ids::ControllerUngrounded, Ids::ControllerCrushed})
         listener.Subscribe(id);
 
     std::printf("course %s\n", options.course.c_str());
@@ -413,8 +423,9 @@ int main(int argc, char** argv)
         while (listener.PollEvent(event))
             events += std::string(events.empty() ? "" : " ") + EventName(event.myId);
         const Vector3f centre = player->GetCenterPosition();
-        std::printf("%4d %7.2f %7.2f %7.2f %7.2f  %-8s %s   %s\n", step, centre.x, centre.y, centre.z, player->GetFootPosition().y,
-                    player->IsGrounded() ? "yes" : "no", Flags(player->GetCollisionFlags()).c_str(), events.c_str());
+        std::printf("%4d %7.2f %7.2f %7.2f %7.2f  %-8s %s   %s\n", step, centre.x, centre.y, centre.z,
+                    player->GetFootPosition().y, player->IsGrounded() ? "yes" : "no",
+                    Flags(player->GetCollisionFlags()).c_str(), events.c_str());
     }
     return 0;
 }

@@ -10,8 +10,8 @@ VIMO_CONTENT_STEP(AssetTree, 0)
 {
     const std::filesystem::path folders[] = {
         aContext.myGeneratedDir,
-        aContext.myAssetsDir / "CameraSequences", // walked by the camera-sequence catalogue
-        aContext.myAssetsDir / "Audio" / "Desktop", // sound banks
+        aContext.myAssetsDir / "CameraSequences",     // walked by the camera-sequence catalogue
+        aContext.myAssetsDir / "Audio" / "Desktop",   // sound banks
         aContext.myAssetsDir / "Shaders" / "Buffers", // shader include search folders
         aContext.myAssetsDir / "Shaders" / "HLSLI",
         aContext.myAssetsDir / "Shaders" / "Shaders",

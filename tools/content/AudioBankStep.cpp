@@ -27,26 +27,74 @@ using json = nlohmann::json;
 // Raised whenever a synthesiser changes what it makes, so every sound is made again.
 constexpr int SynthVersion = 1;
 
-const char* const RequiredEvents[] = {
-    "Music/MainMenu", "Music/LevelThree", "Ambience/Ambience", "UI/Pause", "UI/Unpause", "UI/Toggle", "UI/Intro",
-    "UI/Outro", "UI/Checkpoint", "UI/PickupSlide", "UI/PickupAirkick", "UI/PickupPlunge",
-    "Gameplay/ProjectileImpact", "Gameplay/Projectile", "Gameplay/ClockTick", "Gameplay/ActivateLever",
-    "Gameplay/PlatformActivated", "Gameplay/PlatformLoop", "Gameplay/PlatformImpact", "Gameplay/BubbleAmbience",
-    "Gameplay/BubbleJump", "Gameplay/BubbleEnter", "Gameplay/BubbleRespawn", "Gameplay/BubbleInside",
-    "Gameplay/Pickup", "Gameplay/Cogwheel", "Gameplay/Safety", "Gameplay/Casino", "Environment/SwingingAxe",
-    "Environment/HazardFloor", "Player/Footstep", "Player/Jump", "Player/Slide", "Player/SlideJump", "Player/Land",
-    "Player/Airborne", "Player/AirKick", "Player/WallKick", "Player/GroundPoundLand", "Player/GroundPoundJump",
-    "Player/LedgeGrab", "Player/LedgeJump", "Player/Death", "Player/DeathSpark", "Player/Respawn", "Player/Launch",
-    "Player/Huh", "Player/Gasp", "Player/HitLever", "PatrollingEnemy/Idle", "PatrollingEnemy/Walk",
-    "PatrollingEnemy/Patrolling", "PatrollingEnemy/PatrollingLines", "PatrollingEnemy/Engine",
-    "PatrollingEnemy/Chase", "PatrollingEnemy/StopChase", "PatrollingEnemy/Stop", "PatrollingEnemy/PlayerDetected",
-    "PatrollingEnemy/AttackWindup", "PatrollingEnemy/Attack", "PatrollingEnemy/Reload",
-    "PatrollingEnemy/PlayerKilled", "PatrollingEnemy/ChasingLines"};
+const char* const RequiredEvents[] = {"Music/MainMenu",
+                                      "Music/LevelThree",
+                                      "Ambience/Ambience",
+                                      "UI/Pause",
+                                      "UI/Unpause",
+                                      "UI/Toggle",
+                                      "UI/Intro",
+                                      "UI/Outro",
+                                      "UI/Checkpoint",
+                                      "UI/PickupSlide",
+                                      "UI/PickupAirkick",
+                                      "UI/PickupPlunge",
+                                      "Gameplay/ProjectileImpact",
+                                      "Gameplay/Projectile",
+                                      "Gameplay/ClockTick",
+                                      "Gameplay/ActivateLever",
+                                      "Gameplay/PlatformActivated",
+                                      "Gameplay/PlatformLoop",
+                                      "Gameplay/PlatformImpact",
+                                      "Gameplay/BubbleAmbience",
+                                      "Gameplay/BubbleJump",
+                                      "Gameplay/BubbleEnter",
+                                      "Gameplay/BubbleRespawn",
+                                      "Gameplay/BubbleInside",
+                                      "Gameplay/Pickup",
+                                      "Gameplay/Cogwheel",
+                                      "Gameplay/Safety",
+                                      "Gameplay/Casino",
+                                      "Environment/SwingingAxe",
+                                      "Environment/HazardFloor",
+                                      "Player/Footstep",
+                                      "Player/Jump",
+                                      "Player/Slide",
+                                      "Player/SlideJump",
+                                      "Player/Land",
+                                      "Player/Airborne",
+                                      "Player/AirKick",
+                                      "Player/WallKick",
+                                      "Player/GroundPoundLand",
+                                      "Player/GroundPoundJump",
+                                      "Player/LedgeGrab",
+                                      "Player/LedgeJump",
+                                      "Player/Death",
+                                      "Player/DeathSpark",
+                                      "Player/Respawn",
+                                      "Player/Launch",
+                                      "Player/Huh",
+                                      "Player/Gasp",
+                                      "Player/HitLever",
+                                      "PatrollingEnemy/Idle",
+                                      "PatrollingEnemy/Walk",
+                                      "PatrollingEnemy/Patrolling",
+                                      "PatrollingEnemy/PatrollingLines",
+                                      "PatrollingEnemy/Engine",
+                                      "PatrollingEnemy/Chase",
+                                      "PatrollingEnemy/StopChase",
+                                      "PatrollingEnemy/Stop",
+                                      "PatrollingEnemy/PlayerDetected",
+                                      "PatrollingEnemy/AttackWindup",
+                                      "PatrollingEnemy/Attack",
+                                      "PatrollingEnemy/Reload",
+                                      "PatrollingEnemy/PlayerKilled",
+                                      "PatrollingEnemy/ChasingLines"};
 
 // The spoken lines that have an "event:/Custom/<name>" of their own.
-const char* const CustomLines[] = {"FirstDeath", "FirstLever", "SecondLever", "Level1Intro", "Level2Intro",
-                                   "Level3Intro", "FirstAirJump", "FirstCrystal", "FirstSlide", "Guards",
-                                   "ThrobbingClock", "Level1Lever", "SecondCrystal"};
+const char* const CustomLines[] = {"FirstDeath",     "FirstLever",   "SecondLever",  "Level1Intro", "Level2Intro",
+                                   "Level3Intro",    "FirstAirJump", "FirstCrystal", "FirstSlide",  "Guards",
+                                   "ThrobbingClock", "Level1Lever",  "SecondCrystal"};
 
 const char* const RequiredBuses[] = {"bus:/Music", "bus:/SFX", "bus:/UI"};
 const char* const RequiredParameters[] = {"MusicFade", "Scene", "Ambience", "Panel"};
@@ -79,8 +127,8 @@ class SoundMaker
 {
 public:
     SoundMaker(const Content::ContentContext& aContext, const json& someLines)
-        : myOutput(aContext.myGeneratedDir / "Audio"), myStamps(aContext.myRunDir.parent_path() / "content-stamps" / "audio"),
-          myLines(someLines)
+        : myOutput(aContext.myGeneratedDir / "Audio"),
+          myStamps(aContext.myRunDir.parent_path() / "content-stamps" / "audio"), myLines(someLines)
     {
     }
 

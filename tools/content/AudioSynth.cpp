@@ -202,7 +202,8 @@ SynthSound Loop(const nlohmann::json& aRecipe)
 
 double NoteFrequency(const std::string& aName)
 {
-    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4}, {'G', -2}, {'A', 0}, {'B', 2}};
+    static const std::map<char, int> steps = {{'C', -9}, {'D', -7}, {'E', -5}, {'F', -4},
+                                              {'G', -2}, {'A', 0},  {'B', 2}};
     if (aName.size() < 2 || !steps.count(aName[0]))
         throw std::runtime_error("bad note '" + aName + "'");
     int semitone = steps.at(aName[0]);

@@ -35,7 +35,8 @@ VIMO_CONTENT_STEP(CompiledLevels, 40)
     std::map<std::string, std::filesystem::path> shortNames;
     for (const auto& [file, menuBackdrop] : files)
     {
-        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file, {aContext.myAssetsDir, menuBackdrop});
+        const LevelCompiler::CompiledLevel level =
+            LevelCompiler::CompileFile(file, {aContext.myAssetsDir, menuBackdrop});
         const auto [other, fresh] = shortNames.emplace(level.myShortName, file);
         if (!fresh)
         {

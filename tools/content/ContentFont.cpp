@@ -18,8 +18,8 @@ bool Content::LoadContentFont(LoadedFont& anOutFont)
 {
     std::ifstream file(theFontFile, std::ios::binary);
     anOutFont.myFile.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (anOutFont.myFile.empty() ||
-        !stbtt_InitFont(&anOutFont.myInfo, anOutFont.myFile.data(), stbtt_GetFontOffsetForIndex(anOutFont.myFile.data(), 0)))
+    if (anOutFont.myFile.empty() || !stbtt_InitFont(&anOutFont.myInfo, anOutFont.myFile.data(),
+                                                    stbtt_GetFontOffsetForIndex(anOutFont.myFile.data(), 0)))
     {
         std::fprintf(stderr, "vimo_content: cannot read the font %s (Debian package fonts-dejavu-core)\n", theFontFile);
         return false;

@@ -42,7 +42,8 @@ std::string DescribePath(const std::filesystem::path& aPath)
     return std::to_string(size) + " bytes, " + std::to_string(nanoseconds);
 }
 
-SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir, const std::vector<std::filesystem::path>& someExtraFiles)
+SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir,
+                               const std::vector<std::filesystem::path>& someExtraFiles)
 {
     SourceSnapshot snapshot;
     std::error_code error;

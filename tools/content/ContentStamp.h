@@ -18,7 +18,8 @@ std::string DescribePath(const std::filesystem::path& aPath);
 // Every file under anAssetsDir but its Generated folder, and the extra files (read from outside
 // the tree), each with its DescribePath, by generic path.
 using SourceSnapshot = std::map<std::string, std::string>;
-SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir, const std::vector<std::filesystem::path>& someExtraFiles);
+SourceSnapshot SnapshotSources(const std::filesystem::path& anAssetsDir,
+                               const std::vector<std::filesystem::path>& someExtraFiles);
 // A hash of the snapshot without the files that steps write (some live beside the sources).
 std::string HashSources(const SourceSnapshot& aSnapshot, const std::set<std::string>& someOutputs);
 

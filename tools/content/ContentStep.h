@@ -35,13 +35,13 @@ void NoteOutput(const std::filesystem::path& aPath);
 
 #define VIMO_CONTENT_CONCAT2(a, b) a##b
 #define VIMO_CONTENT_CONCAT(a, b) VIMO_CONTENT_CONCAT2(a, b)
-#define VIMO_CONTENT_GATE(name, order)                                                                  \
-    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                \
-    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(             \
-        #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name), true);                                  \
+#define VIMO_CONTENT_GATE(name, order)                                                                                 \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                               \
+    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(                             \
+        #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name), true);                                                 \
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)
-#define VIMO_CONTENT_STEP(name, order)                                                                  \
-    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                \
-    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(#name, order, \
-                                                                                 &VIMO_CONTENT_CONCAT(ContentStep_, name)); \
+#define VIMO_CONTENT_STEP(name, order)                                                                                 \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                               \
+    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(                             \
+        #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name));                                                       \
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)

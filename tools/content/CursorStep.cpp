@@ -20,8 +20,8 @@ struct Point
 };
 
 // The arrow's outline in pixels, y down, starting at the tip.
-constexpr std::array<Point, 7> Arrow = {{
-    {HotspotX, HotspotY}, {HotspotX, 23}, {7.5f, 18.5f}, {10.5f, 27}, {15, 25.5f}, {12, 17.5f}, {18, 17.5f}}};
+constexpr std::array<Point, 7> Arrow = {
+    {{HotspotX, HotspotY}, {HotspotX, 23}, {7.5f, 18.5f}, {10.5f, 27}, {15, 25.5f}, {12, 17.5f}, {18, 17.5f}}};
 
 bool IsInside(float aX, float aY)
 {
@@ -52,7 +52,9 @@ std::string MakeCursorBitmap()
 {
     // ARGB per pixel, row 0 at the top.
     std::array<std::uint32_t, Size * Size> pixels{};
-    const auto inside = [](int x, int y) { return x >= 0 && y >= 0 && x < Size && y < Size && IsInside(x + 0.5f, y + 0.5f); };
+    const auto inside = [](int x, int y) {
+        return x >= 0 && y >= 0 && x < Size && y < Size && IsInside(x + 0.5f, y + 0.5f);
+    };
     for (int y = 0; y < Size; ++y)
     {
         for (int x = 0; x < Size; ++x)
@@ -87,11 +89,11 @@ std::string MakeCursorBitmap()
     Put32(bytes, 2835);
     Put32(bytes, 0);
     Put32(bytes, 0);
-    Put32(bytes, 0x00FF0000u); // red
-    Put32(bytes, 0x0000FF00u); // green
-    Put32(bytes, 0x000000FFu); // blue
-    Put32(bytes, 0xFF000000u); // alpha
-    Put32(bytes, 0x73524742u); // 'sRGB'
+    Put32(bytes, 0x00FF0000u);   // red
+    Put32(bytes, 0x0000FF00u);   // green
+    Put32(bytes, 0x000000FFu);   // blue
+    Put32(bytes, 0xFF000000u);   // alpha
+    Put32(bytes, 0x73524742u);   // 'sRGB'
     bytes.append(36 + 12, '\0'); // end points and gamma, unused with sRGB
 
     for (int y = Size - 1; y >= 0; --y)

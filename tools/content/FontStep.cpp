@@ -29,8 +29,8 @@ constexpr int theLastCharacter = 126;
 struct PlacedGlyph
 {
     int myCode = 0;
-    int myAdvance = 0; // font units
-    int myBox[4] = {}; // x0, y0, x1, y1 in pixels, y down from the baseline
+    int myAdvance = 0;                               // font units
+    int myBox[4] = {};                               // x0, y0, x1, y1 in pixels, y down from the baseline
     int myX = 0, myY = 0, myWidth = 0, myHeight = 0; // atlas rectangle with padding, y down
     bool HasImage() const { return myBox[2] > myBox[0] && myBox[3] > myBox[1]; }
 };
@@ -92,8 +92,8 @@ VIMO_CONTENT_STEP(DebugFont, 27)
     {
         if (!glyph.HasImage())
             continue;
-        unsigned char* origin = coverage.data() + static_cast<std::size_t>(glyph.myY + thePadding) * theAtlasWidth +
-                                glyph.myX + thePadding;
+        unsigned char* origin =
+            coverage.data() + static_cast<std::size_t>(glyph.myY + thePadding) * theAtlasWidth + glyph.myX + thePadding;
         stbtt_MakeCodepointBitmap(&font, origin, glyph.myWidth - 2 * thePadding, glyph.myHeight - 2 * thePadding,
                                   theAtlasWidth, scale, scale, glyph.myCode);
     }

@@ -62,7 +62,8 @@ VIMO_CONTENT_STEP(Graphs, 26)
         std::string name = file.filename().string();
         name.resize(name.size() - std::string_view(".json").size());
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Graphs" / name,
-                                         std::string(bytes.begin(), bytes.end())) && ok;
+                                         std::string(bytes.begin(), bytes.end())) &&
+             ok;
     }
     return ok;
 }

@@ -74,7 +74,8 @@ public:
         for (std::uint32_t index = 1; index + 1 < someCorners.size(); ++index)
         {
             std::array<std::uint32_t, 3> triangle = {first, first + index, first + index + 1};
-            const Vec3 winding = Cross(Sub(someCorners[index], someCorners[0]), Sub(someCorners[index + 1], someCorners[0]));
+            const Vec3 winding =
+                Cross(Sub(someCorners[index], someCorners[0]), Sub(someCorners[index + 1], someCorners[0]));
             if (Dot(winding, aNormal) < 0.0f)
                 std::swap(triangle[1], triangle[2]);
             myContents.Indices.insert(myContents.Indices.end(), triangle.begin(), triangle.end());
@@ -84,7 +85,8 @@ public:
     // aPolygon (counter-clockwise seen from +axis, about the origin of its plane) swept along the
     // axis (0 x, 1 y, 2 z) from aFrom to aTo, centred at aCentre across it; caps take planar uvs
     // over aUVSize, sides one uv band.
-    void Prism(const std::vector<Vec2>& aPolygon, int anAxis, float aFrom, float aTo, const Vec3& aCentre, float aUVSize)
+    void Prism(const std::vector<Vec2>& aPolygon, int anAxis, float aFrom, float aTo, const Vec3& aCentre,
+               float aUVSize)
     {
         const int u = (anAxis + 1) % 3;
         const int v = (anAxis + 2) % 3;
@@ -137,8 +139,8 @@ public:
     // A box of the given centre and half extents.
     void Box(const Vec3& aCentre, const Vec3& aHalf, float aUVSize)
     {
-        Prism({{-aHalf[1], -aHalf[2]}, {aHalf[1], -aHalf[2]}, {aHalf[1], aHalf[2]}, {-aHalf[1], aHalf[2]}}, 0, -aHalf[0],
-              aHalf[0], aCentre, aUVSize);
+        Prism({{-aHalf[1], -aHalf[2]}, {aHalf[1], -aHalf[2]}, {aHalf[1], aHalf[2]}, {-aHalf[1], aHalf[2]}}, 0,
+              -aHalf[0], aHalf[0], aCentre, aUVSize);
     }
 
     // What was added since the last submesh, drawn with material slot aSlot.
@@ -153,7 +155,8 @@ public:
     // The box and sphere round every vertex.
     BinaryMeshFileContents Finish()
     {
-        Vec3 low = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+        Vec3 low = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                    std::numeric_limits<float>::max()};
         Vec3 high = {-low[0], -low[1], -low[2]};
         for (const BinaryMeshVertex& vertex : myContents.Vertices)
             for (std::size_t axis = 0; axis < 3; ++axis)
@@ -195,8 +198,8 @@ BinaryMeshFileContents Cogwheel()
     for (int tooth = 0; tooth < teeth; ++tooth)
     {
         // Four corners a tooth: root, tip, tip, root.
-        for (const auto& [share, radius] : {std::pair{0.0f, inner}, std::pair{0.2f, outer}, std::pair{0.5f, outer},
-                                            std::pair{0.7f, inner}})
+        for (const auto& [share, radius] :
+             {std::pair{0.0f, inner}, std::pair{0.2f, outer}, std::pair{0.5f, outer}, std::pair{0.7f, inner}})
         {
             const float angle = Tau * (static_cast<float>(tooth) + share) / teeth;
             outline.push_back({radius * std::cos(angle), radius * std::sin(angle)});

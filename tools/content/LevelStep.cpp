@@ -30,8 +30,8 @@ BinaryLevelFileContents AllRecordsLevel()
 
     AddEntity(c, "PlayerStart", PlaceFacing({0, 0, 0}), {"Spawn:0"}, {"Factory: Spawnpoint", "Index_0"});
     AddEntity(c, "ReviewCamera", PlaceFacing({0, 250, -800}), {}, {"Factory: FreeCamera"});
-    const std::uint32_t lever = AddEntity(c, "Lever_01", PlaceFacing({300, 0, 200}, 90), {"Group:Doors"},
-                                          {"Factory: Lever", "Index_1"}, 2);
+    const std::uint32_t lever =
+        AddEntity(c, "Lever_01", PlaceFacing({300, 0, 200}, 90), {"Group:Doors"}, {"Factory: Lever", "Index_1"}, 2);
     const std::uint32_t floor = AddEntity(c, "Floor", PlaceFacing({0, -10, 0}), {}, {}, 1);
     const std::uint32_t crate = AddEntity(c, "Crate", PlaceFacing({-200, 50, 100}, 30), {"Pushable:Yes"}, {}, 3);
     const std::uint32_t statue = AddEntity(c, "Statue", PlaceFacing({0, 0, 600}), {}, {"Decor"}, 0);
@@ -74,7 +74,8 @@ BinaryLevelFileContents AllRecordsLevel()
 
     c.DirectionalLights.push_back({lights, PlaceFacing({0, 1000, 0}, 45, 50), {1.0f, 0.95f, 0.85f}, 2.5f, 1});
     c.PointLights.push_back({lights, PlaceFacing({200, 150, 200}), {1.0f, 0.6f, 0.2f}, 1500.0f, 0.0f, 800.0f, 0});
-    c.SpotLights.push_back({lights, PlaceFacing({-200, 400, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 3000.0f, 0.0f, 1200.0f, 15.0f, 35.0f, 1});
+    c.SpotLights.push_back(
+        {lights, PlaceFacing({-200, 400, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 3000.0f, 0.0f, 1200.0f, 15.0f, 35.0f, 1});
 
     c.Boxes.push_back({floor, Matrix(), {2000.0f, 10.0f, 2000.0f}});
     c.Boxes.push_back({lever, PlaceFacing({0, 50, 0}), {20.0f, 50.0f, 20.0f}});
@@ -127,7 +128,8 @@ BinaryLevelFileContents PopulationTestLevel()
 
     c.DirectionalLights.push_back({lamps, PlaceFacing({0, 1000, 0}, 30, 55), {1.0f, 0.95f, 0.9f}, 2.0f, 0});
     c.PointLights.push_back({lamps, PlaceFacing({0, 300, 0}), {1.0f, 0.7f, 0.4f}, 1200.0f, 0.0f, 900.0f, 1});
-    c.SpotLights.push_back({lamps, PlaceFacing({0, 500, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 2500.0f, 0.0f, 1500.0f, 30.0f, 45.0f, 0});
+    c.SpotLights.push_back(
+        {lamps, PlaceFacing({0, 500, 0}, 0, 90), {0.6f, 0.7f, 1.0f}, 2500.0f, 0.0f, 1500.0f, 30.0f, 45.0f, 0});
 
     c.Boxes.push_back({ground, Matrix(), {2000.0f, 10.0f, 2000.0f}});
     c.Spheres.push_back({pillar, PlaceFacing({0, 400, 0}), 80.0f});
@@ -155,7 +157,9 @@ BinaryLevelFileContents PopulationTestLevel()
 
     const FactoryActor actors[] = {
         {"FreeCam", PlaceFacing({0, 200, -800}), {"FreeCamera"}},
-        {"Banner", PlaceFacing({-600, 0, 300}), {"AnimatedObject", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: true"}},
+        {"Banner",
+         PlaceFacing({-600, 0, 300}),
+         {"AnimatedObject", "Model: SK_TestDummy", "Animation: A_TestDummy_Sway", "Looping: true"}},
         {"Target", PlaceFacing({600, 0, 300}), {"PatrolTarget", "EnemyIndex_0", "QueueIndex_1"}},
         {"Route", PlaceFacing({600, 0, 600}), {"Waypoint", "Type_Platform", "Index_2"}},
         {"Dust", PlaceFacing({0, 0, 600}), {"ParticleSystem", "EmitterName:PES_LandPuff"}},
@@ -176,8 +180,14 @@ BinaryLevelFileContents PopulationTestLevel()
         {"Axe", PlaceFacing({800, 900, 400}), {"SwingingAxe", "MaxAngle_45", "Milliseconds_2000"}, true},
         {"Watcher", PlaceFacing({1200, 0, 800}), {"PatrollingWatcher", "EnemyIndex_0", "Cyclic"}},
         {"LeverActor", PlaceFacing({-400, 0, 400}), {"Lever"}, true},
-        {"Narration", PlaceFacing({-1200, 0, 800}), {"AudioTrigger", "TriggerIndex_1", "2D_Line:Intro", "Fade_In"}, true},
-        {"DoorSwitch", PlaceFacing({1200, 0, 1600}), {"ActivatableTrigger", "Type_Door", "Index_1", "Script:GR_SampleCounter"}, true},
+        {"Narration",
+         PlaceFacing({-1200, 0, 800}),
+         {"AudioTrigger", "TriggerIndex_1", "2D_Line:Intro", "Fade_In"},
+         true},
+        {"DoorSwitch",
+         PlaceFacing({1200, 0, 1600}),
+         {"ActivatableTrigger", "Type_Door", "Index_1", "Script:GR_SampleCounter"},
+         true},
     };
     for (const FactoryActor& actor : actors)
     {
@@ -206,15 +216,16 @@ VIMO_CONTENT_STEP(Levels, 20)
 {
     const std::filesystem::path folder = aContext.myGeneratedDir / "Levels";
     bool ok = Content::WriteFileIfChanged(folder / "UE_AllRecords_Level.bl", WriteLevelFile(AllRecordsLevel()));
-    ok = Content::WriteFileIfChanged(folder / "UE_PopulationTest_Level.bl", WriteLevelFile(PopulationTestLevel())) && ok;
+    ok =
+        Content::WriteFileIfChanged(folder / "UE_PopulationTest_Level.bl", WriteLevelFile(PopulationTestLevel())) && ok;
     const struct
     {
         const char* myFile;
         Vector3f mySun;
     } menus[] = {
-        {"UE_OptionsMenu_Level.bl", {0.8f, 0.9f, 1.0f}},     {"UE_PauseMenu_Level.bl", {0.7f, 0.7f, 0.8f}},
-        {"UE_CreditsMenu_Level.bl", {1.0f, 0.9f, 0.7f}},     {"UE_LevelSelectMenu_Level.bl", {0.9f, 1.0f, 0.8f}},
-        {"UE_IntroSlideshow_Level.bl", {0.6f, 0.6f, 0.9f}},  {"UE_OutroSlideshow_Level.bl", {1.0f, 0.8f, 0.6f}},
+        {"UE_OptionsMenu_Level.bl", {0.8f, 0.9f, 1.0f}},    {"UE_PauseMenu_Level.bl", {0.7f, 0.7f, 0.8f}},
+        {"UE_CreditsMenu_Level.bl", {1.0f, 0.9f, 0.7f}},    {"UE_LevelSelectMenu_Level.bl", {0.9f, 1.0f, 0.8f}},
+        {"UE_IntroSlideshow_Level.bl", {0.6f, 0.6f, 0.9f}}, {"UE_OutroSlideshow_Level.bl", {1.0f, 0.8f, 0.6f}},
     };
     for (const auto& menu : menus)
         ok = Content::WriteFileIfChanged(folder / menu.myFile, WriteLevelFile(MenuBackdropLevel(menu.mySun))) && ok;

@@ -21,8 +21,8 @@ VIMO_CONTENT_STEP(LevelUI, 29)
         std::fprintf(stderr, "vimo_content: %s\n", error.c_str());
         return false;
     }
-    if (!levelTemplate.is_object() || !levelTemplate.contains("Objects") ||
-        !levelTemplate["Objects"].is_array() || !levelTemplate.contains("Levels") || !levelTemplate["Levels"].is_object())
+    if (!levelTemplate.is_object() || !levelTemplate.contains("Objects") || !levelTemplate["Objects"].is_array() ||
+        !levelTemplate.contains("Levels") || !levelTemplate["Levels"].is_object())
     {
         std::fprintf(stderr, "vimo_content: %s is not a json object with \"Objects\" and \"Levels\"\n",
                      templateFile.string().c_str());
@@ -46,7 +46,8 @@ VIMO_CONTENT_STEP(LevelUI, 29)
             if (object.value("Name", std::string()) == "LevelTitle")
                 object["Overwrite"]["AlbedoTexture"] = parts["LevelTitle"];
         }
-        ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "UI" / ("UI_" + level + ".json"), layout.dump(4) + "\n") &&
+        ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "UI" / ("UI_" + level + ".json"),
+                                         layout.dump(4) + "\n") &&
              ok;
     }
     return ok;

@@ -24,7 +24,9 @@ void AddFloor(std::vector<std::array<float, 3>>& someVertices, std::vector<std::
         for (int column = 0; column <= aColumns; ++column)
             someVertices.push_back({anOriginX + column * Cell, aHeight, anOriginZ + row * Cell});
     }
-    const auto vertex = [&](int aColumn, int aRow) { return base + static_cast<std::uint32_t>(aRow * (aColumns + 1) + aColumn); };
+    const auto vertex = [&](int aColumn, int aRow) {
+        return base + static_cast<std::uint32_t>(aRow * (aColumns + 1) + aColumn);
+    };
     for (int row = 0; row < aRows; ++row)
     {
         for (int column = 0; column < aColumns; ++column)

@@ -35,8 +35,7 @@ void AddBox(BinaryMeshFileContents& aContents, const Vec3& aCentre, const Vec3& 
         {
             BinaryMeshVertex vertex;
             for (int axis = 0; axis < 3; ++axis)
-                vertex.Position[axis] =
-                    aCentre[axis] + aHalf[axis] * (normal[axis] + s * right[axis] + t * up[axis]);
+                vertex.Position[axis] = aCentre[axis] + aHalf[axis] * (normal[axis] + s * right[axis] + t * up[axis]);
             vertex.Color = {1.0f, 1.0f, 1.0f, 1.0f};
             vertex.UV = {(s + 1.0f) * 0.5f, (1.0f - t) * 0.5f};
             vertex.Normal = normal;
@@ -118,7 +117,8 @@ BinaryMeshFileContents Sphere(const char* aName, const char* aSubmesh, float aRa
         for (int segment = 0; segment <= segments; ++segment)
         {
             const float azimuth = 6.2831855f * static_cast<float>(segment) / segments;
-            const Vec3 normal = {std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth)};
+            const Vec3 normal = {std::sin(polar) * std::cos(azimuth), std::cos(polar),
+                                 std::sin(polar) * std::sin(azimuth)};
             BinaryMeshVertex vertex;
             vertex.Position = {radius * normal[0], radius * normal[1], radius * normal[2]};
             vertex.Color = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -206,9 +206,9 @@ void AddCone(BinaryMeshFileContents& aContents, const Vec3& anAxis, float aLengt
 // reaching 600 cm ahead along +z and tilted 35 degrees down; a narrower, brighter core on slot 1.
 BinaryMeshFileContents LightCone()
 {
-    constexpr float length = 600.0f;                     // cm
-    constexpr float tilt = 0.61086524f;                  // radians down from +z
-    constexpr float halfAngle = 0.87266463f;             // radians
+    constexpr float length = 600.0f;         // cm
+    constexpr float tilt = 0.61086524f;      // radians down from +z
+    constexpr float halfAngle = 0.87266463f; // radians
     const Vec3 axis = {0.0f, -std::sin(tilt), std::cos(tilt)};
     const float radius = length * std::tan(halfAngle);
     BinaryMeshFileContents contents = Begin("SM_LightCone", std::sqrt(length * length + radius * radius));
@@ -252,7 +252,7 @@ BinaryMeshFileContents LeverBase()
 // 22.5 degrees back, so that the pulled handle leans as far forward, with a knob at its end.
 BinaryMeshFileContents LeverHandle()
 {
-    constexpr float length = 50.0f;     // cm
+    constexpr float length = 50.0f;      // cm
     constexpr float lean = -0.39269908f; // radians about x
     BinaryMeshFileContents contents = Begin("SM_Lever_Handle", length + 8.0f);
     AddBox(contents, {0.0f, length * 0.5f, 0.0f}, {3.0f, length * 0.5f, 3.0f});
@@ -304,10 +304,10 @@ BinaryMeshFileContents UnitCube()
 VIMO_CONTENT_STEP(StaticModels, 23)
 {
     bool ok = true;
-    for (const BinaryMeshFileContents& contents : {UnitCube(), UnitSphere(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
-                                                        LeverHandle(), ElectricBall(), LightCone(),
-                                                        ElectricalField("SM_EN0_ElectricalField", true),
-                                                        ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
+    for (const BinaryMeshFileContents& contents :
+         {UnitCube(), UnitSphere(), Plane(), KickMesh(), DashBubble(), SwingingAxe(), MovingPlatform(), LeverBase(),
+          LeverHandle(), ElectricBall(), LightCone(), ElectricalField("SM_EN0_ElectricalField", true),
+          ElectricalField("SM_EN0_ElectricalFieldNoGlow", false)})
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Models" / (contents.Name + ".bm"),
                                          MeshFile::Write(contents)) &&
              ok;

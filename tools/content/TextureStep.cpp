@@ -50,7 +50,8 @@ std::vector<Image> MipChain(const Image& aTop)
                     int sum = 0;
                     for (std::uint32_t dy = 0; dy < 2; ++dy)
                         for (std::uint32_t dx = 0; dx < 2; ++dx)
-                            sum += above.At(std::min(above.myWidth - 1, x * 2 + dx), std::min(above.myHeight - 1, y * 2 + dy))[c];
+                            sum += above.At(std::min(above.myWidth - 1, x * 2 + dx),
+                                            std::min(above.myHeight - 1, y * 2 + dy))[c];
                     below.At(x, y)[c] = static_cast<std::uint8_t>((sum + 2) / 4);
                 }
             }
@@ -139,8 +140,9 @@ void AppendBC1(const Image& anImage, std::vector<std::byte>& someBytes)
                 }
                 indices |= static_cast<std::uint32_t>(best) << (2 * i);
             }
-            const std::uint8_t block[8] = {std::uint8_t(color0), std::uint8_t(color0 >> 8), std::uint8_t(color1),
-                                           std::uint8_t(color1 >> 8), std::uint8_t(indices), std::uint8_t(indices >> 8),
+            const std::uint8_t block[8] = {std::uint8_t(color0),        std::uint8_t(color0 >> 8),
+                                           std::uint8_t(color1),        std::uint8_t(color1 >> 8),
+                                           std::uint8_t(indices),       std::uint8_t(indices >> 8),
                                            std::uint8_t(indices >> 16), std::uint8_t(indices >> 24)};
             for (std::uint8_t byte : block)
                 someBytes.push_back(static_cast<std::byte>(byte));
@@ -254,7 +256,8 @@ std::array<float, 3> SkyColour(const Sky& aSky, const std::array<float, 3>& aDir
     // The light shines along (cos p sin y, -sin p, cos p cos y); the sun lies the other way.
     const float pitch = aSky.mySunPitch * toRadians;
     const float yaw = aSky.mySunYaw * toRadians;
-    const std::array<float, 3> sun = {-std::cos(pitch) * std::sin(yaw), std::sin(pitch), -std::cos(pitch) * std::cos(yaw)};
+    const std::array<float, 3> sun = {-std::cos(pitch) * std::sin(yaw), std::sin(pitch),
+                                      -std::cos(pitch) * std::cos(yaw)};
     const float up = aDirection[1];
     std::array<float, 3> colour{};
     for (int c = 0; c < 3; ++c)
@@ -300,10 +303,16 @@ bool WriteCube(const Content::ContentContext& aContext, const std::string& aName
                 const float s = (static_cast<float>(x) + 0.5f) / size * 2.0f - 1.0f;
                 const float t = (static_cast<float>(y) + 0.5f) / size * 2.0f - 1.0f;
                 const std::array<std::array<float, 3>, 6> directions = {{
-                    {1.0f, -t, -s}, {-1.0f, -t, s}, {s, 1.0f, t}, {s, -1.0f, -t}, {s, -t, 1.0f}, {-s, -t, -1.0f},
+                    {1.0f, -t, -s},
+                    {-1.0f, -t, s},
+                    {s, 1.0f, t},
+                    {s, -1.0f, -t},
+                    {s, -t, 1.0f},
+                    {-s, -t, -1.0f},
                 }};
                 std::array<float, 3> direction = directions[static_cast<std::size_t>(face)];
-                const float length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+                const float length =
+                    std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
                 for (float& component : direction)
                     component /= length;
                 const std::array<float, 3> colour = SkyColour(aSky, direction);
@@ -339,7 +348,8 @@ bool WriteSampleCube(const Content::ContentContext& aContext, const std::string&
         for (std::uint32_t y = 0; y < size; ++y)
             for (std::uint32_t x = 0; x < size; ++x)
                 for (int c = 0; c < 3; ++c)
-                    face.At(x, y)[c] = static_cast<std::uint8_t>(aSky[c] * tint[c] / 255 * (size + y) / (2 * size) + 64);
+                    face.At(x, y)[c] =
+                        static_cast<std::uint8_t>(aSky[c] * tint[c] / 255 * (size + y) / (2 * size) + 64);
         AppendRgba8(face, pixels);
     }
     return WriteDDS(aContext, aName, desc, pixels);
@@ -355,7 +365,8 @@ float GradientNoise(float x, float y, int aPeriod)
 {
     const auto gradient = [aPeriod](int ix, int iy, float dx, float dy) {
         // Unsigned, so the hash wraps instead of overflowing a signed int.
-        std::uint32_t h = static_cast<std::uint32_t>(ix % aPeriod) * 73856093u ^ static_cast<std::uint32_t>(iy % aPeriod) * 19349663u;
+        std::uint32_t h =
+            static_cast<std::uint32_t>(ix % aPeriod) * 73856093u ^ static_cast<std::uint32_t>(iy % aPeriod) * 19349663u;
         h = (h ^ (h >> 13)) * 0x5bd1e995u;
         const float angle = static_cast<float>(h % 1024) * (6.2831853f / 1024.0f);
         return std::cos(angle) * dx + std::sin(angle) * dy;
@@ -386,7 +397,8 @@ Image PerlinNoise(std::uint32_t aSize)
             {
                 const int period = 8 << octave;
                 const float scale = static_cast<float>(period) / static_cast<float>(aSize);
-                value += amplitude * GradientNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, period);
+                value +=
+                    amplitude * GradientNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, period);
                 amplitude *= 0.5f;
             }
             const auto grey = static_cast<std::uint8_t>(std::clamp(value * 0.9f + 0.5f, 0.0f, 1.0f) * 255.0f);
@@ -457,14 +469,18 @@ bool WriteFixtures(const Content::ContentContext& aContext)
     };
     // One per format family, classic and DX10.
     const Fixture families[] = {
-        {"Fixture_RGBA8", 28, true},     {"Fixture_BGRA8", 87, true},     {"Fixture_BGRX8", 88, true},
-        {"Fixture_RGB10A2", 24, true},   {"Fixture_R16G16", 35, true},    {"Fixture_B5G6R5", 85, true},
-        {"Fixture_B5G5R5A1", 86, true},  {"Fixture_B4G4R4A4", 115, true}, {"Fixture_R8G8", 49, true},
-        {"Fixture_R16", 56, true},       {"Fixture_R8", 61, true},        {"Fixture_A8", 65, true},
-        {"Fixture_R8G8_SNORM", 51, true}, {"Fixture_RGBA8_SNORM", 31, true}, {"Fixture_BC1", 71, true},
-        {"Fixture_BC2", 74, true},       {"Fixture_BC3", 77, true},       {"Fixture_BC4", 80, true},
-        {"Fixture_BC5", 83, true},       {"Fixture_RGBA16F", 10, true},   {"Fixture_R32F", 41, true},
-        {"Fixture_DX10_RGBA8_SRGB", 29, false}, {"Fixture_DX10_BC6H", 95, false}, {"Fixture_DX10_BC7", 98, false},
+        {"Fixture_RGBA8", 28, true},        {"Fixture_BGRA8", 87, true},
+        {"Fixture_BGRX8", 88, true},        {"Fixture_RGB10A2", 24, true},
+        {"Fixture_R16G16", 35, true},       {"Fixture_B5G6R5", 85, true},
+        {"Fixture_B5G5R5A1", 86, true},     {"Fixture_B4G4R4A4", 115, true},
+        {"Fixture_R8G8", 49, true},         {"Fixture_R16", 56, true},
+        {"Fixture_R8", 61, true},           {"Fixture_A8", 65, true},
+        {"Fixture_R8G8_SNORM", 51, true},   {"Fixture_RGBA8_SNORM", 31, true},
+        {"Fixture_BC1", 71, true},          {"Fixture_BC2", 74, true},
+        {"Fixture_BC3", 77, true},          {"Fixture_BC4", 80, true},
+        {"Fixture_BC5", 83, true},          {"Fixture_RGBA16F", 10, true},
+        {"Fixture_R32F", 41, true},         {"Fixture_DX10_RGBA8_SRGB", 29, false},
+        {"Fixture_DX10_BC6H", 95, false},   {"Fixture_DX10_BC7", 98, false},
         {"Fixture_DX10_RGBA32F", 2, false}, {"Fixture_DX10_R11G11B10", 26, false},
     };
     bool ok = true;
@@ -497,7 +513,8 @@ bool WriteFixtures(const Content::ContentContext& aContext)
     volume.myClassic = true;
     ok = WriteDDS(aContext, "Fixtures/Fixture_Volume", volume, Counting(volume)) && ok;
     // BC1 with every level down to 1x1.
-    ok = WriteBC1(aContext, "Fixtures/Fixture_BC1_Mips", Checkerboard(64, 8, {200, 40, 40, 255}, {40, 40, 200, 255})) && ok;
+    ok = WriteBC1(aContext, "Fixtures/Fixture_BC1_Mips", Checkerboard(64, 8, {200, 40, 40, 255}, {40, 40, 200, 255})) &&
+         ok;
     return ok;
 }
 } // namespace
@@ -507,7 +524,8 @@ float Grain(std::uint32_t x, std::uint32_t y, std::uint32_t aSize, int aPeriod)
 {
     const float scale = static_cast<float>(aPeriod) / static_cast<float>(aSize);
     return GradientNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, aPeriod) +
-           0.5f * GradientNoise(static_cast<float>(x) * scale * 2.0f, static_cast<float>(y) * scale * 2.0f, aPeriod * 2);
+           0.5f *
+               GradientNoise(static_cast<float>(x) * scale * 2.0f, static_cast<float>(y) * scale * 2.0f, aPeriod * 2);
 }
 
 constexpr float Tau()
@@ -537,8 +555,9 @@ bool WriteLevelTile(const Content::ContentContext& aContext)
             const bool grout = tx < 3 || ty < 3;
             const float shade = 185.0f + 18.0f * static_cast<float>((x / tile * 7 + y / tile * 3) % 5) / 4.0f - 9.0f;
             const float grain = 10.0f * Grain(x, y, size, 16);
-            colour.At(x, y) = grout ? Rgba{90, 86, 80, 255}
-                                    : Rgba{Shade(shade + grain), Shade(shade * 0.95f + grain), Shade(shade * 0.88f + grain), 255};
+            colour.At(x, y) =
+                grout ? Rgba{90, 86, 80, 255}
+                      : Rgba{Shade(shade + grain), Shade(shade * 0.95f + grain), Shade(shade * 0.88f + grain), 255};
             if (tx < 3)
                 normal.At(x, y) = {tx == 0 ? std::uint8_t{80} : std::uint8_t{176}, 128, 230, 255};
             else if (ty < 3)
@@ -603,8 +622,8 @@ bool WriteClockFace(const Content::ContentContext& aContext)
             const float angle = std::atan2(px, -py);
             const float hour = angle / (Tau() / 12.0f);
             const bool onMark = std::abs(hour - std::round(hour)) < 0.06f && radius > 96.0f && radius < 112.0f;
-            if (onMark || hand(Tau() * 10.2f / 12.0f, 60.0f, 4.0f, px, py) || hand(Tau() * 2.0f / 12.0f, 95.0f, 2.5f, px, py) ||
-                radius < 6.0f)
+            if (onMark || hand(Tau() * 10.2f / 12.0f, 60.0f, 4.0f, px, py) ||
+                hand(Tau() * 2.0f / 12.0f, 95.0f, 2.5f, px, py) || radius < 6.0f)
                 pixel = {40, 32, 24, 255};
             face.At(x, y) = pixel;
         }
@@ -624,20 +643,57 @@ VIMO_CONTENT_STEP(Textures, 25)
     // Each level's sky under its sun (the levels' "Sun" rotations) and in its fog's hue: a green
     // spring day, a blue dusk, an amber evening; the gyms a neutral day.
     ok = WriteCube(aContext, "T_Cubemap_lvl01_C",
-                   {{0.42f, 0.55f, 0.42f}, {0.10f, 0.24f, 0.55f}, {0.10f, 0.14f, 0.08f}, {0.55f, 0.50f, 0.36f}, 55.0f, 30.0f}) && ok;
+                   {{0.42f, 0.55f, 0.42f},
+                    {0.10f, 0.24f, 0.55f},
+                    {0.10f, 0.14f, 0.08f},
+                    {0.55f, 0.50f, 0.36f},
+                    55.0f,
+                    30.0f}) &&
+         ok;
     ok = WriteCube(aContext, "T_Cubemap_lvl02_C",
-                   {{0.16f, 0.20f, 0.42f}, {0.02f, 0.03f, 0.14f}, {0.03f, 0.03f, 0.06f}, {0.50f, 0.38f, 0.40f}, 50.0f, -30.0f}) && ok;
+                   {{0.16f, 0.20f, 0.42f},
+                    {0.02f, 0.03f, 0.14f},
+                    {0.03f, 0.03f, 0.06f},
+                    {0.50f, 0.38f, 0.40f},
+                    50.0f,
+                    -30.0f}) &&
+         ok;
     ok = WriteCube(aContext, "T_Cubemap_lvl03_C",
-                   {{0.62f, 0.30f, 0.10f}, {0.16f, 0.08f, 0.22f}, {0.12f, 0.06f, 0.03f}, {0.70f, 0.45f, 0.18f}, 40.0f, 150.0f}) && ok;
+                   {{0.62f, 0.30f, 0.10f},
+                    {0.16f, 0.08f, 0.22f},
+                    {0.12f, 0.06f, 0.03f},
+                    {0.70f, 0.45f, 0.18f},
+                    40.0f,
+                    150.0f}) &&
+         ok;
     ok = WriteCube(aContext, "T_CubemapGym_C",
-                   {{0.52f, 0.56f, 0.62f}, {0.14f, 0.28f, 0.62f}, {0.18f, 0.17f, 0.16f}, {0.45f, 0.42f, 0.34f}, 55.0f, 30.0f}) && ok;
+                   {{0.52f, 0.56f, 0.62f},
+                    {0.14f, 0.28f, 0.62f},
+                    {0.18f, 0.17f, 0.16f},
+                    {0.45f, 0.42f, 0.34f},
+                    55.0f,
+                    30.0f}) &&
+         ok;
     // The menus' sky: a violet dusk over the main menu's diorama, under its sun, its change shown
     // to the menu's level camera.
     ok = WriteCube(aContext, "T_CubemapMainMenu_C",
-                   {{0.58f, 0.44f, 0.52f}, {0.02f, 0.03f, 0.16f}, {0.12f, 0.11f, 0.14f}, {0.60f, 0.45f, 0.35f}, 40.0f, 20.0f, 0.3f}) && ok;
+                   {{0.58f, 0.44f, 0.52f},
+                    {0.02f, 0.03f, 0.16f},
+                    {0.12f, 0.11f, 0.14f},
+                    {0.60f, 0.45f, 0.35f},
+                    40.0f,
+                    20.0f,
+                    0.3f}) &&
+         ok;
     ok = WriteSampleCube(aContext, "T_CubemapSample_C", {180, 180, 180, 255}) && ok;
     ok = WriteCube(aContext, "T_CubemapLightLevel_C",
-                   {{0.70f, 0.66f, 0.58f}, {0.40f, 0.45f, 0.55f}, {0.22f, 0.20f, 0.17f}, {0.50f, 0.45f, 0.35f}, 50.0f, 35.0f}) && ok;
+                   {{0.70f, 0.66f, 0.58f},
+                    {0.40f, 0.45f, 0.55f},
+                    {0.22f, 0.20f, 0.17f},
+                    {0.50f, 0.45f, 0.35f},
+                    50.0f,
+                    35.0f}) &&
+         ok;
     // The floor: stone tiles with grout.
     Image floor = Checkerboard(128, 32, {150, 140, 128, 255}, {120, 112, 104, 255});
     for (std::uint32_t y = 0; y < 128; ++y)
@@ -664,7 +720,9 @@ VIMO_CONTENT_STEP(Textures, 25)
         {
             const auto green = static_cast<std::uint8_t>(roughness * 255 / 100);
             const std::string name = "T_Swatch_" + std::to_string(roughness) + "_" + std::to_string(metal) + "_M";
-            ok = WriteRgba8(aContext, name, Filled(4, 4, {static_cast<std::uint8_t>(metal * 255), green, 255, 0}), true) && ok;
+            ok = WriteRgba8(aContext, name, Filled(4, 4, {static_cast<std::uint8_t>(metal * 255), green, 255, 0}),
+                            true) &&
+                 ok;
         }
     // Particle textures, named in the particle materials' "Textures".
     ok = WriteRgba8(aContext, "T_VFX_SoftDot", SoftDot(64), true) && ok;

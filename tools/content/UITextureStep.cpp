@@ -142,7 +142,8 @@ public:
     }
 
     // One line with its baseline at aBaseline, starting at anX.
-    void Draw(Canvas& aCanvas, const std::string& aText, float anX, float aBaseline, float aPixelHeight, Colour aColour) const
+    void Draw(Canvas& aCanvas, const std::string& aText, float anX, float aBaseline, float aPixelHeight,
+              Colour aColour) const
     {
         const float scale = stbtt_ScaleForPixelHeight(&myFont, aPixelHeight);
         float pen = anX;
@@ -162,7 +163,8 @@ public:
                 for (int y = 0; y < height; ++y)
                 {
                     for (int x = 0; x < width; ++x)
-                        aCanvas.Blend(left + x, top + y, aColour, coverage[static_cast<std::size_t>(y) * width + x] / 255.0f);
+                        aCanvas.Blend(left + x, top + y, aColour,
+                                      coverage[static_cast<std::size_t>(y) * width + x] / 255.0f);
                 }
             }
             pen += advance * scale;
@@ -196,7 +198,8 @@ public:
     }
 
     // Centred lines, the block centred vertically.
-    void DrawCentred(Canvas& aCanvas, const std::string& aText, float aPixelHeight, float aMaxWidth, Colour aColour) const
+    void DrawCentred(Canvas& aCanvas, const std::string& aText, float aPixelHeight, float aMaxWidth,
+                     Colour aColour) const
     {
         const std::vector<std::string> lines = Wrap(aText, aPixelHeight, aMaxWidth);
         const float lineHeight = aPixelHeight * 1.25f;
@@ -331,7 +334,8 @@ VIMO_CONTENT_STEP(UITextures, 28)
     {
         if (!label.is_object() || !label.contains("Text") || !label["Text"].is_string())
         {
-            std::fprintf(stderr, "vimo_content: %s: label %s has no \"Text\"\n", labelFile.string().c_str(), name.c_str());
+            std::fprintf(stderr, "vimo_content: %s: label %s has no \"Text\"\n", labelFile.string().c_str(),
+                         name.c_str());
             ok = false;
             continue;
         }
@@ -364,8 +368,8 @@ VIMO_CONTENT_STEP(UITextures, 28)
 
     // The subtitle visuals "Zazod1".."Zazod13" of the levels' layouts, in the subtitle manager's
     // order of lines.
-    const char* const subtitles[] = {"FirstAirJump", "FirstCrystal", "FirstDeath",  "FirstSlide",     "Guards",
-                                     "Level1Intro",  "Level2Intro",  "Level3Intro", "ThrobbingClock", "Level1Lever",
+    const char* const subtitles[] = {"FirstAirJump", "FirstCrystal", "FirstDeath",   "FirstSlide",     "Guards",
+                                     "Level1Intro",  "Level2Intro",  "Level3Intro",  "ThrobbingClock", "Level1Lever",
                                      "FirstLever",   "SecondLever",  "SecondCrystal"};
     for (int index = 0; index < 13; ++index)
     {

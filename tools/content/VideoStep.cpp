@@ -85,8 +85,8 @@ double SplashSound(double t, int aChannel)
 Colour Outro(double x, double y, double t)
 {
     const double dawn = Smooth(t / 6.0);
-    const Colour sky = Mix(Mix({0.02, 0.02, 0.10}, {0.10, 0.05, 0.25}, y), Mix({0.35, 0.55, 0.90}, {1.0, 0.7, 0.45}, y),
-                           dawn);
+    const Colour sky =
+        Mix(Mix({0.02, 0.02, 0.10}, {0.10, 0.05, 0.25}, y), Mix({0.35, 0.55, 0.90}, {1.0, 0.7, 0.45}, y), dawn);
     const double hill = 0.72 + 0.05 * std::sin(x * 2 * Pi * 1.5 + 0.7) + 0.03 * std::sin(x * 2 * Pi * 4.0);
     const double sunY = 0.85 - 0.45 * dawn;
     const double aspect = 16.0 / 9.0;

@@ -159,7 +159,11 @@ struct IsVector<std::vector<T, A>> : std::true_type
 {
 };
 template <typename T>
-concept MapLike = requires { typename T::key_type; typename T::mapped_type; };
+concept MapLike = requires
+{
+    typename T::key_type;
+    typename T::mapped_type;
+};
 template <typename T>
 struct IsStdArray : std::false_type
 {
@@ -255,7 +259,8 @@ void PrintValue(const T& aValue, int anIndent)
 {
     if constexpr (kqserialize::Record<T>)
     {
-        kqserialize::ForEachField(aValue, [&](const char* aName, const auto& aField) { PrintNamed(aName, aField, anIndent); });
+        kqserialize::ForEachField(aValue,
+                                  [&](const char* aName, const auto& aField) { PrintNamed(aName, aField, anIndent); });
     }
     else if constexpr (IsVector<T>::value)
     {
@@ -363,7 +368,7 @@ std::string PropertyText(const LevelPropertyValue& aValue)
 
 const char* PropertyTypeName(std::size_t anIndex)
 {
-    static const char* names[] = {"bool",   "bool[]",  "int",     "int[]",     "float",   "float[]",
+    static const char* names[] = {"bool",   "bool[]",   "int",     "int[]",     "float",   "float[]",
                                   "string", "string[]", "vector3", "vector3[]", "vector2", "vector2[]"};
     return anIndex < std::size(names) ? names[anIndex] : "?";
 }
@@ -412,12 +417,10 @@ void PrintLevel(const LevelData& aLevel)
     for (const auto& [name, material] : sorted)
     {
         std::cout << "Material " << Quoted(name) << ": master " << Quoted(material->MasterMaterial) << ", albedo "
-                  << Quoted(material->AlbedoTexture) << ", normal " << Quoted(material->NormalTexture)
-                  << ", material " << Quoted(material->MaterialTexture) << ", effects "
-                  << Quoted(material->EffectsTexture) << ", tint "
+                  << Quoted(material->AlbedoTexture) << ", normal " << Quoted(material->NormalTexture) << ", material "
+                  << Quoted(material->MaterialTexture) << ", effects " << Quoted(material->EffectsTexture) << ", tint "
                   << MaterialParameter(material->Tint.x, Text(material->Tint)) << ", emission tint "
-                  << MaterialParameter(material->EmissionTint.x, Text(material->EmissionTint))
-                  << ", emission strength "
+                  << MaterialParameter(material->EmissionTint.x, Text(material->EmissionTint)) << ", emission strength "
                   << MaterialParameter(material->EmissionStrength, Number(material->EmissionStrength)) << "\n";
     }
 }
@@ -459,8 +462,8 @@ void ExplainWithLoader(const std::filesystem::path& aPath, const std::string& aT
 // Field by field, as the file lays it out, then what the game's loader would say of it:
 // aCheck(contents) is empty when the loader takes the file, else why it refuses it.
 template <typename Contents, typename Check>
-bool DumpRecords(kqserialize::Reader& aReader, const std::filesystem::path& aPath, const std::string& aType, bool aVersionMatches,
-                 Check&& aCheck)
+bool DumpRecords(kqserialize::Reader& aReader, const std::filesystem::path& aPath, const std::string& aType,
+                 bool aVersionMatches, Check&& aCheck)
 {
     Contents contents;
     if (!aVersionMatches || !ReadContents(aReader, contents))
@@ -578,7 +581,8 @@ bool DumpGraph(const std::filesystem::path& aPath, std::ifstream& aStream)
             std::cout << "    " << (pin->IsInput() ? "in  " : "out ") << (pin->IsExec() ? "exec " : "data ")
                       << Quoted(pin->GetName());
             if (pin->IsData())
-                std::cout << " (" << pin->GetValueType().myName << ") = " << ScriptGraphWriter::ValueToText(pin->GetValue());
+                std::cout << " (" << pin->GetValueType().myName
+                          << ") = " << ScriptGraphWriter::ValueToText(pin->GetValue());
             std::cout << "\n";
         }
     }
@@ -625,7 +629,9 @@ bool DumpFile(const std::filesystem::path& aPath)
     {
         const ExpectedFileHeader& myHeader;
         const char* myExtension;
-    } kinds[] = {{BinaryLevelFileHeader, ".bl"}, {BinaryNavMeshFileHeader, ".bnm"}, {BinaryMeshFileHeader, ".bm"},
+    } kinds[] = {{BinaryLevelFileHeader, ".bl"},
+                 {BinaryNavMeshFileHeader, ".bnm"},
+                 {BinaryMeshFileHeader, ".bm"},
                  {BinaryAnimationFileHeader, ".ba"}};
     const auto byExtension = std::find_if(std::begin(kinds), std::end(kinds),
                                           [&](const auto& aKind) { return aPath.extension() == aKind.myExtension; });
@@ -681,8 +687,8 @@ bool DumpFile(const std::filesystem::path& aPath)
     }
     else if (header.Type == BinaryAnimationFileHeader.myType)
     {
-        if (!DumpRecords<BinaryAnimationFileContents>(reader, aPath, header.Type,
-                                                      versionMatches(BinaryAnimationFileHeader), &FindAnimationFileError))
+        if (!DumpRecords<BinaryAnimationFileContents>(
+                reader, aPath, header.Type, versionMatches(BinaryAnimationFileHeader), &FindAnimationFileError))
             return false;
     }
     else

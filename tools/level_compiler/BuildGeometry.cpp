@@ -12,7 +12,8 @@ Matrix Compiler::BlockMatrix(const Block& aBlock)
 
 Vector3f Compiler::Transform(const Matrix& aMatrix, const Vector3f& aPoint)
 {
-    const CommonUtilities::Vector4<float> point = CommonUtilities::Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * aMatrix;
+    const CommonUtilities::Vector4<float> point =
+        CommonUtilities::Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * aMatrix;
     return {point.x, point.y, point.z};
 }
 
@@ -39,8 +40,8 @@ void Compiler::BuildGeometry()
     for (const auto& [key, blocks] : groups)
     {
         const std::string modelName = "SM_" + myResult.myShortName + "_Geo_" + std::to_string(number);
-        const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, "Geometry_" + std::to_string(number),
-                                                                 Matrix(), {}, {}, 1);
+        const std::uint32_t entity =
+            LevelFileBuilder::AddEntity(myResult.myLevel, "Geometry_" + std::to_string(number), Matrix(), {}, {}, 1);
         myFactories.emplace_back();
         ++number;
         BinaryMeshFileContents mesh;
@@ -72,7 +73,7 @@ void Compiler::BuildGeometry()
 }
 
 void Compiler::AddBox(BinaryMeshFileContents& aMesh, std::vector<std::uint32_t> (&someSlots)[2], const Matrix& aMatrix,
-                   const Vector3f& aHalf)
+                      const Vector3f& aHalf)
 {
     // Each face: its normal axis and two in-plane axes (u, v) in block space.
     struct Face
@@ -82,10 +83,12 @@ void Compiler::AddBox(BinaryMeshFileContents& aMesh, std::vector<std::uint32_t> 
         Vector3f myV;
     };
     const Face faces[6] = {
-        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},  {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+        {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
     };
-    const auto scale = [&](const Vector3f& anAxis) { return Vector3f{anAxis.x * aHalf.x, anAxis.y * aHalf.y, anAxis.z * aHalf.z}; };
+    const auto scale = [&](const Vector3f& anAxis) {
+        return Vector3f{anAxis.x * aHalf.x, anAxis.y * aHalf.y, anAxis.z * aHalf.z};
+    };
     for (int faceIndex = 0; faceIndex < 6; ++faceIndex)
     {
         const Face& face = faces[faceIndex];
@@ -116,12 +119,15 @@ void Compiler::AddBox(BinaryMeshFileContents& aMesh, std::vector<std::uint32_t> 
 
 void Compiler::Bound(BinaryMeshFileContents& aMesh)
 {
-    Vector3f low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
+    Vector3f low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+                 std::numeric_limits<float>::max()};
     Vector3f high = low * -1.0f;
     for (const BinaryMeshVertex& vertex : aMesh.Vertices)
     {
-        low = {std::min(low.x, vertex.Position[0]), std::min(low.y, vertex.Position[1]), std::min(low.z, vertex.Position[2])};
-        high = {std::max(high.x, vertex.Position[0]), std::max(high.y, vertex.Position[1]), std::max(high.z, vertex.Position[2])};
+        low = {std::min(low.x, vertex.Position[0]), std::min(low.y, vertex.Position[1]),
+               std::min(low.z, vertex.Position[2])};
+        high = {std::max(high.x, vertex.Position[0]), std::max(high.y, vertex.Position[1]),
+                std::max(high.z, vertex.Position[2])};
     }
     const Vector3f centre = (low + high) * 0.5f;
     aMesh.BoundingBox = {low.x, low.y, low.z, high.x, high.y, high.z};

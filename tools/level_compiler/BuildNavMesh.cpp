@@ -5,7 +5,9 @@
 namespace LevelCompiler
 {
 std::int64_t Compiler::HeightKey(float aHeight)
-{ return static_cast<std::int64_t>(std::llround(aHeight * 100.0f)); }
+{
+    return static_cast<std::int64_t>(std::llround(aHeight * 100.0f));
+}
 
 // The cells wholly on the block's walkable top: a level top, or the face of a turned block that
 // looks most upward when it is no steeper than the player may walk (45 degrees).
@@ -72,9 +74,11 @@ void Compiler::AddTopCells(std::size_t aBlock, std::vector<NavCellTop>& someCell
     const auto height = [&](float anX, float aZ) {
         return centre.y - (normal.x * (anX - centre.x) + normal.z * (aZ - centre.z)) / normal.y;
     };
-    for (int column = static_cast<int>(std::floor(lowX / NavCell)); column < static_cast<int>(std::ceil(highX / NavCell)); ++column)
+    for (int column = static_cast<int>(std::floor(lowX / NavCell));
+         column < static_cast<int>(std::ceil(highX / NavCell)); ++column)
     {
-        for (int row = static_cast<int>(std::floor(lowZ / NavCell)); row < static_cast<int>(std::ceil(highZ / NavCell)); ++row)
+        for (int row = static_cast<int>(std::floor(lowZ / NavCell)); row < static_cast<int>(std::ceil(highZ / NavCell));
+             ++row)
         {
             const float x0 = column * NavCell, x1 = x0 + NavCell, z0 = row * NavCell, z1 = z0 + NavCell;
             if (!inside(x0, z0) || !inside(x1, z0) || !inside(x1, z1) || !inside(x0, z1))
@@ -104,8 +108,9 @@ void Compiler::BuildNavMesh()
         if (block.IsRotated())
             WorldBox(block, low, high);
         const auto span = [](float aLow, float aHigh) {
-            return std::max<std::int64_t>(0, static_cast<std::int64_t>(std::ceil(static_cast<double>(aHigh) / NavCell)) -
-                                                 static_cast<std::int64_t>(std::floor(static_cast<double>(aLow) / NavCell)));
+            return std::max<std::int64_t>(
+                0, static_cast<std::int64_t>(std::ceil(static_cast<double>(aHigh) / NavCell)) -
+                       static_cast<std::int64_t>(std::floor(static_cast<double>(aLow) / NavCell)));
         };
         cells += span(low.x, high.x) * span(low.z, high.z);
     }
@@ -124,8 +129,10 @@ void Compiler::BuildNavMesh()
     // Drop cells with anything less than a watcher's height above them.
     const auto blocked = [&](const NavCellTop& aCell) {
         const float x0 = aCell.myColumn * NavCell, x1 = x0 + NavCell, z0 = aCell.myRow * NavCell, z1 = z0 + NavCell;
-        const float highest = static_cast<float>(*std::max_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
-        const float lowest = static_cast<float>(*std::min_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
+        const float highest =
+            static_cast<float>(*std::max_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
+        const float lowest =
+            static_cast<float>(*std::min_element(aCell.myCorners.begin(), aCell.myCorners.end())) / 100.0f;
         for (std::size_t index = 0; index < myBlocks.size(); ++index)
         {
             const Block& block = myBlocks[index];
@@ -155,8 +162,8 @@ void Compiler::BuildNavMesh()
     // The neighbour one cell along x (aStep ±1, aAlongX) or z that shares the edge between them:
     // the same two corner heights.
     const auto neighbour = [&byCell](const NavCellTop& aCell, int aStep, bool aAlongX) -> const NavCellTop* {
-        const std::pair<int, int> at = aAlongX ? std::pair{aCell.myColumn + aStep, aCell.myRow}
-                                               : std::pair{aCell.myColumn, aCell.myRow + aStep};
+        const std::pair<int, int> at =
+            aAlongX ? std::pair{aCell.myColumn + aStep, aCell.myRow} : std::pair{aCell.myColumn, aCell.myRow + aStep};
         const auto found = byCell.find(at);
         if (found == byCell.end())
             return nullptr;
@@ -207,7 +214,8 @@ void Compiler::BuildNavMesh()
     std::vector<std::array<std::uint32_t, 3>> triangles;
     std::map<std::tuple<int, int, std::int64_t>, std::uint32_t> vertexIndex;
     const auto vertex = [&](int aColumn, int aRow, std::int64_t aHeight) {
-        const auto [found, inserted] = vertexIndex.insert({{aColumn, aRow, aHeight}, static_cast<std::uint32_t>(vertices.size())});
+        const auto [found, inserted] =
+            vertexIndex.insert({{aColumn, aRow, aHeight}, static_cast<std::uint32_t>(vertices.size())});
         if (inserted)
             vertices.push_back({aColumn * NavCell, static_cast<float>(aHeight) / 100.0f, aRow * NavCell});
         return found->second;
@@ -215,8 +223,10 @@ void Compiler::BuildNavMesh()
     for (const NavCellTop* cell : kept)
     {
         const int column = cell->myColumn, row = cell->myRow;
-        const std::uint32_t a = vertex(column, row, cell->myCorners[0]), b = vertex(column + 1, row, cell->myCorners[1]),
-                            c = vertex(column + 1, row + 1, cell->myCorners[2]), d = vertex(column, row + 1, cell->myCorners[3]);
+        const std::uint32_t a = vertex(column, row, cell->myCorners[0]),
+                            b = vertex(column + 1, row, cell->myCorners[1]),
+                            c = vertex(column + 1, row + 1, cell->myCorners[2]),
+                            d = vertex(column, row + 1, cell->myCorners[3]);
         triangles.push_back({a, b, c});
         triangles.push_back({a, c, d});
     }

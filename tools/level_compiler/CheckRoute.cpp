@@ -19,7 +19,8 @@ void Compiler::CheckRoute(const Json& aRoute)
     CheckWays(aRoute);
     if (myOptions.myAssetsDir.empty())
         return;
-    const std::filesystem::path settingsPath = myOptions.myAssetsDir / "Generated" / "Settings" / "PSET_PlayerSettings.json";
+    const std::filesystem::path settingsPath =
+        myOptions.myAssetsDir / "Generated" / "Settings" / "PSET_PlayerSettings.json";
     std::ifstream file(settingsPath, std::ios::binary);
     std::ostringstream text;
     text << file.rdbuf();
@@ -40,7 +41,8 @@ void Compiler::CheckRoute(const Json& aRoute)
     };
     float maxJump = 0, maxPlunge = 0, ledge = 0, walk = 0, airborne = 0, jumpForce = 0, plungeForce = 0, kickForce = 0;
     if (!setting({"General", "MaxJumpHeight"}, maxJump) || !setting({"General", "MaxPlungeJumpHeight"}, maxPlunge) ||
-        !setting({"General", "LedgeGrab", "LedgeHeight"}, ledge) || !setting({"MaxVelocity", "WalkMaxVelocity"}, walk) ||
+        !setting({"General", "LedgeGrab", "LedgeHeight"}, ledge) ||
+        !setting({"MaxVelocity", "WalkMaxVelocity"}, walk) ||
         !setting({"MaxVelocity", "AirborneMaxVelocity"}, airborne) || !setting({"Force", "JumpForce"}, jumpForce) ||
         !setting({"Force", "PlungeJumpForce"}, plungeForce) || !setting({"Force", "AirKickJumpForce"}, kickForce))
     {
@@ -61,7 +63,8 @@ void Compiler::CheckRoute(const Json& aRoute)
             continue;
         const std::string name = "route step " + std::to_string(index) + " (" + kind + ")";
         Vector3f from, to;
-        if (!step.HasMember("From") || !ReadVector(step["From"], from) || !step.HasMember("To") || !ReadVector(step["To"], to))
+        if (!step.HasMember("From") || !ReadVector(step["From"], from) || !step.HasMember("To") ||
+            !ReadVector(step["To"], to))
         {
             Fail(name, "needs \"From\" and \"To\" as arrays of three numbers");
             continue;
@@ -81,10 +84,12 @@ void Compiler::CheckRoute(const Json& aRoute)
         const float riseTime = std::sqrt(2.0f * apex / gravity);
         const float fallTime = std::sqrt(2.0f * std::max(0.0f, apex - rise) / gravity);
         const float gap = std::hypot(to.x - from.x, to.z - from.z);
-        const float allowedGap = 0.6f * walk * (riseTime + fallTime) + kicks * 0.6f * airborne * 2.0f * kickForce / gravity;
+        const float allowedGap =
+            0.6f * walk * (riseTime + fallTime) + kicks * 0.6f * airborne * 2.0f * kickForce / gravity;
         if (gap > allowedGap)
             Fail(name, "spans " + std::to_string(static_cast<int>(gap)) + " cm, more than the " +
-                           std::to_string(static_cast<int>(allowedGap)) + " cm " + std::to_string(kicks) + " kicks allow");
+                           std::to_string(static_cast<int>(allowedGap)) + " cm " + std::to_string(kicks) +
+                           " kicks allow");
     }
 }
 
@@ -170,7 +175,8 @@ void Compiler::CheckWays(const Json& aRoute)
             continue;
         if (!InsideWorld(to))
         {
-            Fail("route step " + std::to_string(index), "\"To\" " + Text(to) + " lies outside the world " + OutsideText);
+            Fail("route step " + std::to_string(index),
+                 "\"To\" " + Text(to) + " lies outside the world " + OutsideText);
             known = false;
             continue;
         }
@@ -184,7 +190,7 @@ void Compiler::CheckWays(const Json& aRoute)
 
 void Compiler::CheckWay(rapidjson::SizeType aStep, const std::string& aKind, const Vector3f& aFrom, const Vector3f& aTo)
 {
-    constexpr float MinWidth = 250.0f, MinHeight = 400.0f; // cm
+    constexpr float MinWidth = 250.0f, MinHeight = 400.0f;                                            // cm
     constexpr float Sample = 25.0f, Scan = 5.0f, FloorStep = 10.0f, Reach = 60.0f, EndMargin = 50.0f; // cm
     Vector3f direction{aTo.x - aFrom.x, 0.0f, aTo.z - aFrom.z};
     const float length = direction.Length();
@@ -210,8 +216,8 @@ void Compiler::CheckWay(rapidjson::SizeType aStep, const std::string& aKind, con
         for (std::size_t index = 0; index < myBlocks.size() && !inWall; ++index)
         {
             float spanLow = 0.0f, spanHigh = 0.0f;
-            if (static_cast<int>(index) == floor || !VerticalSpan(myBlocks[index], at.x, at.z, false, spanLow, spanHigh) ||
-                spanHigh <= floorHeight + 1.0f)
+            if (static_cast<int>(index) == floor ||
+                !VerticalSpan(myBlocks[index], at.x, at.z, false, spanLow, spanHigh) || spanHigh <= floorHeight + 1.0f)
                 continue;
             if (spanLow <= floorHeight + 1.0f)
                 inWall = true;
@@ -224,7 +230,8 @@ void Compiler::CheckWay(rapidjson::SizeType aStep, const std::string& aKind, con
         if (inWall)
             continue;
         const Vector3f place{at.x, floorHeight, at.z};
-        if (!tunnel && ceiling >= 0 && headroom < MinHeight && (low.count(ceiling) == 0 || headroom < low[ceiling].first))
+        if (!tunnel && ceiling >= 0 && headroom < MinHeight &&
+            (low.count(ceiling) == 0 || headroom < low[ceiling].first))
             low[ceiling] = {headroom, place};
         // At a way's end (an edge, a jump's take-off) its width is not measured across.
         float ahead = 0.0f, behind = 0.0f;
@@ -240,10 +247,11 @@ void Compiler::CheckWay(rapidjson::SizeType aStep, const std::string& aKind, con
             for (const Block& block : myBlocks)
             {
                 float spanLow = 0.0f, spanHigh = 0.0f;
-                if (VerticalSpan(block, point.x, point.z, true, spanLow, spanHigh) && std::abs(spanHigh - floorHeight) <= FloorStep)
+                if (VerticalSpan(block, point.x, point.z, true, spanLow, spanHigh) &&
+                    std::abs(spanHigh - floorHeight) <= FloorStep)
                     floored = true;
-                if (VerticalSpan(block, point.x, point.z, false, spanLow, spanHigh) && spanHigh > floorHeight + FloorStep &&
-                    spanLow < floorHeight + clearance)
+                if (VerticalSpan(block, point.x, point.z, false, spanLow, spanHigh) &&
+                    spanHigh > floorHeight + FloorStep && spanLow < floorHeight + clearance)
                     return false;
             }
             return floored;
@@ -276,9 +284,9 @@ void Compiler::CheckWay(rapidjson::SizeType aStep, const std::string& aKind, con
         Fail("block " + std::to_string(block), step + " walks a way " + std::to_string(std::lround(worst.first)) +
                                                    " cm wide on it at " + where(worst.second) + ", less than 250");
     for (const auto& [block, worst] : low)
-        Fail("block " + std::to_string(block), step + " passes under it with " + std::to_string(std::lround(worst.first)) +
-                                                   " cm of headroom at " + where(worst.second) +
-                                                   ", less than 400 outside a tunnel (a \"Slide\" step)");
+        Fail("block " + std::to_string(block),
+             step + " passes under it with " + std::to_string(std::lround(worst.first)) + " cm of headroom at " +
+                 where(worst.second) + ", less than 400 outside a tunnel (a \"Slide\" step)");
 }
 
 // At most eight point and spot lights within 100 m of the route's points: the deferred pass
@@ -304,7 +312,8 @@ void Compiler::CheckLightsNearRoute(const Json& aRoute)
     for (std::uint32_t entity : entities)
     {
         const Vector3f at = myResult.myLevel.Entities[entity].WorldMatrix.GetTranslation();
-        near += std::any_of(points.begin(), points.end(), [&](const Vector3f& aPoint) { return (aPoint - at).Length() <= Reach; })
+        near += std::any_of(points.begin(), points.end(),
+                            [&](const Vector3f& aPoint) { return (aPoint - at).Length() <= Reach; })
                     ? 1
                     : 0;
     }

@@ -99,7 +99,8 @@ void Compiler::ResolveNames()
                 Fail("material \"" + name + "\"", "texture \"" + texture + "\" is no .dds file of the assets");
         }
         if (!KnownMaterial(material.MasterMaterial) || myResult.myLevel.Materials.count(material.MasterMaterial) != 0)
-            Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial + "\" is no material of the assets");
+            Fail("material \"" + name + "\"",
+                 "master \"" + material.MasterMaterial + "\" is no material of the assets");
     }
     for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
     {
@@ -127,7 +128,8 @@ void Compiler::ResolveNames()
         // "Event:" names a game event, no sound.
         if (myFactories[index] == "AudioSource" && FindTag(entity.ActorTags, "Event:", value) &&
             myBankText.find("\"event:/Custom/" + value + "\"") == std::string::npos)
-            Fail(object, "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
+            Fail(object,
+                 "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
         for (const std::string& tag : entity.ActorTags)
         {
             if (tag.rfind("2DSound:", 0) != 0)
@@ -142,7 +144,8 @@ void Compiler::ResolveNames()
     }
 }
 
-void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags,
+                              const std::string& aName)
 {
     for (const FactoryNumberTag& number : GameFactoryFacts(aFactory).myNumberTags)
     {
@@ -250,9 +253,12 @@ void Compiler::CheckLevel()
                     decidingTag = tag;
             }
             if (!keyed)
-                Fail(name, "\"" + decidingTag + "\" would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"");
+                Fail(name,
+                     "\"" + decidingTag +
+                         "\" would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"");
             else if (event.empty() || event.front() == ' ')
-                Fail(name, "\"" + decidingTag + "\" names the event \"" + event + "\": the name follows \"Event:\" directly");
+                Fail(name,
+                     "\"" + decidingTag + "\" names the event \"" + event + "\": the name follows \"Event:\" directly");
         }
         else if (factory == "SwingingAxe")
         {
@@ -270,11 +276,10 @@ void Compiler::CheckLevel()
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
             int checkpoint = -1;
-            const std::optional<int> number =
-                FindTag(entity.ActorTags, "CheckpointIndex:", value) && !value.empty() &&
-                        value.find_first_not_of("0123456789") == std::string::npos
-                    ? FactoryTags::ParseInt(value)
-                    : std::nullopt;
+            const std::optional<int> number = FindTag(entity.ActorTags, "CheckpointIndex:", value) && !value.empty() &&
+                                                      value.find_first_not_of("0123456789") == std::string::npos
+                                                  ? FactoryTags::ParseInt(value)
+                                                  : std::nullopt;
             if (!number)
                 Fail(name, "has no \"CheckpointIndex:N\" tag");
             else
@@ -297,7 +302,8 @@ void Compiler::CheckLevel()
     const auto spawn0 = spawns.find(0);
     if (spawn0 == spawns.end() && !myOptions.myMenuBackdrop)
         Fail("", "no Spawnpoint \"CheckpointIndex:0\"");
-    else if (player && spawn0 != spawns.end() && (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
+    else if (player && spawn0 != spawns.end() &&
+             (spawn0->second->WorldMatrix.GetTranslation() - player->WorldMatrix.GetTranslation()).Length() > 1.0f)
         Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
     CheckCheckpointPlaces(checkpoints);
     CheckFinalPickupGround();
@@ -306,12 +312,14 @@ void Compiler::CheckLevel()
     for (const auto& [index, entity] : checkpoints)
     {
         if (spawns.count(index) == 0)
-            Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " has no Spawnpoint");
+            Fail("object \"" + entity->Name + "\"",
+                 "CheckpointTrigger " + std::to_string(index) + " has no Spawnpoint");
     }
     for (const auto& [index, entity] : spawns)
     {
         if (index != 0 && checkpoints.count(index) == 0)
-            Fail("object \"" + entity->Name + "\"", "Spawnpoint " + std::to_string(index) + " has no CheckpointTrigger");
+            Fail("object \"" + entity->Name + "\"",
+                 "Spawnpoint " + std::to_string(index) + " has no CheckpointTrigger");
     }
 }
 
@@ -349,10 +357,10 @@ void Compiler::CheckFinalPickupGround()
         const Vector3f probe = pickup.WorldMatrix.GetTranslation() + forward * Ahead;
         float ground = 0.0f;
         if (FloorAt(probe.x, probe.z, probe.y - Depth, probe.y - Clear, ground) < 0)
-            Fail("object \"" + pickup.Name + "\"", "no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [" +
-                                                     std::to_string(std::lround(probe.x)) + ", " + std::to_string(std::lround(probe.y)) +
-                                                     ", " + std::to_string(std::lround(probe.z)) +
-                                                     "]: the layer-1 ground the player is set down on");
+            Fail("object \"" + pickup.Name + "\"",
+                 "no block top 1 to 500 cm below the point 100 cm ahead of the final pickup [" +
+                     std::to_string(std::lround(probe.x)) + ", " + std::to_string(std::lround(probe.y)) + ", " +
+                     std::to_string(std::lround(probe.z)) + "]: the layer-1 ground the player is set down on");
     }
 }
 
@@ -367,25 +375,30 @@ void Compiler::CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity
                    at.z >= aBlock.myMin.z && at.z <= aBlock.myMax.z;
         });
         if (!onTop)
-            Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " is not on a block's top");
+            Fail("object \"" + entity->Name + "\"",
+                 "CheckpointTrigger " + std::to_string(index) + " is not on a block's top");
         for (std::uint32_t other = 0; other < myResult.myLevel.Entities.size(); ++other)
         {
-            if ((myFactories[other] == "HazardFloor" || myFactories[other] == "HazardFloorNoGlow") && InsideBoxes(other, at))
-                Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) + " lies in the hazard \"" +
-                                                        myResult.myLevel.Entities[other].Name + "\"");
+            if ((myFactories[other] == "HazardFloor" || myFactories[other] == "HazardFloorNoGlow") &&
+                InsideBoxes(other, at))
+                Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) +
+                                                            " lies in the hazard \"" +
+                                                            myResult.myLevel.Entities[other].Name + "\"");
         }
     }
 }
 
-bool Compiler::HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::initializer_list<std::string> someTags) const
+bool Compiler::HasFactoryWithIndex(const std::string& aFactory, int anIndex,
+                                   std::initializer_list<std::string> someTags) const
 {
     for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
     {
         const std::vector<std::string>& tags = myResult.myLevel.Entities[index].ActorTags;
         const std::optional<Index> tagged = IndexTag(tags, "Index_");
         if (myFactories[index] == aFactory && tagged && tagged->myValue == anIndex &&
-            std::all_of(someTags.begin(), someTags.end(),
-                        [&](const std::string& aTag) { return std::find(tags.begin(), tags.end(), aTag) != tags.end(); }))
+            std::all_of(someTags.begin(), someTags.end(), [&](const std::string& aTag) {
+                return std::find(tags.begin(), tags.end(), aTag) != tags.end();
+            }))
             return true;
     }
     return false;
@@ -399,9 +412,11 @@ void Compiler::CheckScriptedMovers()
         const std::string object = "object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"";
         if (group.GraphName == "SG_Lever_Platform")
         {
-            const auto index = std::find_if(group.Properties.begin(), group.Properties.end(),
-                                            [](const BinaryLevelProperty& aProperty) { return aProperty.Name == "PlatformIndex"; });
-            if (index == group.Properties.end() || index->Type != static_cast<std::uint32_t>(BinaryLevelPropertyType::Int) ||
+            const auto index =
+                std::find_if(group.Properties.begin(), group.Properties.end(),
+                             [](const BinaryLevelProperty& aProperty) { return aProperty.Name == "PlatformIndex"; });
+            if (index == group.Properties.end() ||
+                index->Type != static_cast<std::uint32_t>(BinaryLevelPropertyType::Int) ||
                 index->Count != BinaryLevelPropertySingle)
             {
                 Fail(object, "SG_Lever_Platform needs a whole-number \"PlatformIndex\"");
@@ -418,17 +433,19 @@ void Compiler::CheckScriptedMovers()
             for (const int waypoint : {1, 2})
             {
                 if (!HasFactoryWithIndex("Waypoint", waypoint, {"Type_Platform"}))
-                    Fail(object, "SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"Index_" + std::to_string(waypoint) + "\"");
+                    Fail(object, "SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"Index_" +
+                                     std::to_string(waypoint) + "\"");
             }
         }
         else if (group.GraphName == "SG_Gate")
         {
             // The graph finds the gate by its tag.
-            const bool gate = std::any_of(
-                myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(), [](const BinaryLevelEntity& anEntity) {
-                    return anEntity.BodyType == 2 &&
-                           std::find(anEntity.Tags.begin(), anEntity.Tags.end(), "Gate") != anEntity.Tags.end();
-                });
+            const bool gate = std::any_of(myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(),
+                                          [](const BinaryLevelEntity& anEntity) {
+                                              return anEntity.BodyType == 2 &&
+                                                     std::find(anEntity.Tags.begin(), anEntity.Tags.end(), "Gate") !=
+                                                         anEntity.Tags.end();
+                                          });
             if (!gate)
                 Fail(object, "SG_Gate needs a kinematic object tagged \"Gate\"");
         }
@@ -455,8 +472,9 @@ void Compiler::CheckWatchers()
         }
         const auto [first, fresh] = watchers.emplace(enemy->myValue, std::make_pair(&watcher, enemy->myTag));
         if (!fresh)
-            Fail(object, "\"" + enemy->myTag + "\" is watcher " + std::to_string(enemy->myValue) + " to the game, as \"" +
-                             first->second.second + "\" of object \"" + first->second.first->Name + "\" is");
+            Fail(object, "\"" + enemy->myTag + "\" is watcher " + std::to_string(enemy->myValue) +
+                             " to the game, as \"" + first->second.second + "\" of object \"" +
+                             first->second.first->Name + "\" is");
         std::map<int, std::string> queue;
         std::size_t targets = 0;
         std::set<int> islands;
@@ -473,7 +491,8 @@ void Compiler::CheckWatchers()
                 Fail(targetObject, "patrol target without a \"QueueIndex_\"");
             else if (const auto [taken, freshOrder] = queue.emplace(order->myValue, target.Name); !freshOrder)
                 Fail(targetObject, "\"" + order->myTag + "\" is place " + std::to_string(order->myValue) +
-                                       " in the watcher's queue to the game, as that of object \"" + taken->second + "\" is");
+                                       " in the watcher's queue to the game, as that of object \"" + taken->second +
+                                       "\" is");
             const int island = NavIslandAt(target.WorldMatrix.GetTranslation());
             if (island < 0)
                 Fail(targetObject, "patrol target inside no nav triangle (off the mesh or on an edge)");
@@ -488,7 +507,8 @@ void Compiler::CheckWatchers()
     }
 }
 
-void Compiler::CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+void Compiler::CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+                              const std::string& aName)
 {
     const std::span<const std::string_view> skills = GameFactoryFacts(aFactory).mySkills;
     if (skills.empty())
@@ -512,7 +532,8 @@ void Compiler::CheckSkillTags(const std::string& aFactory, const std::vector<std
         Fail(aName, "has no \"Skill:<skill>\" tag (" + known + ")");
 }
 
-void Compiler::CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName)
+void Compiler::CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+                               const std::string& aName)
 {
     if (!GameFactoryFacts(aFactory).myReadsScriptTags)
         return;

@@ -32,11 +32,11 @@ using Vector2f = CommonUtilities::Vector2<float>;
 using Vector3f = CommonUtilities::Vector3<float>;
 using Json = rapidjson::Value;
 
-constexpr float GeometryCell = 4000.0f;   // cm: blocks merge per style within one such square
-constexpr float UVRepeat = 200.0f;        // cm of world per texture repeat
-constexpr float NavCell = 50.0f;          // cm
-constexpr float NavClearance = 600.0f;    // cm: a watcher's height
-constexpr int NavErosionCells = 2;        // 100 cm: a watcher's radius
+constexpr float GeometryCell = 4000.0f; // cm: blocks merge per style within one such square
+constexpr float UVRepeat = 200.0f;      // cm of world per texture repeat
+constexpr float NavCell = 50.0f;        // cm
+constexpr float NavClearance = 600.0f;  // cm: a watcher's height
+constexpr int NavErosionCells = 2;      // 100 cm: a watcher's radius
 constexpr std::size_t MaxObjects = 2000;
 constexpr std::size_t MaxNavTriangles = 20000;
 constexpr int MaxShadowedLights = 4;
@@ -104,7 +104,8 @@ private:
     void Fail(const std::string& anObject, const std::string& aFault);
     bool ReadVector(const Json& aValue, Vector3f& outVector);
     // An optional [x, y, z] member; a malformed one is a fault.
-    Vector3f OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject, Vector3f aDefault = {});
+    Vector3f OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject,
+                            Vector3f aDefault = {});
     std::string OptionalString(const Json& anOwner, const char* aMember, const std::string& anObject);
     std::vector<std::string> OptionalStrings(const Json& anOwner, const char* aMember, const std::string& anObject);
     static Matrix Rotation(const Vector3f& aPitchYawRoll);
@@ -135,8 +136,8 @@ private:
     static std::string Text(float aNumber);
     // A collider of half extents aHalf (its box, or the cube round a sphere or capsule), placed at
     // aLocal on the entity: true, after naming it, when it reaches outside the world.
-    bool ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf, const std::string& anObject,
-                            const std::string& aCollider);
+    bool ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf,
+                            const std::string& anObject, const std::string& aCollider);
 
     // ---- Checking the source: names that must resolve, the level's objects and their tags (CheckSource.cpp)
     // The variable type a property's value sets (population sets a variable only of that type).
@@ -151,7 +152,8 @@ private:
     static bool FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue);
     void CheckLevel();
     // Numeric actor tags read as the game's factories read them, within their range.
-    void CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    void CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags,
+                        const std::string& aName);
     // The index the factories read from "<prefix>N" tags: the last that converts, with that tag;
     // none without.
     struct Index
@@ -161,9 +163,11 @@ private:
     };
     static std::optional<Index> IndexTag(const std::vector<std::string>& someTags, const std::string& aPrefix);
     // "Skill" tags name a skill the factory knows, and one is given.
-    void CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    void CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+                        const std::string& aName);
     // "Script" tags are well formed and, with an assets folder, name a graph of the assets.
-    void CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    void CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+                         const std::string& aName);
     bool KnownGraph(const std::string& aName) const;
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
@@ -175,7 +179,8 @@ private:
     // A checkpoint stands on a block's top, and not in a hazard.
     void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
     // An object of the factory whose "Index_" reads as anIndex and that carries every one of someTags.
-    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::initializer_list<std::string> someTags) const;
+    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex,
+                             std::initializer_list<std::string> someTags) const;
     // The graphs that move things name movers that exist.
     void CheckScriptedMovers();
     // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
@@ -238,7 +243,7 @@ private:
     bool myLinesRead = true; // false when Audio/Lines.json does not parse
     std::string myBankText;
     std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
-    std::map<std::string, std::pair<std::string, std::string>> myStyles; // top, side material
+    std::map<std::string, std::pair<std::string, std::string>> myStyles;        // top, side material
     std::vector<Block> myBlocks;
     std::vector<std::string> myFactories; // per entity, empty for plain objects
     int myShadowedLights = 0;

@@ -13,7 +13,6 @@
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/assets/UILayoutAsset.h"
 
-
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -40,9 +39,8 @@ struct Kind
 };
 // The game's json assets by the prefixes their types' ValidatePath asks for.
 constexpr Kind Kinds[] = {
-    {"M_", &LoadAs<MaterialAsset>},        {"PES_", &LoadAs<ParticleEmitterAsset>},
-    {"UI_", &LoadAs<UILayoutAsset>},       {"BNSFX_", &LoadAs<ButtonSFXAsset>},
-    {"CSQ_", &LoadAs<CameraSequenceAsset>}, {"INPUT_", &LoadAs<InputMapAsset>},
+    {"M_", &LoadAs<MaterialAsset>},      {"PES_", &LoadAs<ParticleEmitterAsset>}, {"UI_", &LoadAs<UILayoutAsset>},
+    {"BNSFX_", &LoadAs<ButtonSFXAsset>}, {"CSQ_", &LoadAs<CameraSequenceAsset>},  {"INPUT_", &LoadAs<InputMapAsset>},
 };
 // The content tool's own json sources, read by its steps.
 constexpr std::string_view ToolSources[] = {"Lines.json", "Labels.json", "Master.bank.json", "LevelTemplate.json"};
@@ -71,7 +69,8 @@ const Kind* KindOf(const std::filesystem::path& aPath)
 
 bool IsToolSource(const std::filesystem::path& aPath)
 {
-    return std::find(std::begin(ToolSources), std::end(ToolSources), aPath.filename().string()) != std::end(ToolSources);
+    return std::find(std::begin(ToolSources), std::end(ToolSources), aPath.filename().string()) !=
+           std::end(ToolSources);
 }
 
 // The texts of the warning, error and fatal lines the logger wrote in aCapture, in order.

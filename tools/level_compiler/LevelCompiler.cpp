@@ -24,7 +24,8 @@ void Compiler::Run(std::string_view someText)
 void Compiler::Compile(std::string_view someText)
 {
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(someText.data(), someText.size());
+    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(someText.data(),
+                                                                                        someText.size());
     if (document.HasParseError())
     {
         myResult.myErrors.push_back(JsonSourceError::Describe(
@@ -69,7 +70,8 @@ std::string ShortName(const std::filesystem::path& aPath)
 }
 } // namespace
 
-CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath, const Options& someOptions)
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath,
+                          const Options& someOptions)
 {
     CompiledLevel result;
     result.myShortName = ShortName(aSourcePath);

@@ -40,7 +40,8 @@ struct Options
 // Reads and compiles one source file; the short name is the file name before ".level.json".
 CompiledLevel CompileFile(const std::filesystem::path& aSourcePath, const Options& someOptions = {});
 // The same on text already read; aSourcePath names the file in messages and gives the short name.
-CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath, const Options& someOptions = {});
+CompiledLevel CompileText(std::string_view someText, const std::filesystem::path& aSourcePath,
+                          const Options& someOptions = {});
 
 // The files a compiled level makes, as paths under Assets/Generated and their bytes.
 std::vector<std::pair<std::filesystem::path, std::string>> OutputFiles(const CompiledLevel& aLevel);

@@ -114,7 +114,8 @@ bool Compiler::ReadVector(const Json& aValue, Vector3f& outVector)
 }
 
 // An optional [x, y, z] member; a malformed one is a fault.
-Vector3f Compiler::OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject, Vector3f aDefault)
+Vector3f Compiler::OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject,
+                                  Vector3f aDefault)
 {
     if (!anOwner.HasMember(aMember))
         return aDefault;
@@ -139,7 +140,8 @@ std::string Compiler::OptionalString(const Json& anOwner, const char* aMember, c
     return anOwner[aMember].GetString();
 }
 
-std::vector<std::string> Compiler::OptionalStrings(const Json& anOwner, const char* aMember, const std::string& anObject)
+std::vector<std::string> Compiler::OptionalStrings(const Json& anOwner, const char* aMember,
+                                                   const std::string& anObject)
 {
     std::vector<std::string> result;
     if (!anOwner.HasMember(aMember))
@@ -235,7 +237,8 @@ bool Compiler::KnownMaterial(const std::string& aName) const
         return true;
     if (myOptions.myAssetsDir.empty())
         return aName.rfind("M_", 0) == 0;
-    return std::find(std::begin(RendererMaterials), std::end(RendererMaterials), aName) != std::end(RendererMaterials) ||
+    return std::find(std::begin(RendererMaterials), std::end(RendererMaterials), aName) !=
+               std::end(RendererMaterials) ||
            Known(".json", aName);
 }
 
@@ -263,9 +266,9 @@ void Compiler::ScanAssets()
     if (lines.HasParseError())
     {
         myLinesRead = false;
-        myResult.myErrors.push_back(JsonSourceError::Describe(
-            audio / "Lines.json", text, lines.GetErrorOffset(),
-            std::string("not valid json: ") + rapidjson::GetParseError_En(lines.GetParseError())));
+        myResult.myErrors.push_back(JsonSourceError::Describe(audio / "Lines.json", text, lines.GetErrorOffset(),
+                                                              std::string("not valid json: ") +
+                                                                  rapidjson::GetParseError_En(lines.GetParseError())));
     }
     const Json& lineNames = lines;
     if (lineNames.IsObject())
@@ -344,8 +347,8 @@ void Compiler::ReadBlocks(const Json& aDocument)
         }
         if (!InsideWorld(block.myMin) || !InsideWorld(block.myMax))
         {
-            Fail(name, "\"Min\" " + Text(block.myMin) + " to \"Max\" " + Text(block.myMax) + " reaches outside the world " +
-                           OutsideText);
+            Fail(name, "\"Min\" " + Text(block.myMin) + " to \"Max\" " + Text(block.myMax) +
+                           " reaches outside the world " + OutsideText);
             continue;
         }
         block.myRotation = OptionalVector(source, "Rotation", name);
@@ -388,7 +391,8 @@ void Compiler::ReadBlocks(const Json& aDocument)
 
 // {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
 // "At" and "Rotation" relative to the object.
-void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName)
+void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity,
+                             const std::string& aName)
 {
     const Json& list = anObject[aMember];
     if (!list.IsArray())
@@ -466,12 +470,14 @@ void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uin
                 if (half.x <= 0.0f || half.y <= 0.0f || half.z <= 0.0f)
                     Fail(aName, "\"FromModel\" \"" + model + "\" has a flat bounding box");
                 else
-                    myResult.myLevel.Boxes.push_back({anEntity, Matrix::CreateTranslation((low + high) * 0.5f) * local, half});
+                    myResult.myLevel.Boxes.push_back(
+                        {anEntity, Matrix::CreateTranslation((low + high) * 0.5f) * local, half});
             }
         }
         else
         {
-            Fail(aName, std::string("a collider of \"") + aMember + "\" is neither \"Box\", \"Sphere\", \"Capsule\" nor \"FromModel\"");
+            Fail(aName, std::string("a collider of \"") + aMember +
+                            "\" is neither \"Box\", \"Sphere\", \"Capsule\" nor \"FromModel\"");
         }
     }
 }
@@ -498,7 +504,8 @@ bool Compiler::MakeVar(const std::string& aName, const Json& aValue, BinaryLevel
         else if (isVector(aValue, 2))
             outProperty = MakeProperty(aName, Vector2f{aValue[0].GetFloat(), aValue[1].GetFloat()});
         else if (isVector(aValue, 3))
-            outProperty = MakeProperty(aName, Vector3f{aValue[0].GetFloat(), aValue[1].GetFloat(), aValue[2].GetFloat()});
+            outProperty =
+                MakeProperty(aName, Vector3f{aValue[0].GetFloat(), aValue[1].GetFloat(), aValue[2].GetFloat()});
         else
             return false;
     }
@@ -573,8 +580,8 @@ void Compiler::ReadObjects(const Json& aDocument)
             else
                 body = found->second;
         }
-        const std::uint32_t entity = LevelFileBuilder::AddEntity(myResult.myLevel, objectName, world,
-                                                                 OptionalStrings(source, "Tags", name), actorTags, body);
+        const std::uint32_t entity = LevelFileBuilder::AddEntity(
+            myResult.myLevel, objectName, world, OptionalStrings(source, "Tags", name), actorTags, body);
         myFactories.push_back(factory);
 
         if (source.HasMember("Model"))
@@ -686,8 +693,8 @@ void Compiler::ReadLight(const Json& aLight, std::uint32_t anEntity, const std::
     else if (kind == "Point")
         myResult.myLevel.PointLights.push_back({anEntity, Matrix(), color, intensity, 0.0f, range, shadows});
     else if (kind == "Spot")
-        myResult.myLevel.SpotLights.push_back(
-            {anEntity, Matrix(), color, intensity, 0.0f, range, number("Inner", 20.0f), number("Outer", 35.0f), shadows});
+        myResult.myLevel.SpotLights.push_back({anEntity, Matrix(), color, intensity, 0.0f, range,
+                                               number("Inner", 20.0f), number("Outer", 35.0f), shadows});
     else
         Fail(aName, "light \"Kind\" \"" + kind + "\" is not Directional, Point or Spot");
 }

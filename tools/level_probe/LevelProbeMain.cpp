@@ -40,8 +40,8 @@
 #include "foundation/Timer.h"
 #include "game/LevelScene.h"
 #include "game/LevelSceneTable.h"
-#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/population/LevelPopulator.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "graphics/GraphicsEngine.h"
@@ -103,14 +103,15 @@ std::string Shape(const ColliderComponent& aCollider)
     const physics::Shape* shape = aCollider.GetShape();
     if (shape == nullptr)
         return "no shape";
-    return fmt::format("trigger {}, layer 0x{:x}, mask 0x{:x}", shape->IsTrigger(), shape->GetLayer(), shape->GetMask());
+    return fmt::format("trigger {}, layer 0x{:x}, mask 0x{:x}", shape->IsTrigger(), shape->GetLayer(),
+                       shape->GetMask());
 }
 
 std::string Light(const LightComponent& aLight)
 {
     const LightBufferData& data = aLight.GetLightInstance().GetData();
-    return fmt::format("colour {}, intensity {}, range {}, shadows {}", Vec(data.myColor), data.myIntensity, data.myRange,
-                       aLight.GetLightInstance().GetCastShadows());
+    return fmt::format("colour {}, intensity {}, range {}, shadows {}", Vec(data.myColor), data.myIntensity,
+                       data.myRange, aLight.GetLightInstance().GetCastShadows());
 }
 
 std::string Describe(Component* aComponent)
@@ -130,7 +131,8 @@ std::string Describe(Component* aComponent)
                            layer.myPlaying ? "playing" : "paused", layer.myLooping ? ", looping" : "");
     }
     if (auto* light = dynamic_cast<SpotLightComponent*>(aComponent))
-        return fmt::format("SpotLight {}, inner {}, outer {}", Light(*light), light->GetLightInstance().GetData().mySpotAngle,
+        return fmt::format("SpotLight {}, inner {}, outer {}", Light(*light),
+                           light->GetLightInstance().GetData().mySpotAngle,
                            light->GetLightInstance().GetData().myConeAngle);
     if (auto* light = dynamic_cast<PointLightComponent*>(aComponent))
         return "PointLight " + Light(*light);
@@ -145,8 +147,8 @@ std::string Describe(Component* aComponent)
     if (auto* sphere = dynamic_cast<SphereColliderComponent*>(aComponent))
         return fmt::format("SphereCollider radius {}, {}", sphere->GetRadius(), Shape(*sphere));
     if (auto* capsule = dynamic_cast<CapsuleColliderComponent*>(aComponent))
-        return fmt::format("CapsuleCollider radius {}, half height {}, {}", capsule->GetRadius(), capsule->GetHalfHeight(),
-                           Shape(*capsule));
+        return fmt::format("CapsuleCollider radius {}, half height {}, {}", capsule->GetRadius(),
+                           capsule->GetHalfHeight(), Shape(*capsule));
     if (auto* graphs = dynamic_cast<ScriptGraphComponent*>(aComponent))
     {
         std::string text = "ScriptGraph";
@@ -187,7 +189,8 @@ std::string Describe(Component* aComponent)
 bool LoadsNavMesh(const std::string& aLevelAsset)
 {
     const std::span<const LevelSceneRow> rows = GetLevelSceneRows();
-    return std::any_of(rows.begin(), rows.end(), [&](const LevelSceneRow& aRow) { return aLevelAsset == aRow.myLevel; });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const LevelSceneRow& aRow) { return aLevelAsset == aRow.myLevel; });
 }
 
 // The level's nav mesh on an object of its own, made first, as a level scene does before it

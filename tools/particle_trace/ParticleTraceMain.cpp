@@ -121,10 +121,10 @@ int main(int argc, char** argv)
             auto system = std::make_shared<ParticleSystem>();
             // Shares ownership of the asset, as a component does.
             system->AddEmitter(std::shared_ptr<ParticleEmitterSettings>(asset, asset.get()));
-            std::printf("emitter '%s' (%s), settings '%s', %zu particles, sphere (%g, %g, %g) r %g cm\n",
-                        name.c_str(), asset->Type == ParticleEmitterSettings::Burst ? "burst" : "continuous",
-                        asset->Name.c_str(),
-                        system->GetEmitters().empty() ? std::size_t{0} : system->GetEmitters()[0]->GetParticles().size(),
+            std::printf("emitter '%s' (%s), settings '%s', %zu particles, sphere (%g, %g, %g) r %g cm\n", name.c_str(),
+                        asset->Type == ParticleEmitterSettings::Burst ? "burst" : "continuous", asset->Name.c_str(),
+                        system->GetEmitters().empty() ? std::size_t{0}
+                                                      : system->GetEmitters()[0]->GetParticles().size(),
                         asset->BoundingSphere.X, asset->BoundingSphere.Y, asset->BoundingSphere.Z,
                         asset->BoundingSphere.Radius);
 
@@ -152,8 +152,9 @@ int main(int argc, char** argv)
                                 system->GetEmitters().empty() ? " finished" : "");
                     continue;
                 }
-                std::printf("t=%.4f live=%zu box=(%.1f, %.1f, %.1f)-(%.1f, %.1f, %.1f)\n", static_cast<double>(i) / rate,
-                            live, box.myMin.x, box.myMin.y, box.myMin.z, box.myMax.x, box.myMax.y, box.myMax.z);
+                std::printf("t=%.4f live=%zu box=(%.1f, %.1f, %.1f)-(%.1f, %.1f, %.1f)\n",
+                            static_cast<double>(i) / rate, live, box.myMin.x, box.myMin.y, box.myMin.z, box.myMax.x,
+                            box.myMax.y, box.myMax.z);
             }
         }
     }

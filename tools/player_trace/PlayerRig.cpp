@@ -1,8 +1,8 @@
 #include "PlayerRig.h"
 
 #include "assets/PlayerSettingsAsset.h"
-#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "physics/components/BoxColliderComponent.h"
 #include "physics/components/RigidStaticComponent.h"
 #include "scene/GameObject.h"

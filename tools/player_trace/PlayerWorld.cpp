@@ -28,16 +28,16 @@
 #include "engine/VimoWindow.h"
 #include "foundation/Event.h"
 #include "foundation/Timer.h"
+#include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/player/CheckpointHost.h"
+#include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/player/ShadowBeneathComponent.h"
+#include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/props/AfterImageComponent.h"
 #include "gameplay/props/DashBubbleComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
-#include "gameplay/GameCameraControllerComponent.h"
-#include "gameplay/population/GameObjectFactories.h"
-#include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
-#include "gameplay/player/PlayerControllerComponent.h"
-#include "gameplay/player/ShadowBeneathComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/components/ParticleSystemComponent.h"
 #include "graphics/particles/ParticleEmitter.h"
@@ -263,7 +263,8 @@ bool ParseScript(const std::string& aText, const std::string& aName, Script& aSc
                 input.myCode = SDL_GameControllerGetAxisFromString(entry["axis"].GetString());
                 if (input.myCode == SDL_CONTROLLER_AXIS_INVALID)
                     return fail(std::string("names an unknown axis '") + entry["axis"].GetString() + "'");
-                if (!entry.HasMember("value") || !entry["value"].IsNumber() || std::abs(entry["value"].GetFloat()) > 1.0f)
+                if (!entry.HasMember("value") || !entry["value"].IsNumber() ||
+                    std::abs(entry["value"].GetFloat()) > 1.0f)
                     return fail(std::string("gives the axis '") + entry["axis"].GetString() +
                                 "' no \"value\" in -1..1");
                 input.myValue = entry["value"].GetFloat();
@@ -320,11 +321,11 @@ std::string FormatFrame(const Frame& aFrame)
                   std::hypot(static_cast<double>(aFrame.myVelocity.x), static_cast<double>(aFrame.myVelocity.z)),
                   aFrame.myGrounded ? 1 : 0, aFrame.myCameraMode, aFrame.myCameraHoldAfterSequence ? 1 : 0,
                   aFrame.myCameraVerticalHold ? 1 : 0, aFrame.myCameraLookAheadLock ? 1 : 0, aFrame.myAirKickCharges,
-                  static_cast<double>(aFrame.myStepOffset), aFrame.myAfterImages ? 1 : 0,
-                  shadow, emitters.c_str(), events.c_str(),
-                  aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
+                  static_cast<double>(aFrame.myStepOffset), aFrame.myAfterImages ? 1 : 0, shadow, emitters.c_str(),
+                  events.c_str(), aFrame.myDeathScreenVisible ? 1 : 0, static_cast<double>(aFrame.myDeathScreenAlpha),
                   aFrame.myTopScene.c_str(), sounds.c_str());
-    const std::string reason = aFrame.myTransitionReason.empty() ? std::string() : " (reason: " + aFrame.myTransitionReason + ")";
+    const std::string reason =
+        aFrame.myTransitionReason.empty() ? std::string() : " (reason: " + aFrame.myTransitionReason + ")";
     if (aFrame.myWatcherState == EntityStateType::EMPTY)
         return line + reason;
     const auto watcher = globalEntityStateTypeNames.find(aFrame.myWatcherState);
@@ -451,8 +452,8 @@ bool World::Impl::StartServices(std::string& anError)
     myInput = InputSystem::Create();
     myInput->SetWindow(myWindow);
     // The game's maps, in the game's order.
-    for (const auto& [map, asset] : {std::pair{"EngineMap", "INPUT_Engine"}, std::pair{"UIMap", "INPUT_UI"},
-                                     std::pair{"Game", "INPUT_Game"}})
+    for (const auto& [map, asset] :
+         {std::pair{"EngineMap", "INPUT_Engine"}, std::pair{"UIMap", "INPUT_UI"}, std::pair{"Game", "INPUT_Game"}})
         if (!myInput->AddInputMap(map, registry->GetAsset<InputMapAsset>(asset)))
         {
             anError = std::string("the input map '") + asset + "' could not be loaded";
@@ -690,10 +691,10 @@ void World::Impl::Send(const ScriptInput& anInput)
         event.key.keysym.sym = SDL_GetKeyFromScancode(event.key.keysym.scancode);
         break;
     case ScriptInput::Kind::Button:
-        event = EngineTest::GamepadButtonEvent(myPadInstance, static_cast<std::uint8_t>(anInput.myCode), anInput.myDown);
+        event =
+            EngineTest::GamepadButtonEvent(myPadInstance, static_cast<std::uint8_t>(anInput.myCode), anInput.myDown);
         break;
-    case ScriptInput::Kind::Axis:
-    {
+    case ScriptInput::Kind::Axis: {
         // SDL's stick y grows downwards; scripts give up as positive, as the game reads it.
         const bool vertical =
             anInput.myCode == SDL_CONTROLLER_AXIS_LEFTY || anInput.myCode == SDL_CONTROLLER_AXIS_RIGHTY;
@@ -780,7 +781,9 @@ void World::Impl::Record()
     myFrames.push_back(std::move(frame));
 }
 
-World::World() : my(std::make_unique<Impl>()) {}
+World::World() : my(std::make_unique<Impl>())
+{
+}
 World::~World() = default;
 
 bool World::Start(const Script& aScript, std::string& anError)

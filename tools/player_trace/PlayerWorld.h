@@ -81,14 +81,14 @@ struct Frame
     bool myCameraLookAheadLock = false;
     bool myDeathScreenVisible = false;
     float myDeathScreenAlpha = 0.0f;
-    std::string myTopScene;          // the scene manager's top scene by name
+    std::string myTopScene;            // the scene manager's top scene by name
     std::vector<std::string> mySounds; // the player's sounds heard in this frame's mix, by name
     int myAirKickCharges = 0;
-    float myStepOffset = 0.0f; // the capsule's, cm
-    bool myAfterImages = false; // the trail's after-images are on
+    float myStepOffset = 0.0f;           // the capsule's, cm
+    bool myAfterImages = false;          // the trail's after-images are on
     std::vector<std::string> myEmitters; // the player's particle emitters still emitting, by settings name
-    bool myShadow = false;  // the player has its drop shadow (none after the final pickup)
-    float myShadowY = 0.0f; // the drop shadow's height, 0 without one
+    bool myShadow = false;               // the player has its drop shadow (none after the final pickup)
+    float myShadowY = 0.0f;              // the drop shadow's height, 0 without one
     // The global events dispatched at this frame's end, in order: "PlayerDeath", "ResetScripts".
     std::vector<std::string> myEvents;
     // The "Watcher" lane's watcher: its state (EMPTY without one), position, red cone and the
@@ -113,26 +113,26 @@ struct Course
     float myTunnelEnd = 0.0f; // x where its roof ends
     Vector3f myWallStart;     // in front of a wall to kick off, its face myWallFace along +x
     float myWallFace = 0.0f;
-    Vector3f myLedgeStart;    // in front of a ledge whose near face is 250 cm along +x
-    float myLedgeTop = 0.0f;  // cm
-    float myLedgeFace = 0.0f; // x of the near face
-    Vector3f myBubbleStart;   // under a dash bubble
-    Vector3f myBubble;        // the bubble's centre
-    Vector3f myHazardsStart;  // between a hazard floor (+x) and an electric floor (−x)
-    Vector3f myPickupsStart;  // before the slide pickup (+x)
-    Vector3f myFinalStart;    // before the final pickup (+x)
-    Vector3f myWatcherStart;  // 26 m before a watcher (+x) on a nav mesh of the lane
-    Vector3f myWatcher;       // the watcher's start, facing the player
-    Vector3f myHazardWallStart; // as myWallStart, before a hazard wall (layer 0x10) as high and as far
-    Vector3f myCorridorStart; // between a wall ahead, its face at myWallFace, and one behind
+    Vector3f myLedgeStart;           // in front of a ledge whose near face is 250 cm along +x
+    float myLedgeTop = 0.0f;         // cm
+    float myLedgeFace = 0.0f;        // x of the near face
+    Vector3f myBubbleStart;          // under a dash bubble
+    Vector3f myBubble;               // the bubble's centre
+    Vector3f myHazardsStart;         // between a hazard floor (+x) and an electric floor (−x)
+    Vector3f myPickupsStart;         // before the slide pickup (+x)
+    Vector3f myFinalStart;           // before the final pickup (+x)
+    Vector3f myWatcherStart;         // 26 m before a watcher (+x) on a nav mesh of the lane
+    Vector3f myWatcher;              // the watcher's start, facing the player
+    Vector3f myHazardWallStart;      // as myWallStart, before a hazard wall (layer 0x10) as high and as far
+    Vector3f myCorridorStart;        // between a wall ahead, its face at myWallFace, and one behind
     float myCorridorBackFace = 0.0f; // x of the face of the wall behind
-    Vector3f myLowLedgeStart; // before a ledge as myLedgeStart's, its top at myLowLedgeTop
-    float myLowLedgeTop = 0.0f; // cm: LedgeMinHeight + MinAirHeight + 30
-    Vector3f myEdgeStart;     // on the floor, 1000 before its end (+x), past which there is nothing
-    float myEdge = 0.0f;      // x of the floor's end
-    Vector3f myRamp44Start;   // on the middle of a 44° ramp rising along +x from x = myRamp44Foot
+    Vector3f myLowLedgeStart;        // before a ledge as myLedgeStart's, its top at myLowLedgeTop
+    float myLowLedgeTop = 0.0f;      // cm: LedgeMinHeight + MinAirHeight + 30
+    Vector3f myEdgeStart;            // on the floor, 1000 before its end (+x), past which there is nothing
+    float myEdge = 0.0f;             // x of the floor's end
+    Vector3f myRamp44Start;          // on the middle of a 44° ramp rising along +x from x = myRamp44Foot
     float myRamp44Foot = 0.0f;
-    Vector3f myRamp52Start;   // the same on a 52° ramp, too steep to stand on
+    Vector3f myRamp52Start; // the same on a 52° ramp, too steep to stand on
     float myRamp52Foot = 0.0f;
 };
 

@@ -5,9 +5,9 @@
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "game/VideoScene.h"
+#include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/props/DashBubbleComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
-#include "gameplay/player/PlayerControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
 #include "scene/GameObject.h"
@@ -33,27 +33,27 @@ using Vector3f = CommonUtilities::Vector3f;
 using State = EntityStateType;
 using Kind = RouteStep::Kind;
 
-constexpr float ArriveDistance = 60.0f;     // cm: a Go step is done this near its point (level)
-constexpr float TakeOffLead = 25.0f;        // cm before "From" a jump leaves the ground
-constexpr float PlatformNear = 30.0f;       // cm: a moving platform this near its point is there
-constexpr float LandDistance = 150.0f;      // cm round "To" a landing counts
-constexpr float LandHeight = 40.0f;         // cm above or below "To" a landing counts
-constexpr float SteadyLanding = 0.15f;      // s on the ground before a landing counts
-constexpr float FullRise = 0.55f;           // s the jump button is held after a take-off
-constexpr float AirStopDistance = 40.0f;    // cm round "To" the stick lets go in the air
-constexpr float KickSpacing = 0.3f;         // s between two kicks of one jump
-constexpr float RespawnSettle = 0.7f;       // s after the respawn before the route resumes
-constexpr float PickupScreenWait = 0.8f;    // s on the pickup screen before it is dismissed
-constexpr float InteractWait = 1.0f;        // s an interaction without a lever pull takes
-constexpr float RouteEndLimit = 10.0f;      // s of control after the route to reach the exit
-constexpr float LevelHardLimit = 600.0f;    // s of game time in one level
-constexpr float OutsideLimit = 180.0f;      // s of game time between two levels (menus, loading)
-constexpr float MenuPressEvery = 1.0f;      // s between two menu confirmations
-constexpr float SplashWait = 4.0f;          // s the main menu is left alone before New Game
-constexpr std::uint64_t RenderEvery = 600;  // frames
-constexpr int ShotRun = 3;                  // frames drawn for a checkpoint's picture
-constexpr float StuckLimit = 40.0f;         // s in one state the player cannot leave by input
-constexpr int MaxDeathsAtOneMark = 5;       // deaths resuming at one checkpoint before the run fails
+constexpr float ArriveDistance = 60.0f;    // cm: a Go step is done this near its point (level)
+constexpr float TakeOffLead = 25.0f;       // cm before "From" a jump leaves the ground
+constexpr float PlatformNear = 30.0f;      // cm: a moving platform this near its point is there
+constexpr float LandDistance = 150.0f;     // cm round "To" a landing counts
+constexpr float LandHeight = 40.0f;        // cm above or below "To" a landing counts
+constexpr float SteadyLanding = 0.15f;     // s on the ground before a landing counts
+constexpr float FullRise = 0.55f;          // s the jump button is held after a take-off
+constexpr float AirStopDistance = 40.0f;   // cm round "To" the stick lets go in the air
+constexpr float KickSpacing = 0.3f;        // s between two kicks of one jump
+constexpr float RespawnSettle = 0.7f;      // s after the respawn before the route resumes
+constexpr float PickupScreenWait = 0.8f;   // s on the pickup screen before it is dismissed
+constexpr float InteractWait = 1.0f;       // s an interaction without a lever pull takes
+constexpr float RouteEndLimit = 10.0f;     // s of control after the route to reach the exit
+constexpr float LevelHardLimit = 600.0f;   // s of game time in one level
+constexpr float OutsideLimit = 180.0f;     // s of game time between two levels (menus, loading)
+constexpr float MenuPressEvery = 1.0f;     // s between two menu confirmations
+constexpr float SplashWait = 4.0f;         // s the main menu is left alone before New Game
+constexpr std::uint64_t RenderEvery = 600; // frames
+constexpr int ShotRun = 3;                 // frames drawn for a checkpoint's picture
+constexpr float StuckLimit = 40.0f;        // s in one state the player cannot leave by input
+constexpr int MaxDeathsAtOneMark = 5;      // deaths resuming at one checkpoint before the run fails
 
 const char* StateName(State aState)
 {
@@ -70,10 +70,14 @@ int SdlButton(int aButton)
 {
     switch (aButton)
     {
-    case 0: return SDL_CONTROLLER_BUTTON_A;
-    case 1: return SDL_CONTROLLER_BUTTON_B;
-    case 2: return SDL_CONTROLLER_BUTTON_X;
-    default: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+    case 0:
+        return SDL_CONTROLLER_BUTTON_A;
+    case 1:
+        return SDL_CONTROLLER_BUTTON_B;
+    case 2:
+        return SDL_CONTROLLER_BUTTON_X;
+    default:
+        return SDL_CONTROLLER_BUTTON_DPAD_UP;
     }
 }
 
@@ -91,7 +95,8 @@ std::string SceneLabel(const Scene& aScene)
 }
 } // namespace
 
-bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aName, LevelPlan& anOut, std::string& anError)
+bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aName, LevelPlan& anOut,
+                   std::string& anError)
 {
     anOut.myName = aName;
     if (!ReadRoute(aSource, anOut.myRoute, anError))
@@ -114,7 +119,9 @@ bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aNam
     return true;
 }
 
-Driver::Driver(Options someOptions) : myOptions(std::move(someOptions)) {}
+Driver::Driver(Options someOptions) : myOptions(std::move(someOptions))
+{
+}
 
 Driver::~Driver()
 {
@@ -226,9 +233,7 @@ void Driver::ApplyInput()
             mySentButtons[index] = down;
         }
     }
-    const auto raw = [](float aValue) {
-        return static_cast<Sint16>(std::clamp(aValue, -1.0f, 1.0f) * 32767.0f);
-    };
+    const auto raw = [](float aValue) { return static_cast<Sint16>(std::clamp(aValue, -1.0f, 1.0f) * 32767.0f); };
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTX, raw(myStickX));
     // SDL's vertical axis grows downwards.
     SDL_JoystickSetVirtualAxis(pad, SDL_CONTROLLER_AXIS_LEFTY, raw(-myStickY));
@@ -531,8 +536,8 @@ void Driver::FinishLevel(const std::string& aNextScene)
     myInLevel = false;
     if (!myLevelDone)
     {
-        Fail(fmt::format("{}: the level was left for '{}' at step {} of {}", level.myName, aNextScene,
-                         myStepIndex, level.myRoute.size()));
+        Fail(fmt::format("{}: the level was left for '{}' at step {} of {}", level.myName, aNextScene, myStepIndex,
+                         level.myRoute.size()));
         return;
     }
     // Every checkpoint of the route, in its order.
@@ -631,14 +636,17 @@ void Driver::ResumeAfterDeath()
                              active == CheckpointManager::NoCheckpoint ? 0 : active));
             return;
         }
-        AdvanceStep(fmt::format("died, respawned at checkpoint {}", active == CheckpointManager::NoCheckpoint ? 0 : active).c_str());
+        AdvanceStep(
+            fmt::format("died, respawned at checkpoint {}", active == CheckpointManager::NoCheckpoint ? 0 : active)
+                .c_str());
         return;
     }
     std::size_t resume = 0;
     if (active != CheckpointManager::NoCheckpoint)
     {
         for (std::size_t index = 0; index < level.myRoute.size(); ++index)
-            if (level.myRoute[index].myKind == Kind::Checkpoint && level.myRoute[index].myIndex == static_cast<int>(active))
+            if (level.myRoute[index].myKind == Kind::Checkpoint &&
+                level.myRoute[index].myIndex == static_cast<int>(active))
                 resume = index + 1;
     }
     myDeathsHere = resume == myLastResume ? myDeathsHere + 1 : 1;
@@ -699,7 +707,8 @@ void Driver::DriveLevel()
         {
             myInPickupScreen = true;
             ++myPickupsTriggered;
-            std::printf("  %s  pickup: ability screen (TriggerPickup), %s\n", Clock(myLevelTime).c_str(), Where().c_str());
+            std::printf("  %s  pickup: ability screen (TriggerPickup), %s\n", Clock(myLevelTime).c_str(),
+                        Where().c_str());
         }
         if (myLastState == State::AbilityPickUp && myInPickupScreen)
         {
@@ -728,9 +737,11 @@ void Driver::DriveLevel()
             std::string watchers;
             for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
             {
-                const EnemyControllerComponent* enemy = object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
+                const EnemyControllerComponent* enemy =
+                    object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
                 if (enemy && enemy->GetCurrentState() != State::Walking && enemy->GetCurrentState() != State::Idle)
-                    watchers += fmt::format(", watcher {} {}", enemy->GetEnemyIndex(), StateName(enemy->GetCurrentState()));
+                    watchers +=
+                        fmt::format(", watcher {} {}", enemy->GetEnemyIndex(), StateName(enemy->GetCurrentState()));
             }
             std::printf("  %s  death %d at step %zu, %s%s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
                         Where().c_str(), watchers.c_str());
@@ -788,13 +799,15 @@ void Driver::DriveLevel()
         {
             for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
             {
-                const EnemyControllerComponent* enemy = object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
+                const EnemyControllerComponent* enemy =
+                    object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
                 if (!enemy || enemy->GetEnemyIndex() != step.myIndex)
                     continue;
                 const Vector3f at = object->GetTransform().GetPosition();
                 const Vector3f forward = object->GetTransform().GetForward();
-                watcher = fmt::format("; watcher {} {} at ({:.0f}, {:.0f}, {:.0f}) facing ({:.2f}, {:.2f})", step.myIndex,
-                                      StateName(enemy->GetCurrentState()), at.x, at.y, at.z, forward.x, forward.z);
+                watcher =
+                    fmt::format("; watcher {} {} at ({:.0f}, {:.0f}, {:.0f}) facing ({:.2f}, {:.2f})", step.myIndex,
+                                StateName(enemy->GetCurrentState()), at.x, at.y, at.z, forward.x, forward.z);
             }
         }
         Fail(fmt::format("{}: step {} ({}) took over {} s: {}{}", level.myName, myStepIndex, KindName(step.myKind),
@@ -885,8 +898,7 @@ bool Driver::PlayStep(const RouteStep& aStep)
         return StateName(seen.myState) == aStep.myState;
     case Kind::Wait:
         return myPhaseTime >= aStep.mySeconds - 1e-4f;
-    case Kind::WaitWatcher:
-    {
+    case Kind::WaitWatcher: {
         // Until the watcher walks with its back to the player (over 120 degrees off its facing).
         for (GameObject* object : seen.myLevel->GetGameObjectManager()->GetGameObjects())
         {
@@ -906,14 +918,13 @@ bool Driver::PlayStep(const RouteStep& aStep)
                          myStepIndex, aStep.myIndex));
         return false;
     }
-    case Kind::WaitPlatform:
-    {
+    case Kind::WaitPlatform: {
         const std::string tag = "MovingPlatform_" + std::to_string(aStep.myIndex);
         const GameObject* platform = seen.myLevel->GetGameObjectManager()->FindGameObjectWithTag(tag.c_str());
         if (!platform)
         {
-            Fail(fmt::format("{}: step {} waits for moving platform {}, which the level does not have", CurrentLevel()->myName,
-                             myStepIndex, aStep.myIndex));
+            Fail(fmt::format("{}: step {} waits for moving platform {}, which the level does not have",
+                             CurrentLevel()->myName, myStepIndex, aStep.myIndex));
             return false;
         }
         return Flat(platform->GetTransform().GetPosition(), aStep.myTo) < PlatformNear;
@@ -1033,7 +1044,8 @@ bool Driver::PlayJump(const RouteStep& aStep, bool aPlunge)
         if (toTarget < LandDistance && std::abs(seen.myPosition.y - aStep.myTo.y) < LandHeight)
             return true;
         // Landed elsewhere: walk back and try again.
-        std::printf("  %s  step %zu landed short, %s; again\n", Clock(myLevelTime).c_str(), myStepIndex, Where().c_str());
+        std::printf("  %s  step %zu landed short, %s; again\n", Clock(myLevelTime).c_str(), myStepIndex,
+                    Where().c_str());
         myPhase = 0;
         myPhaseTime = 0.0f;
         mySawAir = false;
@@ -1104,8 +1116,8 @@ bool Driver::PlayWallKicks(const RouteStep& aStep)
     if (IsGrounded() && myPhaseTime > 0.2f && myGroundTime >= SteadyLanding)
     {
         // Up there with fewer kicks would be no shaft: that counts as short too.
-        if (Flat(seen.myPosition, aStep.myTo) < LandDistance && std::abs(seen.myPosition.y - aStep.myTo.y) < LandHeight &&
-            myWallKicks >= aStep.myKicks)
+        if (Flat(seen.myPosition, aStep.myTo) < LandDistance &&
+            std::abs(seen.myPosition.y - aStep.myTo.y) < LandHeight && myWallKicks >= aStep.myKicks)
         {
             std::printf("  %s  step %zu wall-kicked %d times\n", Clock(myLevelTime).c_str(), myStepIndex, myWallKicks);
             return true;

@@ -28,7 +28,7 @@ struct LevelPlan
 {
     std::string myName; // "Level1"
     std::vector<RouteStep> myRoute;
-    int myCrystals = 0;         // "Chrystal" pickups in the source
+    int myCrystals = 0; // "Chrystal" pickups in the source
     bool myHasFinalPickup = false;
     float myMinuteLimit = 0.0f; // game minutes; 0: none
 };
@@ -39,12 +39,13 @@ struct Options
     bool myFromMenu = false;         // New Game from the main menu, and Quit there at the end
     // A route of its own for the first level: finishing it ends the run (no exit needed).
     bool myRouteOnly = false;
-    float myFrameTime = 1.0f / 60.0f; // s
+    float myFrameTime = 1.0f / 60.0f;   // s
     std::filesystem::path myShotFolder; // <folder>/<Level>/checkpoint_<N>.png
 };
 
 // The level's plan from its source: the route, the pickups, and the minute limit given.
-bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aName, LevelPlan& anOut, std::string& anError);
+bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aName, LevelPlan& anOut,
+                   std::string& anError);
 
 class Driver : public GameRunHooks
 {
@@ -93,8 +94,8 @@ private:
     void Hold(Button aButton, bool aDown);
     void SteerTowards(const CommonUtilities::Vector3f& aTarget);
     void SteerAlong(float anX, float aZ);
-    bool IsHanging() const;                 // from a ledge, ready to climb
-    void ClimbLedge(bool aSteer = true);    // a press that climbs a hanging player up
+    bool IsHanging() const;              // from a ledge, ready to climb
+    void ClimbLedge(bool aSteer = true); // a press that climbs a hanging player up
     void StopSteering();
 
     void Observe();
@@ -132,7 +133,7 @@ private:
     bool mySentButtons[static_cast<int>(Button::Count)] = {};
     int myTapFrames[static_cast<int>(Button::Count)] = {};
     float myStickX = 0.0f;
-    float myStickY = 0.0f; // up (forward) positive
+    float myStickY = 0.0f;     // up (forward) positive
     int myStickDownFrames = 0; // frames the stick is held down (a menu step)
 
     // Where the run is.
@@ -152,9 +153,9 @@ private:
 
     // The level being played.
     std::size_t myStepIndex = 0;
-    float myStepTime = 0.0f;   // s of controllable time in the step
-    float myLevelTime = 0.0f;  // s of game time in the level
-    float myFinalTime = 0.0f;  // s since the route's end
+    float myStepTime = 0.0f;  // s of controllable time in the step
+    float myLevelTime = 0.0f; // s of game time in the level
+    float myFinalTime = 0.0f; // s since the route's end
     int myDeaths = 0;
     int myDeathsHere = 0; // deaths in a row resuming at one mark
     std::size_t myLastResume = 0;
@@ -162,8 +163,8 @@ private:
     float myRespawnTime = 0.0f; // s since the state left Dead
     std::uint32_t myLastAnnounced = 0;
     std::vector<int> myCheckpointsSeen;
-    int myPickupScreens = 0;        // ability screens the player dismissed
-    int myPickupsTriggered = 0;     // abilities unlocked
+    int myPickupScreens = 0;    // ability screens the player dismissed
+    int myPickupsTriggered = 0; // abilities unlocked
     bool myInPickupScreen = false;
     bool myReachedFinalSequence = false;
     int myShotFrames = 0; // drawn frames left before the checkpoint's picture
@@ -180,7 +181,7 @@ private:
     bool mySawAir = false;
     bool mySawLever = false;
     bool mySawClimb = false;
-    bool myClimbingBack = false; // hanging outside a ledge step: climbing up first
+    bool myClimbingBack = false;  // hanging outside a ledge step: climbing up first
     float myTakeOffHeight = 0.0f; // cm
     float myGroundTime = 0.0f;    // s on the ground since the last landing
 };

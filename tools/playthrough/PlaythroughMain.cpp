@@ -31,7 +31,8 @@ namespace
 const char* Usage()
 {
     return "usage: vimo_playthrough LEVEL... [--dt SECONDS] [--route FILE] [--minutes M] [--shots FOLDER]\n"
-           "       vimo_playthrough --from-menu [Level1 [Level2 [Level3]]] [--dt SECONDS] [--minutes M,M,M] [--shots FOLDER]\n"
+           "       vimo_playthrough --from-menu [Level1 [Level2 [Level3]]] [--dt SECONDS] [--minutes M,M,M] [--shots "
+           "FOLDER]\n"
            "  LEVEL is Level1, Level2 or Level3, each played to the next one's hand-over; Level3 goes on\n"
            "  through the final pickup, the outro and the credits and quits from the main menu.\n"
            "  --from-menu starts with New Game in the main menu (all three levels unless named);\n"
@@ -108,7 +109,8 @@ int main(int anArgc, char** someArgv)
                 float limit = 0.0f;
                 if (!ParseFloat(text.substr(start, comma - start), limit))
                 {
-                    std::fprintf(stderr, "vimo_playthrough: --minutes: '%s' is not a number of minutes\n", text.c_str());
+                    std::fprintf(stderr, "vimo_playthrough: --minutes: '%s' is not a number of minutes\n",
+                                 text.c_str());
                     return 2;
                 }
                 minutes.push_back(limit);
@@ -131,10 +133,14 @@ int main(int anArgc, char** someArgv)
         const std::vector<std::string> all = {"Level1", "Level2", "Level3"};
         if (levels.empty())
             levels = all;
-        if (!routeFile.empty() || !std::equal(levels.begin(), levels.end(), all.begin(), all.begin() + std::min(levels.size(), all.size())) ||
+        if (!routeFile.empty() ||
+            !std::equal(levels.begin(), levels.end(), all.begin(), all.begin() + std::min(levels.size(), all.size())) ||
             levels.size() > all.size())
         {
-            std::fprintf(stderr, "vimo_playthrough: --from-menu plays Level1 first, then the next levels in order, by their own routes\n%s\n", Usage());
+            std::fprintf(stderr,
+                         "vimo_playthrough: --from-menu plays Level1 first, then the next levels in order, by their "
+                         "own routes\n%s\n",
+                         Usage());
             return 2;
         }
     }

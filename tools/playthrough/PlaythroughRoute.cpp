@@ -16,11 +16,19 @@ namespace
 using Kind = RouteStep::Kind;
 
 constexpr std::pair<const char*, Kind> KindNames[] = {
-    {"Go", Kind::Go},           {"Jump", Kind::Jump},           {"PlungeJump", Kind::PlungeJump},
-    {"Slide", Kind::Slide},     {"Climb", Kind::Climb},         {"Bubble", Kind::Bubble},
-    {"Interact", Kind::Interact}, {"WaitState", Kind::WaitState}, {"Wait", Kind::Wait},
-    {"WaitWatcher", Kind::WaitWatcher}, {"WaitPlatform", Kind::WaitPlatform},
-    {"WallKicks", Kind::WallKicks},     {"Checkpoint", Kind::Checkpoint},
+    {"Go", Kind::Go},
+    {"Jump", Kind::Jump},
+    {"PlungeJump", Kind::PlungeJump},
+    {"Slide", Kind::Slide},
+    {"Climb", Kind::Climb},
+    {"Bubble", Kind::Bubble},
+    {"Interact", Kind::Interact},
+    {"WaitState", Kind::WaitState},
+    {"Wait", Kind::Wait},
+    {"WaitWatcher", Kind::WaitWatcher},
+    {"WaitPlatform", Kind::WaitPlatform},
+    {"WallKicks", Kind::WallKicks},
+    {"Checkpoint", Kind::Checkpoint},
 };
 
 bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
@@ -56,8 +64,8 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
     document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
     if (document.HasParseError())
     {
-        anError = aPath.string() + ": not json (" + rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
-                  std::to_string(document.GetErrorOffset()) + ")";
+        anError = aPath.string() + ": not json (" + rapidjson::GetParseError_En(document.GetParseError()) +
+                  " at byte " + std::to_string(document.GetErrorOffset()) + ")";
         return false;
     }
     if (!document.IsObject() || !document.HasMember("Route") || !document["Route"].IsArray() ||
@@ -111,8 +119,8 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
             step.myHasTo = true;
         }
         const bool needsTo = step.myKind == Kind::Go || step.myKind == Kind::Jump || step.myKind == Kind::PlungeJump ||
-                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble || step.myKind == Kind::WaitPlatform ||
-                             step.myKind == Kind::WallKicks;
+                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble ||
+                             step.myKind == Kind::WaitPlatform || step.myKind == Kind::WallKicks;
         if (step.myKind == Kind::WallKicks && !step.myHasFrom)
         {
             anError = where + " (WallKicks) needs \"From\"";
@@ -158,8 +166,8 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
             return false;
         }
         const char* indexKey = step.myKind == Kind::Checkpoint || step.myKind == Kind::WaitPlatform ? "Index"
-                               : step.myKind == Kind::WaitWatcher                                    ? "Enemy"
-                                                                                                     : nullptr;
+                               : step.myKind == Kind::WaitWatcher                                   ? "Enemy"
+                                                                                                    : nullptr;
         if (indexKey)
         {
             if (!entry.HasMember(indexKey) || !entry[indexKey].IsInt() || entry[indexKey].GetInt() < 0)

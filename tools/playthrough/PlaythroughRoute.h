@@ -14,19 +14,19 @@ struct RouteStep
 {
     enum class Kind
     {
-        Go,          // walk to "To"
-        Jump,        // from "From" jump towards "To"; "Kicks" air kicks; "Grab" ends hanging on a ledge
-        PlungeJump,  // from "From" jump, plunge, and jump again from the plunge towards "To"
-        Slide,       // slide towards "To", again whenever the slide ends before it
-        Climb,       // climb the ledge the player hangs on
-        Bubble,      // from "From" jump into the dash bubbles and dash from each towards "To"
-        Interact,    // press interact where the player stands
-        WaitState,   // wait for the player's state "State"
-        Wait,        // stand still for "Seconds"
-        WaitWatcher, // wait until watcher "Enemy" walks with its back to the player
+        Go,           // walk to "To"
+        Jump,         // from "From" jump towards "To"; "Kicks" air kicks; "Grab" ends hanging on a ledge
+        PlungeJump,   // from "From" jump, plunge, and jump again from the plunge towards "To"
+        Slide,        // slide towards "To", again whenever the slide ends before it
+        Climb,        // climb the ledge the player hangs on
+        Bubble,       // from "From" jump into the dash bubbles and dash from each towards "To"
+        Interact,     // press interact where the player stands
+        WaitState,    // wait for the player's state "State"
+        Wait,         // stand still for "Seconds"
+        WaitWatcher,  // wait until watcher "Enemy" walks with its back to the player
         WaitPlatform, // wait until moving platform "Index" is over "To"
-        WallKicks,   // from "From" jump between two walls, kick off them "Kicks" times, land on "To"
-        Checkpoint,  // the mark a death resumes at once checkpoint "Index" is active
+        WallKicks,    // from "From" jump between two walls, kick off them "Kicks" times, land on "To"
+        Checkpoint,   // the mark a death resumes at once checkpoint "Index" is active
     };
 
     Kind myKind = Kind::Go;

@@ -29,7 +29,8 @@ Matrix4x4<float> PlaceFacing(const Vector3<float>& aPosition, float aYawDegrees,
         constexpr float toRadians = 3.14159265f / 180.0f;
         const float yaw = aYawDegrees * toRadians;
         const float pitch = aPitchDegrees * toRadians;
-        const Vector3<float> forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch)};
+        const Vector3<float> forward{std::sin(yaw) * std::cos(pitch), -std::sin(pitch),
+                                     std::cos(yaw) * std::cos(pitch)};
         const Vector3<float> right{std::cos(yaw), 0.0f, -std::sin(yaw)};
         const Vector3<float> up = forward.Cross(right);
         const Vector3<float> rows[3] = {right, up, forward};

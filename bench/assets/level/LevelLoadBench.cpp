@@ -112,7 +112,8 @@ void BM_LevelLoad(benchmark::State& aState)
     for (auto _ : aState)
     {
         LevelAsset asset;
-        if (!asset.Load(file.myPath) || asset.myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
+        if (!asset.Load(file.myPath) ||
+            asset.myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
             aState.SkipWithError("the level did not load");
         benchmark::DoNotOptimize(asset.myResource.get());
     }
@@ -131,7 +132,8 @@ void BM_LevelLoadAlone(benchmark::State& aState)
     {
         auto asset = std::make_unique<LevelAsset>();
         const std::uint64_t before = AllocationCount::OnThisThread();
-        if (!asset->Load(file.myPath) || asset->myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
+        if (!asset->Load(file.myPath) ||
+            asset->myResource->Objects.size() != static_cast<std::size_t>(file.myObjectCount))
             aState.SkipWithError("the level did not load");
         allocations += AllocationCount::OnThisThread() - before;
         benchmark::DoNotOptimize(asset->myResource.get());

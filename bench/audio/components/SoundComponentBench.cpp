@@ -33,7 +33,8 @@ public:
                       R"(", "bus": "bus:/SFX", "is3D": true, "loop": true, "sounds": [ { "file": "Tone.wav" } ] })";
         }
         WriteText("Master.bank", R"({ "bankFormat": 1, "soundFolder": ".", "buses": [ { "path": "bus:/SFX" } ],
-                                                      "events": [ )" + events + " ] }");
+                                                      "events": [ )" +
+                                     events + " ] }");
     }
 };
 

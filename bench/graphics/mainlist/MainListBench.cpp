@@ -120,8 +120,8 @@ void BM_InterfaceSpritesAndText(benchmark::State& aState)
     graphics.CreateGraphicsCommandList("Main Command List", list);
     for (Sprite2D& sprite : submitted)
     {
-        sprite.Init({float(random() % 1280), float(random() % 720)}, {32.0f, 32.0f}, {0.5f, 0.5f}, 0.0f, {0, 0},
-                    {1, 1}, static_cast<std::int32_t>(random() % 10), true);
+        sprite.Init({float(random() % 1280), float(random() % 720)}, {32.0f, 32.0f}, {0.5f, 0.5f}, 0.0f, {0, 0}, {1, 1},
+                    static_cast<std::int32_t>(random() % 10), true);
         sprite.SetMaterial(spriteMaterial);
         graphics.DrawSprite(sprite, list);
     }
@@ -169,9 +169,9 @@ std::string ScoreLine(std::uint32_t aFrame, int aWidget)
 
 enum class TextFrames
 {
-    Unchanged,  // the widgets keep their text
-    Changing,   // every widget's text changes every frame
-    MadeAnew,   // every frame the widgets are made anew (nothing earlier to reuse)
+    Unchanged, // the widgets keep their text
+    Changing,  // every widget's text changes every frame
+    MadeAnew,  // every frame the widgets are made anew (nothing earlier to reuse)
 };
 
 // 50 widgets of 23 characters in the debug font, 14 pixels apart, as the interface submits them:

@@ -154,7 +154,8 @@ void CreateMaterialInstanceWarm(benchmark::State& aState)
     for (auto _ : aState)
     {
         Material material;
-        benchmark::DoNotOptimize(GraphicsEngine::Get()->CreateMaterialInstance(*scene.myMaster, "M_Bench_Instance", material));
+        benchmark::DoNotOptimize(
+            GraphicsEngine::Get()->CreateMaterialInstance(*scene.myMaster, "M_Bench_Instance", material));
     }
 }
 BENCHMARK(CreateMaterialInstanceWarm)->Unit(benchmark::kMicrosecond)->Iterations(500)->Repetitions(3);

@@ -46,8 +46,9 @@ std::shared_ptr<ParticleEmitterSettings> MakeSettings(Curves aCurves)
         {
             const float t = static_cast<float>(key) / 3.0f;
             // Apart: the inner keys of each curve at its own times.
-            const auto at = [&](int aCurve)
-            { return aCurves == Curves::KeyedApart && key > 0 && key < 3 ? t + 0.02f * static_cast<float>(aCurve) : t; };
+            const auto at = [&](int aCurve) {
+                return aCurves == Curves::KeyedApart && key > 0 && key < 3 ? t + 0.02f * static_cast<float>(aCurve) : t;
+            };
             AddCurveKey(settings->ColorCurve, at(0), Vector4<float>(1.0f, 1.0f - t, 0.5f, 1.0f - t));
             AddCurveKey(settings->VelocityDirCurve, at(1), Vector3<float>(t, 1.0f, -t));
             AddCurveKey(settings->VelocitySpeedCurve, at(2), 150.0f - 100.0f * t);
@@ -73,9 +74,9 @@ void StepContinuousEmitter(benchmark::State& aState, Curves aCurves)
         benchmark::ClobberMemory();
     }
     aState.counters["particles"] = static_cast<double>(count);
-    aState.counters["ns_per_particle"] = benchmark::Counter(
-        static_cast<double>(aState.iterations()) * static_cast<double>(count),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    aState.counters["ns_per_particle"] =
+        benchmark::Counter(static_cast<double>(aState.iterations()) * static_cast<double>(count),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_ContinuousEmitter_NoCurves(benchmark::State& aState)

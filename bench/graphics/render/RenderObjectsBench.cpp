@@ -199,8 +199,8 @@ public:
             const int cell = (index * 7919) % aMeshCount;
             MeshInstance& mesh = myMeshes.emplace_back();
             mesh.SetModel(myModels.back(), Place({-6400.0f + 100.0f * static_cast<float>(cell % 128), 25.0f,
-                                                   100.0f * static_cast<float>(cell / 128)},
-                                                  50.0f));
+                                                  100.0f * static_cast<float>(cell / 128)},
+                                                 50.0f));
             mesh.SetMaterial(0, materials[model % 2]);
         }
         // High above the grid's near edge, looking down and forward over all of it.
@@ -309,12 +309,7 @@ void BM_RecordObjectsListAtScale(benchmark::State& aState)
     aState.counters["meshes_drawn"] = static_cast<double>(drawn);
     engine.ExecuteCommandList(list);
 }
-BENCHMARK(BM_RecordObjectsListAtScale)
-    ->Arg(1000)
-    ->Arg(4000)
-    ->Arg(16000)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+BENCHMARK(BM_RecordObjectsListAtScale)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Replay of the recorded objects list on llvmpipe, waited for with glFinish.
 void BM_ReplayObjectsList(benchmark::State& aState)
@@ -367,8 +362,8 @@ void BM_ReplayFrameClears(benchmark::State& aState)
         engine.GetRHI()->ProcessResourceQueue();
         glFinish();
     }
-    aState.counters["clears"] = static_cast<double>(std::count_if(
-        list.GetCommands().begin(), list.GetCommands().end(), [](const RhiCommand& aCommand) {
+    aState.counters["clears"] = static_cast<double>(
+        std::count_if(list.GetCommands().begin(), list.GetCommands().end(), [](const RhiCommand& aCommand) {
             return aCommand.myType == RhiCommandType::ClearRenderTarget ||
                    aCommand.myType == RhiCommandType::ClearDepthStencil;
         }));

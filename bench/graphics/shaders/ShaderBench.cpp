@@ -8,7 +8,6 @@
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderInfo.h"
-#include "graphics/rhi/ShaderInfo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -26,9 +26,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -74,13 +74,15 @@ Vector3f PlatformBase(int aIndex)
 {
     const int column = aIndex % PlatformColumns;
     const int row = aIndex / PlatformColumns;
-    return {(column - PlatformColumns / 2) * PlatformSpacing, PlatformHeight, (row - PlatformRows / 2) * PlatformSpacing};
+    return {(column - PlatformColumns / 2) * PlatformSpacing, PlatformHeight,
+            (row - PlatformRows / 2) * PlatformSpacing};
 }
 
 // Where a platform is at a frame: a slow swing along x, a few cm per step.
 Vector3f PlatformAt(int aIndex, int aFrame)
 {
-    return PlatformBase(aIndex) + Vector3f(100.0f * std::sin(0.05f * static_cast<float>(aFrame) + 0.1f * aIndex), 0.0f, 0.0f);
+    return PlatformBase(aIndex) +
+           Vector3f(100.0f * std::sin(0.05f * static_cast<float>(aFrame) + 0.1f * aIndex), 0.0f, 0.0f);
 }
 
 Vector3f RiderStart(int aIndex)
@@ -243,7 +245,8 @@ private:
         if (myHasGameObjects)
             myObjects.CreateGameObject(aName)->GetTransform().SetPosition(aPosition);
     }
-    physics::RigidDynamic* Dynamic(const char* aName, const Vector3f& aPosition, const Vector3f& aHalf, bool aIsKinematic)
+    physics::RigidDynamic* Dynamic(const char* aName, const Vector3f& aPosition, const Vector3f& aHalf,
+                                   bool aIsKinematic)
     {
         Object(aName, aPosition);
         physics::RigidDynamicDesc dynamicDesc;
@@ -303,13 +306,11 @@ void BM_StepWithComponentsAgainstWithout(benchmark::State& aState)
     {
         Clock::duration withStep{};
         Clock::duration withoutStep{};
-        const auto runWith = [&]
-        {
+        const auto runWith = [&] {
             for (int i = 0; i < FramesPerRound; ++i)
                 with.Frame(nullptr, &withStep);
         };
-        const auto runWithout = [&]
-        {
+        const auto runWithout = [&] {
             for (int i = 0; i < FramesPerRound; ++i)
                 without.Frame(&withoutStep);
         };

@@ -1,9 +1,9 @@
 // Path queries on a generated nav mesh of 20,000 triangles: A* plus the funnel pass per query,
 // with the median and 99th percentile over random start/goal pairs (the goal is a p99 under 1 ms).
 
-#include "scene/NavMeshAsset.h"
 #include "assets/NavMeshBuilder.h"
 #include "scene/NavMesh.h"
+#include "scene/NavMeshAsset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -111,7 +111,8 @@ void ReportPercentiles(benchmark::State& aState, std::vector<double>& someMicros
         return;
     std::sort(someMicroseconds.begin(), someMicroseconds.end());
     const auto at = [&](double aFraction) {
-        return someMicroseconds[std::min(someMicroseconds.size() - 1, static_cast<std::size_t>(aFraction * someMicroseconds.size()))];
+        return someMicroseconds[std::min(someMicroseconds.size() - 1,
+                                         static_cast<std::size_t>(aFraction * someMicroseconds.size()))];
     };
     aState.counters["median_us"] = at(0.5);
     aState.counters["p99_us"] = at(0.99);
@@ -144,7 +145,8 @@ void BM_NavMeshPathQuery(benchmark::State& aState)
         microseconds.push_back(end - begin);
     }
     aState.counters["triangles"] = static_cast<double>(mesh.GetTriangles().size());
-    aState.counters["found"] = static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(1, microseconds.size()));
+    aState.counters["found"] =
+        static_cast<double>(found) / static_cast<double>(std::max<std::size_t>(1, microseconds.size()));
     ReportPercentiles(aState, microseconds);
 }
 BENCHMARK(BM_NavMeshPathQuery)->Iterations(2000)->Unit(benchmark::kMicrosecond);

@@ -21,7 +21,7 @@ constexpr int ChainLength = 1000;
 
 ScriptGraphSchema& Schema()
 {
-    static ScriptGraphSchema& schema = [] () -> ScriptGraphSchema& {
+    static ScriptGraphSchema& schema = []() -> ScriptGraphSchema& {
         ScriptGraphSchema& registered = NodeBench::Schema();
         registered.RegisterNodeType<SixPinNode>("Bench_SixPin");
         return registered;

@@ -12,7 +12,7 @@ namespace NodeBench
 {
 ScriptGraphSchema& Schema()
 {
-    static ScriptGraphSchema& schema = [] () -> ScriptGraphSchema& {
+    static ScriptGraphSchema& schema = []() -> ScriptGraphSchema& {
         if (!ScriptNodeLibrary::InstallRegistrars())
         {
             std::fputs("The node library's registrars could not be installed.\n", stderr);

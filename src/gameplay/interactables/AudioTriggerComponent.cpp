@@ -38,7 +38,8 @@ void AudioTriggerComponent::OnStart()
         const SoundComponent* sound = source->GetComponent<SoundComponent>();
         if (!sound)
         {
-            LogGame.Log(LogLevel::Warning, "[AudioTriggerComponent]: Audio source '{}' has no SoundComponent; '{}' skips it.",
+            LogGame.Log(LogLevel::Warning,
+                        "[AudioTriggerComponent]: Audio source '{}' has no SoundComponent; '{}' skips it.",
                         source->GetName(), GetOwner()->GetName());
             continue;
         }
@@ -53,7 +54,8 @@ void AudioTriggerComponent::SetDancing(bool aDancing) const
     PlayerControllerComponent* controller = player ? player->GetComponent<PlayerControllerComponent>() : nullptr;
     if (!controller)
     {
-        LogGame.Log(LogLevel::Warning, "[AudioTriggerComponent]: '{}' is a dance zone, but there is no player controller to dance.",
+        LogGame.Log(LogLevel::Warning,
+                    "[AudioTriggerComponent]: '{}' is a dance zone, but there is no player controller to dance.",
                     GetOwner()->GetName());
         return;
     }

@@ -15,8 +15,8 @@
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 
-using Logger::LogLevel;
 using CommonUtilities::Vector2;
+using Logger::LogLevel;
 
 namespace
 {
@@ -66,7 +66,8 @@ void LevelExitComponent::CreateOverlay()
     else
     {
         // Nobody to own it: the fade still runs its time.
-        LogGame.Log(LogLevel::Error, "[LevelExitComponent]: Failed to show the fade on '{}'! The scene has no UI manager.",
+        LogGame.Log(LogLevel::Error,
+                    "[LevelExitComponent]: Failed to show the fade on '{}'! The scene has no UI manager.",
                     GetOwner()->GetName());
         delete overlay;
     }
@@ -96,7 +97,8 @@ void LevelExitComponent::ChangeScene()
     // The push first: it builds nothing for a name no factory knows, and the level must then stay.
     if (!scenes->Push(mySceneName.c_str()))
     {
-        LogGame.Log(LogLevel::Error, "[LevelExitComponent]: Failed to leave the level through '{}'! No scene is named '{}'.",
+        LogGame.Log(LogLevel::Error,
+                    "[LevelExitComponent]: Failed to leave the level through '{}'! No scene is named '{}'.",
                     GetOwner()->GetName(), mySceneName);
         return;
     }

@@ -21,12 +21,12 @@
 
 #include <algorithm>
 
-using Logger::LogLevel;
 using CommonUtilities::Vector3f;
+using Logger::LogLevel;
 
 namespace
 {
-constexpr float PromptFade = 0.5f; // s
+constexpr float PromptFade = 0.5f;              // s
 const Vector3f HandleOffset(0.0f, 20.0f, 0.0f); // cm, in the lever's frame
 } // namespace
 
@@ -67,7 +67,8 @@ void LeverComponent::ShowPrompt(bool aShow) const
     const char* prompt =
         input && input->GetActiveDeviceType() == DeviceType::Gamepad ? "Interact_Controller" : "Interact_Key";
     SceneManager* scenes = Engine::Get() ? Engine::Get()->GetSceneManager() : nullptr;
-    UIManager* ui = UIManager::Of(scenes && scenes->GetCurrentScene() ? scenes->GetCurrentScene() : GetOwner()->GetScene());
+    UIManager* ui =
+        UIManager::Of(scenes && scenes->GetCurrentScene() ? scenes->GetCurrentScene() : GetOwner()->GetScene());
     if (!ui)
         return;
     if (aShow)

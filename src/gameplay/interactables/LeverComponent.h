@@ -30,10 +30,10 @@ private:
     void TurnHandle(float aDeltaTime);
 
     CommonUtilities::TEventListener myListener;
-    GameObject* myHandle = nullptr;       // owned by the scene, a child of the lever
-    float myRotationProgress = 0.0f;      // s, 0 to the rotation duration
-    float myRotationDuration = 1.0f;      // s
-    float myRotationAngle = 1.5707964f;   // rad, a whole turn of the handle
+    GameObject* myHandle = nullptr;     // owned by the scene, a child of the lever
+    float myRotationProgress = 0.0f;    // s, 0 to the rotation duration
+    float myRotationDuration = 1.0f;    // s
+    float myRotationAngle = 1.5707964f; // rad, a whole turn of the handle
     bool myToggleState = false;
     bool myInteractable = true;
     bool myPlayerInRange = false;

@@ -330,7 +330,6 @@ void PlayerMovementComponent::UpdateBubbleEnter(float aDeltaTime)
 {
     myBubbleTime += aDeltaTime;
     // A zero duration would make 0/0 in a zero-length frame: the move is then already done.
-    const float k =
-        myBubbleEnterDuration > 0.0f ? std::clamp(myBubbleTime / myBubbleEnterDuration, 0.0f, 1.0f) : 1.0f;
+    const float k = myBubbleEnterDuration > 0.0f ? std::clamp(myBubbleTime / myBubbleEnterDuration, 0.0f, 1.0f) : 1.0f;
     GetOwner()->GetTransform().SetPosition(CommonUtilities::Lerp(myBubbleStart, myBubbleTarget, k));
 }

@@ -16,8 +16,8 @@ using CommonUtilities::Vector3f;
 
 namespace
 {
-constexpr float ShadowProbeLift = 100.0f;     // cm above the owner the ray starts
-constexpr float ShadowProbeLength = 5000.0f;  // cm
+constexpr float ShadowProbeLift = 100.0f;    // cm above the owner the ray starts
+constexpr float ShadowProbeLength = 5000.0f; // cm
 constexpr std::uint32_t ShadowProbeMask = 0x15;
 } // namespace
 

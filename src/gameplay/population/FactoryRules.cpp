@@ -159,9 +159,10 @@ namespace
 {
 void WarnNotANumber(const GameObject& aObject, std::string_view aFactory, std::string_view aTag)
 {
-    LogGameObjectFactories.Log(Logger::LogLevel::Warning,
-                               "{} factory: tag '{}' of GameObject '{}' does not hold a valid number! The value keeps its default.",
-                               aFactory, aTag, aObject.GetName());
+    LogGameObjectFactories.Log(
+        Logger::LogLevel::Warning,
+        "{} factory: tag '{}' of GameObject '{}' does not hold a valid number! The value keeps its default.", aFactory,
+        aTag, aObject.GetName());
 }
 } // namespace
 
@@ -220,22 +221,19 @@ ColliderComponent* AddBoundsCollider(GameObject* aOwner, const FactoryBounds& aB
     ColliderComponent* collider = nullptr;
     switch (aBounds.myShapeType)
     {
-    case FactoryBounds::Sphere:
-    {
+    case FactoryBounds::Sphere: {
         auto* sphere = target->AddComponent<SphereColliderComponent>();
         sphere->SetRadius(aBounds.myA);
         collider = sphere;
         break;
     }
-    case FactoryBounds::Box:
-    {
+    case FactoryBounds::Box: {
         auto* box = target->AddComponent<BoxColliderComponent>();
         box->SetHalfExtents({aBounds.myA, aBounds.myB, aBounds.myC});
         collider = box;
         break;
     }
-    case FactoryBounds::Capsule:
-    {
+    case FactoryBounds::Capsule: {
         auto* capsule = target->AddComponent<CapsuleColliderComponent>();
         capsule->SetHalfHeight(aBounds.myB);
         capsule->SetRadius(aBounds.myA);

@@ -81,10 +81,11 @@ std::shared_ptr<Material> FindMaster(const std::string& aName)
 
 void LogBadPayload(std::int32_t aType, const std::string& anObjectName)
 {
-    LogScene.Log(LogLevel::Error,
-                 "Failed to add Component! ComponentDesc of Type '{}' does not hold that Type's description. GameObject "
-                 "'{}'.",
-                 aType, anObjectName);
+    LogScene.Log(
+        LogLevel::Error,
+        "Failed to add Component! ComponentDesc of Type '{}' does not hold that Type's description. GameObject "
+        "'{}'.",
+        aType, anObjectName);
 }
 
 template <typename MeshComponent, typename ModelAsset, typename Desc>
@@ -186,8 +187,8 @@ std::vector<FactoryBounds> CollectBounds(const LevelObject& aLevelObject)
         if (desc.Type == ComponentDescType::Box)
         {
             if (const auto* box = Payload<BoxComponentDesc>(desc, aLevelObject.Name))
-                bounds.push_back({desc.LocalMatrix, FactoryBounds::Box, box->HalfExtents.x, box->HalfExtents.y,
-                                  box->HalfExtents.z});
+                bounds.push_back(
+                    {desc.LocalMatrix, FactoryBounds::Box, box->HalfExtents.x, box->HalfExtents.y, box->HalfExtents.z});
         }
         else if (desc.Type == ComponentDescType::Sphere)
         {
@@ -197,7 +198,8 @@ std::vector<FactoryBounds> CollectBounds(const LevelObject& aLevelObject)
         else if (desc.Type == ComponentDescType::Capsule)
         {
             if (const auto* capsule = Payload<CapsuleComponentDesc>(desc, aLevelObject.Name))
-                bounds.push_back({desc.LocalMatrix, FactoryBounds::Capsule, capsule->Radius, capsule->HalfHeight, 0.0f});
+                bounds.push_back(
+                    {desc.LocalMatrix, FactoryBounds::Capsule, capsule->Radius, capsule->HalfHeight, 0.0f});
         }
     }
     return bounds;
@@ -251,9 +253,9 @@ void LevelPopulator::Populate(Scene& aScene, const LevelData& aLevel, Scene::Pop
     for (const LevelObject& levelObject : aLevel.Objects)
     {
         GameObject* object = objects.CreateGameObject(levelObject.Name.c_str());
-        const bool isStatic = levelObject.ActorTags.empty() && levelObject.Tags.empty() &&
-                              levelObject.FactoryId.empty() && (levelObject.BodyType == 0 || levelObject.BodyType == 1) &&
-                              levelObject.PropertyGroups.empty();
+        const bool isStatic =
+            levelObject.ActorTags.empty() && levelObject.Tags.empty() && levelObject.FactoryId.empty() &&
+            (levelObject.BodyType == 0 || levelObject.BodyType == 1) && levelObject.PropertyGroups.empty();
         object->GetTransform().SetLocalMatrix(levelObject.WorldMatrix);
         if (levelObject.FactoryId.empty())
             AddBody(object, levelObject.BodyType);
@@ -272,7 +274,8 @@ void LevelPopulator::Populate(Scene& aScene, const LevelData& aLevel, Scene::Pop
                 std::string joined;
                 for (const std::string& tag : levelObject.ActorTags)
                     joined += tag + ", ";
-                LogScene.Log(LogLevel::Error, "Failed to create GameObject '{}' with FactoryID '{}' and actor tags '{}'!",
+                LogScene.Log(LogLevel::Error,
+                             "Failed to create GameObject '{}' with FactoryID '{}' and actor tags '{}'!",
                              levelObject.Name, levelObject.FactoryId, joined);
                 object->Destroy();
                 continue;

@@ -8,9 +8,9 @@
 #include "foundation/SceneLogCategories.h"
 #include "gameplay/interactables/ActivatableTriggerComponent.h"
 #include "gameplay/interactables/AudioTriggerComponent.h"
+#include "gameplay/interactables/LevelExitComponent.h"
 #include "gameplay/player/CheckpointHost.h"
 #include "gameplay/population/FactoryRules.h"
-#include "gameplay/interactables/LevelExitComponent.h"
 #include "physics/components/EventTriggerComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/FactoryBounds.h"
@@ -72,7 +72,8 @@ void CreateEventTrigger(GameObject* aObject, FactoryInfo* aInfo)
     // The last tag not skipped names the event, the level's own factory tag included.
     std::string eventName;
     bool keyed = false;
-    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) { FactoryTags::ReadEventTriggerTag(aTag, eventName, keyed); });
+    FactoryTags::ForEach(aInfo,
+                         [&](std::string_view aTag) { FactoryTags::ReadEventTriggerTag(aTag, eventName, keyed); });
 
     AddTriggerVolume(aObject, *aInfo);
     aObject->AddComponent<EventTriggerComponent>()->SetEventName(eventName.data(), eventName.size());

@@ -9,10 +9,11 @@ class WatcherAgent;
 
 namespace BT_ActionSupport
 {
-float GetDeltaTime();  // s
-float GetTotalTime();  // s
+float GetDeltaTime(); // s
+float GetTotalTime(); // s
 
-inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aTo, float aT)
+inline CommonUtilities::Vector3f Lerp(const CommonUtilities::Vector3f& aFrom, const CommonUtilities::Vector3f& aTo,
+                                      float aT)
 {
     return aFrom + (aTo - aFrom) * aT;
 }

@@ -6,11 +6,11 @@
 class BT_IdleActionNode : public BT_ActionNode
 {
 public:
-
     void Reset() override;
     const char* GetName() const override { return "Idle Action"; }
     BT_Status Enter(WatcherAgent& anEnemy) override;
     BT_Status Execute(WatcherAgent& anEnemy) override;
+
 private:
     float myEndTime = -1.0f; // engine total time, s; -1 while unset
 };

@@ -2,8 +2,8 @@
 // One leg of the watcher's route: walked as a loop (after the last point the watcher starts again
 // at the first) or back and forth.
 
-#include "gameplay/watcher/BT_ActionNode.h"
 #include "foundation/Vector.h"
+#include "gameplay/watcher/BT_ActionNode.h"
 
 class BT_PatrolNode : public BT_ActionNode
 {
@@ -35,7 +35,7 @@ private:
     Mode myMode;
     bool myStarted = false;
     int myIndex = 0;
-    bool myForward = true; // back and forth only
+    bool myForward = true;   // back and forth only
     float myElapsed = 0.0f;  // s
     float myDuration = 0.0f; // s
     CommonUtilities::Vector3f myTarget;

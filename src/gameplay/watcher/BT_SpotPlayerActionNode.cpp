@@ -3,7 +3,9 @@
 #include "gameplay/watcher/WatcherAgent.h"
 #include "scene/GameObject.h"
 
-void BT_SpotPlayerActionNode::Reset() {}
+void BT_SpotPlayerActionNode::Reset()
+{
+}
 
 BT_Status BT_SpotPlayerActionNode::Enter(WatcherAgent& anEnemy)
 {

@@ -6,10 +6,8 @@
 class BT_SpotPlayerActionNode : public BT_ActionNode
 {
 public:
-
     void Reset() override;
     const char* GetName() const override { return "Spot Player Action"; }
     BT_Status Enter(WatcherAgent& anEnemy) override;
     BT_Status Execute(WatcherAgent& anEnemy) override;
-
 };

@@ -25,9 +25,9 @@
 #include <limits>
 #include <string_view>
 
-using Logger::LogLevel;
 using CommonUtilities::Vector2f;
 using CommonUtilities::Vector3f;
+using Logger::LogLevel;
 
 namespace
 {
@@ -114,12 +114,14 @@ GameObject* EnemyControllerComponent::FindPlayer() const
 void EnemyControllerComponent::LoadSettings()
 {
     AssetRegistry* registry = AssetRegistry::Get();
-    std::shared_ptr<EnemySettingsAsset> asset = registry ? registry->GetAsset<EnemySettingsAsset>(SettingsName) : nullptr;
+    std::shared_ptr<EnemySettingsAsset> asset =
+        registry ? registry->GetAsset<EnemySettingsAsset>(SettingsName) : nullptr;
     const EnemySettingsData* data = asset ? asset->GetData() : nullptr;
     if (!data)
     {
         // Zero settings: the watcher never sees anyone and stays where it is.
-        LogGame.Log(LogLevel::Error, "[EnemyControllerComponent]: Failed to load '{}' for '{}'! The watcher runs without settings.",
+        LogGame.Log(LogLevel::Error,
+                    "[EnemyControllerComponent]: Failed to load '{}' for '{}'! The watcher runs without settings.",
                     SettingsName, GetOwner()->GetName());
         return;
     }
@@ -219,8 +221,8 @@ void EnemyControllerComponent::InitializeBehaviourTree()
 {
     const bool hasRoute = myPatrolPoints.size() >= 2;
     // Only the cyclic mode loops; back and forth and the unset mode walk back and forth.
-    myTree = std::make_unique<WatcherBehaviourTree>(
-        hasRoute, myPatrolMode == 0 ? BT_PatrolNode::Mode::Loop : BT_PatrolNode::Mode::BackAndForth);
+    myTree = std::make_unique<WatcherBehaviourTree>(hasRoute, myPatrolMode == 0 ? BT_PatrolNode::Mode::Loop
+                                                                                : BT_PatrolNode::Mode::BackAndForth);
     if (hasRoute)
         myPatrolIndex = 0;
 }
@@ -343,7 +345,8 @@ bool EnemyControllerComponent::IsPlayerWithinShootRange() const
     const GameObject* player = FindPlayer();
     if (!player)
         return false;
-    return CommonUtilities::DistanceSqr(player->GetTransform().GetPosition(), GetPosition()) <= myShootRange * myShootRange;
+    return CommonUtilities::DistanceSqr(player->GetTransform().GetPosition(), GetPosition()) <=
+           myShootRange * myShootRange;
 }
 
 void EnemyControllerComponent::SetAggressive(bool anAggressive)

@@ -54,16 +54,16 @@ public:
     bool IsPlayerWithinShootRange() const;
 
     // Tuning, from "ESET_EnemySettings".
-    float GetWalkSpeed() const override { return myWalkSpeed; }              // cm/s
-    float GetRunSpeed() const override { return myRunSpeed; }                // cm/s
-    float GetRotatingSpeed() const { return myRotatingSpeed; }               // rad/s
-    float GetDetectionRange() const { return myDetectionRange; }             // cm
-    float GetHalfViewAngle() const override { return myHalfViewAngle; }      // rad
-    float GetCloseRange() const override { return myCloseRange; }            // cm
-    float GetDeAggroRange() const { return myDeAggroRange; }                 // cm
-    float GetShootRange() const override { return myShootRange; }            // cm
-    float GetProjectileSpeed() const override { return myProjectileSpeed; }  // cm/s
-    float GetIdleTime() const override { return myIdleTime; }                // s
+    float GetWalkSpeed() const override { return myWalkSpeed; }             // cm/s
+    float GetRunSpeed() const override { return myRunSpeed; }               // cm/s
+    float GetRotatingSpeed() const { return myRotatingSpeed; }              // rad/s
+    float GetDetectionRange() const { return myDetectionRange; }            // cm
+    float GetHalfViewAngle() const override { return myHalfViewAngle; }     // rad
+    float GetCloseRange() const override { return myCloseRange; }           // cm
+    float GetDeAggroRange() const { return myDeAggroRange; }                // cm
+    float GetShootRange() const override { return myShootRange; }           // cm
+    float GetProjectileSpeed() const override { return myProjectileSpeed; } // cm/s
+    float GetIdleTime() const override { return myIdleTime; }               // s
     // The sight range now: the de-aggro range while aggressive.
     float GetSightRange() const override { return myIsAggressive ? myDeAggroRange : myDetectionRange; }
 

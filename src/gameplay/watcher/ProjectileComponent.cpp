@@ -23,7 +23,7 @@ using CommonUtilities::Vector3f;
 namespace
 {
 const Vector3f ProjectileUp(0.0f, 1.0f, 0.0f); // named apart from the watcher's, which shares its unity batch
-const Vector3f AimAbove(0.0f, 90.0f, 0.0f); // cm above the target's feet
+const Vector3f AimAbove(0.0f, 90.0f, 0.0f);    // cm above the target's feet
 constexpr float SteerWeight = 0.02f;
 constexpr float Radius = 10.0f; // cm
 constexpr std::size_t MaxHits = 3;

@@ -13,8 +13,8 @@ using CommonUtilities::Vector3f;
 
 namespace
 {
-constexpr float AboveBand = 300.0f; // cm the watcher may stand above the player
-constexpr float BelowBand = 400.0f; // cm the player may stand above the watcher
+constexpr float AboveBand = 300.0f;       // cm the watcher may stand above the player
+constexpr float BelowBand = 400.0f;       // cm the player may stand above the watcher
 const Vector3f Eye(0.0f, 230.0f, 0.0f);   // cm above the watcher's feet
 const Vector3f Chest(0.0f, 150.0f, 0.0f); // cm above the player's feet
 constexpr int SightMask = 1;

@@ -36,13 +36,14 @@ bool AnimatedModelAsset::LoadFromStream(std::istream& aStream, const std::filesy
         error = MeshFileRecords::FindSkeletonError(contents);
     if (!error.empty())
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Animated Model from file '{}'! {}", aPath.string(), error);
+        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Animated Model from file '{}'! {}", aPath.string(),
+                            error);
         return false;
     }
 
     if (contents.JointMap.empty() || contents.Joints.empty())
-        LogAssetManager.Log(Logger::LogLevel::Warning, "Animated Model has no bones! Model will not be visible! File '{}'.",
-                            aPath.string());
+        LogAssetManager.Log(Logger::LogLevel::Warning,
+                            "Animated Model has no bones! Model will not be visible! File '{}'.", aPath.string());
 
     const MeshData meshData = MeshFileRecords::BuildMeshData(contents);
     Skeleton skeleton = MeshFileRecords::BuildSkeleton(contents);

@@ -15,7 +15,8 @@ namespace
 float Number(const rapidjson::Value& anObject, const char* aName)
 {
     const auto member = anObject.FindMember(aName);
-    return member != anObject.MemberEnd() && member->value.IsNumber() ? static_cast<float>(member->value.GetDouble()) : 0.0f;
+    return member != anObject.MemberEnd() && member->value.IsNumber() ? static_cast<float>(member->value.GetDouble())
+                                                                      : 0.0f;
 }
 
 // The four members of a bounds object; absent ones and non-objects read as 0.
@@ -66,7 +67,8 @@ bool FontAsset::Load(const std::filesystem::path& aPath)
     {
         if (!glyphs->IsArray())
         {
-            LogAssetManager.Log(LogLevel::Error, "Font file {} has a \"glyphs\" that is not an array. No font created.", file);
+            LogAssetManager.Log(LogLevel::Error, "Font file {} has a \"glyphs\" that is not an array. No font created.",
+                                file);
             return false;
         }
         for (const rapidjson::Value& element : glyphs->GetArray())
@@ -85,8 +87,9 @@ bool FontAsset::Load(const std::filesystem::path& aPath)
                 // Without the atlas size the fractions would not be finite.
                 if (atlasWidth == 0 || atlasHeight == 0)
                 {
-                    LogAssetManager.Log(LogLevel::Error,
-                                        "Font file {} gives atlas bounds but no atlas width and height. No font created.", file);
+                    LogAssetManager.Log(
+                        LogLevel::Error,
+                        "Font file {} gives atlas bounds but no atlas width and height. No font created.", file);
                     return false;
                 }
                 glyph.myAtlasBounds.myLeft = pixels.myLeft / float(atlasWidth);

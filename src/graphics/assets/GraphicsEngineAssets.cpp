@@ -76,8 +76,8 @@ std::shared_ptr<const ShaderInfo> Reflect(const void* aBytes, std::size_t aSize)
         static const auto empty = std::make_shared<const ShaderInfo>();
         return empty;
     }
-    const std::uint64_t key =
-        CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^ (aSize * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t key = CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^
+                              (aSize * 0x9E3779B97F4A7C15ull);
     {
         std::lock_guard lock(mutex);
         if (const auto found = cache.find(key); found != cache.end())
@@ -172,8 +172,8 @@ bool GraphicsEngine::PrepareModel(std::string_view aName, Model& aModel)
         if (!myRHI || !myRHI->CreateVertexBuffer(std::string(aName) + "_VX", meshData.myVertices, buffer) ||
             !buffer.IsValid())
         {
-            LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Model '{}' for rendering! Vertex Buffer not valid.",
-                                  aName);
+            LogGraphicsEngine.Log(LogLevel::Warning,
+                                  "Could not prepare Model '{}' for rendering! Vertex Buffer not valid.", aName);
             return false;
         }
         meshData.myVertexBuffer = std::move(buffer);
@@ -184,8 +184,8 @@ bool GraphicsEngine::PrepareModel(std::string_view aName, Model& aModel)
         if (!myRHI || !myRHI->CreateIndexBuffer(std::string(aName) + "_IX", meshData.myIndices, buffer) ||
             !buffer.IsValid())
         {
-            LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Model '{}' for rendering! Index Buffer not valid.",
-                                  aName);
+            LogGraphicsEngine.Log(LogLevel::Warning,
+                                  "Could not prepare Model '{}' for rendering! Index Buffer not valid.", aName);
             return false;
         }
         meshData.myIndexBuffer = std::move(buffer);
@@ -206,13 +206,14 @@ bool GraphicsEngine::PrepareSprite(Sprite2D& aSprite)
         name = aSprite.GetMaterialInstance()->GetName() + "_Sprite_VX";
     else
     {
-        LogGraphicsEngine.Log(LogLevel::Warning, "Sprite2D could not be prepared for rendering! No Material Asset is set!");
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Sprite2D could not be prepared for rendering! No Material Asset is set!");
         return false;
     }
     if (!myRHI || !myRHI->CreateDynamicVertexBuffer(name, sizeof(SpriteVertex), 1, buffer) || !buffer.IsValid())
     {
-        LogGraphicsEngine.Log(LogLevel::Warning, "Could not prepare Sprite Instance '{}' for rendering! Vertex Buffer not valid.",
-                              name);
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Could not prepare Sprite Instance '{}' for rendering! Vertex Buffer not valid.", name);
         return false;
     }
     return true;
@@ -287,7 +288,8 @@ bool GraphicsEngine::CreateMaterial(const MaterialDesc& aDesc, Material& aOutMat
         psoDesc.myInputElements = SpriteVertexLayout;
         break;
     default:
-        LogGraphicsEngine.Log(LogLevel::Error, "Failed to set Material Domain '{}' for Material '{}'! Domain not specified.",
+        LogGraphicsEngine.Log(LogLevel::Error,
+                              "Failed to set Material Domain '{}' for Material '{}'! Domain not specified.",
                               aDesc.myDomain, aDesc.myName);
         return false;
     }
@@ -324,14 +326,16 @@ bool GraphicsEngine::CreateMaterial(const MaterialDesc& aDesc, Material& aOutMat
                 continue;
             if (texture.myRegister >= Material::TextureSlotCount)
             {
-                LogGraphicsEngine.Log(LogLevel::Warning,
-                                      "Tried to create material texture slots but max amount was exceeded. Max number of "
-                                      "textures per material is currently '{}'! Skipping texture at slot '{}'.",
-                                      Material::TextureSlotCount, texture.myRegister);
+                LogGraphicsEngine.Log(
+                    LogLevel::Warning,
+                    "Tried to create material texture slots but max amount was exceeded. Max number of "
+                    "textures per material is currently '{}'! Skipping texture at slot '{}'.",
+                    Material::TextureSlotCount, texture.myRegister);
                 continue;
             }
             std::string lowerName = AssetRegistry::ToLower(texture.myName);
-            const auto [slot, inserted] = aOutMaterial.myTextureSlotIndex.try_emplace(std::move(lowerName), texture.myRegister);
+            const auto [slot, inserted] =
+                aOutMaterial.myTextureSlotIndex.try_emplace(std::move(lowerName), texture.myRegister);
             if (!inserted && slot->second != texture.myRegister)
             {
                 LogGraphicsEngine.Log(LogLevel::Warning,

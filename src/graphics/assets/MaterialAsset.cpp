@@ -31,7 +31,8 @@ const StateTable theRasterizerStates = {
 const StateTable theDepthStencilStates = {{"ReadWrite", 0}, {"ReadOnly", 1}, {"Disabled", 3}};
 
 // A name of the table, exactly, or an integer whose low 8 bits are one of its values.
-std::optional<std::uint8_t> ReadState(const JsonWrapper::Reader& aReader, std::string_view aPath, const StateTable& aTable)
+std::optional<std::uint8_t> ReadState(const JsonWrapper::Reader& aReader, std::string_view aPath,
+                                      const StateTable& aTable)
 {
     const rapidjson::Value* value = nullptr;
     if (!aReader.FindValue(aPath, value))
@@ -56,8 +57,9 @@ void WriteParameter(Material& aMaterial, const std::string& aName, const T& aVal
     const bool named = std::any_of(parameters.begin(), parameters.end(),
                                    [&](const MaterialParameter& aParameter) { return aParameter.myName == aName; });
     if (named && !aMaterial.SetParameter<T>(aName, aValue))
-        LogAssetManager.Log(LogLevel::Warning, "Parameter '{}' in Material Json File '{}' is not of the type written. Ignored.",
-                            aName, aFile);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "Parameter '{}' in Material Json File '{}' is not of the type written. Ignored.", aName,
+                            aFile);
 }
 
 const std::shared_ptr<TextureAsset>* DefaultTexture(const GraphicsEngine& anEngine, std::string_view aSlot)
@@ -109,8 +111,9 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
     }
     else
     {
-        LogAssetManager.Log(LogLevel::Error,
-                            "Failed to get required field 'PSO/Domain' in Material Json File '{}'. Defaulted to 'Deferred'.", stem);
+        LogAssetManager.Log(
+            LogLevel::Error,
+            "Failed to get required field 'PSO/Domain' in Material Json File '{}'. Defaulted to 'Deferred'.", stem);
         desc.myDomain = 1;
     }
     const struct
@@ -123,7 +126,8 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
         const char* myMessage;
     } states[] = {
         {"PSO/PrimitiveTopology", theTopologies, desc.myPrimitiveTopology, 4, LogLevel::Error,
-         "Failed to get required field 'PSO/PrimitiveTopology' in Material Json File '{}'. Defaulted to 'TriangleList'."},
+         "Failed to get required field 'PSO/PrimitiveTopology' in Material Json File '{}'. Defaulted to "
+         "'TriangleList'."},
         {"PSO/BlendMode", theBlendModes, desc.myBlendMode, 0, LogLevel::Error,
          "Failed to get required field 'PSO/BlendMode' in Material Json File '{}'. Defaulted to 'Opaque'."},
         {"PSO/RasterizerState", theRasterizerStates, desc.myRasterizerState, 0, LogLevel::Verbose,
@@ -153,29 +157,32 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
     if (!reader.TryGetValue<std::string>("PSO/Shaders/VertexShader", desc.myVertexShader))
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "Failed to get required field 'PSO/Shaders/VertexShader' in Material Json File '{}'. Defaulted to Default Vertex Shader.",
+                            "Failed to get required field 'PSO/Shaders/VertexShader' in Material Json File '{}'. "
+                            "Defaulted to Default Vertex Shader.",
                             stem);
         desc.myVertexShader = domainDefault ? domainDefault->GetDesc().myVertexShader : std::string();
     }
     if (!reader.TryGetValue<std::string>("PSO/Shaders/PixelShader", desc.myPixelShader))
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "Failed to get required field 'PSO/Shaders/PixelShader' in Material Json File '{}'. Defaulted to Default Pixel Shader.",
+                            "Failed to get required field 'PSO/Shaders/PixelShader' in Material Json File '{}'. "
+                            "Defaulted to Default Pixel Shader.",
                             stem);
         desc.myPixelShader = domainDefault ? domainDefault->GetDesc().myPixelShader : std::string();
     }
     if (!reader.TryGetValue<std::string>("PSO/Shaders/GeometryShader", desc.myGeometryShader))
     {
-        LogAssetManager.Log(LogLevel::Verbose, "Failed to get field 'PSO/Shaders/GeometryShader' in Material Json File '{}'.",
-                            stem);
+        LogAssetManager.Log(LogLevel::Verbose,
+                            "Failed to get field 'PSO/Shaders/GeometryShader' in Material Json File '{}'.", stem);
         desc.myGeometryShader.clear();
     }
 
     if (!engine || !engine->CreateMaterial(desc, *this))
     {
-        LogAssetManager.Log(LogLevel::Error,
-                            "Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name '{}', File '{}'.",
-                            desc.myName, fullPath);
+        LogAssetManager.Log(
+            LogLevel::Error,
+            "Failed to create material! GraphicsEngine::CreateMaterial failed. Material Name '{}', File '{}'.",
+            desc.myName, fullPath);
         return false;
     }
 
@@ -215,21 +222,24 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
             const std::string slot(member.name.GetString(), member.name.GetStringLength());
             if (!member.value.IsString())
             {
-                LogAssetManager.Log(LogLevel::Error,
-                                    "Field 'Textures/{}' in MaterialAsset '{}' did not contain a texture name (a string)! Ignoring...",
-                                    slot, stem);
+                LogAssetManager.Log(
+                    LogLevel::Error,
+                    "Field 'Textures/{}' in MaterialAsset '{}' did not contain a texture name (a string)! Ignoring...",
+                    slot, stem);
                 continue;
             }
             const std::string textureName(member.value.GetString(), member.value.GetStringLength());
             if (!textureName.empty())
             {
-                if (std::shared_ptr<TextureAsset> texture = registry ? registry->GetAsset<TextureAsset>(textureName) : nullptr)
+                if (std::shared_ptr<TextureAsset> texture =
+                        registry ? registry->GetAsset<TextureAsset>(textureName) : nullptr)
                 {
                     SetTexture(slot, std::move(texture));
                     continue;
                 }
                 LogAssetManager.Log(LogLevel::Warning,
-                                    "Texture of type '{}' '{}' in Material '{}' could not be loaded! Using default Texture if available...",
+                                    "Texture of type '{}' '{}' in Material '{}' could not be loaded! Using default "
+                                    "Texture if available...",
                                     slot, textureName, stem);
             }
             if (const std::shared_ptr<TextureAsset>* fallback = DefaultTexture(*engine, slot))
@@ -239,7 +249,8 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
             else
             {
                 SetTexture(slot, engine->GetDefaultAlbedoTexture());
-                LogAssetManager.Log(LogLevel::Error, "Failed to find a suitable default texture, using default Albedo...");
+                LogAssetManager.Log(LogLevel::Error,
+                                    "Failed to find a suitable default texture, using default Albedo...");
             }
         }
         for (const char* slot : {"AlbedoTexture", "NormalTexture", "MaterialTexture", "EffectsTexture"})

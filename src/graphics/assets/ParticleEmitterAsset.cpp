@@ -92,10 +92,11 @@ bool ReadRequiredValue(const JsonWrapper::Reader& aReader, std::string_view aKey
     const rapidjson::Value* value = nullptr;
     if (!aReader.FindValue(aKeyPath, value))
     {
-        LogAssetManager.Log(LogLevel::Warning,
-                            "Failed to get required field '{}' in Particle Emitter json-file at '{}'.\nIs it missing or "
-                            "was it misspelled?",
-                            aKeyPath, aFile);
+        LogAssetManager.Log(
+            LogLevel::Warning,
+            "Failed to get required field '{}' in Particle Emitter json-file at '{}'.\nIs it missing or "
+            "was it misspelled?",
+            aKeyPath, aFile);
         return false;
     }
     if (!ParticleEmitterAsset::ReadParticleValue(*value, aOut))
@@ -130,8 +131,10 @@ bool ReadGroup(const JsonWrapper::Reader& aReader, const std::string& aFile, con
     {
         if (!curve->IsArray())
         {
-            LogAssetManager.Log(LogLevel::Warning, "Field '{}' in Particle Emitter json-file at path '{}' is not an array "
-                                "of curve keys!", aGroup.myCurveKey, aFile);
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Field '{}' in Particle Emitter json-file at path '{}' is not an array "
+                                "of curve keys!",
+                                aGroup.myCurveKey, aFile);
             return false;
         }
         for (const rapidjson::Value& element : curve->GetArray())
@@ -229,7 +232,8 @@ bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
     if (!reader.TryGetValue("Name", Name))
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "Failed to get required text field 'Name' in Particle Emitter json-file at path '{}'!", file);
+                            "Failed to get required text field 'Name' in Particle Emitter json-file at path '{}'!",
+                            file);
         return false;
     }
 
@@ -265,7 +269,8 @@ bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
     if (!reader.TryGetValue("Type", type))
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "Failed to get required number field 'Type' in Particle Emitter json-file at path '{}'!", file);
+                            "Failed to get required number field 'Type' in Particle Emitter json-file at path '{}'!",
+                            file);
         return false;
     }
     const std::uint32_t typeId = CommonUtilities::TStringHash<char>(type).myHash;
@@ -274,10 +279,11 @@ bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
         Type = Burst;
         if (!reader.TryGetValue("SpawnAmount", SpawnAmount))
         {
-            LogAssetManager.Log(LogLevel::Warning,
-                                "Failed to get required number field 'SpawnAmount' in 'Burst' Particle Emitter json-file "
-                                "at path '{}'!",
-                                file);
+            LogAssetManager.Log(
+                LogLevel::Warning,
+                "Failed to get required number field 'SpawnAmount' in 'Burst' Particle Emitter json-file "
+                "at path '{}'!",
+                file);
             return false;
         }
     }
@@ -300,14 +306,9 @@ bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
     }
 
     const std::pair<const char*, ParticleValue*> requiredValues[] = {
-        {"LifeTime", &LifeTime},
-        {"ChannelMask/R", &ChannelMask.R},
-        {"ChannelMask/G", &ChannelMask.G},
-        {"ChannelMask/B", &ChannelMask.B},
-        {"ChannelMask/A", &ChannelMask.A},
-        {"SpawnOffset/X", &SpawnOffset.X},
-        {"SpawnOffset/Y", &SpawnOffset.Y},
-        {"SpawnOffset/Z", &SpawnOffset.Z},
+        {"LifeTime", &LifeTime},           {"ChannelMask/R", &ChannelMask.R}, {"ChannelMask/G", &ChannelMask.G},
+        {"ChannelMask/B", &ChannelMask.B}, {"ChannelMask/A", &ChannelMask.A}, {"SpawnOffset/X", &SpawnOffset.X},
+        {"SpawnOffset/Y", &SpawnOffset.Y}, {"SpawnOffset/Z", &SpawnOffset.Z},
     };
     for (const auto& [path, value] : requiredValues)
     {
@@ -316,26 +317,44 @@ bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)
     }
 
     const bool groupsRead =
+        ReadGroup(
+            reader, file,
+            OptionalGroup<Vector4<float>, 4>{
+                "ColorCurve",
+                ColorCurve,
+                UseColorCurve,
+                &ReadColorKey,
+                "Color",
+                {{{"Color/R", &Color.R}, {"Color/G", &Color.G}, {"Color/B", &Color.B}, {"Color/A", &Color.A}}}}) &&
         ReadGroup(reader, file,
-                  OptionalGroup<Vector4<float>, 4>{"ColorCurve", ColorCurve, UseColorCurve, &ReadColorKey, "Color",
-                                                   {{{"Color/R", &Color.R},
-                                                     {"Color/G", &Color.G},
-                                                     {"Color/B", &Color.B},
-                                                     {"Color/A", &Color.A}}}}) &&
-        ReadGroup(reader, file,
-                  OptionalGroup<Vector3<float>, 3>{"VelocityDirCurve", VelocityDirCurve, UseVelocityDirCurve,
-                                                   &ReadDirectionKey, "VelocityDir",
+                  OptionalGroup<Vector3<float>, 3>{"VelocityDirCurve",
+                                                   VelocityDirCurve,
+                                                   UseVelocityDirCurve,
+                                                   &ReadDirectionKey,
+                                                   "VelocityDir",
                                                    {{{"VelocityDir/X", &VelocityDir.X},
                                                      {"VelocityDir/Y", &VelocityDir.Y},
                                                      {"VelocityDir/Z", &VelocityDir.Z}}}}) &&
         ReadGroup(reader, file,
-                  OptionalGroup<float, 1>{"VelocitySpeedCurve", VelocitySpeedCurve, UseVelocitySpeedCurve,
-                                          &ReadSpeedKey, "VelocitySpeed", {{{"VelocitySpeed", &VelocitySpeed}}}}) &&
+                  OptionalGroup<float, 1>{"VelocitySpeedCurve",
+                                          VelocitySpeedCurve,
+                                          UseVelocitySpeedCurve,
+                                          &ReadSpeedKey,
+                                          "VelocitySpeed",
+                                          {{{"VelocitySpeed", &VelocitySpeed}}}}) &&
         ReadGroup(reader, file,
-                  OptionalGroup<Vector2<float>, 2>{"SizeCurve", SizeCurve, UseSizeCurve, &ReadSizeKey, "Size",
+                  OptionalGroup<Vector2<float>, 2>{"SizeCurve",
+                                                   SizeCurve,
+                                                   UseSizeCurve,
+                                                   &ReadSizeKey,
+                                                   "Size",
                                                    {{{"Size/X", &Size.X}, {"Size/Y", &Size.Y}}}}) &&
         ReadGroup(reader, file,
-                  OptionalGroup<float, 1>{"AngleRadCurve", AngleRadCurve, UseAngleRadCurve, &ReadAngleKey, "AngleRad",
+                  OptionalGroup<float, 1>{"AngleRadCurve",
+                                          AngleRadCurve,
+                                          UseAngleRadCurve,
+                                          &ReadAngleKey,
+                                          "AngleRad",
                                           {{{"AngleRad", &AngleRad}}}});
     if (!groupsRead)
         return false;

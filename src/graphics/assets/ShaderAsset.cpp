@@ -197,8 +197,8 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
         // Loads run on pool workers too: a missing include or an unreadable time means compiling,
         // and a missing include is then named by the compiler.
         LogAssetManager.Log(LogLevel::Warning,
-                            "Could not compare cached shader '{}' with its sources ({}). Re-compiling shader...", myName,
-                            exception.what());
+                            "Could not compare cached shader '{}' with its sources ({}). Re-compiling shader...",
+                            myName, exception.what());
     }
     if (useCache && engine->LoadShaderFromCSO(cachePath, myName, ShaderCacheFile::Key{*type, *sourceHash}, *myShader))
         return true;
@@ -234,9 +234,10 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
     }
     if (!saved)
     {
-        LogAssetManager.Log(LogLevel::Error,
-                            "Successfully loaded HLSL shader '{}' at '{}' but failed to save compiled CSO shader to '{}'!",
-                            myName, aPath.string(), cachePath.string());
+        LogAssetManager.Log(
+            LogLevel::Error,
+            "Successfully loaded HLSL shader '{}' at '{}' but failed to save compiled CSO shader to '{}'!", myName,
+            aPath.string(), cachePath.string());
         if (!reason.empty())
             LogAssetManager.Log(LogLevel::Error, "Reason: {}", reason);
     }

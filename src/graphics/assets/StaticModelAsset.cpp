@@ -33,7 +33,8 @@ bool StaticModelAsset::LoadFromStream(std::istream& aStream, const std::filesyst
     // The renderer draws every submesh range as it stands: a model it cannot draw is refused here.
     if (const std::string error = MeshFile::FindGeometryError(contents); !error.empty())
     {
-        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Static Model from file '{}'! {}", aPath.string(), error);
+        LogAssetManager.Log(Logger::LogLevel::Error, "Failed to load Static Model from file '{}'! {}", aPath.string(),
+                            error);
         return false;
     }
 

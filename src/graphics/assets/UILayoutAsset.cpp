@@ -91,14 +91,16 @@ std::optional<std::int32_t> ReadDepthLayer(const rapidjson::Value& aValue)
     if (!aValue.IsNumber())
         return std::nullopt;
     const double value = std::trunc(aValue.GetDouble());
-    if (!(value >= double(std::numeric_limits<std::int32_t>::min()) && value <= double(std::numeric_limits<std::int32_t>::max())))
+    if (!(value >= double(std::numeric_limits<std::int32_t>::min()) &&
+          value <= double(std::numeric_limits<std::int32_t>::max())))
         return std::nullopt;
     return static_cast<std::int32_t>(value);
 }
 
 // The hash of a keyboard key name as written; 0 for no name, and for a name that is no key
 // (with the Warning of the form the file used).
-std::uint32_t ReadKeyBind(const rapidjson::Value* aValue, const char* aSlot, bool aListForm, const std::string& anObject)
+std::uint32_t ReadKeyBind(const rapidjson::Value* aValue, const char* aSlot, bool aListForm,
+                          const std::string& anObject)
 {
     if (!aValue || !aValue->IsString() || aValue->GetStringLength() == 0)
         return 0;
@@ -106,10 +108,12 @@ std::uint32_t ReadKeyBind(const rapidjson::Value* aValue, const char* aSlot, boo
     if (!globalKeyboardInputMap.contains(name))
     {
         if (aListForm)
-            LogAssetManager.Log(LogLevel::Warning, "Invalid keybind listed for {} slot in UI object {}. Slot will be unbound.",
-                                aSlot, anObject);
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Invalid keybind listed for {} slot in UI object {}. Slot will be unbound.", aSlot,
+                                anObject);
         else
-            LogAssetManager.Log(LogLevel::Warning, "Invalid keybind listed for primary slot in UI object {}. Slot will be unbound.",
+            LogAssetManager.Log(LogLevel::Warning,
+                                "Invalid keybind listed for primary slot in UI object {}. Slot will be unbound.",
                                 anObject);
         return 0;
     }
@@ -148,14 +152,16 @@ bool SetUpMaterial(const rapidjson::Value& anObject, const std::string& aMasterN
             instance->SetParameter<float>("EmissionStrength", *strength);
         if (const rapidjson::Value* tint = FindMember(*overrides, "EmissionTint"); tint && tint->IsObject())
         {
-            const CommonUtilities::Vector3<float> color(FindNumber(*tint, "r").value_or(1.0f), FindNumber(*tint, "g").value_or(1.0f),
+            const CommonUtilities::Vector3<float> color(FindNumber(*tint, "r").value_or(1.0f),
+                                                        FindNumber(*tint, "g").value_or(1.0f),
                                                         FindNumber(*tint, "b").value_or(1.0f));
             instance->SetParameter<CommonUtilities::Vector3<float>>("EmissionTint", color);
         }
         if (const rapidjson::Value* tint = FindMember(*overrides, "Tint"); tint && tint->IsObject())
         {
-            const CommonUtilities::Vector4<float> color(FindNumber(*tint, "r").value_or(1.0f), FindNumber(*tint, "g").value_or(1.0f),
-                                                        FindNumber(*tint, "b").value_or(1.0f), FindNumber(*tint, "a").value_or(1.0f));
+            const CommonUtilities::Vector4<float> color(
+                FindNumber(*tint, "r").value_or(1.0f), FindNumber(*tint, "g").value_or(1.0f),
+                FindNumber(*tint, "b").value_or(1.0f), FindNumber(*tint, "a").value_or(1.0f));
             instance->SetParameter<CommonUtilities::Vector4<float>>("Tint", color);
         }
     }
@@ -177,7 +183,8 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
     const rapidjson::Value* name = FindString(anObject, "Name");
     if (!name)
     {
-        LogAssetManager.Log(LogLevel::Warning, "Failed to create UI object in UI layout {} due to missing name.", aSceneName);
+        LogAssetManager.Log(LogLevel::Warning, "Failed to create UI object in UI layout {} due to missing name.",
+                            aSceneName);
         return ObjectResult::FailsTheLoad;
     }
     desc.myName = ToString(*name);
@@ -221,7 +228,8 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
         const std::optional<float> aspect = FindNumber(*size, "AspectRatio");
         if (!aspect || *aspect == 0.0f || !std::isfinite(*aspect))
         {
-            LogAssetManager.Log(LogLevel::Warning, "Failed to create UI object {} due to invalid size parameters.", desc.myName);
+            LogAssetManager.Log(LogLevel::Warning, "Failed to create UI object {} due to invalid size parameters.",
+                                desc.myName);
             return ObjectResult::FailsTheLoad;
         }
         if (const std::optional<float> width = FindNumber(*size, "Width"))
@@ -251,7 +259,8 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
     if (const rapidjson::Value* binds = FindMember(anObject, "KeyBinds"); binds && binds->IsArray())
     {
         desc.myPrimaryKeyBind = ReadKeyBind(binds->Size() > 0 ? &(*binds)[0] : nullptr, "primary", true, desc.myName);
-        desc.mySecondaryKeyBind = ReadKeyBind(binds->Size() > 1 ? &(*binds)[1] : nullptr, "secondary", true, desc.myName);
+        desc.mySecondaryKeyBind =
+            ReadKeyBind(binds->Size() > 1 ? &(*binds)[1] : nullptr, "secondary", true, desc.myName);
     }
     else if (const rapidjson::Value* bind = FindString(anObject, "KeyBind"))
     {
@@ -277,7 +286,8 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
     const rapidjson::Value* functions = FindMember(anObject, "Functions");
     if (!functions || !functions->IsObject())
     {
-        LogAssetManager.Log(LogLevel::Log, "No functions defined for UI object {}. Created without functions.", desc.myName);
+        LogAssetManager.Log(LogLevel::Log, "No functions defined for UI object {}. Created without functions.",
+                            desc.myName);
     }
     else
     {
@@ -303,14 +313,15 @@ bool UILayoutAsset::ValidatePath(const std::filesystem::path& aPath)
 void UILayoutAsset::ReadFunction(const rapidjson::Value& anObject, UILayoutObjectDesc& aDesc, eButtonState aState)
 {
     const rapidjson::Value* functions = FindMember(anObject, "Functions");
-    const rapidjson::Value* entry = functions ? FindMember(*functions, ButtonStateNames[std::size_t(aState)].data()) : nullptr;
+    const rapidjson::Value* entry =
+        functions ? FindMember(*functions, ButtonStateNames[std::size_t(aState)].data()) : nullptr;
     if (!entry)
         return;
     const rapidjson::Value* id = FindString(*entry, "ID");
     if (!id)
     {
-        LogAssetManager.Log(LogLevel::Warning, "UI object {} has a {} function without an ID. Function skipped.", aDesc.myName,
-                            ButtonStateNames[std::size_t(aState)]);
+        LogAssetManager.Log(LogLevel::Warning, "UI object {} has a {} function without an ID. Function skipped.",
+                            aDesc.myName, ButtonStateNames[std::size_t(aState)]);
         return;
     }
     UILayoutFunctionDesc function;
@@ -348,7 +359,8 @@ bool UILayoutAsset::Load(const std::filesystem::path& aPath)
     if (!reader.TryGetValue<std::string>("SceneName", layout->mySceneName))
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "There is no Scene Name in json file {}. UI layout must have a name. No asset created", file);
+                            "There is no Scene Name in json file {}. UI layout must have a name. No asset created",
+                            file);
         return false;
     }
     // "Objects" that is not an array counts as missing: the layout is refused, nothing throws.
@@ -356,7 +368,8 @@ bool UILayoutAsset::Load(const std::filesystem::path& aPath)
     if (!reader.FindValue("Objects", objects) || !objects->IsArray())
     {
         LogAssetManager.Log(LogLevel::Warning,
-                            "There are no Objects in json file {}. UI layout must have objects. No asset created", file);
+                            "There are no Objects in json file {}. UI layout must have objects. No asset created",
+                            file);
         return false;
     }
     const rapidjson::Value* referenceSize = nullptr;
@@ -365,14 +378,15 @@ bool UILayoutAsset::Load(const std::filesystem::path& aPath)
         if (const std::optional<Vector2f> size = FindPair(reader.GetDocument(), "ReferenceSize"))
             layout->myReferenceSize = *size;
         else
-            LogAssetManager.Log(LogLevel::Warning,
-                                "ReferenceSize in json file {} is incorrectly formatted. UI will resort to default ref size instead.",
-                                file);
+            LogAssetManager.Log(
+                LogLevel::Warning,
+                "ReferenceSize in json file {} is incorrectly formatted. UI will resort to default ref size instead.",
+                file);
     }
     else
     {
-        LogAssetManager.Log(LogLevel::Warning, "There is no ReferenceSize in json file {}. UI will resort to default ref size.",
-                            file);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "There is no ReferenceSize in json file {}. UI will resort to default ref size.", file);
     }
 
     for (const rapidjson::Value& object : objects->GetArray())

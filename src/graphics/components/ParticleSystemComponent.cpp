@@ -6,7 +6,9 @@
 #include "graphics/records/RenderData.h"
 #include "scene/GameObject.h"
 
-ParticleSystemComponent::ParticleSystemComponent() : myParticleSystem(std::make_shared<ParticleSystem>()) {}
+ParticleSystemComponent::ParticleSystemComponent() : myParticleSystem(std::make_shared<ParticleSystem>())
+{
+}
 
 ParticleSystemComponent::~ParticleSystemComponent() = default;
 

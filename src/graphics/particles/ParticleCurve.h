@@ -157,7 +157,8 @@ private:
         const std::size_t count = myKeys.size();
         if (count > 16)
             return static_cast<std::size_t>(
-                std::partition_point(myKeys.begin(), myKeys.end(), [aKey](const value_type& aKeyValue) { return aKeyValue.first < aKey; }) -
+                std::partition_point(myKeys.begin(), myKeys.end(),
+                                     [aKey](const value_type& aKeyValue) { return aKeyValue.first < aKey; }) -
                 myKeys.begin());
         std::size_t below = 0;
         for (std::size_t i = 0; i < count; ++i)
@@ -167,8 +168,9 @@ private:
 
     KeyIterator LowerBound(std::uint32_t aKey)
     {
-        return std::lower_bound(myKeys.begin(), myKeys.end(), aKey,
-                                [](const value_type& aKeyValue, std::uint32_t aWanted) { return aKeyValue.first < aWanted; });
+        return std::lower_bound(
+            myKeys.begin(), myKeys.end(), aKey,
+            [](const value_type& aKeyValue, std::uint32_t aWanted) { return aKeyValue.first < aWanted; });
     }
 
     KeyIterator Insert(KeyIterator anAt, const value_type& aKey)

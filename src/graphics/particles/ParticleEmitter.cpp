@@ -88,8 +88,7 @@ void ParticleEmitter::UpdateParticles(const QueuedUpdate* someUpdates, std::size
     // it is found once per particle, for the first curve in use, and reused by the others.
     std::array<ParticleCurvePlace, UpdateBatchSize> places;
     const std::vector<float>* placedKeys = nullptr;
-    const auto follow = [&](const auto& aCurve, auto&& aWrite)
-    {
+    const auto follow = [&](const auto& aCurve, auto&& aWrite) {
         if (placedKeys == nullptr)
         {
             placedKeys = &aCurve.GetKeyTimes();
@@ -110,15 +109,18 @@ void ParticleEmitter::UpdateParticles(const QueuedUpdate* someUpdates, std::size
     using CommonUtilities::Vector3;
     using CommonUtilities::Vector4;
     if (settings.UseColorCurve)
-        follow(settings.ColorCurve, [](Particle& aParticle, const Vector4<float>& aValue) { aParticle.myColor = aValue; });
+        follow(settings.ColorCurve,
+               [](Particle& aParticle, const Vector4<float>& aValue) { aParticle.myColor = aValue; });
     if (settings.UseSizeCurve)
-        follow(settings.SizeCurve, [](Particle& aParticle, const Vector2<float>& aValue) { aParticle.mySize = aValue; });
+        follow(settings.SizeCurve,
+               [](Particle& aParticle, const Vector2<float>& aValue) { aParticle.mySize = aValue; });
     if (settings.UseAngleRadCurve)
         follow(settings.AngleRadCurve, [](Particle& aParticle, float aValue) { aParticle.myAngle = aValue; });
     // A direction curve lives in its own space: the system's rotation applies only at spawn.
     if (settings.UseVelocityDirCurve)
-        follow(settings.VelocityDirCurve,
-               [](Particle& aParticle, const Vector3<float>& aValue) { aParticle.myDirection = aValue.GetNormalized(); });
+        follow(settings.VelocityDirCurve, [](Particle& aParticle, const Vector3<float>& aValue) {
+            aParticle.myDirection = aValue.GetNormalized();
+        });
     if (settings.UseVelocitySpeedCurve)
         follow(settings.VelocitySpeedCurve, [](Particle& aParticle, float aValue) { aParticle.mySpeed = aValue; });
 

@@ -105,7 +105,7 @@ public:
 
     // One of EmitterType; an emitter refuses any other value.
     std::uint8_t Type = Continuous;
-    float SpawnRate = 0.0f; // Continuous: particles per second
+    float SpawnRate = 0.0f;       // Continuous: particles per second
     std::int32_t SpawnAmount = 0; // Burst: particles per burst
 
     ParticleValueRGBA Color{0.0f, 0.0f, 0.0f, 0.0f};

@@ -52,8 +52,7 @@ bool ParticleValue::Draw(float& aOut) const
     case Constant:
         aOut = myMin.myFloat;
         return true;
-    case RandomFloat:
-    {
+    case RandomFloat: {
         // 24 random bits give u in [0, 1); stretching the range to the next float above max lets
         // max itself come out.
         const float unit = static_cast<float>(ThreadEngine()() >> 8) * (1.0f / 16777216.0f);
@@ -61,8 +60,7 @@ bool ParticleValue::Draw(float& aOut) const
         aOut = myMin.myFloat + unit * (above - myMin.myFloat);
         return true;
     }
-    case RandomInt:
-    {
+    case RandomInt: {
         // The distribution is undefined for min above max; such a range draws from [max, min].
         int low = myMin.myInt;
         int high = myMax.myInt;

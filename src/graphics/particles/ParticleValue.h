@@ -37,8 +37,7 @@ public:
     // otherwise seeds its own generator once from std::random_device.
     static void SeedThisThread(std::uint32_t aSeed);
 
-    union Bound
-    {
+    union Bound {
         float myFloat;
         std::int32_t myInt;
     };

@@ -193,7 +193,8 @@ void GraphicsEngine::DrawAnimatedMesh(const AnimatedMeshInstance& anInstance, Gr
     const GPUBuffer* instances = Passes::GetPooledInstanceBuffer(*this, 1);
     if (!instances)
     {
-        LogGraphicsEngine.Log(LogLevel::Error, "Could not create 'InstanceBuffer_VX' for Animated Mesh '{}'! Not drawn.",
+        LogGraphicsEngine.Log(LogLevel::Error,
+                              "Could not create 'InstanceBuffer_VX' for Animated Mesh '{}'! Not drawn.",
                               asset->GetName());
         return;
     }
@@ -221,10 +222,10 @@ void GraphicsEngine::DrawInstanceBatch(const InstanceBatch& aBatch, GraphicsComm
         std::memcpy(aList.GetUpdateBytes(*reservedAt), aBatch.myTransforms.data(), count * sizeof(Matrix4x4<float>));
 }
 
-std::optional<std::size_t> GraphicsEngine::Passes::DrawInstances(GraphicsEngine& anEngine,
-                                                                 const std::shared_ptr<StaticModelAsset>& anAsset,
-                                                                 const std::vector<std::shared_ptr<Material>>& someMaterials,
-                                                                 std::size_t anInstanceCount, GraphicsCommandList& aList)
+std::optional<std::size_t> GraphicsEngine::Passes::DrawInstances(
+    GraphicsEngine& anEngine, const std::shared_ptr<StaticModelAsset>& anAsset,
+    const std::vector<std::shared_ptr<Material>>& someMaterials, std::size_t anInstanceCount,
+    GraphicsCommandList& aList)
 {
     if (!anAsset || !anAsset->myResource || anInstanceCount == 0)
         return std::nullopt;

@@ -114,9 +114,9 @@ void GraphicsEngine::DrawParticleSystem(const ParticleSystem& aSystem, const Fru
         if (const std::shared_ptr<ParticleEmitterSettings>& settings = emitter.GetSettings())
         {
             // The radius is taken as written: the system's scale does not grow it.
-            const Vector4<float> center =
-                Vector4<float>(settings->BoundingSphere.X, settings->BoundingSphere.Y, settings->BoundingSphere.Z, 1.0f) *
-                world;
+            const Vector4<float> center = Vector4<float>(settings->BoundingSphere.X, settings->BoundingSphere.Y,
+                                                         settings->BoundingSphere.Z, 1.0f) *
+                                          world;
             if (!IsSphereInFrustum(somePlanes, {center.x, center.y, center.z}, settings->BoundingSphere.Radius))
                 continue;
         }

@@ -98,9 +98,10 @@ void GraphicsEngine::ResizeBuffers(unsigned aWidth, unsigned aHeight, std::vecto
         if (aTexture)
             myRHI->ResizeTexture(aNewWidth, aNewHeight, aTexture);
     };
-    for (Texture* full : {myHDRBuffer.get(), GetRenderTarget(RenderTargetSlot::SSAO),
-                          GetRenderTarget(RenderTargetSlot::Luminance), GetRenderTarget(RenderTargetSlot::LastFrameBloom),
-                          myDepthBufferBeforePlayer.get(), GetRenderTarget(RenderTargetSlot::FullScreen)})
+    for (Texture* full :
+         {myHDRBuffer.get(), GetRenderTarget(RenderTargetSlot::SSAO), GetRenderTarget(RenderTargetSlot::Luminance),
+          GetRenderTarget(RenderTargetSlot::LastFrameBloom), myDepthBufferBeforePlayer.get(),
+          GetRenderTarget(RenderTargetSlot::FullScreen)})
         resize(full, aWidth, aHeight);
     for (RenderTargetSlot half : {RenderTargetSlot::HalfScreen, RenderTargetSlot::HalfScreen2})
         resize(GetRenderTarget(half), aWidth >> 1, aHeight >> 1);

@@ -175,16 +175,16 @@ void GraphicsEngine::RenderLighting(const Camera& aCamera, const std::vector<con
             if (batch.HasLightType(LightType::Point))
             {
                 aList.MarkSection("Point lights");
-                const Texture reach = WithQuadAt(
-                    *hdr, GetLightReachDepth(batch, LightType::Point, cameraView, aCamera.GetProjection()));
+                const Texture reach =
+                    WithQuadAt(*hdr, GetLightReachDepth(batch, LightType::Point, cameraView, aCamera.GetProjection()));
                 aList.SetRenderTarget(&reach, depth);
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredPointLight));
             }
             if (batch.HasLightType(LightType::Spot))
             {
                 aList.MarkSection("Spot lights");
-                const Texture reach = WithQuadAt(
-                    *hdr, GetLightReachDepth(batch, LightType::Spot, cameraView, aCamera.GetProjection()));
+                const Texture reach =
+                    WithQuadAt(*hdr, GetLightReachDepth(batch, LightType::Spot, cameraView, aCamera.GetProjection()));
                 aList.SetRenderTarget(&reach, depth);
                 DrawFullScreen(aList, GetPSO(PsoSlot::DeferredSpotLight));
             }

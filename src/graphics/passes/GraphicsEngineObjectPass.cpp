@@ -3,10 +3,10 @@
 
 #include "graphics/GraphicsEngine.h"
 
+#include "foundation/CachePrefetch.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/AnimatedMeshInstance.h"
 #include "graphics/AnimatedModel.h"
-#include "foundation/CachePrefetch.h"
 #include "graphics/Camera.h"
 #include "graphics/DistanceOrder.h"
 #include "graphics/FrustumPlanes.h"
@@ -188,8 +188,9 @@ void GraphicsEngine::RenderGBuffer(GBuffer& aGBuffer, const InstanceBatcher& som
     {
         if (!aList.CopyTexture(*myDepthBuffer, *myDepthBufferBeforePlayer) &&
             !myHasLoggedRefusedDepthCopy.exchange(true))
-            LogGraphicsEngine.Log(LogLevel::Error, "Could not copy the depth buffer into '{}'! The two textures differ; "
-                                                   "the see-through pass reads what it held before.",
+            LogGraphicsEngine.Log(LogLevel::Error,
+                                  "Could not copy the depth buffer into '{}'! The two textures differ; "
+                                  "the see-through pass reads what it held before.",
                                   "Z9DepthBufferBeforePlayer");
     }
 

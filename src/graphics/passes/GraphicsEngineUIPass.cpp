@@ -85,7 +85,8 @@ bool WriteGlyphBuffers(RHI& anRHI, TextWidget& aDrawn, TextGlyphCache& aCache, G
     const bool writable = vertices.IsValid() && vertices.myBuffer->IsDynamic() &&
                           vertices.myBuffer->GetByteSize() >= vertexBytes &&
                           vertices.myBuffer.use_count() - drawnHolds == 1;
-    const bool indicesFit = aCache.myIndexBuffer.IsValid() && aCache.myIndexBuffer.myBuffer->GetByteSize() >= indexBytes;
+    const bool indicesFit =
+        aCache.myIndexBuffer.IsValid() && aCache.myIndexBuffer.myBuffer->GetByteSize() >= indexBytes;
     if (!writable || !indicesFit)
     {
         // A new pair, as the two belong together for whoever holds the old ones.
@@ -183,7 +184,8 @@ bool GraphicsEngine::DrawTextWidget(TextWidget& aWidget, GraphicsCommandList& aL
         UpdateConstantBuffer(aList, MaterialBufferSlot, material->GetParameterBlock().data(),
                              Material::ParameterBlockSize, static_cast<unsigned>(material->GetMaterialBufferSlot()),
                              VertexAndPixel);
-    const Font* font = aWidget.GetFont() && aWidget.GetFont()->myResource ? aWidget.GetFont()->myResource.get() : nullptr;
+    const Font* font =
+        aWidget.GetFont() && aWidget.GetFont()->myResource ? aWidget.GetFont()->myResource.get() : nullptr;
     aList.SetTexture(font ? TextureOf(font->GetAtlas()) : nullptr, 0, ShaderStageFlags::Pixel);
 
     aList.SetVertexBuffer(vertexBuffer);
@@ -205,8 +207,8 @@ void GraphicsEngine::DrawDebugLineVertices(const LineVertex* someVertices, unsig
     if (!myRHI || !myRHI->CreateDynamicVertexBuffer("Lines_VX", sizeof(LineVertex), aCount, lines) || !lines.IsValid())
     {
         // Never write through or draw from a buffer that is not there.
-        LogGraphicsEngine.Log(LogLevel::Error, "Could not make 'Lines_VX' for {} debug line vertices; they are not drawn.",
-                              aCount);
+        LogGraphicsEngine.Log(LogLevel::Error,
+                              "Could not make 'Lines_VX' for {} debug line vertices; they are not drawn.", aCount);
         return;
     }
     aList.UpdateBuffer(lines, someVertices, static_cast<std::size_t>(aCount) * sizeof(LineVertex));

@@ -10,7 +10,7 @@ struct DebugLine
     CommonUtilities::Vector3<float> myStart; // world position, centimetres
     CommonUtilities::Vector3<float> myEnd;
     CommonUtilities::Vector4<float> myColor; // RGBA
-    float myWidth = 1.0f; // handed to the line shader
+    float myWidth = 1.0f;                    // handed to the line shader
 };
 
 // A box: rows 0, 1 and 2 of the transform are its half axes, row 3 its centre, so the corners are

@@ -17,6 +17,7 @@ FrameBufferData FrameBufferData::ForCamera(const Camera& aCamera, float aTotalTi
     data.myTotalTime = aTotalTime;
     data.myDeltaTime = aDeltaTime;
     data.myClientSize = {static_cast<std::int32_t>(aClientSize.x), static_cast<std::int32_t>(aClientSize.y)};
-    data.myBackBufferSize = {static_cast<std::int32_t>(aBackBufferSize.x), static_cast<std::int32_t>(aBackBufferSize.y)};
+    data.myBackBufferSize = {static_cast<std::int32_t>(aBackBufferSize.x),
+                             static_cast<std::int32_t>(aBackBufferSize.y)};
     return data;
 }

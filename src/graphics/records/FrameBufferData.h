@@ -20,8 +20,8 @@ struct FrameBufferData
     float myPadding = 0.0f;
     float myNearPlane = 0.0f; // centimetres; zero for a light
     float myFarPlane = 0.0f;
-    float myTotalTime = 0.0f; // seconds since start-up
-    float myDeltaTime = 0.0f; // seconds
+    float myTotalTime = 0.0f;                       // seconds since start-up
+    float myDeltaTime = 0.0f;                       // seconds
     std::array<std::int32_t, 2> myClientSize{};     // pixels
     std::array<std::int32_t, 2> myBackBufferSize{}; // pixels
 

@@ -9,7 +9,7 @@ struct LineVertex
 {
     CommonUtilities::Vector4<float> myPosition{0.0f, 0.0f, 0.0f, 1.0f}; // world space, centimetres
     CommonUtilities::Vector4<float> myColor{1.0f, 1.0f, 1.0f, 1.0f};    // RGBA
-    float myWidth = 1.0f;                                              // pixels on screen
+    float myWidth = 1.0f;                                               // pixels on screen
 };
 
 static_assert(sizeof(LineVertex) == 36, "LineVertex must match the 36-byte line layout.");

@@ -18,19 +18,22 @@ std::string FindSkeletonError(const BinaryMeshFileContents& aContents)
         const std::int32_t parent = aContents.Joints[i].Parent;
         // Poses are composed in list order, so a parent must come before its child.
         if (parent != -1 && (parent < 0 || static_cast<std::size_t>(parent) >= i))
-            return fmt::format("Joint {} '{}' has parent {}, which is not an earlier joint.", i, aContents.Joints[i].Name, parent);
+            return fmt::format("Joint {} '{}' has parent {}, which is not an earlier joint.", i,
+                               aContents.Joints[i].Name, parent);
     }
     for (const auto& [name, index] : aContents.JointMap)
     {
         if (index >= jointCount)
-            return fmt::format("Joint map entry '{}' points at joint {} but the skeleton has {} joints.", name, index, jointCount);
+            return fmt::format("Joint map entry '{}' points at joint {} but the skeleton has {} joints.", name, index,
+                               jointCount);
     }
     for (std::size_t i = 0; i < aContents.Vertices.size(); ++i)
     {
         for (std::uint32_t joint : aContents.Vertices[i].JointIndices)
         {
             if (joint >= MaxSkeletonJoints)
-                return fmt::format("Vertex {} is skinned to joint {}; joint indices stop at {}.", i, joint, MaxSkeletonJoints - 1);
+                return fmt::format("Vertex {} is skinned to joint {}; joint indices stop at {}.", i, joint,
+                                   MaxSkeletonJoints - 1);
         }
     }
     return {};

@@ -40,7 +40,8 @@ ObjectBufferData ObjectBufferData::ForParticleSystem(const Matrix4x4<float>& aWo
     return data;
 }
 
-ObjectBufferData ObjectBufferData::ForTextWidget(const Matrix4x4<float>& aWidgetMatrix, unsigned aWidth, unsigned aHeight)
+ObjectBufferData ObjectBufferData::ForTextWidget(const Matrix4x4<float>& aWidgetMatrix, unsigned aWidth,
+                                                 unsigned aHeight)
 {
     Matrix4x4<float> pixelToDevice;
     // A zero-sized back buffer would divide by zero; such a frame shows nothing anyway.

@@ -22,7 +22,8 @@ struct ObjectBufferData
     // Static meshes may carry any scale or shear: the normal matrix uses the general inverse.
     static ObjectBufferData ForStaticMesh(const CommonUtilities::Matrix4x4<float>& aWorld, const ModelBounds& aBounds);
     // Animated meshes and particle systems take the cheaper rigid inverse (scale not undone).
-    static ObjectBufferData ForAnimatedMesh(const CommonUtilities::Matrix4x4<float>& aWorld, const ModelBounds& aBounds);
+    static ObjectBufferData ForAnimatedMesh(const CommonUtilities::Matrix4x4<float>& aWorld,
+                                            const ModelBounds& aBounds);
     static ObjectBufferData ForParticleSystem(const CommonUtilities::Matrix4x4<float>& aWorld);
     // The widget's pixel-space matrix mapped to device coordinates of a W×H back buffer.
     static ObjectBufferData ForTextWidget(const CommonUtilities::Matrix4x4<float>& aWidgetMatrix, unsigned aWidth,

@@ -13,7 +13,7 @@ struct PostProcessBufferData
     static constexpr std::size_t KernelSize = 14;
 
     std::array<CommonUtilities::Vector4<float>, KernelSize> myKernel{}; // view-space offsets, w 0
-    CommonUtilities::Matrix4x4<float> myMatrix;                        // identity until a pass fills it
+    CommonUtilities::Matrix4x4<float> myMatrix;                         // identity until a pass fills it
 };
 
 static_assert(sizeof(PostProcessBufferData) == 288, "The post-process block must be the 288-byte slot-6 buffer.");

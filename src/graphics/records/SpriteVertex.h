@@ -8,12 +8,12 @@
 
 struct SpriteVertex
 {
-    CommonUtilities::Vector2<float> myPosition{0.0f, 0.0f};          // normalised device coordinates
-    CommonUtilities::Vector2<float> mySize{1.0f, 1.0f};              // fractions of the back buffer
-    float myRotation = 0.0f;                                         // radians
-    CommonUtilities::Vector2<float> myPivot{0.5f, 0.5f};             // fractions of the size
-    CommonUtilities::Vector2<float> myTextureRectMin{0.0f, 0.0f};    // uv
-    CommonUtilities::Vector2<float> myTextureRectMax{1.0f, 1.0f};    // uv
+    CommonUtilities::Vector2<float> myPosition{0.0f, 0.0f};         // normalised device coordinates
+    CommonUtilities::Vector2<float> mySize{1.0f, 1.0f};             // fractions of the back buffer
+    float myRotation = 0.0f;                                        // radians
+    CommonUtilities::Vector2<float> myPivot{0.5f, 0.5f};            // fractions of the size
+    CommonUtilities::Vector2<float> myTextureRectMin{0.0f, 0.0f};   // uv
+    CommonUtilities::Vector2<float> myTextureRectMax{1.0f, 1.0f};   // uv
     CommonUtilities::Vector4<float> myTint{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA
 };
 

@@ -185,8 +185,8 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
         texture.myTextureRegister = spvc_compiler_get_decoration(compiler, pairs[i].image_id, SpvDecorationBinding);
         if (pairs[i].sampler_id != dummySampler)
         {
-            texture.mySamplerRegister =
-                static_cast<std::int32_t>(spvc_compiler_get_decoration(compiler, pairs[i].sampler_id, SpvDecorationBinding));
+            texture.mySamplerRegister = static_cast<std::int32_t>(
+                spvc_compiler_get_decoration(compiler, pairs[i].sampler_id, SpvDecorationBinding));
         }
         if (const auto found = imageTypes.find(pairs[i].image_id); found != imageTypes.end())
         {
@@ -197,9 +197,10 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
                 texture.myArraySize = std::max(static_cast<std::uint32_t>(spvc_type_get_array_dimension(image, 0)), 1u);
         }
         // Unique, and free of HLSL names that GLSL reserves (anything with "__").
-        texture.myUniformName = "vimo_t" + std::to_string(texture.myTextureRegister) +
-                                (texture.mySamplerRegister >= 0 ? "_s" + std::to_string(texture.mySamplerRegister) : "_load") +
-                                "_" + std::to_string(i);
+        texture.myUniformName =
+            "vimo_t" + std::to_string(texture.myTextureRegister) +
+            (texture.mySamplerRegister >= 0 ? "_s" + std::to_string(texture.mySamplerRegister) : "_load") + "_" +
+            std::to_string(i);
         spvc_compiler_set_name(compiler, pairs[i].combined_id, texture.myUniformName.c_str());
         spvc_compiler_unset_decoration(compiler, pairs[i].combined_id, SpvDecorationBinding);
         stage.myTextures.push_back(std::move(texture));

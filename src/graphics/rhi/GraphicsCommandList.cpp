@@ -32,8 +32,8 @@ void SetViewportFloats(RhiCommand& aCommand, const Viewport& aViewport)
 // Binding operations only look at the graphics stages; compute has no stage here.
 std::uint8_t GraphicsStages(std::uint32_t aStages)
 {
-    return static_cast<std::uint8_t>(aStages & (ShaderStageFlags::Vertex | ShaderStageFlags::Geometry |
-                                                ShaderStageFlags::Pixel));
+    return static_cast<std::uint8_t>(aStages &
+                                     (ShaderStageFlags::Vertex | ShaderStageFlags::Geometry | ShaderStageFlags::Pixel));
 }
 } // namespace
 

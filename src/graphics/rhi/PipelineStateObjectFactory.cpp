@@ -58,8 +58,8 @@ std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSi
     static std::mutex mutex;
     static std::unordered_map<std::uint64_t, std::shared_ptr<const Translation>> cache;
 
-    const std::uint64_t key =
-        CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^ (aSize * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t key = CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^
+                              (aSize * 0x9E3779B97F4A7C15ull);
     {
         std::lock_guard lock(mutex);
         if (const auto found = cache.find(key); found != cache.end())
@@ -122,7 +122,8 @@ RhiShaderDesc ToShaderDesc(std::string aName, const GlslStage& aStage)
         out.myUniformName = texture.myUniformName;
         out.myTextureRegister = texture.myTextureRegister;
         // A texture read without a sampler (Load) ignores the sampler object of any register.
-        out.mySamplerRegister = texture.mySamplerRegister < 0 ? 0u : static_cast<std::uint32_t>(texture.mySamplerRegister);
+        out.mySamplerRegister =
+            texture.mySamplerRegister < 0 ? 0u : static_cast<std::uint32_t>(texture.mySamplerRegister);
         out.myKind = ToRhiKind(texture.myTarget);
         out.myIsShadow = texture.myIsShadow;
         out.myArraySize = texture.myArraySize;
@@ -157,7 +158,8 @@ std::string FindUnfedInput(const GlslStage* aVertexStage, const std::vector<Inpu
     for (const GlslVertexInput& input : aVertexStage->myInputs)
     {
         const bool fed = std::any_of(someElements.begin(), someElements.end(), [&](const InputElementDesc& element) {
-            return element.mySemanticIndex == input.mySemanticIndex && SameSemantic(element.mySemanticName, input.mySemanticName);
+            return element.mySemanticIndex == input.mySemanticIndex &&
+                   SameSemantic(element.mySemanticName, input.mySemanticName);
         });
         if (!fed)
             return "the vertex shader reads " + input.mySemanticName + std::to_string(input.mySemanticIndex) +
@@ -177,8 +179,10 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
     bool failed = false;
 
     const StageRequest stages[] = {
-        {aDesc.myVertexShader, aDesc.myVertexShaderSize, ShaderType::Vertex, "Vertex", "_VS", &PipelineStateObject::myVertexShader},
-        {aDesc.myPixelShader, aDesc.myPixelShaderSize, ShaderType::Pixel, "Pixel", "_PS", &PipelineStateObject::myPixelShader},
+        {aDesc.myVertexShader, aDesc.myVertexShaderSize, ShaderType::Vertex, "Vertex", "_VS",
+         &PipelineStateObject::myVertexShader},
+        {aDesc.myPixelShader, aDesc.myPixelShaderSize, ShaderType::Pixel, "Pixel", "_PS",
+         &PipelineStateObject::myPixelShader},
         {aDesc.myGeometryShader, aDesc.myGeometryShaderSize, ShaderType::Geometry, "Geometry", "_GS",
          &PipelineStateObject::myGeometryShader},
     };
@@ -194,7 +198,8 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
                           anRHI.CreateShaderFromGLSL(ToShaderDesc(name + stage.mySuffix, translation->myStage), shader);
         if (!made)
         {
-            LogRhi.Log(LogLevel::Error, "Failed to create {} Shader for PipelineStateObject '{}'!", stage.myStageName, name);
+            LogRhi.Log(LogLevel::Error, "Failed to create {} Shader for PipelineStateObject '{}'!", stage.myStageName,
+                       name);
             if (!translation->myIsValid)
                 LogRhi.Log(LogLevel::Error, "{} Shader of PipelineStateObject '{}': {}.", stage.myStageName, name,
                            translation->myError);
@@ -213,7 +218,8 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
     if (!failed && !aDesc.myInputElements.empty())
     {
         const std::string layoutName = name + "_IL";
-        const std::string unfed = FindUnfedInput(vertexTranslation ? &vertexTranslation->myStage : nullptr, aDesc.myInputElements);
+        const std::string unfed =
+            FindUnfedInput(vertexTranslation ? &vertexTranslation->myStage : nullptr, aDesc.myInputElements);
         std::shared_ptr<RhiInputLayout> layout;
         if (!unfed.empty())
         {
@@ -366,7 +372,8 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
             if (aDesc.myBlendMode != BlendMode::Opaque)
             {
                 LogRhi.Log(LogLevel::Warning,
-                           "Unsupported blend state '{}' for PipelineStateObject '{}'. Defaulting to Opaque.", mode, name);
+                           "Unsupported blend state '{}' for PipelineStateObject '{}'. Defaulting to Opaque.", mode,
+                           name);
             }
             // Opaque is the absence of a blend state: one left from an earlier creation into this
             // record would otherwise keep blending.

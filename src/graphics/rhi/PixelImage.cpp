@@ -29,7 +29,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 {
     png_longjmp(aPng, 1);
 }
-void QuietWarning(png_structp, png_const_charp) {}
+void QuietWarning(png_structp, png_const_charp)
+{
+}
 } // namespace
 
 PixelImage::PixelImage(std::uint32_t aWidth, std::uint32_t aHeight)
@@ -73,8 +75,9 @@ bool PixelImage::ReadBack(RHI& anRhi, const Texture& aTexture)
     {
         // Depth 0..1 as grey.
         std::vector<float> depth(static_cast<std::size_t>(width) * height);
-        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 1,
-                             GL_DEPTH_COMPONENT, GL_FLOAT, static_cast<GLsizei>(depth.size() * sizeof(float)), depth.data());
+        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             static_cast<GLsizei>(depth.size() * sizeof(float)), depth.data());
         for (std::size_t i = 0; i < depth.size(); ++i)
         {
             const auto grey = static_cast<std::uint8_t>(std::min(1.0f, std::max(0.0f, depth[i])) * 255.0f + 0.5f);
@@ -84,9 +87,9 @@ bool PixelImage::ReadBack(RHI& anRhi, const Texture& aTexture)
     }
     else
     {
-        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), 1,
-                             format->myIsInteger ? GL_RGBA_INTEGER : GL_RGBA, GL_UNSIGNED_BYTE,
-                             static_cast<GLsizei>(pixels.size()), pixels.data());
+        glGetTextureSubImage(texture->GetGLName(), 0, 0, 0, 0, static_cast<GLsizei>(width),
+                             static_cast<GLsizei>(height), 1, format->myIsInteger ? GL_RGBA_INTEGER : GL_RGBA,
+                             GL_UNSIGNED_BYTE, static_cast<GLsizei>(pixels.size()), pixels.data());
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     if (glGetError() != GL_NO_ERROR)

@@ -52,7 +52,9 @@ std::vector<std::byte> CopyBytes(const void* someData, std::size_t aByteCount)
 }
 } // namespace
 
-RHI::RHI() : myQueue(std::make_shared<RhiResourceQueue>()), myGpuTimer(std::make_unique<RhiGpuTimer>()) {}
+RHI::RHI() : myQueue(std::make_shared<RhiResourceQueue>()), myGpuTimer(std::make_unique<RhiGpuTimer>())
+{
+}
 
 RHI::~RHI()
 {
@@ -97,14 +99,16 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
     SDL_GLContext context = SDL_GL_CreateContext(aWindow);
     if (!context)
     {
-        LogRhi.Log(LogLevel::Error, "Failed to initialize DirectX11! {}", HResultToString(HResult::DxgiErrorUnsupported));
+        LogRhi.Log(LogLevel::Error, "Failed to initialize DirectX11! {}",
+                   HResultToString(HResult::DxgiErrorUnsupported));
         LogRhi.Log(LogLevel::Error, "SDL could not make a GL 4.5 core context: {}", SDL_GetError());
         RhiThread::ClearMainThread();
         return false;
     }
     if (epoxy_gl_version() < 45)
     {
-        LogRhi.Log(LogLevel::Error, "Failed to initialize DirectX11! {}", HResultToString(HResult::DxgiErrorUnsupported));
+        LogRhi.Log(LogLevel::Error, "Failed to initialize DirectX11! {}",
+                   HResultToString(HResult::DxgiErrorUnsupported));
         LogRhi.Log(LogLevel::Error, "The GL context is version {}.{}; 4.5 is required.", epoxy_gl_version() / 10,
                    epoxy_gl_version() % 10);
         SDL_GL_DeleteContext(context);
@@ -179,7 +183,8 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
         aDepthBuffer->myResource = depth;
         aDepthBuffer->myDepthStencilView = MakeView("DepthBuffer_DSV", depth);
         aDepthBuffer->myShaderResourceView = MakeView("DepthBuffer_SRV", depth);
-        aDepthBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
+        aDepthBuffer->myViewport =
+            Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
     }
     LogRhi.Log(LogLevel::Log, "RHI Initialized.");
     return true;
@@ -217,7 +222,8 @@ bool RHI::MakeBackBuffer(Texture* aBackBuffer)
     myBackBuffer = texture;
     aBackBuffer->myResource = texture;
     aBackBuffer->myRenderTargetView = MakeView("Backbuffer RTV", texture);
-    aBackBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
+    aBackBuffer->myViewport =
+        Viewport{0.0f, 0.0f, static_cast<float>(myWidth), static_cast<float>(myHeight), 0.0f, 1.0f};
     if (myPresentFramebuffer == 0)
         glCreateFramebuffers(1, &myPresentFramebuffer);
     glNamedFramebufferTexture(myPresentFramebuffer, GL_COLOR_ATTACHMENT0, texture->GetGLName(), 0);
@@ -299,10 +305,11 @@ bool RHI::CreateConstantBuffer(std::string_view aName, std::size_t aSize, GPUBuf
 {
     if (aSize > MaxConstantBufferBytes)
     {
-        LogRhi.Log(LogLevel::Error,
-                   "Failed to create constant buffer '{}'! Requested size was {} but a constant buffer must be between 0 "
-                   "and 65536 bytes.",
-                   aName, aSize);
+        LogRhi.Log(
+            LogLevel::Error,
+            "Failed to create constant buffer '{}'! Requested size was {} but a constant buffer must be between 0 "
+            "and 65536 bytes.",
+            aName, aSize);
         return false;
     }
     aOutBuffer.myBuffer.reset();
@@ -351,8 +358,8 @@ bool RHI::CreateVertexBuffer(std::string_view aName, const std::vector<MeshVerte
 {
     if (aVertexList.empty())
     {
-        LogRhi.Log(LogLevel::Error, "Static Vertex Buffers must be created with data but aVertexList is empty for '{}'!",
-                   aName);
+        LogRhi.Log(LogLevel::Error,
+                   "Static Vertex Buffers must be created with data but aVertexList is empty for '{}'!", aName);
         return false;
     }
     aOutBuffer.myBuffer.reset();
@@ -367,11 +374,13 @@ bool RHI::CreateVertexBuffer(std::string_view aName, const std::vector<MeshVerte
     return true;
 }
 
-bool RHI::CreateIndexBuffer(std::string_view aName, const std::vector<std::uint32_t>& anIndexList, GPUBuffer& aOutBuffer)
+bool RHI::CreateIndexBuffer(std::string_view aName, const std::vector<std::uint32_t>& anIndexList,
+                            GPUBuffer& aOutBuffer)
 {
     if (anIndexList.empty())
     {
-        LogRhi.Log(LogLevel::Error, "Index Buffers must be created with indices but aIndexList is empty for '{}'!", aName);
+        LogRhi.Log(LogLevel::Error, "Index Buffers must be created with indices but aIndexList is empty for '{}'!",
+                   aName);
         return false;
     }
     aOutBuffer.myBuffer.reset();
@@ -497,8 +506,8 @@ bool RHI::CreatePipelineStateObject(const PipelineStateObjectDesc& aDesc, Pipeli
     return PipelineStateObjectFactory::Create(*this, aDesc, aOutPSO);
 }
 
-bool RHI::CreateTexture(std::string_view aName, float aWidth, float aHeight, std::uint32_t aFormat, std::uint8_t aBindFlags,
-                        Texture* aOutTexture, const std::array<float, 4>& aClearColor)
+bool RHI::CreateTexture(std::string_view aName, float aWidth, float aHeight, std::uint32_t aFormat,
+                        std::uint8_t aBindFlags, Texture* aOutTexture, const std::array<float, 4>& aClearColor)
 {
     VIMO_ASSERT(aOutTexture && !aOutTexture->myResource, "CreateTexture needs a record without a texture.");
     // A view the record already holds keeps its bind flag out.
@@ -590,7 +599,8 @@ bool RHI::CreateDepthStencil(std::string_view aName, SDL_Window* aWindow, DepthF
     std::shared_ptr<RhiTexture> texture = MakeTexture(aName, desc);
     if (!texture)
     {
-        LogRhi.Log(LogLevel::Error, "Failed to create separate Depth Stencil! {}", HResultToString(HResult::E_InvalidArg));
+        LogRhi.Log(LogLevel::Error, "Failed to create separate Depth Stencil! {}",
+                   HResultToString(HResult::E_InvalidArg));
         return false;
     }
     const std::string name(aName);
@@ -633,8 +643,8 @@ bool RHI::CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeigh
         std::uint32_t myFormat;
     };
     static constexpr ChannelFormat channels[GBuffer::ChannelCount] = {
-        {"Albedo", DxgiFormat::R8G8B8A8_Unorm},         {"PixelNormal", DxgiFormat::R16G16B16A16_Snorm},
-        {"Material", DxgiFormat::R8G8B8A8_Unorm},       {"Effects", DxgiFormat::R16G16B16A16_Float},
+        {"Albedo", DxgiFormat::R8G8B8A8_Unorm},           {"PixelNormal", DxgiFormat::R16G16B16A16_Snorm},
+        {"Material", DxgiFormat::R8G8B8A8_Unorm},         {"Effects", DxgiFormat::R16G16B16A16_Float},
         {"VertexNormal", DxgiFormat::R16G16B16A16_Snorm}, {"WorldPosition", DxgiFormat::R32G32B32A32_Float},
     };
     const bool snormRenderable = myIsSnormRenderable.load();
@@ -653,8 +663,9 @@ bool RHI::CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeigh
         std::shared_ptr<RhiTexture> texture = MakeTexture(channelName + "_T2D", desc);
         if (!texture)
         {
-            LogRhi.Log(LogLevel::Error, "Failed to create the GBuffer '{}' channel! The Texture '{}' couldn't be created!",
-                       aName, channels[i].myName);
+            LogRhi.Log(LogLevel::Error,
+                       "Failed to create the GBuffer '{}' channel! The Texture '{}' couldn't be created!", aName,
+                       channels[i].myName);
             return false;
         }
         GBufferChannel& channel = aOutGBuffer->myChannels[i];
@@ -746,7 +757,8 @@ bool RHI::ResizeGBuffer(unsigned aNewWidth, unsigned aNewHeight, GBuffer* aGBuff
     aGBuffer->myWidth = aNewWidth;
     aGBuffer->myHeight = aNewHeight;
     aGBuffer->myReserved = 0;
-    aGBuffer->myViewport = Viewport{0.0f, 0.0f, static_cast<float>(aNewWidth), static_cast<float>(aNewHeight), 0.0f, 1.0f};
+    aGBuffer->myViewport =
+        Viewport{0.0f, 0.0f, static_cast<float>(aNewWidth), static_cast<float>(aNewHeight), 0.0f, 1.0f};
     return true;
 }
 
@@ -907,7 +919,8 @@ HRESULT RHI::LoadDDS(std::string_view aName, const void* someBytes, std::size_t 
     return HResult::S_Ok;
 }
 
-bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture)
+bool RHI::CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                               Texture* aOutTexture)
 {
     VIMO_ASSERT(!aName.empty() && aOutTexture && !aOutTexture->myResource,
                 "CreateTextureFromDDS needs a name and a fresh record.");

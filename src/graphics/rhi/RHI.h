@@ -96,7 +96,8 @@ public:
     bool CreateConstantBuffer(std::string_view aName, std::size_t aSize, GPUBuffer& aOutBuffer);
     bool CreateDynamicVertexBuffer(std::string_view aName, unsigned aStride, unsigned aCount, GPUBuffer& aOutBuffer);
     bool CreateVertexBuffer(std::string_view aName, const std::vector<MeshVertex>& aVertexList, GPUBuffer& aOutBuffer);
-    bool CreateIndexBuffer(std::string_view aName, const std::vector<std::uint32_t>& anIndexList, GPUBuffer& aOutBuffer);
+    bool CreateIndexBuffer(std::string_view aName, const std::vector<std::uint32_t>& anIndexList,
+                           GPUBuffer& aOutBuffer);
     bool CreateSamplerState(const SamplerDesc& aDesc, Sampler& aOutSampler);
 
     bool CreateGraphicsCommandList(std::string_view aName, GraphicsCommandList* aList);
@@ -114,7 +115,8 @@ public:
     bool CreateGBuffer(std::string_view aName, unsigned aWidth, unsigned aHeight, GBuffer* aOutGBuffer);
     // A texture from the bytes of a ".dds" file, uploaded in the file's own format. A file that
     // is not 2-D (1-D, volume) gives the record only its shader-resource view.
-    bool CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount, Texture* aOutTexture);
+    bool CreateTextureFromDDS(std::string_view aName, const void* someBytes, std::size_t aByteCount,
+                              Texture* aOutTexture);
     // The DDS reader's creation step: checks the bytes and makes the texture (named aName) and a
     // shader-resource view over all of it ("{}_SRV"); either output may be absent, not both.
     // aMaxSize 0 keeps every level. Logs nothing: the result says what failed.
@@ -152,8 +154,8 @@ public:
     // The same without the log line: aOutRefusal says why bytes were refused.
     static bool CreateShader(std::string_view aName, const void* aBytes, std::size_t aByteCount, Shader& aOutShader,
                              std::string& aOutRefusal);
-    static bool CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource, std::string_view aPath,
-                              Shader& aOutShader);
+    static bool CompileShader(std::string_view aName, ShaderType aType, std::string_view aSource,
+                              std::string_view aPath, Shader& aOutShader);
     static ShaderInfo ReflectShader(const void* aBytes, std::size_t aByteCount);
 
     // True only when every requested part was made; the record keeps what was made before a

@@ -17,11 +17,13 @@ void RhiBuffer::CreateGL()
 {
     GLuint name = 0;
     glCreateBuffers(1, &name);
-    glNamedBufferStorage(name, static_cast<GLsizeiptr>(myByteSize), myInitialData.empty() ? nullptr : myInitialData.data(),
+    glNamedBufferStorage(name, static_cast<GLsizeiptr>(myByteSize),
+                         myInitialData.empty() ? nullptr : myInitialData.data(),
                          myIsDynamic ? GL_DYNAMIC_STORAGE_BIT : 0);
     if (glGetError() != GL_NO_ERROR)
     {
-        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL buffer of '{}' ({} bytes)!", myDebugName, myByteSize);
+        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL buffer of '{}' ({} bytes)!", myDebugName,
+                   myByteSize);
         glDeleteBuffers(1, &name);
         name = 0;
     }

@@ -12,7 +12,8 @@
 class RhiBuffer final : public RhiObject
 {
 public:
-    RhiBuffer(std::string_view aName, std::uint64_t aByteSize, bool anIsDynamic, std::vector<std::byte> someInitialData);
+    RhiBuffer(std::string_view aName, std::uint64_t aByteSize, bool anIsDynamic,
+              std::vector<std::byte> someInitialData);
     ~RhiBuffer() override = default;
 
     std::uint64_t GetByteSize() const { return myByteSize; }

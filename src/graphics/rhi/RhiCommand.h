@@ -19,9 +19,9 @@ enum class RhiCommandType : std::uint8_t
     Draw,              // args: vertex count
     DrawIndexed,       // args: index count, first index
     DrawIndexedInstanced, // args: index count, first index, instance count
-    UpdateBuffer,      // refs: buffer; args: arena offset, byte count
-    CopyTexture,       // refs: source, destination
-    MarkSection,       // args: arena offset and byte count of the section's name
+    UpdateBuffer,         // refs: buffer; args: arena offset, byte count
+    CopyTexture,          // refs: source, destination
+    MarkSection,          // args: arena offset and byte count of the section's name
 };
 
 struct RhiCommand

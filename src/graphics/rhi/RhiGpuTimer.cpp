@@ -128,8 +128,8 @@ std::vector<RhiSectionTime> RhiGpuTimer::Take()
         {
             if (myRuns[index] == 0)
                 continue;
-            times.push_back({myNames[index], static_cast<double>(myNanoseconds[index]) / 1e6 /
-                                                 static_cast<double>(myReadFrames)});
+            times.push_back(
+                {myNames[index], static_cast<double>(myNanoseconds[index]) / 1e6 / static_cast<double>(myReadFrames)});
         }
     }
     std::fill(myNanoseconds.begin(), myNanoseconds.end(), 0);

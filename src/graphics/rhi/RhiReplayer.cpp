@@ -45,7 +45,8 @@ GLenum ComparisonFunc(std::uint8_t aFunc)
 
 GLenum StencilOp(std::uint8_t anOp)
 {
-    static constexpr GLenum ops[] = {GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
+    static constexpr GLenum ops[] = {GL_KEEP, GL_ZERO,   GL_REPLACE,   GL_INCR,
+                                     GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP};
     return anOp >= 1 && anOp <= 8 ? ops[anOp - 1] : GL_KEEP;
 }
 
@@ -53,24 +54,42 @@ GLenum BlendFactor(std::uint8_t aBlend)
 {
     switch (aBlend)
     {
-    case 1: return GL_ZERO;
-    case 2: return GL_ONE;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_SRC_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_ALPHA;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_DST_COLOR;
-    case 10: return GL_ONE_MINUS_DST_COLOR;
-    case 11: return GL_SRC_ALPHA_SATURATE;
-    case 14: return GL_CONSTANT_COLOR;
-    case 15: return GL_ONE_MINUS_CONSTANT_COLOR;
-    case 16: return GL_SRC1_COLOR;
-    case 17: return GL_ONE_MINUS_SRC1_COLOR;
-    case 18: return GL_SRC1_ALPHA;
-    case 19: return GL_ONE_MINUS_SRC1_ALPHA;
-    default: return GL_ONE;
+    case 1:
+        return GL_ZERO;
+    case 2:
+        return GL_ONE;
+    case 3:
+        return GL_SRC_COLOR;
+    case 4:
+        return GL_ONE_MINUS_SRC_COLOR;
+    case 5:
+        return GL_SRC_ALPHA;
+    case 6:
+        return GL_ONE_MINUS_SRC_ALPHA;
+    case 7:
+        return GL_DST_ALPHA;
+    case 8:
+        return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+        return GL_DST_COLOR;
+    case 10:
+        return GL_ONE_MINUS_DST_COLOR;
+    case 11:
+        return GL_SRC_ALPHA_SATURATE;
+    case 14:
+        return GL_CONSTANT_COLOR;
+    case 15:
+        return GL_ONE_MINUS_CONSTANT_COLOR;
+    case 16:
+        return GL_SRC1_COLOR;
+    case 17:
+        return GL_ONE_MINUS_SRC1_COLOR;
+    case 18:
+        return GL_SRC1_ALPHA;
+    case 19:
+        return GL_ONE_MINUS_SRC1_ALPHA;
+    default:
+        return GL_ONE;
     }
 }
 
@@ -84,19 +103,24 @@ GLenum PrimitiveMode(std::uint8_t aTopology)
 {
     switch (aTopology)
     {
-    case 1: return GL_POINTS;
-    case 2: return GL_LINES;
-    case 3: return GL_LINE_STRIP;
-    case 4: return GL_TRIANGLES;
-    case 5: return GL_TRIANGLE_STRIP;
-    default: return GL_NONE;
+    case 1:
+        return GL_POINTS;
+    case 2:
+        return GL_LINES;
+    case 3:
+        return GL_LINE_STRIP;
+    case 4:
+        return GL_TRIANGLES;
+    case 5:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_NONE;
     }
 }
 
 bool SameSemantic(const std::string& aLeft, const std::string& aRight)
 {
-    return aLeft.size() == aRight.size() &&
-           std::equal(aLeft.begin(), aLeft.end(), aRight.begin(), [](char a, char b) {
+    return aLeft.size() == aRight.size() && std::equal(aLeft.begin(), aLeft.end(), aRight.begin(), [](char a, char b) {
                return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
            });
 }
@@ -143,7 +167,8 @@ RhiReplayer::RhiReplayer()
     const GLbitfield ringFlags = GL_MAP_WRITE_BIT | GL_MAP_PERSISTENT_BIT | GL_MAP_COHERENT_BIT;
     glCreateBuffers(1, &myRing);
     glNamedBufferStorage(myRing, static_cast<GLsizeiptr>(RingBytes), nullptr, ringFlags);
-    myRingMemory = static_cast<std::byte*>(glMapNamedBufferRange(myRing, 0, static_cast<GLsizeiptr>(RingBytes), ringFlags));
+    myRingMemory =
+        static_cast<std::byte*>(glMapNamedBufferRange(myRing, 0, static_cast<GLsizeiptr>(RingBytes), ringFlags));
     GLint alignment = 256;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     myRingAlignment = static_cast<std::uint64_t>(std::max(alignment, 16));
@@ -198,9 +223,10 @@ RhiReplayer::~RhiReplayer()
 void RhiReplayer::Forget(const RhiObject* anObject)
 {
     // Its GL name may be handed out again: a clear pending on it must not reach the next texture.
-    myPendingClears.erase(std::remove_if(myPendingClears.begin(), myPendingClears.end(),
-                                         [anObject](const PendingClear& aPending) { return aPending.myOwner == anObject; }),
-                          myPendingClears.end());
+    myPendingClears.erase(
+        std::remove_if(myPendingClears.begin(), myPendingClears.end(),
+                       [anObject](const PendingClear& aPending) { return aPending.myOwner == anObject; }),
+        myPendingClears.end());
     for (auto it = myDepthCopySources.begin(); it != myDepthCopySources.end();)
     {
         if (it->myOwner == anObject)
@@ -323,8 +349,7 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         myTopology = static_cast<std::uint8_t>(aCommand.myArgs[1]);
         myStatesDirty = true;
         break;
-    case RhiCommandType::ClearRenderTarget:
-    {
+    case RhiCommandType::ClearRenderTarget: {
         const auto* texture = static_cast<const RhiTexture*>(ref(0));
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || format->myIsDepth || format->myIsCompressed)
@@ -346,8 +371,7 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         }
         break;
     }
-    case RhiCommandType::ClearDepthStencil:
-    {
+    case RhiCommandType::ClearDepthStencil: {
         const auto* texture = static_cast<const RhiTexture*>(ref(0));
         const RhiGLFormat* format = texture ? FindGLFormat(texture->GetDesc().myFormat) : nullptr;
         if (!format || texture->GetGLName() == 0 || !format->myIsDepth)
@@ -404,7 +428,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
     case RhiCommandType::SetConstantBuffer:
         for (int stage = 0; stage < StageCount; ++stage)
         {
-            if ((aCommand.myStages & StageBits[stage]) && aCommand.myArgs[0] < myRegisters[stage].myConstantBuffers.size())
+            if ((aCommand.myStages & StageBits[stage]) &&
+                aCommand.myArgs[0] < myRegisters[stage].myConstantBuffers.size())
                 myRegisters[stage].myConstantBuffers[aCommand.myArgs[0]] = static_cast<const RhiBuffer*>(ref(0));
         }
         break;
@@ -424,8 +449,7 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         if (PrepareDraw())
             DrawPrepared(aCommand);
         break;
-    case RhiCommandType::UpdateBuffer:
-    {
+    case RhiCommandType::UpdateBuffer: {
         auto* buffer = static_cast<RhiBuffer*>(ref(0));
         if (buffer && buffer->GetGLName() != 0 && aCommand.myArgs[1] > 0)
             Upload(*buffer, aList.myArena.data() + aCommand.myArgs[0], aCommand.myArgs[1]);
@@ -438,8 +462,7 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
             myTimer->Begin(std::string_view(name, aCommand.myArgs[1]));
         }
         break;
-    case RhiCommandType::CopyTexture:
-    {
+    case RhiCommandType::CopyTexture: {
         const auto* source = static_cast<const RhiTexture*>(ref(0));
         const auto* destination = static_cast<const RhiTexture*>(ref(1));
         if (TextureName(source) == 0 || TextureName(destination) == 0)
@@ -454,8 +477,8 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
         {
             const GLsizei width = static_cast<GLsizei>(std::max(1u, desc.myWidth >> level));
             const GLsizei height = static_cast<GLsizei>(std::max(1u, desc.myHeight >> level));
-            glCopyImageSubData(source->GetGLName(), target, static_cast<GLint>(level), 0, 0, 0, destination->GetGLName(),
-                               target, static_cast<GLint>(level), 0, 0, 0, width, height,
+            glCopyImageSubData(source->GetGLName(), target, static_cast<GLint>(level), 0, 0, 0,
+                               destination->GetGLName(), target, static_cast<GLint>(level), 0, 0, 0, width, height,
                                static_cast<GLsizei>(desc.myArraySize));
         }
         break;
@@ -502,7 +525,7 @@ void RhiReplayer::SetRenderTargets(const RHICommandList& aList, const RhiCommand
 }
 
 std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::FindFramebuffer(const FramebufferKey& aKey,
-                                                                                         bool aLogIncomplete)
+                                                                                             bool aLogIncomplete)
 {
     auto found = myFramebuffers.find(aKey);
     if (found == myFramebuffers.end())
@@ -521,7 +544,8 @@ std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::Fin
         if (aKey[6])
         {
             const RhiGLFormat* format = FindGLFormat(aKey[6]->GetDesc().myFormat);
-            const GLenum attachment = format && format->myHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
+            const GLenum attachment =
+                format && format->myHasStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT;
             glNamedFramebufferTexture(framebuffer, attachment, aKey[6]->GetGLName(), 0);
         }
         RhiFramebuffer made;
@@ -533,7 +557,8 @@ std::map<RhiReplayer::FramebufferKey, RhiFramebuffer>::iterator RhiReplayer::Fin
     if (framebuffer.myStatus != GL_FRAMEBUFFER_COMPLETE && aLogIncomplete && !framebuffer.myIsLogged)
     {
         framebuffer.myIsLogged = true;
-        LogRhi.Log(LogLevel::Error, "Render targets '{}' and depth '{}' cannot be drawn to together (GL status 0x{:X}).",
+        LogRhi.Log(LogLevel::Error,
+                   "Render targets '{}' and depth '{}' cannot be drawn to together (GL status 0x{:X}).",
                    aKey[0] ? aKey[0]->GetDebugName() : std::string(), aKey[6] ? aKey[6]->GetDebugName() : std::string(),
                    framebuffer.myStatus);
     }
@@ -759,7 +784,8 @@ void main()
     glDeleteShader(fragment);
     if (program == 0)
     {
-        LogRhi.Log(LogLevel::Warning, "The depth copy program could not be made; depth textures are copied as textures.");
+        LogRhi.Log(LogLevel::Warning,
+                   "The depth copy program could not be made; depth textures are copied as textures.");
         return 0;
     }
     if (myDepthCopyVertexArray == 0)
@@ -801,7 +827,8 @@ bool RhiReplayer::CopyDepthByDrawing(const RhiTexture& aSource, const RhiTexture
         const GLuint levels = std::max(1u, desc.myMipLevels);
         const GLuint layers = std::max(1u, desc.myArraySize);
         glGenTextures(1, &made.myDepthView);
-        glTextureView(made.myDepthView, GL_TEXTURE_2D_ARRAY, sourceName, format->myInternalFormat, 0, levels, 0, layers);
+        glTextureView(made.myDepthView, GL_TEXTURE_2D_ARRAY, sourceName, format->myInternalFormat, 0, levels, 0,
+                      layers);
         if (format->myHasStencil)
         {
             glGenTextures(1, &made.myStencilView);
@@ -1026,7 +1053,8 @@ bool RhiReplayer::PrepareDraw()
             glVertexArrayVertexBuffer(vertexArray, slot, myRing, static_cast<GLintptr>(buffer->myRingOffset),
                                       static_cast<GLsizei>(myVertexStrides[slot]));
         else if (buffer && buffer->GetGLName() != 0)
-            glVertexArrayVertexBuffer(vertexArray, slot, buffer->GetGLName(), 0, static_cast<GLsizei>(myVertexStrides[slot]));
+            glVertexArrayVertexBuffer(vertexArray, slot, buffer->GetGLName(), 0,
+                                      static_cast<GLsizei>(myVertexStrides[slot]));
         else
             glVertexArrayVertexBuffer(vertexArray, slot, myZeroVertexBuffer, 0, 0);
     }
@@ -1051,8 +1079,9 @@ void RhiReplayer::BindStageResources(const RhiShader& aShader, int aStage)
     }
     for (const RhiShader::TextureUnit& unit : aShader.GetTextureUnits())
     {
-        const RhiTexture* texture =
-            unit.myTextureRegister < registers.myTextures.size() ? registers.myTextures[unit.myTextureRegister] : nullptr;
+        const RhiTexture* texture = unit.myTextureRegister < registers.myTextures.size()
+                                        ? registers.myTextures[unit.myTextureRegister]
+                                        : nullptr;
         static constexpr GLenum targets[] = {GL_TEXTURE_2D, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_CUBE_MAP,
                                              GL_TEXTURE_CUBE_MAP_ARRAY};
         GLuint name = TextureName(texture);
@@ -1061,8 +1090,9 @@ void RhiReplayer::BindStageResources(const RhiShader& aShader, int aStage)
         if (name == 0)
             name = GetZeroTexture(static_cast<std::uint8_t>(unit.myKind), unit.myIsShadow);
         glBindTextureUnit(unit.myUnit, name);
-        const RhiSampler* sampler =
-            unit.mySamplerRegister < registers.mySamplers.size() ? registers.mySamplers[unit.mySamplerRegister] : nullptr;
+        const RhiSampler* sampler = unit.mySamplerRegister < registers.mySamplers.size()
+                                        ? registers.mySamplers[unit.mySamplerRegister]
+                                        : nullptr;
         glBindSampler(unit.myUnit, sampler && sampler->GetGLName() != 0 ? sampler->GetGLName() : myDefaultSampler);
     }
 }
@@ -1164,7 +1194,8 @@ void RhiReplayer::ApplyRasterizerState()
         glEnable(GL_POLYGON_OFFSET_FILL);
         glEnable(GL_POLYGON_OFFSET_LINE);
         if (epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_polygon_offset_clamp"))
-            glPolygonOffsetClamp(desc.mySlopeScaledDepthBias, static_cast<float>(desc.myDepthBias), desc.myDepthBiasClamp);
+            glPolygonOffsetClamp(desc.mySlopeScaledDepthBias, static_cast<float>(desc.myDepthBias),
+                                 desc.myDepthBiasClamp);
         else
             glPolygonOffset(desc.mySlopeScaledDepthBias, static_cast<float>(desc.myDepthBias));
     }

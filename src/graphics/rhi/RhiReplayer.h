@@ -73,8 +73,8 @@ private:
     void SetRenderTargets(const RHICommandList& aList, const RhiCommand& aCommand);
     // The framebuffer of these attachments, made on first use and kept even when GL cannot draw
     // to them (then logged once, when asked).
-    std::map<std::array<const RhiTexture*, 7>, RhiFramebuffer>::iterator
-    FindFramebuffer(const std::array<const RhiTexture*, 7>& aKey, bool aLogIncomplete);
+    std::map<std::array<const RhiTexture*, 7>, RhiFramebuffer>::iterator FindFramebuffer(
+        const std::array<const RhiTexture*, 7>& aKey, bool aLogIncomplete);
     // Clears one target through a framebuffer, so the driver fills it where it draws (on its
     // rasterizer threads, queued behind earlier work) instead of on this thread after waiting for
     // that work. False where a framebuffer cannot clear it alike; the caller clears the texture.

@@ -41,7 +41,10 @@ public:
 
     // Called on the GL thread just before an object's GL side is deleted, so caches keyed by it
     // (framebuffers, vertex arrays, program pipelines) can drop their entries.
-    void SetDestroyListener(std::function<void(const RhiObject*)> aListener) { myDestroyListener = std::move(aListener); }
+    void SetDestroyListener(std::function<void(const RhiObject*)> aListener)
+    {
+        myDestroyListener = std::move(aListener);
+    }
 
     std::size_t GetCreatedCount() const { return myCreatedCount.load(); }
     std::size_t GetDestroyedCount() const { return myDestroyedCount.load(); }

@@ -82,11 +82,13 @@ void RhiShader::CreateGL()
     {
         const GLenum property = GL_BUFFER_BINDING;
         GLint binding = 0;
-        glGetProgramResourceiv(program, GL_UNIFORM_BLOCK, static_cast<GLuint>(block), 1, &property, 1, nullptr, &binding);
+        glGetProgramResourceiv(program, GL_UNIFORM_BLOCK, static_cast<GLuint>(block), 1, &property, 1, nullptr,
+                               &binding);
         if (binding < 0 || static_cast<std::uint32_t>(binding) >= BlocksPerStage)
         {
-            LogRhi.Log(Logger::LogLevel::Error, "Shader '{}' reads constant buffer register b{}; a stage has b0 to b{}.",
-                       myDesc.myName, binding, BlocksPerStage - 1);
+            LogRhi.Log(Logger::LogLevel::Error,
+                       "Shader '{}' reads constant buffer register b{}; a stage has b0 to b{}.", myDesc.myName, binding,
+                       BlocksPerStage - 1);
             continue;
         }
         glUniformBlockBinding(program, static_cast<GLuint>(block), blockBase + static_cast<GLuint>(binding));

@@ -50,7 +50,7 @@ struct RhiShaderTexture
     std::uint32_t myTextureRegister = 0; // t
     std::uint32_t mySamplerRegister = 0; // s
     RhiTextureKind myKind = RhiTextureKind::Texture2D;
-    bool myIsShadow = false; // a comparison sampler reading depth
+    bool myIsShadow = false;       // a comparison sampler reading depth
     std::uint32_t myArraySize = 1; // an array's element k reads register t + k
 };
 

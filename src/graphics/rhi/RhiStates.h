@@ -26,10 +26,10 @@ struct RasterizerStateDesc
 
 struct StencilOpDesc
 {
-    std::uint8_t myFailOp = 1;      // D3D11_STENCIL_OP: 1 keep … 8 decrement
+    std::uint8_t myFailOp = 1; // D3D11_STENCIL_OP: 1 keep … 8 decrement
     std::uint8_t myDepthFailOp = 1;
     std::uint8_t myPassOp = 1;
-    std::uint8_t myFunc = 8;        // D3D11_COMPARISON_FUNC: 1 never … 8 always
+    std::uint8_t myFunc = 8; // D3D11_COMPARISON_FUNC: 1 never … 8 always
 };
 
 struct DepthStencilStateDesc
@@ -47,9 +47,9 @@ struct DepthStencilStateDesc
 struct RenderTargetBlendDesc
 {
     bool myBlendEnable = false;
-    std::uint8_t mySrcBlend = 2;  // D3D11_BLEND: 1 zero, 2 one, 5 source alpha, 6 inverse source alpha …
+    std::uint8_t mySrcBlend = 2; // D3D11_BLEND: 1 zero, 2 one, 5 source alpha, 6 inverse source alpha …
     std::uint8_t myDestBlend = 1;
-    std::uint8_t myBlendOp = 1;   // D3D11_BLEND_OP: 1 add … 5 max
+    std::uint8_t myBlendOp = 1; // D3D11_BLEND_OP: 1 add … 5 max
     std::uint8_t mySrcBlendAlpha = 2;
     std::uint8_t myDestBlendAlpha = 1;
     std::uint8_t myBlendOpAlpha = 1;
@@ -66,7 +66,10 @@ struct BlendStateDesc
 class RhiRasterizerState final : public RhiObject
 {
 public:
-    RhiRasterizerState(std::string_view aName, const RasterizerStateDesc& aDesc) : myDesc(aDesc) { myDebugName.assign(aName); }
+    RhiRasterizerState(std::string_view aName, const RasterizerStateDesc& aDesc) : myDesc(aDesc)
+    {
+        myDebugName.assign(aName);
+    }
     const RasterizerStateDesc& GetDesc() const { return myDesc; }
 
 private:

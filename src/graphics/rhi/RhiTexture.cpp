@@ -9,7 +9,8 @@
 #include <algorithm>
 #include <utility>
 
-RhiTexture::RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc, std::vector<RhiSubresourceData> someInitialData)
+RhiTexture::RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc,
+                       std::vector<RhiSubresourceData> someInitialData)
     : myDesc(aDesc), myInitialData(std::move(someInitialData))
 {
     myDebugName.assign(aName);
@@ -135,13 +136,15 @@ void RhiTexture::CreateGL()
                     if (compressed)
                         glCompressedTextureSubImage3D(name, level, 0, 0, 0, w, h, d, internal, size, bytes.data());
                     else
-                        glTextureSubImage3D(name, level, 0, 0, 0, w, h, d, format->myFormat, format->myType, bytes.data());
+                        glTextureSubImage3D(name, level, 0, 0, 0, w, h, d, format->myFormat, format->myType,
+                                            bytes.data());
                     break;
                 default: // arrays and cubes: one layer per slice; D3D's face order is GL's
                     if (compressed)
                         glCompressedTextureSubImage3D(name, level, 0, 0, z, w, h, 1, internal, size, bytes.data());
                     else
-                        glTextureSubImage3D(name, level, 0, 0, z, w, h, 1, format->myFormat, format->myType, bytes.data());
+                        glTextureSubImage3D(name, level, 0, 0, z, w, h, 1, format->myFormat, format->myType,
+                                            bytes.data());
                     break;
                 }
             }
@@ -158,8 +161,8 @@ void RhiTexture::CreateGL()
     }
     else if (glGetError() != GL_NO_ERROR)
     {
-        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL texture of '{}' ({}x{}, DXGI format {})!", myDebugName,
-                   myDesc.myWidth, myDesc.myHeight, myDesc.myFormat);
+        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL texture of '{}' ({}x{}, DXGI format {})!",
+                   myDebugName, myDesc.myWidth, myDesc.myHeight, myDesc.myFormat);
         glDeleteTextures(1, &name);
         name = 0;
     }

@@ -51,7 +51,8 @@ class RhiTexture final : public RhiObject
 public:
     // someInitialData: empty, or one entry per subresource, slice by slice and mip by mip within
     // each slice.
-    RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc, std::vector<RhiSubresourceData> someInitialData = {});
+    RhiTexture(std::string_view aName, const RhiTextureDesc& aDesc,
+               std::vector<RhiSubresourceData> someInitialData = {});
     // A view of a texture (render-target, depth-stencil or shader-resource view): in GL the
     // texture itself, under a name of its own; it keeps the texture alive.
     RhiTexture(std::string_view aName, std::shared_ptr<RhiTexture> aViewed);

@@ -11,10 +11,10 @@ class RhiSampler;
 
 struct SamplerDesc
 {
-    std::string myName; // must not be empty
-    std::uint8_t myFilter = 0x15;       // D3D11_FILTER
-    std::uint8_t myAddressMode = 1;     // D3D11_TEXTURE_ADDRESS_MODE, for U, V and W
-    std::uint8_t myComparisonFunc = 1;  // D3D11_COMPARISON_FUNC
+    std::string myName;                                         // must not be empty
+    std::uint8_t myFilter = 0x15;                               // D3D11_FILTER
+    std::uint8_t myAddressMode = 1;                             // D3D11_TEXTURE_ADDRESS_MODE, for U, V and W
+    std::uint8_t myComparisonFunc = 1;                          // D3D11_COMPARISON_FUNC
     std::array<float, 4> myBorderColor{1.0f, 1.0f, 1.0f, 1.0f}; // RGBA
 };
 

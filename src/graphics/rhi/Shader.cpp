@@ -2,7 +2,6 @@
 
 #include "foundation/Assert.h"
 
-
 const std::uint8_t* Shader::GetBytecode() const
 {
     VIMO_ASSERT(HasBytecode(), "Shader::GetBytecode needs a shader that holds bytecode.");

@@ -94,8 +94,9 @@ bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModul
     aOutModule = {};
     if (aFile.size() < HeaderSize || std::memcmp(aFile.data(), Magic.data(), Magic.size()) != 0)
     {
-        aOutWhy = aFile.size() < HeaderSize ? fmt::format("it is {} bytes long, shorter than a cache header", aFile.size())
-                                            : "it does not start with a cache header (\"VCSO\")";
+        aOutWhy = aFile.size() < HeaderSize
+                      ? fmt::format("it is {} bytes long, shorter than a cache header", aFile.size())
+                      : "it does not start with a cache header (\"VCSO\")";
         return false;
     }
     const std::uint32_t version = GetU32(aFile, 4);
@@ -143,7 +144,8 @@ bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shade
         return false;
     if (shader.myType != aKey.myStage)
     {
-        aOutWhy = fmt::format("its module is a {} shader, not a {} shader", StageName(shader.myType), StageName(aKey.myStage));
+        aOutWhy = fmt::format("its module is a {} shader, not a {} shader", StageName(shader.myType),
+                              StageName(aKey.myStage));
         return false;
     }
     aOutShader = std::move(shader);

@@ -69,7 +69,7 @@ shaderc_include_result* ResolveInclude(void* aUserData, const char* aRequested, 
     try
     {
         code = context.myHandler->Open(aType == shaderc_include_type_standard ? ShaderIncludeType::System
-                                                                               : ShaderIncludeType::Local,
+                                                                              : ShaderIncludeType::Local,
                                        aRequested, parent, &data, &size);
     }
     catch (const std::exception& exception)
@@ -228,7 +228,8 @@ bool Compile(std::string_view aName, ShaderType aType, std::string_view aSource,
     {
         const char* errors = result ? shaderc_result_get_error_message(result.get()) : nullptr;
         LogRhi.Log(LogLevel::Error, "Failed to compile Shader '{}'!", aName);
-        LogRhi.Log(LogLevel::Error, "HRESULT: {} '{}'", fmt::format("0x{:08X}", static_cast<std::uint32_t>(HResult::E_Fail)),
+        LogRhi.Log(LogLevel::Error, "HRESULT: {} '{}'",
+                   fmt::format("0x{:08X}", static_cast<std::uint32_t>(HResult::E_Fail)),
                    HResultMessage(HResult::E_Fail));
         LogRhi.Log(LogLevel::Error, "D3D Error:\n{}", errors ? errors : "");
         return false;
@@ -246,7 +247,8 @@ bool CreateFromBytecode(std::string_view aName, const void* aBytes, std::size_t 
     std::string refusal;
     if (CreateFromBytecode(aName, aBytes, aByteCount, aOutShader, refusal))
         return true;
-    LogRhi.Log(LogLevel::Error, "CreateShader() cannot create Shaders of unknown type! Error creating Shader '{}'!", aName);
+    LogRhi.Log(LogLevel::Error, "CreateShader() cannot create Shaders of unknown type! Error creating Shader '{}'!",
+               aName);
     return false;
 }
 

@@ -30,7 +30,8 @@ ShaderIncludeHandler::~ShaderIncludeHandler()
         delete[] static_cast<const char*>(data);
 }
 
-std::filesystem::path ShaderIncludeHandler::FindFile(const std::filesystem::path& aFileName, const void* aParentData) const
+std::filesystem::path ShaderIncludeHandler::FindFile(const std::filesystem::path& aFileName,
+                                                     const void* aParentData) const
 {
     const std::filesystem::path* parent = FindOpenFile(aParentData);
     return Resolve(aFileName, parent ? *parent : std::filesystem::path());

@@ -22,7 +22,9 @@ struct ContextDeleter
 using ContextPtr = std::unique_ptr<spvc_context_s, ContextDeleter>;
 
 // SPIRV-Cross reports parse errors through this; reflection failing is an answer, not an error.
-void IgnoreError(void*, const char*) {}
+void IgnoreError(void*, const char*)
+{
+}
 
 struct ParsedModule
 {
@@ -165,8 +167,7 @@ void AddShaderVariables(spvc_compiler aCompiler, const std::string& aName, spvc_
         {
             const char* memberName = spvc_compiler_get_member_name(aCompiler, structId, i);
             const std::string member = memberName ? memberName : "";
-            AddShaderVariables(aCompiler, aName + "." + member,
-                               spvc_type_get_member_type(type, i), aBuffer, anOffset);
+            AddShaderVariables(aCompiler, aName + "." + member, spvc_type_get_member_type(type, i), aBuffer, anOffset);
         }
         return;
     }
@@ -257,18 +258,20 @@ ShaderInfo Reflect(const void* aBytes, std::size_t aByteCount)
     {
         const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
         // An array of textures reads one register per element, from its binding on.
-        const std::uint32_t elements = spvc_type_get_num_array_dimensions(type) == 1
-                                           ? std::max(static_cast<std::uint32_t>(spvc_type_get_array_dimension(type, 0)), 1u)
-                                           : 1u;
+        const std::uint32_t elements =
+            spvc_type_get_num_array_dimensions(type) == 1
+                ? std::max(static_cast<std::uint32_t>(spvc_type_get_array_dimension(type, 0)), 1u)
+                : 1u;
         for (std::uint32_t element = 0; element < elements; ++element)
         {
             ShaderTextureBinding texture;
             texture.myName = list[i].name ? list[i].name : "";
             texture.myRegister = Binding(compiler, list[i]) + element;
             texture.myDimension = DimensionOf(type);
-            const bool seen = std::any_of(info.myTextures.begin(), info.myTextures.end(), [&](const ShaderTextureBinding& t) {
-                return t.myName == texture.myName && t.myRegister == texture.myRegister;
-            });
+            const bool seen =
+                std::any_of(info.myTextures.begin(), info.myTextures.end(), [&](const ShaderTextureBinding& t) {
+                    return t.myName == texture.myName && t.myRegister == texture.myRegister;
+                });
             if (!seen)
                 info.myTextures.push_back(std::move(texture));
         }
@@ -279,9 +282,10 @@ ShaderInfo Reflect(const void* aBytes, std::size_t aByteCount)
         ShaderSamplerBinding sampler;
         sampler.myName = list[i].name ? list[i].name : "";
         sampler.myRegister = Binding(compiler, list[i]);
-        const bool seen = std::any_of(info.mySamplers.begin(), info.mySamplers.end(), [&](const ShaderSamplerBinding& s) {
-            return s.myName == sampler.myName && s.myRegister == sampler.myRegister;
-        });
+        const bool seen =
+            std::any_of(info.mySamplers.begin(), info.mySamplers.end(), [&](const ShaderSamplerBinding& s) {
+                return s.myName == sampler.myName && s.myRegister == sampler.myRegister;
+            });
         if (!seen)
             info.mySamplers.push_back(std::move(sampler));
     }
@@ -310,7 +314,8 @@ ShaderInfo Reflect(const void* aBytes, std::size_t aByteCount)
         for (unsigned member = 0; member < spvc_type_get_num_member_types(blockType); ++member)
         {
             const char* name = spvc_compiler_get_member_name(compiler, list[i].base_type_id, member);
-            AddShaderVariables(compiler, name ? name : "", spvc_type_get_member_type(blockType, member), buffer, offset);
+            AddShaderVariables(compiler, name ? name : "", spvc_type_get_member_type(blockType, member), buffer,
+                               offset);
         }
 
         info.myConstantBufferIndex.emplace(buffer.myName, info.myConstantBuffers.size());

@@ -106,9 +106,10 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
         const auto found = memberCounts.find(use.myStruct);
         if (found == memberCounts.end())
         {
-            aOutProblem = fmt::format("the member instruction (opcode {}) at word {} names id {}, which is no structure "
-                                      "type",
-                                      use.myOpcode, use.myWord, use.myStruct);
+            aOutProblem =
+                fmt::format("the member instruction (opcode {}) at word {} names id {}, which is no structure "
+                            "type",
+                            use.myOpcode, use.myWord, use.myStruct);
             return false;
         }
         if (use.myMember >= found->second)

@@ -6,8 +6,7 @@
 
 CapsuleColliderComponent::CapsuleColliderComponent()
 {
-    physics::ShapeDesc desc =
-        ColliderShape::Describe("Capsule", physics::Geometry::Capsule(myRadius, myHalfHeight));
+    physics::ShapeDesc desc = ColliderShape::Describe("Capsule", physics::Geometry::Capsule(myRadius, myHalfHeight));
     CreateShape(desc);
     const float half = std::sqrt(0.5f);
     myRotation = Quaternion(half, 0.0f, 0.0f, half).GetNormalized();

@@ -128,7 +128,8 @@ void ColliderComponent::OnStart()
     {
         // Inert rather than an exception out of the scene update.
         LogPhysicsEngine.Log(Logger::LogLevel::Error,
-                             "'{}': myShape was nullptr! myShape must ALLWAYS be assigned before OnStart!", NameOf(*this));
+                             "'{}': myShape was nullptr! myShape must ALLWAYS be assigned before OnStart!",
+                             NameOf(*this));
         myIsInert = true;
         return;
     }

@@ -30,7 +30,7 @@ void EventTriggerComponent::Update(float)
             continue;
         // No debounce: every entry posts again.
         CommonUtilities::TGlobalEventManager::Get()->QueueEvent(CommonUtilities::TStringHash<char>(myEventName),
-                                                               myPayload);
+                                                                myPayload);
     }
 }
 

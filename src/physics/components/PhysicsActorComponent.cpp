@@ -257,9 +257,10 @@ void PhysicsActorComponent::SetKinematic(bool aIsKinematic)
     // A controller's capsule only ever follows its moves: simulated, it would fall away from them.
     if (body->IsController())
     {
-        LogPhysicsEngine.Log(Logger::LogLevel::Warning,
-                             "'{}': SetKinematic does not apply to a character controller, whose capsule stays kinematic; ignored.",
-                             GetOwner() != nullptr ? GetOwner()->GetName() : std::string("?"));
+        LogPhysicsEngine.Log(
+            Logger::LogLevel::Warning,
+            "'{}': SetKinematic does not apply to a character controller, whose capsule stays kinematic; ignored.",
+            GetOwner() != nullptr ? GetOwner()->GetName() : std::string("?"));
         return;
     }
     std::uint16_t flags = body->GetRigidBodyFlags();

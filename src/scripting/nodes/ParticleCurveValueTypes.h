@@ -55,8 +55,8 @@ inline bool Install()
     Detail::AddText<VelocitySpeedCurveType>();
     Detail::AddText<VelocityDirCurveType>();
     Detail::AddText<AngleRadCurveType>();
-    bool ok = ScriptGraphSchema::SetValueTypeRegistrar(ScriptGraphSchema::ValueTypeSlot::AfterMatrix,
-                                                       &Detail::RegisterKeys);
+    bool ok =
+        ScriptGraphSchema::SetValueTypeRegistrar(ScriptGraphSchema::ValueTypeSlot::AfterMatrix, &Detail::RegisterKeys);
     ok &= ScriptGraphSchema::SetValueTypeRegistrar(ScriptGraphSchema::ValueTypeSlot::AfterVectorLists,
                                                    &Detail::RegisterKeyLists);
     return ok;

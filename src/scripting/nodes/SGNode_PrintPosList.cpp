@@ -25,8 +25,9 @@ void SGNode_PrintPosList::Evaluate(NodeResult& aResult)
     for (std::size_t i = 0; i < positions.size(); ++i)
     {
         const auto& position = positions[i];
-        const std::string line = std::to_string(i) + "_ X:" + ShortestFloatText(position.x) + ", \t Y:" +
-                                 ShortestFloatText(position.y) + ", \t Z:" + ShortestFloatText(position.z) + "\n";
+        const std::string line = std::to_string(i) + "_ X:" + ShortestFloatText(position.x) +
+                                 ", \t Y:" + ShortestFloatText(position.y) + ", \t Z:" + ShortestFloatText(position.z) +
+                                 "\n";
         ScriptNodePrint::Write(line, true);
     }
     ContinueThrough(aResult, "Output", NodeResult::Status::Finished);

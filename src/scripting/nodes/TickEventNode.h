@@ -8,10 +8,7 @@
 class TickEventNode : public ScriptGraphEventNode
 {
 public:
-    TickEventNode() : ScriptGraphEventNode(true)
-    {
-        CreateDataPin("Delta Time", typeid(float), PinDirection::Output);
-    }
+    TickEventNode() : ScriptGraphEventNode(true) { CreateDataPin("Delta Time", typeid(float), PinDirection::Output); }
 
     std::string_view GetDisplayName() const override { return "Tick"; }
     std::string_view GetEventName() const override { return "TickEvent"; }

@@ -30,8 +30,9 @@ protected:
         globalSoundEventPaths.clear();
         WriteSound("Tone440.wav", SineWav(440.0, 2.0));
         WriteBank("Master.strings.bank", R"({ "bankFormat": 1 })");
-        WriteBank("Master.bank", Bank(R"({ "path": "bus:/SFX" })", "",
-                                      Row("event:/Gameplay/Cogwheel", "Tone440.wav", R"("bus": "bus:/SFX", "is3D": true)")));
+        WriteBank("Master.bank",
+                  Bank(R"({ "path": "bus:/SFX" })", "",
+                       Row("event:/Gameplay/Cogwheel", "Tone440.wav", R"("bus": "bus:/SFX", "is3D": true)")));
         ASSERT_TRUE(AudioManager::GetInstance()->Init(myClock.Settings(), BankFolder().string()));
         myScene = std::make_unique<Scene>(false);
         myObject = myScene->GetGameObjectManager()->CreateGameObject("Cogwheel");

@@ -30,7 +30,8 @@ bool IsSourceFile(const std::filesystem::path& aPath)
 }
 } // namespace
 
-std::vector<std::string> FindViolations(const std::filesystem::path& aRoot, const std::vector<std::string>& someLibraries)
+std::vector<std::string> FindViolations(const std::filesystem::path& aRoot,
+                                        const std::vector<std::string>& someLibraries)
 {
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(aRoot))
@@ -48,7 +49,8 @@ std::vector<std::string> FindViolations(const std::filesystem::path& aRoot, cons
         const std::optional<std::size_t> library = FindLibrary(relative, someLibraries);
         if (!library)
         {
-            problems.push_back(relative + ":1: the folder is not a library of the order in src/CMakeLists.txt; add it there");
+            problems.push_back(relative +
+                               ":1: the folder is not a library of the order in src/CMakeLists.txt; add it there");
             continue;
         }
         std::ifstream in(file);
@@ -63,10 +65,11 @@ std::vector<std::string> FindViolations(const std::filesystem::path& aRoot, cons
             const std::optional<std::size_t> includedLibrary = FindLibrary(included, someLibraries);
             if (includedLibrary && *includedLibrary > *library)
             {
-                problems.push_back(relative + ":" + std::to_string(number) + ": " + someLibraries[*library] + " includes \"" +
-                                   included + "\" of " + someLibraries[*includedLibrary] +
-                                   ", which comes after it in the library order; turn the dependency round (an interface "
-                                   "or a callback the higher library sets) or move the code");
+                problems.push_back(
+                    relative + ":" + std::to_string(number) + ": " + someLibraries[*library] + " includes \"" +
+                    included + "\" of " + someLibraries[*includedLibrary] +
+                    ", which comes after it in the library order; turn the dependency round (an interface "
+                    "or a callback the higher library sets) or move the code");
             }
         }
     }

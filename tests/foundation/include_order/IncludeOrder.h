@@ -12,5 +12,6 @@ namespace IncludeOrder
 // One line per problem, "<file>:<line>: <what is wrong>" with the file relative to aRoot, in
 // path and line order; empty when every include under aRoot keeps the order. A source file in no
 // library of the order is a problem too, so that a new folder cannot slip past the rule.
-std::vector<std::string> FindViolations(const std::filesystem::path& aRoot, const std::vector<std::string>& someLibraries);
+std::vector<std::string> FindViolations(const std::filesystem::path& aRoot,
+                                        const std::vector<std::string>& someLibraries);
 } // namespace IncludeOrder

@@ -22,7 +22,8 @@ TEST_F(IncludeOrderCheck, DownwardAndOwnIncludesPass)
 {
     myTree.Write("foundation/Vector.h", "#pragma once\n#include <vector>\n");
     myTree.Write("assets/Asset.h", "#pragma once\n#include \"foundation/Vector.h\"\n#include \"assets/Other.h\"\n");
-    myTree.Write("graphics/Model.cpp", "#include \"graphics/rhi/Device.h\"\n  #  include \"assets/Asset.h\"\n#include \"Local.h\"\n");
+    myTree.Write("graphics/Model.cpp",
+                 "#include \"graphics/rhi/Device.h\"\n  #  include \"assets/Asset.h\"\n#include \"Local.h\"\n");
     myTree.Write("app/Main.cpp", "#include \"scene/Scene.h\"\n#include \"graphics/Model.h\"\n");
 
     EXPECT_EQ(Check(), std::vector<std::string>{});
@@ -37,10 +38,12 @@ TEST_F(IncludeOrderCheck, AnUpwardIncludeFailsNamingFileAndLine)
 
     const std::vector<std::string> problems = Check();
     ASSERT_EQ(problems.size(), 2u);
-    EXPECT_TRUE(problems[0].starts_with("assets/NavMeshAsset.cpp:3: assets includes \"scene/NavMesh.h\" of scene, which comes "
-                                        "after it in the library order"))
+    EXPECT_TRUE(
+        problems[0].starts_with("assets/NavMeshAsset.cpp:3: assets includes \"scene/NavMesh.h\" of scene, which comes "
+                                "after it in the library order"))
         << problems[0];
-    EXPECT_TRUE(problems[1].starts_with("graphics/rhi/Device.h:2: graphics/rhi includes \"graphics/Model.h\" of graphics"))
+    EXPECT_TRUE(
+        problems[1].starts_with("graphics/rhi/Device.h:2: graphics/rhi includes \"graphics/Model.h\" of graphics"))
         << problems[1];
 }
 

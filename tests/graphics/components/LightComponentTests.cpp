@@ -11,11 +11,12 @@ namespace
 {
 // On the offscreen RHI, so casting shadows makes real maps.
 using LightComponentTest = ComponentTest::RhiFrameTest;
-}
+} // namespace
 
 TEST_F(LightComponentTest, EachTypeStartsWithItsDefaultsAndScalesIntensityItsWay)
 {
-    const LightBufferData& directional = Create("Sun")->AddComponent<DirectionalLightComponent>()->GetLightInstance().GetData();
+    const LightBufferData& directional =
+        Create("Sun")->AddComponent<DirectionalLightComponent>()->GetLightInstance().GetData();
     EXPECT_EQ(directional.myLightType, static_cast<int>(LightType::Directional));
     EXPECT_EQ(directional.myColor, (CommonUtilities::Vector3<float>{0.0f, 1.0f, 0.0f}));
 

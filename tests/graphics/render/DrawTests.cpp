@@ -136,7 +136,8 @@ TEST_F(InstanceBufferFailure, BatchAndAnimatedDrawsAreSkippedAndSaidPerDraw)
     };
     auto dummyAt = [&](float anX) {
         AnimatedMeshInstance dummy;
-        dummy.SetModel(DummyModel(), std::make_shared<AnimationBuffer>(), Place({anX, -75.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
+        dummy.SetModel(DummyModel(), std::make_shared<AnimationBuffer>(),
+                       Place({anX, -75.0f, 0.0f}, {1.0f, 1.0f, 1.0f}));
         dummy.SetMaterial(0, red);
         return dummy;
     };
@@ -236,8 +237,10 @@ TEST_F(DrawTest, AMissingOrEmptyMaterialDrawsWithTheDeferredDefault)
         return Albedo(ReadGBufferFloats(0), Width / 2, Height / 2);
     };
     const MeshInstance explicitDefault = MakeCube(Engine().GetDeferredDefaultMaterial(), world);
-    const Float4 expected = centre([&](GraphicsCommandList& aList) { Engine().DrawStaticMesh(explicitDefault, aList); });
-    const Float4 redColour = centre([&](GraphicsCommandList& aList) { Engine().DrawStaticMesh(MakeCube(red, world), aList); });
+    const Float4 expected =
+        centre([&](GraphicsCommandList& aList) { Engine().DrawStaticMesh(explicitDefault, aList); });
+    const Float4 redColour =
+        centre([&](GraphicsCommandList& aList) { Engine().DrawStaticMesh(MakeCube(red, world), aList); });
     ASSERT_GT(std::fabs(expected.y - redColour.y) + std::fabs(expected.x - redColour.x), 0.1f)
         << "the default material must look different from the red one";
 
@@ -251,7 +254,8 @@ TEST_F(DrawTest, AMissingOrEmptyMaterialDrawsWithTheDeferredDefault)
         std::function<void(GraphicsCommandList&)> myDraw;
     } cases[] = {
         {"empty entry", [&](GraphicsCommandList& aList) { Engine().DrawStaticMesh(emptyEntry, aList); }},
-        {"index outside the list", [&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(outsideTheList, aList); }},
+        {"index outside the list",
+         [&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(outsideTheList, aList); }},
     };
     for (const auto& testCase : cases)
     {
@@ -269,7 +273,8 @@ TEST_F(DrawTest, InstanceBatchDrawsEveryMatrixInOneInstancedDrawPerSubmesh)
     batch.myMaterials = {MakeMaterial("M_DrawRed", 1, {1.0f, 0.0f, 0.0f, 1.0f})};
     batch.myTransforms = {Place({-100.0f, 0.0f, 0.0f}, {80.0f, 80.0f, 80.0f}),
                           Place({100.0f, 0.0f, 0.0f}, {80.0f, 80.0f, 80.0f})};
-    const auto commands = DrawIntoGBuffer([&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(batch, aList); });
+    const auto commands =
+        DrawIntoGBuffer([&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(batch, aList); });
     ASSERT_EQ(CountCommands(commands, RhiCommandType::DrawIndexedInstanced), 1u);
     for (const RhiCommand& command : commands)
     {
@@ -291,9 +296,10 @@ TEST_F(DrawTest, InstanceBatchDrawsEveryMatrixInOneInstancedDrawPerSubmesh)
 
     InstanceBatch empty = batch;
     empty.myTransforms.clear();
-    EXPECT_EQ(CountCommands(DrawIntoGBuffer([&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(empty, aList); }),
-                            RhiCommandType::DrawIndexedInstanced),
-              0u);
+    EXPECT_EQ(
+        CountCommands(DrawIntoGBuffer([&](GraphicsCommandList& aList) { Engine().DrawInstanceBatch(empty, aList); }),
+                      RhiCommandType::DrawIndexedInstanced),
+        0u);
 }
 
 TEST_F(DrawTest, AnimatedMeshIsSkinnedByItsJointBlock)

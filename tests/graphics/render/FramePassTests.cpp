@@ -75,7 +75,8 @@ TEST_F(FramePass, ResizeGivesFullHalfAndQuarterTargetsAndKeepsTheTableAndShadowM
         EXPECT_EQ(SizeOf(Engine().GetRenderTarget(slot)), (std::pair<std::uint32_t, std::uint32_t>{960, 540}));
     for (RenderTargetSlot slot : {RenderTargetSlot::QuarterScreen, RenderTargetSlot::QuarterScreen2})
         EXPECT_EQ(SizeOf(Engine().GetRenderTarget(slot)), (std::pair<std::uint32_t, std::uint32_t>{480, 270}));
-    EXPECT_EQ(SizeOf(Engine().GetRenderTarget(RenderTargetSlot::LUT)), (std::pair<std::uint32_t, std::uint32_t>{512, 512}));
+    EXPECT_EQ(SizeOf(Engine().GetRenderTarget(RenderTargetSlot::LUT)),
+              (std::pair<std::uint32_t, std::uint32_t>{512, 512}));
     EXPECT_EQ(SizeOf(&shadowMap), (std::pair<std::uint32_t, std::uint32_t>{256, 256}));
 
     {
@@ -148,7 +149,8 @@ TEST_F(FramePass, VideoDrawsOnlyWhilePlaying)
         const std::vector<RhiCommand> commands =
             RecordAndRun([](GraphicsCommandList& aList) { Engine().RenderVideo(aList); }, true);
         EXPECT_EQ(CountCommands(commands, RhiCommandType::Draw), testCase.myDraws) << "state " << testCase.myState;
-        EXPECT_EQ(commands.empty(), testCase.myDraws == 0) << "nothing at all is recorded in state " << testCase.myState;
+        EXPECT_EQ(commands.empty(), testCase.myDraws == 0)
+            << "nothing at all is recorded in state " << testCase.myState;
     }
     // Playing: the 16:9 picture fills the 16:9 back buffer.
     const PixelImage image = Read(*Engine().GetBackBuffer());

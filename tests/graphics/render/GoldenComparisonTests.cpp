@@ -48,8 +48,7 @@ TEST_F(GoldenComparison, AMismatchWritesThePictureAndItsAmplifiedDifferenceAndNa
     std::filesystem::remove(temp / "gbuffer_albedo_actual.png");
     std::filesystem::remove(temp / "gbuffer_albedo_diff.png");
 
-    EXPECT_NONFATAL_FAILURE(ExpectMatchesGolden(ourChanged, "gbuffer_albedo", Tolerance{}),
-                            "gbuffer_albedo_diff.png");
+    EXPECT_NONFATAL_FAILURE(ExpectMatchesGolden(ourChanged, "gbuffer_albedo", Tolerance{}), "gbuffer_albedo_diff.png");
 
     PixelImage actual;
     ASSERT_TRUE(actual.ReadPng(temp / "gbuffer_albedo_actual.png"));

@@ -101,8 +101,7 @@ protected:
     // colour comes back when the guard goes.
     struct ClearColorGuard
     {
-        explicit ClearColorGuard(const std::array<float, 4>& aColor)
-            : myOld(Engine().GetBackBuffer()->myClearColor)
+        explicit ClearColorGuard(const std::array<float, 4>& aColor) : myOld(Engine().GetBackBuffer()->myClearColor)
         {
             Engine().GetBackBuffer()->myClearColor = aColor;
             PrepareLitPicture(nullptr);
@@ -122,7 +121,8 @@ protected:
         desc.myFormat = 28;
         desc.myClassic = true;
         std::vector<std::byte> pixels(someTexels.size());
-        std::transform(someTexels.begin(), someTexels.end(), pixels.begin(), [](std::uint8_t v) { return std::byte(v); });
+        std::transform(someTexels.begin(), someTexels.end(), pixels.begin(),
+                       [](std::uint8_t v) { return std::byte(v); });
         const std::vector<std::byte> file = DDS::Write(desc, pixels);
         auto asset = std::make_shared<TextureAsset>();
         asset->myResource = std::make_unique<Texture>();
@@ -134,7 +134,8 @@ protected:
     std::array<float, 2> Project(const Vector3<float>& aPoint)
     {
         const FrameBufferData frame = Engine().MakeFrameBufferData(myCamera, 0.0f, 0.0f);
-        const Vector4<float> clip = Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * frame.myView * frame.myProjection;
+        const Vector4<float> clip =
+            Vector4<float>(aPoint.x, aPoint.y, aPoint.z, 1.0f) * frame.myView * frame.myProjection;
         return {(clip.x / clip.w * 0.5f + 0.5f) * float(Width), (0.5f - clip.y / clip.w * 0.5f) * float(Height)};
     }
 };
@@ -218,11 +219,23 @@ TEST_F(InterfacePass, CopiesReuseTheGlyphsUntilTheirTextColourOrWidthChangesAndD
     const std::vector<Step> steps{
         {"the first frame", [](TextWidget&) {}, true},
         {"nothing changed", [](TextWidget&) {}, false},
-        {"moved", [](TextWidget& aWidget) { aWidget.SetPosition({30.0f, 40.0f}); }, false},
+        {"moved",
+         [](TextWidget& aWidget) {
+             aWidget.SetPosition({30.0f, 40.0f});
+         },
+         false},
         {"new digits", [](TextWidget& aWidget) { aWidget.SetText("Score 00105"); }, true},
         {"longer than the buffers' room", [](TextWidget& aWidget) { aWidget.SetText(std::string(40, '#')); }, true},
-        {"new colour", [](TextWidget& aWidget) { aWidget.SetColor({1.0f, 0.5f, 0.0f, 1.0f}); }, true},
-        {"narrower, so it wraps", [](TextWidget& aWidget) { aWidget.SetSize({60.0f, 90.0f}); }, true},
+        {"new colour",
+         [](TextWidget& aWidget) {
+             aWidget.SetColor({1.0f, 0.5f, 0.0f, 1.0f});
+         },
+         true},
+        {"narrower, so it wraps",
+         [](TextWidget& aWidget) {
+             aWidget.SetSize({60.0f, 90.0f});
+         },
+         true},
         {"the first text again", [](TextWidget& aWidget) { aWidget.SetText("Score 00100"); }, true},
         {"nothing changed again", [](TextWidget&) {}, false},
     };
@@ -369,9 +382,8 @@ TEST_F(InterfacePass, ASpriteCoversThePictureByItsTexelsAlphaAndTheShownPictureS
         std::array<std::uint8_t, 4> myTexel;
         std::uint32_t myLeft; // back-buffer pixels; 16 pixels inside the column's 32
     };
-    const std::array<Column, 3> columns{{{"transparent", {0, 0, 0, 0}, 40},
-                                         {"half", {40, 200, 120, 128}, 72},
-                                         {"opaque", {200, 120, 40, 255}, 104}}};
+    const std::array<Column, 3> columns{
+        {{"transparent", {0, 0, 0, 0}, 40}, {"half", {40, 200, 120, 128}, 72}, {"opaque", {200, 120, 40, 255}, 104}}};
     // 12 x 4 texels, four columns of texels each; drawn 96 x 32 pixels: 8 pixels a texel, so the
     // checked pixels filter texels of one column only.
     std::vector<std::uint8_t> texels;

@@ -119,7 +119,8 @@ protected:
 
     // Whether the spot light's map holds something at aWorldPoint: the depth there, turned back
     // into a distance from the light, is within 5 cm of the point's own.
-    static bool Holds(const LightInstance& aSpot, const std::vector<float>& someDepths, const Vector3<float>& aWorldPoint)
+    static bool Holds(const LightInstance& aSpot, const std::vector<float>& someDepths,
+                      const Vector3<float>& aWorldPoint)
     {
         const float range = aSpot.GetData().myRange;
         const float depth = DepthAt(aSpot, someDepths, aWorldPoint);
@@ -363,7 +364,8 @@ TEST_F(LightingPassTest, WithNoCasterTheStaticMapIsClearedOnceAndCopiedEveryFram
     {
         FillDepth(*spot.GetDynamicShadowMap(), 0.5f);
         const std::vector<RhiCommand> commands = RenderShadows(scene);
-        EXPECT_EQ(CountCommands(commands, RhiCommandType::ClearDepthStencil), frame == 0 ? 1u : 0u) << "frame " << frame;
+        EXPECT_EQ(CountCommands(commands, RhiCommandType::ClearDepthStencil), frame == 0 ? 1u : 0u)
+            << "frame " << frame;
         EXPECT_EQ(CountCommands(commands, RhiCommandType::CopyTexture), 1u) << "frame " << frame;
         for (const float depth : ReadDepthLayers(*spot.GetDynamicShadowMap()))
             ASSERT_EQ(depth, 1.0f) << "frame " << frame;
@@ -382,12 +384,14 @@ TEST_F(LightingPassTest, APointLightsCubeMapHoldsEachCasterOnItsFaceTheWaySampli
     const float distances[6] = {60.0f, 70.0f, 80.0f, 90.0f, 100.0f, 110.0f};
     for (std::size_t face = 0; face < 6; ++face)
     {
-        scene.myMeshes.push_back(MakeCube(nullptr, Place(centre + axes[face] * distances[face], {20.0f, 20.0f, 20.0f})));
+        scene.myMeshes.push_back(
+            MakeCube(nullptr, Place(centre + axes[face] * distances[face], {20.0f, 20.0f, 20.0f})));
         scene.myMeshes.back().SetStatic(true);
     }
     // A small one up and towards +z in the +x face: sampling puts +y at the top row and +z at the
     // left column of that face.
-    scene.myMeshes.push_back(MakeCube(nullptr, Place(centre + Vector3<float>(150.0f, 60.0f, 60.0f), {10.0f, 10.0f, 10.0f})));
+    scene.myMeshes.push_back(
+        MakeCube(nullptr, Place(centre + Vector3<float>(150.0f, 60.0f, 60.0f), {10.0f, 10.0f, 10.0f})));
     scene.myLights.push_back(Point(centre, 300.0f, 1.0f, true));
     const LightInstance& bulb = scene.myLights.back();
     RenderObjects(scene);
@@ -441,7 +445,8 @@ TEST_F(LightingPassTest, RecordedOnAWorkerTheListDrawsWhatTheMainThreadsDid)
     ASSERT_EQ(onWorker.size(), onMain.size());
     std::size_t different = 0;
     for (std::size_t i = 0; i < onMain.size(); ++i)
-        different += std::abs(onWorker[i].x - onMain[i].x) > 1e-4f || std::abs(onWorker[i].y - onMain[i].y) > 1e-4f ? 1 : 0;
+        different +=
+            std::abs(onWorker[i].x - onMain[i].x) > 1e-4f || std::abs(onWorker[i].y - onMain[i].y) > 1e-4f ? 1 : 0;
     EXPECT_EQ(different, 0u);
     EXPECT_GT(onWorker[static_cast<std::size_t>(Height - 20) * Width + Width / 2].y, 0.0f);
 }
@@ -616,8 +621,8 @@ TEST_F(LightingPassTest, AnUnoccludedSurfaceIsFullyLitAtGrazingAngles)
                 firstDarkened = std::min(firstDarkened, i);
             }
         }
-        EXPECT_EQ(darkened, 0u) << "first at x " << firstDarkened % Width << ", y " << firstDarkened / Width
-                                << ": " << shadowed[firstDarkened % expected.size()].x << " instead of "
+        EXPECT_EQ(darkened, 0u) << "first at x " << firstDarkened % Width << ", y " << firstDarkened / Width << ": "
+                                << shadowed[firstDarkened % expected.size()].x << " instead of "
                                 << expected[firstDarkened % expected.size()].x;
     }
 }

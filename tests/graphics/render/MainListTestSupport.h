@@ -128,7 +128,9 @@ protected:
     static void RunForwardPass(const TextureAsset* aPicture, const FrameRenderLists& someLists)
     {
         PrepareLitPicture(aPicture);
-        Run([&someLists](GraphicsCommandList& aList) { Engine().RenderEverythingElseTemp(aList, someLists, 1.0f, 0.016f); });
+        Run([&someLists](GraphicsCommandList& aList) {
+            Engine().RenderEverythingElseTemp(aList, someLists, 1.0f, 0.016f);
+        });
     }
 
     static PixelImage ReadBackBuffer() { return Read(*Engine().GetBackBuffer()); }
@@ -162,8 +164,8 @@ protected:
 
     // A sprite of one colour, aSize pixels, centred at aCentre (pixels, y from the bottom).
     Sprite2D MakeSprite(const std::string& aName, const CommonUtilities::Vector4<float>& aColor,
-                               const CommonUtilities::Vector2<float>& aCentre, const CommonUtilities::Vector2<float>& aSize,
-                               std::int32_t aLayer)
+                        const CommonUtilities::Vector2<float>& aCentre, const CommonUtilities::Vector2<float>& aSize,
+                        std::int32_t aLayer)
     {
         Sprite2D sprite;
         sprite.Init(aCentre, aSize, {0.5f, 0.5f}, 0.0f, {0.0f, 0.0f}, {1.0f, 1.0f}, aLayer, true);
@@ -175,7 +177,8 @@ protected:
 
     // Text in the debug font, its top-left at aPosition (pixels from the top-left).
     static TextWidget MakeText(const std::string& aName, const std::string& aText,
-                               const CommonUtilities::Vector2<float>& aPosition, const CommonUtilities::Vector4<float>& aColor)
+                               const CommonUtilities::Vector2<float>& aPosition,
+                               const CommonUtilities::Vector4<float>& aColor)
     {
         TextWidget widget(aName);
         widget.SetFont(AssetRegistry::Get()->GetAsset<FontAsset>("F_CascadiaCode"));
@@ -190,10 +193,9 @@ protected:
     // A system of one burst emitter of aCount living particles aSize cm wide, 40 cm apart along
     // x from aPosition, drawn opaque without depth ("M_TestParticle"); aSphere is its culling
     // sphere (centre, radius).
-    static std::shared_ptr<ParticleSystem> MakeParticles(const CommonUtilities::Vector4<float>& aColor,
-                                                         const CommonUtilities::Vector3<float>& aPosition,
-                                                         std::int32_t aCount = 1, float aSize = 20.0f,
-                                                         const CommonUtilities::Vector4<float>& aSphere = {0, 0, 0, 1e5f})
+    static std::shared_ptr<ParticleSystem> MakeParticles(
+        const CommonUtilities::Vector4<float>& aColor, const CommonUtilities::Vector3<float>& aPosition,
+        std::int32_t aCount = 1, float aSize = 20.0f, const CommonUtilities::Vector4<float>& aSphere = {0, 0, 0, 1e5f})
     {
         auto settings = std::make_shared<ParticleEmitterSettings>();
         settings->Type = ParticleEmitterSettings::Burst;
@@ -209,7 +211,8 @@ protected:
             PlaceParticle(*system, i, {aPosition.x + float(i) * 40.0f, aPosition.y, aPosition.z}, aColor, aSize);
         return system;
     }
-    static void PlaceParticle(ParticleSystem& aSystem, std::size_t anIndex, const CommonUtilities::Vector3<float>& aPosition,
+    static void PlaceParticle(ParticleSystem& aSystem, std::size_t anIndex,
+                              const CommonUtilities::Vector3<float>& aPosition,
                               const CommonUtilities::Vector4<float>& aColor, float aSize = 20.0f)
     {
         Particle& particle = aSystem.GetEmitters()[0]->GetParticles()[anIndex];

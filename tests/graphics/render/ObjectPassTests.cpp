@@ -86,8 +86,8 @@ protected:
         return std::static_pointer_cast<StaticModelAsset>(slot);
     }
 
-    static MeshInstance TwoSlotInstance(const std::shared_ptr<Material>& aFirst, const std::shared_ptr<Material>& aSecond,
-                                        const Matrix4x4<float>& aWorld)
+    static MeshInstance TwoSlotInstance(const std::shared_ptr<Material>& aFirst,
+                                        const std::shared_ptr<Material>& aSecond, const Matrix4x4<float>& aWorld)
     {
         MeshInstance instance;
         instance.SetModel(TwoSlotCube(), aWorld);
@@ -267,7 +267,8 @@ TEST_F(ObjectPass, BatchesJoinEqualModelsAndMaterialDescriptions)
 
     // Another description, another model, reversed order, an empty entry: separate batches.
     const Matrix4x4<float> far = Place({0.0f, 30.0f, 150.0f}, {60.0f, 60.0f, 60.0f});
-    EXPECT_EQ(GeometryDraws(RecordObjects({MakeCube(red, left), MakeCube(other, right)})), (std::vector<unsigned>{1, 1}));
+    EXPECT_EQ(GeometryDraws(RecordObjects({MakeCube(red, left), MakeCube(other, right)})),
+              (std::vector<unsigned>{1, 1}));
     EXPECT_EQ(GeometryDraws(RecordObjects({MakeCube(red, left), TwoSlotInstance(red, red, right)})).size(), 3u)
         << "one cube batch, two submeshes of the other model";
     // Each two-slot instance is listed once per entry (twice): joined, one batch of four draws
@@ -328,7 +329,8 @@ TEST_F(ObjectPass, InstancesAreListedOncePerDeferredEntry)
     const auto forward = MakeMaterial("M_SplitForward", 0, {0.0f, 0.0f, 1.0f, 1.0f});
     const Matrix4x4<float> world = Place({0.0f, 30.0f, 40.0f}, {60.0f, 60.0f, 60.0f});
     // Two deferred entries: the instance joins its own batch twice, so each submesh draws it twice.
-    EXPECT_EQ(GeometryDraws(RecordObjects({TwoSlotInstance(deferred, deferred, world)})), (std::vector<unsigned>{2, 2}));
+    EXPECT_EQ(GeometryDraws(RecordObjects({TwoSlotInstance(deferred, deferred, world)})),
+              (std::vector<unsigned>{2, 2}));
     // A forward and a deferred entry: once here, with all its submeshes.
     EXPECT_EQ(GeometryDraws(RecordObjects({TwoSlotInstance(forward, deferred, world)})), (std::vector<unsigned>{1, 1}));
     // Forward only: nothing in the geometry buffer.
@@ -341,8 +343,8 @@ TEST_F(ObjectPass, CullingDropsWhatIsOutsideAndUsesTheScaledSphere)
     TestScene scene;
     const Vector3<float> camera = scene.myCamera.GetTransform().GetTranslation();
     // Behind the camera: culled.
-    EXPECT_TRUE(GeometryDraws(RecordObjects({MakeCube(red, Place(camera - Vector3<float>(0, 0, 200), {60, 60, 60}))}))
-                    .empty());
+    EXPECT_TRUE(
+        GeometryDraws(RecordObjects({MakeCube(red, Place(camera - Vector3<float>(0, 0, 200), {60, 60, 60}))})).empty());
     // Far to the left, outside the view; a sphere tripled by a scale along z alone reaches in.
     const Vector3<float> aside = camera + Vector3<float>(-900.0f, 0.0f, 200.0f);
     EXPECT_TRUE(GeometryDraws(RecordObjects({MakeCube(red, Place(aside, {60, 60, 60}))})).empty());
@@ -365,9 +367,9 @@ float4 main(FullScreenToPixel input) : SV_Target
 }
 )";
     Shader pixel;
-    const std::string path = (std::filesystem::current_path() / ".." / ".." / "Assets" / "Shaders" / "Shaders" /
-                              "FrameBufferProbe_PS.hlsl")
-                                 .string();
+    const std::string path =
+        (std::filesystem::current_path() / ".." / ".." / "Assets" / "Shaders" / "Shaders" / "FrameBufferProbe_PS.hlsl")
+            .string();
     ASSERT_TRUE(RHI::CompileShader("FrameBufferProbe_PS", ShaderType::Pixel, source, path, pixel));
     const std::shared_ptr<ShaderAsset> vertexAsset = AssetRegistry::Get()->GetAsset<ShaderAsset>("FullTexture_VS");
     ASSERT_TRUE(vertexAsset && vertexAsset->GetShader());

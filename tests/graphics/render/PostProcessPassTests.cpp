@@ -104,7 +104,8 @@ TEST_F(PostProcessPass, EachToneMapperHasItsOwnCurveAndNoneClipsAtWhite)
         });
         const std::uint32_t expected = ReadBackBuffer().GetPixel(80, 45);
         for (int channel = 0; channel < 3; ++channel)
-            EXPECT_NEAR(Channel(centre[mapper], channel), Channel(expected, channel), 1) << "tone mapper " << int(mapper);
+            EXPECT_NEAR(Channel(centre[mapper], channel), Channel(expected, channel), 1)
+                << "tone mapper " << int(mapper);
     }
 }
 

@@ -52,11 +52,10 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
         FrameRecorder::Execute(Engine(), frameLists, true);
     };
     auto pictures = [&] {
-        return std::vector<std::vector<std::uint8_t>>{Read(*Engine().GetHDRBuffer()).GetPixels(),
-                                                      ReadGBufferChannel(0).GetPixels(),
-                                                      Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
-                                                      Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels(),
-                                                      Read(*Engine().GetBackBuffer()).GetPixels()};
+        return std::vector<std::vector<std::uint8_t>>{
+            Read(*Engine().GetHDRBuffer()).GetPixels(), ReadGBufferChannel(0).GetPixels(),
+            Read(*Engine().GetRenderTarget(RenderTargetSlot::SSAO)).GetPixels(),
+            Read(*scene.myLights[0].GetDynamicShadowMap()).GetPixels(), Read(*Engine().GetBackBuffer()).GetPixels()};
     };
 
     frame();
@@ -69,7 +68,8 @@ TEST_F(ThreadedFrame, AHundredFramesOnThreeThreadsGiveTheFirstFramesPictures)
             blue += (hdr.GetPixel(x, y) >> 8 & 0xff) > 2 * (hdr.GetPixel(x, y) >> 24 & 0xff) ? 1 : 0;
     EXPECT_GT(blue, 50);
     const std::vector<std::uint8_t>& spotMap = first[3];
-    EXPECT_NE(std::count(spotMap.begin(), spotMap.end(), std::uint8_t{255}), static_cast<std::ptrdiff_t>(spotMap.size()))
+    EXPECT_NE(std::count(spotMap.begin(), spotMap.end(), std::uint8_t{255}),
+              static_cast<std::ptrdiff_t>(spotMap.size()))
         << "the spot light's map holds the casters";
 
     for (int index = 1; index < 100; ++index)

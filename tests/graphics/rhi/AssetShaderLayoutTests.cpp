@@ -107,7 +107,7 @@ TEST(AssetShaderLayout, EveryConstantBufferIsGapFreeUpToItsFirstArrayAndEveryMat
         SCOPED_TRACE(source.string());
         Shader shader;
         ASSERT_TRUE(RHI::CompileShader(source.stem().string(), *StageOf(source.stem().string()), ReadText(source),
-                                            source.string(), shader));
+                                       source.string(), shader));
         const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
         for (const auto& [name, leaves] : GpuLayouts(shader))
         {

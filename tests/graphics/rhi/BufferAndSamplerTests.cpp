@@ -31,17 +31,20 @@ TEST_F(BufferAndSamplerTest, ConstantBufferSizesAreCheckedAsD3DChecksThem)
         {65536, true, nullptr},
         {16, true, nullptr},
         {65537, false,
-         "Failed to create constant buffer 'Case'! Requested size was 65537 but a constant buffer must be between 0 and "
+         "Failed to create constant buffer 'Case'! Requested size was 65537 but a constant buffer must be between 0 "
+         "and "
          "65536 bytes."},
-        {0, false, "Failed to create Constant Buffer 'Case'! Reason: 'HRESULT: 0x80070057 Message: The parameter is "
-                   "incorrect.'"},
+        {0, false,
+         "Failed to create Constant Buffer 'Case'! Reason: 'HRESULT: 0x80070057 Message: The parameter is "
+         "incorrect.'"},
         {100, false, "Failed to create Constant Buffer 'Case'! Reason: 'HRESULT: 0x80070057"},
     };
     for (const ConstantBufferCase& testCase : cases)
     {
         GPUBuffer buffer;
         LogCapture log;
-        EXPECT_EQ(Rhi().CreateConstantBuffer("Case", testCase.mySize, buffer), testCase.myIsAccepted) << testCase.mySize;
+        EXPECT_EQ(Rhi().CreateConstantBuffer("Case", testCase.mySize, buffer), testCase.myIsAccepted)
+            << testCase.mySize;
         if (testCase.myIsAccepted)
         {
             EXPECT_TRUE(buffer.IsValid());
@@ -86,7 +89,8 @@ TEST_F(BufferAndSamplerTest, ARefusedCreationKeepsOrDropsTheOldBufferAsD3DWould)
     EXPECT_TRUE(vertices.IsValid());
     EXPECT_EQ(vertices.myName, "Mesh_VX");
     EXPECT_TRUE(indices.IsValid());
-    EXPECT_TRUE(log.Contains("Static Vertex Buffers must be created with data but aVertexList is empty for 'Empty_VX'!"));
+    EXPECT_TRUE(
+        log.Contains("Static Vertex Buffers must be created with data but aVertexList is empty for 'Empty_VX'!"));
     EXPECT_TRUE(log.Contains("Index Buffers must be created with indices but aIndexList is empty for 'Empty_PX'!"));
 }
 
@@ -144,7 +148,8 @@ TEST_F(BufferAndSamplerTest, SamplerDescriptionsBecomeTheMatchingGLSamplerState)
         {0x00, 2, 2, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST, GL_MIRRORED_REPEAT, GL_NONE, GL_LESS},
         {0x14, 3, 3, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_NONE, GL_EQUAL},
         {0x01, 4, 4, GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST, GL_CLAMP_TO_BORDER, GL_NONE, GL_LEQUAL},
-        {0x95, 5, 5, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_MIRROR_CLAMP_TO_EDGE, GL_COMPARE_REF_TO_TEXTURE, GL_GREATER},
+        {0x95, 5, 5, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_MIRROR_CLAMP_TO_EDGE, GL_COMPARE_REF_TO_TEXTURE,
+         GL_GREATER},
         {0x04, 3, 6, GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_NONE, GL_NOTEQUAL},
         {0x10, 3, 7, GL_LINEAR_MIPMAP_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE, GL_NONE, GL_GEQUAL},
         {0x55, 3, 8, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_NONE, GL_ALWAYS},
@@ -190,7 +195,8 @@ TEST_F(BufferAndSamplerTest, SamplerDescriptionsBecomeTheMatchingGLSamplerState)
 
 TEST_F(BufferAndSamplerTest, ASamplerDescriptionD3DWouldRefuseIsRefused)
 {
-    const std::uint8_t invalid[][3] = {{0x15, 0, 1}, {0x15, 6, 1}, {0x15, 1, 0}, {0x15, 1, 9}, {0x02, 1, 1}, {0x56, 1, 1}};
+    const std::uint8_t invalid[][3] = {{0x15, 0, 1}, {0x15, 6, 1}, {0x15, 1, 0},
+                                       {0x15, 1, 9}, {0x02, 1, 1}, {0x56, 1, 1}};
     for (const auto& values : invalid)
     {
         SamplerDesc desc;

@@ -29,7 +29,8 @@ protected:
     std::array<std::uint32_t, 2> SampleCorners(const Texture& aTexture)
     {
         PipelineStateObject pso = MakeRectPSO("QuartersPSO");
-        pso.myPixelShader = MakeShader("QuartersPS", RhiShaderStage::Pixel, QuartersPixelShader, {}, {{"Texture0", 0, 0}});
+        pso.myPixelShader =
+            MakeShader("QuartersPS", RhiShaderStage::Pixel, QuartersPixelShader, {}, {{"Texture0", 0, 0}});
         const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
         GraphicsCommandList list;
         Rhi().CreateGraphicsCommandList("Main Command List", &list);
@@ -101,30 +102,60 @@ TEST_F(DDSTextureTest, EachPixelFamilyReadsBackWithItsChannelsWhereTheMasksSay)
         std::array<std::uint8_t, 4> myBottomRight;
     };
     const Case cases[] = {
-        {"RGBA8", Classic(2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
-         {10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 50, 60, 70, 80}, {10, 20, 30, 40}, {50, 60, 70, 80}},
-        {"BGRA8", Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
-         {30, 20, 10, 40, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 80}, {10, 20, 30, 40}, {50, 60, 70, 80}},
-        {"BGRX8", Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0),
-         {30, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 9}, {10, 20, 30, 255}, {50, 60, 70, 255}},
+        {"RGBA8",
+         Classic(2, 2, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000),
+         {10, 20, 30, 40, 0, 0, 0, 0, 0, 0, 0, 0, 50, 60, 70, 80},
+         {10, 20, 30, 40},
+         {50, 60, 70, 80}},
+        {"BGRA8",
+         Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
+         {30, 20, 10, 40, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 80},
+         {10, 20, 30, 40},
+         {50, 60, 70, 80}},
+        {"BGRX8",
+         Classic(2, 2, 32, 0xFF0000, 0xFF00, 0xFF, 0),
+         {30, 20, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 70, 60, 50, 9},
+         {10, 20, 30, 255},
+         {50, 60, 70, 255}},
         // 565: red 0xF800 in the high bits (little-endian bytes: low, high).
-        {"B5G6R5", Classic(2, 2, 16, 0xF800, 0x7E0, 0x1F, 0), {0x00, 0xF8, 0, 0, 0, 0, 0x1F, 0x00}, {255, 0, 0, 255},
+        {"B5G6R5",
+         Classic(2, 2, 16, 0xF800, 0x7E0, 0x1F, 0),
+         {0x00, 0xF8, 0, 0, 0, 0, 0x1F, 0x00},
+         {255, 0, 0, 255},
          {0, 0, 255, 255}},
-        {"B5G5R5A1", Classic(2, 2, 16, 0x7C00, 0x3E0, 0x1F, 0x8000), {0x00, 0xFC, 0, 0, 0, 0, 0xE0, 0x03},
-         {255, 0, 0, 255}, {0, 255, 0, 0}},
-        {"B4G4R4A4", Classic(2, 2, 16, 0xF00, 0xF0, 0xF, 0xF000), {0x0F, 0xF0, 0, 0, 0, 0, 0xF0, 0x00}, {0, 0, 255, 255},
+        {"B5G5R5A1",
+         Classic(2, 2, 16, 0x7C00, 0x3E0, 0x1F, 0x8000),
+         {0x00, 0xFC, 0, 0, 0, 0, 0xE0, 0x03},
+         {255, 0, 0, 255},
+         {0, 255, 0, 0}},
+        {"B4G4R4A4",
+         Classic(2, 2, 16, 0xF00, 0xF0, 0xF, 0xF000),
+         {0x0F, 0xF0, 0, 0, 0, 0, 0xF0, 0x00},
+         {0, 0, 255, 255},
          {0, 255, 0, 0}},
         {"A8", Classic(2, 2, 8, 0, 0, 0, 0xFF, DDS::AlphaFlag), {200, 0, 0, 100}, {0, 0, 0, 200}, {0, 0, 0, 100}},
-        {"R8G8 luminance-alpha", Classic(2, 2, 16, 0xFF, 0, 0, 0xFF00, DDS::RgbFlag), {7, 9, 0, 0, 0, 0, 11, 13},
-         {7, 9, 0, 255}, {11, 13, 0, 255}},
+        {"R8G8 luminance-alpha",
+         Classic(2, 2, 16, 0xFF, 0, 0, 0xFF00, DDS::RgbFlag),
+         {7, 9, 0, 0, 0, 0, 11, 13},
+         {7, 9, 0, 255},
+         {11, 13, 0, 255}},
         // DXGI's R10G10B10A2 keeps red in the low bits (the classic masks read the other way).
-        {"RGB10A2", Classic(2, 2, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000),
-         {0xFF, 0x03, 0x00, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xFC, 0x0F, 0x00}, {255, 0, 0, 255}, {0, 255, 0, 0}},
-        {"R16G16", Classic(2, 2, 32, 0xFFFF, 0xFFFF0000, 0, 0),
-         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF}, {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"RGB10A2",
+         Classic(2, 2, 32, 0x3FF00000, 0xFFC00, 0x3FF, 0xC0000000),
+         {0xFF, 0x03, 0x00, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0xFC, 0x0F, 0x00},
+         {255, 0, 0, 255},
+         {0, 255, 0, 0}},
+        {"R16G16",
+         Classic(2, 2, 32, 0xFFFF, 0xFFFF0000, 0, 0),
+         {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF},
+         {255, 0, 0, 255},
+         {0, 255, 0, 255}},
         // Signed: 127 is 1.0, -128 and -127 are -1.0, which the 8-bit target clamps to 0.
-        {"R8G8 SNORM", Classic(2, 2, 16, 0xFF, 0xFF00, 0, 0, DDS::BumpFlag), {127, 0x81, 0, 0, 0, 0, 0x80, 127},
-         {255, 0, 0, 255}, {0, 255, 0, 255}},
+        {"R8G8 SNORM",
+         Classic(2, 2, 16, 0xFF, 0xFF00, 0, 0, DDS::BumpFlag),
+         {127, 0x81, 0, 0, 0, 0, 0x80, 127},
+         {255, 0, 0, 255},
+         {0, 255, 0, 255}},
     };
     for (const Case& testCase : cases)
     {
@@ -135,7 +166,8 @@ TEST_F(DDSTextureTest, EachPixelFamilyReadsBackWithItsChannelsWhereTheMasksSay)
         for (int c = 0; c < 4; ++c)
         {
             const int shift = 24 - 8 * c;
-            EXPECT_NEAR(int((corners[0] >> shift) & 0xff), testCase.myTopLeft[c], 1) << testCase.myName << " channel " << c;
+            EXPECT_NEAR(int((corners[0] >> shift) & 0xff), testCase.myTopLeft[c], 1)
+                << testCase.myName << " channel " << c;
             EXPECT_NEAR(int((corners[1] >> shift) & 0xff), testCase.myBottomRight[c], 1)
                 << testCase.myName << " channel " << c;
         }
@@ -254,8 +286,8 @@ void main() { outColor = textureLod(Sky, myDirection.xyz, 0.0); }
     RhiShaderTexture cube{"Sky", 0, 0, RhiTextureKind::TextureCube};
     pso.myPixelShader = MakeShader("SkyPS", RhiShaderStage::Pixel, directionShader, {}, {cube});
     const GPUBuffer full = MakeConstantBuffer("Full", {-1.0f, -1.0f, 1.0f, 1.0f});
-    const std::array<float, 4> directions[6] = {{1, 0, 0, 0}, {-1, 0, 0, 0}, {0, 1, 0, 0},
-                                                {0, -1, 0, 0}, {0, 0, 1, 0}, {0, 0, -1, 0}};
+    const std::array<float, 4> directions[6] = {{1, 0, 0, 0},  {-1, 0, 0, 0}, {0, 1, 0, 0},
+                                                {0, -1, 0, 0}, {0, 0, 1, 0},  {0, 0, -1, 0}};
     for (int face = 0; face < 6; ++face)
     {
         const GPUBuffer direction = MakeConstantBuffer("Direction", directions[face]);

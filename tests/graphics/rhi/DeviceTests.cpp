@@ -25,7 +25,8 @@ protected:
         std::uint8_t rgba[4] = {};
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         glReadPixels(anX, aY, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        return (std::uint32_t(rgba[0]) << 24) | (std::uint32_t(rgba[1]) << 16) | (std::uint32_t(rgba[2]) << 8) | rgba[3];
+        return (std::uint32_t(rgba[0]) << 24) | (std::uint32_t(rgba[1]) << 16) | (std::uint32_t(rgba[2]) << 8) |
+               rgba[3];
     }
 };
 } // namespace

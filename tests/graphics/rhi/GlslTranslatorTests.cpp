@@ -107,8 +107,8 @@ TEST(GlslTranslator, SemanticsSplitAtTheirTrailingDigits)
         const char* mySemantic;
         const char* myName;
         std::uint32_t myIndex;
-    } cases[] = {{"TEXCOORD1", "TEXCOORD", 1}, {"texcoord", "TEXCOORD", 0}, {"InstanceXF3", "INSTANCEXF", 3},
-                 {"COLOR12", "COLOR", 12}, {"X1234567890", "X1234567890", 0}, {"", "", 0}};
+    } cases[] = {{"TEXCOORD1", "TEXCOORD", 1}, {"texcoord", "TEXCOORD", 0},       {"InstanceXF3", "INSTANCEXF", 3},
+                 {"COLOR12", "COLOR", 12},     {"X1234567890", "X1234567890", 0}, {"", "", 0}};
     for (const auto& c : cases)
     {
         std::string name;

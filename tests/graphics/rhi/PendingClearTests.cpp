@@ -193,8 +193,8 @@ TEST_F(PendingClearTest, ATextureMadeUnderTheNameOfADeletedClearedOneKeepsItsOwn
     std::vector<RhiSubresourceData> green(1);
     for (int i = 0; i < 64; ++i)
         green[0].myBytes.insert(green[0].myBytes.end(), {std::byte{0}, std::byte{0xff}, std::byte{0}, std::byte{0xff}});
-    const auto heir = MakeTexture("Heir", 8, 8, DxgiFormat::R8G8B8A8_Unorm,
-                                  RhiBind::ShaderResource | RhiBind::RenderTarget, green);
+    const auto heir =
+        MakeTexture("Heir", 8, 8, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource | RhiBind::RenderTarget, green);
     Rhi().GetResourceQueue().Drain();
     if (heir->myResource->GetGLName() != name)
         GTEST_SKIP() << "the driver gave the new texture another name";

@@ -241,7 +241,8 @@ TEST_F(PsoCreationTest, BlendModesMakeTheirStatesAndAnUnknownModeWarnsAndStaysOp
     LogCapture log;
     PipelineStateObject unknown;
     EXPECT_TRUE(Rhi().CreatePipelineStateObject(desc, &unknown));
-    EXPECT_TRUE(log.Contains("[ WARNING ] [RHI] Unsupported blend state '3' for PipelineStateObject 'Blend'. Defaulting to Opaque."))
+    EXPECT_TRUE(log.Contains(
+        "[ WARNING ] [RHI] Unsupported blend state '3' for PipelineStateObject 'Blend'. Defaulting to Opaque."))
         << log.Text();
     EXPECT_EQ(unknown.myBlendState, nullptr);
 }
@@ -336,11 +337,12 @@ TEST_F(PsoPixelTest, WireframeDrawsTheEdgesOnly)
 TEST_F(PsoPixelTest, APipelineStateMadeOnAWorkerDrawsOnceTheMainThreadHasMadeItsPrograms)
 {
     // Bytes never seen before in this process, so the worker translates them itself.
-    const Shader pixel = ShaderTests::CompileText("float4 main() : SV_Target { return float4(0.0, 1.0, 0.0, 1.0); }",
-                                                  ShaderType::Pixel);
+    const Shader pixel =
+        ShaderTests::CompileText("float4 main() : SV_Target { return float4(0.0, 1.0, 0.0, 1.0); }", ShaderType::Pixel);
     PipelineStateObject pso;
     bool created = false;
-    std::thread worker([&] { created = Rhi().CreatePipelineStateObject(Desc("Worker", &ourTriangleVS, &pixel), &pso); });
+    std::thread worker(
+        [&] { created = Rhi().CreatePipelineStateObject(Desc("Worker", &ourTriangleVS, &pixel), &pso); });
     worker.join();
     ASSERT_TRUE(created);
     ASSERT_NE(pso.myPixelShader, nullptr);
@@ -357,8 +359,8 @@ TEST_F(PsoPixelTest, APointThroughTheCpuViewProjectionLandsOnThePredictedPixel)
     using CommonUtilities::Vector4;
     // A camera at (100, 50, -400) cm looking down +z, rotated 10° about y; a left-handed
     // perspective with depth 0..1, as the engine's cameras make.
-    const Matrix4x4<float> camera =
-        Matrix4x4<float>::CreateRotationAroundY(0.1745f) * Matrix4x4<float>::CreateTranslation(Vector3<float>(100, 50, -400));
+    const Matrix4x4<float> camera = Matrix4x4<float>::CreateRotationAroundY(0.1745f) *
+                                    Matrix4x4<float>::CreateTranslation(Vector3<float>(100, 50, -400));
     const Matrix4x4<float> view = camera.GetInverse();
     const float nearPlane = 10.0f, farPlane = 10000.0f, fov = 1.2f;
     const float yScale = 1.0f / std::tan(fov / 2.0f);
@@ -645,7 +647,8 @@ TEST_F(PsoPixelTest, TexturesAndSamplersReachTheirRegistersIncludingAComparisonS
     std::vector<RhiSubresourceData> texel(1);
     texel[0].myBytes = {std::byte{0x20}, std::byte{0x80}, std::byte{0xC0}, std::byte{0xFF}};
     const auto albedo = MakeTexture("Albedo", 1, 1, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, texel);
-    const auto shadow = MakeTexture("Shadow", 4, 4, DxgiFormat::R32_Typeless, RhiBind::ShaderResource | RhiBind::DepthStencil);
+    const auto shadow =
+        MakeTexture("Shadow", 4, 4, DxgiFormat::R32_Typeless, RhiBind::ShaderResource | RhiBind::DepthStencil);
 
     Sampler point;
     SamplerDesc pointDesc;

@@ -202,7 +202,7 @@ TEST_F(PipelineStateTest, EachTextureUnitSamplesWithTheSamplerOfItsOwnRegister)
 {
     // Two texels, black then white; sampled at u = 0.4.
     std::vector<RhiSubresourceData> texels(1);
-    texels[0].myBytes = {std::byte{0}, std::byte{0}, std::byte{0}, std::byte{255},
+    texels[0].myBytes = {std::byte{0},   std::byte{0},   std::byte{0},   std::byte{255},
                          std::byte{255}, std::byte{255}, std::byte{255}, std::byte{255}};
     const auto picture = MakeTexture("Picture", 2, 1, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, texels);
     SamplerDesc pointDesc;

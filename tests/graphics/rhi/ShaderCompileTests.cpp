@@ -20,8 +20,9 @@ struct StageCase
 
 TEST(ShaderCompile, EachStageCompilesToSpirvOfItsOwnStage)
 {
-    for (const StageCase& stage : {StageCase{"Stage_PS.hlsl", ShaderType::Pixel}, StageCase{"Stage_VS.hlsl", ShaderType::Vertex},
-                                   StageCase{"Stage_GS.hlsl", ShaderType::Geometry}})
+    for (const StageCase& stage :
+         {StageCase{"Stage_PS.hlsl", ShaderType::Pixel}, StageCase{"Stage_VS.hlsl", ShaderType::Vertex},
+          StageCase{"Stage_GS.hlsl", ShaderType::Geometry}})
     {
         SCOPED_TRACE(stage.myFile);
         const Shader shader = CompileFixture(stage.myFile, stage.myType);
@@ -82,8 +83,9 @@ TEST(ShaderCompile, UnknownTypeIsRefusedWithTheUnknownTypeMessage)
     LogCapture log;
     Shader shader;
     EXPECT_FALSE(RHI::CompileShader("Nameless", ShaderType::Unknown, ReadText(FixturePath("Stage_PS.hlsl")),
-                                         "Stage_PS.hlsl", shader));
-    EXPECT_TRUE(log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Nameless'!"));
+                                    "Stage_PS.hlsl", shader));
+    EXPECT_TRUE(
+        log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Nameless'!"));
 }
 
 TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
@@ -95,17 +97,20 @@ TEST(ShaderCreate, CompiledBytesMakeAShaderOfTheirStageAndGarbageIsRefused)
     EXPECT_EQ(created.myType, ShaderType::Vertex);
     EXPECT_EQ(created.myBytecode, vertex.myBytecode);
 
-    std::vector<std::uint8_t> truncated(vertex.myBytecode.begin(), vertex.myBytecode.begin() + vertex.myBytecode.size() / 2);
+    std::vector<std::uint8_t> truncated(vertex.myBytecode.begin(),
+                                        vertex.myBytecode.begin() + vertex.myBytecode.size() / 2);
     std::vector<std::uint8_t> garbage(256);
     for (std::size_t i = 0; i < garbage.size(); ++i)
         garbage[i] = static_cast<std::uint8_t>(i * 37 + 11);
     const std::vector<std::uint8_t> empty;
-    for (const std::vector<std::uint8_t>* bytes : std::initializer_list<const std::vector<std::uint8_t>*>{&garbage, &truncated, &empty})
+    for (const std::vector<std::uint8_t>* bytes :
+         std::initializer_list<const std::vector<std::uint8_t>*>{&garbage, &truncated, &empty})
     {
         LogCapture log;
         Shader shader;
         EXPECT_FALSE(RHI::CreateShader("Garbage_PS", bytes->data(), bytes->size(), shader));
-        EXPECT_TRUE(log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Garbage_PS'!"))
+        EXPECT_TRUE(
+            log.Contains("CreateShader() cannot create Shaders of unknown type! Error creating Shader 'Garbage_PS'!"))
             << log.Text();
         EXPECT_FALSE(shader.HasBytecode());
         EXPECT_EQ(shader.myType, ShaderType::Unknown);
@@ -144,8 +149,9 @@ TEST(ShaderCreate, ModulesTheValidatorRefusesNeverReachSpirvCrossAndTheRefusalSa
         {"a variable's id past the bound", 59, 2, 0xFF000000u},
         {"the entry point's function past the bound", 15, 2, 0x0000FF00u},
     };
-    for (const StageCase& stage : {StageCase{"Stage_PS.hlsl", ShaderType::Pixel}, StageCase{"Stage_VS.hlsl", ShaderType::Vertex},
-                                   StageCase{"Stage_GS.hlsl", ShaderType::Geometry}})
+    for (const StageCase& stage :
+         {StageCase{"Stage_PS.hlsl", ShaderType::Pixel}, StageCase{"Stage_VS.hlsl", ShaderType::Vertex},
+          StageCase{"Stage_GS.hlsl", ShaderType::Geometry}})
     {
         const Shader compiled = CompileFixture(stage.myFile, stage.myType);
         ASSERT_TRUE(compiled.HasBytecode()) << stage.myFile;
@@ -153,7 +159,8 @@ TEST(ShaderCreate, ModulesTheValidatorRefusesNeverReachSpirvCrossAndTheRefusalSa
         for (const ModuleDamage& damage : damages)
             modules.push_back(Damaged(compiled.myBytecode, damage));
         // A copy stopped partway, on a word boundary.
-        modules.emplace_back(compiled.myBytecode.begin(), compiled.myBytecode.begin() + compiled.myBytecode.size() / 8 * 4);
+        modules.emplace_back(compiled.myBytecode.begin(),
+                             compiled.myBytecode.begin() + compiled.myBytecode.size() / 8 * 4);
         for (std::size_t i = 0; i < modules.size(); ++i)
         {
             SCOPED_TRACE(std::string(stage.myFile) + ": " + (i < std::size(damages) ? damages[i].myCase : "cut short"));
@@ -173,7 +180,8 @@ TEST(ShaderCreate, ModulesTheValidatorRefusesNeverReachSpirvCrossAndTheRefusalSa
         // The undamaged module is taken by both forms.
         Shader taken;
         refusal.clear();
-        EXPECT_TRUE(RHI::CreateShader("Whole", compiled.GetBytecode(), compiled.GetBytecodeSize(), taken, refusal)) << refusal;
+        EXPECT_TRUE(RHI::CreateShader("Whole", compiled.GetBytecode(), compiled.GetBytecodeSize(), taken, refusal))
+            << refusal;
         EXPECT_EQ(taken.myType, stage.myType);
     }
 }
@@ -221,7 +229,8 @@ TEST(ShaderCreate, AMemberIndexPastItsStructureIsRefusedBeforeSpirvCrossReadsThe
 TEST(SpirvValidatorMembers, EachMemberInstructionNamesAStructureAndOneOfItsMembers)
 {
     const auto instruction = [](std::uint32_t anOpcode, std::vector<std::uint32_t> someOperands) {
-        someOperands.insert(someOperands.begin(), static_cast<std::uint32_t>((someOperands.size() + 1) << 16) | anOpcode);
+        someOperands.insert(someOperands.begin(),
+                            static_cast<std::uint32_t>((someOperands.size() + 1) << 16) | anOpcode);
         return someOperands;
     };
     // %2 is a structure of two members, %3 a float type.
@@ -238,13 +247,17 @@ TEST(SpirvValidatorMembers, EachMemberInstructionNamesAStructureAndOneOfItsMembe
         const char* myProblem; // empty: accepted
     } cases[] = {
         {"OpMemberName of the last member", instruction(6, {2, 1, 0x41}), ""},
-        {"OpMemberDecorate past the members", instruction(72, {2, 2, 30}), "names member 2 of structure 2, which has 2 members"},
-        {"OpMemberDecorateString past the members", instruction(5633, {2, 0xFF000000u, 5635, 0x41}), "names member 4278190080"},
-        {"OpMemberDecorateString of a float", instruction(5633, {3, 0, 5635, 0x41}), "names id 3, which is no structure type"},
+        {"OpMemberDecorate past the members", instruction(72, {2, 2, 30}),
+         "names member 2 of structure 2, which has 2 members"},
+        {"OpMemberDecorateString past the members", instruction(5633, {2, 0xFF000000u, 5635, 0x41}),
+         "names member 4278190080"},
+        {"OpMemberDecorateString of a float", instruction(5633, {3, 0, 5635, 0x41}),
+         "names id 3, which is no structure type"},
         {"OpMemberDecorateString without a member", instruction(5633, {2}), "is too short"},
         {"OpGroupMemberDecorate in range", instruction(75, {9, 2, 0, 2, 1}), ""},
         {"OpGroupMemberDecorate past the members", instruction(75, {9, 2, 0, 2, 0x00FF0000u}), "names member 16711680"},
-        {"OpGroupMemberDecorate with a structure alone", instruction(75, {9, 2, 0, 2}), "has a structure without a member"},
+        {"OpGroupMemberDecorate with a structure alone", instruction(75, {9, 2, 0, 2}),
+         "has a structure without a member"},
         {"a word count of zero", {0x00000000u}, "has a word count of 0"},
         {"a word count past the end", {0x00090006u, 2, 0}, "which leaves the module"},
     };
@@ -282,8 +295,9 @@ TEST(ShaderCompile, ThreadsCompileReflectAndTranslateAtOnceWithTheSameResults)
         {
             threads.emplace_back([&, i] {
                 std::string error;
-                results[i] = RHI::CompileShader("Samplers_PS", ShaderType::Pixel, source, path, shaders[i]) &&
-                             GlslTranslator::Translate(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize(), stages[i], error);
+                results[i] =
+                    RHI::CompileShader("Samplers_PS", ShaderType::Pixel, source, path, shaders[i]) &&
+                    GlslTranslator::Translate(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize(), stages[i], error);
                 if (results[i])
                     infos[i] = RHI::ReflectShader(shaders[i].GetBytecode(), shaders[i].GetBytecodeSize());
             });

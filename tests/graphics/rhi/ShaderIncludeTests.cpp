@@ -133,8 +133,8 @@ TEST_F(IncludeCompileTest, ANestedIncludeResolvesNextToItsIncluderBeforeTheShade
 
 TEST_F(IncludeCompileTest, TheHlsliFolderIsSearchedBeforeTheShadersFolderAndBuffersBeforeBoth)
 {
-    const auto shader = WriteShader("Assets/Levels/Order_PS.hlsl",
-                                    WithMain("#include \"Common.hlsli\"\n#include \"Frame.hlsli\""));
+    const auto shader =
+        WriteShader("Assets/Levels/Order_PS.hlsl", WithMain("#include \"Common.hlsli\"\n#include \"Frame.hlsli\""));
     WriteShader("Assets/Shaders/HLSLI/Common.hlsli", "#define VALUE 0.25\n");
     WriteShader("Assets/Shaders/Shaders/Common.hlsli", "#error the Shaders folder was searched before HLSLI\n");
     WriteShader("Assets/Shaders/Buffers/Frame.hlsli", "#define FRAME 1\n");
@@ -161,7 +161,8 @@ TEST_F(IncludeCompileTest, PragmaOnceIncludesAFileOnlyOnceAsDirect3DDoes)
     // A function defined twice would not compile.
     const auto shader = WriteShader("Assets/Levels/Once_PS.hlsl",
                                     WithMain("#include \"Common.hlsli\"\n#include \"Sub/Again.hlsli\"\n"));
-    WriteShader("Assets/Levels/Common.hlsli", "  #  pragma once // shared\nfloat Half() { return 0.5; }\n#define VALUE Half()\n");
+    WriteShader("Assets/Levels/Common.hlsli",
+                "  #  pragma once // shared\nfloat Half() { return 0.5; }\n#define VALUE Half()\n");
     WriteShader("Assets/Levels/Sub/Again.hlsli", "#include \"../Common.hlsli\"\n");
     LogCapture log;
     EXPECT_TRUE(Compile(shader)) << log.Text();

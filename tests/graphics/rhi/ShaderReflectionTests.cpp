@@ -62,7 +62,8 @@ TEST(ShaderReflection, OffsetsAreTheRunningSumOfLeafSizesWithStructuresFlattened
     ASSERT_TRUE(info.HasConstantBuffer("LightBuffer"));
     const ShaderConstantBufferInfo& light = info.GetConstantBuffer("LightBuffer");
     EXPECT_EQ(light.myRegister, 4u);
-    ExpectVariables(light, {{"Light.Color", "float3", 12, 0}, {"Light.Intensity", "float", 4, 12}, {"Range", "float", 4, 16}});
+    ExpectVariables(light,
+                    {{"Light.Color", "float3", 12, 0}, {"Light.Intensity", "float", 4, 12}, {"Range", "float", 4, 16}});
     EXPECT_FALSE(light.myVariableIndex.contains("__Padding"));
 }
 
@@ -147,7 +148,8 @@ TEST(ShaderReflection, BytesThatAreNoShaderGiveTheDefaultInfoWithoutLogging)
     std::vector<std::uint8_t> magicOnly = {0x03, 0x02, 0x23, 0x07};
     magicOnly.resize(40, 0);
     LogCapture log;
-    for (const std::vector<std::uint8_t>* bytes : std::initializer_list<const std::vector<std::uint8_t>*>{&garbage, &magicOnly})
+    for (const std::vector<std::uint8_t>* bytes :
+         std::initializer_list<const std::vector<std::uint8_t>*>{&garbage, &magicOnly})
     {
         const ShaderInfo info = RHI::ReflectShader(bytes->data(), bytes->size());
         EXPECT_EQ(info.myType, ShaderType::Unknown);

@@ -1,8 +1,8 @@
 #pragma once
 // Compiling the HLSL fixtures beside these tests.
 
-#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderInfo.h"
 #include "support/TestSupport.h"
 

@@ -19,7 +19,10 @@ protected:
         std::ifstream file(aPath, std::ios::binary);
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
-    static std::filesystem::path TextureFolder() { return std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Textures"; }
+    static std::filesystem::path TextureFolder()
+    {
+        return std::filesystem::path(VIMO_ASSETS_DIR) / "Generated" / "Textures";
+    }
 };
 } // namespace
 

@@ -109,7 +109,8 @@ TEST_F(TextureTest, ARenderTargetOfFractionalWidthHasAWholeTextureAndTheExactVie
 {
     Texture target;
     ASSERT_TRUE(Rhi().CreateTexture("HDR", 1280.7f, 16.0f, DxgiFormat::R16G16B16A16_Float,
-                                    RhiBind::ShaderResource | RhiBind::RenderTarget, &target, {0.5f, 0.0f, 0.0f, 1.0f}));
+                                    RhiBind::ShaderResource | RhiBind::RenderTarget, &target,
+                                    {0.5f, 0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(target.myResource->GetDesc().myWidth, 1280u);
     EXPECT_EQ(target.myViewport.myWidth, 1280.7f);
     EXPECT_EQ(target.myViewport.myHeight, 16.0f);
@@ -124,9 +125,11 @@ TEST_F(TextureTest, ARenderTargetOfFractionalWidthHasAWholeTextureAndTheExactVie
 
     LogCapture log;
     Texture empty;
-    EXPECT_FALSE(Rhi().CreateTexture("Empty", 0.0f, 16.0f, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, &empty));
+    EXPECT_FALSE(
+        Rhi().CreateTexture("Empty", 0.0f, 16.0f, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, &empty));
     Texture huge;
-    EXPECT_FALSE(Rhi().CreateTexture("Huge", 100000.0f, 16.0f, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, &huge));
+    EXPECT_FALSE(
+        Rhi().CreateTexture("Huge", 100000.0f, 16.0f, DxgiFormat::R8G8B8A8_Unorm, RhiBind::ShaderResource, &huge));
     Texture unknown;
     EXPECT_FALSE(Rhi().CreateTexture("Unknown", 4.0f, 4.0f, 9999, RhiBind::ShaderResource, &unknown));
     EXPECT_TRUE(log.Contains("Failed to create the Texture 'Empty'!"));
@@ -138,8 +141,8 @@ TEST_F(TextureTest, ARenderTargetOfFractionalWidthHasAWholeTextureAndTheExactVie
 TEST_F(TextureTest, ASeparateDepthBufferMatchesTheMainOneSoItsDepthCanBeCopied)
 {
     Texture beforePlayer;
-    ASSERT_TRUE(
-        Rhi().CreateDepthStencil("Z9DepthBufferBeforePlayer", ourWindow->GetHWND(), DepthFormat::Depth32Float, &beforePlayer));
+    ASSERT_TRUE(Rhi().CreateDepthStencil("Z9DepthBufferBeforePlayer", ourWindow->GetHWND(), DepthFormat::Depth32Float,
+                                         &beforePlayer));
     EXPECT_TRUE(beforePlayer.myResource->GetDesc() == DepthBuffer().myResource->GetDesc());
     EXPECT_EQ(RHI::GetDebugName(beforePlayer.myDepthStencilView.get()), "Z9DepthBufferBeforePlayer_DSV");
     EXPECT_EQ(beforePlayer.myViewport.myWidth, static_cast<float>(Width));
@@ -162,7 +165,8 @@ TEST_F(TextureTest, ASeparateDepthBufferMatchesTheMainOneSoItsDepthCanBeCopied)
     EXPECT_FLOAT_EQ(depth[(Height - 1) * Width + 1], 1.0f);
 
     Texture stencil;
-    ASSERT_TRUE(Rhi().CreateDepthStencil("WithStencil", ourWindow->GetHWND(), DepthFormat::Depth32FloatStencil8, &stencil));
+    ASSERT_TRUE(
+        Rhi().CreateDepthStencil("WithStencil", ourWindow->GetHWND(), DepthFormat::Depth32FloatStencil8, &stencil));
     EXPECT_EQ(stencil.myResource->GetDesc().myFormat, DxgiFormat::R32G8X24_Typeless);
     Texture invalid;
     try
@@ -217,7 +221,8 @@ TEST_F(TextureTest, AGBufferDrawWritesEverySixChannelsAndAClearZeroesThem)
     const char* names[6] = {"Albedo", "PixelNormal", "Material", "Effects", "VertexNormal", "WorldPosition"};
     for (int i = 0; i < 6; ++i)
     {
-        EXPECT_EQ(RHI::GetDebugName(gbuffer.myChannels[i].myTexture.get()), std::string("GBuffer_") + names[i] + "_T2D");
+        EXPECT_EQ(RHI::GetDebugName(gbuffer.myChannels[i].myTexture.get()),
+                  std::string("GBuffer_") + names[i] + "_T2D");
         EXPECT_EQ(RHI::GetDebugName(gbuffer.myChannels[i].myRenderTargetView.get()),
                   std::string("GBuffer_") + names[i] + "_RTV");
     }
@@ -253,7 +258,8 @@ TEST_F(TextureTest, AResizeKeepsTheRecordItsViewsAndTheirNames)
 {
     Texture target;
     ASSERT_TRUE(Rhi().CreateTexture("Bloom", 32.0f, 16.0f, DxgiFormat::R16G16B16A16_Float,
-                                    RhiBind::ShaderResource | RhiBind::RenderTarget, &target, {0.0f, 0.0f, 1.0f, 1.0f}));
+                                    RhiBind::ShaderResource | RhiBind::RenderTarget, &target,
+                                    {0.0f, 0.0f, 1.0f, 1.0f}));
     const auto oldResource = target.myResource;
     ASSERT_TRUE(Rhi().ResizeTexture(16, 8, &target));
     EXPECT_NE(target.myResource, oldResource);

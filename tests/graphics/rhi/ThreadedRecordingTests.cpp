@@ -40,8 +40,8 @@ TEST_F(ThreadedRecordingTest, ListsRecordedOnTwoWorkersWithBuffersFromAThirdRepl
     GraphicsCommandList shadows;
     Rhi().CreateGraphicsCommandList("Objects CommandList", &objects);
     Rhi().CreateGraphicsCommandList("Shadows CommandList", &shadows);
-    const auto record = [&pso](GraphicsCommandList& aList, const GPUBuffer& aRect, const float (&aRectValues)[4],
-                               const GPUBuffer& aColor, const float (&aColorValues)[4], Texture& aTarget) {
+    const auto record = [&pso](GraphicsCommandList& aList, const GPUBuffer& aRect, const float(&aRectValues)[4],
+                               const GPUBuffer& aColor, const float(&aColorValues)[4], Texture& aTarget) {
         aList.SetRenderTarget(&aTarget, nullptr);
         aList.SetPSO(pso);
         aList.UpdateBuffer(aRect, aRectValues, sizeof(aRectValues));

@@ -35,8 +35,9 @@ public:
     void Listen(PhysicsActorComponent& aComponent)
     {
         myListener.SetEventManager(&aComponent.GetEventManager());
-        for (auto id : {physics::EventIds::CollisionEnter, physics::EventIds::CollisionExit, physics::EventIds::TriggerEnter,
-                        physics::EventIds::TriggerExit, physics::EventIds::ContactPoint})
+        for (auto id :
+             {physics::EventIds::CollisionEnter, physics::EventIds::CollisionExit, physics::EventIds::TriggerEnter,
+              physics::EventIds::TriggerExit, physics::EventIds::ContactPoint})
             myListener.Subscribe(id);
     }
     void PostPhysicsUpdate() override
@@ -438,9 +439,10 @@ TEST_F(CapsuleControllerComponentTest, SwitchingTheControllerToSimulatedWarnsAnd
         TestSupport::LogCapture log;
         player->SetKinematic(false);
         Logger::LogManager::Get().Flush();
-        EXPECT_EQ(log.Count("'Player': SetKinematic does not apply to a character controller, whose capsule stays kinematic; "
-                            "ignored."),
-                  1u);
+        EXPECT_EQ(
+            log.Count("'Player': SetKinematic does not apply to a character controller, whose capsule stays kinematic; "
+                      "ignored."),
+            1u);
     }
     EXPECT_TRUE(player->GetController()->IsKinematic());
     Frames(30);

@@ -53,9 +53,9 @@ TEST_F(ColliderComponentTest, EachKindStartsWithItsDefaultShape)
         const char* name;
         std::uint16_t kind;
     };
-    for (const Expected& e : {Expected{box, "Box", physics::GeometryKind::Box},
-                              Expected{sphere, "Sphere", physics::GeometryKind::Sphere},
-                              Expected{capsule, "Capsule", physics::GeometryKind::Capsule}})
+    for (const Expected& e :
+         {Expected{box, "Box", physics::GeometryKind::Box}, Expected{sphere, "Sphere", physics::GeometryKind::Sphere},
+          Expected{capsule, "Capsule", physics::GeometryKind::Capsule}})
     {
         SCOPED_TRACE(e.name);
         ASSERT_NE(e.collider->GetShape(), nullptr);
@@ -103,7 +103,8 @@ TEST_F(ColliderComponentTest, ShapesArePlacedInTheActorsFrame)
     Frame();
 
     EXPECT_TRUE(Near(capsule->GetShape()->GetDesc().localPosition, {0.0f, 0.0f, 0.0f}, 1e-4f));
-    EXPECT_TRUE(Near(Rotate(capsule->GetShape()->GetDesc().localRotation, {1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f}, 1e-5f));
+    EXPECT_TRUE(
+        Near(Rotate(capsule->GetShape()->GetDesc().localRotation, {1.0f, 0.0f, 0.0f}), {0.0f, 1.0f, 0.0f}, 1e-5f));
     physics::QueryHit hit;
     ASSERT_TRUE(World()->Raycast({0.0f, 200.0f, 0.0f}, {0.0f, -1.0f, 0.0f}, 500.0f, &hit, 0xffffffffu, nullptr));
     EXPECT_NEAR(hit.position.y, 75.0f, 0.5f);

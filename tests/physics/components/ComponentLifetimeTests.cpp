@@ -152,21 +152,19 @@ TEST_F(ComponentLifetimeTest, FiveHundredBodiesBuiltOnAWorkerWhileASceneSteps)
 
     constexpr int Count = 500;
     CommonUtilities::ThreadPool pool(2);
-    auto task = pool.AddTask<Scene*>(
-        []() -> Scene*
+    auto task = pool.AddTask<Scene*>([]() -> Scene* {
+        auto scene = std::make_unique<Scene>();
+        for (int i = 0; i < Count; ++i)
         {
-            auto scene = std::make_unique<Scene>();
-            for (int i = 0; i < Count; ++i)
-            {
-                GameObject* object = scene->GetGameObjectManager()->CreateGameObject("Body");
-                object->GetTransform().SetPosition((i % 25) * 120.0f, 100.0f + (i / 25) * 120.0f, 0.0f);
-                auto* body = object->AddComponent<RigidDynamicComponent>();
-                if (i % 2 == 0)
-                    body->SetKinematic(true);
-                object->AddComponent<BoxColliderComponent>()->SetHalfExtents({40.0f, 40.0f, 40.0f});
-            }
-            return scene.release();
-        });
+            GameObject* object = scene->GetGameObjectManager()->CreateGameObject("Body");
+            object->GetTransform().SetPosition((i % 25) * 120.0f, 100.0f + (i / 25) * 120.0f, 0.0f);
+            auto* body = object->AddComponent<RigidDynamicComponent>();
+            if (i % 2 == 0)
+                body->SetKinematic(true);
+            object->AddComponent<BoxColliderComponent>()->SetHalfExtents({40.0f, 40.0f, 40.0f});
+        }
+        return scene.release();
+    });
     int frames = 0;
     for (; frames < 20 || !task.IsReady(); ++frames)
         Frame();

@@ -7,10 +7,10 @@
 #include "PhysicsComponentsTestSupport.h"
 #include "foundation/Event.h"
 #include "foundation/StringHash.h"
+#include "physics/components/BoxColliderComponent.h"
 #include "physics/components/EventTriggerComponent.h"
 #include "physics/components/RigidDynamicComponent.h"
 #include "physics/components/SphereColliderComponent.h"
-#include "physics/components/BoxColliderComponent.h"
 #include "support/TestSupport.h"
 
 using PhysicsComponentsTest::Fixture;

@@ -49,7 +49,8 @@ protected:
                        Row("event:/Gameplay/PlatformActivated", "Activated.wav", R"("bus": "bus:/SFX")") + "," +
                            Row("event:/Gameplay/PlatformLoop", "Loop.wav", R"("bus": "bus:/SFX", "loop": true)") + "," +
                            Row("event:/Gameplay/PlatformImpact", "Impact.wav", R"("bus": "bus:/SFX")") + "," +
-                           Row("event:/Custom/FirstLever", "Line.wav") + "," + Row("event:/Custom/SecondLever", "Line.wav")));
+                           Row("event:/Custom/FirstLever", "Line.wav") + "," +
+                           Row("event:/Custom/SecondLever", "Line.wav")));
         AudioManager& manager = *AudioManager::GetInstance();
         ASSERT_TRUE(manager.Init(myClock.Settings(), BankFolder().string()));
         manager.myLeverCount = 0;

@@ -44,8 +44,9 @@ public:
     void Listen(PhysicsActorComponent& aComponent)
     {
         myListener.SetEventManager(&aComponent.GetEventManager());
-        for (auto id : {physics::EventIds::CollisionEnter, physics::EventIds::CollisionExit, physics::EventIds::TriggerEnter,
-                        physics::EventIds::TriggerExit, physics::EventIds::ContactPoint})
+        for (auto id :
+             {physics::EventIds::CollisionEnter, physics::EventIds::CollisionExit, physics::EventIds::TriggerEnter,
+              physics::EventIds::TriggerExit, physics::EventIds::ContactPoint})
             myListener.Subscribe(id);
     }
     void Drain()

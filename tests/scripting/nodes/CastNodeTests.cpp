@@ -48,9 +48,9 @@ std::string FailureOf(const char* aRetypedPin)
 TEST(CastNodeTest, FloatTextIsTheShortestThatReadsBack)
 {
     const std::pair<float, const char*> cases[] = {
-        {1.0f, "1"},        {0.5f, "0.5"},       {-2.25f, "-2.25"},     {1e7f, "1e+07"},
-        {0.0001f, "1e-04"}, {16777216.0f, "16777216"}, {0.1f, "0.1"}, {-0.0f, "-0"},
-        {std::numeric_limits<float>::infinity(), "inf"}};
+        {1.0f, "1"},     {0.5f, "0.5"},      {-2.25f, "-2.25"},
+        {1e7f, "1e+07"}, {0.0001f, "1e-04"}, {16777216.0f, "16777216"},
+        {0.1f, "0.1"},   {-0.0f, "-0"},      {std::numeric_limits<float>::infinity(), "inf"}};
     for (const auto& [value, text] : cases)
         EXPECT_EQ(Cast<SGNode_FloatToString>("Float", value), text) << value;
 }

@@ -38,8 +38,10 @@ T Output(ScriptGraphNode& aNode, const char* aPin)
 
 TEST(EventNodeTest, PlainEventsContinueThroughOutputUnderTheirEntryNames)
 {
-    const char* const cases[][2] = {{"BeginEventNode", "BeginEvent"},   {"InitializeGraphNode", "InitializeEvent"},
-                                    {"LeverPull", "LeverPull"},         {"ResetEventNode", "ResetEvent"},
+    const char* const cases[][2] = {{"BeginEventNode", "BeginEvent"},
+                                    {"InitializeGraphNode", "InitializeEvent"},
+                                    {"LeverPull", "LeverPull"},
+                                    {"ResetEventNode", "ResetEvent"},
                                     {"TickEventNode", "TickEvent"}};
     for (const auto& [type, entry] : cases)
     {
@@ -104,7 +106,7 @@ TEST(EventNodeTest, TriggerPickupWritesItsOutputsOrReportsTheMissingArgument)
     EXPECT_FALSE(Output<bool>(*Find<SGNode_TriggerPickup>(withoutDevice), "Pickup Triggered"));
 
     EXPECT_EQ(output.myLines, (std::vector<std::string>{"ERROR: Couldn't get pickup index Node: Trigger Pickup",
-                                                         "ERROR: Couldn't retrieve device type Node: Trigger Pickup"}));
+                                                        "ERROR: Couldn't retrieve device type Node: Trigger Pickup"}));
 }
 
 TEST(EventNodeTest, TriggerInteractionCopiesInteract)
@@ -158,7 +160,8 @@ TEST(EventNodeTest, BeginObjectReportsEachMissingPiece)
 TEST(EventNodeTest, AnInputEventsErrorNamesItTwice)
 {
     ScriptGraph graph;
-    ASSERT_TRUE(NodesTest::Load(graph, R"({"nodes": [{"id": 1, "type": "InputEvent", "evt": "Input_Jump", "pos": {"x": 0, "y": 0}}]})"));
+    ASSERT_TRUE(NodesTest::Load(
+        graph, R"({"nodes": [{"id": 1, "type": "InputEvent", "evt": "Input_Jump", "pos": {"x": 0, "y": 0}}]})"));
     NodesTest::OutputCapture output;
     graph.RunEntryPoint("Input_Jump");
     EXPECT_EQ(output.myLines,

@@ -50,12 +50,14 @@ void RegisterHandleNode()
 
 std::string Print(int aId, const std::string& aText)
 {
-    return fmt::format(R"({{"id": {}, "type": "PrintString", "pins": [{{"name": "String", "value": "{}"}}]}})", aId, aText);
+    return fmt::format(R"({{"id": {}, "type": "PrintString", "pins": [{{"name": "String", "value": "{}"}}]}})", aId,
+                       aText);
 }
 
 std::string Edge(int aFrom, const char* aFromPin, int aTo, const char* aToPin)
 {
-    return fmt::format(R"({{"fromPin": "{}", "fromNode": {}, "toPin": "{}", "toNode": {}}})", aFromPin, aFrom, aToPin, aTo);
+    return fmt::format(R"({{"fromPin": "{}", "fromNode": {}, "toPin": "{}", "toNode": {}}})", aFromPin, aFrom, aToPin,
+                       aTo);
 }
 } // namespace
 
@@ -77,7 +79,8 @@ TEST(FlowNodeTest, ForLoopRunsFromFirstToLastReadingTheBoundOnEveryPass)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.myFirst << ".." << c.myLast);
-        const std::string json = fmt::format(R"({{
+        const std::string json = fmt::format(
+            R"({{
           "variables": [{{"name": "Last", "type": "Integer", "value": {}}}],
           "nodes": [
             {{"id": 1, "type": "TestEventNode"}},
@@ -116,8 +119,8 @@ TEST(FlowNodeTest, WhileReadsItsConditionOnEveryPassWithOrWithoutABody)
         if (withBody)
             edges += ", " + Edge(2, "Loop Body", 5, "Input");
         const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "SGNode_While"},
-            {"id": 3, "type": "Test_Countdown"}, )" + Print(4, "done") + ", " + Print(5, "pass") +
-                                 R"(], "edges": [)" + edges + "]}";
+            {"id": 3, "type": "Test_Countdown"}, )" +
+                                 Print(4, "done") + ", " + Print(5, "pass") + R"(], "edges": [)" + edges + "]}";
         ScriptGraph graph;
         ASSERT_TRUE(NodesTest::Load(graph, json));
         NodesTest::PrintCapture printed;
@@ -130,7 +133,8 @@ TEST(FlowNodeTest, WhileReadsItsConditionOnEveryPassWithOrWithoutABody)
 TEST(FlowNodeTest, BranchFollowsItsStoredOrLinkedCondition)
 {
     const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "SGNode_Branch"},
-        )" + Print(3, "true") + ", " + Print(4, "false") + R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " +
+        )" + Print(3, "true") +
+                             ", " + Print(4, "false") + R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " +
                              Edge(2, "True", 3, "Input") + ", " + Edge(2, "False", 4, "Input") + "]}";
     ScriptGraph graph;
     ASSERT_TRUE(NodesTest::Load(graph, json));
@@ -148,9 +152,10 @@ TEST(FlowNodeTest, SequenceRunsItsOutputsInOrderAndRenumbersThem)
     const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"},
         {"id": 2, "type": "SGNode_Sequence", "pins": [{"name": "Then 2", "dynamic": true, "type": 1, "direction": 0},
                                                       {"name": "extra", "dynamic": true, "type": 1, "direction": 0}]},
-        )" + Print(3, "a") + ", " + Print(4, "b") + ", " + Print(5, "c") + ", " + Print(6, "d") +
-                             R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " + Edge(2, "Then 0", 3, "Input") +
-                             ", " + Edge(2, "Then 1", 4, "Input") + ", " + Edge(2, "Then 2", 5, "Input") + ", " +
+        )" + Print(3, "a") + ", " +
+                             Print(4, "b") + ", " + Print(5, "c") + ", " + Print(6, "d") + R"(], "edges": [)" +
+                             Edge(1, "Output", 2, "Input") + ", " + Edge(2, "Then 0", 3, "Input") + ", " +
+                             Edge(2, "Then 1", 4, "Input") + ", " + Edge(2, "Then 2", 5, "Input") + ", " +
                              Edge(2, "Then 3", 6, "Input") + "]}";
     ScriptGraph graph;
     ASSERT_TRUE(NodesTest::Load(graph, json));
@@ -183,8 +188,9 @@ TEST(FlowNodeTest, ALargeSequenceRunsInOrderWhileRemovalsRenumberItDownToASmallO
         prints += ", " + Print(10 + i, std::to_string(i));
         edges += ", " + Edge(2, fmt::format("Then {}", i).c_str(), 10 + i, "Input");
     }
-    const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "SGNode_Sequence", "pins": [)" +
-                             pins + "]}" + prints + R"(], "edges": [)" + edges + "]}";
+    const std::string json =
+        R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "SGNode_Sequence", "pins": [)" + pins +
+        "]}" + prints + R"(], "edges": [)" + edges + "]}";
     ScriptGraph graph;
     ASSERT_TRUE(NodesTest::Load(graph, json));
     auto& sequence = *Find<SGNode_Sequence>(graph);
@@ -223,7 +229,8 @@ TEST(FlowNodeTest, SwitchEntersOutputsByCaseNameOrTheFirstFreeValue)
             {"name": "Casex", "dynamic": true, "type": 1, "direction": 0},
             {"name": "Case99999999999", "dynamic": true, "type": 1, "direction": 0},
             {"name": "added", "dynamic": true, "type": 1, "direction": 0}]},
-        )" + Print(3, "three") + ", " + Print(4, "five") + ", " + Print(5, "x") + ", " + Print(6, "zero") + ", " +
+        )" + Print(3, "three") +
+                             ", " + Print(4, "five") + ", " + Print(5, "x") + ", " + Print(6, "zero") + ", " +
                              Print(7, "default") + R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " +
                              Edge(2, "Case3", 3, "Input") + ", " + Edge(2, "Case 5", 4, "Input") + ", " +
                              Edge(2, "Casex", 5, "Input") + ", " + Edge(2, "Case0", 6, "Input") + ", " +
@@ -266,9 +273,9 @@ TEST(FlowNodeTest, CancelLatentThreadCancelsEveryReadableHandleThenReports)
     const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "Test_Handle"},
         {"id": 3, "type": "CancelLatentThread", "pins": [
             {"name": "h", "dynamic": true, "type": 0, "direction": 1, "datatype": "Float"}]},
-        )" + Print(4, "after") + R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " +
-                             Edge(2, "Output", 3, "Input") + ", " + Edge(2, "Handle", 3, "Handle") + ", " +
-                             Edge(3, "Output", 4, "Input") + "]}";
+        )" + Print(4, "after") +
+                             R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " + Edge(2, "Output", 3, "Input") +
+                             ", " + Edge(2, "Handle", 3, "Handle") + ", " + Edge(3, "Output", 4, "Input") + "]}";
     ScriptGraph graph;
     ASSERT_TRUE(NodesTest::Load(graph, json));
     auto& cancel = *Find<SGNode_CancelLatentThread>(graph);
@@ -281,7 +288,8 @@ TEST(FlowNodeTest, CancelLatentThreadCancelsEveryReadableHandleThenReports)
     NodesTest::OutputCapture output;
     graph.RunEntryPoint("TestEvent");
     EXPECT_EQ(Find<HandleNode>(graph)->myCancels, 1);
-    EXPECT_EQ(output.myLines, (std::vector<std::string>{"ERROR: Could not find latent thread handle! Node: Cancel Latent Thread"}));
+    EXPECT_EQ(output.myLines,
+              (std::vector<std::string>{"ERROR: Could not find latent thread handle! Node: Cancel Latent Thread"}));
     EXPECT_EQ(printed.myText, "");
 
     // Once the added input reads, the run goes on; the handle cancelled above is no longer held.
@@ -296,8 +304,9 @@ TEST(FlowNodeTest, CancelLatentThreadCancelsEveryReadableHandleThenReports)
 TEST(FlowNodeTest, CancelLatentThreadWithAnUnlinkedHandleContinues)
 {
     const std::string json = R"({"nodes": [{"id": 1, "type": "TestEventNode"}, {"id": 2, "type": "CancelLatentThread",
-        "pins": [{"name": "n", "dynamic": true, "type": 0, "direction": 1, "datatype": "Null"}]}, )" + Print(3, "after") +
-                             R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " + Edge(2, "Output", 3, "Input") + "]}";
+        "pins": [{"name": "n", "dynamic": true, "type": 0, "direction": 1, "datatype": "Null"}]}, )" +
+                             Print(3, "after") + R"(], "edges": [)" + Edge(1, "Output", 2, "Input") + ", " +
+                             Edge(2, "Output", 3, "Input") + "]}";
     ScriptGraph graph;
     ASSERT_TRUE(NodesTest::Load(graph, json));
     EXPECT_EQ(Find<SGNode_CancelLatentThread>(graph)->GetPinsInOrder()[3]->GetValueType().myName, "Latent Handle");

@@ -98,8 +98,9 @@ TEST(LogicNodeTest, PrintNodesWriteTheirTextsInRunOrder)
 
 TEST(LogicNodeTest, PrintNodesReportUnreadableInputs)
 {
-    const char* const cases[][2] = {{"String", "ERROR: Could not read input! Node: Print String"},
-                                    {"PosList", "ERROR: Could not read input list of positions! Node: Print Position List"}};
+    const char* const cases[][2] = {
+        {"String", "ERROR: Could not read input! Node: Print String"},
+        {"PosList", "ERROR: Could not read input list of positions! Node: Print Position List"}};
     for (const auto& [pinName, line] : cases)
     {
         SCOPED_TRACE(pinName);

@@ -247,19 +247,29 @@ TEST_F(MovementNodeTest, ANaNShareOfTheWayLeavesThePositionAtTheStart)
         const char* myCase;
         ScriptGraphNode* myNode;
         float myDuration;
-        bool myReverse;       // a second Begin back to where the first started, after one tick
-        bool myZeroDelta;     // the checked tick comes in a frame of no time
-        Vector3f myExpected;  // "Current" after the checked tick
+        bool myReverse;      // a second Begin back to where the first started, after one tick
+        bool myZeroDelta;    // the checked tick comes in a frame of no time
+        Vector3f myExpected; // "Current" after the checked tick
         const char* myExit;
     };
     const Row rows[] = {
-        {"to position, duration 0, frame of no time", toPosition, 0.0f, false, true, {0.0f, 0.0f, 30.0f}, "While moving"},
+        {"to position, duration 0, frame of no time",
+         toPosition,
+         0.0f,
+         false,
+         true,
+         {0.0f, 0.0f, 30.0f},
+         "While moving"},
         {"to position, duration 0, a frame of time", toPosition, 0.0f, false, false, {60.0f, 0.0f, 30.0f}, "Arrived"},
-        {"to position, duration 0 again, frame of no time", toPosition, 0.0f, false, true, {0.0f, 0.0f, 30.0f},
+        {"to position, duration 0 again, frame of no time",
+         toPosition,
+         0.0f,
+         false,
+         true,
+         {0.0f, 0.0f, 30.0f},
          "While moving"},
         // The reversed move starts at the first one's target and, at no share of its way, stays there.
-        {"rigid body reversed, endless duration", myNode, infinity, true, false, {300.0f, 0.0f, 0.0f},
-         "While moving"},
+        {"rigid body reversed, endless duration", myNode, infinity, true, false, {300.0f, 0.0f, 0.0f}, "While moving"},
     };
     for (const Row& row : rows)
     {

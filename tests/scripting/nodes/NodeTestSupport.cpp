@@ -14,7 +14,7 @@ namespace NodesTest
 {
 ScriptGraphSchema& Schema()
 {
-    static ScriptGraphSchema& schema = [] () -> ScriptGraphSchema& {
+    static ScriptGraphSchema& schema = []() -> ScriptGraphSchema& {
         EXPECT_TRUE(ScriptNodeLibrary::InstallRegistrars());
         ScriptGraphSchema& registered = ScriptGraphSchema::Get(false);
         registered.RegisterNodeType<SourceNode>("Test_Source");
