@@ -3,7 +3,7 @@
 
 VIMO_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 VIMO_PACKAGES=(
-  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
+  g++ cmake ninja-build pkg-config ccache clang libclang-rt-14-dev clang-format-14
   libfmt-dev rapidjson-dev nlohmann-json3-dev
   libsdl2-dev libepoxy-dev libpng-dev libimgui-dev libshaderc-dev libspirv-cross-c-shared-dev
   libbullet-dev libopenal-dev libsndfile1-dev libespeak-ng-dev

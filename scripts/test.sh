@@ -11,6 +11,8 @@ vimo_phase "installing what is missing"
 vimo_install_packages
 vimo_phase "checking that the listed packages bring every module the tree asks for"
 "$VIMO_ROOT/scripts/check_packages.sh"
+vimo_phase "checking that every C++ file follows .clang-format"
+"$VIMO_ROOT/scripts/check_format.sh"
 # The trees are CMakePresets.json's: dev (build/), tsan, asan and fuzz (build/<preset>). A CI run
 # builds build/ once from scratch, where unity batches of the engine libraries are faster (preset
 # ci); a developer's build/ stays dev, file by file, for quick incremental builds.
