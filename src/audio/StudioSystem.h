@@ -127,7 +127,7 @@ private:
     std::uint64_t ConditionStamp(const EventDescription& aDescription) const;
     unsigned TakeSource();
     void ReturnSource(unsigned aSource);
-    // A bank's sound read from disk before the lock is taken (StudioSystem.cpp).
+    // A bank's sound read from disk before the lock is taken (StudioSystemBanks.cpp).
     struct PreparedSound;
     using PreparedSounds = std::unordered_map<std::string, PreparedSound>;
     static std::string SampleKey(const std::filesystem::path& aPath, bool aStreamed, bool aToMono);
