@@ -55,7 +55,17 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     AssetRegistry* registry = AssetRegistry::Create();
     AssetTypeRegistration::AddIgnoredExtensions(*registry);
     AssetTypeRegistration::RegisterAssetTypes(*registry);
-    registry->ScanAssetFolder();
+    // A scan that cannot go on (Settings.json that does not parse, no root folder) ends the
+    // start-up through the exception; the next start-up in this process begins without a registry.
+    try
+    {
+        registry->ScanAssetFolder();
+    }
+    catch (...)
+    {
+        AssetRegistry::Destroy();
+        throw;
+    }
 
     GraphicsEngine* graphics = GraphicsEngine::Create();
     bool graphicsReady = graphics->Initialize(aWindow->GetHWND());

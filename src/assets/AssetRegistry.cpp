@@ -5,6 +5,7 @@
 #include "foundation/AssetLogCategories.h"
 
 #include <SDL.h>
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <exception>
@@ -76,14 +77,21 @@ void AssetRegistry::RegisterExtension(std::type_index aType, const char* aExtens
     myDefaultExtensions[aType] = std::move(extension);
 }
 
+// A Settings.json that is there but does not parse is no start: the exception names the file, the
+// line and column and why, and nothing is logged here, so the one who ends the start-up says it once.
 bool AssetRegistry::ReadRootPathSetting()
 {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const std::filesystem::path settingsPath = workingDirectory / "Settings.json";
 
     JsonWrapper::Reader reader;
+    reader.LeaveParseErrorsToCaller();
     if (!reader.OpenFile(settingsPath))
     {
+        if (const char* reason = reader.GetParseErrorReason())
+            throw std::runtime_error(
+                fmt::format("Unable to set viable asset path! Failed to parse '{}:{}:{}'! Reason: {}",
+                            settingsPath.string(), reader.GetParseErrorLine(), reader.GetParseErrorColumn(), reason));
         LogAssetManager.Log(LogLevel::Fatal, "Unable to set viable asset path! Failed to find file '{}'.",
                             settingsPath.string());
         return false;

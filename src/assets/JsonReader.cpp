@@ -152,6 +152,8 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     myDocument.SetNull();
     myParseErrorOffset = 0;
     myParseErrorReason = nullptr;
+    myParseErrorLine = 0;
+    myParseErrorColumn = 0;
     myPositions.clear();
     myStringsInOrder.clear();
     std::string bytes;
@@ -188,8 +190,21 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
         myDocument.SetNull();
         myPositions.clear();
         myStringsInOrder.clear();
-        LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'", aPath.string(),
-                          myParseErrorReason);
+        const std::size_t offset = std::min(myParseErrorOffset, bytes.size());
+        std::size_t lineStart = 0;
+        myParseErrorLine = 1;
+        for (std::size_t i = 0; i < offset; ++i)
+        {
+            if (bytes[i] == '\n')
+            {
+                ++myParseErrorLine;
+                lineStart = i + 1;
+            }
+        }
+        myParseErrorColumn = offset - lineStart + 1;
+        if (myLogsParseErrors)
+            LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'", aPath.string(),
+                              myParseErrorReason);
         return false;
     }
     return true;

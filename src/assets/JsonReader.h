@@ -57,6 +57,13 @@ public:
     // words for why; 0 and null after a parse that succeeded or a file that could not be read.
     std::size_t GetParseErrorOffset() const { return myParseErrorOffset; }
     const char* GetParseErrorReason() const { return myParseErrorReason; }
+    // The same place as a line and a column, both counted from 1 (columns in bytes); 0 when none.
+    std::size_t GetParseErrorLine() const { return myParseErrorLine; }
+    std::size_t GetParseErrorColumn() const { return myParseErrorColumn; }
+
+    // For a caller that reports a file it cannot parse itself: the next OpenFile logs nothing when
+    // parsing fails (opening and reading failures are still logged).
+    void LeaveParseErrorsToCaller() { myLogsParseErrors = false; }
 
     // For tools that show an author where a value stands: the next OpenFile also records where in
     // the file each member name and string value begins. It accepts and builds the same document.
@@ -73,7 +80,10 @@ private:
     rapidjson::Document myDocument;
     std::size_t myParseErrorOffset = 0;
     const char* myParseErrorReason = nullptr;
+    std::size_t myParseErrorLine = 0;
+    std::size_t myParseErrorColumn = 0;
     bool myKeepPositions = false;
+    bool myLogsParseErrors = true;
     // Member names and string values by address, with their offsets; string values also in file order.
     std::unordered_map<const rapidjson::Value*, std::size_t> myPositions;
     std::vector<const rapidjson::Value*> myStringsInOrder;

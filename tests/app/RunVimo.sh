@@ -13,6 +13,9 @@
 #   check "bad-push": exit 2 before any frame, standard error naming the --push scene.
 #   check "no-main-menu": run from a 320 × 180 run folder whose asset tree lacks the main menu's
 #   level; exit -1 (255) before any frame, the log naming the asset.
+#   check "bad-settings": run from a folder whose Settings.json lacks a comma on its second line;
+#   exit -1 (255) before any frame with one fatal line naming the file, line and column, and no
+#   error line nor a claim that the file is missing.
 set -uo pipefail
 bin="$(cd "$1" && pwd)"; scratch="$2"; check="$3"; shift 3
 case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
@@ -21,7 +24,11 @@ rm -rf "$scratch" && mkdir -p "$scratch"
 args=()
 for arg in "$@"; do args+=("${arg//@SCRATCH@/$scratch}"); done
 run_folder="$bin"
-if [ "$check" = "menu-tour" ] || [ "$check" = "new-game" ] || [ "$check" = "no-main-menu" ]; then
+if [ "$check" = "bad-settings" ]; then
+  run_folder="$scratch/run"
+  mkdir -p "$run_folder"
+  printf '{ "Window": { "DefaultSize": [320, 180] }\n  "Assets": { "RootPath": "../Assets" } }\n' >"$run_folder/Settings.json"
+elif [ "$check" = "menu-tour" ] || [ "$check" = "new-game" ] || [ "$check" = "no-main-menu" ]; then
   run_folder="$scratch/run"
   mkdir -p "$run_folder"
   assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
@@ -38,6 +45,17 @@ code=$?
 cat "$scratch/out.txt"
 fail() { echo "FAILED: $*"; echo "--- standard error (last 40 lines)"; tail -40 "$scratch/err.txt"; exit 1; }
 case "$check" in
+  bad-settings)
+    ! grep -qE '^frame [0-9]+' "$scratch/out.txt" || fail "frames ran"
+    [ "$code" -eq 255 ] || fail "Vimo exited with $code, not -1 (255)"
+    [ "$(grep -c 'FATAL' "$scratch/err.txt")" -eq 1 ] || fail "not one fatal line"
+    grep 'FATAL' "$scratch/err.txt" | grep -qF "$run_folder/Settings.json:2:3'! Reason: Missing a comma or '}' after an object member." ||
+      fail "the fatal line does not name the file, line 2 and column 3 and why"
+    ! grep -q 'ERROR' "$scratch/err.txt" || fail "an error line"
+    ! grep -q 'Failed to find file' "$scratch/err.txt" || fail "the file is said to be missing"
+    echo "passed"
+    exit 0
+    ;;
   bad-push | no-main-menu)
     ! grep -qE '^frame [0-9]+' "$scratch/out.txt" || fail "frames ran"
     if [ "$check" = "bad-push" ]; then

@@ -122,7 +122,6 @@ TEST_F(AssetScan, UnusableSettingsLeaveTheRegistryEmptyWithoutThrowing)
     };
     const Case cases[] = {
         {"no Settings.json", nullptr},
-        {"not json", "{ \"Assets\": "},
         {"no Assets section", "{ \"Window\": {} }"},
         {"RootPath is a number", "{ \"Assets\": { \"RootPath\": 3 } }"},
         {"RootPath is an array", "{ \"Assets\": { \"RootPath\": [\"../Assets\"] } }"},
@@ -146,10 +145,54 @@ TEST_F(AssetScan, UnusableSettingsLeaveTheRegistryEmptyWithoutThrowing)
     }
     // One fatal line per attempt, naming this test's settings file.
     const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
-    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 2u);
+    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 1u);
     EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
                           settingsPath + "'."),
-              std::size(cases) - 2);
+              std::size(cases) - 1);
+}
+
+// A Settings.json that is there but does not parse is no start: the scan throws, naming the file,
+// the line and column where parsing stopped and why, and logs nothing itself (the file is not
+// said to be missing; whoever ends the start-up reports the exception once).
+TEST_F(AssetScan, SettingsThatDoNotParseStopTheScanNamingLineAndColumn)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    struct Case
+    {
+        const char* mySettings;
+        const char* myWhere; // line:column
+        const char* myReason;
+    };
+    const Case cases[] = {
+        {"{ \"Assets\": ", "1:13", "Invalid value."},
+        {"{\n  \"Window\": {}\n  \"Assets\": { \"RootPath\": \"../Assets\" }\n}\n", "3:3",
+         "Missing a comma or '}' after an object member."},
+        {"{ \"Assets\": { \"RootPath\": \"../Assets\" }, }", "1:42", "Missing a name for object member."},
+        {"", "1:1", "The document is empty."},
+    };
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mySettings);
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        myTree.Write("run/Settings.json", c.mySettings);
+        const std::string logBefore = myLog.Text();
+        try
+        {
+            myRegistry->ScanAssetFolder();
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()), "Unable to set viable asset path! Failed to parse '" + settingsPath +
+                                                       ":" + c.myWhere + "'! Reason: " + c.myReason);
+        }
+        EXPECT_EQ(myLog.Text(), logBefore);
+        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+    }
 }
 
 TEST_F(AssetScan, MissingRootFolderIsAFileSystemError)
