@@ -70,12 +70,14 @@
 #include "scene/NavMeshAsset.h"
 #include "scene/NavMeshComponent.h"
 #include "scene/Scene.h"
+#include "scene/SceneUIManager.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphComponent.h"
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 #include "support/EngineTestAccess.h"
+#include "ui/UIManager.h"
 
 namespace
 {
@@ -291,6 +293,9 @@ int main(int argc, char** argv)
         EngineTestAccess::Publish(&engine);
         RegisterGameObjectFactories(factories);
         LevelPopulator::Install();
+        // The scene gets the game's UI manager, which builds the level's layout: its graphs fade
+        // the layout's visuals in at start, as in the game.
+        SceneUIManager::InstallFactory(&UIManager::Create);
 
         if (result == 0 && (!physics.Initialize() || !graphics->Initialize(window.GetHWND())))
         {
@@ -344,6 +349,7 @@ int main(int argc, char** argv)
             std::printf("Log:\n%s", Portable(log, root).c_str());
         }
         Scene::SetLevelPopulator(nullptr);
+        SceneUIManager::InstallFactory(nullptr);
         GraphicsEngine::Destroy();
         EngineTestAccess::Publish(nullptr);
     }
