@@ -92,7 +92,10 @@ TEST_P(PlayerRateTest, AJumpRisesByJumpForceToItsApexAtEveryRateAndLands)
     ASSERT_EQ(Current(), State::Jump);
     EXPECT_FLOAT_EQ(Velocity().y, S.myJumpForce);
     EXPECT_TRUE(myMovement->IsJumpCapArmed());
-    EXPECT_FLOAT_EQ(myMovement->GetJumpCapHeight(), ground + S.myMaxJumpHeight);
+    // Armed at the capsule's height: the floor's, less the fall it has gathered since its last
+    // physics step (1/30 s), which the floor stops at the next.
+    EXPECT_LE(myMovement->GetJumpCapHeight(), ground + S.myMaxJumpHeight);
+    EXPECT_NEAR(myMovement->GetJumpCapHeight(), ground + S.myMaxJumpHeight, Gravity * dt / 30.0f + 0.5f);
 
     float apex = ground;
     bool landed = false;

@@ -1630,3 +1630,71 @@ TEST_F(PlayerWorldTest, EachTransitionCarriesItsReason)
             << i;
     }
 }
+
+// The jump cap is armed where it is judged, at the capsule's height: a capped jump pressed again on
+// its landing frame, while the drawn player still trails the capsule down above the floor, or
+// buffered in the fall ("Another Jump!") rises as high as one from standing, at every rate.
+TEST_F(PlayerWorldTest, ACappedJumpRisesAlikeFromStandingOnItsLandingFrameAndBuffered)
+{
+    enum class Press
+    {
+        Standing,     // the first jump, from rest
+        LandingFrame, // again on the first jump's landing frame
+        Buffered,     // again in the fall within the ground probe's reach, kept for the landing
+    };
+    struct Row
+    {
+        const char* myCase;
+        Press myPress;
+    };
+    const Row rows[] = {{"from standing", Press::Standing},
+                        {"pressed on its landing frame", Press::LandingFrame},
+                        {"buffered in the fall", Press::Buffered}};
+    for (const float dt : Rates)
+    {
+        // A jump from rest at 1 s that passes the cap (JumpForce 1500), let go of as it falls.
+        PlayerWorld::Script script;
+        script.myDt = dt;
+        script.mySeconds = 4.0f;
+        script.mySettings = {{"JumpForce", 1500.0f}};
+        script.myInputs = {KeyAt(1.0f, SDL_SCANCODE_SPACE, true), KeyAt(1.8f, SDL_SCANCODE_SPACE, false)};
+        const std::vector<Frame> first = RunQuietly(script);
+        const std::size_t jump = First(first, State::Jump);
+        const std::size_t landing = First(first, State::Landing, jump);
+        ASSERT_LT(landing, first.size()) << "dt " << dt;
+        const float floor = first[jump - 1].myPosition.y;
+        // The first frame of the fall within 80 cm of the floor (the ground probe reaches 100).
+        std::size_t low = jump;
+        while (low < landing && !(first[low].myVelocity.y < 0.0f && first[low].myPosition.y < floor + 80.0f))
+            ++low;
+        ASSERT_LT(low, landing) << "dt " << dt;
+        ASSERT_EQ(first[low].myState, State::Airborne) << "dt " << dt;
+        ASSERT_GT(static_cast<float>(low) * dt, 1.8f) << "pressed after the first release";
+
+        float rise[3] = {};
+        for (int i = 0; i < 3; ++i)
+        {
+            const Row& row = rows[i];
+            SCOPED_TRACE(testing::Message() << "dt " << dt << ", " << row.myCase);
+            PlayerWorld::Script again = script;
+            std::size_t launch = jump;
+            if (row.myPress != Press::Standing)
+            {
+                const std::size_t pressed = row.myPress == Press::LandingFrame ? landing : low;
+                again.myInputs.push_back(KeyAt(static_cast<float>(pressed) * dt, SDL_SCANCODE_SPACE, true));
+                // Held past the apex: an early release would cut the rise.
+                again.myInputs.push_back(KeyAt(static_cast<float>(landing) * dt + 0.8f, SDL_SCANCODE_SPACE, false));
+                launch = landing;
+            }
+            const std::vector<Frame> frames = RunQuietly(again);
+            ASSERT_EQ(frames[launch].myState, State::Jump) << frames[launch].myTransitionReason;
+            ASSERT_NE(frames[launch - 1].myState, State::Jump);
+            float apex = floor;
+            for (std::size_t f = launch; f < frames.size() && frames[f].myState != State::Landing; ++f)
+                apex = std::max(apex, frames[f].myPosition.y);
+            rise[i] = apex - floor;
+        }
+        EXPECT_NEAR(rise[1], rise[0], 0.01f * rise[0]) << "dt " << dt << ": on the landing frame against from standing";
+        EXPECT_NEAR(rise[2], rise[0], 0.01f * rise[0]) << "dt " << dt << ": buffered against from standing";
+    }
+}

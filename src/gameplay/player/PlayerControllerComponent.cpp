@@ -215,7 +215,7 @@ void PlayerControllerComponent::ArmJumpCap(float aHeight)
 {
     if (!myMovement)
         return;
-    myMovement->CapJumpAt(PlayerHeight() + aHeight);
+    myMovement->CapJumpAbove(aHeight);
 }
 
 void PlayerControllerComponent::Launched()

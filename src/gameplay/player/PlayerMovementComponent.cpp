@@ -99,9 +99,11 @@ void PlayerMovementComponent::SetFear(float aFear)
     myFear = aFear;
 }
 
-void PlayerMovementComponent::CapJumpAt(float aHeight)
+void PlayerMovementComponent::CapJumpAbove(float aRise)
 {
-    myJumpCapHeight = aHeight;
+    // Armed at the drawn player, which on a landing frame still trails the capsule down by up to
+    // a step, a jump made there would rise that much higher before the cap.
+    myJumpCapHeight = CapsuleHeight() + aRise;
     myJumpCapArmed = true;
 }
 

@@ -35,9 +35,9 @@ public:
     void AddSteering(const Vector2f& aDirection);
     // How scared the player is, 0..1: the ground speed is scaled toward the fear multiplier.
     void SetFear(float aFear);
-    // Brakes the rise above aHeight (cm, world height) until the player falls; released by a fall,
-    // a wall kick or a respawn.
-    void CapJumpAt(float aHeight);
+    // Brakes the rise more than aRise (cm) above the capsule's height now until the player falls;
+    // released by a fall, a wall kick or a respawn.
+    void CapJumpAbove(float aRise);
     void ReleaseJumpCap();
     bool IsJumpCapArmed() const { return myJumpCapArmed; }
     float GetJumpCapHeight() const { return myJumpCapHeight; }
@@ -90,7 +90,8 @@ private:
     void UpdateBubbleEnter(float aDeltaTime);
     // The physics world's gravity (cm/s²), zero without a world.
     Vector3f Gravity() const;
-    // The height of the capsule's bottom, where the player's origin is drawn (cm, world).
+    // The height of the capsule's bottom, where the player's origin is drawn (cm, world): the jump
+    // cap is armed and judged there.
     float CapsuleHeight() const;
     // Ground of that normal is walkable by the capsule's slope limit.
     bool CanStandOn(const Vector3f& aNormal) const;
