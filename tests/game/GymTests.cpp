@@ -13,6 +13,8 @@
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "gameplay/interactables/MovingPlatformComponent.h"
+#include "gameplay/player/PlayerControllerComponent.h"
+#include "gameplay/props/AirKickVisualComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Material.h"
@@ -29,6 +31,7 @@
 #include "graphics/particles/BurstParticleEmitter.h"
 #include "graphics/particles/ParticleEmitter.h"
 #include "graphics/particles/ParticleSystem.h"
+#include "graphics/particles/ParticleValue.h"
 #include "graphics/rhi/PixelImage.h"
 #include "graphics/rhi/Texture.h"
 #include "scene/GameObject.h"
@@ -369,7 +372,7 @@ protected:
     {
         PixelImage picture;
         std::filesystem::remove_all(myFolder.Path() / "Assets"); // the links of an earlier start
-        WriteSettings(SmallWindow(), MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
+        WriteSettings(SmallWindow(), MirrorAssetsWithout(myLeftOut));
         if (!Game::Initialize(nullptr, 0))
         {
             ADD_FAILURE() << "the game did not start";
@@ -403,6 +406,8 @@ protected:
     // Frames drawn besides the last ones, each with the three before it (a picture read back after
     // one of them in the script).
     std::set<std::uint64_t> myAlsoDrawn;
+    // Files of the asset tree the game starts without.
+    std::set<std::string> myLeftOut{"VID_SplashScreen.mp4"};
 
     static std::filesystem::path Keep(const PixelImage& aPicture, const std::string& aName)
     {
@@ -509,6 +514,105 @@ TEST_F(GymPictureTest, PlayerGymAfterAWalkTowardItsLampIsNotWashedOut)
     EXPECT_EQ(Washed(picture), "") << written;
     EXPECT_EQ(NoFigure(picture), "") << written;
     EXPECT_EQ(GlowAtTheFeet(picture), "") << written;
+}
+
+// The air kick's blades by pixels: the player gym through a jump and an air kick, every frame drawn,
+// and the same run with the kick mesh's file left out. While the blades' alpha is 0 (standing,
+// jumping, after their fade) the two runs match pixel for pixel; in every frame of the kick with
+// the blades at a quarter or more they differ. An alpha-blended mesh whose albedo slot was left
+// empty drew nothing at all (the empty slot reads as 0, alpha included).
+class AirKickPictures : public GymPictureTest
+{
+protected:
+    static constexpr std::uint64_t Last = 420;
+    struct Run
+    {
+        std::uint64_t myJump = 0;
+        std::map<std::uint64_t, PixelImage> myPictures; // from the jump's 30th frame to its 100th
+        std::map<std::uint64_t, float> myAlpha;         // the blades' alpha drawn in those frames
+    };
+
+    Run Kick(bool aWithMesh)
+    {
+        Run run;
+        myLeftOut = {"VID_SplashScreen.mp4"};
+        if (!aWithMesh)
+            myLeftOut.insert("SM_KickMesh.bm");
+        for (std::uint64_t frame = 60; frame <= Last; ++frame)
+            myAlsoDrawn.insert(frame);
+        std::uint64_t standing = 0;
+        // Space held 33 frames jumps high; pressed again 6 frames after, in the air, it kicks.
+        const auto press = [&](std::uint64_t aFrame) {
+            GameObject* player = Top() ? Named(*Top(), "Player") : nullptr;
+            auto* controller = player ? player->GetComponent<PlayerControllerComponent>() : nullptr;
+            if (run.myJump == 0)
+            {
+                standing = controller && controller->GetCurrentState() == EntityStateType::Idle ? standing + 1 : 0;
+                if (standing >= 20)
+                {
+                    run.myJump = aFrame;
+                    PushKey("Space", true);
+                }
+                return;
+            }
+            if (aFrame == run.myJump + 33 || aFrame == run.myJump + 41)
+                PushKey("Space", false);
+            if (aFrame == run.myJump + 39)
+                PushKey("Space", true);
+        };
+        const auto look = [&](std::uint64_t aFrame) {
+            if (run.myJump == 0 || aFrame < run.myJump + 30 || aFrame > run.myJump + 100)
+                return;
+            EXPECT_TRUE(run.myPictures[aFrame].ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(),
+                                                               *GraphicsEngine::Get()->GetBackBuffer()));
+            GameObject* player = Top() ? Named(*Top(), "Player") : nullptr;
+            auto* visual = player ? player->GetComponent<AirKickVisualComponent>() : nullptr;
+            auto* mesh = visual && visual->GetKickObject()
+                             ? visual->GetKickObject()->GetComponent<StaticMeshComponent>()
+                             : nullptr;
+            CommonUtilities::Vector4<float> tint;
+            const std::vector<Material*> materials = mesh ? mesh->GetModel().GetMaterials() : std::vector<Material*>{};
+            if (!materials.empty() && materials.front() && materials.front()->GetParameter("Tint", tint))
+                run.myAlpha[aFrame] = tint.w;
+        };
+        // The landing's dust draws the same particles in both runs.
+        ParticleValue::SeedThisThread(1);
+        Shoot("PlayerGym", Last, press, look);
+        Game::Shutdown();
+        return run;
+    }
+};
+
+TEST_F(AirKickPictures, TheBladesShowOnlyWhileTheKickFadesThem)
+{
+    const Run with = Kick(true);
+    const Run without = Kick(false);
+    ASSERT_NE(with.myJump, 0u) << "the player never stood still to jump";
+    ASSERT_LE(with.myJump + 100, Last) << "the player stood still too late";
+    ASSERT_EQ(with.myJump, without.myJump);
+    std::size_t unseen = 0, kicking = 0;
+    for (const auto& [frame, picture] : with.myPictures)
+    {
+        SCOPED_TRACE("frame " + std::to_string(frame) + " of a jump at " + std::to_string(with.myJump));
+        ASSERT_EQ(without.myPictures.count(frame), 1u);
+        const PixelImage& plain = without.myPictures.at(frame);
+        const auto alpha = with.myAlpha.find(frame);
+        ASSERT_NE(alpha, with.myAlpha.end()) << "the kick mesh has no \"Tint\"";
+        if (alpha->second == 0.0f)
+        {
+            ++unseen;
+            EXPECT_EQ(PictureFigures::ChangedShare(picture, plain, 0), 0.0)
+                << "blades at alpha 0: " << Keep(picture, "kick_unseen_" + std::to_string(frame));
+        }
+        else if (alpha->second >= 0.25f)
+        {
+            ++kicking;
+            EXPECT_GT(PictureFigures::ChangedShare(picture, plain, 3), 0.002)
+                << "no blades at alpha " << alpha->second << ": " << Keep(picture, "kick_" + std::to_string(frame));
+        }
+    }
+    EXPECT_GE(unseen, 9u) << "the frames before the kick";
+    EXPECT_GE(kicking, 10u) << "the kick's frames";
 }
 
 // The credits over a level (as after the outro) stand on the menus' sky, as they do over the main

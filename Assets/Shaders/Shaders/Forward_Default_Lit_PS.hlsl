@@ -19,7 +19,10 @@ float4 main(VertexToPixel input) : SV_Target
     const SurfaceMaterial material = DecodeMaterialTexture(MaterialTexture.Sample(TrilinearWrap, input.UV0));
     const float3 normal = ApplyNormalMap(NormalTexture.Sample(TrilinearWrap, input.UV0), input.Normal, input.Tangent);
     const float3 view = SafeNormalize(FB_CameraPosition - input.WorldPosition.xyz);
-    const float3 emission = EmissionTint * EmissionStrength + EffectsTexture.Sample(TrilinearWrap, input.UV0).rgb;
+    // Emission only adds light: the dash bubble's glow runs its blue down to -1, which would turn
+    // the bubble yellow.
+    const float3 emission =
+        max(EmissionTint * EmissionStrength, 0.0f) + EffectsTexture.Sample(TrilinearWrap, input.UV0).rgb;
 
     const float3 ambient = ImageBasedLight(normal, view, albedo.rgb, material.Roughness, material.Metalness,
                                            TrilinearClamp, LinearClamp) * material.AmbientOcclusion;
