@@ -1336,6 +1336,29 @@ TEST_F(MainMenuBackdrop, TheDioramaStandsUnderASkyWithAGradientWithoutAGlare)
         << "a glare on the floor (the hazard field's own glow is about 4 %)";
 }
 
+// The electric field beside the menu's platform glows as a coloured hazard: in its box ((920, 420) to
+// (1280, 560) of 1280 x 720) at most 8 % near-white (the field was once a white slab, 29 %), and
+// a tenth or more a bright saturated blue.
+TEST_F(MainMenuBackdrop, TheHazardFieldGlowsColouredNotWhite)
+{
+    auto pictures = Frames({"VID_SplashScreen.mp4"}, {97, 98, 99, 100});
+    ASSERT_EQ(pictures.size(), 4u);
+    const PixelImage& menu = pictures[100];
+    const int width = static_cast<int>(menu.GetWidth()), height = static_cast<int>(menu.GetHeight());
+    const PictureFigures::Box field{width * 920 / 1280, height * 420 / 720, width - 1, height * 560 / 720 - 1, 0};
+    EXPECT_LE(PictureFigures::NearWhiteShare(menu, field), 0.08);
+    std::size_t glowing = 0;
+    for (int y = field.myTop; y <= field.myBottom; ++y)
+    {
+        for (int x = field.myLeft; x <= field.myRight; ++x)
+        {
+            const PictureFigures::Rgb c = PictureFigures::At(menu, x, y);
+            glowing += c.b >= 200 && c.b >= c.r + 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(static_cast<double>(glowing), 0.1 * field.Across() * field.Down()) << "no blue glow in the field's box";
+}
+
 TEST_F(MainMenuBackdrop, TheTitleFadesIn)
 {
     // SG_MainMenu fades "Title" in over 1.5 s from the menu's start: its text, light on the
