@@ -6,6 +6,7 @@
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "foundation/EngineLogCategories.h"
+#include "foundation/Random.h"
 #include "foundation/StringHash.h"
 #include "foundation/Timer.h"
 #include "graphics/Camera.h"
@@ -237,6 +238,10 @@ void Engine::EndFrameWithoutRender()
 
 void Engine::SetFixedTimeStep(float aSeconds)
 {
+    // A run at a fixed step repeats: its random draws come from one seed too. The real clock keeps
+    // whatever the run had.
+    if (aSeconds > 0.0f)
+        CommonUtilities::SeedRandom(CommonUtilities::RepeatableRandomSeed);
     if (EngineState* state = EngineState::Get())
     {
         state->myFixedTimeStep = aSeconds > 0.0f ? aSeconds : 0.0f;

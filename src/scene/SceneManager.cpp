@@ -12,6 +12,7 @@
 
 #include "engine/Engine.h"
 #include "foundation/LogCategories.h"
+#include "foundation/Random.h"
 #include "scene/Scene.h"
 #include "scene/SceneUIManager.h"
 
@@ -174,6 +175,8 @@ std::unique_ptr<Scene> SceneManager::CreateScene(const char* aName) const
     const auto it = mySceneCreators.find(std::string_view(aName));
     if (it == mySceneCreators.end() || it->second == nullptr)
         return nullptr;
+    // A build draws alike on whichever thread runs it.
+    const CommonUtilities::RandomStream stream(aName);
     return std::unique_ptr<Scene>(it->second());
 }
 
@@ -231,7 +234,10 @@ Task<Scene*> SceneManager::StartBuild(ThreadPool& aPool, const char* aName, bool
     myChangeTarget = nullptr;
     // The job holds the creator itself, not the table or the manager.
     const SceneFactoryFunction creator = it->second;
-    myAsyncContract = aPool.AddTask<Scene*>([creator]() -> Scene* { return creator(); });
+    myAsyncContract = aPool.AddTask<Scene*>([creator, name = std::string(aName)]() -> Scene* {
+        const CommonUtilities::RandomStream stream(name);
+        return creator();
+    });
     if (aIsChange)
         myChangeTarget = myCurrentScene;
     return myAsyncContract;

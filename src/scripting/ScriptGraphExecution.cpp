@@ -1,6 +1,7 @@
 // The executor: runs a graph's frames from its entry points, pulls data through pure nodes and
 // keeps the latent handles.
 
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphOutput.h"
 #include "scripting/ScriptGraphTypeRecord.h"
+#include "scripting/ScriptLatentClock.h"
 
 bool ScriptGraph::RunEntryPoint(std::string_view aName, const ScriptGraphArguments* someArguments)
 {
@@ -60,6 +62,9 @@ void ScriptGraph::RunQueuedResumes()
 {
     // One at a time: each resumption's arguments sit on the node's pins only until its own run,
     // and a resumption that an earlier one made stale (a rerun, a cancel) is dropped.
+    // At a fixed step, the game-time waits that are due join the inbox first.
+    if (const std::optional<double> now = ScriptLatentClock::GameTime())
+        ScriptLatentClock::PostDue(*myResumeInbox, *now);
     for (ScriptGraphResumeInbox::Resume& resume : myResumeInbox->Take())
     {
         if (ScriptGraphNode* node = FindLatentNode(resume.myHandle))

@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "app/GameRunHooks.h"
 #include "foundation/Event.h"
+#include "foundation/Random.h"
 
 #include <SDL.h>
 
@@ -85,6 +86,8 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
+        // A test repeats: its random draws (particles, camera shake, idle variants) come from one seed.
+        CommonUtilities::SeedRandom(CommonUtilities::RepeatableRandomSeed);
         Logger::LogManager::Get().Flush();
         myOldDirectory = std::filesystem::current_path();
         std::filesystem::current_path(myFolder.Path());

@@ -461,6 +461,34 @@ INSTANTIATE_TEST_SUITE_P(Gyms, GymPicture,
                                            "VFXGym", "MovingPlatformTest"),
                          [](const ::testing::TestParamInfo<const char*>& anInfo) { return std::string(anInfo.param); });
 
+// Two fixed-step runs of a gym draw the same frame bit for bit: the effects' random draws come from
+// the run's seed and the scripts' timers count game time (the effects gym's timer fires a burst
+// every 2 s, at frames 120 and 240), whatever the machine's speed and load. scripts/repeat_check.sh
+// compares every gym and level so.
+class GymRepeat : public GymPictureTest, public ::testing::WithParamInterface<const char*>
+{
+};
+
+TEST_P(GymRepeat, TwoFixedStepRunsDrawTheSameFrameBitForBit)
+{
+    constexpr std::uint64_t shot = 250;
+    const PixelImage first = Shoot(GetParam(), shot);
+    Game::Shutdown();
+    const PixelImage second = Shoot(GetParam(), shot);
+    ASSERT_GT(first.GetWidth() * first.GetHeight(), 0u);
+    ASSERT_EQ(first.GetWidth(), second.GetWidth());
+    ASSERT_EQ(first.GetHeight(), second.GetHeight());
+    std::size_t differing = 0;
+    for (std::uint32_t y = 0; y < first.GetHeight(); ++y)
+        for (std::uint32_t x = 0; x < first.GetWidth(); ++x)
+            differing += first.GetPixel(x, y) != second.GetPixel(x, y) ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << GetParam() << ": " << Keep(first, std::string("repeat_") + GetParam() + "_first")
+                             << " and " << Keep(second, std::string("repeat_") + GetParam() + "_second");
+}
+
+INSTANTIATE_TEST_SUITE_P(Gyms, GymRepeat, ::testing::Values("VFXGym", "AIGym"),
+                         [](const ::testing::TestParamInfo<const char*>& anInfo) { return std::string(anInfo.param); });
+
 // The watchers' cones over the AI gym: the frame drawn with them and the next one with both cone
 // materials made clear differ in under a tenth of the picture (the old glaring cones, 26-33 %),
 // and in some of it (the cones are in view).

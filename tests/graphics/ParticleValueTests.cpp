@@ -1,6 +1,7 @@
 #include "graphics/particles/ParticleValue.h"
 
 #include "foundation/LogCategories.h"
+#include "foundation/Random.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -156,4 +157,30 @@ TEST(ParticleValueTest, EachThreadDrawsFromItsOwnGenerator)
     EXPECT_EQ(drawn[0], drawn[1]);
     EXPECT_EQ(drawn[0].size(), 2000u);
     EXPECT_TRUE(shared.GetCached() == drawn[0].back() || shared.GetCached() == drawn[1].back());
+}
+
+// A repeatable run's seed reaches the particles' draws too: a scene built in a stream of its name
+// draws the same particles on a pool worker as on the main thread, whatever either drew before.
+TEST(ParticleValueTest, ASeededStreamDrawsTheSameParticlesOnAnyThread)
+{
+    CommonUtilities::SeedRandom(CommonUtilities::RepeatableRandomSeed);
+    ParticleValue lifetime(0.5f, 2.0f);
+    ParticleValue count(1, 100);
+    auto build = [&](int anEarlier) {
+        for (int i = 0; i < anEarlier; ++i)
+            lifetime.Sample();
+        const CommonUtilities::RandomStream stream("UE_VFXGym_Level");
+        std::vector<float> drawn;
+        for (int i = 0; i < 50; ++i)
+        {
+            drawn.push_back(lifetime.Sample());
+            drawn.push_back(count.Sample());
+        }
+        return drawn;
+    };
+    const std::vector<float> onMain = build(3);
+    std::vector<float> onWorker;
+    std::thread([&] { onWorker = build(17); }).join();
+    CommonUtilities::UnseedRandom();
+    EXPECT_EQ(onWorker, onMain);
 }

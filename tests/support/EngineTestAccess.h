@@ -8,6 +8,7 @@
 struct EngineTestAccess
 {
     static void SetTimer(Engine& aEngine, Timer* aTimer) { aEngine.myTimer = aTimer; }
+    static void SetFixedTimeStep(Engine& aEngine, float aSeconds) { aEngine.myFixedTimeStep = aSeconds; }
     static void SetPhysicsEngine(Engine& aEngine, PhysicsEngine* aPhysics) { aEngine.myPhysicsEngine = aPhysics; }
     static void SetThreadPool(Engine& aEngine, CommonUtilities::ThreadPool* aPool) { aEngine.myThreadPool = aPool; }
     static void SetSceneManager(Engine& aEngine, SceneManager* aManager) { aEngine.mySceneManager = aManager; }

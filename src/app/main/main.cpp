@@ -7,6 +7,7 @@
 #include "foundation/Debugger.h"
 #include "foundation/FoundationLogCategories.h"
 #include "foundation/LogManager.h"
+#include "foundation/Random.h"
 #include "scene/SceneManager.h"
 
 #include <cstdio>
@@ -60,6 +61,9 @@ int main(int anArgc, char** someArgv)
     // The screenshot folder is named from where the command ran, before the game works in its own.
     if (!options.myScreenshotFolder.empty())
         options.myScreenshotFolder = std::filesystem::absolute(options.myScreenshotFolder);
+    // A fixed-step run repeats from its start: the main menu is built before the first frame.
+    if (options.myFixedStep > 0.0f)
+        CommonUtilities::SeedRandom(CommonUtilities::RepeatableRandomSeed);
     auto hooks = std::make_unique<RunOptionHooks>(std::move(options), std::move(inputs));
     Game::SetRunHooks(hooks.get());
 

@@ -1,6 +1,7 @@
 #include "graphics/particles/ParticleValue.h"
 
 #include "foundation/LogCategories.h"
+#include "foundation/Random.h"
 
 #include <algorithm>
 #include <atomic>
@@ -10,17 +11,6 @@
 #include <utility>
 
 static_assert(sizeof(ParticleValue) == 16, "ParticleValue is four 32-bit fields.");
-
-namespace
-{
-// One generator per thread: draws come from the main thread and from pool workers at once, and
-// a shared generator would need a lock on every particle spawn.
-std::mt19937& ThreadEngine()
-{
-    thread_local std::mt19937 engine(std::random_device{}());
-    return engine;
-}
-} // namespace
 
 ParticleValue::ParticleValue(float aValue) : myType(Constant), myCached(0.0f)
 {
@@ -42,7 +32,7 @@ ParticleValue::ParticleValue(int aMin, int aMax) : myType(RandomInt), myCached(0
 
 void ParticleValue::SeedThisThread(std::uint32_t aSeed)
 {
-    ThreadEngine().seed(aSeed);
+    CommonUtilities::SeedThisThreadRandom(aSeed);
 }
 
 bool ParticleValue::Draw(float& aOut) const
@@ -55,7 +45,7 @@ bool ParticleValue::Draw(float& aOut) const
     case RandomFloat: {
         // 24 random bits give u in [0, 1); stretching the range to the next float above max lets
         // max itself come out.
-        const float unit = static_cast<float>(ThreadEngine()() >> 8) * (1.0f / 16777216.0f);
+        const float unit = static_cast<float>(CommonUtilities::ThreadRandomEngine()() >> 8) * (1.0f / 16777216.0f);
         const float above = std::nextafter(myMax.myFloat, std::numeric_limits<float>::max());
         aOut = myMin.myFloat + unit * (above - myMin.myFloat);
         return true;
@@ -66,7 +56,7 @@ bool ParticleValue::Draw(float& aOut) const
         int high = myMax.myInt;
         if (low > high)
             std::swap(low, high);
-        aOut = static_cast<float>(std::uniform_int_distribution<int>(low, high)(ThreadEngine()));
+        aOut = static_cast<float>(std::uniform_int_distribution<int>(low, high)(CommonUtilities::ThreadRandomEngine()));
         return true;
     }
     default:

@@ -33,8 +33,8 @@ public:
     // while the main thread draws from the same settings, so it is read and written atomically.
     float GetCached() const;
 
-    // Seeds the calling thread's generator; for tests that need known draws. Every thread
-    // otherwise seeds its own generator once from std::random_device.
+    // Seeds the calling thread's generator; for tests that need known draws. Draws come from the
+    // thread's generator of foundation/Random.h, seeded as it says.
     static void SeedThisThread(std::uint32_t aSeed);
 
     union Bound {

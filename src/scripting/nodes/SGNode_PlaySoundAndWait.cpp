@@ -8,6 +8,7 @@
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphLatentHandle.h"
 #include "scripting/ScriptGraphResumeInbox.h"
+#include "scripting/ScriptLatentClock.h"
 
 SGNode_PlaySoundAndWait::SGNode_PlaySoundAndWait()
 {
@@ -28,8 +29,11 @@ void SGNode_PlaySoundAndWait::Execute(NodeResult& aResult, std::int32_t aInputPi
     WritePinValue("Handle", ScriptGraphLatentHandle{handle});
     if (GetGraph() != nullptr)
     {
-        // The worker holds only the inbox; a graph gone by then drops the post.
-        std::thread([inbox = GetGraph()->GetResumeInbox(), handle] { inbox->Post(handle); }).detach();
+        // At a fixed step the resumption comes with the owner's next update, every run alike.
+        if (ScriptLatentClock::GameTime())
+            GetGraph()->GetResumeInbox()->Post(handle);
+        else // the worker holds only the inbox; a graph gone by then drops the post
+            std::thread([inbox = GetGraph()->GetResumeInbox(), handle] { inbox->Post(handle); }).detach();
     }
     ContinueThrough(aResult, "Output", NodeResult::Status::Finished);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // "PlaySoundAndWait" (Play Sound and Wait): goes on through "Output", and a worker resumes the
-// node at once, which fires "On Sound Finished" at the owner's next update. No sound is played.
+// node at once (at a fixed step the node itself), which fires "On Sound Finished" at the owner's
+// next update. No sound is played.
 
 #include <cstdint>
 

@@ -1,13 +1,16 @@
 #include "scripting/nodes/SGNode_Timer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <typeinfo>
 
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphLatentHandle.h"
 #include "scripting/ScriptGraphResumeInbox.h"
+#include "scripting/ScriptLatentClock.h"
 #include "scripting/nodes/ScriptLatentRun.h"
 
 namespace
@@ -34,6 +37,24 @@ void RunTimerWorker(std::shared_ptr<SGNode_Timer::Settings> someSettings, std::s
             break;
     }
     --ourRunningWorkers;
+}
+
+// At a fixed step: the run's next firing, due "Time" game seconds from now (in whole milliseconds,
+// as the worker sleeps); each firing, once taken, schedules the next while "Repeat" holds.
+void PostOnGameClock(std::shared_ptr<SGNode_Timer::Settings> someSettings, std::shared_ptr<ScriptLatentRun> aRun,
+                     const std::shared_ptr<ScriptGraphResumeInbox>& anInbox, double aNow)
+{
+    if (aRun->IsStopped())
+        return;
+    const std::int32_t milliseconds = std::max(0, SGNode_Timer::ToMilliseconds(someSettings->myTime.load()));
+    const double due = aNow + static_cast<double>(milliseconds) / 1000.0;
+    std::weak_ptr<ScriptGraphResumeInbox> weakInbox = anInbox;
+    ScriptLatentClock::PostAt(anInbox, due, aRun->GetHandle(), [someSettings, aRun, weakInbox] {
+        const std::optional<double> now = ScriptLatentClock::GameTime();
+        const std::shared_ptr<ScriptGraphResumeInbox> inbox = weakInbox.lock();
+        if (now && inbox && someSettings->myRepeat.load())
+            PostOnGameClock(someSettings, aRun, inbox, *now);
+    });
 }
 } // namespace
 
@@ -77,6 +98,12 @@ void SGNode_Timer::Execute(NodeResult& aResult, std::int32_t aInputPin, bool aRe
     {
         std::erase_if(myRuns, [](const std::weak_ptr<ScriptLatentRun>& aRun) { return aRun.expired(); });
         auto run = std::make_shared<ScriptLatentRun>(handle);
+        if (const std::optional<double> now = ScriptLatentClock::GameTime())
+        {
+            PostOnGameClock(mySettings, run, GetGraph()->GetResumeInbox(), *now);
+            myRuns.push_back(std::move(run));
+            return ContinueThrough(aResult, "Output", NodeResult::Status::Finished);
+        }
         ++ourRunningWorkers;
         try
         {

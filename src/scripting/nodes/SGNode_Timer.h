@@ -2,7 +2,8 @@
 // "SGNode_Timer" (Timer): goes on through "Output" at once and fires "On Timer" after "Time"
 // seconds, again after every firing while "Repeat" holds. Each start is a run with its own
 // latent handle and worker thread; the worker shares with the node only the time, the repeat
-// setting and its run's stop state, so it never touches a node or graph that is gone.
+// setting and its run's stop state, so it never touches a node or graph that is gone. At a fixed
+// step a run has no thread: it waits in game time in the graph's inbox (ScriptLatentClock).
 
 #include <atomic>
 #include <cstdint>

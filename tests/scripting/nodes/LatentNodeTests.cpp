@@ -8,13 +8,16 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "NodeTestSupport.h"
+#include "foundation/Timer.h"
 #include "scripting/ScriptGraphLatentHandle.h"
 #include "scripting/nodes/SGNode_PlaySoundAndWait.h"
 #include "scripting/nodes/SGNode_Timer.h"
+#include "support/EngineTestAccess.h"
 
 using NodesTest::Find;
 using Clock = std::chrono::steady_clock;
@@ -313,5 +316,64 @@ TEST_F(LatentNodeTest, CancelLatentThreadStopsTimersLinkedToItsAddedInputsByThei
     EXPECT_TRUE(WorkersEnded());
     EXPECT_FALSE(graph.CancelLatent(1));
     EXPECT_FALSE(graph.CancelLatent(2));
+    EXPECT_TRUE(myOutput.myLines.empty());
+}
+
+// At a fixed step the latent nodes wait in game time, counted by the engine's timer: the timer
+// fires in the first update whose total time has reached its time, again that long after each
+// firing, and the sound's end comes with the next update, however long or short the updates take
+// in real time, and without worker threads.
+TEST_F(LatentNodeTest, AtAFixedStepTimerAndSoundWaitInGameTimeWithoutWorkers)
+{
+    TestSupport::ScopedEngine engine;
+    Timer timer;
+    EngineTestAccess::SetTimer(engine.Get(), &timer);
+    constexpr float Step = 0.02f; // s
+    EngineTestAccess::SetFixedTimeStep(engine.Get(), Step);
+    std::int64_t ticks = timer.GetStartTicks();
+    auto advance = [&] {
+        ticks += 20'000'000; // ns, one step
+        timer.UpdateAt(ticks);
+    };
+
+    ScriptGraph graph;
+    ASSERT_TRUE(NodesTest::Load(graph, TimerGraph(0.05f, true)));
+    ASSERT_TRUE(graph.RunEntryPoint("Start"));
+    EXPECT_EQ(SGNode_Timer::GetRunningWorkerCount(), myWorkersBefore);
+    std::vector<int> firedAt;
+    for (int update = 1; update <= 10; ++update)
+    {
+        advance();
+        graph.RunQueuedResumes();
+        // Real time would have fired a worker's timer by now.
+        std::this_thread::sleep_for(std::chrono::milliseconds(update == 1 ? 80 : 0));
+        const int fired = Count(myPrinted.myText, "fired");
+        if (fired > static_cast<int>(firedAt.size()))
+            firedAt.push_back(update);
+        ASSERT_EQ(fired, static_cast<int>(firedAt.size())) << "two firings in update " << update;
+    }
+    // 0.05 s from 0: the update at 0.06 s; then 0.05 s after each firing: 0.12 s and 0.18 s.
+    EXPECT_EQ(firedAt, (std::vector<int>{3, 6, 9}));
+    ASSERT_TRUE(graph.RunEntryPoint("Cancel"));
+    for (int update = 0; update < 5; ++update)
+    {
+        advance();
+        graph.RunQueuedResumes();
+    }
+    EXPECT_EQ(Count(myPrinted.myText, "fired"), 3);
+
+    ScriptGraph sound;
+    ASSERT_TRUE(NodesTest::Load(sound, R"({"nodes": [
+        {"id": 1, "type": "INTERNAL_CustomEvent", "evt": "Start"},
+        {"id": 2, "type": "PlaySoundAndWait"},
+        {"id": 4, "type": "PrintString", "pins": [{"name": "String", "value": "finished"}]}],
+      "edges": [
+        {"fromPin": "Output", "fromNode": 1, "toPin": "Input", "toNode": 2},
+        {"fromPin": "On Sound Finished", "fromNode": 2, "toPin": "Input", "toNode": 4}]})"));
+    ASSERT_TRUE(sound.RunEntryPoint("Start"));
+    advance();
+    sound.RunQueuedResumes();
+    EXPECT_EQ(Count(myPrinted.myText, "finished"), 1);
+    EXPECT_EQ(SGNode_Timer::GetRunningWorkerCount(), myWorkersBefore);
     EXPECT_TRUE(myOutput.myLines.empty());
 }
