@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -63,12 +64,14 @@ struct InputSchemeMap
 // The six gamepad-axis names that bindings use, numbered as SDL numbers the axes.
 namespace GamepadAxisNames
 {
-inline constexpr std::uint32_t LeftStickX = CommonUtilities::TStringHash<char>("LEFT_STICK_X").myHash;    // 0
-inline constexpr std::uint32_t LeftStickY = CommonUtilities::TStringHash<char>("LEFT_STICK_Y").myHash;    // 1
-inline constexpr std::uint32_t RightStickX = CommonUtilities::TStringHash<char>("RIGHT_STICK_X").myHash;  // 2
-inline constexpr std::uint32_t RightStickY = CommonUtilities::TStringHash<char>("RIGHT_STICK_Y").myHash;  // 3
-inline constexpr std::uint32_t LeftTrigger = CommonUtilities::TStringHash<char>("LEFT_TRIGGER").myHash;   // 4
-inline constexpr std::uint32_t RightTrigger = CommonUtilities::TStringHash<char>("RIGHT_TRIGGER").myHash; // 5
+inline constexpr std::string_view Names[] = {"LEFT_STICK_X",  "LEFT_STICK_Y", "RIGHT_STICK_X",
+                                             "RIGHT_STICK_Y", "LEFT_TRIGGER", "RIGHT_TRIGGER"};
+inline constexpr std::uint32_t LeftStickX = CommonUtilities::TStringHash<char>(Names[0]).myHash;   // 0
+inline constexpr std::uint32_t LeftStickY = CommonUtilities::TStringHash<char>(Names[1]).myHash;   // 1
+inline constexpr std::uint32_t RightStickX = CommonUtilities::TStringHash<char>(Names[2]).myHash;  // 2
+inline constexpr std::uint32_t RightStickY = CommonUtilities::TStringHash<char>(Names[3]).myHash;  // 3
+inline constexpr std::uint32_t LeftTrigger = CommonUtilities::TStringHash<char>(Names[4]).myHash;  // 4
+inline constexpr std::uint32_t RightTrigger = CommonUtilities::TStringHash<char>(Names[5]).myHash; // 5
 
 // The SDL axis number of a name hash, or -1 when the hash names no gamepad axis.
 constexpr int ToAxis(std::uint32_t aNameHash)
@@ -80,6 +83,28 @@ constexpr int ToAxis(std::uint32_t aNameHash)
     return -1;
 }
 } // namespace GamepadAxisNames
+
+// The mouse axes an axis binding may name: the wheel, a pair nothing fills yet (always 0) and the
+// motion. The input system adds 0 for any other name.
+namespace MouseAxisNames
+{
+inline constexpr std::string_view Names[] = {"SCROLL_WHEEL_X", "SCROLL_WHEEL_Y", "POS_X",
+                                             "POS_Y",          "DELTA_X",        "DELTA_Y"};
+inline constexpr std::uint32_t WheelX = CommonUtilities::TStringHash<char>(Names[0]).myHash;
+inline constexpr std::uint32_t WheelY = CommonUtilities::TStringHash<char>(Names[1]).myHash;
+inline constexpr std::uint32_t PositionX = CommonUtilities::TStringHash<char>(Names[2]).myHash;
+inline constexpr std::uint32_t PositionY = CommonUtilities::TStringHash<char>(Names[3]).myHash;
+inline constexpr std::uint32_t DeltaX = CommonUtilities::TStringHash<char>(Names[4]).myHash;
+inline constexpr std::uint32_t DeltaY = CommonUtilities::TStringHash<char>(Names[5]).myHash;
+} // namespace MouseAxisNames
+
+// The gamepad motion sensors a spatial binding may name.
+namespace GamepadSensorNames
+{
+inline constexpr std::string_view Names[] = {"SENSOR_ACCEL", "SENSOR_GYRO"};
+inline constexpr std::uint32_t Accelerometer = CommonUtilities::TStringHash<char>(Names[0]).myHash;
+inline constexpr std::uint32_t Gyroscope = CommonUtilities::TStringHash<char>(Names[1]).myHash;
+} // namespace GamepadSensorNames
 
 class InputMapAsset : public Asset
 {

@@ -411,4 +411,10 @@ bool Reader::TryGetValue<std::string>(std::string_view aValuePath, std::string& 
     aOut.assign(value->GetString(), value->GetStringLength());
     return true;
 }
+
+std::optional<std::size_t> Reader::PositionOf(const rapidjson::Value& aNameOrString) const
+{
+    const auto found = myPositions.find(&aNameOrString);
+    return found == myPositions.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
 } // namespace JsonWrapper

@@ -73,6 +73,9 @@ public:
     std::optional<std::size_t> FindPosition(std::string_view aValuePath, bool& aOutWhole) const;
     // Byte offset of the first string value, in file order, equal to aText; none without one.
     std::optional<std::size_t> FindStringPosition(std::string_view aText) const;
+    // Byte offset of a member name or a string value of the document; none for any other value,
+    // or when no positions were kept.
+    std::optional<std::size_t> PositionOf(const rapidjson::Value& aNameOrString) const;
 
 private:
     bool ParseKeepingPositions(const std::string& someBytes);

@@ -20,18 +20,15 @@ namespace
 {
 using CommonUtilities::TStringHash;
 
-// Mouse axes an axis binding may name.
-constexpr std::uint32_t MouseWheelX = TStringHash<char>("SCROLL_WHEEL_X").myHash;
-constexpr std::uint32_t MouseWheelY = TStringHash<char>("SCROLL_WHEEL_Y").myHash;
-// A pair that nothing fills yet: always 0.
-constexpr std::uint32_t MousePositionX = TStringHash<char>("POS_X").myHash;
-constexpr std::uint32_t MousePositionY = TStringHash<char>("POS_Y").myHash;
-constexpr std::uint32_t MouseDeltaX = TStringHash<char>("DELTA_X").myHash;
-constexpr std::uint32_t MouseDeltaY = TStringHash<char>("DELTA_Y").myHash;
-
-// Gamepad motion sensors a spatial binding may name.
-constexpr std::uint32_t SensorAccelerometer = TStringHash<char>("SENSOR_ACCEL").myHash;
-constexpr std::uint32_t SensorGyroscope = TStringHash<char>("SENSOR_GYRO").myHash;
+// Mouse axes and sensors by the names bindings give (assets/InputMapAsset.h).
+constexpr std::uint32_t MouseWheelX = MouseAxisNames::WheelX;
+constexpr std::uint32_t MouseWheelY = MouseAxisNames::WheelY;
+constexpr std::uint32_t MousePositionX = MouseAxisNames::PositionX;
+constexpr std::uint32_t MousePositionY = MouseAxisNames::PositionY;
+constexpr std::uint32_t MouseDeltaX = MouseAxisNames::DeltaX;
+constexpr std::uint32_t MouseDeltaY = MouseAxisNames::DeltaY;
+constexpr std::uint32_t SensorAccelerometer = GamepadSensorNames::Accelerometer;
+constexpr std::uint32_t SensorGyroscope = GamepadSensorNames::Gyroscope;
 
 InputSystem::NameHash FromHash(std::uint32_t aHash)
 {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +22,14 @@ class UILayoutAsset;
 class UI_Button;
 class UI_Object2D;
 struct UILayoutFunctionDesc;
+
+// What a layout function's "Data" must hold for the UI to bind it.
+enum class UILayoutFunctionData
+{
+    Unknown, // no function has the id
+    Text,
+    Colour, // four numbers: r, g, b, a
+};
 
 class UIManager : public SceneUIManager
 {
@@ -68,7 +77,10 @@ public:
     // back-buffer pixels from the bottom left; null when none.
     UI_Object2D* GetTopObjectAt(const CommonUtilities::Vector2<float>& aPoint) const;
 
-    // Binds a button's per-state callbacks from its layout functions.
+    // The data the layout function of the id takes; Unknown for an id the UI has no function for.
+    static UILayoutFunctionData LayoutFunctionData(std::string_view anId);
+    // Binds a button's per-state callbacks from its layout functions; a function whose id is
+    // unknown or whose data is not what LayoutFunctionData asks for binds nothing.
     void BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayoutFunctionDesc>& someFunctions);
 
 private:

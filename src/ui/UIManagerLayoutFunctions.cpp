@@ -9,6 +9,7 @@
 
 #include <any>
 #include <string>
+#include <string_view>
 
 namespace
 {
@@ -45,6 +46,17 @@ bool IsEventFunction(NameHash anId)
 }
 } // namespace
 
+UILayoutFunctionData UIManager::LayoutFunctionData(std::string_view anId)
+{
+    const NameHash id(anId);
+    if (IsEventFunction(id) || id == ChangeCamSensitivity || id == ChangeVolume || id == NextImage ||
+        id == SwapSprite || id == PlaySfx)
+        return UILayoutFunctionData::Text;
+    if (id == ChangeTint || id == ChangeTintIfAlpha)
+        return UILayoutFunctionData::Colour;
+    return UILayoutFunctionData::Unknown;
+}
+
 void UIManager::BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayoutFunctionDesc>& someFunctions)
 {
     if (!aButton)
@@ -57,46 +69,35 @@ void UIManager::BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayo
         const std::string* text = std::any_cast<std::string>(&function.myData);
         const auto* colour = std::any_cast<CommonUtilities::Vector4<float>>(&function.myData);
         const eButtonState state = function.myState;
-
-        if (IsEventFunction(id))
+        switch (LayoutFunctionData(function.myId))
         {
-            if (text)
-                aButton->SetFunctionEvent(state, UI_Button::TEvent{id, *text});
-        }
-        else if (id == ChangeCamSensitivity || id == ChangeVolume)
-        {
+        case UILayoutFunctionData::Text:
             if (!text)
                 continue;
-            const UI_Button::TEvent event{id, *text};
-            if (id == ChangeVolume)
-                aButton->SetVolumeFunction(state, event);
-            else
-                aButton->SetChangeCamSensitivityFunction(state, event);
+            break;
+        case UILayoutFunctionData::Colour:
+            if (!colour)
+                continue;
+            break;
+        case UILayoutFunctionData::Unknown:
+            continue;
         }
+
+        if (IsEventFunction(id))
+            aButton->SetFunctionEvent(state, UI_Button::TEvent{id, *text});
+        else if (id == ChangeVolume)
+            aButton->SetVolumeFunction(state, UI_Button::TEvent{id, *text});
+        else if (id == ChangeCamSensitivity)
+            aButton->SetChangeCamSensitivityFunction(state, UI_Button::TEvent{id, *text});
         else if (id == NextImage)
-        {
-            if (text)
-                aButton->SetToggleNextFunction(state, *text);
-        }
+            aButton->SetToggleNextFunction(state, *text);
         else if (id == SwapSprite)
-        {
-            if (text)
-                aButton->SetSwapSpriteFunction(state, *text);
-        }
+            aButton->SetSwapSpriteFunction(state, *text);
         else if (id == ChangeTint)
-        {
-            if (colour)
-                aButton->SetTintChangeFunction(state, *colour);
-        }
+            aButton->SetTintChangeFunction(state, *colour);
         else if (id == ChangeTintIfAlpha)
-        {
-            if (colour)
-                aButton->SetTintChangeIfAlphaFunction(state, *colour);
-        }
+            aButton->SetTintChangeIfAlphaFunction(state, *colour);
         else if (id == PlaySfx)
-        {
-            if (text)
-                aButton->SetStateSound(state, *text);
-        }
+            aButton->SetStateSound(state, *text);
     }
 }

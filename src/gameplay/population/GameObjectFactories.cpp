@@ -23,7 +23,7 @@ constexpr FactoryLevelFacts Bounded{.myReadsBounds = true};
 constexpr GameObjectFactoryEntry ourFactories[] = {
     {"Camera", &CharacterFactories::CreateCamera, {}},
     {"FreeCamera", &CharacterFactories::CreateFreeCamera, {}},
-    {"AnimatedObject", &PropFactories::CreateAnimatedObject, {}},
+    {"AnimatedObject", &PropFactories::CreateAnimatedObject, {.myKeyTags = PropFactories::AnimatedObjectTags}},
     {"Player", &CharacterFactories::CreatePlayer, {}},
     {"PatrollingWatcher", &CharacterFactories::CreatePatrollingWatcher, {.myNumberTags = WatcherNumbers}},
     {"PatrolTarget", &CharacterFactories::CreatePatrolTarget, {.myNumberTags = PatrolTargetNumbers}},

@@ -3,6 +3,7 @@
 // application calls it once at start-up, before any level populates. Each row also declares what
 // its factory reads of a level actor, which the level compiler checks sources against.
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -17,6 +18,25 @@ struct FactoryNumberTag
     bool myIsFloat; // else an index: a whole number from 0
 };
 
+// What the value of a "Key: value" tag names.
+enum class FactoryTagValue
+{
+    AnimatedModel, // an "SK_" model asset
+    Animation,     // an "A_" animation asset
+    Material,      // an "M_" material asset
+    Boolean,       // true or false, in any case
+};
+
+// A "Key: value" tag a factory reads, its key compared lower-cased through FactoryTags::HashKey
+// from FactoryKeyTagSeed.
+struct FactoryKeyTag
+{
+    const char* myKey;
+    FactoryTagValue myValue;
+    bool myIsRequired; // without it the factory builds nothing
+};
+inline constexpr std::uint32_t FactoryKeyTagSeed = 0xFFFFFFFFu;
+
 // What a factory reads of its actor beyond the tags every factory shares.
 struct FactoryLevelFacts
 {
@@ -27,6 +47,8 @@ struct FactoryLevelFacts
     std::span<const std::string_view> mySkills{};
     // It adds a script graph per "Script...:<graph>" tag.
     bool myReadsScriptTags = false;
+    // Its "Key: value" tags; it reads no other key.
+    std::span<const FactoryKeyTag> myKeyTags{};
 };
 
 struct GameObjectFactoryEntry

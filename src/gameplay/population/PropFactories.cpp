@@ -27,12 +27,6 @@ using Logger::LogLevel;
 
 namespace
 {
-// Keys of the animated object's tags, lower-cased and hashed from 0xFFFFFFFF.
-constexpr std::uint32_t ModelKey = 0x286A8D26u;
-constexpr std::uint32_t AnimationKey = 0x72AD7B23u;
-constexpr std::uint32_t MaterialKey = 0x83418A6Au;
-constexpr std::uint32_t LoopingKey = 0xC8D4B9E2u;
-
 std::string Lower(std::string_view aText)
 {
     std::string lower(aText);
@@ -83,31 +77,35 @@ void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo)
         const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(aTag);
         if (!keyValue)
             return;
-        switch (FactoryTags::HashKey(keyValue->key, 0xFFFFFFFFu))
+        const std::uint32_t key = FactoryTags::HashKey(keyValue->key, FactoryKeyTagSeed);
+        for (const FactoryKeyTag& tag : AnimatedObjectTags)
         {
-        case ModelKey:
-            model = FindFactoryAsset<AnimatedModelAsset>(keyValue->value);
-            if (!model)
-                LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Model '{}'.",
-                                           keyValue->value);
-            break;
-        case AnimationKey:
-            animation = FindFactoryAsset<AnimationAsset>(keyValue->value);
-            if (!animation)
-                LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Animation '{}'.",
-                                           keyValue->value);
-            break;
-        case MaterialKey:
-            material = FindFactoryMaterial(keyValue->value);
-            if (!material)
-                LogGameObjectFactories.Log(LogLevel::Error, "MaterialObject -> Failed to find Material '{}'.",
-                                           keyValue->value);
-            break;
-        case LoopingKey:
-            looping = Lower(keyValue->value) == "true";
-            break;
-        default:
-            break;
+            if (FactoryTags::HashKey(tag.myKey, FactoryKeyTagSeed) != key)
+                continue;
+            switch (tag.myValue)
+            {
+            case FactoryTagValue::AnimatedModel:
+                model = FindFactoryAsset<AnimatedModelAsset>(keyValue->value);
+                if (!model)
+                    LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Model '{}'.",
+                                               keyValue->value);
+                break;
+            case FactoryTagValue::Animation:
+                animation = FindFactoryAsset<AnimationAsset>(keyValue->value);
+                if (!animation)
+                    LogGameObjectFactories.Log(LogLevel::Error, "AnimatedObject -> Failed to find Animation '{}'.",
+                                               keyValue->value);
+                break;
+            case FactoryTagValue::Material:
+                material = FindFactoryMaterial(keyValue->value);
+                if (!material)
+                    LogGameObjectFactories.Log(LogLevel::Error, "MaterialObject -> Failed to find Material '{}'.",
+                                               keyValue->value);
+                break;
+            case FactoryTagValue::Boolean:
+                looping = Lower(keyValue->value) == "true";
+                break;
+            }
         }
     });
 

@@ -2,11 +2,22 @@
 // Factories of the level's decorations and hazards: animated objects, particle effects and the
 // electrified floors, the levers, the moving platforms and the swinging axes. See GameObjectFactories.h.
 
+#include "gameplay/population/GameObjectFactories.h"
+
 class GameObject;
 struct FactoryInfo;
 
 namespace PropFactories
 {
+// The animated object's tags: "Model: <SK_ model>", "Animation: <A_ animation>", "Material: <M_
+// material>" for every slot and "Looping: false" to play the clip once.
+inline constexpr FactoryKeyTag AnimatedObjectTags[] = {
+    {"Model", FactoryTagValue::AnimatedModel, true},
+    {"Animation", FactoryTagValue::Animation, true},
+    {"Material", FactoryTagValue::Material, false},
+    {"Looping", FactoryTagValue::Boolean, false},
+};
+
 void CreateAnimatedObject(GameObject* aObject, FactoryInfo* aInfo);
 void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo);
 void CreateLever(GameObject* aObject, FactoryInfo* aInfo);

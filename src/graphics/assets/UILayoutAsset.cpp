@@ -57,17 +57,6 @@ std::optional<Vector2f> FindPair(const rapidjson::Value& anObject, const char* a
     return Vector2f(static_cast<float>((*value)[0].GetDouble()), static_cast<float>((*value)[1].GetDouble()));
 }
 
-UIObjectType TypeFromName(std::string_view aName)
-{
-    if (aName == "Button" || aName == "SliderBar")
-        return UIObjectType::Button;
-    if (aName == "SliderKnob")
-        return UIObjectType::SliderKnob;
-    if (aName == "Tooltip")
-        return UIObjectType::Tooltip;
-    return UIObjectType::Visual;
-}
-
 std::int32_t DefaultDepthLayer(UIObjectType aType)
 {
     switch (aType)
@@ -195,7 +184,8 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
         LogAssetManager.Log(LogLevel::Warning, "UI object {} has no type defined. No object created.", desc.myName);
         return ObjectResult::FailsTheLoad;
     }
-    desc.myType = TypeFromName(std::string_view(type->GetString(), type->GetStringLength()));
+    desc.myType = UIObjectTypeFromName(std::string_view(type->GetString(), type->GetStringLength()))
+                      .value_or(UIObjectType::Visual);
 
     if (const rapidjson::Value* master = FindString(anObject, "MasterMaterial"))
     {

@@ -8,7 +8,9 @@
 #include <any>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class Material;
@@ -21,6 +23,23 @@ enum class UIObjectType : std::int32_t
     SliderKnob = 2,
     Tooltip = 4,
 };
+
+// The names a layout object's "Type" may give; the loader takes any other name as a visual.
+inline constexpr std::string_view UIObjectTypeNames[] = {"Visual", "Button", "SliderBar", "SliderKnob", "Tooltip"};
+
+// The kind a "Type" name selects; none for a name that is not one of UIObjectTypeNames.
+constexpr std::optional<UIObjectType> UIObjectTypeFromName(std::string_view aName)
+{
+    if (aName == "Visual")
+        return UIObjectType::Visual;
+    if (aName == "Button" || aName == "SliderBar")
+        return UIObjectType::Button;
+    if (aName == "SliderKnob")
+        return UIObjectType::SliderKnob;
+    if (aName == "Tooltip")
+        return UIObjectType::Tooltip;
+    return std::nullopt;
+}
 
 struct UILayoutFunctionDesc
 {
