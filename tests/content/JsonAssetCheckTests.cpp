@@ -89,4 +89,85 @@ TEST(JsonAssetCheck, EveryShippedJsonAssetLoadsCleanly)
         EXPECT_EQ(JsonAssetCheck::CheckFile(file), std::vector<std::string>{}) << file;
     }
 }
+// A name the game would not recognise or a value it cannot use: one report each, its first line
+// "<file>:<line>:<column>: <what>" at the value, naming the object and the value.
+TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
+{
+    const std::filesystem::path names = Fixtures / "names";
+    const JsonAssetCheck::AssetNames assets(VIMO_ASSETS_DIR);
+    const struct
+    {
+        const char* myFile;
+        const char* myReport; // after the path, up to the end of the first line
+    } cases[] = {
+        {"INPUT_UnknownGamepadAxis.jsonc",
+         ":4:51: input map \"INPUT_UnknownGamepadAxis\": axis \"Move_X\": Gamepad axis \"LEFT_STICKX\" is not "
+         "LEFT_STICK_X, LEFT_STICK_Y, RIGHT_STICK_X, RIGHT_STICK_Y, LEFT_TRIGGER or RIGHT_TRIGGER"},
+        {"INPUT_UnknownMouseAxis.jsonc",
+         ":3:49: input map \"INPUT_UnknownMouseAxis\": axis \"Look_X\": Mouse axis \"DELTAX\" is not "
+         "SCROLL_WHEEL_X, SCROLL_WHEEL_Y, POS_X, POS_Y, DELTA_X or DELTA_Y"},
+        {"INPUT_PlanarOfNoAxis.jsonc",
+         ":6:66: input map \"INPUT_PlanarOfNoAxis\": planar \"Player Movement\": \"AxisY\" \"Move_Z\" names no "
+         "axis of the input maps"},
+        {"INPUT_UnknownSensor.jsonc",
+         ":3:39: input map \"INPUT_UnknownSensor\": spatial \"Tilt\": sensor \"SENSOR_GYROSCOPE\" is not "
+         "SENSOR_ACCEL or SENSOR_GYRO"},
+        {"UI_MisspeltType.json",
+         ":5:38: layout \"UI_MisspeltType\": object \"NewGame\": \"Type\" \"Buton\" is not Visual, Button, "
+         "SliderBar, SliderKnob or Tooltip"},
+        {"UI_UnknownNeighbour.json",
+         ":6:36: layout \"UI_UnknownNeighbour\": object \"NewGame\": neighbour \"Bottom\" \"LevelSelct\" names no "
+         "button of the layout"},
+        {"UI_UnknownFunction.json",
+         ":6:46: layout \"UI_UnknownFunction\": object \"NewGame\": \"Released\" \"ID\" \"START_NEW_GAEM\" is no "
+         "function of the UI"},
+        {"UI_ColourAsText.json",
+         ":6:45: layout \"UI_ColourAsText\": object \"NewGame\": \"Hovered\" \"CHANGE_TINT\" takes a colour "
+         "\"Data\" [r, g, b, a]"},
+        {"UI_VisibilityAsText.json",
+         ":5:105: layout \"UI_VisibilityAsText\": object \"Title\": \"Visibility\" is not true or false"},
+        {"UI_UnknownMasterMaterial.json",
+         ":6:29: layout \"UI_UnknownMasterMaterial\": object \"Title\": \"MasterMaterial\" "
+         "\"M_DefaultUIMaterail\" is no material of the assets"},
+        {"UI_UnknownTexture.json",
+         ":6:84: layout \"UI_UnknownTexture\": object \"Title\": \"AlbedoTexture\" \"T_UI_Titel\" is no texture "
+         "of the assets"},
+        {"M_UnknownTexture.json",
+         ":7:35: material \"M_UnknownTexture\": \"AlbedoTexture\" \"T_DefaultTexture_X\" is no texture of the "
+         "assets"},
+        {"M_UnknownShader.json",
+         ":5:66: material \"M_UnknownShader\": \"PixelShader\" \"Deferred_Defualt_PS\" is no shader of the "
+         "assets"},
+        {"M_ShaderOfAnotherStage.json",
+         ":5:37: material \"M_ShaderOfAnotherStage\": \"VertexShader\" \"Deferred_Default_PS\" is a pixel "
+         "shader"},
+        {"PES_NegativeSpawnRate.json",
+         ":6:5: emitter \"PES_NegativeSpawnRate\": \"SpawnRate\" -5 is not a number from 0 up"},
+        {"PES_NegativeSpawnAmount.json",
+         ":6:5: emitter \"PES_NegativeSpawnAmount\": \"SpawnAmount\" -40 is not a number from 0 up"},
+        {"PES_NegativeLifeTime.json",
+         ":7:18: emitter \"PES_NegativeLifeTime\": \"LifeTime\" \"RandomFloatMin\" -0.5 is not a number from 0 "
+         "up"},
+        {"PES_UnknownMaterial.json",
+         ":4:21: emitter \"PES_UnknownMaterial\": \"MaterialName\" \"M_VFX_Sprks\" is no material of the assets"},
+        {"CSQ_NegativeTime.json",
+         ":8:11: camera sequence \"CSQ_NegativeTime\": \"KeyFrames\"[0] \"Time\" -1 is not a number from 0 up"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const std::filesystem::path file = names / testCase.myFile;
+        const std::vector<std::string> reports = JsonAssetCheck::CheckNames(file, assets);
+        ASSERT_EQ(reports.size(), 1u) << testCase.myFile << (reports.empty() ? "" : "\n" + reports.front());
+        EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
+            << testCase.myFile;
+    }
+}
+
+// Every json asset the repository ships names what the game knows and holds values it can use.
+TEST(JsonAssetNames, EveryShippedJsonAssetPasses)
+{
+    const JsonAssetCheck::AssetNames assets(VIMO_ASSETS_DIR);
+    for (const std::filesystem::path& file : JsonAssetCheck::FilesToCheck(VIMO_ASSETS_DIR))
+        EXPECT_EQ(JsonAssetCheck::CheckNames(file, assets), std::vector<std::string>{}) << file;
+}
 } // namespace

@@ -397,7 +397,7 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
     const LevelCompiler::Options options{VIMO_ASSETS_DIR};
     const std::string good = R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Cube"]},
         {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_GlitterTrail"]},
-        {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro"], "Bounds": [{"Sphere": 50}]},
+        {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:Level1Intro", "TriggerIndex_3"], "Bounds": [{"Sphere": 50}]},
         {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:ClockChime"]},
         {"Name": "ExitPad", "Factory": "EventTrigger", "ActorTags": ["Event:EXIT_SCENE"], "Bounds": [{"Sphere": 50}]},
         {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2, "Step": 1.5, "Exec_Start": true}},

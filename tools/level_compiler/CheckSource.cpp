@@ -5,6 +5,7 @@
 #include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/GameObjectFactories.h"
 
+#include <cctype>
 #include <optional>
 #include <span>
 
@@ -273,6 +274,7 @@ void Compiler::CheckLevel()
         CheckTagValues(factory, entity.ActorTags, name);
         CheckSkillTags(factory, entity.ActorTags, name);
         CheckScriptTags(factory, entity.ActorTags, name);
+        CheckKeyTags(factory, entity.ActorTags, name);
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
             int checkpoint = -1;
@@ -309,6 +311,7 @@ void Compiler::CheckLevel()
     CheckFinalPickupGround();
     CheckScriptedMovers();
     CheckWatchers();
+    CheckAudioPairs();
     for (const auto& [index, entity] : checkpoints)
     {
         if (spawns.count(index) == 0)
@@ -551,6 +554,110 @@ void Compiler::CheckScriptTags(const std::string& aFactory, const std::vector<st
             if (!myOptions.myAssetsDir.empty() && !KnownGraph(std::string(graph)))
                 Fail(aName, "\"" + tag + "\" names no script graph of the assets");
             break;
+        }
+    }
+}
+
+// A factory's "Key: value" tags, keys compared as the factory compares them: each key it reads,
+// each value naming an asset of the kind the key asks for or a boolean, and the keys it needs.
+void Compiler::CheckKeyTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+                            const std::string& aName)
+{
+    const std::span<const FactoryKeyTag> keys = GameFactoryFacts(aFactory).myKeyTags;
+    if (keys.empty())
+        return;
+    const auto hashOf = [](std::string_view aKey) { return FactoryTags::HashKey(aKey, FactoryKeyTagSeed); };
+    std::string known;
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        known += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + std::string(keys[i].myKey);
+    std::set<const FactoryKeyTag*> given;
+    bool stray = false;
+    for (const std::string& tag : someTags)
+    {
+        const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(tag);
+        if (!keyValue)
+            continue;
+        const std::uint32_t key = hashOf(keyValue->key);
+        if (key == hashOf("Factory") || key == hashOf("FactoryID"))
+            continue;
+        const auto row = std::find_if(keys.begin(), keys.end(),
+                                      [&](const FactoryKeyTag& aRow) { return hashOf(aRow.myKey) == key; });
+        if (row == keys.end())
+        {
+            Fail(aName, "\"" + tag + "\" is no tag of an " + aFactory + " (" + known + ")");
+            stray = true;
+            continue;
+        }
+        given.insert(&*row);
+        const std::string& value = keyValue->value;
+        const bool assets = !myOptions.myAssetsDir.empty();
+        switch (row->myValue)
+        {
+        case FactoryTagValue::Boolean: {
+            std::string lower = value;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            if (lower != "true" && lower != "false")
+                Fail(aName, "\"" + tag + "\" is not true or false");
+            break;
+        }
+        case FactoryTagValue::AnimatedModel:
+            if (assets && (value.rfind("SK_", 0) != 0 || !Known(".bm", value)))
+                Fail(aName, "\"" + tag + "\" names no animated model (SK_) of the assets");
+            break;
+        case FactoryTagValue::Animation:
+            if (assets && (value.rfind("A_", 0) != 0 || !Known(".ba", value)))
+                Fail(aName, "\"" + tag + "\" names no animation (A_) of the assets");
+            break;
+        case FactoryTagValue::Material:
+            if (assets && (value.rfind("M_", 0) != 0 || !Known(".json", value)))
+                Fail(aName, "\"" + tag + "\" names no material (M_) of the assets");
+            break;
+        }
+    }
+    // A misspelt key already said why its value is missing.
+    if (stray)
+        return;
+    for (const FactoryKeyTag& row : keys)
+    {
+        if (row.myIsRequired && given.count(&row) == 0)
+            Fail(aName, "has no \"" + std::string(row.myKey) + ": <name>\" tag, which an " + aFactory + " needs");
+    }
+}
+
+// An audio trigger plays the audio sources of its "TriggerIndex_", and a source sounds only so.
+void Compiler::CheckAudioPairs()
+{
+    // By index: each object's name and tag.
+    std::map<int, std::vector<std::pair<std::string, std::string>>> triggers, sources;
+    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
+    {
+        const bool trigger = myFactories[index] == "AudioTrigger";
+        if (!trigger && myFactories[index] != "AudioSource")
+            continue;
+        const BinaryLevelEntity& entity = myResult.myLevel.Entities[index];
+        const std::optional<Index> paired = IndexTag(entity.ActorTags, "TriggerIndex_");
+        if (paired && paired->myValue >= 0)
+            (trigger ? triggers : sources)[paired->myValue].emplace_back(entity.Name, paired->myTag);
+        else if (!trigger && !paired)
+            Fail("object \"" + entity.Name + "\"",
+                 "an AudioSource without a \"TriggerIndex_N\" tag makes no sound (the AudioTrigger of index N plays "
+                 "it)");
+    }
+    for (const auto& [index, list] : triggers)
+    {
+        for (const auto& [name, tag] : list)
+        {
+            if (sources.count(index) == 0)
+                Fail("object \"" + name + "\"", "\"" + tag + "\" plays no AudioSource: none has that index");
+        }
+    }
+    for (const auto& [index, list] : sources)
+    {
+        for (const auto& [name, tag] : list)
+        {
+            if (triggers.count(index) == 0)
+                Fail("object \"" + name + "\"", "\"" + tag + "\": no AudioTrigger has that index, so it never plays");
         }
     }
 }

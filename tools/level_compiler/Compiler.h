@@ -169,6 +169,11 @@ private:
     void CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags,
                          const std::string& aName);
     bool KnownGraph(const std::string& aName) const;
+    // "Key: value" tags: keys the factory reads, values of the kind each key takes (with an assets
+    // folder, assets of the assets), and the keys it needs.
+    void CheckKeyTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    // Each audio trigger's "TriggerIndex_" is some audio source's, and each source's some trigger's.
+    void CheckAudioPairs();
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
     // Taking the final pickup sets the player down on the ground found straight below the point

@@ -4,7 +4,10 @@
 // game would refuse or half load stops the build instead of a later run.
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace JsonAssetCheck
@@ -14,6 +17,37 @@ namespace JsonAssetCheck
 // holds; "<file>: <what>" for the others. Empty when the file loads cleanly. A game asset's
 // errors are its loader's own warning and error lines.
 std::vector<std::string> CheckFile(const std::filesystem::path& aFile);
+
+// The files of an assets tree by name, found as the game's asset registry finds an asset.
+class AssetNames
+{
+public:
+    explicit AssetNames(const std::filesystem::path& anAssetsDir);
+
+    // The file a name resolves to: the name with aDefaultExtension unless it has an extension of
+    // its own, in any case.
+    std::optional<std::filesystem::path> Find(std::string_view aName, std::string_view aDefaultExtension) const;
+    // Whether the registry would hand out an asset of type T for the name: its file exists and T's
+    // own ValidatePath accepts it.
+    template <typename T>
+    bool Has(std::string_view aName, std::string_view aDefaultExtension) const
+    {
+        const std::optional<std::filesystem::path> path = Find(aName, aDefaultExtension);
+        T asset;
+        return path && asset.ValidatePath(*path);
+    }
+
+private:
+    std::map<std::string, std::filesystem::path> myFiles; // by lower-case file name
+};
+
+// The names and values of a json asset that select what the game does, against the game's own
+// tables and the assets of someAssets: input axis and sensor names and the axes planars and
+// spatials name, a layout's object types, neighbours, functions and their data, flags, master
+// materials and textures, a material's shaders and textures, an emitter's material, counts, rates
+// and life time, a camera sequence's key-frame times. One report per fault, at its value, as
+// CheckFile's are; empty for a file that CheckFile refuses.
+std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const AssetNames& someAssets);
 
 // What CheckFile reads under the assets folder (not Generated/, which the content tool writes):
 // materials, particle emitters, UI layouts, button sounds, camera sequences and input maps by their

@@ -1,0 +1,24 @@
+// The names and values in the json assets that select what the game does, checked against the
+// game's tables and the assets tree once every step that writes assets has run: a layout or a
+// material may name a texture, a model or a shader that those steps make.
+
+#include "ContentStep.h"
+
+#include "JsonAssetCheck.h"
+
+#include <iostream>
+
+VIMO_CONTENT_STEP(AssetNames, 45)
+{
+    const JsonAssetCheck::AssetNames assets(aContext.myAssetsDir);
+    bool ok = true;
+    for (const std::filesystem::path& file : JsonAssetCheck::FilesToCheck(aContext.myAssetsDir))
+    {
+        for (const std::string& error : JsonAssetCheck::CheckNames(file, assets))
+        {
+            std::cerr << error << '\n';
+            ok = false;
+        }
+    }
+    return ok;
+}

@@ -1,0 +1,450 @@
+// The names and values in the json assets that select what the game does, each checked against the
+// game's own tables and the assets its registry would find: a name the game would not recognise
+// and a value it cannot use are reports here, where the game would quietly bind nothing, fall back
+// to a default or log at every frame.
+
+#include "JsonAssetCheck.h"
+
+#include "JsonSourceError.h"
+#include "StderrCapture.h"
+
+#include "assets/AnimationAsset.h"
+#include "assets/FileContents.h"
+#include "assets/InputMapAsset.h"
+#include "assets/JsonReader.h"
+#include "foundation/StringHash.h"
+#include "graphics/assets/AnimatedModelAsset.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/ShaderAsset.h"
+#include "graphics/assets/TextureAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
+#include "ui/UIManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <span>
+#include <string_view>
+
+namespace JsonAssetCheck
+{
+namespace
+{
+std::string Lower(std::string_view aText)
+{
+    std::string lower(aText);
+    for (char& c : lower)
+    {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+std::string_view StringOf(const rapidjson::Value& aValue)
+{
+    return {aValue.GetString(), aValue.GetStringLength()};
+}
+
+const rapidjson::Value* Member(const rapidjson::Value& anObject, const char* aName)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aName);
+    return member == anObject.MemberEnd() ? nullptr : &member->value;
+}
+
+// The member's name value (which carries its place in the file), or null.
+const rapidjson::Value* MemberName(const rapidjson::Value& anObject, const char* aName)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aName);
+    return member == anObject.MemberEnd() ? nullptr : &member->name;
+}
+
+const rapidjson::Value* String(const rapidjson::Value& anObject, const char* aName)
+{
+    const rapidjson::Value* value = Member(anObject, aName);
+    return value && value->IsString() ? value : nullptr;
+}
+
+std::string Quoted(std::string_view aText)
+{
+    return "\"" + std::string(aText) + "\"";
+}
+
+std::string NumberText(double aValue)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", aValue);
+    return text;
+}
+
+// "A, B or C".
+std::string OneOf(std::span<const std::string_view> someNames)
+{
+    std::string text;
+    for (std::size_t i = 0; i < someNames.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == someNames.size() ? " or " : ", ") + std::string(someNames[i]);
+    return text;
+}
+
+// One file's reports, each at the place of the value (or member) it is about.
+class Reports
+{
+public:
+    Reports(const std::filesystem::path& aFile, const std::string& aText, const JsonWrapper::Reader& aReader)
+        : myFile(aFile), myText(aText), myReader(aReader)
+    {
+    }
+
+    void Add(const rapidjson::Value* aPlace, const std::string& aWhat)
+    {
+        const std::optional<std::size_t> at = aPlace ? myReader.PositionOf(*aPlace) : std::nullopt;
+        myLines.push_back(at ? JsonSourceError::Describe(myFile, myText, *at, aWhat)
+                             : myFile.generic_string() + ": " + aWhat);
+    }
+
+    std::vector<std::string> Take() { return std::move(myLines); }
+
+private:
+    const std::filesystem::path& myFile;
+    const std::string& myText;
+    const JsonWrapper::Reader& myReader;
+    std::vector<std::string> myLines;
+};
+
+// The asset names a file gives, as the registry resolves them.
+class NameChecks
+{
+public:
+    NameChecks(const AssetNames& someAssets, Reports& aReports) : myAssets(someAssets), myReports(aReports) {}
+
+    // A name the registry finds no asset of T for is reported as "<aWhat> "<name>" is no <aKind>
+    // of the assets". An empty name is left to the loaders.
+    template <typename T>
+    void Named(const rapidjson::Value* aName, const char* anExtension, const std::string& aWhat, const char* aKind)
+    {
+        if (!aName || !aName->IsString() || aName->GetStringLength() == 0)
+            return;
+        if (!myAssets.Has<T>(StringOf(*aName), anExtension))
+            myReports.Add(aName, aWhat + " " + Quoted(StringOf(*aName)) + " is no " + aKind + " of the assets");
+    }
+
+private:
+    const AssetNames& myAssets;
+    Reports& myReports;
+};
+
+void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
+                   Reports& aReports)
+{
+    NameChecks names(someAssets, aReports);
+    const std::string material = "material " + Quoted(aName) + ": ";
+    const rapidjson::Value* shaders = Member(aRoot, "PSO") ? Member(*Member(aRoot, "PSO"), "Shaders") : nullptr;
+    const struct
+    {
+        const char* myMember;
+        ShaderType myStage;
+    } stages[] = {{"VertexShader", ShaderType::Vertex},
+                  {"PixelShader", ShaderType::Pixel},
+                  {"GeometryShader", ShaderType::Geometry}};
+    for (const auto& stage : stages)
+    {
+        const rapidjson::Value* shader = shaders ? String(*shaders, stage.myMember) : nullptr;
+        if (!shader || shader->GetStringLength() == 0)
+            continue;
+        const std::string what = material + Quoted(stage.myMember);
+        if (!someAssets.Has<ShaderAsset>(StringOf(*shader), ".hlsl"))
+            aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is no shader of the assets");
+        else if (ShaderAsset::TypeFromName(StringOf(*shader)) != stage.myStage)
+            aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is a " +
+                                     StageName(*ShaderAsset::TypeFromName(StringOf(*shader))) + " shader");
+    }
+    if (const rapidjson::Value* textures = Member(aRoot, "Textures"); textures && textures->IsObject())
+    {
+        for (const auto& slot : textures->GetObject())
+            names.Named<TextureAsset>(&slot.value, ".dds", material + Quoted(StringOf(slot.name)), "texture");
+    }
+}
+
+// A number the emitter uses as a count, a rate or a length of time: finite and not negative.
+void NotNegative(const rapidjson::Value& anObject, const char* aMember, const std::string& aWhat, Reports& aReports)
+{
+    const rapidjson::Value* value = Member(anObject, aMember);
+    if (!value || !value->IsNumber())
+        return;
+    const double number = value->GetDouble();
+    if (!(number >= 0.0) || !std::isfinite(number))
+        aReports.Add(MemberName(anObject, aMember),
+                     aWhat + Quoted(aMember) + " " + NumberText(number) + " is not a number from 0 up");
+}
+
+void CheckEmitter(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
+                  Reports& aReports)
+{
+    NameChecks names(someAssets, aReports);
+    const std::string emitter = "emitter " + Quoted(aName) + ": ";
+    names.Named<MaterialAsset>(String(aRoot, "MaterialName"), ".json", emitter + "\"MaterialName\"", "material");
+    NotNegative(aRoot, "SpawnRate", emitter, aReports);
+    NotNegative(aRoot, "SpawnAmount", emitter, aReports);
+    // A life time is a number or a random range of two.
+    if (const rapidjson::Value* life = Member(aRoot, "LifeTime"))
+    {
+        if (life->IsNumber())
+            NotNegative(aRoot, "LifeTime", emitter, aReports);
+        for (const char* bound : {"RandomFloatMin", "RandomFloatMax", "RandomIntMin", "RandomIntMax"})
+            NotNegative(*life, bound, emitter + "\"LifeTime\" ", aReports);
+    }
+    if (const rapidjson::Value* sphere = Member(aRoot, "BoundingSphere"))
+        NotNegative(*sphere, "Radius", emitter + "\"BoundingSphere\" ", aReports);
+}
+
+void CheckSequence(const rapidjson::Value& aRoot, const std::string& aName, Reports& aReports)
+{
+    for (const char* frames : {"KeyFrames", "Frames"})
+    {
+        const rapidjson::Value* list = Member(aRoot, frames);
+        if (!list || !list->IsArray())
+            continue;
+        for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
+            NotNegative((*list)[i], "Time",
+                        "camera sequence " + Quoted(aName) + ": " + Quoted(frames) + "[" + std::to_string(i) + "] ",
+                        aReports);
+    }
+}
+
+// Whether the name hashes to one of the game's names of the table.
+bool KnownName(std::span<const std::string_view> someNames, std::string_view aName)
+{
+    const std::uint32_t hash = CommonUtilities::TStringHash<char>(aName).myHash;
+    for (std::string_view name : someNames)
+    {
+        if (CommonUtilities::TStringHash<char>(name).myHash == hash)
+            return true;
+    }
+    return false;
+}
+
+// The axis bindings of every input map beside aFile: the game merges them all, so a planar may
+// name an axis of another map.
+std::set<std::uint32_t> AxesOfTheInputMaps(const std::filesystem::path& aFile)
+{
+    std::set<std::uint32_t> axes;
+    StderrCapture quiet("vimo_input_names"); // their own faults are reported with their files
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(aFile.parent_path(), error))
+    {
+        InputMapAsset map;
+        map.myName = entry.path().stem().string();
+        if (!entry.is_regular_file() || !map.ValidatePath(entry.path()) || !map.Load(entry.path()))
+            continue;
+        for (const auto& [hash, binding] : map.myResource->myAxes)
+            axes.insert(hash);
+    }
+    quiet.Finish();
+    return axes;
+}
+
+void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, const std::filesystem::path& aFile,
+                   Reports& aReports)
+{
+    const std::string map = "input map " + Quoted(aName) + ": ";
+    // A name the table does not hold binds nothing: the input system adds 0 for it.
+    const auto checkNames = [&](const rapidjson::Value& aBinding, const std::string& aWhat, const char* aDevice,
+                                std::span<const std::string_view> someNames) {
+        const rapidjson::Value* device = Member(aBinding, aDevice);
+        const rapidjson::Value* axes = device ? Member(*device, "Axis") : nullptr;
+        if (!axes || !axes->IsArray())
+            return;
+        for (const rapidjson::Value& axis : axes->GetArray())
+        {
+            if (axis.IsString() && !KnownName(someNames, StringOf(axis)))
+                aReports.Add(&axis, aWhat + std::string(aDevice) + " axis " + Quoted(StringOf(axis)) + " is not " +
+                                        OneOf(someNames));
+        }
+    };
+    if (const rapidjson::Value* axes = Member(aRoot, "Axes"); axes && axes->IsArray())
+    {
+        for (const rapidjson::Value& axis : axes->GetArray())
+        {
+            const rapidjson::Value* name = String(axis, "Name");
+            const std::string what = map + "axis " + Quoted(name ? StringOf(*name) : "") + ": ";
+            checkNames(axis, what, "Mouse", MouseAxisNames::Names);
+            checkNames(axis, what, "Gamepad", GamepadAxisNames::Names);
+        }
+    }
+    std::optional<std::set<std::uint32_t>> known;
+    const auto checkAxes = [&](const rapidjson::Value& aBinding, const std::string& aWhat,
+                               std::initializer_list<const char*> someMembers) {
+        for (const char* member : someMembers)
+        {
+            const rapidjson::Value* axis = String(aBinding, member);
+            if (!axis || axis->GetStringLength() == 0)
+                continue;
+            if (!known)
+                known = AxesOfTheInputMaps(aFile);
+            if (known->count(CommonUtilities::TStringHash<char>(StringOf(*axis)).myHash) == 0)
+                aReports.Add(axis, aWhat + Quoted(member) + " " + Quoted(StringOf(*axis)) +
+                                       " names no axis of the input maps");
+        }
+    };
+    if (const rapidjson::Value* planars = Member(aRoot, "Planars"); planars && planars->IsArray())
+    {
+        for (const rapidjson::Value& planar : planars->GetArray())
+        {
+            const rapidjson::Value* name = String(planar, "Name");
+            checkAxes(planar, map + "planar " + Quoted(name ? StringOf(*name) : "") + ": ", {"AxisX", "AxisY"});
+        }
+    }
+    if (const rapidjson::Value* spatials = Member(aRoot, "Spatials"); spatials && spatials->IsArray())
+    {
+        for (const rapidjson::Value& spatial : spatials->GetArray())
+        {
+            const rapidjson::Value* name = String(spatial, "Name");
+            const std::string what = map + "spatial " + Quoted(name ? StringOf(*name) : "") + ": ";
+            const rapidjson::Value* sensor = String(spatial, "Internal");
+            if (sensor && !KnownName(GamepadSensorNames::Names, StringOf(*sensor)))
+                aReports.Add(sensor, what + "sensor " + Quoted(StringOf(*sensor)) + " is not " +
+                                         OneOf(GamepadSensorNames::Names));
+            checkAxes(spatial, what, {"AxisX", "AxisY", "AxisZ"});
+        }
+    }
+}
+
+// Whether the UI manager makes a button of the object, which then reads neighbours and functions.
+bool IsButton(const rapidjson::Value& anObject)
+{
+    const rapidjson::Value* type = String(anObject, "Type");
+    const std::optional<UIObjectType> kind = type ? UIObjectTypeFromName(StringOf(*type)) : std::nullopt;
+    return kind.has_value() && (*kind == UIObjectType::Button || *kind == UIObjectType::SliderKnob);
+}
+
+void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
+                 Reports& aReports)
+{
+    const rapidjson::Value* objects = Member(aRoot, "Objects");
+    if (!objects || !objects->IsArray())
+        return;
+    NameChecks names(someAssets, aReports);
+    // What the UI manager finds a neighbour among: the layout's buttons and slider knobs.
+    std::set<std::string_view> buttons;
+    for (const rapidjson::Value& object : objects->GetArray())
+    {
+        if (const rapidjson::Value* name = String(object, "Name"); name && IsButton(object))
+            buttons.insert(StringOf(*name));
+    }
+    for (const rapidjson::Value& object : objects->GetArray())
+    {
+        const rapidjson::Value* name = String(object, "Name");
+        const std::string what = "layout " + Quoted(aName) + ": object " + Quoted(name ? StringOf(*name) : "") + ": ";
+        const rapidjson::Value* type = String(object, "Type");
+        if (type && !UIObjectTypeFromName(StringOf(*type)).has_value())
+            aReports.Add(type, what + "\"Type\" " + Quoted(StringOf(*type)) + " is not " + OneOf(UIObjectTypeNames));
+        for (const char* flag : {"Visibility", "LockVisibility"})
+        {
+            // The loader takes only true or false and keeps the default for anything else.
+            const rapidjson::Value* value = Member(object, flag);
+            if (value && !value->IsBool())
+                aReports.Add(value->IsString() ? value : MemberName(object, flag),
+                             what + Quoted(flag) + " is not true or false");
+        }
+        names.Named<MaterialAsset>(String(object, "MasterMaterial"), ".json", what + "\"MasterMaterial\"", "material");
+        if (const rapidjson::Value* overwrite = Member(object, "Overwrite"))
+            names.Named<TextureAsset>(String(*overwrite, "AlbedoTexture"), ".dds", what + "\"AlbedoTexture\"",
+                                      "texture");
+        // A visual or a tooltip reads no neighbours and no functions.
+        if (!IsButton(object))
+            continue;
+        if (const rapidjson::Value* neighbours = Member(object, "Neighbors"); neighbours && neighbours->IsObject())
+        {
+            for (const auto& neighbour : neighbours->GetObject())
+            {
+                if (neighbour.value.IsString() && neighbour.value.GetStringLength() > 0 &&
+                    buttons.count(StringOf(neighbour.value)) == 0)
+                    aReports.Add(&neighbour.value, what + "neighbour " + Quoted(StringOf(neighbour.name)) + " " +
+                                                       Quoted(StringOf(neighbour.value)) +
+                                                       " names no button of the layout");
+            }
+        }
+        const rapidjson::Value* functions = Member(object, "Functions");
+        if (!functions || !functions->IsObject())
+            continue;
+        for (const auto& state : functions->GetObject())
+        {
+            const std::string function = what + Quoted(StringOf(state.name)) + " ";
+            const rapidjson::Value* id = String(state.value, "ID");
+            if (!id)
+                continue;
+            const UILayoutFunctionData data = UIManager::LayoutFunctionData(StringOf(*id));
+            const rapidjson::Value* given = Member(state.value, "Data");
+            if (data == UILayoutFunctionData::Unknown)
+                aReports.Add(id, function + "\"ID\" " + Quoted(StringOf(*id)) + " is no function of the UI");
+            // Without "Data" a function carries an empty text.
+            else if (data == UILayoutFunctionData::Text && given && !given->IsString())
+                aReports.Add(id, function + Quoted(StringOf(*id)) + " takes a text \"Data\"");
+            else if (data == UILayoutFunctionData::Colour &&
+                     (!given || !given->IsArray() || given->Size() < 4 ||
+                      !std::all_of(given->Begin(), given->Begin() + 4,
+                                   [](const rapidjson::Value& aPart) { return aPart.IsNumber(); })))
+                aReports.Add(id, function + Quoted(StringOf(*id)) + " takes a colour \"Data\" [r, g, b, a]");
+        }
+    }
+}
+} // namespace
+
+AssetNames::AssetNames(const std::filesystem::path& anAssetsDir)
+{
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_regular_file())
+            myFiles.emplace(Lower(it->path().filename().string()), it->path());
+    }
+}
+
+std::optional<std::filesystem::path> AssetNames::Find(std::string_view aName, std::string_view aDefaultExtension) const
+{
+    // As the registry looks a name up: with the type's extension unless it has one, in any case.
+    std::string key = Lower(aName);
+    if (key.find('.') == std::string::npos)
+        key += aDefaultExtension;
+    const auto found = myFiles.find(key);
+    return found == myFiles.end() ? std::nullopt : std::optional<std::filesystem::path>(found->second);
+}
+
+std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const AssetNames& someAssets)
+{
+    std::string text;
+    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
+        return {aFile.generic_string() + ": cannot be read"};
+    JsonWrapper::Reader reader;
+    reader.KeepPositions();
+    {
+        // A file that does not parse is CheckFile's report.
+        StderrCapture quiet("vimo_json_names");
+        const bool parsed = reader.OpenFile(aFile);
+        quiet.Finish();
+        if (!parsed || !reader.GetDocument().IsObject())
+            return {};
+    }
+    Reports reports(aFile, text, reader);
+    const rapidjson::Value& root = reader.GetDocument();
+    const std::string name = aFile.stem().string();
+    if (name.starts_with("M_"))
+        CheckMaterial(root, name, someAssets, reports);
+    else if (name.starts_with("PES_"))
+        CheckEmitter(root, name, someAssets, reports);
+    else if (name.starts_with("UI_"))
+        CheckLayout(root, name, someAssets, reports);
+    else if (name.starts_with("CSQ_"))
+        CheckSequence(root, name, reports);
+    else if (name.starts_with("INPUT_"))
+        CheckInputMap(root, name, aFile, reports);
+    return reports.Take();
+}
+} // namespace JsonAssetCheck
