@@ -1,5 +1,6 @@
 #include "assets/ButtonSFXAsset.h"
 
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 
@@ -23,6 +24,24 @@ const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char*
 bool ButtonSFXAsset::ValidatePath(const std::filesystem::path& aPath)
 {
     return FileNameStartsWith(aPath, "BNSFX_");
+}
+
+// Beside Load, which looks these names up; the sounds are named by the button states.
+const JsonKeys& ButtonSFXAsset::DeclaredKeys()
+{
+    static_assert(ButtonStateCount == 5);
+    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0]},
+                                               {ButtonStateNames[1]},
+                                               {ButtonStateNames[2]},
+                                               {ButtonStateNames[3]},
+                                               {ButtonStateNames[4]}};
+    static constexpr JsonKeys ourSounds{ourStateKeys};
+    static constexpr JsonKey ourButtonKeys[] = {{"Name"}, {"SFX", &ourSounds}};
+    static constexpr JsonKeys ourButton{ourButtonKeys};
+    static constexpr JsonKeys ourButtons{.myElements = &ourButton};
+    static constexpr JsonKey ourKeys[] = {{"SceneName"}, {"Buttons", &ourButtons}};
+    static constexpr JsonKeys ourMap{ourKeys};
+    return ourMap;
 }
 
 bool ButtonSFXAsset::Load(const std::filesystem::path& aPath)

@@ -17,6 +17,8 @@
 using ButtonSFXMap = std::unordered_map<std::string, std::vector<std::pair<eButtonState, std::string>>,
                                         CommonUtilities::Fnv1aHash, std::equal_to<>>;
 
+struct JsonKeys;
+
 class ButtonSFXAsset final : public Asset
 {
 public:
@@ -24,6 +26,8 @@ public:
     bool ValidatePath(const std::filesystem::path& aPath) override;
     // On failure the asset keeps the map it had; a button without sounds is only skipped.
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // Null until a load succeeds.
     const ButtonSFXMap* GetMap() const { return myResource.get(); }

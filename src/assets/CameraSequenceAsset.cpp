@@ -1,5 +1,6 @@
 #include "assets/CameraSequenceAsset.h"
 
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 #include "foundation/EasingType.h"
@@ -184,6 +185,20 @@ private:
 bool CameraSequenceAsset::ValidatePath(const std::filesystem::path& aPath)
 {
     return FileNameStartsWith(aPath, "CSQ_");
+}
+
+// Beside Load and its FrameReader, which look these names up; both layouts' frames are read by
+// one set of names.
+const JsonKeys& CameraSequenceAsset::DeclaredKeys()
+{
+    static constexpr JsonKey ourFrameKeys[] = {{"Time"}, {"Transform"}, {"Position"}, {"Rotation"}, {"Easing"}};
+    static constexpr JsonKeys ourFrame{ourFrameKeys};
+    static constexpr JsonKeys ourFrames{.myElements = &ourFrame};
+    static constexpr JsonKey ourKeys[] = {{"FrameRate"},          {"Source"},       {"KeyFrames", &ourFrames},
+                                          {"Frames", &ourFrames}, {"SequenceType"}, {"FocusType"},
+                                          {"ReferenceObject"},    {"LookAtObject"}, {"NextSequence"}};
+    static constexpr JsonKeys ourSequence{ourKeys};
+    return ourSequence;
 }
 
 bool CameraSequenceAsset::Load(const std::filesystem::path& aPath)

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+struct JsonKeys;
+
 struct CameraKeyFrame
 {
     float myTime = 0.0f;
@@ -43,6 +45,8 @@ public:
     bool ValidatePath(const std::filesystem::path& aPath) override;
     // On failure the asset keeps the sequence it had; bad key frames are skipped, not fatal.
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // Null until a load succeeds.
     const CameraSequence* GetSequence() const { return myResource.get(); }

@@ -1,5 +1,6 @@
 #include "assets/InputMapAsset.h"
 
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 #include "foundation/InputNameTables.h"
@@ -248,6 +249,33 @@ bool InputMapAsset::ValidatePath(const std::filesystem::path& aPath)
 {
     const std::string fileName = aPath.filename().string();
     return fileName.size() > 5 && fileName.starts_with("INPUT_");
+}
+
+// Beside Load and the InputMapParser, which look these names up.
+const JsonKeys& InputMapAsset::DeclaredKeys()
+{
+    static constexpr JsonKey ourButtonKeys[] = {
+        {"Name"}, {"KeyboardKey"}, {"MouseKey"}, {"GamepadKey"}, {"GamepadAxis"}};
+    static constexpr JsonKeys ourButton{ourButtonKeys};
+    static constexpr JsonKey ourKeyboardKeys[] = {{"PositiveKey"}, {"NegativeKey"}};
+    static constexpr JsonKeys ourKeyboard{ourKeyboardKeys};
+    static constexpr JsonKey ourDeviceKeys[] = {{"Axis"}};
+    static constexpr JsonKeys ourDevice{ourDeviceKeys};
+    static constexpr JsonKey ourAxisKeys[] = {
+        {"Name"}, {"Keyboard", &ourKeyboard}, {"Mouse", &ourDevice}, {"Gamepad", &ourDevice}};
+    static constexpr JsonKeys ourAxis{ourAxisKeys};
+    static constexpr JsonKey ourPlanarKeys[] = {{"Name"}, {"AxisX"}, {"AxisY"}};
+    static constexpr JsonKeys ourPlanar{ourPlanarKeys};
+    static constexpr JsonKey ourSpatialKeys[] = {{"Name"}, {"Internal"}, {"AxisX"}, {"AxisY"}, {"AxisZ"}};
+    static constexpr JsonKeys ourSpatial{ourSpatialKeys};
+    static constexpr JsonKeys ourButtons{.myElements = &ourButton};
+    static constexpr JsonKeys ourAxes{.myElements = &ourAxis};
+    static constexpr JsonKeys ourPlanars{.myElements = &ourPlanar};
+    static constexpr JsonKeys ourSpatials{.myElements = &ourSpatial};
+    static constexpr JsonKey ourKeys[] = {
+        {"Buttons", &ourButtons}, {"Axes", &ourAxes}, {"Planars", &ourPlanars}, {"Spatials", &ourSpatials}};
+    static constexpr JsonKeys ourMap{ourKeys};
+    return ourMap;
 }
 
 bool InputMapAsset::Load(const std::filesystem::path& aPath)

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct JsonKeys;
+
 struct InputButtonBinding
 {
     // Below 512 an SDL scancode; 512 + n is mouse button n.
@@ -114,6 +116,8 @@ public:
 
     bool ValidatePath(const std::filesystem::path& aPath) override;
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // Null until a load has opened its file.
     std::unique_ptr<InputSchemeMap> myResource;

@@ -33,7 +33,7 @@ struct PositionRecorder
 {
     rapidjson::Document& myDocument;
     const rapidjson::MemoryStream& myStream;
-    const std::string& myBytes;
+    std::string_view myBytes;
     std::vector<std::size_t> myKeys;
     std::vector<std::size_t> myStrings;
 
@@ -83,9 +83,7 @@ struct PositionRecorder
 
 // The document's member names and strings in file order, as the recorder met them. A stack of
 // its own, as deep files parse.
-void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aRecorder,
-                    std::unordered_map<const rapidjson::Value*, std::size_t>& outPositions,
-                    std::vector<const rapidjson::Value*>& outStrings)
+void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aRecorder, Positions& outPositions)
 {
     std::size_t key = 0, string = 0;
     // A member name (true) or a value (false), popped in file order.
@@ -97,14 +95,14 @@ void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aReco
         if (isName)
         {
             if (key < aRecorder.myKeys.size())
-                outPositions[value] = aRecorder.myKeys[key++];
+                outPositions.myOffsets[value] = aRecorder.myKeys[key++];
         }
         else if (value->IsString())
         {
             if (string < aRecorder.myStrings.size())
             {
-                outPositions[value] = aRecorder.myStrings[string++];
-                outStrings.push_back(value);
+                outPositions.myOffsets[value] = aRecorder.myStrings[string++];
+                outPositions.myStringsInOrder.push_back(value);
             }
         }
         else if (value->IsArray())
@@ -123,28 +121,42 @@ void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aReco
         }
     }
 }
-} // namespace
 
-bool Reader::ParseKeepingPositions(const std::string& someBytes)
+template <unsigned Flags>
+rapidjson::ParseResult ParseRecording(std::string_view someBytes, rapidjson::Document& aDocument,
+                                      Positions& outPositions)
 {
     rapidjson::MemoryStream stream(someBytes.data(), someBytes.size());
-    PositionRecorder recorder{myDocument, stream, someBytes, {}, {}};
+    PositionRecorder recorder{aDocument, stream, someBytes, {}, {}};
     rapidjson::ParseResult result;
-    auto generator = [&](rapidjson::Document& aDocument) {
+    auto generator = [&](rapidjson::Document&) {
         rapidjson::Reader reader;
-        (void)aDocument; // the recorder hands every event to it
-        result = reader.Parse<ParseFlags>(stream, recorder);
+        // The recorder hands every event to the document.
+        result = reader.Parse<Flags>(stream, recorder);
         return !result.IsError();
     };
-    myDocument.Populate(generator);
-    if (result.IsError())
-    {
-        myParseErrorOffset = result.Offset();
-        myParseErrorReason = rapidjson::GetParseError_En(result.Code());
-        return false;
-    }
-    MatchPositions(myDocument, recorder, myPositions, myStringsInOrder);
-    return true;
+    aDocument.Populate(generator);
+    if (!result.IsError())
+        MatchPositions(aDocument, recorder, outPositions);
+    return result;
+}
+} // namespace
+
+std::optional<std::size_t> Positions::Of(const rapidjson::Value& aNameOrString) const
+{
+    const auto found = myOffsets.find(&aNameOrString);
+    if (found == myOffsets.end())
+        return std::nullopt;
+    return found->second;
+}
+
+rapidjson::ParseResult ParseKeepingPositions(std::string_view someBytes, bool anAllowTrailingCommas,
+                                             rapidjson::Document& aDocument, Positions& outPositions)
+{
+    outPositions = {};
+    if (anAllowTrailingCommas)
+        return ParseRecording<ParseFlags | rapidjson::kParseTrailingCommasFlag>(someBytes, aDocument, outPositions);
+    return ParseRecording<ParseFlags>(someBytes, aDocument, outPositions);
 }
 
 bool Reader::OpenFile(const std::filesystem::path& aPath)
@@ -154,8 +166,7 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     myParseErrorReason = nullptr;
     myParseErrorLine = 0;
     myParseErrorColumn = 0;
-    myPositions.clear();
-    myStringsInOrder.clear();
+    myPositions = {};
     std::string bytes;
     switch (FileContents::ReadAll(aPath, bytes))
     {
@@ -172,7 +183,13 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     bool parsed = true;
     if (myKeepPositions)
     {
-        parsed = ParseKeepingPositions(bytes);
+        const rapidjson::ParseResult result = ParseKeepingPositions(bytes, false, myDocument, myPositions);
+        if (result.IsError())
+        {
+            myParseErrorOffset = result.Offset();
+            myParseErrorReason = rapidjson::GetParseError_En(result.Code());
+            parsed = false;
+        }
     }
     else
     {
@@ -188,8 +205,7 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     if (!parsed)
     {
         myDocument.SetNull();
-        myPositions.clear();
-        myStringsInOrder.clear();
+        myPositions = {};
         const std::size_t offset = std::min(myParseErrorOffset, bytes.size());
         std::size_t lineStart = 0;
         myParseErrorLine = 1;
@@ -226,10 +242,10 @@ std::optional<std::size_t> Reader::FindPosition(std::string_view aValuePath, boo
         });
         if (member == current->MemberEnd())
             return position;
-        const auto found = myPositions.find(&member->name);
-        if (found == myPositions.end())
+        const std::optional<std::size_t> found = myPositions.Of(member->name);
+        if (!found)
             return position;
-        position = found->second;
+        position = *found;
         aOutWhole = i + 1 == components.size();
         current = &member->value;
     }
@@ -238,10 +254,10 @@ std::optional<std::size_t> Reader::FindPosition(std::string_view aValuePath, boo
 
 std::optional<std::size_t> Reader::FindStringPosition(std::string_view aText) const
 {
-    for (const rapidjson::Value* value : myStringsInOrder)
+    for (const rapidjson::Value* value : myPositions.myStringsInOrder)
     {
         if (std::string_view(value->GetString(), value->GetStringLength()) == aText)
-            return myPositions.at(value);
+            return myPositions.Of(*value);
     }
     return std::nullopt;
 }
@@ -414,7 +430,6 @@ bool Reader::TryGetValue<std::string>(std::string_view aValuePath, std::string& 
 
 std::optional<std::size_t> Reader::PositionOf(const rapidjson::Value& aNameOrString) const
 {
-    const auto found = myPositions.find(&aNameOrString);
-    return found == myPositions.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+    return myPositions.Of(aNameOrString);
 }
 } // namespace JsonWrapper

@@ -15,6 +15,22 @@
 
 namespace JsonWrapper
 {
+// Where each member name and string value of a parsed document begins in its text, for tools that
+// show an author a place: offsets in bytes by the value's address, string values also in file order.
+struct Positions
+{
+    std::unordered_map<const rapidjson::Value*, std::size_t> myOffsets;
+    std::vector<const rapidjson::Value*> myStringsInOrder;
+
+    std::optional<std::size_t> Of(const rapidjson::Value& aNameOrString) const;
+};
+
+// Parses someBytes into aDocument as Reader::OpenFile does (comments allowed, without a stack of
+// calls as deep as the text), and trailing commas too when asked, recording where each member name
+// and string value begins. The parser's result names where and why it stopped.
+rapidjson::ParseResult ParseKeepingPositions(std::string_view someBytes, bool anAllowTrailingCommas,
+                                             rapidjson::Document& aDocument, Positions& outPositions);
+
 class Reader
 {
 public:
@@ -78,8 +94,6 @@ public:
     std::optional<std::size_t> PositionOf(const rapidjson::Value& aNameOrString) const;
 
 private:
-    bool ParseKeepingPositions(const std::string& someBytes);
-
     rapidjson::Document myDocument;
     std::size_t myParseErrorOffset = 0;
     const char* myParseErrorReason = nullptr;
@@ -87,9 +101,7 @@ private:
     std::size_t myParseErrorColumn = 0;
     bool myKeepPositions = false;
     bool myLogsParseErrors = true;
-    // Member names and string values by address, with their offsets; string values also in file order.
-    std::unordered_map<const rapidjson::Value*, std::size_t> myPositions;
-    std::vector<const rapidjson::Value*> myStringsInOrder;
+    Positions myPositions;
     // Holds the split copy of the path being looked up; mutable because lookups are logically
     // read-only but reuse it (which is also why a reader must not be shared between threads).
     mutable char myPathBuffer[PathBufferSize];

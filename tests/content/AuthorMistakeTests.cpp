@@ -140,6 +140,25 @@ const Mistake MistakeTable[] = {
      ": the nav blocks' tops hold 16000000 cells of 50 cm, more than 100000 (a nav mesh has at "
      "most 20000 triangles)",
      Run::Huge},
+    // A name no reader looks up, where it stands, with the nearest one it does.
+    {"MisspeltCatch", ":2:3: unknown key \"Cacth\"; did you mean \"Catch\"?\n"
+                      "      \"Cacth\": -1500,\n"
+                      "      ^"},
+    {"MisspeltRotation", ":10:46: object \"Watcher\": unknown key \"Rotaton\"; did you mean \"Rotation\"?\n"
+                         "        {\"Name\": \"Watcher\", \"At\": [500, 0, 500], \"Rotaton\": [0, 90, 0]}\n"
+                         "                                                 ^"},
+    {"MisspeltColliderKey",
+     ":10:81: object \"Ramp\": \"Colliders\"[0]: unknown key \"Rotaion\"; did you mean \"Rotation\"?\n"
+     "        {\"Name\": \"Ramp\", \"At\": [500, 0, 500], \"Colliders\": [{\"Box\": [200, 10, 100], \"Rotaion\": [30, "
+     "0, 0]}]}\n"
+     "                                                                                    ^"},
+    {"MisspeltMaterialKey",
+     ":2:59: material \"MI_Red\": unknown key \"Tnt\"; did you mean \"Tint\"?\n"
+     "      \"Materials\": {\"MI_Red\": {\"Master\": \"M_DeferredDefault\", \"Tnt\": [1, 0, 0, 1]}},\n"
+     "                                                              ^"},
+    {"MisspeltRouteKey", ":13:66: route step 1: unknown key \"Kiks\"; did you mean \"Kicks\"?\n"
+                         "        {\"Step\": \"Jump\", \"From\": [500, 0, 500], \"To\": [900, 0, 500], \"Kiks\": 1}\n"
+                         "                                                                     ^"},
     // Where the json breaks, with the line shown below it.
     {"BrokenComma", ":4:23: not valid json: Missing a comma or '}' after an object member.\n"
                     "        {\"Style\": \"Stone\" \"Min\": [0, -100, 0], \"Max\": [1000, 0, 1000]}\n"
@@ -229,6 +248,37 @@ TEST(AuthorMistakes, HugeBlocksAreRefusedInLittleMemory)
 #endif
     }
     EXPECT_EQ(huge, 4);
+}
+
+// A source nested far deeper than any level needs is one line where it goes too deep, not a
+// stack overflow in a walk of it (20,000 arrays within each other once crashed the content tool).
+TEST(AuthorMistakes, ADeeplyNestedSourceIsOneLine)
+{
+    for (const std::size_t depth : {std::size_t{17}, std::size_t{20000}, std::size_t{400000}})
+    {
+        const std::string text = "{\"Blocks\": " + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}";
+        const std::string expected = "Deep.level.json:1:" + std::to_string(27) +
+                                     ": nested deeper than 16 arrays and objects (a level source needs 7: an "
+                                     "object's graph's variable's value)";
+#if VIMO_CAPPED_CHILD
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(text, "Deep.level.json");
+            _exit(level.myErrors.size() == 1 && level.myErrors[0].starts_with(expected) ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << depth << " deep: ended by signal "
+                                       << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << depth << " deep";
+#else
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(text, "Deep.level.json");
+        ASSERT_EQ(level.myErrors.size(), 1u) << depth << " deep";
+        EXPECT_TRUE(level.myErrors[0].starts_with(expected)) << level.myErrors[0];
+#endif
+    }
 }
 
 // The content tool's other json (lines, labels, layouts, banks, graph sources) is read through the

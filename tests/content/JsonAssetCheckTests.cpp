@@ -3,6 +3,7 @@
 // names no place), and every json asset the repository ships loads cleanly.
 
 #include "JsonAssetCheck.h"
+#include "UnknownKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,28 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
                                       (Fixtures / "CSQ_UnknownFocus.json").string() +
                                       ". Failed to load camera sequence."},
         {"UI_NoType.json", ": UI object Title has no type defined. No object created."},
+        // A name the loader never looks up, with the nearest one it does.
+        {"M_MisspeltKey.json",
+         ":11:70: \"Parameters\": unknown key \"EmisionStrength\"; did you mean \"EmissionStrength\"?\n"
+         "        \"Parameters\": {\"Tint\": {\"r\": 0.8, \"g\": 0.8, \"b\": 0.8, \"a\": 1.0}, \"EmisionStrength\": "
+         "4},\n"
+         "                                                                         ^"},
+        {"PES_MisspeltKey.json", ":18:23: \"VelocitySpeedCurve\"[1]: unknown key \"Sped\"; did you mean \"Speed\"?\n"
+                                 "            {\"Time\": 0.3, \"Sped\": 140},\n"
+                                 "                          ^"},
+        {"UI_MisspeltKey.json", ":11:13: \"Objects\"[0]: unknown key \"Neighbours\"; did you mean \"Neighbors\"?\n"
+                                "                \"Neighbours\": {\"Bottom\": \"Quit\"}\n"
+                                "                ^"},
+        {"BNSFX_MisspeltKey.json", ":7:17: \"Buttons\"[0]\"SFX\": unknown key \"Hoverd\"; did you mean \"Hovered\"?\n"
+                                   "                    \"Hoverd\": \"UI/ButtonHover\",\n"
+                                   "                    ^"},
+        {"CSQ_MisspeltKey.json", ":9:24: \"KeyFrames\"[1]: unknown key \"Easeing\"; did you mean \"Easing\"?\n"
+                                 "            { \"Time\": 2.0, \"Easeing\": \"InOutQuad\",\n"
+                                 "                           ^"},
+        {"INPUT_MisspeltAxisKey.jsonc",
+         ":4:42: \"Axes\"[0]\"Gamepad\": unknown key \"Axes\"; did you mean \"Axis\"?\n"
+         "            { \"Name\": \"Move_X\", \"Gamepad\": { \"Axes\": [\"LEFT_STICK_X\"] } }\n"
+         "                                             ^"},
     };
     for (const auto& testCase : cases)
     {
@@ -169,5 +192,24 @@ TEST(JsonAssetNames, EveryShippedJsonAssetPasses)
     const JsonAssetCheck::AssetNames assets(VIMO_ASSETS_DIR);
     for (const std::filesystem::path& file : JsonAssetCheck::FilesToCheck(VIMO_ASSETS_DIR))
         EXPECT_EQ(JsonAssetCheck::CheckNames(file, assets), std::vector<std::string>{}) << file;
+}
+
+// The known name a refused one is taken for: the fewest letter edits, a change of case costing
+// half; none when even the nearest shares less than half its letters.
+TEST(UnknownKeys, TheNearestKnownNameIsOfferedOnlyWhenClose)
+{
+    const std::vector<std::string_view> names = {"Rotation", "Route", "Scale", "Catch", "Colliders"};
+    const struct
+    {
+        std::string_view myName;
+        std::string myNearest;
+    } cases[] = {
+        {"Cacth", "Catch"}, {"Rotaton", "Rotation"},   {"rotation", "Rotation"},
+        {"Rout", "Route"},  {"Collider", "Colliders"}, {"SCALE", "Scale"},
+        {"A", ""},          {"Materials", ""},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(UnknownKeys::Nearest(testCase.myName, names), testCase.myNearest) << testCase.myName;
+    EXPECT_EQ(UnknownKeys::Nearest("Catch", {}), "");
 }
 } // namespace

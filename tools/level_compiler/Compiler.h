@@ -5,7 +5,10 @@
 #include "GameNames.h"
 #include "JsonSourceError.h"
 #include "LevelCompiler.h"
+#include "UnknownKeys.h"
 
+#include "assets/JsonKeys.h"
+#include "assets/JsonReader.h"
 #include "assets/LevelFileBuilder.h"
 #include "assets/NavMeshBuilder.h"
 
@@ -47,6 +50,8 @@ constexpr const char* OutsideText = "(every coordinate within 1000000 cm, 10 km,
 // The 50 cm cells on the nav blocks' tops, counted before any is made: the shipped levels hold
 // about 10,000, and a nav mesh of MaxNavTriangles has half as many cells.
 constexpr std::int64_t MaxNavCells = 100000;
+// Arrays and objects within each other: a level source needs 7, and nothing walks a deeper one.
+constexpr std::size_t MaxSourceDepth = 16;
 
 // Materials the renderer makes itself, with no file.
 constexpr const char* RendererMaterials[] = {"M_DeferredDefault", "M_ForwardDefault", "M_NoMaterial"};
@@ -127,6 +132,16 @@ private:
     // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
     // "Shadows"}; the light sits at the object, pointing along its forward axis.
     void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName);
+    // What the reading of a source looks up, and the route's steps as the play-through reads them.
+    static const JsonKeys& SourceKeys();
+    // Every member name of the source is one its readers look up; false after naming, where it
+    // stands, each that is not, with the nearest known name.
+    bool CheckKeys(const rapidjson::Document& aDocument, std::string_view someText,
+                   const JsonWrapper::Positions& somePositions);
+    // "block 3", "object \"Lamp\"", "material \"MI_Red\"", "style \"Stone\"" or "route step 2" for the
+    // path's first two steps, then the rest of the path.
+    static std::string WhereInSource(const rapidjson::Document& aDocument,
+                                     const std::vector<UnknownKeys::Step>& aWhere);
     // Every number of the source is finite as the float the level stores; false after naming
     // each that is not.
     bool CheckFiniteNumbers(const Json& aValue, const std::string& anObject, const std::string& aPath);

@@ -2,6 +2,7 @@
 
 #include "JsonSourceError.h"
 #include "StderrCapture.h"
+#include "UnknownKeys.h"
 
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
@@ -36,11 +37,17 @@ struct Kind
 {
     std::string_view myPrefix;
     bool (*myLoad)(const std::filesystem::path&);
+    // The member names the loader looks up: any other name is refused.
+    const JsonKeys& (*myKeys)();
 };
 // The game's json assets by the prefixes their types' ValidatePath asks for.
 constexpr Kind Kinds[] = {
-    {"M_", &LoadAs<MaterialAsset>},      {"PES_", &LoadAs<ParticleEmitterAsset>}, {"UI_", &LoadAs<UILayoutAsset>},
-    {"BNSFX_", &LoadAs<ButtonSFXAsset>}, {"CSQ_", &LoadAs<CameraSequenceAsset>},  {"INPUT_", &LoadAs<InputMapAsset>},
+    {"M_", &LoadAs<MaterialAsset>, &MaterialAsset::DeclaredKeys},
+    {"PES_", &LoadAs<ParticleEmitterAsset>, &ParticleEmitterAsset::DeclaredKeys},
+    {"UI_", &LoadAs<UILayoutAsset>, &UILayoutAsset::DeclaredKeys},
+    {"BNSFX_", &LoadAs<ButtonSFXAsset>, &ButtonSFXAsset::DeclaredKeys},
+    {"CSQ_", &LoadAs<CameraSequenceAsset>, &CameraSequenceAsset::DeclaredKeys},
+    {"INPUT_", &LoadAs<InputMapAsset>, &InputMapAsset::DeclaredKeys},
 };
 // The content tool's own json sources, read by its steps.
 constexpr std::string_view ToolSources[] = {"Lines.json", "Labels.json", "Master.bank.json", "LevelTemplate.json"};
@@ -153,6 +160,18 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
         else
             errors.push_back(aFile.generic_string() + ": " + line);
         ++reported;
+    }
+    // A name the loader never looks up is passed over without a word: refused here.
+    if (kind != nullptr)
+    {
+        for (const UnknownKeys::Unknown& unknown : UnknownKeys::Find(reader.GetDocument(), kind->myKeys()))
+        {
+            const std::string where = UnknownKeys::PathText(unknown.myWhere);
+            errors.push_back(
+                JsonSourceError::Describe(aFile, text, reader.PositionOf(*unknown.myName).value_or(0),
+                                          (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
+            ++reported;
+        }
     }
     if (!loaded && reported == 0 && lines.empty())
         errors.push_back(aFile.generic_string() + ": the game's loader refuses it without saying why");

@@ -38,6 +38,40 @@ std::string Describe(const std::filesystem::path& aPath, std::string_view someTe
     return text + "^";
 }
 
+std::optional<std::size_t> TooDeep(std::string_view someText, std::size_t aMaxDepth)
+{
+    std::size_t depth = 0;
+    for (std::size_t i = 0; i < someText.size(); ++i)
+    {
+        const char c = someText[i];
+        if (c == '"')
+        {
+            // To the closing quote, past escaped characters.
+            for (++i; i < someText.size() && someText[i] != '"'; ++i)
+                i += someText[i] == '\\' ? 1 : 0;
+        }
+        else if (c == '/' && i + 1 < someText.size() && someText[i + 1] == '/')
+        {
+            i = std::min(someText.find('\n', i), someText.size());
+        }
+        else if (c == '/' && i + 1 < someText.size() && someText[i + 1] == '*')
+        {
+            const std::size_t end = someText.find("*/", i + 2);
+            i = end == std::string_view::npos ? someText.size() : end + 1;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > aMaxDepth)
+                return i;
+        }
+        else if ((c == ']' || c == '}') && depth > 0)
+        {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
 bool Parse(const std::filesystem::path& aPath, std::string_view someText, nlohmann::json& outJson,
            std::string& outError, bool anAllowComments)
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace JsonSourceError
 // count from 1, columns in bytes, a tab as one.
 std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
                      std::string_view aReason);
+
+// Where someText first opens an array or object inside aMaxDepth others (comments and strings
+// skipped): a source so deep is refused before any walk of it goes as deep. None when it does not.
+std::optional<std::size_t> TooDeep(std::string_view someText, std::size_t aMaxDepth);
 
 // Parses someText into outJson (comments allowed when asked); on a syntax error outError holds
 // Describe's text and false is returned.

@@ -2,6 +2,7 @@
 
 #include "Compiler.h"
 
+#include "assets/JsonReader.h"
 #include "assets/LevelFileBuilder.h"
 
 #include <fstream>
@@ -23,14 +24,23 @@ void Compiler::Run(std::string_view someText)
 
 void Compiler::Compile(std::string_view someText)
 {
-    rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(someText.data(),
-                                                                                        someText.size());
-    if (document.HasParseError())
+    // Every walk of the source below may go as deep as it nests.
+    if (const std::optional<std::size_t> deep = JsonSourceError::TooDeep(someText, MaxSourceDepth))
     {
         myResult.myErrors.push_back(JsonSourceError::Describe(
-            myPath, someText, document.GetErrorOffset(),
-            std::string("not valid json: ") + rapidjson::GetParseError_En(document.GetParseError())));
+            myPath, someText, *deep,
+            "nested deeper than " + std::to_string(MaxSourceDepth) +
+                " arrays and objects (a level source needs 7: an object's graph's variable's value)"));
+        return;
+    }
+    rapidjson::Document document;
+    JsonWrapper::Positions positions;
+    const rapidjson::ParseResult parsed = JsonWrapper::ParseKeepingPositions(someText, true, document, positions);
+    if (parsed.IsError())
+    {
+        myResult.myErrors.push_back(
+            JsonSourceError::Describe(myPath, someText, parsed.Offset(),
+                                      std::string("not valid json: ") + rapidjson::GetParseError_En(parsed.Code())));
         return;
     }
     if (!document.IsObject())
@@ -40,6 +50,9 @@ void Compiler::Compile(std::string_view someText)
     }
     // A number no float holds would reach the level as infinity: refused before anything is read.
     if (!CheckFiniteNumbers(document, "", ""))
+        return;
+    // A name nothing reads would be passed over, and what it meant lost.
+    if (!CheckKeys(document, someText, positions))
         return;
     if (!myOptions.myAssetsDir.empty())
         ScanAssets();

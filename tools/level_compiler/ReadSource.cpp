@@ -2,6 +2,8 @@
 
 #include "Compiler.h"
 
+#include "PlaythroughRoute.h"
+
 #include "gameplay/population/GameObjectFactories.h"
 
 namespace LevelCompiler
@@ -12,6 +14,100 @@ void Compiler::Fail(const std::string& anObject, const std::string& aFault)
     if (!anObject.empty())
         line += anObject + ": ";
     myResult.myErrors.push_back(line + aFault);
+}
+
+// Beside the reading of each part below, and the play-through's reading of the route.
+const JsonKeys& Compiler::SourceKeys()
+{
+    static constexpr JsonKey ourMaterialKeys[] = {{"Master"},  {"Albedo"}, {"Normal"},       {"Material"},
+                                                  {"Effects"}, {"Tint"},   {"EmissionTint"}, {"EmissionStrength"}};
+    static constexpr JsonKeys ourMaterial{ourMaterialKeys};
+    static constexpr JsonKeys ourMaterials{.myAnyName = true, .myEachMember = &ourMaterial};
+    static constexpr JsonKey ourStyleKeys[] = {{"Top"}, {"Side"}};
+    static constexpr JsonKeys ourStyle{ourStyleKeys};
+    static constexpr JsonKeys ourStyles{.myAnyName = true, .myEachMember = &ourStyle};
+    static constexpr JsonKey ourBlockKeys[] = {{"Style"}, {"Min"},    {"Max"}, {"Rotation"},
+                                               {"Nav"},   {"Repeat"}, {"Step"}};
+    static constexpr JsonKeys ourBlock{ourBlockKeys};
+    static constexpr JsonKeys ourBlocks{.myElements = &ourBlock};
+    static constexpr JsonKey ourColliderKeys[] = {{"At"},     {"Rotation"}, {"Box"},
+                                                  {"Sphere"}, {"Capsule"},  {"FromModel"}};
+    static constexpr JsonKeys ourCollider{ourColliderKeys};
+    static constexpr JsonKeys ourColliders{.myElements = &ourCollider};
+    // A graph's variables are named by the graph.
+    static constexpr JsonKeys ourVars{.myAnyName = true};
+    static constexpr JsonKey ourGraphKeys[] = {{"Name"}, {"Vars", &ourVars}};
+    static constexpr JsonKeys ourGraph{ourGraphKeys};
+    static constexpr JsonKeys ourGraphs{.myElements = &ourGraph};
+    static constexpr JsonKey ourLightKeys[] = {{"Kind"},  {"Color"}, {"Intensity"}, {"Range"},
+                                               {"Inner"}, {"Outer"}, {"Shadows"}};
+    static constexpr JsonKeys ourLight{ourLightKeys};
+    static constexpr JsonKey ourObjectKeys[] = {{"Name"},
+                                                {"At"},
+                                                {"Rotation"},
+                                                {"Scale"},
+                                                {"Factory"},
+                                                {"ActorTags"},
+                                                {"Tags"},
+                                                {"Body"},
+                                                {"Model"},
+                                                {"Materials"},
+                                                {"Colliders", &ourColliders},
+                                                {"Bounds", &ourColliders},
+                                                {"Graphs", &ourGraphs},
+                                                {"Light", &ourLight}};
+    static constexpr JsonKeys ourObject{ourObjectKeys};
+    static constexpr JsonKeys ourObjects{.myElements = &ourObject};
+    static constexpr JsonKeys ourRoute{.myElements = &Playthrough::RouteStepKeys};
+    static constexpr JsonKey ourKeys[] = {{"Materials", &ourMaterials},
+                                          {"Styles", &ourStyles},
+                                          {"Blocks", &ourBlocks},
+                                          {"Objects", &ourObjects},
+                                          {"Catch"},
+                                          {"Route", &ourRoute}};
+    static constexpr JsonKeys ourSource{ourKeys};
+    return ourSource;
+}
+
+std::string Compiler::WhereInSource(const rapidjson::Document& aDocument, const std::vector<UnknownKeys::Step>& aWhere)
+{
+    if (aWhere.size() < 2)
+        return UnknownKeys::PathText(aWhere);
+    const std::string& part = aWhere[0].myName;
+    const UnknownKeys::Step& item = aWhere[1];
+    std::string where;
+    if (part == "Blocks")
+        where = "block " + std::to_string(item.myIndex);
+    else if (part == "Route")
+        where = "route step " + std::to_string(item.myIndex);
+    else if (part == "Materials")
+        where = "material \"" + item.myName + "\"";
+    else if (part == "Styles")
+        where = "style \"" + item.myName + "\"";
+    else
+    {
+        // Objects are named as the other faults name them.
+        const Json& object = aDocument["Objects"][static_cast<rapidjson::SizeType>(item.myIndex)];
+        where = object.HasMember("Name") && object["Name"].IsString()
+                    ? std::string("object \"") + object["Name"].GetString() + "\""
+                    : "object " + std::to_string(item.myIndex);
+    }
+    const std::string rest = UnknownKeys::PathText({aWhere.begin() + 2, aWhere.end()});
+    return rest.empty() ? where : where + ": " + rest;
+}
+
+bool Compiler::CheckKeys(const rapidjson::Document& aDocument, std::string_view someText,
+                         const JsonWrapper::Positions& somePositions)
+{
+    const std::vector<UnknownKeys::Unknown> unknowns = UnknownKeys::Find(aDocument, SourceKeys());
+    for (const UnknownKeys::Unknown& unknown : unknowns)
+    {
+        const std::string where = WhereInSource(aDocument, unknown.myWhere);
+        myResult.myErrors.push_back(
+            JsonSourceError::Describe(myPath, someText, somePositions.Of(*unknown.myName).value_or(0),
+                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
+    }
+    return unknowns.empty();
 }
 
 bool Compiler::CheckFiniteNumbers(const Json& aValue, const std::string& anObject, const std::string& aPath)
@@ -261,7 +357,7 @@ void Compiler::ScanAssets()
     linesText << linesFile.rdbuf();
     rapidjson::Document lines;
     const std::string text = linesText.str();
-    lines.Parse<rapidjson::kParseCommentsFlag>(text.c_str());
+    lines.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.c_str());
     // A broken file is one error where it breaks, not one per line the level names.
     if (lines.HasParseError())
     {

@@ -2,6 +2,7 @@
 // A level's play-through route: the "Route" array of its source (Assets/Levels/<Level>.level.json)
 // or of a route file of its own ({"Route": [...]}), as steps the driver plays in order.
 
+#include "assets/JsonKeys.h"
 #include "foundation/Vector.h"
 
 #include <filesystem>
@@ -42,6 +43,11 @@ struct RouteStep
     int myIndex = 0;         // Checkpoint's index, WaitWatcher's enemy, WaitPlatform's platform
     std::string myState;     // WaitState's state name
 };
+
+// The member names ReadRoute looks up in a step, which the level compiler asks of a source's route.
+inline constexpr JsonKey RouteStepKeyNames[] = {{"Step"}, {"From"},    {"To"},    {"Kicks"}, {"Grab"},
+                                                {"Dies"}, {"Seconds"}, {"Index"}, {"Enemy"}, {"State"}};
+inline constexpr JsonKeys RouteStepKeys{RouteStepKeyNames};
 
 const char* KindName(RouteStep::Kind aKind);
 

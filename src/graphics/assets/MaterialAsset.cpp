@@ -1,6 +1,7 @@
 #include "graphics/assets/MaterialAsset.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 #include "foundation/Vector.h"
@@ -82,6 +83,26 @@ MaterialAsset::~MaterialAsset() = default;
 bool MaterialAsset::ValidatePath(const std::filesystem::path& aPath)
 {
     return FileNameStartsWith(aPath, "M_");
+}
+
+// Beside Load, which looks these names up; the texture slots are the shaders' own names.
+const JsonKeys& MaterialAsset::DeclaredKeys()
+{
+    static constexpr JsonKey ourShaderKeys[] = {{"VertexShader"}, {"PixelShader"}, {"GeometryShader"}};
+    static constexpr JsonKeys ourShaders{ourShaderKeys};
+    static constexpr JsonKey ourPsoKeys[] = {{"Domain"},          {"PrimitiveTopology"}, {"BlendMode"},
+                                             {"RasterizerState"}, {"DepthStencilState"}, {"Shaders", &ourShaders}};
+    static constexpr JsonKeys ourPso{ourPsoKeys};
+    static constexpr JsonKey ourRgbaKeys[] = {{"r"}, {"g"}, {"b"}, {"a"}};
+    static constexpr JsonKeys ourRgba{ourRgbaKeys};
+    static constexpr JsonKeys ourRgb{std::span(ourRgbaKeys, 3)};
+    static constexpr JsonKey ourParameterKeys[] = {{"Tint", &ourRgba}, {"EmissionStrength"}, {"EmissionTint", &ourRgb}};
+    static constexpr JsonKeys ourParameters{ourParameterKeys};
+    static constexpr JsonKeys ourTextureSlots{.myAnyName = true};
+    static constexpr JsonKey ourKeys[] = {
+        {"Name"}, {"PSO", &ourPso}, {"Parameters", &ourParameters}, {"Textures", &ourTextureSlots}};
+    static constexpr JsonKeys ourMaterial{ourKeys};
+    return ourMaterial;
 }
 
 bool MaterialAsset::Load(const std::filesystem::path& aPath)

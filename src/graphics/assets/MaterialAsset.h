@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+struct JsonKeys;
+
 class MaterialAsset final : public Asset, public Material
 {
 public:
@@ -15,6 +17,8 @@ public:
 
     bool ValidatePath(const std::filesystem::path& aPath) override;
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // The asset's name (the file's stem), which the "Name" in the file repeats.
     using Asset::GetName;

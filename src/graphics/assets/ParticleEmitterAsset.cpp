@@ -1,5 +1,6 @@
 #include "graphics/assets/ParticleEmitterAsset.h"
 
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/LogCategories.h"
 #include "foundation/StringHash.h"
@@ -215,6 +216,68 @@ bool ParticleEmitterAsset::ReadParticleValue(const rapidjson::Value& aValue, Par
                         "went wrong. Please verify spelling and syntax! \t\t\t\t\t\tNote that for RandomIntMin/Max you "
                         "absolutely can not use decimal values! Only Integer values!");
     return false;
+}
+
+// Beside Load, which looks these names up. A start value is a number or one of the ranges; the
+// members of a curve's keys are plain numbers.
+const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
+{
+    static constexpr JsonKey ourRangeKeys[] = {
+        {"RandomFloatMin"}, {"RandomFloatMax"}, {"RandomIntMin"}, {"RandomIntMax"}};
+    static constexpr JsonKeys ourRange{ourRangeKeys};
+    static constexpr JsonKey ourRgbaRangeKeys[] = {
+        {"R", &ourRange}, {"G", &ourRange}, {"B", &ourRange}, {"A", &ourRange}};
+    static constexpr JsonKeys ourRgbaRanges{ourRgbaRangeKeys};
+    static constexpr JsonKey ourXyzRangeKeys[] = {{"X", &ourRange}, {"Y", &ourRange}, {"Z", &ourRange}};
+    static constexpr JsonKeys ourXyzRanges{ourXyzRangeKeys};
+    static constexpr JsonKeys ourXyRanges{std::span(ourXyzRangeKeys, 2)};
+    static constexpr JsonKey ourRgbaKeys[] = {{"R"}, {"G"}, {"B"}, {"A"}};
+    static constexpr JsonKeys ourRgba{ourRgbaKeys};
+    static constexpr JsonKey ourXyzKeys[] = {{"X"}, {"Y"}, {"Z"}};
+    static constexpr JsonKeys ourXyz{ourXyzKeys};
+    static constexpr JsonKeys ourXy{std::span(ourXyzKeys, 2)};
+    static constexpr JsonKey ourSphereKeys[] = {{"X"}, {"Y"}, {"Z"}, {"Radius"}};
+    static constexpr JsonKeys ourSphere{ourSphereKeys};
+    static constexpr JsonKey ourColorKeyKeys[] = {{"Time"}, {"Color", &ourRgba}};
+    static constexpr JsonKeys ourColorKey{ourColorKeyKeys};
+    static constexpr JsonKey ourDirectionKeyKeys[] = {{"Time"}, {"Dir", &ourXyz}, {"VelocityDir", &ourXyz}};
+    static constexpr JsonKeys ourDirectionKey{ourDirectionKeyKeys};
+    static constexpr JsonKey ourSpeedKeyKeys[] = {{"Time"}, {"Speed"}, {"VelocitySpeed"}};
+    static constexpr JsonKeys ourSpeedKey{ourSpeedKeyKeys};
+    static constexpr JsonKey ourSizeKeyKeys[] = {{"Time"}, {"Size", &ourXy}};
+    static constexpr JsonKeys ourSizeKey{ourSizeKeyKeys};
+    static constexpr JsonKey ourAngleKeyKeys[] = {{"Time"}, {"AngleRad"}};
+    static constexpr JsonKeys ourAngleKey{ourAngleKeyKeys};
+    static constexpr JsonKeys ourColorCurve{.myElements = &ourColorKey};
+    static constexpr JsonKeys ourDirectionCurve{.myElements = &ourDirectionKey};
+    static constexpr JsonKeys ourSpeedCurve{.myElements = &ourSpeedKey};
+    static constexpr JsonKeys ourSizeCurve{.myElements = &ourSizeKey};
+    static constexpr JsonKeys ourAngleCurve{.myElements = &ourAngleKey};
+    static constexpr JsonKey ourKeys[] = {
+        {"Name"},
+        {"Version"},
+        {"MaterialName"},
+        {"Type"},
+        {"SpawnAmount"},
+        {"SpawnRate"},
+        {"LifeTime", &ourRange},
+        {"ChannelMask", &ourRgbaRanges},
+        {"SpawnOffset", &ourXyzRanges},
+        {"ColorCurve", &ourColorCurve},
+        {"Color", &ourRgbaRanges},
+        {"VelocityDirCurve", &ourDirectionCurve},
+        {"VelocityDir", &ourXyzRanges},
+        {"VelocitySpeedCurve", &ourSpeedCurve},
+        {"VelocitySpeed", &ourRange},
+        {"SizeCurve", &ourSizeCurve},
+        {"Size", &ourXyRanges},
+        {"AngleRadCurve", &ourAngleCurve},
+        {"AngleRad", &ourRange},
+        {"BoundingSphere", &ourSphere},
+        {"ConstantGravity", &ourXyz},
+    };
+    static constexpr JsonKeys ourEmitter{ourKeys};
+    return ourEmitter;
 }
 
 bool ParticleEmitterAsset::Load(const std::filesystem::path& aPath)

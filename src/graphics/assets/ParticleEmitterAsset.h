@@ -7,6 +7,8 @@
 
 #include <rapidjson/fwd.h>
 
+struct JsonKeys;
+
 class ParticleEmitterAsset : public Asset, public ParticleEmitterSettings
 {
 public:
@@ -19,6 +21,8 @@ public:
     // registry drops an asset whose load failed, so values written before the failure never reach
     // an emitter.
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // A start value: a number (constant), an object with "RandomFloatMin"/"RandomFloatMax"
     // (random float) or else with integers "RandomIntMin"/"RandomIntMax" (random integer). False

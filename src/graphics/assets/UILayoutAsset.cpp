@@ -1,6 +1,7 @@
 #include "graphics/assets/UILayoutAsset.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 #include "foundation/InputNameTables.h"
@@ -334,6 +335,53 @@ void UILayoutAsset::ReadFunction(const rapidjson::Value& anObject, UILayoutObjec
             static_cast<float>((*data)[2].GetDouble()), static_cast<float>((*data)[3].GetDouble()));
     }
     aDesc.myFunctions.push_back(std::move(function));
+}
+
+// Beside Load and ReadObject, which look these names up; a function's state names are the
+// button states'.
+const JsonKeys& UILayoutAsset::DeclaredKeys()
+{
+    static constexpr JsonKey ourRgbaKeys[] = {{"r"}, {"g"}, {"b"}, {"a"}};
+    static constexpr JsonKeys ourRgba{ourRgbaKeys};
+    static constexpr JsonKeys ourRgb{std::span(ourRgbaKeys, 3)};
+    static constexpr JsonKey ourOverwriteKeys[] = {
+        {"AlbedoTexture"}, {"EmissionStrength"}, {"EmissionTint", &ourRgb}, {"Tint", &ourRgba}};
+    static constexpr JsonKeys ourOverwrite{ourOverwriteKeys};
+    static constexpr JsonKey ourSizeKeys[] = {{"AspectRatio"}, {"Width"}, {"Height"}};
+    static constexpr JsonKeys ourSize{ourSizeKeys};
+    static constexpr JsonKey ourNeighborKeys[] = {{"Top"}, {"Right"}, {"Bottom"}, {"Left"}, {"Other"}};
+    static constexpr JsonKeys ourNeighbors{ourNeighborKeys};
+    static constexpr JsonKey ourFunctionKeys[] = {{"ID"}, {"Data"}};
+    static constexpr JsonKeys ourFunction{ourFunctionKeys};
+    static_assert(ButtonStateCount == 5);
+    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0], &ourFunction},
+                                               {ButtonStateNames[1], &ourFunction},
+                                               {ButtonStateNames[2], &ourFunction},
+                                               {ButtonStateNames[3], &ourFunction},
+                                               {ButtonStateNames[4], &ourFunction}};
+    static constexpr JsonKeys ourFunctions{ourStateKeys};
+    static constexpr JsonKey ourObjectKeys[] = {{"Name"},
+                                                {"Type"},
+                                                {"MasterMaterial"},
+                                                {"Overwrite", &ourOverwrite},
+                                                {"Position"},
+                                                {"Size", &ourSize},
+                                                {"Pivot"},
+                                                {"Rotation"},
+                                                {"TextureRectMin"},
+                                                {"TextureRectMax"},
+                                                {"Visibility"},
+                                                {"LockVisibility"},
+                                                {"DepthLayer"},
+                                                {"KeyBinds"},
+                                                {"KeyBind"},
+                                                {"Neighbors", &ourNeighbors},
+                                                {"Functions", &ourFunctions}};
+    static constexpr JsonKeys ourObject{ourObjectKeys};
+    static constexpr JsonKeys ourObjects{.myElements = &ourObject};
+    static constexpr JsonKey ourKeys[] = {{"SceneName"}, {"Objects", &ourObjects}, {"ReferenceSize"}};
+    static constexpr JsonKeys ourLayout{ourKeys};
+    return ourLayout;
 }
 
 bool UILayoutAsset::Load(const std::filesystem::path& aPath)

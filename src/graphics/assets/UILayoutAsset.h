@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <memory>
 
+struct JsonKeys;
+
 class UILayoutAsset final : public Asset
 {
 public:
@@ -19,6 +21,8 @@ public:
     bool ValidatePath(const std::filesystem::path& aPath) override;
     // A failed load keeps the layout of the last successful one.
     bool Load(const std::filesystem::path& aPath) override;
+    // The member names Load looks up, for the build's check of a file.
+    static const JsonKeys& DeclaredKeys();
 
     // Empty until a load succeeds.
     const UILayoutDesc* GetLayout() const { return myResource.get(); }

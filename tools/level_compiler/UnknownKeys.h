@@ -1,0 +1,43 @@
+#pragma once
+// The build's refusal of json member names no reader reads: a document walked along the keys its
+// reader declares (assets/JsonKeys.h), each name the declaration does not hold reported with the
+// nearest one it does. The walk follows the declaration, so it goes no deeper than the reader
+// reads, and keeps its own stack.
+
+#include "assets/JsonKeys.h"
+
+#include <rapidjson/document.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace UnknownKeys
+{
+struct Step
+{
+    std::string myName; // a member's name, or empty for an array element
+    std::size_t myIndex = 0;
+};
+
+struct Unknown
+{
+    const rapidjson::Value* myName; // the member name as the document holds it
+    std::vector<Step> myWhere;      // the members and elements from the root to the object holding it
+    std::string myNearest;          // the known name it is likely a misspelling of; may be empty
+};
+
+// In document order.
+std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKeys);
+
+// The name among someNames that takes the fewest one-letter edits (a capital or small letter
+// counting half) to make from aName, the first of equals; empty when there are none or when even
+// that one needs edits of more than half the longer name's letters.
+std::string Nearest(std::string_view aName, const std::vector<std::string_view>& someNames);
+
+// "unknown key \"Cacth\"; did you mean \"Catch\"?" (without the question when there is no nearest).
+std::string Describe(const Unknown& anUnknown);
+
+// The path as an author reads it: "Objects"[3]"Colliders"[0]; empty at the root.
+std::string PathText(const std::vector<Step>& aWhere);
+} // namespace UnknownKeys
