@@ -1,15 +1,20 @@
 #include "graphics/Camera.h"
 
+#include <atomic>
 #include <cmath>
 
 namespace
 {
 constexpr float DegreesToRadians = 0.017453292f;
 constexpr float RadiansToDegrees = 57.295776f;
+
+// Cameras are made on the main thread and on the workers that build levels.
+std::atomic<std::uint64_t> ourNextCameraId{1};
 } // namespace
 
 Camera::Camera(float aHorizontalFov, float aNear, float aFar, float anAspect)
-    : myNear(aNear), myFar(aFar), myHorizontalFov(aHorizontalFov)
+    : myNear(aNear), myFar(aFar), myHorizontalFov(aHorizontalFov),
+      myId(ourNextCameraId.fetch_add(1, std::memory_order_relaxed))
 {
     const float halfTan = std::tan(aHorizontalFov * DegreesToRadians * 0.5f);
     const float vertical = 2.0f * std::atan(halfTan * anAspect);

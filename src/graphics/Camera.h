@@ -4,6 +4,8 @@
 
 #include "foundation/Matrix4x4.h"
 
+#include <cstdint>
+
 class Camera
 {
 public:
@@ -19,6 +21,9 @@ public:
     float GetFar() const { return myFar; }
     float GetHorizontalFov() const { return myHorizontalFov; }
     float GetVerticalFov() const { return myVerticalFov; }
+    // Tells cameras apart for what the renderer keeps from one frame to the next: every camera
+    // made gets its own (never 0); a copy carries it.
+    std::uint64_t GetId() const { return myId; }
 
 private:
     CommonUtilities::Matrix4x4<float> myProjection;
@@ -27,4 +32,5 @@ private:
     float myFar;             // centimetres
     float myHorizontalFov;   // degrees
     float myVerticalFov = 0; // degrees
+    std::uint64_t myId;
 };

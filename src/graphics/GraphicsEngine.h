@@ -485,6 +485,8 @@ private:
     std::atomic<bool> myHasLoggedRefusedDepthCopy{false};
     // A tone-mapper value past 3 is reported once.
     bool myHasWarnedAboutToneMapper = false;
+    // The camera (Camera::GetId) whose frame left "LastFrameBloomBuffer"; 0 for none. Main thread.
+    std::uint64_t myKeptBloomCamera = 0;
 
     inline static GraphicsEngine* ourInstance = nullptr;
 };

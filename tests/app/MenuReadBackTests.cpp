@@ -7,11 +7,13 @@
 #include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
+#include "scene/Scene.h"
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -54,11 +56,113 @@ PixelImage ReadBackBuffer()
     EXPECT_TRUE(image.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
     return image;
 }
+
+// The share of the pixels whose colours differ between two pictures by more than aTolerance
+// levels in some channel.
+double DifferingShare(const PixelImage& aLeft, const PixelImage& aRight, int aTolerance)
+{
+    EXPECT_EQ(aLeft.GetWidth(), aRight.GetWidth());
+    EXPECT_EQ(aLeft.GetHeight(), aRight.GetHeight());
+    const std::uint32_t width = std::min(aLeft.GetWidth(), aRight.GetWidth());
+    const std::uint32_t height = std::min(aLeft.GetHeight(), aRight.GetHeight());
+    std::size_t differing = 0;
+    for (std::uint32_t y = 0; y < height; ++y)
+    {
+        for (std::uint32_t x = 0; x < width; ++x)
+        {
+            const std::uint32_t left = aLeft.GetPixel(x, y);
+            const std::uint32_t right = aRight.GetPixel(x, y);
+            int most = 0;
+            for (int shift = 8; shift < 32; shift += 8)
+                most = std::max(most, std::abs(int((left >> shift) & 0xFF) - int((right >> shift) & 0xFF)));
+            differing += most > aTolerance ? 1 : 0;
+        }
+    }
+    const std::size_t count = static_cast<std::size_t>(width) * height;
+    return count == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(count);
+}
 } // namespace
 
 class MenuReadBack : public GameTest
 {
+protected:
+    // A scene comes on top at aFirstOnTop: the frame before it, that first frame and the one two
+    // frames later, as the window shows them, each frame drawn (the bloom kept from the frame
+    // before is the frame drawn before). No splash; aPush is pushed after the first frame.
+    struct FramesOnTop
+    {
+        PixelImage myBefore;
+        PixelImage myFirst;
+        PixelImage myLater;
+        std::string myTop;
+    };
+    FramesOnTop RunUntilOnTop(const std::string& aPush, const ScriptedInput& anInput, std::uint64_t aFirstOnTop)
+    {
+        WriteSettings(R"({ "DefaultSize": [640, 360] })", MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
+        EXPECT_TRUE(Game::Initialize(nullptr, 0));
+        const std::filesystem::path shots = myFolder.Path() / "shots";
+        RunOptions options;
+        options.myFrames = aFirstOnTop + 2;
+        options.myFixedStep = 1.0f / 60.0f;
+        options.myPushScene = aPush;
+        options.myScreenshotFolder = shots;
+        options.myScreenshotFrames = {aFirstOnTop - 1, aFirstOnTop, aFirstOnTop + 2};
+        RunOptionHooks hooks(options, {anInput});
+        Game::SetRunHooks(&hooks);
+        EXPECT_TRUE(Game::Get()->Run());
+        Game::SetRunHooks(nullptr);
+        EXPECT_FALSE(hooks.HasFailed());
+        FramesOnTop frames;
+        const auto read = [&shots](std::uint64_t aFrame, PixelImage& anImage) {
+            char name[32];
+            std::snprintf(name, sizeof(name), "frame_%05llu.png", static_cast<unsigned long long>(aFrame));
+            EXPECT_TRUE(anImage.ReadPng(shots / name)) << name;
+        };
+        read(aFirstOnTop - 1, frames.myBefore);
+        read(aFirstOnTop, frames.myFirst);
+        read(aFirstOnTop + 2, frames.myLater);
+        SceneManager& scenes = *Engine::Get()->GetSceneManager();
+        if (scenes.GetStackSize() > 0)
+            frames.myTop = scenes.GetScene(scenes.GetStackSize() - 1)->GetName();
+        return frames;
+    }
+
+    // The first frame on top shows what the later one does: nothing of the glow of the scene
+    // below, which the frame before shows.
+    static void ExpectNoGlowOfTheSceneBelow(const FramesOnTop& someFrames)
+    {
+        EXPECT_GT(DifferingShare(someFrames.myBefore, someFrames.myLater, 8), 0.3) << "the scene below, before";
+        EXPECT_LT(DifferingShare(someFrames.myFirst, someFrames.myLater, 2), 0.001)
+            << "the first frame on top carries the glow of the scene below";
+    }
 };
+
+TEST_F(MenuReadBack, TheFirstOptionsFrameCarriesNoGlowOfTheMainMenu)
+{
+    // The main menu's "Options" (window pixels of the 640 × 360 window); the click's release posts
+    // the push, which the options menu is on top from three frames after the click.
+    ScriptedInput click;
+    click.myFrame = 20;
+    click.myKind = ScriptedInput::Kind::Click;
+    click.myX = 320;
+    click.myY = 227;
+    const FramesOnTop frames = RunUntilOnTop("", click, 23);
+    ASSERT_EQ(frames.myTop, "UE_OptionsMenu_Level");
+    ExpectNoGlowOfTheSceneBelow(frames);
+}
+
+TEST_F(MenuReadBack, TheFirstPauseFrameCarriesNoGlowOfTheLevel)
+{
+    // The first level, faded in from black, paused by its key: the pause menu is on top the frame
+    // after the press.
+    ScriptedInput pause;
+    pause.myFrame = 170;
+    pause.myKind = ScriptedInput::Kind::Key;
+    pause.myName = "Escape";
+    const FramesOnTop frames = RunUntilOnTop("Level1", pause, 171);
+    ASSERT_EQ(frames.myTop, "UE_PauseMenu_Level");
+    ExpectNoGlowOfTheSceneBelow(frames);
+}
 
 TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
 {

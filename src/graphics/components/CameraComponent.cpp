@@ -62,11 +62,17 @@ void CameraComponent::SetActive(bool aActive)
         ReleaseRole();
         return;
     }
-    if (RenderData* renderData = GetRenderData())
-    {
-        renderData->SetCamera(myCamera.get());
-        ourActiveCameraScene = GetOwner() != nullptr ? GetOwner()->GetScene() : nullptr;
-    }
+    RenderData* renderData = GetRenderData();
+    if (renderData == nullptr)
+        return;
+    // A scene built while another holds the view (a menu or the pause screen about to come on top,
+    // a level behind its loading screen) takes it at its first update on top: until then the
+    // frame draws the scene below, which its camera would show from the wrong place.
+    Scene* scene = GetOwner() != nullptr ? GetOwner()->GetScene() : nullptr;
+    if (renderData->GetCamera() != nullptr && scene != ourActiveCameraScene)
+        return;
+    renderData->SetCamera(myCamera.get());
+    ourActiveCameraScene = scene;
 }
 
 void CameraComponent::Update(float /*aDeltaTime*/)

@@ -28,7 +28,9 @@ public:
     void SetPerspective(float aFieldOfView, float aNear, float aFar, float aAspect);
     // The back buffer's height / width, the value a new camera starts with.
     static float BackBufferAspect();
-    // True: the render camera at once. False: gives the role up only when holding it.
+    // True: the render camera at once when no camera or a camera of its own scene has the role,
+    // else at its next update (a scene still being built takes the view when it is updated on
+    // top). False: gives the role up only when holding it.
     void SetActive(bool aActive);
 
     // The scene of the camera that last took the role; only compared, never followed.

@@ -99,7 +99,7 @@ void GraphicsEngine::RenderEverythingElseTemp(GraphicsCommandList& aList, const 
             DrawParticleSystem(*system, planes, aList);
     }
 
-    Passes::RenderPostProcess(*this, aList);
+    Passes::RenderPostProcess(*this, aList, camera.GetId());
 }
 
 void GraphicsEngine::DrawParticleSystem(const ParticleSystem& aSystem, const FrustumPlanes& somePlanes,

@@ -91,8 +91,8 @@ struct GraphicsEngine::Passes
                                  GraphicsCommandList& aList);
 
     // Main list (GraphicsEnginePostProcess.cpp): the forward pass's steps after the particles:
-    // luminance, fog, bloom and the output.
-    static void RenderPostProcess(GraphicsEngine& anEngine, GraphicsCommandList& aList);
+    // luminance, fog, bloom and the output. aCameraId is the frame's camera's (Camera::GetId).
+    static void RenderPostProcess(GraphicsEngine& anEngine, GraphicsCommandList& aList, std::uint64_t aCameraId);
     static void RenderOutputView(GraphicsEngine& anEngine, GraphicsCommandList& aList, DebugRenderPass aPass);
     // Draws aSource into aTarget through "ResamplePSO" at aTarget's size.
     static void CopyIntoTarget(GraphicsEngine& anEngine, GraphicsCommandList& aList, const Texture& aSource,

@@ -1,7 +1,8 @@
 // The main list's effects on the lit picture: luminance, distance fog, bloom (with the previous
-// frame's bloom carried over), tone mapping, FXAA and the copy into the back buffer, or one of the
-// debug views in place of the last three. Every effect that changes "HDRBuffer" reads it from
-// "FullScreenBuffer" (a copy, or the tone mapping FXAA follows): no draw reads the texture it writes.
+// frame's bloom of the same camera carried over), tone mapping, FXAA and the copy into the back
+// buffer, or one of the debug views in place of the last three. Every effect that changes
+// "HDRBuffer" reads it from "FullScreenBuffer" (a copy, or the tone mapping FXAA follows): no draw
+// reads the texture it writes.
 
 #include "graphics/GraphicsEngine.h"
 
@@ -56,7 +57,8 @@ void GraphicsEngine::Passes::CopyIntoTarget(GraphicsEngine& anEngine, GraphicsCo
     aList.Draw(FullScreenVertexCount);
 }
 
-void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, GraphicsCommandList& aList)
+void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, GraphicsCommandList& aList,
+                                               std::uint64_t aCameraId)
 {
     Texture* hdr = anEngine.myHDRBuffer.get();
     Texture* luminance = anEngine.GetRenderTarget(RenderTargetSlot::Luminance);
@@ -131,6 +133,11 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
         aList.ClearRenderTarget(*half);
         aList.ClearRenderTarget(*quarter2);
         CopyIntoTarget(anEngine, aList, *quarter, *half);
+        // Another camera's kept bloom is another scene's picture (the scene below a menu come on
+        // top, or the menu's once the scene below is on top again): that frame glows as the
+        // game's first frame does, with nothing kept.
+        if (anEngine.myKeptBloomCamera != aCameraId)
+            aList.ClearRenderTarget(*lastBloom);
         // The composite samples the half-size bloom as a copy into "FullScreenBuffer" would, and
         // the kept bloom is upsampled from it the same way: one full-screen copy fewer.
         if (fullScreenDraw(*hdr, PsoSlot::Bloom))
@@ -141,6 +148,7 @@ void GraphicsEngine::Passes::RenderPostProcess(GraphicsEngine& anEngine, Graphic
         }
         // The only memory between frames: the next frame's composite reads it.
         CopyIntoTarget(anEngine, aList, *half, *lastBloom);
+        anEngine.myKeptBloomCamera = aCameraId;
     }
 
     RenderOutputView(anEngine, aList, anEngine.myDebugRenderPass);

@@ -129,6 +129,27 @@ TEST_F(CameraComponentTest, ASceneOnTopTakesTheViewAndTheLevelRetakesItWhenThatS
     EXPECT_FLOAT_EQ(ViewX(), 100.0f);
 }
 
+// A menu or the pause screen is built (its camera made active) while the scene below holds the
+// view and updates; the frame then still draws the scene below, through its own camera.
+TEST_F(CameraComponentTest, ASceneBuiltUnderAnotherTakesTheViewAtItsFirstUpdateOnTop)
+{
+    Scene* level = nullptr;
+    CameraComponent* levelCamera = PushSceneWithCamera(100.0f, &level);
+    myManager.Update(0.016f);
+    ASSERT_EQ(myRenderData.GetCamera(), levelCamera->GetCamera());
+
+    auto menuScene = std::make_unique<Scene>(false);
+    CameraComponent* menuCamera = AddCamera(*menuScene, 500.0f);
+    menuCamera->SetActive(true);
+    EXPECT_EQ(myRenderData.GetCamera(), levelCamera->GetCamera()) << "the level's frame through the menu's camera";
+    EXPECT_EQ(CameraComponent::GetActiveCameraScene(), level);
+
+    myManager.Push(std::move(menuScene));
+    myManager.Update(0.016f);
+    EXPECT_EQ(myRenderData.GetCamera(), menuCamera->GetCamera());
+    EXPECT_FLOAT_EQ(ViewX(), 500.0f);
+}
+
 TEST_F(CameraComponentTest, DeactivatingOnlyGivesUpTheRoleItHolds)
 {
     Scene scene(false);

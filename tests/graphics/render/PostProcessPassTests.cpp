@@ -331,6 +331,44 @@ TEST_F(PostProcessPass, BloomIsKeptWhileOffAndGlowsIntoTheNextFrame)
     EXPECT_LT(ReadFloats(lastBloom)[centre].x, 0.01f) << "this frame's (black) bloom replaced the kept one";
 }
 
+// The kept bloom belongs to the camera whose frame made it: the first frame of another camera (a
+// menu come on top, or the scene below on top again) starts as the game's first frame does, with
+// nothing kept; the next frame of the same camera glows with it.
+TEST_F(PostProcessPass, TheKeptBloomGlowsOnlyIntoTheNextFrameOfItsOwnCamera)
+{
+    const auto bright = BrightSquare(3.0f);
+    const Camera onTop{90.0f, 10.0f, 10000.0f, static_cast<float>(Height) / static_cast<float>(Width)};
+    FrameRenderLists onTopLists = CameraOnly();
+    onTopLists.myCamera = const_cast<Camera*>(&onTop);
+    Engine().myBloom = 1;
+    // A bright frame of one camera, then a black frame: only a kept bloom can light the square.
+    const struct
+    {
+        const char* myWhat;
+        bool myBrightOnTop;
+        bool myBlackOnTop;
+        bool myGlows;
+    } cases[] = {
+        {"a menu come on top", false, true, false},
+        {"the scene below on top again", true, false, false},
+        {"the same camera's next frame", false, false, true},
+        {"the same camera on top", true, true, true},
+    };
+    for (const auto& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.myWhat);
+        RunForwardPass(bright.get(), testCase.myBrightOnTop ? onTopLists : CameraOnly());
+        ASSERT_GT(Channel(ReadBackBuffer().GetPixel(80, 45), 0), 250);
+        RunForwardPass(nullptr, testCase.myBlackOnTop ? onTopLists : CameraOnly());
+        const int glow = Channel(ReadBackBuffer().GetPixel(80, 45), 0);
+        if (testCase.myGlows)
+            EXPECT_GT(glow, 10);
+        else
+            EXPECT_EQ(glow, 0) << "another camera's kept bloom";
+        EXPECT_EQ(Channel(ReadBackBuffer().GetPixel(5, 5), 0), 0);
+    }
+}
+
 TEST_F(PostProcessPass, TheKeptBloomIsTheHalfSizeBloomUpsampled)
 {
     Engine().myBloom = 1;
