@@ -159,7 +159,8 @@ bool ScriptedInput::ReadFile(const std::filesystem::path& aPath, std::vector<Scr
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // Iterative: a deep file needs no deep stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsArray())
     {
         anError = aPath.string() + ": not a json array of input events";

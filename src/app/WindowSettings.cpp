@@ -18,7 +18,8 @@ WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
         return settings;
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    // Iterative: a deep file needs no deep stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
     if (document.HasParseError())
         return settings;
     const std::string name = aPath.string();

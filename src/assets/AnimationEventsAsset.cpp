@@ -37,10 +37,10 @@ bool AnimationEventsAsset::LoadFromStream(std::istream& aStream, const std::file
     myEvents.clear();
     const std::string pathText = aPath.string();
 
-    // Strict json: default flags, so a comment is a parse error.
+    // Strict json: no comments; iterative, so a deep file needs no deep stack.
     rapidjson::Document document;
     rapidjson::IStreamWrapper input(aStream);
-    document.ParseStream(input);
+    document.ParseStream<rapidjson::kParseIterativeFlag>(input);
     if (document.HasParseError())
     {
         LogAssetManager.Log(Logger::LogLevel::Error, "Failed to parse AnimationEvents Json! Error: '{}', File '{}'",

@@ -45,7 +45,7 @@ VIMO_CONTENT_STEP(Settings, 1)
     settingsJson.replace(settingsJson.find("@ROOT@"), 6, JsonEscaped(root));
 
     rapidjson::Document check;
-    check.Parse<rapidjson::kParseDefaultFlags>(settingsJson.c_str());
+    check.Parse<rapidjson::kParseIterativeFlag>(settingsJson.c_str());
     if (check.HasParseError())
     {
         std::fprintf(stderr, "vimo_content: Settings.json is not strict json: %s\n",

@@ -25,7 +25,7 @@ void Compiler::CheckRoute(const Json& aRoute)
     std::ostringstream text;
     text << file.rdbuf();
     rapidjson::Document settings;
-    settings.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+    settings.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.str().c_str());
     const auto setting = [&](std::initializer_list<const char*> aPath, float& outValue) {
         const Json* value = &settings;
         for (const char* key : aPath)

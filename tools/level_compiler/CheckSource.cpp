@@ -41,7 +41,7 @@ void Compiler::CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup)
             std::ostringstream text;
             text << file.rdbuf();
             rapidjson::Document graph;
-            graph.Parse<rapidjson::kParseCommentsFlag>(text.str().c_str());
+            graph.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag>(text.str().c_str());
             if (graph.IsObject() && graph.HasMember("variables") && graph["variables"].IsArray())
             {
                 for (const Json& variable : graph["variables"].GetArray())

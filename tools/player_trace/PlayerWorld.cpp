@@ -186,7 +186,7 @@ const std::vector<std::pair<std::string, float>>& World::Sounds()
 bool ParseScript(const std::string& aText, const std::string& aName, Script& aScript, std::string& anError)
 {
     rapidjson::Document document;
-    document.Parse(aText.c_str());
+    document.Parse<rapidjson::kParseIterativeFlag>(aText.c_str());
     auto fail = [&](const std::string& aWhat) {
         anError = "the script '" + aName + "' " + aWhat;
         return false;

@@ -63,7 +63,9 @@ bool ReadLevelPlan(const std::filesystem::path& aSource, const std::string& aNam
     std::ifstream file(aSource, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
+    document
+        .Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+            text.c_str(), text.size());
     if (document.IsObject() && document.HasMember("Objects") && document["Objects"].IsArray())
     {
         for (const rapidjson::Value& object : document["Objects"].GetArray())

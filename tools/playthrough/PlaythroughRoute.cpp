@@ -61,7 +61,9 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
     }
     const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag>(text.c_str(), text.size());
+    document
+        .Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+            text.c_str(), text.size());
     if (document.HasParseError())
     {
         anError = aPath.string() + ": not json (" + rapidjson::GetParseError_En(document.GetParseError()) +
