@@ -73,8 +73,6 @@ public:
     bool GetDanceFlag() const { return myDanceFlag; }
 
     float GetStateTime() const { return myStateTime; }
-    // The current state's movement (its row of the state table), which the movement component runs.
-    PlayerMovementMode GetMovementMode() const;
     int GetAirKickCharges() const { return myAirKickCharges; }
 
     // The dash bubble the player is in or was last drawn to; null once it dashed out.

@@ -1,7 +1,6 @@
 #include "gameplay/player/PlayerMovementComponent.h"
 
 #include "assets/PlayerSettingsAsset.h"
-#include "gameplay/player/PlayerControllerComponent.h"
 #include "physics/CapsuleController.h"
 #include "physics/Scene.h"
 #include "physics/components/CapsuleControllerComponent.h"
@@ -67,7 +66,6 @@ PlayerMovementComponent::PlayerMovementComponent()
 void PlayerMovementComponent::OnStart()
 {
     myCapsule = GetOwner()->GetComponent<CapsuleControllerComponent>();
-    myController = GetOwner()->GetComponent<PlayerControllerComponent>();
     GetOwner()->GetTransform().MoveUp(MovementStartLift);
 }
 
@@ -140,9 +138,9 @@ float PlayerMovementComponent::TurnTowards(const Vector2f& aDirection, float aTi
 void PlayerMovementComponent::Update(float aDeltaTime)
 {
     myInput.Normalize();
-    if (myController && myCapsule)
+    if (myCapsule)
     {
-        switch (myController->GetMovementMode())
+        switch (myMode)
         {
         case PlayerMovementMode::Ground:
             UpdateGround(aDeltaTime);

@@ -2,12 +2,13 @@
 // Turns the player's steering and state into velocity on the capsule, once a frame: ground
 // acceleration with a speed cap and exponential braking, velocity kept along slopes, limited turn
 // rate, slide pushes, the move into a dash bubble and the brake above a jump's height cap. The
-// controller chooses the state and says how to steer; the capsule integrates the velocity.
+// controller chooses the state, hands over its mode at each change and says how to steer; the
+// capsule integrates the velocity.
 
 #include "foundation/Vector.h"
+#include "gameplay/player/PlayerMovementMode.h"
 #include "scene/Component.h"
 
-class PlayerControllerComponent;
 class CapsuleControllerComponent;
 struct PlayerSettings;
 
@@ -25,6 +26,10 @@ public:
     // Turns toward the planar unit direction (x, z) by at most rotation speed x aTime; returns 1
     // once facing it (snapping when close), else (cos + 1) / 2 of the angle left.
     float TurnTowards(const Vector2f& aDirection, float aTime);
+
+    // How to move from now on: the controller hands over its new state's mode at each change.
+    void SetMode(PlayerMovementMode aMode) { myMode = aMode; }
+    PlayerMovementMode GetMode() const { return myMode; }
 
     // The movement's share of the player's settings: speeds, forces, turn rates, the fear's factor,
     // the bubble's enter duration and the brake above a jump's cap.
@@ -53,8 +58,8 @@ private:
     // The tests read the settings' share and stage fear and durations through this (tests/support/).
     friend struct PlayerMovementTestAccess;
 
-    // The owner's player controller, whose current state's row of the state table names the mode.
-    PlayerControllerComponent* myController = nullptr;
+    // The controller's current state's mode (its row of the state table); none before the first state.
+    PlayerMovementMode myMode = PlayerMovementMode::None;
     float myWalkForce = 0.0f;        // cm/s per s
     float myAirMovementForce = 0.0f; // cm/s per s
     float myJumpCapHeight = 0.0f;    // cm, world height

@@ -1,7 +1,7 @@
 #pragma once
 // How the movement turns a state's steering into velocity: a column of the controller's state
-// table (PlayerStateTable.cpp), so a state names its movement where it names its work. The modes
-// themselves are PlayerMovementComponent's.
+// table (PlayerStateTable.cpp), so a state names its movement where it names its work. The
+// controller hands the new state's mode to PlayerMovementComponent at each change of state.
 
 enum class PlayerMovementMode
 {

@@ -3,6 +3,8 @@
 
 #include "gameplay/player/PlayerControllerComponent.h"
 
+#include "gameplay/player/PlayerMovementComponent.h"
+
 using State = EntityStateType;
 
 const PlayerControllerComponent::StateRow& PlayerControllerComponent::RowOf(EntityStateType aState) const
@@ -11,11 +13,6 @@ const PlayerControllerComponent::StateRow& PlayerControllerComponent::RowOf(Enti
     static const StateRow none;
     const auto index = static_cast<std::size_t>(aState);
     return index < myStates->size() ? (*myStates)[index] : none;
-}
-
-PlayerMovementMode PlayerControllerComponent::GetMovementMode() const
-{
-    return RowOf(myCurrentState).myMovement;
 }
 
 bool PlayerControllerComponent::HandleInputOf(EntityStateType aState, const PlayerInput& anInput)
@@ -58,4 +55,7 @@ void PlayerControllerComponent::SetState(EntityStateType aState, const char* aRe
     myCurrentState = aState;
     myTransitionReason = aReason;
     myStateChanged = true;
+    // The movement moves by the state's row from now on; it knows no controller.
+    if (myMovement)
+        myMovement->SetMode(RowOf(aState).myMovement);
 }
