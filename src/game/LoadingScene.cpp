@@ -180,6 +180,8 @@ bool LoadingScene::OnUpdate(float aDeltaTime)
     // This frame draws the progress that arrived: a build waiting for it goes on.
     if (progressed && myGate)
         myGate->Shown(lastProgress);
+    else if (myGate)
+        myGate->Frame();
 
     // The worker posts its last progress just before it finishes, so those events arrive at the
     // end of the frame that first sees the build ready. While the screen is shown the hand-over

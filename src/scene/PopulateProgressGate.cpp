@@ -4,6 +4,7 @@
 #include "foundation/SceneLogCategories.h"
 #include "scene/Scene.h"
 
+#include <algorithm>
 #include <any>
 #include <cmath>
 
@@ -12,13 +13,24 @@ namespace
 thread_local PopulateProgressGate* ourBuildGate = nullptr;
 } // namespace
 
+PopulateProgressGate::PopulateProgressGate(std::chrono::milliseconds aLongestWait) : myLongestWait(aLongestWait)
+{
+}
+
 void PopulateProgressGate::Shown(float aFraction)
 {
     {
         std::lock_guard lock(myMutex);
         myShown = aFraction;
+        myLastFrame = std::chrono::steady_clock::now();
     }
     myShownChanged.notify_all();
+}
+
+void PopulateProgressGate::Frame()
+{
+    std::lock_guard lock(myMutex);
+    myLastFrame = std::chrono::steady_clock::now();
 }
 
 void PopulateProgressGate::SetPaced(bool aPaced)
@@ -42,12 +54,24 @@ bool PopulateProgressGate::BeforePost(float aFraction)
     // Nothing posted yet: an empty bar needs no frame of its own.
     if (!myIsPaced || before <= 0.0f)
         return false;
-    const bool drawn =
-        myShownChanged.wait_for(lock, LongestWait, [this, before] { return !myIsPaced || myShown >= before; });
+    const auto released = [this, before] { return !myIsPaced || myShown >= before; };
+    const auto start = std::chrono::steady_clock::now();
+    // The give-up moves with each frame the screen draws, so only a screen that stopped drawing
+    // lets the build run ahead of it.
+    const auto giveUpAt = [&] { return std::max(start, myLastFrame) + myLongestWait; };
+    bool drawn = released();
+    while (!drawn)
+    {
+        myShownChanged.wait_until(lock, giveUpAt());
+        drawn = released();
+        if (!drawn && std::chrono::steady_clock::now() >= giveUpAt())
+            break;
+    }
     if (!drawn)
         LogScene.Log(Logger::LogLevel::Log,
-                     "The loading screen did not draw the progress {} within {} ms; the build goes on.", before,
-                     LongestWait.count());
+                     "The loading screen drew no frame for {} ms while the build waited for the progress {}; "
+                     "the build goes on.",
+                     myLongestWait.count(), before);
     return drawn && myIsPaced;
 }
 

@@ -194,4 +194,45 @@ TEST(PopulateProgressGateTest, AScreenThatStopsPacingLetsAWaitingBuildGoOnAtOnce
     EXPECT_LT(std::chrono::steady_clock::now() - stopped, PopulateProgressGate::LongestWait / 2);
     EXPECT_FALSE(drawn);
 }
+
+// On a loaded machine one loading frame can take longer than the safety net: the build still waits
+// while the screen keeps drawing, and goes on only once frames stop coming.
+TEST(PopulateProgressGateTest, ASlowScreenIsWaitedForWhileItDrawsAndAStoppedOneIsLeftBehind)
+{
+    constexpr auto longest = std::chrono::milliseconds(200);
+    PopulateProgressGate gate(longest);
+    gate.SetPaced(true);
+    std::atomic<bool> waiting = false;
+    std::atomic<bool> done = false;
+    bool drawn = false;
+    std::thread build([&] {
+        gate.BeforePost(0.1f);
+        waiting = true;
+        drawn = gate.BeforePost(0.3f);
+        done = true;
+    });
+    while (!waiting)
+        std::this_thread::yield();
+    // Frames 50 ms apart for twice the safety net, none of them drawing 0.1 yet.
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        gate.Frame();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_FALSE(done) << "frame " << frame << ": the build gave up on a screen that still draws";
+    }
+    gate.Shown(0.1f);
+    build.join();
+    EXPECT_TRUE(drawn);
+
+    // Now the screen stops: the next quarter's wait ends about one safety net after the last frame.
+    done = false;
+    bool drawnAgain = true;
+    std::thread stalled([&] {
+        drawnAgain = gate.BeforePost(0.6f); // waits for 0.3, which is never drawn
+        done = true;
+    });
+    stalled.join();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(drawnAgain);
+}
 } // namespace
