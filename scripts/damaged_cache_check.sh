@@ -6,7 +6,14 @@
 # damaged files in tests/app/damaged_cache/ and N seeded single-byte flips (XOR 0xFF) of the cache
 # files a clean start writes. Prints one row per case; exits 1 when any case fails.
 #
-# Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--copy DIR] [BIN]
+# --resealed N adds N of the module edits of scripts/cache_edits.py over Shadow_GS, Default_VS,
+# Sprite_VS and Deferred_DirectionalLight_PS (evenly spread over the about 1,000 edits; "all" for
+# every one), each behind its header with the length and checksum rewritten,
+# each start under a 4 GB address-space limit: it must exit 0 within 30 s with no error line; an
+# edit refused as stale (one warning) must leave the file rewritten, one taken (it may draw wrongly)
+# leaves the file and warns nothing.
+#
+# Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--resealed N|all] [--copy DIR] [BIN]
 #   BIN        the folder of Vimo and its Settings.json (default build/bin). Its ShaderCache_Retail
 #              is moved aside for the run and put back at the end.
 #   --flips N  the number of seeded flips (default 30); --seed S their seed (default 73).
@@ -14,12 +21,13 @@
 #              BIN alone (the test command uses this).
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-flips=30 seed=73 copy="" bin="$root/build/bin"
+flips=30 seed=73 copy="" resealed=0 bin="$root/build/bin"
 while [ $# -gt 0 ]; do
   case "$1" in
     --flips) flips="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --copy) copy="$2"; shift 2 ;;
+    --resealed) resealed="$2"; shift 2 ;;
     *) bin="$1"; shift ;;
   esac
 done
@@ -67,19 +75,31 @@ for ((i = 0; i < flips; i++)); do
   cases+=("flip $file byte $byte|$file|flip $byte")
 done
 
+if [ "$resealed" != 0 ]; then
+  mkdir -p "$work/resealed"
+  mapfile -t edits < <(python3 "$root/scripts/cache_edits.py" "$work/clean" "$work/resealed" Shadow_GS Default_VS \
+    Sprite_VS Deferred_DirectionalLight_PS)
+  [ "$resealed" = all ] && resealed=${#edits[@]}
+  for ((i = 0; i < resealed && i < ${#edits[@]}; i++)); do
+    IFS='|' read -r n file what <<<"${edits[i * ${#edits[@]} / resealed]}"
+    cases+=("resealed $file: $what|$file|resealed $work/resealed/$n.cso")
+  done
+fi
+
 failed=0
-printf '%-50s %5s %7s %6s %8s %9s  %s\n' "case" "exit" "seconds" "errors" "warnings" "rewritten" "result"
+printf '%-70s %5s %7s %6s %8s %9s  %s\n' "case" "exit" "seconds" "errors" "warnings" "rewritten" "result"
 for entry in "${cases[@]}"; do
   IFS='|' read -r name file how <<<"$entry"
   rm -rf "$cache" && cp -r "$work/clean" "$cache"
   target="$cache/$file"
   case "$how" in
     fixture*) cp "${how#fixture }" "$target" ;;
+    resealed*) cp "${how#resealed }" "$target" ;;
     flip*) python3 -c 'import sys; p, at = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[at] ^= 0xFF; open(p, "wb").write(b)' "$target" "${how#flip }" ;;
   esac
   cp "$target" "$work/damaged"
   start=$EPOCHREALTIME
-  (cd "$run" && timeout -k 5 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
+  (cd "$run" && ulimit -v 4194304 && timeout -k 5 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
   code=$?
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
   errors=$(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$work/err")
@@ -87,10 +107,15 @@ for entry in "${cases[@]}"; do
   rewritten=no
   cmp -s "$target" "$work/clean/$file" && rewritten=yes
   result=PASS
-  if [ "$code" -ne 0 ] || [ "$errors" -ne 0 ] || [ "$warnings" -ne 1 ] || [ "$rewritten" != yes ]; then
+  if [ "${how%% *}" = resealed ] && [ "$warnings" -eq 0 ] && cmp -s "$target" "$work/damaged"; then
+    # Taken as it is: nothing refused it, nothing to rewrite.
+    rewritten=kept
+  fi
+  if [ "$code" -ne 0 ] || [ "$errors" -ne 0 ] || [ "$warnings" -gt 1 ] || [ "$rewritten" = no ] ||
+    { [ "${how%% *}" != resealed ] && [ "$warnings" -ne 1 ]; } || [ "${seconds%.*}" -ge 30 ]; then
     result=FAIL failed=1
   fi
-  printf '%-50s %5s %7.1f %6s %8s %9s  %s\n' "$name" "$code" "$seconds" "$errors" "$warnings" "$rewritten" "$result"
+  printf '%-70s %5s %7.1f %6s %8s %9s  %s\n' "$name" "$code" "$seconds" "$errors" "$warnings" "$rewritten" "$result"
   if [ "$result" = FAIL ]; then
     grep -a -E '\[  (ERROR|FATAL)  \]|refused as stale|terminate' "$work/err" | head -5 | sed 's/^/    /'
   fi

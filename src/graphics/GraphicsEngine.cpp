@@ -13,6 +13,7 @@
 #include "graphics/rhi/GBuffer.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/PipelineStateObjectFactory.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
@@ -324,14 +325,20 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
     // A file that is not what the shader needs (damaged, foreign, another stage, older sources) is
     // a stale cache, which the shader asset mends by compiling again. The header is checked before
     // anything reads the module, the validator before SPIRV-Cross does.
+    // The GL program is tried too, where it can be made at once: a module the driver refuses is
+    // as stale as one the header check refuses.
     std::string refusal;
-    if (!ShaderCacheFile::Read(bytes, aKey, aName, aOutShader, refusal))
+    Shader shader;
+    if (!ShaderCacheFile::Read(bytes, aKey, aName, shader, refusal) ||
+        (myRHI && !PipelineStateObjectFactory::MakesProgram(*myRHI, aName, shader.GetBytecode(),
+                                                            shader.GetBytecodeSize(), refusal)))
     {
         LogGraphicsEngine.Log(LogLevel::Warning,
                               "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}", aName,
                               aPath.string(), refusal);
         return false;
     }
+    aOutShader = std::move(shader);
     return true;
 }
 

@@ -46,6 +46,27 @@ const DamagedFile ourDamagedFiles[] = {
      "its module is a vertex shader, not a pixel shader"},
 };
 
+// Modules changed and sealed behind a header whose length and checksum match them, as an attacker
+// would: only the module's own checks stand between them and the driver. Each is the game's own
+// compile of the shader with one value changed.
+struct ResealedModule
+{
+    const char* myCase;
+    const char* myFixture;
+    const char* myShader;
+    // What the cache check says of the module behind a matching header.
+    const char* myRefusal;
+};
+const ResealedModule ourResealedModules[] = {
+    // A member Offset's low byte XOR 0xAF (byte 2208 of the file, 156 made 51): SPIRV-Cross could not
+    // write its GLSL ("Buffer block cannot be expressed..."), and every start failed.
+    {"a member Offset of Default_VS changed", "Default_VS.offset.spv", "Default_VS", "cannot be made into GLSL"},
+    // A Location decoration of 2^31-1: the driver crashed in its program link at every start.
+    {"a Location of 2^31-1 in Shadow_GS", "Shadow_GS.location.spv", "Shadow_GS", "at location 2147483647"},
+    // The joint array's length constant at 2^28: the driver cleared a 16 GB uniform array.
+    {"Default_VS's joint array 2^28 long", "Default_VS.joints.spv", "Default_VS", "an array of 268435456 elements"},
+};
+
 std::string ReadFile(const std::filesystem::path& aPath)
 {
     std::ifstream in(aPath, std::ios::binary);
@@ -238,4 +259,75 @@ TEST(DamagedShaderModule, BehindAMatchingHeaderTheFixturesModulesAreRefusedByThe
         EXPECT_TRUE(log.Contains(file.myModuleRefusal)) << log.Text();
     }
     GraphicsEngine::Destroy();
+}
+
+// Behind a header that matches, each resealed module is refused by the cache check (the limits, or
+// the translation), before any GL program is made of it.
+TEST(DamagedShaderModule, BehindAMatchingHeaderTheResealedModulesAreRefusedBeforeTheDriver)
+{
+    GraphicsEngine* engine = GraphicsEngine::Create();
+    TestSupport::TempFolder folder;
+    for (const ResealedModule& file : ourResealedModules)
+    {
+        SCOPED_TRACE(file.myCase);
+        const std::string module =
+            ReadFile(std::filesystem::path(VIMO_TEST_DATA_DIR) / "damaged_cache" / file.myFixture);
+        ASSERT_FALSE(module.empty());
+        const ShaderCacheFile::Key key = KeyFor(file.myShader);
+        const std::filesystem::path path =
+            folder.Write(std::string(file.myShader) + ".cso", ShaderCacheFile::Pack(key, module.data(), module.size()));
+        LogCapture log;
+        Shader shader;
+        EXPECT_FALSE(engine->LoadShaderFromCSO(path, file.myShader, key, shader));
+        EXPECT_FALSE(shader.HasBytecode());
+        EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" + std::string(file.myShader) +
+                            "'! The cache file '" + path.string() + "' is refused as stale: "),
+                  1u)
+            << log.Text();
+        EXPECT_TRUE(log.Contains(file.myRefusal)) << log.Text();
+    }
+    GraphicsEngine::Destroy();
+}
+
+// The resealed modules in the game's cache: each start runs clean, with one warning naming the file
+// and the file rewritten as a fresh compile (two starts, as two of them are Default_VS's).
+TEST_F(DamagedShaderCache, EachResealedModuleStartsTheGameCleanAndIsRewrittenAsAFreshCompile)
+{
+    const std::vector<std::vector<const ResealedModule*>> starts = {{&ourResealedModules[0], &ourResealedModules[1]},
+                                                                    {&ourResealedModules[2]}};
+    const std::filesystem::path assets = MirrorAssetsWithout({"VID_SplashScreen.mp4"});
+    for (const auto& files : starts)
+    {
+        CopyGameCache();
+        for (const ResealedModule* file : files)
+        {
+            const std::string module =
+                ReadFile(std::filesystem::path(VIMO_TEST_DATA_DIR) / "damaged_cache" / file->myFixture);
+            std::ofstream(CacheFolder() / (std::string(file->myShader) + ".cso"), std::ios::binary)
+                << ShaderCacheFile::Pack(KeyFor(file->myShader), module.data(), module.size());
+        }
+        LogCapture log;
+        WriteSettings(SmallWindow(), assets);
+        ASSERT_TRUE(Game::Initialize(nullptr, 0));
+        FrameScript script;
+        script.myLastFrame = 3;
+        script.myRender = [](std::uint64_t) { return true; };
+        EXPECT_EQ(RunFrames(script), script.myLastFrame);
+        Game::Shutdown();
+        for (const ResealedModule* file : files)
+        {
+            SCOPED_TRACE(file->myCase);
+            const std::filesystem::path path = CacheFolder() / (std::string(file->myShader) + ".cso");
+            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader '" +
+                                std::string(file->myShader) + "'! The cache file '" + path.string() +
+                                "' is refused as stale: "),
+                      1u)
+                << log.Text();
+            EXPECT_TRUE(log.Contains(file->myRefusal)) << log.Text();
+            EXPECT_TRUE(ReadFile(path) == FreshCacheFile(file->myShader)) << path;
+        }
+        EXPECT_EQ(log.Count("[  ERROR  ]"), log.Count("[  ERROR  ] [Asset] Could not load Asset 'VID_SplashScreen'!"))
+            << log.Text();
+        EXPECT_FALSE(log.Contains("[  FATAL  ]")) << log.Text();
+    }
 }

@@ -1,7 +1,9 @@
-// libFuzzer target: any bytes read back from the shader cache end in a shader that reflection and
-// the GLSL translation take, or in a refusal; never a crash, an out-of-bounds read, an escaping
-// exception or a stall. The bytes go the cache's way: ShaderCacheFile::Read (the header, then the
-// validator), then reflection and translation of what it accepted, as a pipeline state makes them.
+// libFuzzer target: any bytes read back from the shader cache end in a pipeline state made from the
+// shader, or in a refusal; never a crash (in the driver too), an out-of-bounds read, an escaping
+// exception, a stall or gigabytes. The bytes go the cache's way: ShaderCacheFile::Read (the header,
+// the validator, the limits, the translation), the GL program tried as the engine tries it before
+// taking a cached module, then reflection and a pipeline state of that one stage made on the GL of
+// a hidden offscreen window, which must succeed for every module that was taken.
 //
 // The first input byte chooses: bits 0-1 the stage the game expects (0 pixel, 1 vertex, 2 geometry,
 // 3 pixel); bit 7 clear, the rest is a whole cache file, header included, so the header is fuzzed;
@@ -10,14 +12,20 @@
 // Seeds: game shaders of each stage compiled by the engine's compiler, in both forms, written into
 // each corpus folder named on the command line at start-up.
 
+#include "engine/VimoWindow.h"
 #include "foundation/GraphicsLogCategories.h"
-#include "graphics/rhi/GlslTranslator.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/PipelineStateObjectDesc.h"
+#include "graphics/rhi/PipelineStateObjectFactory.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderInfo.h"
 
+#include <SDL.h>
+
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,10 +86,31 @@ void WriteSeeds(int aCount, char** someArguments)
         }
     }
 }
+
+// The GL the pipeline states are made on; set up once, never torn down (the driver's allocations
+// are not leak-checked).
+RHI& Gl()
+{
+    static RHI* rhi = [] {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("LP_NUM_THREADS", "0", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            std::abort();
+        auto* window = new VimoWindow();
+        window->SetSize({32u, 32u});
+        auto* made = new RHI();
+        if (!made->Initialize(window->GetHWND(), false, nullptr, nullptr))
+            std::abort();
+        return made;
+    }();
+    return *rhi;
+}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* aCount, char*** someArguments)
 {
+    // The limits the cache check bounds modules by are the GL's, as in the game.
+    Gl();
     WriteSeeds(*aCount, *someArguments);
     // Refusals are the normal outcome of fuzzed input.
     LogRhi.myVerbosity = 0;
@@ -107,11 +136,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     }
     if (shader.myType != key.myStage)
         __builtin_trap(); // only a shader of the expected stage is taken
+    if (!PipelineStateObjectFactory::MakesProgram(Gl(), "Fuzz", shader.GetBytecode(), shader.GetBytecodeSize(),
+                                                  refusal))
+        return 0; // the engine compiles the source instead
     const ShaderInfo info = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize());
     if (info.myType != shader.myType)
         __builtin_trap(); // the stage that made the shader is the stage reflection sees
-    GlslStage stage;
-    std::string error;
-    GlslTranslator::Translate(shader.GetBytecode(), shader.GetBytecodeSize(), stage, error);
+    PipelineStateObjectDesc desc;
+    desc.myName = "Fuzz";
+    const void*& bytes = shader.myType == ShaderType::Vertex     ? desc.myVertexShader
+                         : shader.myType == ShaderType::Geometry ? desc.myGeometryShader
+                                                                 : desc.myPixelShader;
+    std::size_t& size = shader.myType == ShaderType::Vertex     ? desc.myVertexShaderSize
+                        : shader.myType == ShaderType::Geometry ? desc.myGeometryShaderSize
+                                                                : desc.myPixelShaderSize;
+    bytes = shader.GetBytecode();
+    size = shader.GetBytecodeSize();
+    PipelineStateObject pso;
+    if (!Gl().CreatePipelineStateObject(desc, &pso))
+        __builtin_trap(); // a module the engine takes makes its pipeline state
     return 0;
 }

@@ -1,5 +1,8 @@
+#include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/assets/ShaderAsset.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/PipelineStateObjectDesc.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
@@ -8,8 +11,10 @@
 
 #include "foundation/AssetLogCategories.h"
 #include "foundation/GraphicsLogCategories.h"
+#include "graphics/rhi/WindowSuite.h"
 #include "support/TestSupport.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -317,13 +322,57 @@ constexpr const char* FlipSource =
     "[maxvertexcount(1)]\n"
     "void main(point V i[1], uint k : SV_PrimitiveID, inout PointStream<V> o) { o.Append(i[k]); }\n";
 
+// The shader tests with the engine's RHI on a hidden offscreen window, so a cached module is tried
+// as a GL program before it is taken and pipeline states are made from what was loaded.
+class ShaderAssetPipelineTest : public ShaderAssetTest
+{
+protected:
+    void SetUp() override
+    {
+        ShaderAssetTest::SetUp();
+        ASSERT_TRUE(RhiTest::StartOffscreenVideo()) << SDL_GetError();
+        myWindow = std::make_unique<VimoWindow>();
+        myWindow->SetSize({32, 32});
+        GraphicsEngine* engine = GraphicsEngine::Get();
+        auto rhi = std::make_unique<RHI>();
+        ASSERT_TRUE(rhi->Initialize(myWindow->GetHWND(), false, engine->GetBackBuffer(), engine->GetDepthBuffer()));
+        engine->SetRHI(std::move(rhi), myWindow->GetHWND());
+    }
+    void TearDown() override
+    {
+        ShaderAssetTest::TearDown();
+        myWindow.reset();
+        RhiTest::StopOffscreenVideo();
+    }
+
+    // A pipeline state of the one stage aShader is.
+    static bool MakesPipeline(const Shader& aShader)
+    {
+        PipelineStateObjectDesc desc;
+        desc.myName = "Flip";
+        const void** bytes = aShader.myType == ShaderType::Geometry ? &desc.myGeometryShader
+                             : aShader.myType == ShaderType::Vertex ? &desc.myVertexShader
+                                                                    : &desc.myPixelShader;
+        std::size_t* size = aShader.myType == ShaderType::Geometry ? &desc.myGeometryShaderSize
+                            : aShader.myType == ShaderType::Vertex ? &desc.myVertexShaderSize
+                                                                   : &desc.myPixelShaderSize;
+        *bytes = aShader.GetBytecode();
+        *size = aShader.GetBytecodeSize();
+        PipelineStateObject pso;
+        return GraphicsEngine::Get()->GetRHI()->CreatePipelineStateObject(desc, &pso) && pso.myName == "Flip";
+    }
+
+    std::unique_ptr<VimoWindow> myWindow;
+};
+
 // Every byte of one cached shader flipped in turn (XOR 0xFF). A flip in the header is loaded as it
 // is. A flip in the module is refused by the header's checksum, which is checked here without a
 // load; it is then also loaded behind a header that matches, as a module made elsewhere would be,
-// so that the validator and the member check meet every damaged module. Each load ends in the
-// cached module (a flip the validator has no reason to refuse, such as one in a name) or in a fresh
-// compile with the file rewritten whole; never an error line, a crash or a stall.
-TEST_F(ShaderAssetTest, EveryFlippedByteOfACachedShaderEndsInTheCachedOrARecompiledShader)
+// so that the validator, the member check, the limits, the translation and the GL program meet
+// every damaged module. Each load ends in the cached module (a flip nothing has reason to refuse,
+// such as one in a name) or in a fresh compile with the file rewritten whole, and a pipeline state
+// is made from what was loaded; never an error line, a crash or a stall.
+TEST_F(ShaderAssetPipelineTest, EveryFlippedByteOfACachedShaderEndsInTheCachedOrARecompiledShader)
 {
     const auto source = WriteSource("Flip_GS.hlsl", FlipSource);
     SetTime(source, myNow - std::chrono::hours(1));
@@ -367,6 +416,8 @@ TEST_F(ShaderAssetTest, EveryFlippedByteOfACachedShaderEndsInTheCachedOrARecompi
         ASSERT_TRUE(loaded) << "byte " << at;
         ASSERT_FALSE(log.Contains("ERROR")) << "byte " << at << "\n" << log.Text();
         const std::string taken = BytesOf(*asset->GetShader());
+        ASSERT_TRUE(MakesPipeline(*asset->GetShader())) << "byte " << at << "\n" << log.Text();
+        ASSERT_FALSE(log.Contains("ERROR")) << "byte " << at << "\n" << log.Text();
         if (at >= ShaderCacheFile::HeaderSize && taken == damaged.substr(ShaderCacheFile::HeaderSize))
         {
             ++cached;

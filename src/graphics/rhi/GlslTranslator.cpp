@@ -1,5 +1,7 @@
 #include "graphics/rhi/GlslTranslator.h"
 
+#include "foundation/StringHash.h"
+
 #include "graphics/rhi/ShaderReflector.h"
 #include "graphics/rhi/SpirvValidator.h"
 
@@ -8,6 +10,8 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 namespace
@@ -215,5 +219,23 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
     stage.mySource = source;
     aOut = std::move(stage);
     return true;
+}
+
+std::shared_ptr<const GlslTranslation> TranslateOnce(const void* aBytes, std::size_t aByteCount)
+{
+    static std::mutex mutex;
+    static std::unordered_map<std::uint64_t, std::shared_ptr<const GlslTranslation>> cache;
+
+    const std::uint64_t key = CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aByteCount)) ^
+                              (aByteCount * 0x9E3779B97F4A7C15ull);
+    {
+        std::lock_guard lock(mutex);
+        if (const auto found = cache.find(key); found != cache.end())
+            return found->second;
+    }
+    auto translation = std::make_shared<GlslTranslation>();
+    translation->myIsValid = Translate(aBytes, aByteCount, translation->myStage, translation->myError);
+    std::lock_guard lock(mutex);
+    return cache.emplace(key, std::move(translation)).first->second;
 }
 } // namespace GlslTranslator

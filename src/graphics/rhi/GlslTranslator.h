@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +64,23 @@ struct GlslStage
     std::vector<GlslVertexInput> myInputs;
 };
 
+// One translation's outcome.
+struct GlslTranslation
+{
+    bool myIsValid = false;
+    GlslStage myStage;
+    // Why the bytes are no shader, when they are not.
+    std::string myError;
+};
+
 namespace GlslTranslator
 {
 // False with the reason in aOutError for bytes that are no pixel, vertex or geometry SPIR-V.
 bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std::string& aOutError);
+
+// Translate, made once per bytecode for the process: the same bytes always give the same answer,
+// so the cache's check of a module and the pipeline states made from it share one translation.
+std::shared_ptr<const GlslTranslation> TranslateOnce(const void* aBytes, std::size_t aByteCount);
 
 // "TEXCOORD1" → ("TEXCOORD", 1); a name without trailing digits has index 0.
 void SplitSemantic(std::string_view aSemantic, std::string& aOutName, std::uint32_t& aOutIndex);

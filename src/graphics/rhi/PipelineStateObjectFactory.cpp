@@ -2,19 +2,18 @@
 
 #include "foundation/Assert.h"
 #include "foundation/GraphicsLogCategories.h"
-#include "foundation/StringHash.h"
 #include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/PipelineStateObjectDesc.h"
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/RhiShader.h"
 #include "graphics/rhi/RhiStates.h"
+#include "graphics/rhi/RhiThread.h"
 #include "graphics/rhi/ShaderType.h"
 
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,34 +41,6 @@ constexpr std::uint8_t BlendSrcAlpha = 5;
 constexpr std::uint8_t BlendInvSrcAlpha = 6;
 constexpr std::uint8_t BlendOpAdd = 1;
 } // namespace D3D
-
-// A translation decides what Direct3D's shader creation would: the same bytes always give the
-// same answer, so it is made once per bytecode.
-struct Translation
-{
-    bool myIsValid = false;
-    GlslStage myStage;
-    // Why the bytes are no shader, when they are not.
-    std::string myError;
-};
-
-std::shared_ptr<const Translation> Translate(const void* aBytes, std::size_t aSize)
-{
-    static std::mutex mutex;
-    static std::unordered_map<std::uint64_t, std::shared_ptr<const Translation>> cache;
-
-    const std::uint64_t key = CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aSize)) ^
-                              (aSize * 0x9E3779B97F4A7C15ull);
-    {
-        std::lock_guard lock(mutex);
-        if (const auto found = cache.find(key); found != cache.end())
-            return found->second;
-    }
-    auto translation = std::make_shared<Translation>();
-    translation->myIsValid = GlslTranslator::Translate(aBytes, aSize, translation->myStage, translation->myError);
-    std::lock_guard lock(mutex);
-    return cache.emplace(key, std::move(translation)).first->second;
-}
 
 RhiShaderStage ToRhiStage(ShaderType aType)
 {
@@ -171,6 +142,28 @@ std::string FindUnfedInput(const GlslStage* aVertexStage, const std::vector<Inpu
 
 namespace PipelineStateObjectFactory
 {
+bool MakesProgram(RHI& anRHI, std::string_view aName, const void* aBytes, std::size_t aSize, std::string& aOutWhy)
+{
+    const std::shared_ptr<const GlslTranslation> translation = GlslTranslator::TranslateOnce(aBytes, aSize);
+    if (!translation->myIsValid)
+    {
+        aOutWhy = "its module cannot be made into GLSL (" + translation->myError + ")";
+        return false;
+    }
+    if (!RhiThread::IsMainThread())
+        return true;
+    RhiShaderDesc desc = ToShaderDesc(std::string(aName), translation->myStage);
+    desc.myLogsFailure = false;
+    std::shared_ptr<RhiShader> shader;
+    if (anRHI.CreateShaderFromGLSL(desc, shader))
+        return true;
+    std::string failure = shader ? shader->GetFailure() : std::string();
+    while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' '))
+        failure.pop_back();
+    aOutWhy = "the GL cannot make a program of its GLSL (" + failure + ")";
+    return false;
+}
+
 bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObject* aOutPSO)
 {
     VIMO_ASSERT(!aDesc.myName.empty(), "A PipelineStateObject needs a name.");
@@ -186,12 +179,13 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
         {aDesc.myGeometryShader, aDesc.myGeometryShaderSize, ShaderType::Geometry, "Geometry", "_GS",
          &PipelineStateObject::myGeometryShader},
     };
-    std::shared_ptr<const Translation> vertexTranslation;
+    std::shared_ptr<const GlslTranslation> vertexTranslation;
     for (const StageRequest& stage : stages)
     {
         if (!stage.myBytes)
             continue;
-        const std::shared_ptr<const Translation> translation = Translate(stage.myBytes, stage.mySize);
+        const std::shared_ptr<const GlslTranslation> translation =
+            GlslTranslator::TranslateOnce(stage.myBytes, stage.mySize);
         std::shared_ptr<RhiShader> shader;
         // Bytes of another stage are refused, as Direct3D refuses them.
         const bool made = translation->myIsValid && translation->myStage.myStage == stage.myType &&

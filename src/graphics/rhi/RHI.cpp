@@ -10,6 +10,7 @@
 #include "graphics/rhi/RhiResourceQueue.h"
 #include "graphics/rhi/RhiTexture.h"
 #include "graphics/rhi/RhiThread.h"
+#include "graphics/rhi/ShaderLimits.h"
 #include "graphics/rhi/Texture.h"
 
 #include <SDL.h>
@@ -18,11 +19,37 @@
 #include <fmt/format.h>
 
 #include <stdexcept>
+#include <type_traits>
 
 using Logger::LogLevel;
 
 namespace
 {
+// What the driver takes from a shader module; a query the GL does not answer keeps the least a
+// GL 4.5 driver offers.
+ShaderLimits QueryShaderLimits()
+{
+    ShaderLimits limits;
+    auto query = [](GLenum aName, auto& anOut, unsigned aDivisor = 1) {
+        GLint64 value = 0;
+        glGetInteger64v(aName, &value);
+        if (value > 0)
+            anOut = static_cast<std::remove_reference_t<decltype(anOut)>>(value / aDivisor);
+    };
+    query(GL_MAX_VERTEX_ATTRIBS, limits.myVertexInputs);
+    query(GL_MAX_VERTEX_OUTPUT_COMPONENTS, limits.myVertexOutputs, 4);
+    query(GL_MAX_GEOMETRY_INPUT_COMPONENTS, limits.myGeometryInputs, 4);
+    query(GL_MAX_GEOMETRY_OUTPUT_COMPONENTS, limits.myGeometryOutputs, 4);
+    query(GL_MAX_FRAGMENT_INPUT_COMPONENTS, limits.myPixelInputs, 4);
+    query(GL_MAX_DRAW_BUFFERS, limits.myPixelOutputs);
+    query(GL_MAX_UNIFORM_BLOCK_SIZE, limits.myUniformBlockSize);
+    query(GL_MAX_SHADER_STORAGE_BLOCK_SIZE, limits.myStorageBlockSize);
+    query(GL_MAX_GEOMETRY_SHADER_INVOCATIONS, limits.myGeometryInvocations);
+    query(GL_MAX_GEOMETRY_OUTPUT_VERTICES, limits.myGeometryOutputVertices);
+    query(GL_MAX_GEOMETRY_TOTAL_OUTPUT_COMPONENTS, limits.myGeometryTotalOutputComponents);
+    return limits;
+}
+
 // GL_NVX_gpu_memory_info: dedicated video memory in KiB.
 constexpr GLenum GpuMemoryInfoDedicatedVidmemNvx = 0x9047;
 } // namespace
@@ -129,6 +156,7 @@ bool RHI::Initialize(SDL_Window* aWindow, bool /*aDebug*/, Texture* aBackBuffer,
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     myMaxTextureSize.store(static_cast<std::uint32_t>(maxTextureSize));
+    ShaderLimits::SetCurrent(QueryShaderLimits());
     // GL_EXT_render_snorm is a GL ES name that desktop drivers do not list; they answer per format.
     GLint snormRenderable = GL_FALSE;
     glGetInternalformativ(GL_TEXTURE_2D, GL_RGBA16_SNORM, GL_COLOR_RENDERABLE, 1, &snormRenderable);

@@ -137,7 +137,8 @@ public:
                          std::vector<GraphicsCommandList*> someCommandLists);
 
     // The pieces of a pipeline state. A shader's GL program is made on the GL thread (at once
-    // when called there, so its validity can be read back at once).
+    // when called there, so its validity can be read back at once: false, and aOutShader is the
+    // failed shader, whose GetFailure says why).
     bool CreateShaderFromGLSL(const RhiShaderDesc& aDesc, std::shared_ptr<RhiShader>& aOutShader);
     // False for an element whose format no vertex input can read.
     bool CreateInputLayout(std::string_view aName, const std::vector<InputElementDesc>& someElements,

@@ -18,10 +18,9 @@ bool RHI::CreateShaderFromGLSL(const RhiShaderDesc& aDesc, std::shared_ptr<RhiSh
 {
     auto shader = myQueue->Make<RhiShader>(aDesc);
     myQueue->Submit(shader);
-    if (RhiThread::IsMainThread() && !shader->IsValid())
-        return false;
+    const bool failed = RhiThread::IsMainThread() && !shader->IsValid();
     aOutShader = std::move(shader);
-    return true;
+    return !failed;
 }
 
 bool RHI::CreateInputLayout(std::string_view aName, const std::vector<InputElementDesc>& someElements,

@@ -67,7 +67,10 @@ void RhiShader::CreateGL()
                 infoLog.pop_back();
             glDeleteProgram(program);
         }
-        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL program of shader '{}'! {}", myDesc.myName, infoLog);
+        myFailure = infoLog.empty() ? "the GL made no program of its GLSL" : infoLog;
+        if (myDesc.myLogsFailure)
+            LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL program of shader '{}'! {}", myDesc.myName,
+                       infoLog);
         myDesc.myGlsl.clear();
         return;
     }
@@ -86,9 +89,8 @@ void RhiShader::CreateGL()
                                &binding);
         if (binding < 0 || static_cast<std::uint32_t>(binding) >= BlocksPerStage)
         {
-            LogRhi.Log(Logger::LogLevel::Error,
-                       "Shader '{}' reads constant buffer register b{}; a stage has b0 to b{}.", myDesc.myName, binding,
-                       BlocksPerStage - 1);
+            Refuse(fmt::format("Shader '{}' reads constant buffer register b{}; a stage has b0 to b{}.", myDesc.myName,
+                               binding, BlocksPerStage - 1));
             continue;
         }
         glUniformBlockBinding(program, static_cast<GLuint>(block), blockBase + static_cast<GLuint>(binding));
@@ -109,8 +111,7 @@ void RhiShader::CreateGL()
                 continue; // not read by the code that survived compilation
             if (myTextureUnits.size() >= UnitsPerStage)
             {
-                LogRhi.Log(Logger::LogLevel::Error, "Shader '{}' reads more than {} textures.", myDesc.myName,
-                           UnitsPerStage);
+                Refuse(fmt::format("Shader '{}' reads more than {} textures.", myDesc.myName, UnitsPerStage));
                 break;
             }
             TextureUnit unit;
@@ -125,7 +126,20 @@ void RhiShader::CreateGL()
     }
     myDesc.myGlsl.clear();
     myDesc.myGlsl.shrink_to_fit();
+    if (!myDesc.myLogsFailure && !myFailure.empty())
+    {
+        glDeleteProgram(program);
+        return;
+    }
     myGLName = program;
+}
+
+void RhiShader::Refuse(const std::string& aProblem)
+{
+    if (myDesc.myLogsFailure)
+        LogRhi.Log(Logger::LogLevel::Error, "{}", aProblem);
+    else if (myFailure.empty())
+        myFailure = aProblem;
 }
 
 void RhiShader::DestroyGL()

@@ -61,6 +61,9 @@ struct RhiShaderDesc
     std::string myGlsl;
     std::vector<RhiShaderInput> myInputs;     // vertex stage only
     std::vector<RhiShaderTexture> myTextures; // every pair the stage reads
+    // False: a program the GL refuses, or one reading registers the renderer does not have, is not
+    // logged but invalid, with the reason in GetFailure (a cached module tried before it is taken).
+    bool myLogsFailure = true;
 };
 
 class RhiShader final : public RhiObject
@@ -98,14 +101,21 @@ public:
     // The constant-buffer registers the stage reads.
     const std::vector<std::uint32_t>& GetConstantBufferRegisters() const { return myConstantBufferRegisters; }
     const std::vector<TextureUnit>& GetTextureUnits() const { return myTextureUnits; }
+    // Why the GL refused the program; empty while it is valid or not yet made.
+    const std::string& GetFailure() const { return myFailure; }
 
 protected:
     void CreateGL() override;
     void DestroyGL() override;
 
 private:
+    // A program the renderer cannot bind as it is: logged, or kept as the failure that makes a
+    // quiet shader invalid.
+    void Refuse(const std::string& aProblem);
+
     RhiShaderDesc myDesc;
     std::uint32_t myGLName = 0;
     std::vector<std::uint32_t> myConstantBufferRegisters;
     std::vector<TextureUnit> myTextureUnits;
+    std::string myFailure;
 };

@@ -1,5 +1,6 @@
 #include "graphics/rhi/ShaderCacheFile.h"
 
+#include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCompiler.h"
 
@@ -146,6 +147,14 @@ bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shade
     {
         aOutWhy = fmt::format("its module is a {} shader, not a {} shader", StageName(shader.myType),
                               StageName(aKey.myStage));
+        return false;
+    }
+    // Shared with the pipeline states made from it, so checking costs nothing later.
+    const std::shared_ptr<const GlslTranslation> translation =
+        GlslTranslator::TranslateOnce(shader.GetBytecode(), shader.GetBytecodeSize());
+    if (!translation->myIsValid)
+    {
+        aOutWhy = "its module cannot be made into GLSL (" + translation->myError + ")";
         return false;
     }
     aOutShader = std::move(shader);

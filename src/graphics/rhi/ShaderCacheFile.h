@@ -61,7 +61,8 @@ std::string Pack(const Key& aKey, const void* aModule, std::size_t aModuleSize);
 bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModule, std::string& aOutWhy);
 
 // The shader in aFile: its header matches aKey (Unpack), the module behind it passes the validator
-// (ShaderCompiler::CreateFromBytecode) and is a shader of aKey's stage. Otherwise false, aOutShader
-// is left as it was and aOutWhy says why. Logs nothing; any thread.
+// and the limits (ShaderCompiler::CreateFromBytecode), is a shader of aKey's stage and SPIRV-Cross
+// makes GLSL of it. Otherwise false, aOutShader is left as it was and aOutWhy says why. Logs
+// nothing; any thread.
 bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy);
 } // namespace ShaderCacheFile

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <string>
 
+struct ShaderLimits;
+
 namespace SpirvValidator
 {
 // True when the bytes are whole 32-bit words forming a module the SPIR-V validator accepts for
-// the target the compiler writes (Vulkan 1.0) and CheckMembers accepts. Otherwise false, and
-// aOutProblem says why. Runs on any thread.
+// the target the compiler writes (Vulkan 1.0), CheckMembers accepts and CheckLimits accepts
+// against ShaderLimits::Current(). Otherwise false, and aOutProblem says why. Runs on any thread.
 bool Validate(const void* aBytes, std::size_t aByteCount, std::string& aOutProblem);
 
 // Every member name and member decoration (OpMemberName, OpMemberDecorate, OpGroupMemberDecorate,
@@ -19,4 +21,14 @@ bool Validate(const void* aBytes, std::size_t aByteCount, std::string& aOutProbl
 // (an index of 2^24 costs gigabytes, one of 2^32 aborts), and the validator of this SPIRV-Tools
 // does not bound OpMemberDecorateString's. One pass over someWords, the whole module.
 bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::string& aOutProblem);
+
+// Every value of a validated module that the translation hands the driver is one the GL and the
+// renderer can take: Location (with the locations its type takes) and Component against the
+// stage's inputs and outputs; Binding against the renderer's registers (b0-b14, t0-t127, s0-s15)
+// and DescriptorSet 0; Offset, ArrayStride, MatrixStride and the size of every array and variable
+// against the largest uniform or storage block; constant indices against the length of what they
+// index; a geometry stage's Invocations, OutputVertices and output components against the
+// geometry limits. A driver handed more crashes, stalls or clears gigabytes.
+bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const ShaderLimits& someLimits,
+                 std::string& aOutProblem);
 } // namespace SpirvValidator
