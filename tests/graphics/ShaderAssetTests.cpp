@@ -439,6 +439,31 @@ TEST_F(ShaderAssetPipelineTest, EveryFlippedByteOfACachedShaderEndsInTheCachedOr
         EXPECT_TRUE(std::find(refused.begin(), refused.end(), at) != refused.end()) << "member index byte " << at;
 }
 
+// A cache folder that cannot be written (here a file in its place) fails every shader alike: each
+// is compiled and loads, and the folder is named in one warning, not two error lines per shader.
+TEST_F(ShaderAssetTest, AnUnwritableCacheFolderIsOneWarningAndEveryShaderStillLoads)
+{
+    myTemp.Write("bin/ShaderCache_Retail", "a file where the cache folder belongs");
+    const auto first = WriteSource("First_PS.hlsl", PixelSource);
+    const auto second = WriteSource("Second_PS.hlsl", MarkerSource);
+    LogCapture log;
+    for (const auto& source : {first, second, first})
+    {
+        bool loaded = false;
+        const auto asset = Load(source, &loaded);
+        EXPECT_TRUE(loaded) << source;
+        EXPECT_TRUE(asset->GetShader() && asset->GetShader()->HasBytecode()) << source;
+    }
+    EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+    EXPECT_EQ(
+        log.Count("[ WARNING ] [Asset] The shader cache folder '" + CacheFolder().string() + "' cannot be written ("),
+        1u)
+        << log.Text();
+    EXPECT_TRUE(log.Contains("The first was 'First_PS'.")) << log.Text();
+    EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
+    EXPECT_TRUE(std::filesystem::is_regular_file(CacheFolder()));
+}
+
 TEST_F(ShaderAssetTest, AFailedCompileKeepsTheOldCacheFileAndIsTriedAgainNextTime)
 {
     const auto source = WriteSource("Broken_PS.hlsl", "float4 main() : SV_Target { return undefinedThing; }\n");
@@ -575,10 +600,11 @@ TEST_F(ShaderAssetTest, ACacheFolderThatCannotBeMadeIsLoggedAndTheCompiledShader
     EXPECT_NO_THROW(asset = Load(source, &loaded));
     EXPECT_TRUE(loaded);
     EXPECT_TRUE(asset->GetShader()->HasBytecode());
-    EXPECT_TRUE(log.Contains("Successfully loaded HLSL shader 'Unsaved_PS' at '" + source.string() +
-                             "' but failed to save compiled CSO shader to '" + CachePath("Unsaved_PS").string() + "'!"))
+    EXPECT_TRUE(log.Contains("[ WARNING ] [Asset] The shader cache folder '" + CacheFolder().string() +
+                             "' cannot be written (filesystem error: create_directories") &&
+                log.Contains("The first was 'Unsaved_PS'."))
         << log.Text();
-    EXPECT_TRUE(log.Contains("Reason: ")) << log.Text();
+    EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
 }
 
 TEST_F(ShaderAssetTest, WithoutAGraphicsEngineTheLoadFailsWithALine)

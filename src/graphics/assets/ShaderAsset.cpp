@@ -14,6 +14,7 @@
 #include <exception>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -23,6 +24,14 @@ namespace
 {
 std::mutex ourCacheFolderMutex;
 std::filesystem::path ourCacheFolder;
+// Cache folders a write already failed in, this process.
+std::set<std::filesystem::path> ourUnwritableFolders;
+
+bool FirstWriteFailureIn(const std::filesystem::path& aFolder)
+{
+    std::lock_guard lock(ourCacheFolderMutex);
+    return ourUnwritableFolders.insert(aFolder).second;
+}
 
 // A whole line: optional blanks, "#", blanks, "include", the name in quotes or angle brackets (the
 // delimiters need not pair), then at most one line comment or one block comment closed on the line.
@@ -232,14 +241,15 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
     {
         reason = exception.what();
     }
-    if (!saved)
+    // A folder that cannot be written (a file in its place, no permission) fails every shader the
+    // same way: it is said once, and the shaders keep working uncached.
+    if (!saved && FirstWriteFailureIn(cachePath.parent_path()))
     {
-        LogAssetManager.Log(
-            LogLevel::Error,
-            "Successfully loaded HLSL shader '{}' at '{}' but failed to save compiled CSO shader to '{}'!", myName,
-            aPath.string(), cachePath.string());
-        if (!reason.empty())
-            LogAssetManager.Log(LogLevel::Error, "Reason: {}", reason);
+        LogAssetManager.Log(LogLevel::Warning,
+                            "The shader cache folder '{}' cannot be written ({}): shaders are compiled at every start "
+                            "until it can. The first was '{}'.",
+                            cachePath.parent_path().string(),
+                            reason.empty() ? "a file in it cannot be created" : reason, myName);
     }
     return true;
 }
