@@ -363,13 +363,11 @@ bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const S
         const bool members = instruction.myOpcode == OpGroupMemberDecorate;
         if ((instruction.myOpcode != OpGroupDecorate && !members) || operandCount(instruction) < 1)
             continue;
-        const auto [begin, end] = decorations.myOfId.equal_range(operand(instruction, 0));
-        const std::vector<std::pair<std::uint32_t, std::uint32_t>> group = [&] {
-            std::vector<std::pair<std::uint32_t, std::uint32_t>> found;
-            for (auto it = begin; it != end; ++it)
-                found.push_back(it->second);
-            return found;
-        }();
+        // Copied out first: emplacing into the same multimap below may not disturb the walk.
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> group;
+        const auto range = decorations.myOfId.equal_range(operand(instruction, 0));
+        for (auto it = range.first; it != range.second; ++it)
+            group.push_back(it->second);
         for (std::size_t target = 1; target < operandCount(instruction); target += members ? 2 : 1)
         {
             for (const auto& decoration : group)
