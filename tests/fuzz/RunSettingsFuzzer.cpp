@@ -1,6 +1,7 @@
 // libFuzzer target: any text as the run folder's Settings.json ends in window settings the window
 // can take (each side from 1 to the bound, the defaults otherwise) and an asset root or a refusal
-// line, never a crash or an escaping exception. The root is read, not walked: a fuzzed root may
+// line (a file that does not parse: the exception that ends the start-up, naming where), never a
+// crash or another exception. The root is read, not walked: a fuzzed root may
 // name any folder of the machine.
 // Seeds: the Settings.json the content tool writes and the test command's own.
 
@@ -10,6 +11,9 @@
 #include "app/WindowSettings.h"
 #include "assets/AssetRegistry.h"
 #include "foundation/GameLogCategories.h"
+
+#include <stdexcept>
+#include <string_view>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -29,7 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (settings.myWidth == 0 || settings.myHeight == 0 || settings.myWidth > WindowSettings::MaxSide ||
         settings.myHeight > WindowSettings::MaxSide)
         __builtin_trap();
-    if (AssetRegistry::Get()->ReadRootPathSetting() && AssetRegistry::Get()->GetRootPath().empty())
-        __builtin_trap();
+    // A file that does not parse ends the start-up: the registry throws for the game's guard to
+    // log, naming where it stopped.
+    try
+    {
+        if (AssetRegistry::Get()->ReadRootPathSetting() && AssetRegistry::Get()->GetRootPath().empty())
+            __builtin_trap();
+    }
+    catch (const std::runtime_error& error)
+    {
+        if (std::string_view(error.what()).find("Settings.json:") == std::string_view::npos)
+            __builtin_trap();
+    }
     return 0;
 }

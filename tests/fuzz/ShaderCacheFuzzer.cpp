@@ -96,7 +96,8 @@ RHI& Gl()
         setenv("LP_NUM_THREADS", "0", 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             std::abort();
-        auto* window = new VimoWindow();
+        // Held by a static, as the RHI is, so the leak check sees it still reachable.
+        static VimoWindow* window = new VimoWindow();
         window->SetSize({32u, 32u});
         auto* made = new RHI();
         if (!made->Initialize(window->GetHWND(), false, nullptr, nullptr))
