@@ -84,14 +84,21 @@ std::string Compiler::WhereInSource(const rapidjson::Document& aDocument, const 
         where = "material \"" + item.myName + "\"";
     else if (part == "Styles")
         where = "style \"" + item.myName + "\"";
-    else
+    else if (part == "Objects")
     {
-        // Objects are named as the other faults name them.
-        const Json& object = aDocument["Objects"][static_cast<rapidjson::SizeType>(item.myIndex)];
-        where = object.HasMember("Name") && object["Name"].IsString()
-                    ? std::string("object \"") + object["Name"].GetString() + "\""
-                    : "object " + std::to_string(item.myIndex);
+        // Objects are named as the other faults name them; the source may be anything here, so
+        // each step is looked at before it is taken.
+        const auto objects = aDocument.FindMember("Objects");
+        const Json* object = nullptr;
+        if (objects != aDocument.MemberEnd() && objects->value.IsArray() && item.myIndex < objects->value.Size())
+            object = &objects->value[static_cast<rapidjson::SizeType>(item.myIndex)];
+        const bool named =
+            object != nullptr && object->IsObject() && object->HasMember("Name") && (*object)["Name"].IsString();
+        where = named ? std::string("object \"") + (*object)["Name"].GetString() + "\""
+                      : "object " + std::to_string(item.myIndex);
     }
+    else
+        return UnknownKeys::PathText(aWhere);
     const std::string rest = UnknownKeys::PathText({aWhere.begin() + 2, aWhere.end()});
     return rest.empty() ? where : where + ": " + rest;
 }
