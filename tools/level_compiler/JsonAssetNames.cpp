@@ -9,6 +9,7 @@
 #include "StderrCapture.h"
 
 #include "assets/AnimationAsset.h"
+#include "assets/AssetRegistry.h"
 #include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonReader.h"
@@ -32,17 +33,6 @@ namespace JsonAssetCheck
 {
 namespace
 {
-std::string Lower(std::string_view aText)
-{
-    std::string lower(aText);
-    for (char& c : lower)
-    {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 std::string_view StringOf(const rapidjson::Value& aValue)
 {
     return {aValue.GetString(), aValue.GetStringLength()};
@@ -403,14 +393,14 @@ AssetNames::AssetNames(const std::filesystem::path& anAssetsDir)
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
         if (it->is_regular_file())
-            myFiles.emplace(Lower(it->path().filename().string()), it->path());
+            myFiles.emplace(AssetRegistry::ToLower(it->path().filename().string()), it->path());
     }
 }
 
 std::optional<std::filesystem::path> AssetNames::Find(std::string_view aName, std::string_view aDefaultExtension) const
 {
     // As the registry looks a name up: with the type's extension unless it has one, in any case.
-    std::string key = Lower(aName);
+    std::string key = AssetRegistry::ToLower(aName);
     if (key.find('.') == std::string::npos)
         key += aDefaultExtension;
     const auto found = myFiles.find(key);
