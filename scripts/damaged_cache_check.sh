@@ -13,25 +13,32 @@
 # edit refused as stale (one warning) must leave the file rewritten, one taken (it may draw wrongly)
 # leaves the file and warns nothing.
 #
-# Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--resealed N|all] [--copy DIR] [BIN]
+# Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--resealed N|all] [--slice K/M] [--copy DIR] [BIN]
 #   BIN        the folder of Vimo and its Settings.json (default build/bin). Its ShaderCache_Retail
 #              is moved aside for the run and put back at the end.
 #   --flips N  the number of seeded flips (default 30); --seed S their seed (default 73).
 #   --copy DIR run a copy of Vimo in DIR (made afresh) with the asset root made absolute, leaving
 #              BIN alone (the test command uses this).
+#   --slice K/M run only every M-th case from the K-th (0 <= K < M), so that M runs, each with its
+#              own --copy, share the sweep.
 set -uo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-flips=30 seed=73 copy="" resealed=0 bin="$root/build/bin"
+flips=30 seed=73 copy="" resealed=0 slice=0/1 bin="$root/build/bin"
 while [ $# -gt 0 ]; do
   case "$1" in
     --flips) flips="$2"; shift 2 ;;
     --seed) seed="$2"; shift 2 ;;
     --copy) copy="$2"; shift 2 ;;
     --resealed) resealed="$2"; shift 2 ;;
+    --slice) slice="$2"; shift 2 ;;
     *) bin="$1"; shift ;;
   esac
 done
 bin="$(cd "$bin" && pwd)" || exit 2
+slice_of="${slice%/*}" slices="${slice#*/}"
+if ! [[ "$slice_of" =~ ^[0-9]+$ && "$slices" =~ ^[1-9][0-9]*$ ]] || [ "$slice_of" -ge "$slices" ]; then
+  echo "--slice wants K/M with 0 <= K < M, not '$slice'"; exit 2
+fi
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 fixtures="$root/tests/app/damaged_cache"
 
@@ -85,6 +92,12 @@ if [ "$resealed" != 0 ]; then
     cases+=("resealed $file: $what|$file|resealed $work/resealed/$n.cso")
   done
 fi
+
+selected=()
+for ((i = 0; i < ${#cases[@]}; i++)); do
+  ((i % slices == slice_of)) && selected+=("${cases[i]}")
+done
+cases=("${selected[@]}")
 
 failed=0
 printf '%-70s %5s %7s %6s %8s %9s  %s\n' "case" "exit" "seconds" "errors" "warnings" "rewritten" "result"
