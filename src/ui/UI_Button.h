@@ -68,6 +68,19 @@ public:
     // current scene, and when all are shown pops the scene and pushes Tail.
     void SetToggleNextFunction(eButtonState aState, const std::string& aData);
 
+    struct Slideshow
+    {
+        std::string myPrefix;
+        int myCount = 0;
+        std::string myTail;
+    };
+    // The data of SetToggleNextFunction; false for text without two colons and a number after the
+    // first, which binds nothing.
+    static bool ParseSlideshow(const std::string& aData, Slideshow& anOut);
+    // The data of SetSwapSpriteFunction: the texture names before and after the first colon;
+    // false, binding nothing, without a colon.
+    static bool ParseSwapTextures(const std::string& aData, std::string& aFirst, std::string& aSecond);
+
     // One of the five states.
     static bool IsButtonState(eButtonState aState);
 

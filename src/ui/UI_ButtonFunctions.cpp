@@ -27,29 +27,7 @@ SceneManager* Scenes()
     return engine ? engine->GetSceneManager() : nullptr;
 }
 
-struct Slideshow
-{
-    std::string myPrefix;
-    int myCount = 0;
-    std::string myTail;
-};
-
-// "Prefix:Count:Tail"; false for text without two colons and a number after the first.
-bool ParseSlideshow(const std::string& aData, Slideshow& anOut)
-{
-    const std::size_t first = aData.find(':');
-    const std::size_t last = aData.rfind(':');
-    if (first == std::string::npos || last == first)
-        return false;
-    const char* begin = aData.data() + first + 1;
-    const char* end = aData.data() + aData.size();
-    const std::from_chars_result read = std::from_chars(begin, end, anOut.myCount);
-    if (read.ec != std::errc())
-        return false;
-    anOut.myPrefix = aData.substr(0, first);
-    anOut.myTail = aData.substr(last + 1);
-    return true;
-}
+using Slideshow = UI_Button::Slideshow;
 
 enum class SlideVariant
 {
@@ -121,6 +99,32 @@ void RunSlideshow(const Slideshow& aShow, SlideVariant aVariant)
 }
 } // namespace
 
+bool UI_Button::ParseSlideshow(const std::string& aData, Slideshow& anOut)
+{
+    const std::size_t first = aData.find(':');
+    const std::size_t last = aData.rfind(':');
+    if (first == std::string::npos || last == first)
+        return false;
+    const char* begin = aData.data() + first + 1;
+    const char* end = aData.data() + aData.size();
+    const std::from_chars_result read = std::from_chars(begin, end, anOut.myCount);
+    if (read.ec != std::errc())
+        return false;
+    anOut.myPrefix = aData.substr(0, first);
+    anOut.myTail = aData.substr(last + 1);
+    return true;
+}
+
+bool UI_Button::ParseSwapTextures(const std::string& aData, std::string& aFirst, std::string& aSecond)
+{
+    const std::size_t colon = aData.find(':');
+    if (colon == std::string::npos)
+        return false;
+    aFirst = aData.substr(0, colon);
+    aSecond = aData.substr(colon + 1);
+    return true;
+}
+
 void UI_Button::SetFunctionEvent(eButtonState aState, const TEvent& anEvent)
 {
     SetCallback(aState, [anEvent] {
@@ -130,15 +134,16 @@ void UI_Button::SetFunctionEvent(eButtonState aState, const TEvent& anEvent)
 
 void UI_Button::SetSwapSpriteFunction(eButtonState aState, const std::string& someTextures)
 {
-    const std::size_t colon = someTextures.find(':');
-    if (colon == std::string::npos)
+    std::string first;
+    std::string second;
+    if (!ParseSwapTextures(someTextures, first, second))
     {
         LogGame.Log(LogLevel::Warning,
                     "Button '{}': swap data '{}' is not two texture names joined by a colon; nothing bound.", GetName(),
                     someTextures);
         return;
     }
-    SetCallback(aState, [this, first = someTextures.substr(0, colon), second = someTextures.substr(colon + 1)] {
+    SetCallback(aState, [this, first = std::move(first), second = std::move(second)] {
         const std::shared_ptr<Sprite2D>& sprite = GetSprite();
         Material* material = sprite ? sprite->GetMaterialInstance().get() : nullptr;
         if (!material)
