@@ -155,6 +155,42 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"UI_UnknownTexture.json",
          ":6:84: layout \"UI_UnknownTexture\": object \"Title\": \"AlbedoTexture\" \"T_UI_Titel\" is no texture "
          "of the assets"},
+        {"UI_UnknownScene.json",
+         ":6:68: layout \"UI_UnknownScene\": object \"Options\": \"Released\" \"PUSH_SCENE\" \"Data\" scene "
+         "\"OptionMenu\" is no scene of the game; did you mean \"OptionsMenu\"?"},
+        {"UI_ChangeToUnknownScene.json",
+         ":6:70: layout \"UI_ChangeToUnknownScene\": object \"Credits\": \"Released\" \"CHANGE_SCENE\" \"Data\" "
+         "scene \"CreditMenu\" is no scene of the game; did you mean \"CreditsMenu\"?"},
+        {"UI_PopToUnknownScene.json",
+         ":6:74: layout \"UI_PopToUnknownScene\": object \"Back\": \"Released\" \"PUSH_SCENE_POP_N\" \"Data\" scene "
+         "\"MainMen\" is no scene of the game; did you mean \"MainMenu\"?"},
+        {"UI_PopWithoutCount.json",
+         ":6:74: layout \"UI_PopWithoutCount\": object \"Back\": \"Released\" \"PUSH_SCENE_POP_N\" \"Data\" "
+         "\"MainMenu\" is not <scene>:<count>"},
+        {"UI_SwapToUnknownTexture.json",
+         ":6:69: layout \"UI_SwapToUnknownTexture\": object \"Check\": \"Released\" \"SWAP_SPRITE\" \"Data\" texture "
+         "\"T_UI_Spiner\" is no texture of the assets"},
+        {"UI_SwapOfOneTexture.json",
+         ":6:69: layout \"UI_SwapOfOneTexture\": object \"Check\": \"Released\" \"SWAP_SPRITE\" \"Data\" "
+         "\"T_UI_Spinner\" is not two texture names joined by a colon"},
+        {"UI_SlideshowWithoutImage.json",
+         ":8:68: layout \"UI_SlideshowWithoutImage\": object \"Next\": \"Released\" \"NEXT_IMAGE\" \"Data\" image "
+         "\"Intro_2\" is no visual of the layout"},
+        {"UI_SlideshowToUnknownScene.json",
+         ":7:68: layout \"UI_SlideshowToUnknownScene\": object \"Next\": \"Released\" \"NEXT_IMAGE\" \"Data\" scene "
+         "\"CreditMenu\" is no scene of the game; did you mean \"CreditsMenu\"?"},
+        {"UI_SlideshowWithoutCount.json",
+         ":7:68: layout \"UI_SlideshowWithoutCount\": object \"Next\": \"Released\" \"NEXT_IMAGE\" \"Data\" "
+         "\"Intro:pop\" is not <prefix>:<count>:<scene or pop>"},
+        {"UI_UnknownSound.json",
+         ":6:66: layout \"UI_UnknownSound\": object \"Play\": \"Released\" \"PLAY_SFX\" \"Data\" \"UI/Toggel\" is no "
+         "event of the sound bank; did you mean \"UI/Toggle\"?"},
+        {"BNSFX_UnknownSound.json",
+         ":4:80: button sounds \"BNSFX_UnknownSound\": button \"NewGame\": \"Released\" \"UI/ButonPress\" is no "
+         "event of the sound bank; did you mean \"UI/ButtonPress\"?"},
+        {"M_UnknownTextureSlot.json",
+         ":7:57: material \"M_UnknownTextureSlot\": texture slot \"NormalTextur\" is no texture of its shaders "
+         "(Default_VS, Deferred_Default_PS); did you mean \"NormalTexture\"?"},
         {"M_UnknownTexture.json",
          ":7:35: material \"M_UnknownTexture\": \"AlbedoTexture\" \"T_DefaultTexture_X\" is no texture of the "
          "assets"},

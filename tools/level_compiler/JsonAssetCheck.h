@@ -43,10 +43,11 @@ private:
 
 // The names and values of a json asset that select what the game does, against the game's own
 // tables and the assets of someAssets: input axis and sensor names and the axes planars and
-// spatials name, a layout's object types, neighbours, functions and their data, flags, master
-// materials and textures, a material's shaders and textures, an emitter's material, counts, rates
-// and life time, a camera sequence's key-frame times. One report per fault, at its value, as
-// CheckFile's are; empty for a file that CheckFile refuses.
+// spatials name, a layout's object types, neighbours, functions and their data (the scenes,
+// textures, slideshow images and sounds it names), flags, master materials and textures, a
+// material's shaders, textures and texture slots, a button's sounds, an emitter's material,
+// counts, rates and life time, a camera sequence's key-frame times. One report per fault, at its
+// value, as CheckFile's are; empty for a file that CheckFile refuses.
 std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const AssetNames& someAssets);
 
 // What CheckFile reads under the assets folder (not Generated/, which the content tool writes):

@@ -5,25 +5,37 @@
 
 #include "JsonAssetCheck.h"
 
+#include "GameNames.h"
 #include "JsonSourceError.h"
 #include "StderrCapture.h"
+#include "UnknownKeys.h"
 
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
 #include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonReader.h"
+#include "audio/StudioBankReader.h"
 #include "foundation/StringHash.h"
+#include "graphics/Material.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ShaderAsset.h"
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/assets/UILayoutAsset.h"
+#include "graphics/records/FrameTextureRegisters.h"
+#include "graphics/rhi/RHI.h"
+#include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderInfo.h"
+#include "scene/SceneManager.h"
 #include "ui/UIManager.h"
+#include "ui/UI_Button.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <span>
@@ -82,6 +94,13 @@ std::string OneOf(std::span<const std::string_view> someNames)
     return text;
 }
 
+// "; did you mean "X"?" for the nearest of the names, or nothing when none is near.
+std::string DidYouMean(std::string_view aName, const std::vector<std::string_view>& someNames)
+{
+    const std::string nearest = UnknownKeys::Nearest(aName, someNames);
+    return nearest.empty() ? std::string() : "; did you mean " + Quoted(nearest) + "?";
+}
+
 // One file's reports, each at the place of the value (or member) it is about.
 class Reports
 {
@@ -129,6 +148,27 @@ private:
     Reports& myReports;
 };
 
+// The textures a compiled shader declares, each with its register; none when it does not compile
+// (the material's load reports that). Compiled once per file.
+const std::vector<ShaderTextureBinding>* DeclaredTextures(const std::filesystem::path& aShader, ShaderType aStage)
+{
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::optional<std::vector<ShaderTextureBinding>>> compiled;
+    const std::lock_guard lock(mutex);
+    const auto [found, isNew] = compiled.try_emplace(aShader);
+    if (isNew)
+    {
+        std::string source;
+        Shader shader;
+        StderrCapture quiet("vimo_shader_slots");
+        if (FileContents::ReadAll(aShader, source) == FileContents::ReadResult::Ok &&
+            RHI::CompileShader(aShader.stem().string(), aStage, source, aShader.generic_string(), shader))
+            found->second = RHI::ReflectShader(shader.GetBytecode(), shader.GetBytecodeSize()).myTextures;
+        quiet.Finish();
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
 void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                    Reports& aReports)
 {
@@ -142,22 +182,56 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
     } stages[] = {{"VertexShader", ShaderType::Vertex},
                   {"PixelShader", ShaderType::Pixel},
                   {"GeometryShader", ShaderType::Geometry}};
+    // The texture slots the graphics engine gives a material of these shaders: what the stages
+    // declare, by name in any case, but for the registers the engine binds itself and those past
+    // the material's slots. Unknown when a stage is missing or does not compile.
+    std::vector<std::string_view> slots;
+    std::vector<std::string> shaderNames;
+    bool slotsKnown = true;
     for (const auto& stage : stages)
     {
         const rapidjson::Value* shader = shaders ? String(*shaders, stage.myMember) : nullptr;
         if (!shader || shader->GetStringLength() == 0)
             continue;
         const std::string what = material + Quoted(stage.myMember);
+        const std::optional<std::filesystem::path> file = someAssets.Find(StringOf(*shader), ".hlsl");
         if (!someAssets.Has<ShaderAsset>(StringOf(*shader), ".hlsl"))
             aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is no shader of the assets");
         else if (ShaderAsset::TypeFromName(StringOf(*shader)) != stage.myStage)
             aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is a " +
                                      StageName(*ShaderAsset::TypeFromName(StringOf(*shader))) + " shader");
+        else if (const std::vector<ShaderTextureBinding>* textures = DeclaredTextures(*file, stage.myStage))
+        {
+            shaderNames.emplace_back(StringOf(*shader));
+            for (const ShaderTextureBinding& texture : *textures)
+            {
+                if (!FrameTextureRegisters::IsBoundByEngine(texture.myRegister) &&
+                    texture.myRegister < Material::TextureSlotCount)
+                    slots.push_back(texture.myName);
+            }
+            continue;
+        }
+        slotsKnown = false;
     }
-    if (const rapidjson::Value* textures = Member(aRoot, "Textures"); textures && textures->IsObject())
+    const rapidjson::Value* textures = Member(aRoot, "Textures");
+    if (!textures || !textures->IsObject())
+        return;
+    for (const auto& slot : textures->GetObject())
     {
-        for (const auto& slot : textures->GetObject())
-            names.Named<TextureAsset>(&slot.value, ".dds", material + Quoted(StringOf(slot.name)), "texture");
+        names.Named<TextureAsset>(&slot.value, ".dds", material + Quoted(StringOf(slot.name)), "texture");
+        // The material drops a texture given to a name that is no slot.
+        const std::string lower = AssetRegistry::ToLower(StringOf(slot.name));
+        if (slotsKnown && !shaderNames.empty() && std::none_of(slots.begin(), slots.end(), [&](std::string_view aSlot) {
+                return AssetRegistry::ToLower(aSlot) == lower;
+            }))
+        {
+            std::string shaderList;
+            for (const std::string& shader : shaderNames)
+                shaderList += (shaderList.empty() ? "" : ", ") + shader;
+            aReports.Add(&slot.name, material + "texture slot " + Quoted(StringOf(slot.name)) +
+                                         " is no texture of its shaders (" + shaderList + ")" +
+                                         DidYouMean(StringOf(slot.name), slots));
+        }
     }
 }
 
@@ -313,6 +387,144 @@ bool IsButton(const rapidjson::Value& anObject)
     return kind.has_value() && (*kind == UIObjectType::Button || *kind == UIObjectType::SliderKnob);
 }
 
+// The events of the sound banks the game loads, without "event:/" (what a button's sound names:
+// the button plays "event:/<name>"). Read at the first question.
+class SoundEvents
+{
+public:
+    explicit SoundEvents(const AssetNames& someAssets) : myAssets(someAssets) {}
+
+    // "" when the bank holds the event, else " is no event of the sound bank" and the nearest.
+    std::string Refusal(const std::string& aName)
+    {
+        if (!myEvents)
+            Read();
+        if (std::find(myEvents->begin(), myEvents->end(), aName) != myEvents->end())
+            return {};
+        const std::vector<std::string_view> events(myEvents->begin(), myEvents->end());
+        return " is no event of the sound bank" + DidYouMean(aName, events);
+    }
+
+private:
+    void Read()
+    {
+        myEvents.emplace();
+        StderrCapture quiet("vimo_bank_events"); // the bank's own faults are the AudioBank step's
+        for (const char* bank : {"Master.strings.bank", "Master.bank"})
+        {
+            Studio::BankData data;
+            const std::optional<std::filesystem::path> file = myAssets.Find(bank, "");
+            if (!file || !Studio::BankReader::ReadFile(*file, data))
+                continue;
+            for (const Studio::EventData& event : data.myEvents)
+            {
+                if (event.myPath.starts_with("event:/"))
+                    myEvents->push_back(event.myPath.substr(7));
+            }
+        }
+        quiet.Finish();
+    }
+
+    const AssetNames& myAssets;
+    std::optional<std::vector<std::string>> myEvents;
+};
+
+std::vector<std::string_view> Views(const std::vector<std::string>& someNames)
+{
+    return {someNames.begin(), someNames.end()};
+}
+
+// A layout function's text data that names scenes, textures, images or sounds, checked against
+// what the game resolves them by when the button runs the function.
+class FunctionData
+{
+public:
+    FunctionData(const AssetNames& someAssets, Reports& aReports, const std::set<std::string_view>& someVisuals)
+        : myAssets(someAssets), myReports(aReports), myVisuals(someVisuals), myEvents(someAssets)
+    {
+    }
+
+    // aPlace is the "Data" value, or the "ID" when there is no "Data" (an empty text).
+    void Check(std::string_view anId, const rapidjson::Value* aPlace, const std::string& aText,
+               const std::string& aWhat)
+    {
+        const std::string what = aWhat + Quoted(anId) + " \"Data\" ";
+        const SceneManager::EventId id(anId);
+        if (id == SceneManager::EventPushScene || id == SceneManager::EventPushSceneAsync ||
+            id == SceneManager::EventChangeScene)
+            Scene(aPlace, aText, what);
+        else if (id == SceneManager::EventPushScenePopN)
+        {
+            // The scene manager does nothing for text without a colon.
+            const std::size_t colon = aText.find(':');
+            if (colon == std::string::npos)
+                myReports.Add(aPlace, what + Quoted(aText) + " is not <scene>:<count>");
+            else
+                Scene(aPlace, aText.substr(0, colon), what);
+        }
+        else if (anId == "SWAP_SPRITE")
+        {
+            std::string first;
+            std::string second;
+            if (!UI_Button::ParseSwapTextures(aText, first, second))
+            {
+                myReports.Add(aPlace, what + Quoted(aText) + " is not two texture names joined by a colon");
+                return;
+            }
+            for (const std::string& texture : {first, second})
+            {
+                if (!myAssets.Has<TextureAsset>(texture, ".dds"))
+                    myReports.Add(aPlace, what + "texture " + Quoted(texture) + " is no texture of the assets");
+            }
+        }
+        else if (anId == "NEXT_IMAGE")
+            Slideshow(aPlace, aText, what);
+        else if (anId == "PLAY_SFX")
+        {
+            if (const std::string refusal = myEvents.Refusal(aText); !refusal.empty())
+                myReports.Add(aPlace, what + Quoted(aText) + refusal);
+        }
+    }
+
+private:
+    // Pushing a name the game registers no scene under pushes nothing.
+    void Scene(const rapidjson::Value* aPlace, const std::string& aName, const std::string& aWhat)
+    {
+        const std::vector<std::string>& scenes = LevelCompiler::GameSceneNames();
+        if (!std::binary_search(scenes.begin(), scenes.end(), aName))
+            myReports.Add(aPlace, aWhat + "scene " + Quoted(aName) + " is no scene of the game" +
+                                      DidYouMean(aName, Views(scenes)));
+    }
+
+    // The images are the layout's visuals <Prefix>_0 .. <Prefix>_<Count-1>; after the last the
+    // show pops its scene and pushes the tail, where "pop" or nothing pushes no scene.
+    void Slideshow(const rapidjson::Value* aPlace, const std::string& aText, const std::string& aWhat)
+    {
+        UI_Button::Slideshow show;
+        if (!UI_Button::ParseSlideshow(aText, show))
+        {
+            myReports.Add(aPlace, aWhat + Quoted(aText) + " is not <prefix>:<count>:<scene or pop>");
+            return;
+        }
+        for (int index = 0; index < show.myCount; ++index)
+        {
+            const std::string image = show.myPrefix + "_" + std::to_string(index);
+            if (myVisuals.count(image) == 0)
+            {
+                myReports.Add(aPlace, aWhat + "image " + Quoted(image) + " is no visual of the layout");
+                break;
+            }
+        }
+        if (!show.myTail.empty() && show.myTail != "pop")
+            Scene(aPlace, show.myTail, aWhat);
+    }
+
+    const AssetNames& myAssets;
+    Reports& myReports;
+    const std::set<std::string_view>& myVisuals;
+    SoundEvents myEvents;
+};
+
 void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                  Reports& aReports)
 {
@@ -322,11 +534,18 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
     NameChecks names(someAssets, aReports);
     // What the UI manager finds a neighbour among: the layout's buttons and slider knobs.
     std::set<std::string_view> buttons;
+    // What a slideshow finds its images among.
+    std::set<std::string_view> visuals;
     for (const rapidjson::Value& object : objects->GetArray())
     {
-        if (const rapidjson::Value* name = String(object, "Name"); name && IsButton(object))
+        const rapidjson::Value* name = String(object, "Name");
+        const rapidjson::Value* type = String(object, "Type");
+        if (name && IsButton(object))
             buttons.insert(StringOf(*name));
+        else if (name && type && UIObjectTypeFromName(StringOf(*type)) == UIObjectType::Visual)
+            visuals.insert(StringOf(*name));
     }
+    FunctionData functionData(someAssets, aReports, visuals);
     for (const rapidjson::Value& object : objects->GetArray())
     {
         const rapidjson::Value* name = String(object, "Name");
@@ -376,11 +595,40 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
             // Without "Data" a function carries an empty text.
             else if (data == UILayoutFunctionData::Text && given && !given->IsString())
                 aReports.Add(id, function + Quoted(StringOf(*id)) + " takes a text \"Data\"");
+            else if (data == UILayoutFunctionData::Text)
+                functionData.Check(StringOf(*id), given ? given : id,
+                                   given ? std::string(StringOf(*given)) : std::string(), function);
             else if (data == UILayoutFunctionData::Colour &&
                      (!given || !given->IsArray() || given->Size() < 4 ||
                       !std::all_of(given->Begin(), given->Begin() + 4,
                                    [](const rapidjson::Value& aPart) { return aPart.IsNumber(); })))
                 aReports.Add(id, function + Quoted(StringOf(*id)) + " takes a colour \"Data\" [r, g, b, a]");
+        }
+    }
+}
+// A button's state sounds, played as PLAY_SFX plays its sound.
+void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
+                       Reports& aReports)
+{
+    const rapidjson::Value* buttons = Member(aRoot, "Buttons");
+    if (!buttons || !buttons->IsArray())
+        return;
+    SoundEvents events(someAssets);
+    for (const rapidjson::Value& button : buttons->GetArray())
+    {
+        const rapidjson::Value* name = String(button, "Name");
+        const rapidjson::Value* sounds = Member(button, "SFX");
+        if (!sounds || !sounds->IsObject())
+            continue;
+        for (const auto& sound : sounds->GetObject())
+        {
+            if (!sound.value.IsString())
+                continue;
+            const std::string event(StringOf(sound.value));
+            if (const std::string refusal = events.Refusal(event); !refusal.empty())
+                aReports.Add(&sound.value, "button sounds " + Quoted(aName) + ": button " +
+                                               Quoted(name ? StringOf(*name) : "") + ": " +
+                                               Quoted(StringOf(sound.name)) + " " + Quoted(event) + refusal);
         }
     }
 }
@@ -431,6 +679,8 @@ std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const As
         CheckEmitter(root, name, someAssets, reports);
     else if (name.starts_with("UI_"))
         CheckLayout(root, name, someAssets, reports);
+    else if (name.starts_with("BNSFX_"))
+        CheckButtonSounds(root, name, someAssets, reports);
     else if (name.starts_with("CSQ_"))
         CheckSequence(root, name, reports);
     else if (name.starts_with("INPUT_"))
