@@ -337,6 +337,43 @@ void ReadList(const json& aDocument, const char* aKey, const char* aKind, const 
 }
 } // namespace
 
+const JsonKeys& BankReader::DeclaredKeys()
+{
+    static constexpr JsonKey ourWhenKeys[] = {{"parameter"}, {"min"}, {"max"}};
+    static constexpr JsonKeys ourWhen{ourWhenKeys};
+    static constexpr JsonKey ourSoundKeys[] = {{"file"}, {"when", &ourWhen}};
+    static constexpr JsonKeys ourSound{ourSoundKeys};
+    static constexpr JsonKeys ourSounds{.myElements = &ourSound};
+    static constexpr JsonKey ourAutomationKeys[] = {{"parameter"}, {"points"}};
+    static constexpr JsonKeys ourAutomation{ourAutomationKeys};
+    static constexpr JsonKeys ourAutomations{.myElements = &ourAutomation};
+    static constexpr JsonKey ourEventKeys[] = {{"path"},
+                                               {"bus"},
+                                               {"is3D"},
+                                               {"loop"},
+                                               {"stream"},
+                                               {"volume"},
+                                               {"minDistance"},
+                                               {"maxDistance"},
+                                               {"fadeOutSeconds"},
+                                               {"switchSeconds"},
+                                               {"select"},
+                                               {"sounds", &ourSounds},
+                                               {"volumeAutomation", &ourAutomations}};
+    static constexpr JsonKeys ourEvent{ourEventKeys};
+    static constexpr JsonKeys ourEvents{.myElements = &ourEvent};
+    static constexpr JsonKey ourBusKeys[] = {{"path"}, {"parent"}, {"volume"}};
+    static constexpr JsonKeys ourBus{ourBusKeys};
+    static constexpr JsonKeys ourBuses{.myElements = &ourBus};
+    static constexpr JsonKey ourParameterKeys[] = {{"name"}, {"min"}, {"max"}, {"default"}, {"glideSeconds"}};
+    static constexpr JsonKeys ourParameter{ourParameterKeys};
+    static constexpr JsonKeys ourParameters{.myElements = &ourParameter};
+    static constexpr JsonKey ourKeys[] = {
+        {"bankFormat"}, {"soundFolder"}, {"buses", &ourBuses}, {"parameters", &ourParameters}, {"events", &ourEvents}};
+    static constexpr JsonKeys ourBank{ourKeys};
+    return ourBank;
+}
+
 bool BankReader::ReadFile(const std::filesystem::path& aPath, BankData& aOutBank)
 {
     std::ifstream in(aPath, std::ios::binary);

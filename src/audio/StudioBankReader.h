@@ -2,6 +2,7 @@
 // Reads a json bank ("bankFormat" 1). A bad event, bus or parameter is logged with the bank's
 // name and left out; the rest of the bank still loads.
 
+#include "assets/JsonKeys.h"
 #include "audio/StudioBankData.h"
 
 #include <filesystem>
@@ -20,5 +21,7 @@ public:
     // are resolved from aFolder.
     static bool ReadText(const std::string& aText, const std::string& aName, const std::filesystem::path& aFolder,
                          BankData& aOutBank);
+    // The member names ReadText looks up, for the build's check of a bank's source.
+    static const JsonKeys& DeclaredKeys();
 };
 } // namespace Studio

@@ -515,6 +515,28 @@ std::string ValueToText(const PinValue& aValue)
     return printer != Printers().end() ? printer->second(aValue).dump() : std::string("null");
 }
 
+const JsonKeys& SourceKeys()
+{
+    static constexpr JsonKey ourVariableKeys[] = {{"name"}, {"type"}, {"value"}};
+    static constexpr JsonKeys ourVariable{ourVariableKeys};
+    static constexpr JsonKeys ourVariables{.myElements = &ourVariable};
+    static constexpr JsonKey ourPositionKeys[] = {{"x"}, {"y"}};
+    static constexpr JsonKeys ourPosition{ourPositionKeys};
+    static constexpr JsonKey ourPinKeys[] = {{"name"}, {"dynamic"}, {"type"}, {"direction"}, {"datatype"}, {"value"}};
+    static constexpr JsonKeys ourPin{ourPinKeys};
+    static constexpr JsonKeys ourPins{.myElements = &ourPin};
+    static constexpr JsonKey ourNodeKeys[] = {{"id"},  {"type"}, {"pos", &ourPosition}, {"pins", &ourPins},
+                                              {"var"}, {"evt"}};
+    static constexpr JsonKeys ourNode{ourNodeKeys};
+    static constexpr JsonKeys ourNodes{.myElements = &ourNode};
+    static constexpr JsonKey ourEdgeKeys[] = {{"fromPin"}, {"fromNode"}, {"toPin"}, {"toNode"}};
+    static constexpr JsonKeys ourEdge{ourEdgeKeys};
+    static constexpr JsonKeys ourEdges{.myElements = &ourEdge};
+    static constexpr JsonKey ourKeys[] = {{"variables", &ourVariables}, {"nodes", &ourNodes}, {"edges", &ourEdges}};
+    static constexpr JsonKeys ourGraph{ourKeys};
+    return ourGraph;
+}
+
 bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError)
 {
     std::string where = "document";

@@ -4,6 +4,8 @@
 // built through the schema so every value is encoded with its pin's or variable's type, and an
 // unknown class, pin or type is an error naming the node.
 
+#include "assets/JsonKeys.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -21,6 +23,10 @@ namespace ScriptGraphWriter
 {
 // False, with aOutError saying what and where, when the source cannot become a loadable graph.
 bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError);
+
+// The member names a source's compile looks up: those the values are converted by and those the
+// game's loader reads of the written document, for the build's check of a source.
+const JsonKeys& SourceKeys();
 
 // The readable form of a ".graph" file: the document with each value written as Compile takes
 // it (values of types that have no readable form are left out). False, with aOutError, when the

@@ -3,6 +3,7 @@
 // the runtime's encoding.
 
 #include "ContentStep.h"
+#include "JsonAssetCheck.h"
 #include "JsonSourceError.h"
 
 #include <algorithm>
@@ -50,6 +51,15 @@ VIMO_CONTENT_STEP(Graphs, 26)
         if (stream && !JsonSourceError::Parse(file, text.str(), syntax, reason, false))
         {
             std::cerr << "vimo_content: " << reason << '\n';
+            ok = false;
+            continue;
+        }
+        // A member the compiler never looks up would be passed over, and what it meant lost.
+        if (const std::vector<std::string> unknown = JsonAssetCheck::CheckKeys(file, ScriptGraphWriter::SourceKeys());
+            !unknown.empty())
+        {
+            for (const std::string& line : unknown)
+                std::cerr << line << '\n';
             ok = false;
             continue;
         }

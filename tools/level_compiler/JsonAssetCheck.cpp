@@ -1,7 +1,10 @@
 #include "JsonAssetCheck.h"
 
+#include "AudioBankStep.h"
 #include "JsonSourceError.h"
+#include "LevelUIStep.h"
 #include "StderrCapture.h"
+#include "UITextureStep.h"
 #include "UnknownKeys.h"
 
 #include "assets/ButtonSFXAsset.h"
@@ -16,8 +19,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <regex>
+
+#include <rapidjson/error/en.h>
 #include <string_view>
 
 namespace JsonAssetCheck
@@ -49,8 +55,19 @@ constexpr Kind Kinds[] = {
     {"CSQ_", &LoadAs<CameraSequenceAsset>, &CameraSequenceAsset::DeclaredKeys},
     {"INPUT_", &LoadAs<InputMapAsset>, &InputMapAsset::DeclaredKeys},
 };
+struct ToolSource
+{
+    std::string_view myName;
+    // The member names its step looks up.
+    const JsonKeys& (*myKeys)();
+};
 // The content tool's own json sources, read by its steps.
-constexpr std::string_view ToolSources[] = {"Lines.json", "Labels.json", "Master.bank.json", "LevelTemplate.json"};
+constexpr ToolSource ToolSources[] = {
+    {"Lines.json", []() -> const JsonKeys& { return Content::LinesKeys; }},
+    {"Labels.json", []() -> const JsonKeys& { return Content::LabelsKeys; }},
+    {"Master.bank.json", &Content::BankSourceKeys},
+    {"LevelTemplate.json", &Content::LevelTemplateKeys},
+};
 
 // Lines a material or a layout logs in the content tool only because the tool has no graphics
 // engine to make materials with; the game's content check makes them with one.
@@ -74,10 +91,29 @@ const Kind* KindOf(const std::filesystem::path& aPath)
     return nullptr;
 }
 
-bool IsToolSource(const std::filesystem::path& aPath)
+const ToolSource* ToolSourceOf(const std::filesystem::path& aPath)
 {
-    return std::find(std::begin(ToolSources), std::end(ToolSources), aPath.filename().string()) !=
-           std::end(ToolSources);
+    const auto found = std::find_if(std::begin(ToolSources), std::end(ToolSources), [&](const ToolSource& aSource) {
+        return aSource.myName == aPath.filename().string();
+    });
+    return found == std::end(ToolSources) ? nullptr : found;
+}
+
+// A name the reader never looks up is passed over without a word: one report each, at the name.
+std::size_t ReportUnknownKeys(const std::filesystem::path& aFile, std::string_view someText,
+                              const rapidjson::Value& aRoot, const JsonKeys& someKeys,
+                              const std::function<std::optional<std::size_t>(const rapidjson::Value&)>& aPositionOf,
+                              std::vector<std::string>& outErrors)
+{
+    const std::vector<UnknownKeys::Unknown> unknowns = UnknownKeys::Find(aRoot, someKeys);
+    for (const UnknownKeys::Unknown& unknown : unknowns)
+    {
+        const std::string where = UnknownKeys::PathText(unknown.myWhere);
+        outErrors.push_back(
+            JsonSourceError::Describe(aFile, someText, aPositionOf(*unknown.myName).value_or(0),
+                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
+    }
+    return unknowns.size();
 }
 
 // The texts of the warning, error and fatal lines the logger wrote in aCapture, in order.
@@ -161,20 +197,37 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
             errors.push_back(aFile.generic_string() + ": " + line);
         ++reported;
     }
-    // A name the loader never looks up is passed over without a word: refused here.
-    if (kind != nullptr)
-    {
-        for (const UnknownKeys::Unknown& unknown : UnknownKeys::Find(reader.GetDocument(), kind->myKeys()))
-        {
-            const std::string where = UnknownKeys::PathText(unknown.myWhere);
-            errors.push_back(
-                JsonSourceError::Describe(aFile, text, reader.PositionOf(*unknown.myName).value_or(0),
-                                          (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
-            ++reported;
-        }
-    }
+    const ToolSource* source = ToolSourceOf(aFile);
+    if (kind != nullptr || source != nullptr)
+        reported += ReportUnknownKeys(
+            aFile, text, reader.GetDocument(), kind != nullptr ? kind->myKeys() : source->myKeys(),
+            [&](const rapidjson::Value& aName) { return reader.PositionOf(aName); }, errors);
     if (!loaded && reported == 0 && lines.empty())
         errors.push_back(aFile.generic_string() + ": the game's loader refuses it without saying why");
+    return errors;
+}
+
+std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const JsonKeys& someKeys)
+{
+    std::vector<std::string> errors;
+    std::string text;
+    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
+    {
+        errors.push_back(aFile.generic_string() + ": cannot be read");
+        return errors;
+    }
+    rapidjson::Document document;
+    JsonWrapper::Positions positions;
+    const rapidjson::ParseResult parsed = JsonWrapper::ParseKeepingPositions(text, false, document, positions);
+    if (parsed.IsError())
+    {
+        errors.push_back(
+            JsonSourceError::Describe(aFile, text, parsed.Offset(),
+                                      std::string("not valid json: ") + rapidjson::GetParseError_En(parsed.Code())));
+        return errors;
+    }
+    ReportUnknownKeys(
+        aFile, text, document, someKeys, [&](const rapidjson::Value& aName) { return positions.Of(aName); }, errors);
     return errors;
 }
 
@@ -190,7 +243,7 @@ std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anA
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file() && (KindOf(it->path()) != nullptr || IsToolSource(it->path())))
+        if (it->is_regular_file() && (KindOf(it->path()) != nullptr || ToolSourceOf(it->path()) != nullptr))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());

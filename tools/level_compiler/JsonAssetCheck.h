@@ -3,6 +3,8 @@
 // game's json reader and, for the game's json assets, their asset type's own loader, so a file the
 // game would refuse or half load stops the build instead of a later run.
 
+#include "assets/JsonKeys.h"
+
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -17,6 +19,11 @@ namespace JsonAssetCheck
 // holds; "<file>: <what>" for the others. Empty when the file loads cleanly. A game asset's
 // errors are its loader's own warning and error lines.
 std::vector<std::string> CheckFile(const std::filesystem::path& aFile);
+
+// The member names of a json source (comments allowed) that someKeys, its reader's declaration,
+// does not hold: one report each, as CheckFile's; a file that does not parse is one report. For
+// the sources a step compiles itself (script graphs).
+std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const JsonKeys& someKeys);
 
 // The files of an assets tree by name, found as the game's asset registry finds an asset.
 class AssetNames
