@@ -77,3 +77,18 @@ TEST_P(WindowSettingsRead, KeepsTheDefaultsForWhatIsMissingOrWrong)
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSettingsRead, testing::ValuesIn(ourCases),
                          [](const testing::TestParamInfo<SettingsCase>& anInfo) { return anInfo.param.myName; });
+
+// A "Window" 200,000 arrays deep is read without a call per level: the defaults and one warning
+// naming the file, not a stack overflow.
+TEST(WindowSettingsDeep, KeepsTheDefaultsWithoutACrash)
+{
+    TempFolder folder;
+    const std::filesystem::path path =
+        folder.Write("Settings.json", "{\"Window\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
+    LogCapture log;
+    const WindowSettings settings = WindowSettings::Read(path);
+    EXPECT_EQ(settings.myWidth, 1280u);
+    EXPECT_EQ(settings.myHeight, 720u);
+    EXPECT_EQ(settings.myTitle, "Drennick_Tolvane");
+    EXPECT_TRUE(log.Contains(path.string())) << log.Text();
+}

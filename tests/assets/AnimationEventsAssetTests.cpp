@@ -137,3 +137,13 @@ TEST(AnimationEventsAssetNames, OnlyEventNamesPass)
     EXPECT_FALSE(asset.ValidatePath("A_Player_RunCycle.json"));
     EXPECT_FALSE(asset.ValidatePath("ae_Player_RunCycle.json"));
 }
+
+// The reader walks the file without a call per level: 200,000 arrays deep is a refusal, not a
+// stack overflow.
+TEST_F(AnimationEventsAssetTest, ADeepFileIsRefusedWithoutACrash)
+{
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    AnimationEventsAsset asset;
+    EXPECT_FALSE(Load(asset, "{ \"Events\": { \"Deep\": " + deep + " } }"));
+    EXPECT_TRUE(Logged("Field 'Events' was not of type 'Array'!")) << myLog;
+}
