@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -31,6 +32,15 @@ void Write(const std::filesystem::path& aPath, const std::string& aText)
 {
     std::filesystem::create_directories(aPath.parent_path());
     std::ofstream(aPath, std::ios::binary) << aText;
+}
+
+// One report at the 33rd array or object, at aColumn of the first line.
+bool IsTheDepthRefusal(const std::vector<std::string>& someReports, const std::filesystem::path& aFile,
+                       std::size_t aColumn)
+{
+    return someReports.size() == 1 &&
+           someReports[0].starts_with(aFile.generic_string() + ":1:" + std::to_string(aColumn) +
+                                      ": nested deeper than 32 arrays and objects\n");
 }
 
 // A level whose route has a jump (the route check reads the player's settings) and whose object
@@ -74,13 +84,14 @@ TEST(DeepInput, EachReaderOfTheBuildEndsWithoutACrash)
          [](const std::filesystem::path& anAssets, const std::filesystem::path&) {
              return !LevelCompiler::CompileText(Level, "Deep.level.json", {.myAssetsDir = anAssets}).myErrors.empty();
          }},
-        {"the json gate's read of a tool source", "UI/Labels.json", Deep("{\"T_UI_Deep\": {\"Text\": ", "}}"),
+        // Refused before anything reads them: the steps after copy and print them recursively.
+        {"the json gate's refusal of a tool source", "UI/Labels.json", Deep("{\"T_UI_Deep\": {\"Text\": ", "}}"),
          [](const std::filesystem::path&, const std::filesystem::path& aFile) {
-             return JsonAssetCheck::CheckFile(aFile).empty();
+             return IsTheDepthRefusal(JsonAssetCheck::CheckFile(aFile), aFile, 54);
          }},
-        {"the graph step's check of a source's keys", "Graphs/SG_Deep.graph.json", Deep("{\"nodes\": ", "}"),
+        {"the graph step's refusal of a source", "Graphs/SG_Deep.graph.json", Deep("{\"nodes\": ", "}"),
          [](const std::filesystem::path&, const std::filesystem::path& aFile) {
-             return JsonAssetCheck::CheckKeys(aFile, ScriptGraphWriter::SourceKeys()).empty();
+             return IsTheDepthRefusal(JsonAssetCheck::CheckKeys(aFile, ScriptGraphWriter::SourceKeys()), aFile, 42);
          }},
     };
     for (const auto& testCase : cases)

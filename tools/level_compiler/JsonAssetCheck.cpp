@@ -69,6 +69,20 @@ constexpr ToolSource ToolSources[] = {
     {"LevelTemplate.json", &Content::LevelTemplateKeys},
 };
 
+// Far deeper than any reader reads (the deepest shipped file nests 8): a file so deep is refused
+// before anything parses or walks it, as a later step's copy or print of it would go as deep.
+constexpr std::size_t MaxDepth = 32;
+
+// One report where aText first goes deeper than MaxDepth; none when it does not.
+std::optional<std::string> TooDeep(const std::filesystem::path& aFile, std::string_view aText)
+{
+    const std::optional<std::size_t> deep = JsonSourceError::TooDeep(aText, MaxDepth);
+    if (!deep)
+        return std::nullopt;
+    return JsonSourceError::Describe(aFile, aText, *deep,
+                                     "nested deeper than " + std::to_string(MaxDepth) + " arrays and objects");
+}
+
 // Lines a material or a layout logs in the content tool only because the tool has no graphics
 // engine to make materials with; the game's content check makes them with one.
 constexpr std::string_view EngineBound[] = {
@@ -171,6 +185,11 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
         errors.push_back(aFile.generic_string() + ": cannot be read");
         return errors;
     }
+    if (std::optional<std::string> deep = TooDeep(aFile, text))
+    {
+        errors.push_back(std::move(*deep));
+        return errors;
+    }
     JsonWrapper::Reader reader;
     reader.KeepPositions();
     const Kind* kind = KindOf(aFile);
@@ -214,6 +233,11 @@ std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const Jso
     if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
     {
         errors.push_back(aFile.generic_string() + ": cannot be read");
+        return errors;
+    }
+    if (std::optional<std::string> deep = TooDeep(aFile, text))
+    {
+        errors.push_back(std::move(*deep));
         return errors;
     }
     rapidjson::Document document;

@@ -17,11 +17,13 @@ namespace JsonAssetCheck
 // One report per error: "<file>:<line>:<column>: <what>", the line and a caret under the column
 // for every syntax error and for a value error whose message names a member or string the file
 // holds; "<file>: <what>" for the others. Empty when the file loads cleanly. A game asset's
-// errors are its loader's own warning and error lines.
+// errors are its loader's own warning and error lines. A file nested deeper than 32 arrays and
+// objects is one report where it goes too deep, and nothing reads it.
 std::vector<std::string> CheckFile(const std::filesystem::path& aFile);
 
 // The member names of a json source (comments allowed) that someKeys, its reader's declaration,
-// does not hold: one report each, as CheckFile's; a file that does not parse is one report. For
+// does not hold: one report each, as CheckFile's; a file that does not parse or nests as deep as
+// CheckFile refuses is one report. For
 // the sources a step compiles itself (script graphs).
 std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const JsonKeys& someKeys);
 
