@@ -331,3 +331,38 @@ TEST_F(DamagedShaderCache, EachResealedModuleStartsTheGameCleanAndIsRewrittenAsA
         EXPECT_FALSE(log.Contains("[  FATAL  ]")) << log.Text();
     }
 }
+
+// A module that passes every check of the cache and that the pipeline state made from it cannot
+// use: Sprite_VS with the damaged semantic behind a matching header, which the input layout of the
+// UI material does not feed (48 error lines and the menus without their UI material). One warning
+// naming the file and why, the file rewritten as a fresh compile, a start without an error line.
+TEST_F(DamagedShaderCache, AResealedModuleThePipelineStateCannotUseStartsTheGameCleanAndIsRewritten)
+{
+    const std::filesystem::path assets = MirrorAssetsWithout({"VID_SplashScreen.mp4"});
+    CopyGameCache();
+    const DamagedFile& file = ourDamagedFiles[2];
+    const std::string module = ReadFile(Fixture(file));
+    std::ofstream(CacheFile(file), std::ios::binary)
+        << ShaderCacheFile::Pack(KeyFor(file.myShader), module.data(), module.size());
+
+    LogCapture log;
+    WriteSettings(SmallWindow(), assets);
+    ASSERT_TRUE(Game::Initialize(nullptr, 0));
+    FrameScript script;
+    script.myLastFrame = 3;
+    script.myRender = [](std::uint64_t) { return true; };
+    EXPECT_EQ(RunFrames(script), script.myLastFrame);
+    Game::Shutdown();
+
+    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader 'Sprite_VS'! The cache file '" +
+                        CacheFile(file).string() +
+                        "' is refused as stale: pipeline state 'M_DefaultUIMaterial' cannot use it: its input layout "
+                        "does not feed it: the vertex shader reads "),
+              1u)
+        << log.Text();
+    EXPECT_EQ(log.Count(CacheFile(file).string()), 1u) << "one line names the file";
+    EXPECT_TRUE(ReadFile(CacheFile(file)) == FreshCacheFile(file.myShader));
+    EXPECT_EQ(log.Count("[  ERROR  ]"), log.Count("[  ERROR  ] [Asset] Could not load Asset 'VID_SplashScreen'!"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("[  FATAL  ]")) << log.Text();
+}

@@ -5,6 +5,7 @@
 #include "foundation/AssetLogCategories.h"
 #include "foundation/GraphicsLogCategories.h"
 #include "graphics/GraphicsEngine.h"
+#include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderCompiler.h"
@@ -163,6 +164,73 @@ bool ShaderAsset::IsCacheStale(const std::filesystem::path& aCachePath, const De
     return stale;
 }
 
+namespace
+{
+// The shader compiled from aSource and written to aCachePath; false (logged) when it does not
+// compile. aSourceHash is the scan made before, if any.
+bool CompileAndCache(GraphicsEngine& anEngine, const std::filesystem::path& aSource,
+                     const std::filesystem::path& aCachePath, const std::string& aName, ShaderType aType,
+                     std::optional<std::uint64_t> aSourceHash, Shader& aOutShader)
+{
+    if (!aSourceHash)
+    {
+        try
+        {
+            ShaderAsset::DependencySet dependencies;
+            aSourceHash = ShaderAsset::ScanSources(aSource, dependencies);
+        }
+        catch (const std::exception&)
+        {
+            // Without a cache to compare, a missing include is the compiler's to name.
+        }
+    }
+    if (!anEngine.CompileShaderFromHLSL(aSource, aName, aType, aOutShader))
+    {
+        LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'!", aSource.string());
+        return false;
+    }
+
+    bool saved = false;
+    std::string reason;
+    try
+    {
+        // A hash that could not be made (0) matches no later scan, so that file is compiled again.
+        saved = anEngine.WriteShaderCache(aCachePath, ShaderCacheFile::Key{aType, aSourceHash.value_or(0)}, aOutShader);
+    }
+    catch (const std::exception& exception)
+    {
+        reason = exception.what();
+    }
+    // A folder that cannot be written (a file in its place, no permission) fails every shader the
+    // same way: it is said once, and the shaders keep working uncached.
+    if (!saved && FirstWriteFailureIn(aCachePath.parent_path()))
+    {
+        LogAssetManager.Log(LogLevel::Warning,
+                            "The shader cache folder '{}' cannot be written ({}): shaders are compiled at every start "
+                            "until it can. The first was '{}'.",
+                            aCachePath.parent_path().string(),
+                            reason.empty() ? "a file in it cannot be created" : reason, aName);
+    }
+    return true;
+}
+
+// A module taken from aCachePath that a pipeline state cannot use, mended: one warning naming the
+// file and why, the source compiled and the file rewritten.
+std::shared_ptr<const Shader> MendStaleModule(const std::filesystem::path& aSource,
+                                              const std::filesystem::path& aCachePath, const std::string& aName,
+                                              ShaderType aType, const std::string& aWhy)
+{
+    LogGraphicsEngine.Log(LogLevel::Warning,
+                          "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}", aName,
+                          aCachePath.string(), aWhy);
+    GraphicsEngine* engine = GraphicsEngine::Get();
+    auto shader = std::make_shared<Shader>();
+    if (!engine || !CompileAndCache(*engine, aSource, aCachePath, aName, aType, std::nullopt, *shader))
+        return nullptr;
+    return shader;
+}
+} // namespace
+
 bool ShaderAsset::Load(const std::filesystem::path& aPath)
 {
     const std::optional<ShaderType> type = TypeFromName(myName);
@@ -210,46 +278,14 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
                             myName, exception.what());
     }
     if (useCache && engine->LoadShaderFromCSO(cachePath, myName, ShaderCacheFile::Key{*type, *sourceHash}, *myShader))
+    {
+        // A pipeline state that cannot use the module later asks for the mend.
+        ShaderCacheFile::RememberCached(GlslTranslator::KeyOf(myShader->GetBytecode(), myShader->GetBytecodeSize()),
+                                        [aPath, cachePath, name = myName, stage = *type](const std::string& aWhy) {
+                                            return MendStaleModule(aPath, cachePath, name, stage, aWhy);
+                                        });
         return true;
-
-    if (!sourceHash)
-    {
-        try
-        {
-            DependencySet dependencies;
-            sourceHash = ScanSources(aPath, dependencies);
-        }
-        catch (const std::exception&)
-        {
-            // Without a cache to compare, a missing include is the compiler's to name.
-        }
-    }
-    if (!engine->CompileShaderFromHLSL(aPath, myName, *type, *myShader))
-    {
-        LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'!", aPath.string());
-        return false;
     }
 
-    bool saved = false;
-    std::string reason;
-    try
-    {
-        // A hash that could not be made (0) matches no later scan, so that file is compiled again.
-        saved = engine->WriteShaderCache(cachePath, ShaderCacheFile::Key{*type, sourceHash.value_or(0)}, *myShader);
-    }
-    catch (const std::exception& exception)
-    {
-        reason = exception.what();
-    }
-    // A folder that cannot be written (a file in its place, no permission) fails every shader the
-    // same way: it is said once, and the shaders keep working uncached.
-    if (!saved && FirstWriteFailureIn(cachePath.parent_path()))
-    {
-        LogAssetManager.Log(LogLevel::Warning,
-                            "The shader cache folder '{}' cannot be written ({}): shaders are compiled at every start "
-                            "until it can. The first was '{}'.",
-                            cachePath.parent_path().string(),
-                            reason.empty() ? "a file in it cannot be created" : reason, myName);
-    }
-    return true;
+    return CompileAndCache(*engine, aPath, cachePath, myName, *type, sourceHash, *myShader);
 }

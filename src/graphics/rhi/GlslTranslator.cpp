@@ -221,13 +221,18 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
     return true;
 }
 
+std::uint64_t KeyOf(const void* aBytes, std::size_t aByteCount)
+{
+    return CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aByteCount)) ^
+           (aByteCount * 0x9E3779B97F4A7C15ull);
+}
+
 std::shared_ptr<const GlslTranslation> TranslateOnce(const void* aBytes, std::size_t aByteCount)
 {
     static std::mutex mutex;
     static std::unordered_map<std::uint64_t, std::shared_ptr<const GlslTranslation>> cache;
 
-    const std::uint64_t key = CommonUtilities::Fnv1a64(std::string_view(static_cast<const char*>(aBytes), aByteCount)) ^
-                              (aByteCount * 0x9E3779B97F4A7C15ull);
+    const std::uint64_t key = KeyOf(aBytes, aByteCount);
     {
         std::lock_guard lock(mutex);
         if (const auto found = cache.find(key); found != cache.end())
@@ -235,6 +240,7 @@ std::shared_ptr<const GlslTranslation> TranslateOnce(const void* aBytes, std::si
     }
     auto translation = std::make_shared<GlslTranslation>();
     translation->myIsValid = Translate(aBytes, aByteCount, translation->myStage, translation->myError);
+    translation->myKey = key;
     std::lock_guard lock(mutex);
     return cache.emplace(key, std::move(translation)).first->second;
 }

@@ -71,12 +71,17 @@ struct GlslTranslation
     GlslStage myStage;
     // Why the bytes are no shader, when they are not.
     std::string myError;
+    // The bytes' KeyOf, which names the module to others (the shader cache's mends).
+    std::uint64_t myKey = 0;
 };
 
 namespace GlslTranslator
 {
 // False with the reason in aOutError for bytes that are no pixel, vertex or geometry SPIR-V.
 bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std::string& aOutError);
+
+// A 64-bit name of the bytes: the same bytes always have the same key.
+std::uint64_t KeyOf(const void* aBytes, std::size_t aByteCount);
 
 // Translate, made once per bytecode for the process: the same bytes always give the same answer,
 // so the cache's check of a module and the pipeline states made from it share one translation.

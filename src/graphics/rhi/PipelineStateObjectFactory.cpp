@@ -9,11 +9,15 @@
 #include "graphics/rhi/RhiShader.h"
 #include "graphics/rhi/RhiStates.h"
 #include "graphics/rhi/RhiThread.h"
+#include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/ShaderType.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -138,6 +142,40 @@ std::string FindUnfedInput(const GlslStage* aVertexStage, const std::vector<Inpu
     }
     return {};
 }
+
+// A stage whose module came from a cache file and that this pipeline state cannot use.
+struct StaleStage
+{
+    std::size_t myIndex = 0;
+    std::uint64_t myModuleKey = 0;
+    std::string myWhy;
+};
+
+// A cached stage's GL program, when the GL refuses it, is made from the mended module instead.
+void MendOnRefusal(RhiShaderDesc& aDesc, std::uint64_t aModuleKey)
+{
+    aDesc.myMend = [aModuleKey](const std::string& aFailure, RhiShaderDesc& aOutFresh) {
+        std::string failure = aFailure;
+        while (!failure.empty() && (failure.back() == '\n' || failure.back() == ' '))
+            failure.pop_back();
+        const std::shared_ptr<const Shader> fresh =
+            ShaderCacheFile::MendCached(aModuleKey, "the GL cannot make a program of its GLSL (" + failure + ")");
+        if (!fresh)
+            return false;
+        const std::shared_ptr<const GlslTranslation> translation =
+            GlslTranslator::TranslateOnce(fresh->GetBytecode(), fresh->GetBytecodeSize());
+        if (!translation->myIsValid)
+            return false;
+        aOutFresh = ToShaderDesc(std::string(), translation->myStage);
+        return true;
+    };
+}
+
+// One try at the pipeline state. A stage from a cache file (and not in aTrusted) that cannot be
+// translated, is of another stage or is not fed by the input layout ends the try quietly in
+// aOutStale; one the GL refuses is mended by its RhiShader.
+bool CreateOnce(RHI& anRHI, const PipelineStateObjectDesc& aDesc, const std::array<bool, 3>& aTrusted,
+                PipelineStateObject* aOutPSO, std::optional<StaleStage>& aOutStale);
 } // namespace
 
 namespace PipelineStateObjectFactory
@@ -168,6 +206,37 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
 {
     VIMO_ASSERT(!aDesc.myName.empty(), "A PipelineStateObject needs a name.");
     VIMO_ASSERT(aOutPSO, "CreatePipelineStateObject needs a record to fill.");
+    // A cached stage this pipeline state cannot use is a stale cache: its mend (one warning, a
+    // compile, the file rewritten) gives the module the pipeline state is made from instead.
+    std::optional<PipelineStateObjectDesc> mended;
+    std::array<std::shared_ptr<const Shader>, 3> fresh;
+    std::array<bool, 3> trusted{};
+    for (;;)
+    {
+        std::optional<StaleStage> stale;
+        const bool made = CreateOnce(anRHI, mended ? *mended : aDesc, trusted, aOutPSO, stale);
+        if (!stale)
+            return made;
+        trusted[stale->myIndex] = true;
+        fresh[stale->myIndex] = ShaderCacheFile::MendCached(stale->myModuleKey, "pipeline state '" + aDesc.myName +
+                                                                                    "' cannot use it: " + stale->myWhy);
+        if (!fresh[stale->myIndex])
+            continue;
+        if (!mended)
+            mended = aDesc;
+        const void** bytes[] = {&mended->myVertexShader, &mended->myPixelShader, &mended->myGeometryShader};
+        std::size_t* sizes[] = {&mended->myVertexShaderSize, &mended->myPixelShaderSize, &mended->myGeometryShaderSize};
+        *bytes[stale->myIndex] = fresh[stale->myIndex]->GetBytecode();
+        *sizes[stale->myIndex] = fresh[stale->myIndex]->GetBytecodeSize();
+    }
+}
+} // namespace PipelineStateObjectFactory
+
+namespace
+{
+bool CreateOnce(RHI& anRHI, const PipelineStateObjectDesc& aDesc, const std::array<bool, 3>& aTrusted,
+                PipelineStateObject* aOutPSO, std::optional<StaleStage>& aOutStale)
+{
     const std::string& name = aDesc.myName;
     bool failed = false;
 
@@ -180,16 +249,35 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
          &PipelineStateObject::myGeometryShader},
     };
     std::shared_ptr<const GlslTranslation> vertexTranslation;
-    for (const StageRequest& stage : stages)
+    bool vertexIsCached = false;
+    for (std::size_t index = 0; index < std::size(stages); ++index)
     {
+        const StageRequest& stage = stages[index];
         if (!stage.myBytes)
             continue;
         const std::shared_ptr<const GlslTranslation> translation =
             GlslTranslator::TranslateOnce(stage.myBytes, stage.mySize);
+        const bool isCached = !aTrusted[index] && ShaderCacheFile::IsCached(translation->myKey);
         std::shared_ptr<RhiShader> shader;
         // Bytes of another stage are refused, as Direct3D refuses them.
-        const bool made = translation->myIsValid && translation->myStage.myStage == stage.myType &&
-                          anRHI.CreateShaderFromGLSL(ToShaderDesc(name + stage.mySuffix, translation->myStage), shader);
+        const bool isShader = translation->myIsValid && translation->myStage.myStage == stage.myType;
+        if (!isShader && isCached)
+        {
+            aOutStale = StaleStage{index, translation->myKey,
+                                   !translation->myIsValid
+                                       ? "its module cannot be made into GLSL (" + translation->myError + ")"
+                                       : std::string("its module is a ") + StageName(translation->myStage.myStage) +
+                                             " shader, not a " + StageName(stage.myType) + " shader"};
+            return false;
+        }
+        bool made = false;
+        if (isShader)
+        {
+            RhiShaderDesc shaderDesc = ToShaderDesc(name + stage.mySuffix, translation->myStage);
+            if (isCached)
+                MendOnRefusal(shaderDesc, translation->myKey);
+            made = anRHI.CreateShaderFromGLSL(shaderDesc, shader);
+        }
         if (!made)
         {
             LogRhi.Log(LogLevel::Error, "Failed to create {} Shader for PipelineStateObject '{}'!", stage.myStageName,
@@ -205,7 +293,10 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
         }
         aOutPSO->*stage.myMember = std::move(shader);
         if (stage.myType == ShaderType::Vertex)
+        {
             vertexTranslation = translation;
+            vertexIsCached = isCached;
+        }
     }
 
     bool layoutFailed = false;
@@ -215,6 +306,11 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
         const std::string unfed =
             FindUnfedInput(vertexTranslation ? &vertexTranslation->myStage : nullptr, aDesc.myInputElements);
         std::shared_ptr<RhiInputLayout> layout;
+        if (!unfed.empty() && vertexIsCached)
+        {
+            aOutStale = StaleStage{0, vertexTranslation->myKey, "its input layout does not feed it: " + unfed};
+            return false;
+        }
         if (!unfed.empty())
         {
             LogRhi.Log(LogLevel::Error, "Failed to create Input Layout '{}'!", layoutName);
@@ -380,4 +476,4 @@ bool Create(RHI& anRHI, const PipelineStateObjectDesc& aDesc, PipelineStateObjec
     aOutPSO->myTopology = static_cast<std::uint8_t>(aDesc.myPrimitiveTopology);
     return !failed && !layoutFailed;
 }
-} // namespace PipelineStateObjectFactory
+} // namespace

@@ -42,6 +42,36 @@ std::uint32_t RhiShader::GetUnitBase(RhiShaderStage aStage)
 
 void RhiShader::CreateGL()
 {
+    if (!myDesc.myMend)
+    {
+        MakeProgram();
+        return;
+    }
+    const auto mend = std::move(myDesc.myMend);
+    myDesc.myMend = nullptr;
+    const bool logs = myDesc.myLogsFailure;
+    myDesc.myLogsFailure = false;
+    MakeProgram();
+    if (myGLName != 0)
+        return;
+    RhiShaderDesc fresh;
+    if (mend(myFailure, fresh) && fresh.myStage == myDesc.myStage)
+    {
+        fresh.myName = myDesc.myName;
+        myDesc = std::move(fresh);
+        myFailure.clear();
+        myConstantBufferRegisters.clear();
+        myTextureUnits.clear();
+        MakeProgram();
+        return;
+    }
+    if (logs)
+        LogRhi.Log(Logger::LogLevel::Error, "Failed to make the GL program of shader '{}'! {}", myDesc.myName,
+                   myFailure);
+}
+
+void RhiShader::MakeProgram()
+{
     GLenum type = GL_VERTEX_SHADER;
     if (myDesc.myStage == RhiShaderStage::Pixel)
         type = GL_FRAGMENT_SHADER;

@@ -9,6 +9,7 @@
 #include "graphics/rhi/RhiObject.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ struct RhiShaderDesc
     // False: a program the GL refuses, or one reading registers the renderer does not have, is not
     // logged but invalid, with the reason in GetFailure (a cached module tried before it is taken).
     bool myLogsFailure = true;
+    // Set for a stage whose module came from a cache file: a program the GL refuses (as above) is
+    // not logged but mended, on the GL thread, into the stage made from the fresh module
+    // (aOutFresh); false when it cannot be, and the failure is logged.
+    std::function<bool(const std::string& aFailure, RhiShaderDesc& aOutFresh)> myMend;
 };
 
 class RhiShader final : public RhiObject
@@ -93,6 +98,7 @@ public:
     static std::uint32_t GetUnitBase(RhiShaderStage aStage);
 
     RhiShaderStage GetStage() const { return myDesc.myStage; }
+    // A mended stage's inputs are the fresh module's once its program is made (GL thread).
     const std::vector<RhiShaderInput>& GetInputs() const { return myDesc.myInputs; }
 
     // GL thread, after the program is made.
@@ -109,6 +115,8 @@ protected:
     void DestroyGL() override;
 
 private:
+    void MakeProgram();
+
     // A program the renderer cannot bind as it is: logged, or kept as the failure that makes a
     // quiet shader invalid.
     void Refuse(const std::string& aProblem);

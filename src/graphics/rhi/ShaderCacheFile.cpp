@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace
 {
@@ -48,6 +50,24 @@ std::uint64_t GetU64(std::string_view aBytes, std::size_t anOffset)
     for (int i = 0; i < 8; ++i)
         value |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(aBytes[anOffset + i])) << (8 * i);
     return value;
+}
+// One cached module's mend, made at most once.
+struct CachedModule
+{
+    std::mutex myMutex;
+    ShaderCacheFile::Mend myMend;
+    bool myIsMended = false;
+    std::shared_ptr<const Shader> myFresh;
+};
+
+std::mutex ourCachedMutex;
+std::unordered_map<std::uint64_t, std::shared_ptr<CachedModule>> ourCachedModules;
+
+std::shared_ptr<CachedModule> FindCached(std::uint64_t aModuleKey)
+{
+    std::lock_guard lock(ourCachedMutex);
+    const auto found = ourCachedModules.find(aModuleKey);
+    return found != ourCachedModules.end() ? found->second : nullptr;
 }
 } // namespace
 
@@ -159,5 +179,33 @@ bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shade
     }
     aOutShader = std::move(shader);
     return true;
+}
+
+void RememberCached(std::uint64_t aModuleKey, Mend aMend)
+{
+    auto module = std::make_shared<CachedModule>();
+    module->myMend = std::move(aMend);
+    std::lock_guard lock(ourCachedMutex);
+    ourCachedModules[aModuleKey] = std::move(module);
+}
+
+bool IsCached(std::uint64_t aModuleKey)
+{
+    return FindCached(aModuleKey) != nullptr;
+}
+
+std::shared_ptr<const Shader> MendCached(std::uint64_t aModuleKey, const std::string& aWhy)
+{
+    const std::shared_ptr<CachedModule> module = FindCached(aModuleKey);
+    if (!module)
+        return nullptr;
+    std::lock_guard lock(module->myMutex);
+    if (!module->myIsMended)
+    {
+        module->myFresh = module->myMend ? module->myMend(aWhy) : nullptr;
+        module->myIsMended = true;
+        module->myMend = nullptr;
+    }
+    return module->myFresh;
 }
 } // namespace ShaderCacheFile

@@ -17,6 +17,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -65,4 +67,22 @@ bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModul
 // makes GLSL of it. Otherwise false, aOutShader is left as it was and aOutWhy says why. Logs
 // nothing; any thread.
 bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy);
+
+// A module Read took that a pipeline state cannot use later (a GL link that fails where Read could
+// not try it, off the GL thread; an input the input layout does not feed) is a stale cache too. The
+// loader that took it says how to mend it: warn naming the file and aWhy, compile the source,
+// rewrite the file and give the fresh shader (null when the source does not compile).
+using Mend = std::function<std::shared_ptr<const Shader>(const std::string& aWhy)>;
+
+// The module of key aModuleKey (GlslTranslator::KeyOf its bytes) came from a cache file and aMend
+// mends it; replaces what an earlier read of the same bytes left. Any thread.
+void RememberCached(std::uint64_t aModuleKey, Mend aMend);
+
+// Whether the module of aModuleKey came from a cache file (mended or not). Any thread.
+bool IsCached(std::uint64_t aModuleKey);
+
+// The fresh shader for a cached module a pipeline state refuses for aWhy: the first call mends it,
+// the others (any thread, waiting for it) get the same shader. Null for a module no cache file gave
+// or whose source does not compile.
+std::shared_ptr<const Shader> MendCached(std::uint64_t aModuleKey, const std::string& aWhy);
 } // namespace ShaderCacheFile
