@@ -3,7 +3,8 @@
 # executable, runs "Vimo --frames 5" from the executable's folder and checks that the game exits 0
 # within 30 s with no error line, one warning naming the file, and the file rewritten as a fresh
 # compile (the bytes the game wrote for that shader into an empty cache). The cases: the four
-# damaged files in tests/app/damaged_cache/ and N seeded single-byte flips (XOR 0xFF) of the cache
+# damaged files in tests/app/damaged_cache/, Sprite_VS's damaged module behind a header that
+# matches it, and N seeded single-byte flips (XOR 0xFF) of the cache
 # files a clean start writes. Prints one row per case; exits 1 when any case fails.
 #
 # --resealed N adds N of the module edits of scripts/cache_edits.py over Shadow_GS, Default_VS,
@@ -74,6 +75,8 @@ cases+=("fixture Shadow_GS.byte1035|Shadow_GS.cso|fixture $fixtures/Shadow_GS.by
 cases+=("fixture Shadow_GS.byte1094|Shadow_GS.cso|fixture $fixtures/Shadow_GS.byte1094.cso")
 cases+=("fixture Sprite_VS.byte716|Sprite_VS.cso|fixture $fixtures/Sprite_VS.byte716.cso")
 cases+=("fixture Bloom_PS.vertex|Bloom_PS.cso|fixture $fixtures/Bloom_PS.vertex.cso")
+# Sprite_VS's damaged module behind a header that matches it: only the pipeline state refuses it.
+cases+=("fixture Sprite_VS.byte716 resealed|Sprite_VS.cso|reseal $fixtures/Sprite_VS.byte716.cso")
 RANDOM="$seed"
 for ((i = 0; i < flips; i++)); do
   file="${files[RANDOM % ${#files[@]}]}"
@@ -108,6 +111,10 @@ for entry in "${cases[@]}"; do
   case "$how" in
     fixture*) cp "${how#fixture }" "$target" ;;
     resealed*) cp "${how#resealed }" "$target" ;;
+    reseal*) python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import cache_edits
+clean, damaged = open(sys.argv[2], "rb").read(), open(sys.argv[3], "rb").read()
+open(sys.argv[2], "wb").write(cache_edits.reseal(clean[:cache_edits.HEADER], damaged[cache_edits.HEADER:]))' \
+      "$root/scripts" "$target" "${how#reseal }" ;;
     flip*) python3 -c 'import sys; p, at = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[at] ^= 0xFF; open(p, "wb").write(b)' "$target" "${how#flip }" ;;
   esac
   cp "$target" "$work/damaged"
