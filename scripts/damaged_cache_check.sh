@@ -75,7 +75,8 @@ cases+=("fixture Shadow_GS.byte1035|Shadow_GS.cso|fixture $fixtures/Shadow_GS.by
 cases+=("fixture Shadow_GS.byte1094|Shadow_GS.cso|fixture $fixtures/Shadow_GS.byte1094.cso")
 cases+=("fixture Sprite_VS.byte716|Sprite_VS.cso|fixture $fixtures/Sprite_VS.byte716.cso")
 cases+=("fixture Bloom_PS.vertex|Bloom_PS.cso|fixture $fixtures/Bloom_PS.vertex.cso")
-# Sprite_VS's damaged module behind a header that matches it: only the pipeline state refuses it.
+# Sprite_VS's damaged module (the fixture is a bare module, as caches were once written) behind a
+# header that matches it: only the pipeline state refuses it.
 cases+=("fixture Sprite_VS.byte716 resealed|Sprite_VS.cso|reseal $fixtures/Sprite_VS.byte716.cso")
 RANDOM="$seed"
 for ((i = 0; i < flips; i++)); do
@@ -112,8 +113,8 @@ for entry in "${cases[@]}"; do
     fixture*) cp "${how#fixture }" "$target" ;;
     resealed*) cp "${how#resealed }" "$target" ;;
     reseal*) python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import cache_edits
-clean, damaged = open(sys.argv[2], "rb").read(), open(sys.argv[3], "rb").read()
-open(sys.argv[2], "wb").write(cache_edits.reseal(clean[:cache_edits.HEADER], damaged[cache_edits.HEADER:]))' \
+clean, module = open(sys.argv[2], "rb").read(), open(sys.argv[3], "rb").read()
+open(sys.argv[2], "wb").write(cache_edits.reseal(clean[:cache_edits.HEADER], module))' \
       "$root/scripts" "$target" "${how#reseal }" ;;
     flip*) python3 -c 'import sys; p, at = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[at] ^= 0xFF; open(p, "wb").write(b)' "$target" "${how#flip }" ;;
   esac
