@@ -73,14 +73,22 @@ constexpr ToolSource ToolSources[] = {
 // before anything parses or walks it, as a later step's copy or print of it would go as deep.
 constexpr std::size_t MaxDepth = 32;
 
-// One report where aText first goes deeper than MaxDepth; none when it does not.
-std::optional<std::string> TooDeep(const std::filesystem::path& aFile, std::string_view aText)
+// Reads aFile into aText, unless it cannot be read or goes deeper than MaxDepth: then the one
+// report of why is in someErrors and false is returned.
+bool ReadShallow(const std::filesystem::path& aFile, std::string& aText, std::vector<std::string>& someErrors)
 {
-    const std::optional<std::size_t> deep = JsonSourceError::TooDeep(aText, MaxDepth);
-    if (!deep)
-        return std::nullopt;
-    return JsonSourceError::Describe(aFile, aText, *deep,
-                                     "nested deeper than " + std::to_string(MaxDepth) + " arrays and objects");
+    if (FileContents::ReadAll(aFile, aText) != FileContents::ReadResult::Ok)
+    {
+        someErrors.push_back(aFile.generic_string() + ": cannot be read");
+        return false;
+    }
+    if (const std::optional<std::size_t> deep = JsonSourceError::TooDeep(aText, MaxDepth))
+    {
+        someErrors.push_back(JsonSourceError::Describe(
+            aFile, aText, *deep, "nested deeper than " + std::to_string(MaxDepth) + " arrays and objects"));
+        return false;
+    }
+    return true;
 }
 
 // Lines a material or a layout logs in the content tool only because the tool has no graphics
@@ -180,16 +188,8 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
 {
     std::vector<std::string> errors;
     std::string text;
-    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
-    {
-        errors.push_back(aFile.generic_string() + ": cannot be read");
+    if (!ReadShallow(aFile, text, errors))
         return errors;
-    }
-    if (std::optional<std::string> deep = TooDeep(aFile, text))
-    {
-        errors.push_back(std::move(*deep));
-        return errors;
-    }
     JsonWrapper::Reader reader;
     reader.KeepPositions();
     const Kind* kind = KindOf(aFile);
@@ -230,16 +230,8 @@ std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const Jso
 {
     std::vector<std::string> errors;
     std::string text;
-    if (FileContents::ReadAll(aFile, text) != FileContents::ReadResult::Ok)
-    {
-        errors.push_back(aFile.generic_string() + ": cannot be read");
+    if (!ReadShallow(aFile, text, errors))
         return errors;
-    }
-    if (std::optional<std::string> deep = TooDeep(aFile, text))
-    {
-        errors.push_back(std::move(*deep));
-        return errors;
-    }
     rapidjson::Document document;
     JsonWrapper::Positions positions;
     const rapidjson::ParseResult parsed = JsonWrapper::ParseKeepingPositions(text, false, document, positions);
