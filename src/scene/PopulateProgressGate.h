@@ -18,8 +18,9 @@ class PopulateProgressGate
 public:
     // A safety net only: a drawn screen shows what was posted within two frames, and a screen that
     // is not drawn stops the pacing. Counted from the screen's last frame, not from the start of the
-    // wait: on a loaded machine a single loading frame can take longer than this.
-    static constexpr std::chrono::milliseconds LongestWait{2000};
+    // wait. On a loaded machine the frame that makes a level's first programs took up to 2.5 s
+    // (llvmpipe, 8 cores at a load of 30), so the net is well above that.
+    static constexpr std::chrono::milliseconds LongestWait{10000};
 
     explicit PopulateProgressGate(std::chrono::milliseconds aLongestWait = LongestWait);
     // The fractions at which the build waits: every quarter below the whole.

@@ -103,7 +103,7 @@ TEST(PopulateProgressGateTest, ADrawnScreenShowsTheProgressBeforeEachQuarterInAF
 
 TEST(PopulateProgressGateTest, ABuildWithoutAGateOrWithAnUnpacedOneNeverWaits)
 {
-    // No screen draws anything here: a wait would last the safety net's two seconds, each.
+    // No screen draws anything here: a wait would last the whole safety net, each.
     for (const bool withGate : {false, true})
     {
         SCOPED_TRACE(withGate ? "an unpaced gate" : "no gate");
