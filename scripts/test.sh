@@ -60,10 +60,17 @@ cmake --build "$VIMO_ROOT/build/tsan" -j "$(vimo_jobs)" --target foundation_test
 vimo_phase "running the threaded suites with ThreadSanitizer"
 # Instrumented frames are several times larger: the scripting suites' 3,000-deep pure chains need
 # more than the default 8 MiB of stack there.
+# A report goes to a file of its own: a test that captures standard error would swallow it, and the
+# suite's buffered output with it, leaving only the exit status.
 tsan_suite() { # <folder> <name>
   ulimit -s 65536 2>/dev/null || true
-  cd "$VIMO_ROOT/build/tsan/tests/$1" && TSAN_OPTIONS="halt_on_error=1 suppressions=$VIMO_ROOT/scripts/tsan.supp" \
-    "$VIMO_ROOT/build/tsan/tests/$2_tests" --gtest_brief=1
+  local report="$VIMO_ROOT/build/tsan/$2_tests.report" status=0
+  rm -f "$report".*
+  cd "$VIMO_ROOT/build/tsan/tests/$1" || return
+  TSAN_OPTIONS="halt_on_error=1 log_path=$report suppressions=$VIMO_ROOT/scripts/tsan.supp" \
+    "$VIMO_ROOT/build/tsan/tests/$2_tests" --gtest_brief=1 || status=$?
+  cat "$report".* 2>/dev/null
+  return "$status"
 }
 # A program other than the folder's own suite is named after the folder: "<folder>:<program>".
 for suite in foundation assets scene audio graphics physics graphics/rhi scripting scripting/nodes physics/components \
@@ -91,8 +98,13 @@ cmake --build "$VIMO_ROOT/build/asan" -j "$(vimo_jobs)" --target foundation_test
 vimo_phase "running the AddressSanitizer and UBSan suites"
 asan_suite() { # <folder> <name> <leak checks: 0|1>
   ulimit -s 65536 2>/dev/null || true
-  cd "$VIMO_ROOT/build/asan/tests/$1" && ASAN_OPTIONS="halt_on_error=1:detect_leaks=$3" \
-    UBSAN_OPTIONS="print_stacktrace=1" "$VIMO_ROOT/build/asan/tests/$2_tests" --gtest_brief=1
+  local report="$VIMO_ROOT/build/asan/$2_tests.report" status=0
+  rm -f "$report".*
+  cd "$VIMO_ROOT/build/asan/tests/$1" || return
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=$3:log_path=$report" \
+    UBSAN_OPTIONS="print_stacktrace=1:log_path=$report" "$VIMO_ROOT/build/asan/tests/$2_tests" --gtest_brief=1 || status=$?
+  cat "$report".* 2>/dev/null
+  return "$status"
 }
 # The suites that load the GL driver (NO_LEAK_CHECK in their CMakeLists.txt; video for its
 # texture tests) run without LeakSanitizer: Mesa's allocations are reported from modules already
