@@ -45,7 +45,7 @@ bool IsTheDepthRefusal(const std::vector<std::string>& someReports, const std::f
 
 // A level whose route has a jump (the route check reads the player's settings) and whose object
 // sets a variable of a graph (the compiler reads the graph's source for its variables).
-constexpr const char* Level = R"({
+constexpr const char* DeepLevel = R"({
   "Styles": {"Stone": {"Top": "M_DeferredDefault", "Side": "M_DeferredDefault"}},
   "Blocks": [{"Style": "Stone", "Min": [0, -100, 0], "Max": [1000, 0, 1000]}],
   "Objects": [
@@ -73,16 +73,19 @@ TEST(DeepInput, EachReaderOfTheBuildEndsWithoutACrash)
     } cases[] = {
         {"the level compiler's read of the spoken lines", "Audio/Lines.json", Deep("", ""),
          [](const std::filesystem::path& anAssets, const std::filesystem::path&) {
-             return !LevelCompiler::CompileText(Level, "Deep.level.json", {.myAssetsDir = anAssets}).myErrors.empty();
+             return !LevelCompiler::CompileText(DeepLevel, "Deep.level.json", {.myAssetsDir = anAssets})
+                         .myErrors.empty();
          }},
         {"the level compiler's read of a graph's variables", "Graphs/SG_Deep.graph.json", Deep("", ""),
          [](const std::filesystem::path& anAssets, const std::filesystem::path&) {
-             return !LevelCompiler::CompileText(Level, "Deep.level.json", {.myAssetsDir = anAssets}).myErrors.empty();
+             return !LevelCompiler::CompileText(DeepLevel, "Deep.level.json", {.myAssetsDir = anAssets})
+                         .myErrors.empty();
          }},
         {"the level compiler's read of the player's settings", "Generated/Settings/PSET_PlayerSettings.json",
          Deep("", ""),
          [](const std::filesystem::path& anAssets, const std::filesystem::path&) {
-             return !LevelCompiler::CompileText(Level, "Deep.level.json", {.myAssetsDir = anAssets}).myErrors.empty();
+             return !LevelCompiler::CompileText(DeepLevel, "Deep.level.json", {.myAssetsDir = anAssets})
+                         .myErrors.empty();
          }},
         // Refused before anything reads them: the steps after copy and print them recursively.
         {"the json gate's refusal of a tool source", "UI/Labels.json", Deep("{\"T_UI_Deep\": {\"Text\": ", "}}"),

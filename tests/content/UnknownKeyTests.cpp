@@ -14,7 +14,7 @@
 
 namespace
 {
-const std::filesystem::path Fixtures = std::filesystem::path(VIMO_TEST_DATA_DIR) / "json" / "keys";
+const std::filesystem::path KeyFixtures = std::filesystem::path(VIMO_TEST_DATA_DIR) / "json" / "keys";
 
 TEST(UnknownKeys, AMisspeltKeyInAToolSourceOrGraphIsOneReport)
 {
@@ -57,7 +57,7 @@ TEST(UnknownKeys, AMisspeltKeyInAToolSourceOrGraphIsOneReport)
     };
     for (const auto& testCase : cases)
     {
-        const std::filesystem::path file = Fixtures / testCase.myFile;
+        const std::filesystem::path file = KeyFixtures / testCase.myFile;
         const std::vector<std::string> reports = testCase.myGraph
                                                      ? JsonAssetCheck::CheckKeys(file, ScriptGraphWriter::SourceKeys())
                                                      : JsonAssetCheck::CheckFile(file);
