@@ -12,13 +12,7 @@ namespace
 constexpr std::array<std::string_view, ButtonStateCount> StateWords = {"neutral", "hovered", "pressed", "held",
                                                                        "released"};
 
-const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
-{
-    if (!anObject.IsObject())
-        return nullptr;
-    const auto member = anObject.FindMember(aName);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
-}
+using JsonWrapper::FindMember;
 } // namespace
 
 bool ButtonSFXAsset::ValidatePath(const std::filesystem::path& aPath)

@@ -50,11 +50,7 @@ Layout LayoutOfSource(const std::string& aSource)
     }
 }
 
-const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
-{
-    const auto member = anObject.FindMember(aName);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
-}
+using JsonWrapper::FindMember;
 
 // Fills someOut from an array of exactly aCount numbers; false for anything else.
 bool ReadNumbers(const rapidjson::Value* anArray, rapidjson::SizeType aCount, float* someOut)

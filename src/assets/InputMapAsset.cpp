@@ -24,24 +24,13 @@ std::uint32_t HashOf(std::string_view aText)
     return CommonUtilities::TStringHash<char>(aText).myHash;
 }
 
-const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
-{
-    if (!anObject.IsObject())
-        return nullptr;
-    const auto member = anObject.FindMember(aName);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
-}
+using JsonWrapper::FindMember;
+using JsonWrapper::FindString;
 
 const rapidjson::Value* FindArray(const rapidjson::Value& anObject, const char* aName)
 {
     const rapidjson::Value* value = FindMember(anObject, aName);
     return value && value->IsArray() ? value : nullptr;
-}
-
-const rapidjson::Value* FindString(const rapidjson::Value& anObject, const char* aName)
-{
-    const rapidjson::Value* value = FindMember(anObject, aName);
-    return value && value->IsString() ? value : nullptr;
 }
 
 template <typename Table>

@@ -142,6 +142,20 @@ rapidjson::ParseResult ParseRecording(std::string_view someBytes, rapidjson::Doc
 }
 } // namespace
 
+const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
+{
+    if (!anObject.IsObject())
+        return nullptr;
+    const auto member = anObject.FindMember(aName);
+    return member == anObject.MemberEnd() ? nullptr : &member->value;
+}
+
+const rapidjson::Value* FindString(const rapidjson::Value& anObject, const char* aName)
+{
+    const rapidjson::Value* value = FindMember(anObject, aName);
+    return value && value->IsString() ? value : nullptr;
+}
+
 std::optional<std::size_t> Positions::Of(const rapidjson::Value& aNameOrString) const
 {
     const auto found = myOffsets.find(&aNameOrString);

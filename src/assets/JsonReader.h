@@ -15,6 +15,11 @@
 
 namespace JsonWrapper
 {
+// The value of anObject's member aName; null when anObject is no object or has no such member.
+const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName);
+// The same for a member that holds a string; null for any other value.
+const rapidjson::Value* FindString(const rapidjson::Value& anObject, const char* aName);
+
 // Where each member name and string value of a parsed document begins in its text, for tools that
 // show an author a place: offsets in bytes by the value's address, string values also in file order.
 struct Positions

@@ -4,7 +4,6 @@
 // Assets/Audio/Desktop/ with every sound as a file. The step then reads that bank back and checks
 // that it holds every event, bus and parameter the game names.
 
-#include "AudioBankStep.h"
 #include "AudioSynth.h"
 #include "ContentStep.h"
 #include "JsonSourceError.h"

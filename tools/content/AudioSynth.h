@@ -2,8 +2,6 @@
 // Sound recipes of the sample bank made into samples: chimes, blips, shaped noise, seamless loops
 // and short tunes, all deterministic; and the writers for 16-bit WAV and Ogg Vorbis files.
 
-#include "assets/JsonKeys.h"
-
 #include <nlohmann/json_fwd.hpp>
 
 #include <filesystem>
@@ -12,17 +10,6 @@
 
 namespace Content
 {
-// The member names Make looks up in a recipe, its kinds' together; a tune's voices as a list.
-inline constexpr JsonKey RecipeVoiceKeyNames[] = {{"notes"}, {"gain"}, {"pan"}, {"brightness"}};
-inline constexpr JsonKeys RecipeVoiceKeys{RecipeVoiceKeyNames};
-inline constexpr JsonKeys RecipeVoicesKeys{.myElements = &RecipeVoiceKeys};
-inline constexpr JsonKey RecipeKeyNames[] = {{"kind"},  {"seconds"}, {"notes"},  {"spacing"},
-                                             {"decay"}, {"gain"},    {"from"},   {"to"},
-                                             {"shape"}, {"attack"},  {"smooth"}, {"tone"},
-                                             {"seed"},  {"tones"},   {"pulse"},  {"pulseDepth"},
-                                             {"noise"}, {"tempo"},   {"repeat"}, {"voices", &RecipeVoicesKeys}};
-inline constexpr JsonKeys RecipeKeys{RecipeKeyNames};
-
 struct SynthSound
 {
     int mySampleRate = 44100;

@@ -2,7 +2,6 @@
 // "Levels", with that level's parts applied (the "LevelTitle" texture), written to
 // Generated/UI/UI_<short name>.json, which a level's population loads by its short name.
 
-#include "LevelUIStep.h"
 #include "ContentStep.h"
 #include "JsonSourceError.h"
 

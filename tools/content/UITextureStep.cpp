@@ -6,7 +6,6 @@
 // of the voice-over moment each shows. Written as RGBA8 ".dds" files to Generated/UI/, row 0 at the
 // top.
 
-#include "UITextureStep.h"
 #include "ContentFont.h"
 #include "ContentStep.h"
 #include "JsonSourceError.h"

@@ -30,6 +30,9 @@
 
 namespace LevelCompiler
 {
+using GameNames::GameFactoryFacts;
+using GameNames::GameFactoryIds;
+using GameNames::GameSceneNames;
 using Matrix = CommonUtilities::Matrix4x4<float>;
 using Vector2f = CommonUtilities::Vector2<float>;
 using Vector3f = CommonUtilities::Vector3<float>;

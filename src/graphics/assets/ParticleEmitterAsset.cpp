@@ -19,6 +19,8 @@ using Logger::LogLevel;
 
 namespace
 {
+using JsonWrapper::FindMember;
+
 constexpr int CurrentVersion = 2;
 constexpr std::uint32_t BurstId = 0x7add78a9;
 constexpr std::uint32_t ContinuousId = 0xa6c6525f;
@@ -28,28 +30,15 @@ static_assert(CommonUtilities::TStringHash<char>("Continuous").myHash == Continu
 // A float member of an object; 0 when the member is missing or not a number.
 float NumberOr0(const rapidjson::Value& anObject, const char* aMember)
 {
-    if (!anObject.IsObject())
-        return 0.0f;
-    const auto member = anObject.FindMember(aMember);
-    if (member == anObject.MemberEnd() || !member->value.IsNumber())
-        return 0.0f;
-    return static_cast<float>(member->value.GetDouble());
-}
-
-// A member of the object when it exists, else null.
-const rapidjson::Value* Member(const rapidjson::Value& anObject, const char* aMember)
-{
-    if (!anObject.IsObject())
-        return nullptr;
-    const auto member = anObject.FindMember(aMember);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
+    const rapidjson::Value* value = FindMember(anObject, aMember);
+    return value && value->IsNumber() ? static_cast<float>(value->GetDouble()) : 0.0f;
 }
 
 // The key values of each curve, as the elements of its json array give them. A member that is
 // missing or not of its kind counts as 0.
 Vector4<float> ReadColorKey(const rapidjson::Value& anElement)
 {
-    const rapidjson::Value* color = Member(anElement, "Color");
+    const rapidjson::Value* color = FindMember(anElement, "Color");
     if (!color)
         return {};
     return {NumberOr0(*color, "R"), NumberOr0(*color, "G"), NumberOr0(*color, "B"), NumberOr0(*color, "A")};
@@ -57,9 +46,9 @@ Vector4<float> ReadColorKey(const rapidjson::Value& anElement)
 
 Vector3<float> ReadDirectionKey(const rapidjson::Value& anElement)
 {
-    const rapidjson::Value* direction = Member(anElement, "Dir");
+    const rapidjson::Value* direction = FindMember(anElement, "Dir");
     if (!direction || !direction->IsObject())
-        direction = Member(anElement, "VelocityDir");
+        direction = FindMember(anElement, "VelocityDir");
     if (!direction)
         return {};
     return {NumberOr0(*direction, "X"), NumberOr0(*direction, "Y"), NumberOr0(*direction, "Z")};
@@ -67,7 +56,7 @@ Vector3<float> ReadDirectionKey(const rapidjson::Value& anElement)
 
 float ReadSpeedKey(const rapidjson::Value& anElement)
 {
-    const rapidjson::Value* speed = Member(anElement, "Speed");
+    const rapidjson::Value* speed = FindMember(anElement, "Speed");
     if (speed && speed->IsNumber())
         return static_cast<float>(speed->GetDouble());
     return NumberOr0(anElement, "VelocitySpeed");
@@ -75,7 +64,7 @@ float ReadSpeedKey(const rapidjson::Value& anElement)
 
 Vector2<float> ReadSizeKey(const rapidjson::Value& anElement)
 {
-    const rapidjson::Value* size = Member(anElement, "Size");
+    const rapidjson::Value* size = FindMember(anElement, "Size");
     if (!size)
         return {};
     return {NumberOr0(*size, "X"), NumberOr0(*size, "Y")};
@@ -141,7 +130,7 @@ bool ReadGroup(const JsonWrapper::Reader& aReader, const std::string& aFile, con
         for (const rapidjson::Value& element : curve->GetArray())
         {
             // An element that is not an object has no "Time" either.
-            const rapidjson::Value* time = Member(element, "Time");
+            const rapidjson::Value* time = FindMember(element, "Time");
             if (!time || !time->IsNumber())
             {
                 LogAssetManager.LogRuntime(LogLevel::Warning,
@@ -196,15 +185,15 @@ bool ParticleEmitterAsset::ReadParticleValue(const rapidjson::Value& aValue, Par
     if (!aValue.IsObject())
         return false;
 
-    const rapidjson::Value* floatMin = Member(aValue, "RandomFloatMin");
-    const rapidjson::Value* floatMax = Member(aValue, "RandomFloatMax");
+    const rapidjson::Value* floatMin = FindMember(aValue, "RandomFloatMin");
+    const rapidjson::Value* floatMax = FindMember(aValue, "RandomFloatMax");
     if (floatMin && floatMax && floatMin->IsNumber() && floatMax->IsNumber())
     {
         aOut = ParticleValue(static_cast<float>(floatMin->GetDouble()), static_cast<float>(floatMax->GetDouble()));
         return true;
     }
-    const rapidjson::Value* intMin = Member(aValue, "RandomIntMin");
-    const rapidjson::Value* intMax = Member(aValue, "RandomIntMax");
+    const rapidjson::Value* intMin = FindMember(aValue, "RandomIntMin");
+    const rapidjson::Value* intMax = FindMember(aValue, "RandomIntMax");
     if (intMin && intMax && intMin->IsInt() && intMax->IsInt())
     {
         aOut = ParticleValue(intMin->GetInt(), intMax->GetInt());

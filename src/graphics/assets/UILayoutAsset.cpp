@@ -22,19 +22,8 @@ using Vector2f = CommonUtilities::Vector2<float>;
 
 namespace
 {
-const rapidjson::Value* FindMember(const rapidjson::Value& anObject, const char* aName)
-{
-    if (!anObject.IsObject())
-        return nullptr;
-    const auto member = anObject.FindMember(aName);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
-}
-
-const rapidjson::Value* FindString(const rapidjson::Value& anObject, const char* aName)
-{
-    const rapidjson::Value* value = FindMember(anObject, aName);
-    return value && value->IsString() ? value : nullptr;
-}
+using JsonWrapper::FindMember;
+using JsonWrapper::FindString;
 
 std::string ToString(const rapidjson::Value& aString)
 {

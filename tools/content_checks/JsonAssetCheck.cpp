@@ -1,10 +1,8 @@
 #include "JsonAssetCheck.h"
 
-#include "AudioBankStep.h"
+#include "ContentSourceKeys.h"
 #include "JsonSourceError.h"
-#include "LevelUIStep.h"
 #include "StderrCapture.h"
-#include "UITextureStep.h"
 #include "UnknownKeys.h"
 
 #include "assets/ButtonSFXAsset.h"

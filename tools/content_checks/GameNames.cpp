@@ -5,7 +5,7 @@
 #include "scene/GameObjectFactoryRegistry.h"
 #include "scene/SceneManager.h"
 
-namespace LevelCompiler
+namespace GameNames
 {
 const std::vector<std::string>& GameFactoryIds()
 {
@@ -33,4 +33,4 @@ const FactoryLevelFacts& GameFactoryFacts(const std::string& aFactoryID)
     const GameObjectFactoryEntry* entry = FindGameObjectFactoryEntry(aFactoryID);
     return entry != nullptr ? entry->myFacts : none;
 }
-} // namespace LevelCompiler
+} // namespace GameNames

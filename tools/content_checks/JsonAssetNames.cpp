@@ -45,17 +45,12 @@ namespace JsonAssetCheck
 {
 namespace
 {
+using JsonWrapper::FindMember;
+using JsonWrapper::FindString;
+
 std::string_view StringOf(const rapidjson::Value& aValue)
 {
     return {aValue.GetString(), aValue.GetStringLength()};
-}
-
-const rapidjson::Value* Member(const rapidjson::Value& anObject, const char* aName)
-{
-    if (!anObject.IsObject())
-        return nullptr;
-    const auto member = anObject.FindMember(aName);
-    return member == anObject.MemberEnd() ? nullptr : &member->value;
 }
 
 // The member's name value (which carries its place in the file), or null.
@@ -65,12 +60,6 @@ const rapidjson::Value* MemberName(const rapidjson::Value& anObject, const char*
         return nullptr;
     const auto member = anObject.FindMember(aName);
     return member == anObject.MemberEnd() ? nullptr : &member->name;
-}
-
-const rapidjson::Value* String(const rapidjson::Value& anObject, const char* aName)
-{
-    const rapidjson::Value* value = Member(anObject, aName);
-    return value && value->IsString() ? value : nullptr;
 }
 
 std::string Quoted(std::string_view aText)
@@ -174,7 +163,8 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
 {
     NameChecks names(someAssets, aReports);
     const std::string material = "material " + Quoted(aName) + ": ";
-    const rapidjson::Value* shaders = Member(aRoot, "PSO") ? Member(*Member(aRoot, "PSO"), "Shaders") : nullptr;
+    const rapidjson::Value* shaders =
+        FindMember(aRoot, "PSO") ? FindMember(*FindMember(aRoot, "PSO"), "Shaders") : nullptr;
     const struct
     {
         const char* myMember;
@@ -190,7 +180,7 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
     bool slotsKnown = true;
     for (const auto& stage : stages)
     {
-        const rapidjson::Value* shader = shaders ? String(*shaders, stage.myMember) : nullptr;
+        const rapidjson::Value* shader = shaders ? FindString(*shaders, stage.myMember) : nullptr;
         if (!shader || shader->GetStringLength() == 0)
             continue;
         const std::string what = material + Quoted(stage.myMember);
@@ -213,7 +203,7 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
         }
         slotsKnown = false;
     }
-    const rapidjson::Value* textures = Member(aRoot, "Textures");
+    const rapidjson::Value* textures = FindMember(aRoot, "Textures");
     if (!textures || !textures->IsObject())
         return;
     for (const auto& slot : textures->GetObject())
@@ -238,7 +228,7 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
 // A number the emitter uses as a count, a rate or a length of time: finite and not negative.
 void NotNegative(const rapidjson::Value& anObject, const char* aMember, const std::string& aWhat, Reports& aReports)
 {
-    const rapidjson::Value* value = Member(anObject, aMember);
+    const rapidjson::Value* value = FindMember(anObject, aMember);
     if (!value || !value->IsNumber())
         return;
     const double number = value->GetDouble();
@@ -252,18 +242,18 @@ void CheckEmitter(const rapidjson::Value& aRoot, const std::string& aName, const
 {
     NameChecks names(someAssets, aReports);
     const std::string emitter = "emitter " + Quoted(aName) + ": ";
-    names.Named<MaterialAsset>(String(aRoot, "MaterialName"), ".json", emitter + "\"MaterialName\"", "material");
+    names.Named<MaterialAsset>(FindString(aRoot, "MaterialName"), ".json", emitter + "\"MaterialName\"", "material");
     NotNegative(aRoot, "SpawnRate", emitter, aReports);
     NotNegative(aRoot, "SpawnAmount", emitter, aReports);
     // A life time is a number or a random range of two.
-    if (const rapidjson::Value* life = Member(aRoot, "LifeTime"))
+    if (const rapidjson::Value* life = FindMember(aRoot, "LifeTime"))
     {
         if (life->IsNumber())
             NotNegative(aRoot, "LifeTime", emitter, aReports);
         for (const char* bound : {"RandomFloatMin", "RandomFloatMax", "RandomIntMin", "RandomIntMax"})
             NotNegative(*life, bound, emitter + "\"LifeTime\" ", aReports);
     }
-    if (const rapidjson::Value* sphere = Member(aRoot, "BoundingSphere"))
+    if (const rapidjson::Value* sphere = FindMember(aRoot, "BoundingSphere"))
         NotNegative(*sphere, "Radius", emitter + "\"BoundingSphere\" ", aReports);
 }
 
@@ -271,7 +261,7 @@ void CheckSequence(const rapidjson::Value& aRoot, const std::string& aName, Repo
 {
     for (const char* frames : {"KeyFrames", "Frames"})
     {
-        const rapidjson::Value* list = Member(aRoot, frames);
+        const rapidjson::Value* list = FindMember(aRoot, frames);
         if (!list || !list->IsArray())
             continue;
         for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
@@ -320,8 +310,8 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
     // A name the table does not hold binds nothing: the input system adds 0 for it.
     const auto checkNames = [&](const rapidjson::Value& aBinding, const std::string& aWhat, const char* aDevice,
                                 std::span<const std::string_view> someNames) {
-        const rapidjson::Value* device = Member(aBinding, aDevice);
-        const rapidjson::Value* axes = device ? Member(*device, "Axis") : nullptr;
+        const rapidjson::Value* device = FindMember(aBinding, aDevice);
+        const rapidjson::Value* axes = device ? FindMember(*device, "Axis") : nullptr;
         if (!axes || !axes->IsArray())
             return;
         for (const rapidjson::Value& axis : axes->GetArray())
@@ -331,11 +321,11 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
                                         OneOf(someNames));
         }
     };
-    if (const rapidjson::Value* axes = Member(aRoot, "Axes"); axes && axes->IsArray())
+    if (const rapidjson::Value* axes = FindMember(aRoot, "Axes"); axes && axes->IsArray())
     {
         for (const rapidjson::Value& axis : axes->GetArray())
         {
-            const rapidjson::Value* name = String(axis, "Name");
+            const rapidjson::Value* name = FindString(axis, "Name");
             const std::string what = map + "axis " + Quoted(name ? StringOf(*name) : "") + ": ";
             checkNames(axis, what, "Mouse", MouseAxisNames::Names);
             checkNames(axis, what, "Gamepad", GamepadAxisNames::Names);
@@ -346,7 +336,7 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
                                std::initializer_list<const char*> someMembers) {
         for (const char* member : someMembers)
         {
-            const rapidjson::Value* axis = String(aBinding, member);
+            const rapidjson::Value* axis = FindString(aBinding, member);
             if (!axis || axis->GetStringLength() == 0)
                 continue;
             if (!known)
@@ -356,21 +346,21 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
                                        " names no axis of the input maps");
         }
     };
-    if (const rapidjson::Value* planars = Member(aRoot, "Planars"); planars && planars->IsArray())
+    if (const rapidjson::Value* planars = FindMember(aRoot, "Planars"); planars && planars->IsArray())
     {
         for (const rapidjson::Value& planar : planars->GetArray())
         {
-            const rapidjson::Value* name = String(planar, "Name");
+            const rapidjson::Value* name = FindString(planar, "Name");
             checkAxes(planar, map + "planar " + Quoted(name ? StringOf(*name) : "") + ": ", {"AxisX", "AxisY"});
         }
     }
-    if (const rapidjson::Value* spatials = Member(aRoot, "Spatials"); spatials && spatials->IsArray())
+    if (const rapidjson::Value* spatials = FindMember(aRoot, "Spatials"); spatials && spatials->IsArray())
     {
         for (const rapidjson::Value& spatial : spatials->GetArray())
         {
-            const rapidjson::Value* name = String(spatial, "Name");
+            const rapidjson::Value* name = FindString(spatial, "Name");
             const std::string what = map + "spatial " + Quoted(name ? StringOf(*name) : "") + ": ";
-            const rapidjson::Value* sensor = String(spatial, "Internal");
+            const rapidjson::Value* sensor = FindString(spatial, "Internal");
             if (sensor && !KnownName(GamepadSensorNames::Names, StringOf(*sensor)))
                 aReports.Add(sensor, what + "sensor " + Quoted(StringOf(*sensor)) + " is not " +
                                          OneOf(GamepadSensorNames::Names));
@@ -382,7 +372,7 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
 // Whether the UI manager makes a button of the object, which then reads neighbours and functions.
 bool IsButton(const rapidjson::Value& anObject)
 {
-    const rapidjson::Value* type = String(anObject, "Type");
+    const rapidjson::Value* type = FindString(anObject, "Type");
     const std::optional<UIObjectType> kind = type ? UIObjectTypeFromName(StringOf(*type)) : std::nullopt;
     return kind.has_value() && (*kind == UIObjectType::Button || *kind == UIObjectType::SliderKnob);
 }
@@ -490,7 +480,7 @@ private:
     // Pushing a name the game registers no scene under pushes nothing.
     void Scene(const rapidjson::Value* aPlace, const std::string& aName, const std::string& aWhat)
     {
-        const std::vector<std::string>& scenes = LevelCompiler::GameSceneNames();
+        const std::vector<std::string>& scenes = GameNames::GameSceneNames();
         if (!std::binary_search(scenes.begin(), scenes.end(), aName))
             myReports.Add(aPlace, aWhat + "scene " + Quoted(aName) + " is no scene of the game" +
                                       DidYouMean(aName, Views(scenes)));
@@ -528,7 +518,7 @@ private:
 void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                  Reports& aReports)
 {
-    const rapidjson::Value* objects = Member(aRoot, "Objects");
+    const rapidjson::Value* objects = FindMember(aRoot, "Objects");
     if (!objects || !objects->IsArray())
         return;
     NameChecks names(someAssets, aReports);
@@ -538,8 +528,8 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
     std::set<std::string_view> visuals;
     for (const rapidjson::Value& object : objects->GetArray())
     {
-        const rapidjson::Value* name = String(object, "Name");
-        const rapidjson::Value* type = String(object, "Type");
+        const rapidjson::Value* name = FindString(object, "Name");
+        const rapidjson::Value* type = FindString(object, "Type");
         if (name && IsButton(object))
             buttons.insert(StringOf(*name));
         else if (name && type && UIObjectTypeFromName(StringOf(*type)) == UIObjectType::Visual)
@@ -548,27 +538,28 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
     FunctionData functionData(someAssets, aReports, visuals);
     for (const rapidjson::Value& object : objects->GetArray())
     {
-        const rapidjson::Value* name = String(object, "Name");
+        const rapidjson::Value* name = FindString(object, "Name");
         const std::string what = "layout " + Quoted(aName) + ": object " + Quoted(name ? StringOf(*name) : "") + ": ";
-        const rapidjson::Value* type = String(object, "Type");
+        const rapidjson::Value* type = FindString(object, "Type");
         if (type && !UIObjectTypeFromName(StringOf(*type)).has_value())
             aReports.Add(type, what + "\"Type\" " + Quoted(StringOf(*type)) + " is not " + OneOf(UIObjectTypeNames));
         for (const char* flag : {"Visibility", "LockVisibility"})
         {
             // The loader takes only true or false and keeps the default for anything else.
-            const rapidjson::Value* value = Member(object, flag);
+            const rapidjson::Value* value = FindMember(object, flag);
             if (value && !value->IsBool())
                 aReports.Add(value->IsString() ? value : MemberName(object, flag),
                              what + Quoted(flag) + " is not true or false");
         }
-        names.Named<MaterialAsset>(String(object, "MasterMaterial"), ".json", what + "\"MasterMaterial\"", "material");
-        if (const rapidjson::Value* overwrite = Member(object, "Overwrite"))
-            names.Named<TextureAsset>(String(*overwrite, "AlbedoTexture"), ".dds", what + "\"AlbedoTexture\"",
+        names.Named<MaterialAsset>(FindString(object, "MasterMaterial"), ".json", what + "\"MasterMaterial\"",
+                                   "material");
+        if (const rapidjson::Value* overwrite = FindMember(object, "Overwrite"))
+            names.Named<TextureAsset>(FindString(*overwrite, "AlbedoTexture"), ".dds", what + "\"AlbedoTexture\"",
                                       "texture");
         // A visual or a tooltip reads no neighbours and no functions.
         if (!IsButton(object))
             continue;
-        if (const rapidjson::Value* neighbours = Member(object, "Neighbors"); neighbours && neighbours->IsObject())
+        if (const rapidjson::Value* neighbours = FindMember(object, "Neighbors"); neighbours && neighbours->IsObject())
         {
             for (const auto& neighbour : neighbours->GetObject())
             {
@@ -579,17 +570,17 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
                                                        " names no button of the layout");
             }
         }
-        const rapidjson::Value* functions = Member(object, "Functions");
+        const rapidjson::Value* functions = FindMember(object, "Functions");
         if (!functions || !functions->IsObject())
             continue;
         for (const auto& state : functions->GetObject())
         {
             const std::string function = what + Quoted(StringOf(state.name)) + " ";
-            const rapidjson::Value* id = String(state.value, "ID");
+            const rapidjson::Value* id = FindString(state.value, "ID");
             if (!id)
                 continue;
             const UILayoutFunctionData data = UIManager::LayoutFunctionData(StringOf(*id));
-            const rapidjson::Value* given = Member(state.value, "Data");
+            const rapidjson::Value* given = FindMember(state.value, "Data");
             if (data == UILayoutFunctionData::Unknown)
                 aReports.Add(id, function + "\"ID\" " + Quoted(StringOf(*id)) + " is no function of the UI");
             // Without "Data" a function carries an empty text.
@@ -610,14 +601,14 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
 void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                        Reports& aReports)
 {
-    const rapidjson::Value* buttons = Member(aRoot, "Buttons");
+    const rapidjson::Value* buttons = FindMember(aRoot, "Buttons");
     if (!buttons || !buttons->IsArray())
         return;
     SoundEvents events(someAssets);
     for (const rapidjson::Value& button : buttons->GetArray())
     {
-        const rapidjson::Value* name = String(button, "Name");
-        const rapidjson::Value* sounds = Member(button, "SFX");
+        const rapidjson::Value* name = FindString(button, "Name");
+        const rapidjson::Value* sounds = FindMember(button, "SFX");
         if (!sounds || !sounds->IsObject())
             continue;
         for (const auto& sound : sounds->GetObject())

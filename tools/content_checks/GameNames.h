@@ -9,11 +9,11 @@
 
 struct FactoryLevelFacts;
 
-namespace LevelCompiler
+namespace GameNames
 {
 // Sorted.
 const std::vector<std::string>& GameFactoryIds();
 const std::vector<std::string>& GameSceneNames();
 // The facts of the factory registered under the id; none (all empty) for an unknown id.
 const FactoryLevelFacts& GameFactoryFacts(const std::string& aFactoryID);
-} // namespace LevelCompiler
+} // namespace GameNames
