@@ -1,6 +1,7 @@
 // The names and values in the json assets that select what the game does, checked against the
 // game's tables and the assets tree once every step that writes assets has run: a layout or a
-// material may name a texture, a model or a shader that those steps make.
+// material may name a texture, a model or a shader that those steps make, a button the sound bank's
+// events. It does not run once one of them failed: it would read what that step left stale.
 
 #include "ContentStep.h"
 
@@ -8,7 +9,7 @@
 
 #include <iostream>
 
-VIMO_CONTENT_STEP(AssetNames, 45)
+VIMO_CONTENT_STEP_READING_EARLIER(AssetNames, 45)
 {
     const JsonAssetCheck::AssetNames assets(aContext.myAssetsDir);
     bool ok = true;

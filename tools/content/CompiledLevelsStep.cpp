@@ -1,6 +1,8 @@
 // The game's levels: every Assets/Levels/<Short>.level.json (and those of Levels/Gyms and
 // Levels/Menus) through the level compiler into the level file, its nav mesh and its merged block
-// models. A faulty source fails the build, each fault on its own line.
+// models. A faulty source fails the build, each fault on its own line. It checks the names a level
+// gives against the models, settings and assets the earlier steps wrote, so it does not run once one
+// of them failed.
 
 #include "ContentStep.h"
 
@@ -11,7 +13,7 @@
 #include <map>
 #include <vector>
 
-VIMO_CONTENT_STEP(CompiledLevels, 40)
+VIMO_CONTENT_STEP_READING_EARLIER(CompiledLevels, 40)
 {
     // The game's levels, the developer gyms and the menus' backdrops.
     const struct

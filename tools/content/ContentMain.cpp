@@ -24,6 +24,7 @@ struct Step
     int myOrder;
     ContentStepFunction myFunction;
     bool myIsGate = false;
+    bool myReadsEarlierSteps = false;
 };
 
 std::vector<Step>& Steps()
@@ -62,9 +63,10 @@ void NoteOutput(const std::filesystem::path& aPath)
     CurrentOutputs().insert((error ? aPath : absolute).lexically_normal().generic_string());
 }
 
-ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate)
+ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate,
+                                           bool aReadsEarlierSteps)
 {
-    Steps().push_back({aName, anOrder, std::move(aFunction), aIsGate});
+    Steps().push_back({aName, anOrder, std::move(aFunction), aIsGate, aReadsEarlierSteps});
 }
 
 bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& someBytes)
@@ -131,6 +133,8 @@ int main(int argc, char** argv)
     now.myRunDir = std::filesystem::absolute(context.myRunDir, error).lexically_normal().generic_string();
 
     int failed = 0;
+    // The first step that failed: a later step that reads what it wrote does not run.
+    std::string firstFailed;
     std::vector<std::pair<std::size_t, Content::ContentStamp>> made;
     std::set<std::string> outputs;
     for (std::size_t i = 0; i < steps.size(); ++i)
@@ -142,8 +146,16 @@ int main(int argc, char** argv)
                 outputs.insert(output.first);
             continue;
         }
-        std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
         std::error_code removed;
+        if (!firstFailed.empty() && steps[i].myReadsEarlierSteps)
+        {
+            // Its stamp goes too, so it runs once the failed step is mended.
+            std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
+            std::fprintf(stderr, "[content %zu/%zu] %s: not run, it reads what %s writes\n", i + 1, steps.size(),
+                         steps[i].myName.c_str(), firstFailed.c_str());
+            continue;
+        }
+        std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
         std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
         Content::CurrentOutputs().clear();
         bool ok = false;
@@ -159,6 +171,8 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
             ++failed;
+            if (firstFailed.empty())
+                firstFailed = steps[i].myName;
             if (steps[i].myIsGate)
             {
                 std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",

@@ -2,7 +2,10 @@
 // The sample-content tool is a list of steps, each writing one kind of file. A step registers
 // itself with VIMO_CONTENT_STEP in its own source file; steps run in ascending order. A step is
 // skipped while the tool, the sources under Assets/ and its outputs are as its last run left them
-// (ContentStamp.h): a step reads only those sources and what is compiled into the tool.
+// (ContentStamp.h): a step reads only those sources and what is compiled into the tool, or, when it
+// registers with VIMO_CONTENT_STEP_READING_EARLIER, also what the earlier steps wrote: such a step
+// does not run once an earlier step has failed, as it would read what that step left stale and
+// blame another file for it.
 
 #include <filesystem>
 #include <functional>
@@ -22,7 +25,8 @@ using ContentStepFunction = std::function<bool(const ContentContext&)>;
 struct ContentStepRegistrar
 {
     // A gate that fails stops the tool: what it checks, the steps after it would read.
-    ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate = false);
+    ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate = false,
+                         bool aReadsEarlierSteps = false);
 };
 
 // Writes a file only when its bytes differ, so an unchanged build touches nothing. The file is
@@ -39,6 +43,11 @@ void NoteOutput(const std::filesystem::path& aPath);
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                               \
     static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(                             \
         #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name), true);                                                 \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)
+#define VIMO_CONTENT_STEP_READING_EARLIER(name, order)                                                                 \
+    static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                               \
+    static Content::ContentStepRegistrar VIMO_CONTENT_CONCAT(ContentStepRegistrar_, name)(                             \
+        #name, order, &VIMO_CONTENT_CONCAT(ContentStep_, name), false, true);                                          \
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext& aContext)
 #define VIMO_CONTENT_STEP(name, order)                                                                                 \
     static bool VIMO_CONTENT_CONCAT(ContentStep_, name)(const Content::ContentContext&);                               \

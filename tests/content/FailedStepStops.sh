@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# A step that fails stops the later steps that read what it writes: a new sound event whose recipe
+# the synthesiser refuses fails the sound-bank step, and the names step, which would read the bank
+# that step left as it was and blame the button sounds that play the new event, does not run. One
+# report, at the recipe. Undone, the tree builds clean again and the names step runs. Works on a
+# copy of the asset tree (with what the build generated and the sound and video stamps).
+# Usage: FailedStepStops.sh <vimo_content> <Assets folder> <build tree> <scratch folder>
+set -uo pipefail
+tool="$1"; assets="$2"; build="$3"; scratch="$4"
+rm -rf "$scratch" && mkdir -p "$scratch/build/content-stamps" || exit 1
+cp -r "$assets" "$scratch/Assets" || exit 1
+for kind in audio video; do
+  [ ! -d "$build/content-stamps/$kind" ] || cp -r "$build/content-stamps/$kind" "$scratch/build/content-stamps/" || exit 1
+done
+out="$scratch/out.txt"
+fail() { echo "FAILED: $*"; echo "--- the tool's output"; cat "$out"; exit 1; }
+bank="$scratch/Assets/Audio/Master.bank.json"
+sounds="$scratch/Assets/UI/BNSFX_MainMenu.json"
+cp "$bank" "$scratch/bank.orig" && cp "$sounds" "$scratch/sounds.orig" || exit 1
+
+# The author adds an event whose recipe is wrong and gives it to New Game's press.
+sed -i 's|^ "events": \[$| "events": [\n  {"path": "event:/UI/FreshPress", "bus": "bus:/UI", "sounds": [{"recipe": {"kind": "blip", "from": -5}}]},|' "$bank"
+grep -q 'FreshPress' "$bank" || fail "Master.bank.json has no \"events\" line to add an event after"
+sed -i '0,/"Released": "UI\/ButtonPress"/s//"Released": "UI\/FreshPress"/' "$sounds"
+grep -q 'FreshPress' "$sounds" || fail "BNSFX_MainMenu.json has no \"UI/ButtonPress\" to change"
+"$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 && fail "the tool passed a recipe it cannot make"
+faults=$(grep -E '^vimo_content: |\.json:' "$out" | grep -vE '^vimo_content: (step [A-Za-z]+ failed|player clips)')
+[ "$(printf '%s\n' "$faults" | grep -c .)" -eq 1 ] || fail "wanted one report, got: $faults"
+[[ "$faults" == *"Master.bank.json: event 'event:/UI/FreshPress'"* ]] || fail "the report is not at the recipe: $faults"
+grep -q 'BNSFX_MainMenu' "$out" && fail "a later step blamed the button sounds"
+grep -qE '^\[content [0-9]+/[0-9]+\] AssetNames: not run, it reads what AudioBank writes$' "$out" ||
+  fail "the names step was not stopped, naming the step it reads"
+
+# Undone: clean, and the names step runs.
+cp "$scratch/bank.orig" "$bank" && cp "$scratch/sounds.orig" "$sounds" || exit 1
+"$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 || fail "the undone tree does not build"
+grep -qE '^\[content [0-9]+/[0-9]+\] AssetNames$' "$out" || fail "the names step did not run on the undone tree"
+echo "passed"
