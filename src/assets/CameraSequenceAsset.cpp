@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 using CommonUtilities::TStringHash;
@@ -183,16 +184,54 @@ bool CameraSequenceAsset::ValidatePath(const std::filesystem::path& aPath)
     return FileNameStartsWith(aPath, "CSQ_");
 }
 
+namespace
+{
+// A key frame that comes before the one ahead of it in the file: the sequencer would play that
+// segment backwards in time, with a negative duration.
+void FramesInTimeOrder(const rapidjson::Value& someFrames, std::vector<JsonFault>& outFaults)
+{
+    if (!someFrames.IsArray())
+        return;
+    const rapidjson::Value* previousName = nullptr;
+    double previousTime = 0.0;
+    for (rapidjson::SizeType i = 0; i < someFrames.Size(); ++i)
+    {
+        const rapidjson::Value& frame = someFrames[i];
+        if (!frame.IsObject())
+            continue;
+        const auto time = frame.FindMember("Time");
+        if (time == frame.MemberEnd() || !time->value.IsNumber())
+            continue;
+        if (previousName && time->value.GetDouble() < previousTime)
+        {
+            char text[96];
+            std::snprintf(text, sizeof(text), "\"Time\" %g comes before the %g of the key frame ahead of it",
+                          time->value.GetDouble(), previousTime);
+            outFaults.push_back({&time->name, text, previousName, int(i)});
+        }
+        previousName = &time->name;
+        previousTime = time->value.GetDouble();
+    }
+}
+} // namespace
+
 // Beside Load and its FrameReader, which look these names up; both layouts' frames are read by
 // one set of names.
 const JsonKeys& CameraSequenceAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourFrameKeys[] = {{"Time"}, {"Transform"}, {"Position"}, {"Rotation"}, {"Easing"}};
+    static constexpr JsonKey ourFrameKeys[] = {{"Time", nullptr, JsonIs::Number(0.0)},
+                                               {"Transform", nullptr, JsonIs::Numbers(16)},
+                                               {"Position", nullptr, JsonIs::Numbers(3)},
+                                               {"Rotation", nullptr, JsonIs::Numbers(4)},
+                                               {"Easing", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourFrame{ourFrameKeys};
-    static constexpr JsonKeys ourFrames{.myElements = &ourFrame};
-    static constexpr JsonKey ourKeys[] = {{"FrameRate"},          {"Source"},       {"KeyFrames", &ourFrames},
-                                          {"Frames", &ourFrames}, {"SequenceType"}, {"FocusType"},
-                                          {"ReferenceObject"},    {"LookAtObject"}, {"NextSequence"}};
+    static constexpr JsonKeys ourFrames{.myElements = &ourFrame, .myRule = &FramesInTimeOrder};
+    static constexpr JsonKey ourKeys[] = {
+        {"FrameRate", nullptr, JsonIs::Integer(1)},       {"Source", nullptr, JsonIs::Text},
+        {"KeyFrames", &ourFrames, JsonIs::Array},         {"Frames", &ourFrames, JsonIs::Array},
+        {"SequenceType", nullptr, JsonIs::Integer(0, 1)}, {"FocusType", nullptr, JsonIs::Integer(0, 1)},
+        {"ReferenceObject", nullptr, JsonIs::Text},       {"LookAtObject", nullptr, JsonIs::Text},
+        {"NextSequence", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourSequence{ourKeys};
     return ourSequence;
 }

@@ -1,23 +1,102 @@
 #pragma once
-// What a json reader reads of its file: in each object, the member names it looks up, and how it
-// reads each member's value in turn. Every loader and source reader declares its own beside the
-// code that reads, and the build's check refuses a member name no declaration holds (a misspelt
-// key the reader would pass over) by asking that declaration, so there is no second list.
+// What a json reader reads of its file: in each object, the member names it looks up, what kind of
+// value and which range it can use under each, and how it reads each member's value in turn.
+// Every loader and source reader declares its own beside the code that reads, and the build's
+// check refuses a member name no declaration holds (a misspelt key the reader would pass over) and
+// a value the reader would pass over or misuse, by asking that declaration, so there is no second
+// list.
 
+#include <rapidjson/fwd.h>
+
+#include <cstdint>
 #include <deque>
 #include <initializer_list>
+#include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 struct JsonKeys;
 
-// One member name a reader looks up, and how it reads the member's value: null when it reads the
-// value as a whole (a number, a string, a list of those) and looks up no names inside it.
+// The json kinds and the range of numbers a reader can use in one place; any other value it
+// passes over as missing, or misreads.
+struct JsonValue
+{
+    enum Kind : std::uint8_t
+    {
+        Bool = 1,
+        Integer = 2, // written without fraction or exponent
+        Number = 4,  // any number, an integer too
+        String = 8,
+        Array = 16,
+        Object = 32,
+    };
+    std::uint8_t myKinds = 0;    // 0: any value
+    std::uint8_t myElements = 0; // an array's elements: the kinds each must be (0: any)
+    std::uint8_t myLength = 0;   // an array: exactly this many elements (0: any)
+    // Every number, the value itself or an array's element, lies within.
+    double myMin = -std::numeric_limits<double>::infinity();
+    double myMax = std::numeric_limits<double>::infinity();
+
+    // Either of two: the kinds of both, the tighter array and range.
+    constexpr JsonValue operator|(const JsonValue& anOther) const
+    {
+        return {std::uint8_t(myKinds | anOther.myKinds), std::uint8_t(myElements | anOther.myElements),
+                myLength > anOther.myLength ? myLength : anOther.myLength,
+                myMin > anOther.myMin ? myMin : anOther.myMin, myMax < anOther.myMax ? myMax : anOther.myMax};
+    }
+};
+
+// The values readers declare most.
+namespace JsonIs
+{
+constexpr double Unbounded = std::numeric_limits<double>::infinity();
+constexpr JsonValue Number(double aMin = -Unbounded, double aMax = Unbounded)
+{
+    return {JsonValue::Number, 0, 0, aMin, aMax};
+}
+// An integer the reader keeps in 32 bits.
+constexpr JsonValue Integer(double aMin = std::numeric_limits<std::int32_t>::min(),
+                            double aMax = std::numeric_limits<std::int32_t>::max())
+{
+    return {JsonValue::Integer, 0, 0, aMin, aMax};
+}
+constexpr JsonValue Text{JsonValue::String};
+constexpr JsonValue Flag{JsonValue::Bool};
+constexpr JsonValue Object{JsonValue::Object};
+constexpr JsonValue Array{JsonValue::Array};
+// [x, y, ...]: exactly aCount numbers.
+constexpr JsonValue Numbers(std::uint8_t aCount, double aMin = -Unbounded, double aMax = Unbounded)
+{
+    return {JsonValue::Array, JsonValue::Number, aCount, aMin, aMax};
+}
+// An array of texts, as many as given.
+constexpr JsonValue Texts{JsonValue::Array, JsonValue::String};
+} // namespace JsonIs
+
+// What a rule over a whole value found wrong: the member name or string value it is at, what is
+// wrong, the name or string of an earlier value it clashes with (null when none), and in an array
+// the element that holds it (-1: the value itself).
+struct JsonFault
+{
+    const rapidjson::Value* myAt;
+    std::string myWhat;
+    const rapidjson::Value* myEarlier = nullptr;
+    int myElement = -1;
+};
+// A condition between values that no single member's declaration states: a minimum above its
+// maximum, key frames out of time order, one name given to two objects.
+using JsonRule = void (*)(const rapidjson::Value& aValue, std::vector<JsonFault>& outFaults);
+
+// One member name a reader looks up, how it reads the member's value (null when it reads the
+// value as a whole: a number, a string, a list of those, and looks up no names inside it), and
+// what the value must be for the reader to use it.
 struct JsonKey
 {
     std::string_view myName;
     const JsonKeys* myValue = nullptr;
+    JsonValue myIs{};
 };
 
 // How one value is read. Each part applies only to a value of its kind, so one declaration may
@@ -32,6 +111,8 @@ struct JsonKeys
     const JsonKeys* myEachMember = nullptr;
     // An array: how each element is read (null: as a whole).
     const JsonKeys* myElements = nullptr;
+    // Checked on the value as a whole.
+    JsonRule myRule = nullptr;
 };
 
 // A declaration that reads as aBase does and, in the objects aPath leads to, also looks up

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 using Logger::LogLevel;
 
@@ -81,6 +82,22 @@ struct PositionRecorder
     bool EndArray(rapidjson::SizeType aCount) { return myDocument.EndArray(aCount); }
 };
 
+// Each name of anObject that an earlier member of it already has, with that first one.
+void NoteRepeatedNames(const rapidjson::Value& anObject, Positions& outPositions)
+{
+    if (anObject.MemberCount() < 2)
+        return;
+    std::unordered_map<std::string_view, const rapidjson::Value*> firsts;
+    firsts.reserve(anObject.MemberCount());
+    for (const auto& member : anObject.GetObject())
+    {
+        const auto [first, isNew] =
+            firsts.try_emplace(std::string_view(member.name.GetString(), member.name.GetStringLength()), &member.name);
+        if (!isNew)
+            outPositions.myRepeatedNames.push_back({&member.name, first->second});
+    }
+}
+
 // The document's member names and strings in file order, as the recorder met them. A stack of
 // its own, as deep files parse.
 void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aRecorder, Positions& outPositions)
@@ -112,6 +129,7 @@ void MatchPositions(const rapidjson::Value& aRoot, const PositionRecorder& aReco
         }
         else if (value->IsObject())
         {
+            NoteRepeatedNames(*value, outPositions);
             for (auto member = value->MemberEnd(); member != value->MemberBegin();)
             {
                 --member;

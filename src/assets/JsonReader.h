@@ -26,13 +26,22 @@ struct Positions
 {
     std::unordered_map<const rapidjson::Value*, std::size_t> myOffsets;
     std::vector<const rapidjson::Value*> myStringsInOrder;
+    // A member name given again in the same object, which a lookup never reaches (the first one
+    // wins): the later name and the first, in file order.
+    struct Repeat
+    {
+        const rapidjson::Value* myName;
+        const rapidjson::Value* myFirst;
+    };
+    std::vector<Repeat> myRepeatedNames;
 
     std::optional<std::size_t> Of(const rapidjson::Value& aNameOrString) const;
 };
 
 // Parses someBytes into aDocument as Reader::OpenFile does (comments allowed, without a stack of
 // calls as deep as the text), and trailing commas too when asked, recording where each member name
-// and string value begins. The parser's result names where and why it stopped.
+// and string value begins and which names an object repeats. The parser's result names where and
+// why it stopped.
 rapidjson::ParseResult ParseKeepingPositions(std::string_view someBytes, bool anAllowTrailingCommas,
                                              rapidjson::Document& aDocument, Positions& outPositions);
 
@@ -87,8 +96,10 @@ public:
     void LeaveParseErrorsToCaller() { myLogsParseErrors = false; }
 
     // For tools that show an author where a value stands: the next OpenFile also records where in
-    // the file each member name and string value begins. It accepts and builds the same document.
+    // the file each member name and string value begins, and the names an object repeats. It
+    // accepts and builds the same document.
     void KeepPositions() { myKeepPositions = true; }
+    const Positions& GetPositions() const { return myPositions; }
     // Byte offset of the member name at the end of the path, or of the deepest member along it that
     // exists (aOutWhole false then); none when not even the first exists or no positions were kept.
     std::optional<std::size_t> FindPosition(std::string_view aValuePath, bool& aOutWhole) const;

@@ -159,6 +159,14 @@ const Mistake MistakeTable[] = {
     {"MisspeltRouteKey", ":13:66: route step 1: unknown key \"Kiks\"; did you mean \"Kicks\"?\n"
                          "        {\"Step\": \"Jump\", \"From\": [500, 0, 500], \"To\": [900, 0, 500], \"Kiks\": 1}\n"
                          "                                                                     ^"},
+    // A key given twice: the reader takes the first, so the later one, an override, does nothing.
+    {"RepeatedCatch", ":12:3: key \"Catch\" given twice in one object; only the first, on line 2, is read\n"
+                      "      \"Catch\": 5000\n"
+                      "      ^"},
+    {"RepeatedObjectKey",
+     ":9:69: key \"At\" given twice in one object; only the first, on line 9, is read\n"
+     "        {\"Name\": \"Camera\", \"At\": [100, 200, -300], \"Factory\": \"Camera\", \"At\": [0, 200, -300]},\n"
+     "                                                                        ^"},
     // Where the json breaks, with the line shown below it.
     {"BrokenComma", ":4:23: not valid json: Missing a comma or '}' after an object member.\n"
                     "        {\"Style\": \"Stone\" \"Min\": [0, -100, 0], \"Max\": [1000, 0, 1000]}\n"

@@ -4,6 +4,7 @@
 
 #include "JsonAssetCheck.h"
 #include "UnknownKeys.h"
+#include "scripting/ScriptGraphWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -43,28 +44,23 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
         {"Audio/Lines.json", ":3:3: not valid json: Missing a comma or '}' after an object member.\n"
                              "      \"FirstLever\": \"A lever!\"\n"
                              "      ^"},
-        // Values: the loader's own line, at the member or string it names.
-        {"M_DomainAsText.json",
-         ":4:9: Failed to get required field 'PSO/Domain' in Material Json File 'M_DomainAsText'. "
-         "Defaulted to 'Deferred'.\n"
-         "            \"Domain\": \"one\",\n"
-         "            ^"},
-        {"PES_SpawnAmountAsText.json",
-         ":6:5: Failed to get required number field 'SpawnAmount' in 'Burst' Particle Emitter "
-         "json-file at path '" +
-             (Fixtures / "PES_SpawnAmountAsText.json").string() +
-             "'!\n"
-             "        \"SpawnAmount\": \"many\",\n"
-             "        ^"},
+        // Values: what the reader's declaration refuses, at the value; else the loader's own line, at the
+        // member or string it names.
+        {"M_DomainAsText.json", ":4:19: \"PSO\": \"Domain\" \"one\" is not an integer from 0 to 3\n"
+                                "            \"Domain\": \"one\",\n"
+                                "                      ^"},
+        {"PES_SpawnAmountAsText.json", ":6:20: \"SpawnAmount\" \"many\" is not an integer from 0 up\n"
+                                       "        \"SpawnAmount\": \"many\",\n"
+                                       "                       ^"},
         {"INPUT_MisspeltKey.jsonc",
          ":4:43: Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map "
          "'INPUT_MisspeltKey'. It had a string value 'SPACEE' but it was missing from "
          "globalKeyboardInputMap!\n"
          "            { \"Name\": \"Jump\", \"KeyboardKey\": [\"SPACEE\"], \"GamepadKey\": [\"SOUTH\"] },\n"
          "                                              ^"},
-        {"CSQ_UnknownFocus.json", ": Camera focus type invalid in file " +
-                                      (Fixtures / "CSQ_UnknownFocus.json").string() +
-                                      ". Failed to load camera sequence."},
+        {"CSQ_UnknownFocus.json", ":9:5: \"FocusType\" 7 is not an integer from 0 to 1\n"
+                                  "        \"FocusType\": 7,\n"
+                                  "        ^"},
         {"UI_NoType.json", ": UI object Title has no type defined. No object created."},
         // A name the loader never looks up, with the nearest one it does.
         {"M_MisspeltKey.json",
@@ -112,6 +108,99 @@ TEST(JsonAssetCheck, EveryShippedJsonAssetLoadsCleanly)
         EXPECT_EQ(JsonAssetCheck::CheckFile(file), std::vector<std::string>{}) << file;
     }
 }
+// A value its reader would pass over as missing or misuse, as the game would then show it: one
+// report each, at the value, naming it and what the reader takes.
+TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
+{
+    const struct
+    {
+        const char* myFile;
+        const char* myReport; // after the path, up to the end of the first line
+    } cases[] = {
+        // The menu's button dropped with the whole layout: no buttons, the player cannot start.
+        {"UI_PositionAsText.json", ":8:25: \"Objects\"[0]: \"Position\" \"960, 640\" is not an array of 2 numbers"},
+        {"UI_SizeAsText.json", ":9:21: \"Objects\"[0]: \"Size\" \"384x96\" is not an array of 2 numbers or an object"},
+        {"UI_PivotOfOneNumber.json", ":11:13: \"Objects\"[0]: \"Pivot\" [0.5] is not an array of 2 numbers"},
+        // Drawn in the kind's layer instead, or cut to 5.
+        {"UI_DepthLayerAsText.json", ":10:27: \"Objects\"[0]: \"DepthLayer\" \"5\" is not an integer"},
+        {"UI_FractionalDepthLayer.json", ":10:13: \"Objects\"[0]: \"DepthLayer\" 5.5 is not an integer"},
+        // Colours dropped without a word: drawn untinted.
+        {"UI_TintAsArray.json", ":12:60: \"Objects\"[0]\"Overwrite\": \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
+        {"UI_ColourOfThreeNumbers.json",
+         ":11:60: \"Objects\"[0]\"Functions\"\"Hovered\": \"Data\" [0.75, 0.85, 1.0] is "
+         "not a text or an array of 4 numbers"},
+        {"M_TintAsArray.json", ":11:20: \"Parameters\": \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
+        {"M_EmissionStrengthAsText.json", ":11:90: \"Parameters\": \"EmissionStrength\" \"0.5\" is not a number"},
+        {"M_TintPartAsText.json", ":11:44: \"Parameters\"\"Tint\": \"g\" \"0.8\" is not a number"},
+        // Pairs and orders no single value states.
+        {"PES_LifeTimeMinAboveMax.json",
+         ":7:18: \"LifeTime\": \"RandomFloatMin\" 1.1 lies above \"RandomFloatMax\" 0.6"},
+        {"PES_OffsetMinAboveMax.json",
+         ":9:79: \"SpawnOffset\"\"Y\": \"RandomFloatMin\" 110 lies above \"RandomFloatMax\" 60"},
+        {"CSQ_KeyFramesOutOfOrder.json",
+         ":9:11: \"KeyFrames\"[1]: \"Time\" 0 comes before the 2 of the key frame ahead of it, on line 8"},
+        // The UI finds one of the two by the name; the other's neighbours and sounds never do.
+        {"UI_ObjectNameTwice.json",
+         ":15:21: \"Objects\"[1]: \"Name\" \"NewGame\" is the name of an earlier object, on line 6"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const std::filesystem::path file = Fixtures / "values" / testCase.myFile;
+        const std::vector<std::string> reports = JsonAssetCheck::CheckFile(file);
+        if (reports.size() != 1u)
+        {
+            ADD_FAILURE() << testCase.myFile << ": " << reports.size() << " reports"
+                          << (reports.empty() ? "" : "\n" + reports.front());
+            continue;
+        }
+        EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
+            << testCase.myFile;
+    }
+}
+
+// A member given twice in one object, which the game's reader finds only the first of: one report
+// at the second, naming the first's line, in the game's json assets, the tool's sources and the
+// graph sources alike (the level sources are AuthorMistakes').
+TEST(JsonAssetCheck, AKeyGivenTwiceIsOneReportNamingTheFirst)
+{
+    const struct
+    {
+        const char* myFile;
+        bool myGraph;         // checked against the graph compiler's declaration
+        std::string myReport; // after the path
+    } cases[] = {
+        {"values/PES_SpawnRateTwice.json", false,
+         ":7:5: key \"SpawnRate\" given twice in one object; only the first, on line 6, is read\n"
+         "        \"SpawnRate\": 300,\n"
+         "        ^"},
+        {"values/PES_SpawnAmountTwice.json", false,
+         ":7:5: key \"SpawnAmount\" given twice in one object; only the first, on line 6, is read\n"
+         "        \"SpawnAmount\": 400,\n"
+         "        ^"},
+        {"values/UI_NameTwiceInOneObject.json", false,
+         ":11:13: key \"Name\" given twice in one object; only the first, on line 6, is read\n"
+         "                \"Name\": \"Quit\",\n"
+         "                ^"},
+        // A name that is data: a label given twice.
+        {"values/Labels/Labels.json", false,
+         ":4:5: key \"T_UI_NewGame\" given twice in one object; only the first, on line 2, is read\n"
+         "        \"T_UI_NewGame\": {\"Text\": \"Start\", \"Style\": \"Button\"}\n"
+         "        ^"},
+        {"keys/Graphs/SG_PinValueTwice.graph.json", true,
+         ":11:61: key \"value\" given twice in one object; only the first, on line 11, is read\n"
+         "        {\"name\": \"Use index\", \"dynamic\": false, \"value\": false, \"value\": true}\n"
+         "                                                                ^"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const std::filesystem::path file = Fixtures / testCase.myFile;
+        const std::vector<std::string> reports = testCase.myGraph
+                                                     ? JsonAssetCheck::CheckKeys(file, ScriptGraphWriter::SourceKeys())
+                                                     : JsonAssetCheck::CheckFile(file);
+        EXPECT_EQ(reports, std::vector<std::string>{file.generic_string() + testCase.myReport}) << testCase.myFile;
+    }
+}
+
 // A name the game would not recognise or a value it cannot use: one report each, its first line
 // "<file>:<line>:<column>: <what>" at the value, naming the object and the value.
 TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
@@ -182,6 +271,9 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"UI_SlideshowWithoutCount.json",
          ":7:68: layout \"UI_SlideshowWithoutCount\": object \"Next\": \"Released\" \"NEXT_IMAGE\" \"Data\" "
          "\"Intro:pop\" is not <prefix>:<count>:<scene or pop>"},
+        {"UI_SlideshowNegativeCount.json",
+         ":7:68: layout \"UI_SlideshowNegativeCount\": object \"Next\": \"Released\" \"NEXT_IMAGE\" \"Data\" "
+         "\"Intro:-3:pop\" counts -3 images; a show has 0 or more"},
         {"UI_UnknownSound.json",
          ":6:66: layout \"UI_UnknownSound\": object \"Play\": \"Released\" \"PLAY_SFX\" \"Data\" \"UI/Toggel\" is no "
          "event of the sound bank; did you mean \"UI/Toggle\"?"},

@@ -129,9 +129,13 @@ std::size_t ReportUnknownKeys(const std::filesystem::path& aFile, std::string_vi
     for (const UnknownKeys::Unknown& unknown : unknowns)
     {
         const std::string where = UnknownKeys::PathText(unknown.myWhere);
+        const auto lineOf = [&](const rapidjson::Value& aValue) -> std::optional<std::size_t> {
+            const std::optional<std::size_t> at = aPositionOf(aValue);
+            return at ? std::optional(JsonSourceError::LineAt(someText, *at)) : std::nullopt;
+        };
         outErrors.push_back(
             JsonSourceError::Describe(aFile, someText, aPositionOf(*unknown.myName).value_or(0),
-                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
+                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown, lineOf)));
     }
     return unknowns.size();
 }
@@ -202,6 +206,15 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
                                                    std::string("not valid json: ") + reader.GetParseErrorReason()));
         return errors;
     }
+    // What the file's declaration refuses is the cause of what the loader then says of it.
+    std::vector<std::string> declared = JsonSourceError::RepeatedNames(aFile, text, reader.GetPositions());
+    const ToolSource* source = ToolSourceOf(aFile);
+    if (kind != nullptr || source != nullptr)
+        ReportUnknownKeys(
+            aFile, text, reader.GetDocument(), kind != nullptr ? kind->myKeys() : source->myKeys(),
+            [&](const rapidjson::Value& aName) { return reader.PositionOf(aName); }, declared);
+    if (!declared.empty())
+        return declared;
     std::size_t reported = 0;
     for (const std::string& line : lines)
     {
@@ -214,11 +227,6 @@ std::vector<std::string> CheckFile(const std::filesystem::path& aFile)
             errors.push_back(aFile.generic_string() + ": " + line);
         ++reported;
     }
-    const ToolSource* source = ToolSourceOf(aFile);
-    if (kind != nullptr || source != nullptr)
-        reported += ReportUnknownKeys(
-            aFile, text, reader.GetDocument(), kind != nullptr ? kind->myKeys() : source->myKeys(),
-            [&](const rapidjson::Value& aName) { return reader.PositionOf(aName); }, errors);
     if (!loaded && reported == 0 && lines.empty())
         errors.push_back(aFile.generic_string() + ": the game's loader refuses it without saying why");
     return errors;
@@ -240,6 +248,7 @@ std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const Jso
                                       std::string("not valid json: ") + rapidjson::GetParseError_En(parsed.Code())));
         return errors;
     }
+    errors = JsonSourceError::RepeatedNames(aFile, text, positions);
     ReportUnknownKeys(
         aFile, text, document, someKeys, [&](const rapidjson::Value& aName) { return positions.Of(aName); }, errors);
     return errors;

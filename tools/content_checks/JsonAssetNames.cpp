@@ -496,6 +496,13 @@ private:
             myReports.Add(aPlace, aWhat + Quoted(aText) + " is not <prefix>:<count>:<scene or pop>");
             return;
         }
+        // A negative count shows nothing and never ends the show: no key or click leaves it.
+        if (show.myCount < 0)
+        {
+            myReports.Add(aPlace, aWhat + Quoted(aText) + " counts " + std::to_string(show.myCount) +
+                                      " images; a show has 0 or more");
+            return;
+        }
         for (int index = 0; index < show.myCount; ++index)
         {
             const std::string image = show.myPrefix + "_" + std::to_string(index);

@@ -1,5 +1,7 @@
 #include "JsonSourceError.h"
 
+#include "assets/JsonReader.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -36,6 +38,28 @@ std::string Describe(const std::filesystem::path& aPath, std::string_view someTe
     for (std::size_t i = 0; i + 1 < column && i < shown.size(); ++i)
         text += shown[i] == '\t' ? '\t' : ' ';
     return text + "^";
+}
+
+std::size_t LineAt(std::string_view someText, std::size_t anOffset)
+{
+    anOffset = std::min(anOffset, someText.size());
+    return 1 + std::count(someText.begin(), someText.begin() + anOffset, '\n');
+}
+
+std::vector<std::string> RepeatedNames(const std::filesystem::path& aPath, std::string_view someText,
+                                       const JsonWrapper::Positions& somePositions)
+{
+    std::vector<std::string> reports;
+    for (const JsonWrapper::Positions::Repeat& repeat : somePositions.myRepeatedNames)
+    {
+        const std::size_t at = somePositions.Of(*repeat.myName).value_or(0);
+        const std::size_t firstLine = LineAt(someText, somePositions.Of(*repeat.myFirst).value_or(0));
+        const std::string name(repeat.myName->GetString(), repeat.myName->GetStringLength());
+        reports.push_back(Describe(aPath, someText, at,
+                                   "key \"" + name + "\" given twice in one object; only the first, on line " +
+                                       std::to_string(firstLine) + ", is read"));
+    }
+    return reports;
 }
 
 std::optional<std::size_t> TooDeep(std::string_view someText, std::size_t aMaxDepth)

@@ -4,11 +4,18 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <vector>
+
 #include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace JsonWrapper
+{
+struct Positions;
+}
 
 namespace JsonSourceError
 {
@@ -16,6 +23,14 @@ namespace JsonSourceError
 // count from 1, columns in bytes, a tab as one.
 std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
                      std::string_view aReason);
+
+// The line, from 1, of a byte offset of someText.
+std::size_t LineAt(std::string_view someText, std::size_t anOffset);
+
+// One report per member name an object gives twice, as Describe's at the second, naming the line
+// of the first: the game's reader finds only the first, so the later one does nothing.
+std::vector<std::string> RepeatedNames(const std::filesystem::path& aPath, std::string_view someText,
+                                       const JsonWrapper::Positions& somePositions);
 
 // Where someText first opens an array or object inside aMaxDepth others (comments and strings
 // skipped): a source so deep is refused before any walk of it goes as deep. None when it does not.

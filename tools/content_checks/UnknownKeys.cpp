@@ -1,7 +1,14 @@
 #include "UnknownKeys.h"
 
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace UnknownKeys
@@ -43,7 +50,127 @@ struct Pending
     const JsonKeys* myKeys;
     std::vector<Step> myWhere;
 };
+
+bool IsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
+{
+    return ((someKinds & JsonValue::Bool) && aValue.IsBool()) ||
+           ((someKinds & JsonValue::Integer) && (aValue.IsInt64() || aValue.IsUint64())) ||
+           ((someKinds & JsonValue::Number) && aValue.IsNumber()) ||
+           ((someKinds & JsonValue::String) && aValue.IsString()) ||
+           ((someKinds & JsonValue::Array) && aValue.IsArray()) ||
+           ((someKinds & JsonValue::Object) && aValue.IsObject());
+}
+
+bool InRange(const rapidjson::Value& aValue, const JsonValue& anIs)
+{
+    if (!aValue.IsNumber())
+        return true;
+    const double number = aValue.GetDouble();
+    return std::isfinite(number) && number >= anIs.myMin && number <= anIs.myMax;
+}
+
+std::string NumberText(double aValue)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.10g", aValue);
+    return text;
+}
+
+// "a number from 0 up", "an integer from 0 to 4", "a text"; plural for an array's elements.
+std::string KindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlural)
+{
+    std::vector<std::string> kinds;
+    if (someKinds & JsonValue::Integer)
+        kinds.push_back(aPlural ? "integers" : "an integer");
+    else if (someKinds & JsonValue::Number)
+        kinds.push_back(aPlural ? "numbers" : "a number");
+    // An integer's own 32 bits bound it without saying so.
+    const bool hasMin = std::isfinite(anIs.myMin) && anIs.myMin > std::numeric_limits<std::int32_t>::min();
+    const bool hasMax = std::isfinite(anIs.myMax) && anIs.myMax < std::numeric_limits<std::int32_t>::max();
+    if (!kinds.empty() && (hasMin || hasMax))
+    {
+        if (anIs.myMin == anIs.myMax)
+            kinds.back() = aPlural ? "each " + NumberText(anIs.myMin) : NumberText(anIs.myMin);
+        else if (!hasMax)
+            kinds.back() += " from " + NumberText(anIs.myMin) + " up";
+        else if (!hasMin)
+            kinds.back() += " up to " + NumberText(anIs.myMax);
+        else
+            kinds.back() += " from " + NumberText(anIs.myMin) + " to " + NumberText(anIs.myMax);
+    }
+    if (someKinds & JsonValue::String)
+        kinds.push_back(aPlural ? "texts" : "a text");
+    if (someKinds & JsonValue::Bool)
+        kinds.push_back("true or false");
+    if (someKinds & JsonValue::Array)
+    {
+        std::string array = aPlural ? "arrays" : "an array";
+        if (anIs.myElements != 0)
+            array += " of " + (anIs.myLength != 0 ? std::to_string(anIs.myLength) + " " : std::string()) +
+                     KindsText(anIs.myElements, anIs, true);
+        kinds.push_back(array);
+    }
+    if (someKinds & JsonValue::Object)
+        kinds.push_back(aPlural ? "objects" : "an object");
+    std::string text;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == kinds.size() ? " or " : ", ") + kinds[i];
+    return text;
+}
 } // namespace
+
+std::string ValueText(const rapidjson::Value& aValue)
+{
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    writer.SetMaxDecimalPlaces(6);
+    if (aValue.IsObject())
+        return "{...}";
+    if (aValue.IsNumber())
+        return NumberText(aValue.GetDouble());
+    aValue.Accept(writer);
+    std::string text(buffer.GetString(), buffer.GetSize());
+    if (aValue.IsArray())
+    {
+        // ["a",1] as an author spaces it: ["a", 1].
+        std::string spaced;
+        bool inString = false;
+        for (std::size_t i = 0; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            spaced += c;
+            if (c == '"' && (i == 0 || text[i - 1] != '\\'))
+                inString = !inString;
+            if (c == ',' && !inString)
+                spaced += ' ';
+        }
+        text = std::move(spaced);
+    }
+    constexpr std::size_t Longest = 48;
+    if (text.size() > Longest)
+        text = text.substr(0, Longest - 3) + "...";
+    return text;
+}
+
+std::string Refusal(std::string_view aName, const rapidjson::Value& aValue, const JsonValue& anIs)
+{
+    if (anIs.myKinds == 0)
+        return {};
+    bool fits = IsKind(aValue, anIs.myKinds) && InRange(aValue, anIs);
+    if (fits && aValue.IsArray() && (anIs.myKinds & JsonValue::Array))
+    {
+        if (anIs.myLength != 0 && aValue.Size() != anIs.myLength)
+            fits = false;
+        for (const rapidjson::Value& element : aValue.GetArray())
+        {
+            if (anIs.myElements != 0 && (!IsKind(element, anIs.myElements) || !InRange(element, anIs)))
+                fits = false;
+        }
+    }
+    if (fits)
+        return {};
+    return "\"" + std::string(aName) + "\" " + ValueText(aValue) + " is not " + KindsText(anIs.myKinds, anIs, false);
+}
 
 std::string Nearest(std::string_view aName, const std::vector<std::string_view>& someNames)
 {
@@ -73,6 +200,18 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
         Pending current = std::move(pending.back());
         pending.pop_back();
         const JsonKeys& keys = *current.myKeys;
+        if (keys.myRule != nullptr)
+        {
+            std::vector<JsonFault> faults;
+            keys.myRule(*current.myValue, faults);
+            for (JsonFault& fault : faults)
+            {
+                std::vector<Step> where = current.myWhere;
+                if (fault.myElement >= 0)
+                    where.push_back({std::string(), std::size_t(fault.myElement)});
+                unknowns.push_back({fault.myAt, std::move(where), {}, std::move(fault.myWhat), fault.myEarlier});
+            }
+        }
         // Children go on the stack last first, so they come off in the document's order.
         std::vector<Pending> children;
         if (current.myValue->IsObject())
@@ -94,6 +233,14 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                         continue;
                     }
                     value = found->myValue;
+                    if (std::string fault = Refusal(name, member.value, found->myIs); !fault.empty())
+                    {
+                        unknowns.push_back({member.value.IsString() ? &member.value : &member.name,
+                                            current.myWhere,
+                                            {},
+                                            std::move(fault)});
+                        continue;
+                    }
                 }
                 if (value != nullptr)
                 {
@@ -120,6 +267,8 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
 
 std::string Describe(const Unknown& anUnknown)
 {
+    if (!anUnknown.myFault.empty())
+        return anUnknown.myFault;
     std::string text =
         "unknown key \"" + std::string(anUnknown.myName->GetString(), anUnknown.myName->GetStringLength()) + "\"";
     if (!anUnknown.myNearest.empty())

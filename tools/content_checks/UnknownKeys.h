@@ -25,18 +25,45 @@ struct Unknown
     const rapidjson::Value* myName; // the member name as the document holds it
     std::vector<Step> myWhere;      // the members and elements from the root to the object holding it
     std::string myNearest;          // the known name it is likely a misspelling of; may be empty
+    // For a known name whose value the reader cannot use, what is wrong with it; myName is then
+    // the member name or the string value the fault is at, and myEarlier, when set, the name or
+    // string of an earlier value it clashes with.
+    std::string myFault;
+    const rapidjson::Value* myEarlier = nullptr;
 };
 
-// In document order.
+// The unknown names and the values their declarations refuse (kind, range, rules), in document
+// order.
 std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKeys);
+
+// Why aValue is not what anIs allows ("\"Position\" \"960, 640\" is not an array of 2 numbers"),
+// empty when it is. aName is the member's name.
+std::string Refusal(std::string_view aName, const rapidjson::Value& aValue, const JsonValue& anIs);
+
+// A value as an author wrote it, shortened: "960, 640" with its quotes, 1.5, [1, 0.6, 0.6, 1].
+std::string ValueText(const rapidjson::Value& aValue);
 
 // The name among someNames that takes the fewest one-letter edits (a capital or small letter
 // counting half) to make from aName, the first of equals; empty when there are none or when even
 // that one needs edits of more than half the longer name's letters.
 std::string Nearest(std::string_view aName, const std::vector<std::string_view>& someNames);
 
-// "unknown key \"Cacth\"; did you mean \"Catch\"?" (without the question when there is no nearest).
+// "unknown key \"Cacth\"; did you mean \"Catch\"?" (without the question when there is no nearest);
+// a value's fault as it is.
 std::string Describe(const Unknown& anUnknown);
+// The same, and for a fault that clashes with an earlier value ", on line N" after it, the line
+// given by aLineOf of that value.
+template <typename LineOf>
+std::string Describe(const Unknown& anUnknown, const LineOf& aLineOf)
+{
+    std::string text = Describe(anUnknown);
+    if (anUnknown.myEarlier != nullptr)
+    {
+        if (const auto line = aLineOf(*anUnknown.myEarlier))
+            text += ", on line " + std::to_string(*line);
+    }
+    return text;
+}
 
 // The path as an author reads it: "Objects"[3]"Colliders"[0]; empty at the root.
 std::string PathText(const std::vector<Step>& aWhere);

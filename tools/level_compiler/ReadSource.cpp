@@ -110,11 +110,17 @@ bool Compiler::CheckKeys(const rapidjson::Document& aDocument, std::string_view 
     for (const UnknownKeys::Unknown& unknown : unknowns)
     {
         const std::string where = WhereInSource(aDocument, unknown.myWhere);
+        const auto lineOf = [&](const rapidjson::Value& aValue) -> std::optional<std::size_t> {
+            const std::optional<std::size_t> at = somePositions.Of(aValue);
+            return at ? std::optional(JsonSourceError::LineAt(someText, *at)) : std::nullopt;
+        };
         myResult.myErrors.push_back(
             JsonSourceError::Describe(myPath, someText, somePositions.Of(*unknown.myName).value_or(0),
-                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown)));
+                                      (where.empty() ? "" : where + ": ") + UnknownKeys::Describe(unknown, lineOf)));
     }
-    return unknowns.empty();
+    const std::vector<std::string> repeats = JsonSourceError::RepeatedNames(myPath, someText, somePositions);
+    myResult.myErrors.insert(myResult.myErrors.end(), repeats.begin(), repeats.end());
+    return unknowns.empty() && repeats.empty();
 }
 
 bool Compiler::CheckFiniteNumbers(const Json& aValue, const std::string& anObject, const std::string& aPath)

@@ -88,19 +88,32 @@ bool MaterialAsset::ValidatePath(const std::filesystem::path& aPath)
 // Beside Load, which looks these names up; the texture slots are the shaders' own names.
 const JsonKeys& MaterialAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourShaderKeys[] = {{"VertexShader"}, {"PixelShader"}, {"GeometryShader"}};
+    static constexpr JsonKey ourShaderKeys[] = {{"VertexShader", nullptr, JsonIs::Text},
+                                                {"PixelShader", nullptr, JsonIs::Text},
+                                                {"GeometryShader", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourShaders{ourShaderKeys};
-    static constexpr JsonKey ourPsoKeys[] = {{"Domain"},          {"PrimitiveTopology"}, {"BlendMode"},
-                                             {"RasterizerState"}, {"DepthStencilState"}, {"Shaders", &ourShaders}};
+    // The states are a name of their table or its value (the table's words are the loader's check).
+    static constexpr JsonValue ourState = JsonIs::Text | JsonIs::Integer(0, 255);
+    static constexpr JsonKey ourPsoKeys[] = {
+        {"Domain", nullptr, JsonIs::Integer(0, 3)}, {"PrimitiveTopology", nullptr, ourState},
+        {"BlendMode", nullptr, ourState},           {"RasterizerState", nullptr, ourState},
+        {"DepthStencilState", nullptr, ourState},   {"Shaders", &ourShaders, JsonIs::Object}};
     static constexpr JsonKeys ourPso{ourPsoKeys};
-    static constexpr JsonKey ourRgbaKeys[] = {{"r"}, {"g"}, {"b"}, {"a"}};
+    static constexpr JsonKey ourRgbaKeys[] = {{"r", nullptr, JsonIs::Number()},
+                                              {"g", nullptr, JsonIs::Number()},
+                                              {"b", nullptr, JsonIs::Number()},
+                                              {"a", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourRgba{ourRgbaKeys};
     static constexpr JsonKeys ourRgb{std::span(ourRgbaKeys, 3)};
-    static constexpr JsonKey ourParameterKeys[] = {{"Tint", &ourRgba}, {"EmissionStrength"}, {"EmissionTint", &ourRgb}};
+    static constexpr JsonKey ourParameterKeys[] = {{"Tint", &ourRgba, JsonIs::Object},
+                                                   {"EmissionStrength", nullptr, JsonIs::Number()},
+                                                   {"EmissionTint", &ourRgb, JsonIs::Object}};
     static constexpr JsonKeys ourParameters{ourParameterKeys};
     static constexpr JsonKeys ourTextureSlots{.myAnyName = true};
-    static constexpr JsonKey ourKeys[] = {
-        {"Name"}, {"PSO", &ourPso}, {"Parameters", &ourParameters}, {"Textures", &ourTextureSlots}};
+    static constexpr JsonKey ourKeys[] = {{"Name", nullptr, JsonIs::Text},
+                                          {"PSO", &ourPso, JsonIs::Object},
+                                          {"Parameters", &ourParameters, JsonIs::Object},
+                                          {"Textures", &ourTextureSlots, JsonIs::Object}};
     static constexpr JsonKeys ourMaterial{ourKeys};
     return ourMaterial;
 }

@@ -8,9 +8,11 @@
 #include <rapidjson/document.h>
 
 #include <array>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 using CommonUtilities::Vector2;
 using CommonUtilities::Vector3;
@@ -207,35 +209,79 @@ bool ParticleEmitterAsset::ReadParticleValue(const rapidjson::Value& aValue, Par
     return false;
 }
 
-// Beside Load, which looks these names up. A start value is a number or one of the ranges; the
-// members of a curve's keys are plain numbers.
+namespace
+{
+// A random range whose minimum lies above its maximum draws outside what the author meant.
+void RangeMinNotAboveMax(const rapidjson::Value& aRange, std::vector<JsonFault>& outFaults)
+{
+    if (!aRange.IsObject())
+        return;
+    for (const auto& [min, max] :
+         {std::pair("RandomFloatMin", "RandomFloatMax"), std::pair("RandomIntMin", "RandomIntMax")})
+    {
+        const auto low = aRange.FindMember(min);
+        const auto high = aRange.FindMember(max);
+        if (low == aRange.MemberEnd() || high == aRange.MemberEnd() || !low->value.IsNumber() ||
+            !high->value.IsNumber() || low->value.GetDouble() <= high->value.GetDouble())
+            continue;
+        char text[128];
+        std::snprintf(text, sizeof(text), "\"%s\" %g lies above \"%s\" %g", min, low->value.GetDouble(), max,
+                      high->value.GetDouble());
+        outFaults.push_back({&low->name, text});
+    }
+}
+} // namespace
+
+// Beside Load and ReadParticleValue, which look these names up and read these values.
 const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourRangeKeys[] = {
-        {"RandomFloatMin"}, {"RandomFloatMax"}, {"RandomIntMin"}, {"RandomIntMax"}};
-    static constexpr JsonKeys ourRange{ourRangeKeys};
+    // A start value: a number, or a random range of two.
+    static constexpr JsonValue ourStart = JsonIs::Number() | JsonIs::Object;
+    static constexpr JsonKey ourRangeKeys[] = {{"RandomFloatMin", nullptr, JsonIs::Number()},
+                                               {"RandomFloatMax", nullptr, JsonIs::Number()},
+                                               {"RandomIntMin", nullptr, JsonIs::Integer()},
+                                               {"RandomIntMax", nullptr, JsonIs::Integer()}};
+    static constexpr JsonKeys ourRange{.myMembers = ourRangeKeys, .myRule = &RangeMinNotAboveMax};
+    // A life time in seconds, drawn or not, is not negative.
+    static constexpr JsonKey ourLifeRangeKeys[] = {{"RandomFloatMin", nullptr, JsonIs::Number(0.0)},
+                                                   {"RandomFloatMax", nullptr, JsonIs::Number(0.0)},
+                                                   {"RandomIntMin", nullptr, JsonIs::Integer(0)},
+                                                   {"RandomIntMax", nullptr, JsonIs::Integer(0)}};
+    static constexpr JsonKeys ourLifeRange{.myMembers = ourLifeRangeKeys, .myRule = &RangeMinNotAboveMax};
     static constexpr JsonKey ourRgbaRangeKeys[] = {
-        {"R", &ourRange}, {"G", &ourRange}, {"B", &ourRange}, {"A", &ourRange}};
+        {"R", &ourRange, ourStart}, {"G", &ourRange, ourStart}, {"B", &ourRange, ourStart}, {"A", &ourRange, ourStart}};
     static constexpr JsonKeys ourRgbaRanges{ourRgbaRangeKeys};
-    static constexpr JsonKey ourXyzRangeKeys[] = {{"X", &ourRange}, {"Y", &ourRange}, {"Z", &ourRange}};
+    static constexpr JsonKey ourXyzRangeKeys[] = {
+        {"X", &ourRange, ourStart}, {"Y", &ourRange, ourStart}, {"Z", &ourRange, ourStart}};
     static constexpr JsonKeys ourXyzRanges{ourXyzRangeKeys};
     static constexpr JsonKeys ourXyRanges{std::span(ourXyzRangeKeys, 2)};
-    static constexpr JsonKey ourRgbaKeys[] = {{"R"}, {"G"}, {"B"}, {"A"}};
+    static constexpr JsonKey ourRgbaKeys[] = {{"R", nullptr, JsonIs::Number()},
+                                              {"G", nullptr, JsonIs::Number()},
+                                              {"B", nullptr, JsonIs::Number()},
+                                              {"A", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourRgba{ourRgbaKeys};
-    static constexpr JsonKey ourXyzKeys[] = {{"X"}, {"Y"}, {"Z"}};
+    static constexpr JsonKey ourXyzKeys[] = {
+        {"X", nullptr, JsonIs::Number()}, {"Y", nullptr, JsonIs::Number()}, {"Z", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourXyz{ourXyzKeys};
     static constexpr JsonKeys ourXy{std::span(ourXyzKeys, 2)};
-    static constexpr JsonKey ourSphereKeys[] = {{"X"}, {"Y"}, {"Z"}, {"Radius"}};
+    static constexpr JsonKey ourSphereKeys[] = {{"X", nullptr, JsonIs::Number()},
+                                                {"Y", nullptr, JsonIs::Number()},
+                                                {"Z", nullptr, JsonIs::Number()},
+                                                {"Radius", nullptr, JsonIs::Number(0.0)}};
     static constexpr JsonKeys ourSphere{ourSphereKeys};
-    static constexpr JsonKey ourColorKeyKeys[] = {{"Time"}, {"Color", &ourRgba}};
+    // A curve key's time is a fraction of the particle's life.
+    static constexpr JsonKey ourTime{"Time", nullptr, JsonIs::Number(0.0, 1.0)};
+    static constexpr JsonKey ourColorKeyKeys[] = {ourTime, {"Color", &ourRgba, JsonIs::Object}};
     static constexpr JsonKeys ourColorKey{ourColorKeyKeys};
-    static constexpr JsonKey ourDirectionKeyKeys[] = {{"Time"}, {"Dir", &ourXyz}, {"VelocityDir", &ourXyz}};
+    static constexpr JsonKey ourDirectionKeyKeys[] = {
+        ourTime, {"Dir", &ourXyz, JsonIs::Object}, {"VelocityDir", &ourXyz, JsonIs::Object}};
     static constexpr JsonKeys ourDirectionKey{ourDirectionKeyKeys};
-    static constexpr JsonKey ourSpeedKeyKeys[] = {{"Time"}, {"Speed"}, {"VelocitySpeed"}};
+    static constexpr JsonKey ourSpeedKeyKeys[] = {
+        ourTime, {"Speed", nullptr, JsonIs::Number()}, {"VelocitySpeed", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourSpeedKey{ourSpeedKeyKeys};
-    static constexpr JsonKey ourSizeKeyKeys[] = {{"Time"}, {"Size", &ourXy}};
+    static constexpr JsonKey ourSizeKeyKeys[] = {ourTime, {"Size", &ourXy, JsonIs::Object}};
     static constexpr JsonKeys ourSizeKey{ourSizeKeyKeys};
-    static constexpr JsonKey ourAngleKeyKeys[] = {{"Time"}, {"AngleRad"}};
+    static constexpr JsonKey ourAngleKeyKeys[] = {ourTime, {"AngleRad", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourAngleKey{ourAngleKeyKeys};
     static constexpr JsonKeys ourColorCurve{.myElements = &ourColorKey};
     static constexpr JsonKeys ourDirectionCurve{.myElements = &ourDirectionKey};
@@ -243,27 +289,27 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
     static constexpr JsonKeys ourSizeCurve{.myElements = &ourSizeKey};
     static constexpr JsonKeys ourAngleCurve{.myElements = &ourAngleKey};
     static constexpr JsonKey ourKeys[] = {
-        {"Name"},
-        {"Version"},
-        {"MaterialName"},
-        {"Type"},
-        {"SpawnAmount"},
-        {"SpawnRate"},
-        {"LifeTime", &ourRange},
-        {"ChannelMask", &ourRgbaRanges},
-        {"SpawnOffset", &ourXyzRanges},
-        {"ColorCurve", &ourColorCurve},
-        {"Color", &ourRgbaRanges},
-        {"VelocityDirCurve", &ourDirectionCurve},
-        {"VelocityDir", &ourXyzRanges},
-        {"VelocitySpeedCurve", &ourSpeedCurve},
-        {"VelocitySpeed", &ourRange},
-        {"SizeCurve", &ourSizeCurve},
-        {"Size", &ourXyRanges},
-        {"AngleRadCurve", &ourAngleCurve},
-        {"AngleRad", &ourRange},
-        {"BoundingSphere", &ourSphere},
-        {"ConstantGravity", &ourXyz},
+        {"Name", nullptr, JsonIs::Text},
+        {"Version", nullptr, JsonIs::Integer(2, 2)},
+        {"MaterialName", nullptr, JsonIs::Text},
+        {"Type", nullptr, JsonIs::Text},
+        {"SpawnAmount", nullptr, JsonIs::Integer(0)},
+        {"SpawnRate", nullptr, JsonIs::Number(0.0)},
+        {"LifeTime", &ourLifeRange, JsonIs::Number(0.0) | JsonIs::Object},
+        {"ChannelMask", &ourRgbaRanges, JsonIs::Object},
+        {"SpawnOffset", &ourXyzRanges, JsonIs::Object},
+        {"ColorCurve", &ourColorCurve, JsonIs::Array},
+        {"Color", &ourRgbaRanges, JsonIs::Object},
+        {"VelocityDirCurve", &ourDirectionCurve, JsonIs::Array},
+        {"VelocityDir", &ourXyzRanges, JsonIs::Object},
+        {"VelocitySpeedCurve", &ourSpeedCurve, JsonIs::Array},
+        {"VelocitySpeed", &ourRange, ourStart},
+        {"SizeCurve", &ourSizeCurve, JsonIs::Array},
+        {"Size", &ourXyRanges, JsonIs::Object},
+        {"AngleRadCurve", &ourAngleCurve, JsonIs::Array},
+        {"AngleRad", &ourRange, ourStart},
+        {"BoundingSphere", &ourSphere, JsonIs::Object},
+        {"ConstantGravity", &ourXyz, JsonIs::Object},
     };
     static constexpr JsonKeys ourEmitter{ourKeys};
     return ourEmitter;

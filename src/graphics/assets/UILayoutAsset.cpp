@@ -13,6 +13,7 @@
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -326,49 +327,88 @@ void UILayoutAsset::ReadFunction(const rapidjson::Value& anObject, UILayoutObjec
     aDesc.myFunctions.push_back(std::move(function));
 }
 
-// Beside Load and ReadObject, which look these names up; a function's state names are the
-// button states'.
+namespace
+{
+// Two objects of one name: the UI manager finds an object by its name, so one of them is never
+// found by its neighbours, sounds and script nodes.
+void EachObjectNamedOnce(const rapidjson::Value& someObjects, std::vector<JsonFault>& outFaults)
+{
+    if (!someObjects.IsArray())
+        return;
+    std::vector<const rapidjson::Value*> names;
+    for (rapidjson::SizeType i = 0; i < someObjects.Size(); ++i)
+    {
+        const rapidjson::Value* name = FindString(someObjects[i], "Name");
+        if (!name)
+            continue;
+        const auto earlier = std::find_if(names.begin(), names.end(),
+                                          [&](const rapidjson::Value* anEarlier) { return *anEarlier == *name; });
+        if (earlier != names.end())
+            outFaults.push_back(
+                {name, "\"Name\" \"" + ToString(*name) + "\" is the name of an earlier object", *earlier, int(i)});
+        else
+            names.push_back(name);
+    }
+}
+} // namespace
+
+// Beside Load and ReadObject, which look these names up and read these values; a function's state
+// names are the button states'.
 const JsonKeys& UILayoutAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourRgbaKeys[] = {{"r"}, {"g"}, {"b"}, {"a"}};
+    static constexpr JsonKey ourRgbaKeys[] = {{"r", nullptr, JsonIs::Number()},
+                                              {"g", nullptr, JsonIs::Number()},
+                                              {"b", nullptr, JsonIs::Number()},
+                                              {"a", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourRgba{ourRgbaKeys};
     static constexpr JsonKeys ourRgb{std::span(ourRgbaKeys, 3)};
-    static constexpr JsonKey ourOverwriteKeys[] = {
-        {"AlbedoTexture"}, {"EmissionStrength"}, {"EmissionTint", &ourRgb}, {"Tint", &ourRgba}};
+    static constexpr JsonKey ourOverwriteKeys[] = {{"AlbedoTexture", nullptr, JsonIs::Text},
+                                                   {"EmissionStrength", nullptr, JsonIs::Number()},
+                                                   {"EmissionTint", &ourRgb, JsonIs::Object},
+                                                   {"Tint", &ourRgba, JsonIs::Object}};
     static constexpr JsonKeys ourOverwrite{ourOverwriteKeys};
-    static constexpr JsonKey ourSizeKeys[] = {{"AspectRatio"}, {"Width"}, {"Height"}};
+    static constexpr JsonKey ourSizeKeys[] = {{"AspectRatio", nullptr, JsonIs::Number()},
+                                              {"Width", nullptr, JsonIs::Number()},
+                                              {"Height", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourSize{ourSizeKeys};
-    static constexpr JsonKey ourNeighborKeys[] = {{"Top"}, {"Right"}, {"Bottom"}, {"Left"}, {"Other"}};
+    static constexpr JsonKey ourNeighborKeys[] = {{"Top", nullptr, JsonIs::Text},
+                                                  {"Right", nullptr, JsonIs::Text},
+                                                  {"Bottom", nullptr, JsonIs::Text},
+                                                  {"Left", nullptr, JsonIs::Text},
+                                                  {"Other", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourNeighbors{ourNeighborKeys};
-    static constexpr JsonKey ourFunctionKeys[] = {{"ID"}, {"Data"}};
+    static constexpr JsonKey ourFunctionKeys[] = {{"ID", nullptr, JsonIs::Text},
+                                                  {"Data", nullptr, JsonIs::Text | JsonIs::Numbers(4)}};
     static constexpr JsonKeys ourFunction{ourFunctionKeys};
     static_assert(ButtonStateCount == 5);
-    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0], &ourFunction},
-                                               {ButtonStateNames[1], &ourFunction},
-                                               {ButtonStateNames[2], &ourFunction},
-                                               {ButtonStateNames[3], &ourFunction},
-                                               {ButtonStateNames[4], &ourFunction}};
+    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0], &ourFunction, JsonIs::Object},
+                                               {ButtonStateNames[1], &ourFunction, JsonIs::Object},
+                                               {ButtonStateNames[2], &ourFunction, JsonIs::Object},
+                                               {ButtonStateNames[3], &ourFunction, JsonIs::Object},
+                                               {ButtonStateNames[4], &ourFunction, JsonIs::Object}};
     static constexpr JsonKeys ourFunctions{ourStateKeys};
-    static constexpr JsonKey ourObjectKeys[] = {{"Name"},
-                                                {"Type"},
-                                                {"MasterMaterial"},
-                                                {"Overwrite", &ourOverwrite},
-                                                {"Position"},
-                                                {"Size", &ourSize},
-                                                {"Pivot"},
-                                                {"Rotation"},
-                                                {"TextureRectMin"},
-                                                {"TextureRectMax"},
-                                                {"Visibility"},
-                                                {"LockVisibility"},
-                                                {"DepthLayer"},
-                                                {"KeyBinds"},
-                                                {"KeyBind"},
-                                                {"Neighbors", &ourNeighbors},
-                                                {"Functions", &ourFunctions}};
+    static constexpr JsonKey ourObjectKeys[] = {{"Name", nullptr, JsonIs::Text},
+                                                {"Type", nullptr, JsonIs::Text},
+                                                {"MasterMaterial", nullptr, JsonIs::Text},
+                                                {"Overwrite", &ourOverwrite, JsonIs::Object},
+                                                {"Position", nullptr, JsonIs::Numbers(2)},
+                                                {"Size", &ourSize, JsonIs::Numbers(2) | JsonIs::Object},
+                                                {"Pivot", nullptr, JsonIs::Numbers(2)},
+                                                {"Rotation", nullptr, JsonIs::Number()},
+                                                {"TextureRectMin", nullptr, JsonIs::Numbers(2)},
+                                                {"TextureRectMax", nullptr, JsonIs::Numbers(2)},
+                                                {"Visibility", nullptr, JsonIs::Flag},
+                                                {"LockVisibility", nullptr, JsonIs::Flag},
+                                                {"DepthLayer", nullptr, JsonIs::Integer()},
+                                                {"KeyBinds", nullptr, JsonIs::Texts},
+                                                {"KeyBind", nullptr, JsonIs::Text},
+                                                {"Neighbors", &ourNeighbors, JsonIs::Object},
+                                                {"Functions", &ourFunctions, JsonIs::Object}};
     static constexpr JsonKeys ourObject{ourObjectKeys};
-    static constexpr JsonKeys ourObjects{.myElements = &ourObject};
-    static constexpr JsonKey ourKeys[] = {{"SceneName"}, {"Objects", &ourObjects}, {"ReferenceSize"}};
+    static constexpr JsonKeys ourObjects{.myElements = &ourObject, .myRule = &EachObjectNamedOnce};
+    static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
+                                          {"Objects", &ourObjects, JsonIs::Array},
+                                          {"ReferenceSize", nullptr, JsonIs::Numbers(2, 1.0)}};
     static constexpr JsonKeys ourLayout{ourKeys};
     return ourLayout;
 }
