@@ -51,7 +51,7 @@ struct Pending
     std::vector<Step> myWhere;
 };
 
-bool IsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
+bool ValueIsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
 {
     return ((someKinds & JsonValue::Bool) && aValue.IsBool()) ||
            ((someKinds & JsonValue::Integer) && (aValue.IsInt64() || aValue.IsUint64())) ||
@@ -61,7 +61,7 @@ bool IsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
            ((someKinds & JsonValue::Object) && aValue.IsObject());
 }
 
-bool InRange(const rapidjson::Value& aValue, const JsonValue& anIs)
+bool ValueInRange(const rapidjson::Value& aValue, const JsonValue& anIs)
 {
     if (!aValue.IsNumber())
         return true;
@@ -69,7 +69,7 @@ bool InRange(const rapidjson::Value& aValue, const JsonValue& anIs)
     return std::isfinite(number) && number >= anIs.myMin && number <= anIs.myMax;
 }
 
-std::string NumberText(double aValue)
+std::string DeclaredNumberText(double aValue)
 {
     char text[32];
     std::snprintf(text, sizeof(text), "%.10g", aValue);
@@ -77,7 +77,7 @@ std::string NumberText(double aValue)
 }
 
 // "a number from 0 up", "an integer from 0 to 4", "a text"; plural for an array's elements.
-std::string KindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlural)
+std::string DeclaredKindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlural)
 {
     std::vector<std::string> kinds;
     if (someKinds & JsonValue::Integer)
@@ -90,13 +90,13 @@ std::string KindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlura
     if (!kinds.empty() && (hasMin || hasMax))
     {
         if (anIs.myMin == anIs.myMax)
-            kinds.back() = aPlural ? "each " + NumberText(anIs.myMin) : NumberText(anIs.myMin);
+            kinds.back() = aPlural ? "each " + DeclaredNumberText(anIs.myMin) : DeclaredNumberText(anIs.myMin);
         else if (!hasMax)
-            kinds.back() += " from " + NumberText(anIs.myMin) + " up";
+            kinds.back() += " from " + DeclaredNumberText(anIs.myMin) + " up";
         else if (!hasMin)
-            kinds.back() += " up to " + NumberText(anIs.myMax);
+            kinds.back() += " up to " + DeclaredNumberText(anIs.myMax);
         else
-            kinds.back() += " from " + NumberText(anIs.myMin) + " to " + NumberText(anIs.myMax);
+            kinds.back() += " from " + DeclaredNumberText(anIs.myMin) + " to " + DeclaredNumberText(anIs.myMax);
     }
     if (someKinds & JsonValue::String)
         kinds.push_back(aPlural ? "texts" : "a text");
@@ -107,7 +107,7 @@ std::string KindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlura
         std::string array = aPlural ? "arrays" : "an array";
         if (anIs.myElements != 0)
             array += " of " + (anIs.myLength != 0 ? std::to_string(anIs.myLength) + " " : std::string()) +
-                     KindsText(anIs.myElements, anIs, true);
+                     DeclaredKindsText(anIs.myElements, anIs, true);
         kinds.push_back(array);
     }
     if (someKinds & JsonValue::Object)
@@ -127,7 +127,7 @@ std::string ValueText(const rapidjson::Value& aValue)
     if (aValue.IsObject())
         return "{...}";
     if (aValue.IsNumber())
-        return NumberText(aValue.GetDouble());
+        return DeclaredNumberText(aValue.GetDouble());
     aValue.Accept(writer);
     std::string text(buffer.GetString(), buffer.GetSize());
     if (aValue.IsArray())
@@ -156,20 +156,21 @@ std::string Refusal(std::string_view aName, const rapidjson::Value& aValue, cons
 {
     if (anIs.myKinds == 0)
         return {};
-    bool fits = IsKind(aValue, anIs.myKinds) && InRange(aValue, anIs);
+    bool fits = ValueIsKind(aValue, anIs.myKinds) && ValueInRange(aValue, anIs);
     if (fits && aValue.IsArray() && (anIs.myKinds & JsonValue::Array))
     {
         if (anIs.myLength != 0 && aValue.Size() != anIs.myLength)
             fits = false;
         for (const rapidjson::Value& element : aValue.GetArray())
         {
-            if (anIs.myElements != 0 && (!IsKind(element, anIs.myElements) || !InRange(element, anIs)))
+            if (anIs.myElements != 0 && (!ValueIsKind(element, anIs.myElements) || !ValueInRange(element, anIs)))
                 fits = false;
         }
     }
     if (fits)
         return {};
-    return "\"" + std::string(aName) + "\" " + ValueText(aValue) + " is not " + KindsText(anIs.myKinds, anIs, false);
+    return "\"" + std::string(aName) + "\" " + ValueText(aValue) + " is not " +
+           DeclaredKindsText(anIs.myKinds, anIs, false);
 }
 
 std::string Nearest(std::string_view aName, const std::vector<std::string_view>& someNames)
