@@ -13,6 +13,8 @@
 
 inline constexpr std::uint8_t ForwardMaterialDomain = 0;
 inline constexpr std::uint8_t DeferredMaterialDomain = 1;
+// What a particle system draws its particles with; another domain draws a stray triangle.
+inline constexpr std::uint8_t ParticleMaterialDomain = 2;
 
 // Whether a material entry lists its instance as deferred.
 template <typename MaterialPointer>

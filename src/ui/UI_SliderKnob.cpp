@@ -26,20 +26,21 @@ constexpr float StickDeadZone = 0.01f;
 // Value change per frame at full deflection: the bar in 200 frames.
 constexpr float StickStepPerFrame = 0.005f;
 
-std::optional<VolumeType> VolumeOfName(const std::string& aName)
+} // namespace
+
+static_assert(std::size(UI_SliderKnob::VolumeNames) == 4 && int(VolumeType::Master) == 0 &&
+              int(VolumeType::Effects) == 1 && int(VolumeType::Music) == 2 && int(VolumeType::Ambience) == 3);
+
+std::optional<VolumeType> UI_SliderKnob::VolumeOfName(std::string_view aName)
 {
-    const NameHash hash(aName.c_str());
-    if (hash == NameHash("master"))
-        return VolumeType::Master;
-    if (hash == NameHash("sfx"))
-        return VolumeType::Effects;
-    if (hash == NameHash("music"))
-        return VolumeType::Music;
-    if (hash == NameHash("ambience"))
-        return VolumeType::Ambience;
+    const NameHash hash(aName);
+    for (std::size_t i = 0; i < std::size(VolumeNames); ++i)
+    {
+        if (hash == NameHash(VolumeNames[i]))
+            return static_cast<VolumeType>(i);
+    }
     return std::nullopt;
 }
-} // namespace
 
 UI_SliderKnob::UI_SliderKnob() = default;
 

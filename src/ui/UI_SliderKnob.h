@@ -8,6 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string_view>
+
+enum class VolumeType : std::int32_t;
 
 class UI_SliderKnob : public UI_Button
 {
@@ -17,7 +21,11 @@ public:
 
     // Submits the sprite, then UpdateInput.
     void Update(float aDeltaTime) override;
-    // The payload names the volume ("master", "sfx", "music", "ambience"); another name binds nothing.
+    // The volumes a CHANGE_VOLUME payload names, in VolumeType's order; another name binds nothing.
+    static constexpr std::string_view VolumeNames[] = {"master", "sfx", "music", "ambience"};
+    static std::optional<VolumeType> VolumeOfName(std::string_view aName);
+
+    // The payload names the volume (VolumeNames).
     void SetVolumeFunction(eButtonState aState, const TEvent& anEvent) override;
     // The callback posts the event's id with the knob's value as a float.
     void SetChangeCamSensitivityFunction(eButtonState aState, const TEvent& anEvent) override;

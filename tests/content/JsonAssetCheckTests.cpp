@@ -240,10 +240,10 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          ":5:105: layout \"UI_VisibilityAsText\": object \"Title\": \"Visibility\" is not true or false"},
         {"UI_UnknownMasterMaterial.json",
          ":6:29: layout \"UI_UnknownMasterMaterial\": object \"Title\": \"MasterMaterial\" "
-         "\"M_DefaultUIMaterail\" is no material of the assets"},
+         "\"M_DefaultUIMaterail\" is no material of the assets; did you mean \"M_DefaultUIMaterial\"?"},
         {"UI_UnknownTexture.json",
          ":6:84: layout \"UI_UnknownTexture\": object \"Title\": \"AlbedoTexture\" \"T_UI_Titel\" is no texture "
-         "of the assets"},
+         "of the assets; did you mean \"T_UI_Title\"?"},
         {"UI_UnknownScene.json",
          ":6:68: layout \"UI_UnknownScene\": object \"Options\": \"Released\" \"PUSH_SCENE\" \"Data\" scene "
          "\"OptionMenu\" is no scene of the game; did you mean \"OptionsMenu\"?"},
@@ -285,7 +285,7 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          "(Default_VS, Deferred_Default_PS); did you mean \"NormalTexture\"?"},
         {"M_UnknownTexture.json",
          ":7:35: material \"M_UnknownTexture\": \"AlbedoTexture\" \"T_DefaultTexture_X\" is no texture of the "
-         "assets"},
+         "assets; did you mean \"T_DefaultTexture_C\"?"},
         {"M_UnknownShader.json",
          ":5:66: material \"M_UnknownShader\": \"PixelShader\" \"Deferred_Defualt_PS\" is no shader of the "
          "assets"},
@@ -300,15 +300,55 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          ":7:18: emitter \"PES_NegativeLifeTime\": \"LifeTime\" \"RandomFloatMin\" -0.5 is not a number from 0 "
          "up"},
         {"PES_UnknownMaterial.json",
-         ":4:21: emitter \"PES_UnknownMaterial\": \"MaterialName\" \"M_VFX_Sprks\" is no material of the assets"},
+         ":4:21: emitter \"PES_UnknownMaterial\": \"MaterialName\" \"M_VFX_Sprks\" is no material of the assets; "
+         "did you mean \"M_VFX_Sparks\"?"},
         {"CSQ_NegativeTime.json",
          ":8:11: camera sequence \"CSQ_NegativeTime\": \"KeyFrames\"[0] \"Time\" -1 is not a number from 0 up"},
+        // Names that select behaviour by what the game resolves them against.
+        {"UI_SceneNameOfNoSounds.json",
+         ":2:18: layout \"UI_SceneNameOfNoSounds\": \"SceneName\" \"MainMenus\" names no button sounds "
+         "\"BNSFX_MainMenus\"; did you mean \"MainMenu\"?"},
+        {"ButtonSoundOfNoButton/BNSFX_MainMenu.json",
+         ":4:19: button sounds \"BNSFX_MainMenu\": \"Name\" \"NewGam\" names no button of the layouts of scene "
+         "\"MainMenu\"; did you mean \"NewGame\"?"},
+        {"UI_VolumeOfNoName.json",
+         ":6:67: layout \"UI_VolumeOfNoName\": object \"SfxKnob\": \"Held\" \"CHANGE_VOLUME\" \"Data\" \"sxf\" is "
+         "no volume of the game (master, sfx, music or ambience)"},
+        {"MenuPushesItself/UI_OptionsMenu.json",
+         ":6:68: layout \"UI_OptionsMenu\": object \"Options\": \"Released\" \"PUSH_SCENE\" \"Data\" scene "
+         "\"OptionsMenu\" is the menu of this layout: each press would push one more copy of it"},
+        {"PES_NonParticleMaterial.json",
+         ":4:21: emitter \"PES_NonParticleMaterial\": \"MaterialName\" \"M_Chest\" is no particle material: its "
+         "\"Domain\" is 1, a particle material's 2"},
+        {"BusOfNoBank/Master.bank.json",
+         ":7:38: sound bank: event \"event:/UI/Pause\": \"bus\" \"bus:/UII\" is no bus of the bank; did you mean "
+         "\"bus:/UI\"?"},
+        {"RecipeShape/Master.bank.json",
+         ":8:76: sound bank: event \"event:/UI/Pause\": recipe \"shape\" \"sqaure\" is not sine or square; did you "
+         "mean \"square\"?"},
+        {"LabelStyle/Labels.json",
+         ":3:50: label \"T_UI_Options\": \"Style\" \"Buton\" is not Caption, Button, Title, Heading, Hint or Page; "
+         "did you mean \"Button\"?"},
+        {"LevelTitleOfNoTexture/LevelTemplate.json",
+         ":8:34: level UI template: level \"Level1\": \"LevelTitle\" \"T_UI_LevelTitle_Levl1\" is no texture of "
+         "the assets; did you mean \"T_UI_LevelTitle_Level1\"?"},
+        {"LevelTemplateMaterial/LevelTemplate.json",
+         ":5:115: layout \"LevelTemplate\": object \"DeathScreen\": \"MasterMaterial\" \"M_Screen_Blak\" is no "
+         "material of the assets; did you mean \"M_Screen_Black\"?"},
+        {"LevelTemplateTexture/LevelTemplate.json",
+         ":5:167: layout \"LevelTemplate\": object \"Checkpoint\": \"AlbedoTexture\" \"T_UI_Checkpont\" is no "
+         "texture of the assets; did you mean \"T_UI_Checkpoint\"?"},
+        {"LevelOfNoSource/LevelTemplate.json",
+         ":6:9: level UI template: level \"Levl1\": no level source \"Levl1.level.json\" loads its layout; did you "
+         "mean \"Level1\"?"},
     };
     for (const auto& testCase : cases)
     {
         const std::filesystem::path file = names / testCase.myFile;
         const std::vector<std::string> reports = JsonAssetCheck::CheckNames(file, assets);
-        ASSERT_EQ(reports.size(), 1u) << testCase.myFile << (reports.empty() ? "" : "\n" + reports.front());
+        EXPECT_EQ(reports.size(), 1u) << testCase.myFile << (reports.empty() ? "" : "\n" + reports.front());
+        if (reports.empty())
+            continue;
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
             << testCase.myFile;
     }

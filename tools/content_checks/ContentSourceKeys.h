@@ -7,6 +7,8 @@
 #include "audio/StudioBankReader.h"
 #include "graphics/assets/UILayoutAsset.h"
 
+#include <string_view>
+
 namespace Content
 {
 // Lines.json (the sound bank step): each name is a line's, each value its text (the line's steps
@@ -24,6 +26,8 @@ inline constexpr JsonKey RecipeKeyNames[] = {{"kind"},  {"seconds"}, {"notes"}, 
                                              {"seed"},  {"tones"},   {"pulse"},  {"pulseDepth"},
                                              {"noise"}, {"tempo"},   {"repeat"}, {"voices", &RecipeVoicesKeys}};
 inline constexpr JsonKeys RecipeKeys{RecipeKeyNames};
+// A recipe's "shape" (a blip's wave): AudioSynth draws "square" as a square wave, any other as a sine.
+inline constexpr std::string_view RecipeShapes[] = {"sine", "square"};
 
 // Master.bank.json (the sound bank step): the bank as the game reads it, where a sound may give a
 // "recipe" in place of its file; the step makes the file from the recipe (its own "name" and
@@ -41,6 +45,8 @@ inline const JsonKeys& BankSourceKeys()
 inline constexpr JsonKey LabelKeyNames[] = {{"Text"}, {"Style"}};
 inline constexpr JsonKeys LabelKeys{LabelKeyNames};
 inline constexpr JsonKeys LabelsKeys{.myAnyName = true, .myEachMember = &LabelKeys};
+// The styles the step draws a label in (its Label); any other is drawn as a "Caption".
+inline constexpr std::string_view LabelStyles[] = {"Caption", "Button", "Title", "Heading", "Hint", "Page"};
 
 // LevelTemplate.json (the level UI step): a UI layout as the game reads it, with the "Levels" the
 // step writes a layout for, by each level's short name, and the parts it sets in each (the

@@ -46,6 +46,18 @@ public:
         return path && asset.ValidatePath(*path);
     }
 
+    // The names, as the files write them, less anExtension, of the files whose names start with
+    // aPrefix and end with anExtension in any case; sorted by their lower-case names.
+    std::vector<std::string> Names(std::string_view aPrefix, std::string_view anExtension) const;
+    // Those of them the registry would hand out as a T.
+    template <typename T>
+    std::vector<std::string> NamesOf(std::string_view anExtension) const
+    {
+        std::vector<std::string> names = Names("", anExtension);
+        std::erase_if(names, [&](const std::string& aName) { return !Has<T>(aName, anExtension); });
+        return names;
+    }
+
 private:
     std::map<std::string, std::filesystem::path> myFiles; // by lower-case file name
 };
@@ -55,8 +67,11 @@ private:
 // spatials name, a layout's object types, neighbours, functions and their data (the scenes,
 // textures, slideshow images and sounds it names), flags, master materials and textures, a
 // material's shaders, textures and texture slots, a button's sounds, an emitter's material,
-// counts, rates and life time, a camera sequence's key-frame times. One report per fault, at its
-// value, as CheckFile's are; empty for a file that CheckFile refuses.
+// counts, rates and life time, a camera sequence's key-frame times; a layout's scene name (its button
+// sounds), a button sound's button, a volume a slider changes, a menu that pushes itself; the level
+// UI template's objects as a layout's, its levels and their title textures; a label's style; a
+// sound event's bus and a recipe's shape. A name that is near a known one is offered with it. One
+// report per fault, at its value, as CheckFile's are; empty for a file that CheckFile refuses.
 std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const AssetNames& someAssets);
 
 // What CheckFile reads under the assets folder (not Generated/, which the content tool writes):

@@ -5,6 +5,7 @@
 
 #include "JsonAssetCheck.h"
 
+#include "ContentSourceKeys.h"
 #include "GameNames.h"
 #include "JsonSourceError.h"
 #include "StderrCapture.h"
@@ -12,12 +13,14 @@
 
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
+#include "assets/ButtonSFXAsset.h"
 #include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonReader.h"
 #include "audio/StudioBankReader.h"
 #include "foundation/StringHash.h"
 #include "graphics/Material.h"
+#include "graphics/MaterialDomainSplit.h"
 #include "graphics/assets/AnimatedModelAsset.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ShaderAsset.h"
@@ -30,6 +33,7 @@
 #include "scene/SceneManager.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
+#include "ui/UI_SliderKnob.h"
 
 #include <algorithm>
 #include <cmath>
@@ -90,6 +94,16 @@ std::string DidYouMean(std::string_view aName, const std::vector<std::string_vie
     return nearest.empty() ? std::string() : "; did you mean " + Quoted(nearest) + "?";
 }
 
+std::vector<std::string_view> Views(const std::vector<std::string>& someNames)
+{
+    return {someNames.begin(), someNames.end()};
+}
+
+std::vector<std::string_view> Views(std::span<const std::string_view> someNames)
+{
+    return {someNames.begin(), someNames.end()};
+}
+
 // One file's reports, each at the place of the value (or member) it is about.
 class Reports
 {
@@ -122,14 +136,18 @@ public:
     NameChecks(const AssetNames& someAssets, Reports& aReports) : myAssets(someAssets), myReports(aReports) {}
 
     // A name the registry finds no asset of T for is reported as "<aWhat> "<name>" is no <aKind>
-    // of the assets". An empty name is left to the loaders.
+    // of the assets", with the nearest name of such an asset. An empty name is left to the loaders.
+    // True when the name resolves.
     template <typename T>
-    void Named(const rapidjson::Value* aName, const char* anExtension, const std::string& aWhat, const char* aKind)
+    bool Named(const rapidjson::Value* aName, const char* anExtension, const std::string& aWhat, const char* aKind)
     {
         if (!aName || !aName->IsString() || aName->GetStringLength() == 0)
-            return;
-        if (!myAssets.Has<T>(StringOf(*aName), anExtension))
-            myReports.Add(aName, aWhat + " " + Quoted(StringOf(*aName)) + " is no " + aKind + " of the assets");
+            return false;
+        if (myAssets.Has<T>(StringOf(*aName), anExtension))
+            return true;
+        myReports.Add(aName, aWhat + " " + Quoted(StringOf(*aName)) + " is no " + aKind + " of the assets" +
+                                 DidYouMean(StringOf(*aName), Views(myAssets.NamesOf<T>(anExtension))));
+        return false;
     }
 
 private:
@@ -237,12 +255,33 @@ void NotNegative(const rapidjson::Value& anObject, const char* aMember, const st
                      aWhat + Quoted(aMember) + " " + NumberText(number) + " is not a number from 0 up");
 }
 
+// The domain a material's loader gives it: "PSO"/"Domain", deferred when it gives none.
+std::uint8_t MaterialDomainOf(const std::filesystem::path& aFile)
+{
+    JsonWrapper::Reader reader;
+    StderrCapture quiet("vimo_material_domain"); // the material's own faults are its file's reports
+    const rapidjson::Value* domain = nullptr;
+    const bool given =
+        reader.OpenFile(aFile) && reader.FindValue("PSO/Domain", domain) && (domain->IsUint() || domain->IsUint64());
+    quiet.Finish();
+    return given ? static_cast<std::uint8_t>(domain->GetUint64() & 0xFF) : DeferredMaterialDomain;
+}
+
 void CheckEmitter(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                   Reports& aReports)
 {
     NameChecks names(someAssets, aReports);
     const std::string emitter = "emitter " + Quoted(aName) + ": ";
-    names.Named<MaterialAsset>(FindString(aRoot, "MaterialName"), ".json", emitter + "\"MaterialName\"", "material");
+    const rapidjson::Value* material = FindString(aRoot, "MaterialName");
+    if (names.Named<MaterialAsset>(material, ".json", emitter + "\"MaterialName\"", "material"))
+    {
+        // The particle system draws with it whatever its domain: another draws a stray triangle.
+        const std::uint8_t domain = MaterialDomainOf(*someAssets.Find(StringOf(*material), ".json"));
+        if (domain != ParticleMaterialDomain)
+            aReports.Add(material, emitter + "\"MaterialName\" " + Quoted(StringOf(*material)) +
+                                       " is no particle material: its \"Domain\" is " + std::to_string(domain) +
+                                       ", a particle material's " + std::to_string(ParticleMaterialDomain));
+    }
     NotNegative(aRoot, "SpawnRate", emitter, aReports);
     NotNegative(aRoot, "SpawnAmount", emitter, aReports);
     // A life time is a number or a random range of two.
@@ -419,18 +458,15 @@ private:
     std::optional<std::vector<std::string>> myEvents;
 };
 
-std::vector<std::string_view> Views(const std::vector<std::string>& someNames)
-{
-    return {someNames.begin(), someNames.end()};
-}
-
 // A layout function's text data that names scenes, textures, images or sounds, checked against
 // what the game resolves them by when the button runs the function.
 class FunctionData
 {
 public:
-    FunctionData(const AssetNames& someAssets, Reports& aReports, const std::set<std::string_view>& someVisuals)
-        : myAssets(someAssets), myReports(aReports), myVisuals(someVisuals), myEvents(someAssets)
+    // aScene: the scene whose layout this is (the scene "X" builds its UI from "UI_X").
+    FunctionData(const AssetNames& someAssets, Reports& aReports, const std::set<std::string_view>& someVisuals,
+                 std::string_view aScene)
+        : myAssets(someAssets), myReports(aReports), myVisuals(someVisuals), myEvents(someAssets), myScene(aScene)
     {
     }
 
@@ -440,8 +476,11 @@ public:
     {
         const std::string what = aWhat + Quoted(anId) + " \"Data\" ";
         const SceneManager::EventId id(anId);
-        if (id == SceneManager::EventPushScene || id == SceneManager::EventPushSceneAsync ||
-            id == SceneManager::EventChangeScene)
+        if ((id == SceneManager::EventPushScene || id == SceneManager::EventPushSceneAsync) && aText == myScene)
+            myReports.Add(aPlace, what + "scene " + Quoted(aText) +
+                                      " is the menu of this layout: each press would push one more copy of it");
+        else if (id == SceneManager::EventPushScene || id == SceneManager::EventPushSceneAsync ||
+                 id == SceneManager::EventChangeScene)
             Scene(aPlace, aText, what);
         else if (id == SceneManager::EventPushScenePopN)
         {
@@ -469,6 +508,14 @@ public:
         }
         else if (anId == "NEXT_IMAGE")
             Slideshow(aPlace, aText, what);
+        else if (anId == "CHANGE_VOLUME")
+        {
+            // A slider of a name that is no volume changes nothing.
+            if (!UI_SliderKnob::VolumeOfName(aText))
+                myReports.Add(aPlace, what + Quoted(aText) + " is no volume of the game (" +
+                                          OneOf(UI_SliderKnob::VolumeNames) + ")" +
+                                          DidYouMean(aText, Views(UI_SliderKnob::VolumeNames)));
+        }
         else if (anId == "PLAY_SFX")
         {
             if (const std::string refusal = myEvents.Refusal(aText); !refusal.empty())
@@ -520,11 +567,23 @@ private:
     Reports& myReports;
     const std::set<std::string_view>& myVisuals;
     SoundEvents myEvents;
+    std::string_view myScene;
 };
 
 void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                  Reports& aReports)
 {
+    // The UI manager gives the buttons the sounds of "BNSFX_<SceneName>".
+    if (const rapidjson::Value* scene = FindString(aRoot, "SceneName");
+        scene && !someAssets.Has<ButtonSFXAsset>("BNSFX_" + std::string(StringOf(*scene)), ".json"))
+    {
+        std::vector<std::string> scenes = someAssets.Names("BNSFX_", ".json");
+        for (std::string& sounds : scenes)
+            sounds.erase(0, std::string_view("BNSFX_").size());
+        aReports.Add(scene, "layout " + Quoted(aName) + ": \"SceneName\" " + Quoted(StringOf(*scene)) +
+                                " names no button sounds \"BNSFX_" + std::string(StringOf(*scene)) + "\"" +
+                                DidYouMean(StringOf(*scene), Views(scenes)));
+    }
     const rapidjson::Value* objects = FindMember(aRoot, "Objects");
     if (!objects || !objects->IsArray())
         return;
@@ -542,7 +601,8 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
         else if (name && type && UIObjectTypeFromName(StringOf(*type)) == UIObjectType::Visual)
             visuals.insert(StringOf(*name));
     }
-    FunctionData functionData(someAssets, aReports, visuals);
+    FunctionData functionData(someAssets, aReports, visuals,
+                              std::string_view(aName).starts_with("UI_") ? std::string_view(aName).substr(3) : "");
     for (const rapidjson::Value& object : objects->GetArray())
     {
         const rapidjson::Value* name = FindString(object, "Name");
@@ -604,6 +664,34 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
         }
     }
 }
+// The buttons of the layouts of the assets tree whose "SceneName" is aScene (what the UI manager
+// gives the sounds of "BNSFX_<aScene>" to); none when no layout has that scene.
+std::optional<std::vector<std::string>> ButtonsOfScene(const AssetNames& someAssets, std::string_view aScene)
+{
+    std::optional<std::vector<std::string>> buttons;
+    StderrCapture quiet("vimo_layout_buttons"); // a layout's own faults are its file's reports
+    for (const std::string& layout : someAssets.Names("UI_", ".json"))
+    {
+        JsonWrapper::Reader reader;
+        std::string scene;
+        const rapidjson::Value* objects = nullptr;
+        if (!reader.OpenFile(*someAssets.Find(layout, ".json")) || !reader.TryGetValue("SceneName", scene) ||
+            scene != aScene)
+            continue;
+        if (!buttons)
+            buttons.emplace();
+        if (!reader.FindValue("Objects", objects) || !objects->IsArray())
+            continue;
+        for (const rapidjson::Value& object : objects->GetArray())
+        {
+            if (const rapidjson::Value* name = FindString(object, "Name"); name && IsButton(object))
+                buttons->emplace_back(StringOf(*name));
+        }
+    }
+    quiet.Finish();
+    return buttons;
+}
+
 // A button's state sounds, played as PLAY_SFX plays its sound.
 void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                        Reports& aReports)
@@ -612,9 +700,16 @@ void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, 
     if (!buttons || !buttons->IsArray())
         return;
     SoundEvents events(someAssets);
+    const std::string scene = aName.substr(std::string_view("BNSFX_").size());
+    const std::optional<std::vector<std::string>> known = ButtonsOfScene(someAssets, scene);
     for (const rapidjson::Value& button : buttons->GetArray())
     {
         const rapidjson::Value* name = FindString(button, "Name");
+        // The UI manager finds the button by its name among the layout's; another name sounds nowhere.
+        if (known && name && std::find(known->begin(), known->end(), StringOf(*name)) == known->end())
+            aReports.Add(name, "button sounds " + Quoted(aName) + ": \"Name\" " + Quoted(StringOf(*name)) +
+                                   " names no button of the layouts of scene " + Quoted(scene) +
+                                   DidYouMean(StringOf(*name), Views(*known)));
         const rapidjson::Value* sounds = FindMember(button, "SFX");
         if (!sounds || !sounds->IsObject())
             continue;
@@ -630,7 +725,97 @@ void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, 
         }
     }
 }
+// Labels.json: each label's style, as the texture step draws it.
+void CheckLabels(const rapidjson::Value& aRoot, Reports& aReports)
+{
+    for (const auto& label : aRoot.GetObject())
+    {
+        const rapidjson::Value* style = FindString(label.value, "Style");
+        if (style && std::find(std::begin(Content::LabelStyles), std::end(Content::LabelStyles), StringOf(*style)) ==
+                         std::end(Content::LabelStyles))
+            aReports.Add(style, "label " + Quoted(StringOf(label.name)) + ": \"Style\" " + Quoted(StringOf(*style)) +
+                                    " is not " + OneOf(Content::LabelStyles) +
+                                    DidYouMean(StringOf(*style), Views(Content::LabelStyles)));
+    }
+}
+
+// Master.bank.json: each event's bus among the bank's (the game leaves an event of another out),
+// and each recipe's shape.
+void CheckBankSource(const rapidjson::Value& aRoot, Reports& aReports)
+{
+    std::vector<std::string> buses = {"bus:/"}; // the sound system's own master bus
+    if (const rapidjson::Value* list = FindMember(aRoot, "buses"); list && list->IsArray())
+    {
+        for (const rapidjson::Value& bus : list->GetArray())
+        {
+            if (const rapidjson::Value* path = FindString(bus, "path"))
+                buses.emplace_back(StringOf(*path));
+        }
+    }
+    const rapidjson::Value* events = FindMember(aRoot, "events");
+    if (!events || !events->IsArray())
+        return;
+    for (const rapidjson::Value& event : events->GetArray())
+    {
+        const rapidjson::Value* path = FindString(event, "path");
+        const std::string what = "sound bank: event " + Quoted(path ? StringOf(*path) : "") + ": ";
+        if (const rapidjson::Value* bus = FindString(event, "bus");
+            bus && std::find(buses.begin(), buses.end(), StringOf(*bus)) == buses.end())
+            aReports.Add(bus, what + "\"bus\" " + Quoted(StringOf(*bus)) + " is no bus of the bank" +
+                                  DidYouMean(StringOf(*bus), Views(buses)));
+        const rapidjson::Value* sounds = FindMember(event, "sounds");
+        if (!sounds || !sounds->IsArray())
+            continue;
+        for (const rapidjson::Value& sound : sounds->GetArray())
+        {
+            const rapidjson::Value* recipe = FindMember(sound, "recipe");
+            const rapidjson::Value* shape = recipe ? FindString(*recipe, "shape") : nullptr;
+            if (shape && std::find(std::begin(Content::RecipeShapes), std::end(Content::RecipeShapes),
+                                   StringOf(*shape)) == std::end(Content::RecipeShapes))
+                aReports.Add(shape, what + "recipe \"shape\" " + Quoted(StringOf(*shape)) + " is not " +
+                                        OneOf(Content::RecipeShapes) +
+                                        DidYouMean(StringOf(*shape), Views(Content::RecipeShapes)));
+        }
+    }
+}
+
+// LevelTemplate.json: a layout, and for each of its levels, by the short name a level's population
+// loads its layout by, the title texture.
+void CheckLevelTemplate(const rapidjson::Value& aRoot, const AssetNames& someAssets, Reports& aReports)
+{
+    CheckLayout(aRoot, "LevelTemplate", someAssets, aReports);
+    const rapidjson::Value* levels = FindMember(aRoot, "Levels");
+    if (!levels || !levels->IsObject())
+        return;
+    NameChecks names(someAssets, aReports);
+    for (const auto& level : levels->GetObject())
+    {
+        const std::string what = "level UI template: level " + Quoted(StringOf(level.name)) + ": ";
+        if (!someAssets.Find(std::string(StringOf(level.name)) + ".level.json", ""))
+            aReports.Add(&level.name, what + "no level source " +
+                                          Quoted(std::string(StringOf(level.name)) + ".level.json") +
+                                          " loads its layout" +
+                                          DidYouMean(StringOf(level.name), Views(someAssets.Names("", ".level.json"))));
+        names.Named<TextureAsset>(FindString(level.value, "LevelTitle"), ".dds", what + "\"LevelTitle\"", "texture");
+    }
+}
 } // namespace
+
+std::vector<std::string> AssetNames::Names(std::string_view aPrefix, std::string_view anExtension) const
+{
+    const std::string prefix = AssetRegistry::ToLower(aPrefix);
+    const std::string extension = AssetRegistry::ToLower(anExtension);
+    std::vector<std::string> names;
+    for (const auto& [key, path] : myFiles)
+    {
+        if (key.size() > extension.size() && key.starts_with(prefix) && key.ends_with(extension))
+        {
+            const std::string file = path.filename().string();
+            names.push_back(file.substr(0, file.size() - extension.size()));
+        }
+    }
+    return names;
+}
 
 AssetNames::AssetNames(const std::filesystem::path& anAssetsDir)
 {
@@ -683,6 +868,12 @@ std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const As
         CheckSequence(root, name, reports);
     else if (name.starts_with("INPUT_"))
         CheckInputMap(root, name, aFile, reports);
+    else if (aFile.filename() == "Labels.json")
+        CheckLabels(root, reports);
+    else if (aFile.filename() == "Master.bank.json")
+        CheckBankSource(root, reports);
+    else if (aFile.filename() == "LevelTemplate.json")
+        CheckLevelTemplate(root, someAssets, reports);
     return reports.Take();
 }
 } // namespace JsonAssetCheck

@@ -11,6 +11,7 @@
 #include "foundation/Vector.h"
 #include "graphics/AnimatedModel.h"
 #include "graphics/Material.h"
+#include "graphics/MaterialDomainSplit.h"
 #include "graphics/Model.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/AnimatedModelAsset.h"
@@ -65,6 +66,7 @@ enum class MaterialDomain : std::uint8_t
     Particle = 2,
     Sprite = 3,
 };
+static_assert(std::uint8_t(MaterialDomain::Particle) == ParticleMaterialDomain);
 
 // Reflection gives the same answer for the same bytes: materials of one shader reflect it once.
 std::shared_ptr<const ShaderInfo> Reflect(const void* aBytes, std::size_t aSize)
