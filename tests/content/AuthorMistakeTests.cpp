@@ -89,6 +89,11 @@ const Mistake MistakeTable[] = {
      ": object \"Dummy\": \"Animation: A_TestDummy_Swy\" names no animation (A_) of the assets", Run::WithAssets},
     {"AnimatedObjectUnknownMaterial", ": object \"Dummy\": \"Material: M_Playr\" names no material (M_) of the assets",
      Run::WithAssets},
+    {"AnimatedObjectClipOfAnotherSkeleton",
+     ": object \"Dummy\": \"Animation: A_Watcher_Walk\" is a clip of another skeleton: its joint \"l_calf\" is no "
+     "joint "
+     "of \"SK_TestDummy\" (nor are 8 more)",
+     Run::WithAssets},
     {"LoopingNotABoolean", ": object \"Dummy\": \"Looping: flase\" is not true or false"},
     {"AudioTriggerWithoutSource",
      ": object \"ClockVoice\": \"TriggerIndex_3\" plays no AudioSource: none has that index"},

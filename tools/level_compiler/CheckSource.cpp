@@ -2,6 +2,9 @@
 
 #include "Compiler.h"
 
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationClip.h"
+#include "assets/MeshFile.h"
 #include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/GameObjectFactories.h"
 
@@ -572,6 +575,7 @@ void Compiler::CheckKeyTags(const std::string& aFactory, const std::vector<std::
         known += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + std::string(keys[i].myKey);
     std::set<const FactoryKeyTag*> given;
     bool stray = false;
+    std::string model, clipTag, clip; // as the tags name them, when they name an asset
     for (const std::string& tag : someTags)
     {
         const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(tag);
@@ -604,10 +608,17 @@ void Compiler::CheckKeyTags(const std::string& aFactory, const std::vector<std::
         case FactoryTagValue::AnimatedModel:
             if (assets && (value.rfind("SK_", 0) != 0 || !Known(".bm", value)))
                 Fail(aName, "\"" + tag + "\" names no animated model (SK_) of the assets");
+            else
+                model = value;
             break;
         case FactoryTagValue::Animation:
             if (assets && (value.rfind("A_", 0) != 0 || !Known(".ba", value)))
                 Fail(aName, "\"" + tag + "\" names no animation (A_) of the assets");
+            else
+            {
+                clipTag = tag;
+                clip = value;
+            }
             break;
         case FactoryTagValue::Material:
             if (assets && (value.rfind("M_", 0) != 0 || !Known(".json", value)))
@@ -618,11 +629,41 @@ void Compiler::CheckKeyTags(const std::string& aFactory, const std::vector<std::
     // A misspelt key already said why its value is missing.
     if (stray)
         return;
+    if (!myOptions.myAssetsDir.empty() && !model.empty() && !clip.empty())
+        CheckClipJoints(model, clipTag, clip, aName);
     for (const FactoryKeyTag& row : keys)
     {
         if (row.myIsRequired && given.count(&row) == 0)
             Fail(aName, "has no \"" + std::string(row.myKey) + ": <name>\" tag, which an " + aFactory + " needs");
     }
+}
+
+// The animation player refuses a clip with a joint its model's skeleton lacks (a clip made for
+// another skeleton): the object stands still and the game logs an error at every load.
+void Compiler::CheckClipJoints(const std::string& aModel, const std::string& aClipTag, const std::string& aClip,
+                               const std::string& aName)
+{
+    const auto modelPath = myModelPaths.find(aModel);
+    const auto clipPath = myAnimationPaths.find(aClip);
+    BinaryMeshFileContents mesh;
+    AnimationAsset animation;
+    // A file that does not read is its own step's fault.
+    if (modelPath == myModelPaths.end() || clipPath == myAnimationPaths.end() ||
+        !MeshFile::Read(modelPath->second, mesh) || !animation.Load(clipPath->second) || !animation.myResource)
+        return;
+    std::set<std::string> missing;
+    for (const AnimationClip::Frame& frame : animation.myResource->myFrames)
+    {
+        for (const auto& [joint, transform] : frame)
+        {
+            if (mesh.JointMap.count(joint) == 0)
+                missing.insert(joint);
+        }
+    }
+    if (!missing.empty())
+        Fail(aName, "\"" + aClipTag + "\" is a clip of another skeleton: its joint \"" + *missing.begin() +
+                        "\" is no joint of \"" + aModel + "\"" +
+                        (missing.size() > 1 ? " (nor are " + std::to_string(missing.size() - 1) + " more)" : ""));
 }
 
 // An audio trigger plays the audio sources of its "TriggerIndex_", and a source sounds only so.

@@ -190,6 +190,9 @@ private:
     // "Key: value" tags: keys the factory reads, values of the kind each key takes (with an assets
     // folder, assets of the assets), and the keys it needs.
     void CheckKeyTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    // The joints of the clip tagged aClipTag against the skeleton of aModel.
+    void CheckClipJoints(const std::string& aModel, const std::string& aClipTag, const std::string& aClip,
+                         const std::string& aName);
     // Each audio trigger's "TriggerIndex_" is some audio source's, and each source's some trigger's.
     void CheckAudioPairs();
     // Whether aPoint lies within one of the entity's box colliders.
@@ -262,6 +265,7 @@ private:
     CompiledLevel& myResult;
     std::map<std::string, std::set<std::string>> myAssets; // extension -> stems
     std::map<std::string, std::filesystem::path> myModelPaths;
+    std::map<std::string, std::filesystem::path> myAnimationPaths;
     std::set<std::string> myLines;
     bool myLinesRead = true; // false when Audio/Lines.json does not parse
     std::string myBankText;

@@ -363,6 +363,8 @@ void Compiler::ScanAssets()
         myAssets[it->path().extension().string()].insert(it->path().stem().string());
         if (it->path().extension() == ".bm")
             myModelPaths[it->path().stem().string()] = it->path();
+        if (it->path().extension() == ".ba")
+            myAnimationPaths[it->path().stem().string()] = it->path();
     }
     const std::filesystem::path audio = myOptions.myAssetsDir / "Audio";
     std::ifstream linesFile(audio / "Lines.json", std::ios::binary);
