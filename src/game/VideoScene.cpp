@@ -52,7 +52,7 @@ VideoScene::VideoScene()
 
 VideoScene::~VideoScene()
 {
-    // Popped another way while playing (EXIT_GAME), the renderer would draw a freed video.
+    // The renderer would draw a freed video: its own end and EXIT_GAME alike leave through here.
     GraphicsEngine* graphics = GraphicsEngine::Get();
     if (graphics != nullptr && myVideo != nullptr && graphics->GetVideo() == myVideo->GetVideo())
         graphics->SetVideo(nullptr);
@@ -111,8 +111,10 @@ bool VideoScene::OnUpdate(float aDeltaTime)
             if (AudioManager* audio = AudioManager::GetInstance())
                 audio->PlayMusic(MusicTrack::MainMenu);
         }
+        // The renderer keeps the ended video (it draws nothing over its last picture) until the pop
+        // deletes this scene: cleared now, this frame would draw the scene's own empty world
+        // through its camera.
         PopFromEngine(this);
-        SetRendererVideo(nullptr);
         break;
     case VideoState::Stopped:
         break;

@@ -161,12 +161,14 @@ TEST_F(VideoSceneTest, ReturnEndsAClipInTheSameUpdateAndNothingBelowUpdatesMeanw
     PressReturn();
     myManager.Update(Frame);
     EXPECT_EQ(clip->GetVideo()->GetState(), VideoState::Ended);
-    EXPECT_EQ(RendererVideo(), nullptr);
+    // Kept until the pop: the frame between draws no scene, neither this one's nor the one below.
+    EXPECT_EQ(RendererVideo(), clip->GetVideo());
     EXPECT_EQ(myManager.GetPendingPops(), 1u);
     EXPECT_EQ(belowUpdates, 1);
 
     myManager.Update(Frame); // the pop is applied; the scene below runs again
     EXPECT_EQ(myManager.GetStackSize(), 1u);
+    EXPECT_EQ(RendererVideo(), nullptr);
     EXPECT_EQ(belowUpdates, 2);
 }
 
@@ -214,9 +216,10 @@ TEST_F(VideoSceneTest, OnlyTheOutroBringsTheMenuMusicBackWhenItEnds)
         ASSERT_EQ(clip->GetVideo()->GetState(), VideoState::Ended) << c.myName;
         // The end is seen in this update: the music is already playing when the pop is scheduled.
         EXPECT_EQ(MainMenuMusicPlays(), c.myStartsMusic) << c.myName;
-        EXPECT_EQ(RendererVideo(), nullptr);
+        EXPECT_EQ(RendererVideo(), clip->GetVideo()) << c.myName;
         myManager.Update(Frame);
         EXPECT_EQ(myManager.GetStackSize(), 0u);
+        EXPECT_EQ(RendererVideo(), nullptr) << c.myName;
     }
 }
 

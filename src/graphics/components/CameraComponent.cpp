@@ -78,7 +78,10 @@ void CameraComponent::SetActive(bool aActive)
 void CameraComponent::Update(float /*aDeltaTime*/)
 {
     GameObject* owner = GetOwner();
-    if (RenderData* renderData = GetRenderData())
+    // A destroyed camera still updates until its object is deleted at the end of this update; had
+    // it taken the view, the deletion would leave the frame without a camera.
+    RenderData* renderData = IsDestroyed() || owner->IsDestroyed() ? nullptr : GetRenderData();
+    if (renderData != nullptr)
     {
         const bool held = renderData->GetCamera() != nullptr && owner->GetScene() == ourActiveCameraScene;
         if (!held)

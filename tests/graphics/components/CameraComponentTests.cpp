@@ -209,3 +209,31 @@ TEST_F(CameraComponentTest, DestroyingOrDeletingTheActiveCameraClearsTheView)
         EXPECT_EQ(myRenderData.GetCamera(), nullptr);
     }
 }
+
+// A scene rebuilt before it first updates (the main menu is populated twice at start-up) keeps its
+// first camera, destroyed, until the end of that first update: the frame after the update needs
+// the live one, in each of the scene's objects' orders, and whether the scene below held the view.
+TEST_F(CameraComponentTest, ADestroyedCameraNeverTakesTheViewFromTheLiveOneOfItsScene)
+{
+    for (const bool belowHeldTheView : {false, true})
+    {
+        Scene below(false);
+        AddCamera(below, 900.0f);
+        if (belowHeldTheView)
+            below.Update(0.016f);
+        ASSERT_EQ(myRenderData.GetCamera() != nullptr, belowHeldTheView);
+
+        Scene menu(false);
+        CameraComponent* destroyed = AddCamera(menu, 100.0f);
+        destroyed->SetActive(true);
+        destroyed->GetOwner()->Destroy();
+        CameraComponent* live = AddCamera(menu, 500.0f);
+        live->SetActive(true);
+
+        menu.Update(0.016f); // the destroyed object is updated, then deleted
+        ASSERT_NE(myRenderData.GetCamera(), nullptr) << "below held the view: " << belowHeldTheView;
+        EXPECT_EQ(myRenderData.GetCamera(), live->GetCamera());
+        EXPECT_FLOAT_EQ(ViewX(), 500.0f);
+        myRenderData.SetCamera(nullptr);
+    }
+}

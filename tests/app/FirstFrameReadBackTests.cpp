@@ -1,0 +1,248 @@
+// The frames between the splash and the scene after it, as the whole engine frame draws them: the
+// game started with its splash, every frame drawn and read back from the back buffer.
+
+#include "GameTestSupport.h"
+
+#include "engine/Engine.h"
+#include "game/LoadingScene.h"
+#include "game/MainMenuScene.h"
+#include "game/VideoScene.h"
+#include "graphics/GraphicsEngine.h"
+#include "graphics/records/RenderData.h"
+#include "graphics/rhi/PixelImage.h"
+#include "scene/Scene.h"
+#include "scene/SceneManager.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Button.h"
+#include "ui/UI_Object2D.h"
+#include "video/Video.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+#include <vector>
+
+using namespace AppTest;
+
+namespace
+{
+constexpr const char* NoCameraLine = "Skipping render! No camera in scene.";
+
+enum class TopKind
+{
+    Video,
+    MainMenu,
+    Loading,
+    Other
+};
+
+struct Point
+{
+    int myX = 0;
+    int myRow = 0; // from the top of the picture
+};
+
+// One drawn frame: what was on top when it was drawn, and the picture.
+struct DrawnFrame
+{
+    std::uint64_t myFrame = 0;
+    TopKind myTop = TopKind::Other;
+    bool myVideoPlays = false;
+    PixelImage myImage;
+    std::vector<Point> myWidgets; // the top scene's buttons, or the loading bar's frame and spinner
+    std::vector<CommonUtilities::Vector4<float>> myRects;
+};
+
+struct Colour
+{
+    int myR = 0;
+    int myG = 0;
+    int myB = 0;
+};
+
+Colour FirstFrameMeanAround(const PixelImage& anImage, const Point& aPoint)
+{
+    Colour sum;
+    for (int y = aPoint.myRow - 2; y <= aPoint.myRow + 2; ++y)
+    {
+        for (int x = aPoint.myX - 2; x <= aPoint.myX + 2; ++x)
+        {
+            const std::uint32_t rgba = anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+            sum.myR += static_cast<int>(rgba >> 24);
+            sum.myG += static_cast<int>((rgba >> 16) & 0xFF);
+            sum.myB += static_cast<int>((rgba >> 8) & 0xFF);
+        }
+    }
+    return {sum.myR / 25, sum.myG / 25, sum.myB / 25};
+}
+
+int FirstFrameDifference(const Colour& aLeft, const Colour& aRight)
+{
+    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
+}
+
+// The share of the pixels that differ by more than aTolerance levels in some channel.
+double FirstFrameDifferingShare(const PixelImage& aLeft, const PixelImage& aRight, int aTolerance)
+{
+    if (aLeft.GetWidth() != aRight.GetWidth() || aLeft.GetHeight() != aRight.GetHeight())
+        return 1.0;
+    std::size_t differing = 0;
+    for (std::uint32_t y = 0; y < aLeft.GetHeight(); ++y)
+    {
+        for (std::uint32_t x = 0; x < aLeft.GetWidth(); ++x)
+        {
+            const std::uint32_t left = aLeft.GetPixel(x, y);
+            const std::uint32_t right = aRight.GetPixel(x, y);
+            int most = 0;
+            for (int shift = 8; shift < 32; shift += 8)
+                most = std::max(most, std::abs(int((left >> shift) & 0xFF) - int((right >> shift) & 0xFF)));
+            differing += most > aTolerance ? 1 : 0;
+        }
+    }
+    const std::size_t count = static_cast<std::size_t>(aLeft.GetWidth()) * aLeft.GetHeight();
+    return count == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(count);
+}
+
+Point CentreOf(const CommonUtilities::Vector4<float>& aRect, std::uint32_t aHeight)
+{
+    return {static_cast<int>((aRect.x + aRect.z) * 0.5f),
+            static_cast<int>(aHeight) - static_cast<int>((aRect.y + aRect.w) * 0.5f)};
+}
+
+class FirstFrames : public GameTest
+{
+protected:
+    // Starts the game with its splash in a 640 × 360 window at 1/60 s a frame and draws every frame.
+    // After each frame anAfter may push; the run ends two frames after aDone first holds. Keeps
+    // the last frame drawn while the splash played and every frame drawn after it.
+    std::vector<DrawnFrame> Run(const std::function<void(SceneManager&)>& anAfter,
+                                const std::function<bool(const DrawnFrame&)>& aDone)
+    {
+        WriteSettings(R"({ "DefaultSize": [640, 360] })");
+        EXPECT_TRUE(Game::Initialize(nullptr, 0));
+        Engine::SetFixedTimeStep(1.0f / 60.0f);
+        std::vector<DrawnFrame> frames;
+        FrameScript script;
+        script.myLastFrame = 900; // the splash lasts about 180 frames
+        script.myAfter = [&](std::uint64_t aFrame) {
+            SceneManager& scenes = *Engine::Get()->GetSceneManager();
+            DrawnFrame drawn;
+            drawn.myFrame = aFrame;
+            Scene* top = scenes.GetStackSize() == 0 ? nullptr : scenes.GetScene(scenes.GetStackSize() - 1);
+            const Video* video = GraphicsEngine::Get()->GetVideo();
+            drawn.myVideoPlays = video != nullptr && video->GetState() == VideoState::Playing;
+            EXPECT_TRUE(
+                drawn.myImage.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
+            const std::uint32_t height = drawn.myImage.GetHeight();
+            if (dynamic_cast<VideoScene*>(top) != nullptr)
+                drawn.myTop = TopKind::Video;
+            else if (dynamic_cast<MainMenuScene*>(top) != nullptr)
+            {
+                drawn.myTop = TopKind::MainMenu;
+                for (const UI_Button* button : UIManager::Of(top)->GetButtons())
+                    drawn.myWidgets.push_back(CentreOf(button->GetScreenRect(), height));
+            }
+            else if (dynamic_cast<LoadingScene*>(top) != nullptr)
+            {
+                drawn.myTop = TopKind::Loading;
+                UIManager* ui = UIManager::Of(top);
+                const UI_Object2D* frame = ui->GetVisual("Progress_Bar_Frame");
+                const UI_Button* spinner = ui->GetButton("Loading_Widget");
+                EXPECT_TRUE(frame != nullptr && spinner != nullptr) << "the loading layout";
+                if (frame != nullptr && spinner != nullptr)
+                    drawn.myRects = {frame->GetScreenRect(), spinner->GetScreenRect()};
+            }
+            if (drawn.myVideoPlays && !frames.empty() && frames.back().myVideoPlays)
+                frames.back() = std::move(drawn);
+            else
+                frames.push_back(std::move(drawn));
+            if (aDone(frames.back()) && script.myLastFrame > aFrame + 2)
+                script.myLastFrame = aFrame + 2;
+            if (anAfter)
+                anAfter(scenes);
+        };
+        RunFrames(script);
+        return frames;
+    }
+
+    // Every frame drawn after the splash's last picture while the splash scene is still on top
+    // shows that picture, not the splash scene's own empty world.
+    static void ExpectTheSplashsLastPictureUntilItLeaves(const std::vector<DrawnFrame>& someFrames)
+    {
+        const auto last = std::find_if(someFrames.rbegin(), someFrames.rend(),
+                                       [](const DrawnFrame& aFrame) { return aFrame.myVideoPlays; });
+        ASSERT_NE(last, someFrames.rend()) << "the splash never played";
+        for (auto it = last.base(); it != someFrames.end() && it->myTop == TopKind::Video; ++it)
+            EXPECT_LT(FirstFrameDifferingShare(it->myImage, last->myImage, 2), 0.001)
+                << "frame " << it->myFrame << " after the splash's last picture (frame " << last->myFrame << ")";
+    }
+
+    TestSupport::LogCapture myLog;
+};
+} // namespace
+
+TEST_F(FirstFrames, TheMainMenusFirstFrameAfterTheSplashHasItsCameraAndItsLayout)
+{
+    int menuFrames = 0;
+    const std::vector<DrawnFrame> frames =
+        Run(nullptr, [&](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::MainMenu && ++menuFrames == 2; });
+    EXPECT_EQ(myLog.Count(NoCameraLine), 0u);
+    ExpectTheSplashsLastPictureUntilItLeaves(frames);
+
+    const auto first = std::find_if(frames.begin(), frames.end(),
+                                    [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::MainMenu; });
+    ASSERT_NE(first, frames.end());
+    ASSERT_EQ(frames.back().myTop, TopKind::MainMenu);
+    const DrawnFrame& later = frames.back();
+    ASSERT_GE(later.myFrame, first->myFrame + 3);
+    ASSERT_EQ(first->myWidgets.size(), 5u) << "the menu's five buttons";
+    // The same picture as three frames later, buttons and all: the menu's axe and platform move a
+    // little between them, and the picture settles over its first frames.
+    for (const Point& button : first->myWidgets)
+    {
+        EXPECT_LT(FirstFrameDifference(FirstFrameMeanAround(first->myImage, button),
+                                       FirstFrameMeanAround(later.myImage, button)),
+                  12)
+            << "button at " << button.myX << ", " << button.myRow << " in frame " << first->myFrame;
+    }
+    EXPECT_LT(FirstFrameDifferingShare(first->myImage, later.myImage, 40), 0.05) << "frame " << first->myFrame;
+}
+
+TEST_F(FirstFrames, ALoadingScreenPushedAfterTheSplashOpensOnItsBarAndSpinner)
+{
+    bool pushed = false;
+    const std::vector<DrawnFrame> frames = Run(
+        [&](SceneManager& someScenes) {
+            // As the run option --push does.
+            if (!pushed && !VideoScene::IsOnStack(someScenes))
+                pushed = someScenes.Push("Level1Loading") != nullptr;
+        },
+        [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::Loading; });
+    EXPECT_EQ(myLog.Count(NoCameraLine), 0u);
+    ExpectTheSplashsLastPictureUntilItLeaves(frames);
+
+    const auto first = std::find_if(frames.begin(), frames.end(),
+                                    [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::Loading; });
+    ASSERT_NE(first, frames.end());
+    ASSERT_EQ(first->myRects.size(), 2u);
+    const std::uint32_t height = first->myImage.GetHeight();
+    // The bar's frame is dark navy at its centre (the empty bar shows no fill yet).
+    const Colour bar = FirstFrameMeanAround(first->myImage, CentreOf(first->myRects[0], height));
+    EXPECT_LT(bar.myR + bar.myG + bar.myB, 150) << bar.myR << ", " << bar.myG << ", " << bar.myB;
+    // The spinner's dots are pale blue over a sky or a black backdrop.
+    const CommonUtilities::Vector4<float>& spinner = first->myRects[1];
+    int dots = 0;
+    for (int y = static_cast<int>(spinner.y); y < static_cast<int>(spinner.w); ++y)
+    {
+        for (int x = static_cast<int>(spinner.x); x < static_cast<int>(spinner.z); ++x)
+        {
+            const std::uint32_t rgba =
+                first->myImage.GetPixel(static_cast<std::uint32_t>(x), height - 1 - static_cast<std::uint32_t>(y));
+            const int r = static_cast<int>(rgba >> 24);
+            const int b = static_cast<int>((rgba >> 8) & 0xFF);
+            dots += b > 150 && b > r + 40 ? 1 : 0;
+        }
+    }
+    EXPECT_GE(dots, 10) << "the spinner's pixels in frame " << first->myFrame;
+}
