@@ -27,9 +27,9 @@ using namespace AppTest;
 
 namespace
 {
-constexpr const char* NoCameraLine = "Skipping render! No camera in scene.";
+constexpr const char* FirstFrameNoCameraLine = "Skipping render! No camera in scene.";
 
-enum class TopKind
+enum class FirstFrameTop
 {
     Video,
     MainMenu,
@@ -37,33 +37,33 @@ enum class TopKind
     Other
 };
 
-struct Point
+struct FirstFramePoint
 {
     int myX = 0;
     int myRow = 0; // from the top of the picture
 };
 
 // One drawn frame: what was on top when it was drawn, and the picture.
-struct DrawnFrame
+struct FirstFrameDrawn
 {
     std::uint64_t myFrame = 0;
-    TopKind myTop = TopKind::Other;
+    FirstFrameTop myTop = FirstFrameTop::Other;
     bool myVideoPlays = false;
     PixelImage myImage;
-    std::vector<Point> myWidgets; // the top scene's buttons, or the loading bar's frame and spinner
+    std::vector<FirstFramePoint> myWidgets; // the top scene's buttons, or the loading bar's frame and spinner
     std::vector<CommonUtilities::Vector4<float>> myRects;
 };
 
-struct Colour
+struct FirstFrameColour
 {
     int myR = 0;
     int myG = 0;
     int myB = 0;
 };
 
-Colour FirstFrameMeanAround(const PixelImage& anImage, const Point& aPoint)
+FirstFrameColour FirstFrameMeanAround(const PixelImage& anImage, const FirstFramePoint& aPoint)
 {
-    Colour sum;
+    FirstFrameColour sum;
     for (int y = aPoint.myRow - 2; y <= aPoint.myRow + 2; ++y)
     {
         for (int x = aPoint.myX - 2; x <= aPoint.myX + 2; ++x)
@@ -77,7 +77,7 @@ Colour FirstFrameMeanAround(const PixelImage& anImage, const Point& aPoint)
     return {sum.myR / 25, sum.myG / 25, sum.myB / 25};
 }
 
-int FirstFrameDifference(const Colour& aLeft, const Colour& aRight)
+int FirstFrameDifference(const FirstFrameColour& aLeft, const FirstFrameColour& aRight)
 {
     return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
 }
@@ -104,7 +104,7 @@ double FirstFrameDifferingShare(const PixelImage& aLeft, const PixelImage& aRigh
     return count == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(count);
 }
 
-Point CentreOf(const CommonUtilities::Vector4<float>& aRect, std::uint32_t aHeight)
+FirstFramePoint FirstFrameCentreOf(const CommonUtilities::Vector4<float>& aRect, std::uint32_t aHeight)
 {
     return {static_cast<int>((aRect.x + aRect.z) * 0.5f),
             static_cast<int>(aHeight) - static_cast<int>((aRect.y + aRect.w) * 0.5f)};
@@ -116,18 +116,18 @@ protected:
     // Starts the game with its splash in a 640 × 360 window at 1/60 s a frame and draws every frame.
     // After each frame anAfter may push; the run ends two frames after aDone first holds. Keeps
     // the last frame drawn while the splash played and every frame drawn after it.
-    std::vector<DrawnFrame> Run(const std::function<void(SceneManager&)>& anAfter,
-                                const std::function<bool(const DrawnFrame&)>& aDone)
+    std::vector<FirstFrameDrawn> Run(const std::function<void(SceneManager&)>& anAfter,
+                                     const std::function<bool(const FirstFrameDrawn&)>& aDone)
     {
         WriteSettings(R"({ "DefaultSize": [640, 360] })");
         EXPECT_TRUE(Game::Initialize(nullptr, 0));
         Engine::SetFixedTimeStep(1.0f / 60.0f);
-        std::vector<DrawnFrame> frames;
+        std::vector<FirstFrameDrawn> frames;
         FrameScript script;
         script.myLastFrame = 900; // the splash lasts about 180 frames
         script.myAfter = [&](std::uint64_t aFrame) {
             SceneManager& scenes = *Engine::Get()->GetSceneManager();
-            DrawnFrame drawn;
+            FirstFrameDrawn drawn;
             drawn.myFrame = aFrame;
             Scene* top = scenes.GetStackSize() == 0 ? nullptr : scenes.GetScene(scenes.GetStackSize() - 1);
             const Video* video = GraphicsEngine::Get()->GetVideo();
@@ -136,16 +136,16 @@ protected:
                 drawn.myImage.ReadBack(*GraphicsEngine::Get()->GetRHI(), *GraphicsEngine::Get()->GetBackBuffer()));
             const std::uint32_t height = drawn.myImage.GetHeight();
             if (dynamic_cast<VideoScene*>(top) != nullptr)
-                drawn.myTop = TopKind::Video;
+                drawn.myTop = FirstFrameTop::Video;
             else if (dynamic_cast<MainMenuScene*>(top) != nullptr)
             {
-                drawn.myTop = TopKind::MainMenu;
+                drawn.myTop = FirstFrameTop::MainMenu;
                 for (const UI_Button* button : UIManager::Of(top)->GetButtons())
-                    drawn.myWidgets.push_back(CentreOf(button->GetScreenRect(), height));
+                    drawn.myWidgets.push_back(FirstFrameCentreOf(button->GetScreenRect(), height));
             }
             else if (dynamic_cast<LoadingScene*>(top) != nullptr)
             {
-                drawn.myTop = TopKind::Loading;
+                drawn.myTop = FirstFrameTop::Loading;
                 UIManager* ui = UIManager::Of(top);
                 const UI_Object2D* frame = ui->GetVisual("Progress_Bar_Frame");
                 const UI_Button* spinner = ui->GetButton("Loading_Widget");
@@ -168,12 +168,12 @@ protected:
 
     // Every frame drawn after the splash's last picture while the splash scene is still on top
     // shows that picture, not the splash scene's own empty world.
-    static void ExpectTheSplashsLastPictureUntilItLeaves(const std::vector<DrawnFrame>& someFrames)
+    static void ExpectTheSplashsLastPictureUntilItLeaves(const std::vector<FirstFrameDrawn>& someFrames)
     {
         const auto last = std::find_if(someFrames.rbegin(), someFrames.rend(),
-                                       [](const DrawnFrame& aFrame) { return aFrame.myVideoPlays; });
+                                       [](const FirstFrameDrawn& aFrame) { return aFrame.myVideoPlays; });
         ASSERT_NE(last, someFrames.rend()) << "the splash never played";
-        for (auto it = last.base(); it != someFrames.end() && it->myTop == TopKind::Video; ++it)
+        for (auto it = last.base(); it != someFrames.end() && it->myTop == FirstFrameTop::Video; ++it)
             EXPECT_LT(FirstFrameDifferingShare(it->myImage, last->myImage, 2), 0.001)
                 << "frame " << it->myFrame << " after the splash's last picture (frame " << last->myFrame << ")";
     }
@@ -185,21 +185,23 @@ protected:
 TEST_F(FirstFrames, TheMainMenusFirstFrameAfterTheSplashHasItsCameraAndItsLayout)
 {
     int menuFrames = 0;
-    const std::vector<DrawnFrame> frames =
-        Run(nullptr, [&](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::MainMenu && ++menuFrames == 2; });
-    EXPECT_EQ(myLog.Count(NoCameraLine), 0u);
+    const std::vector<FirstFrameDrawn> frames = Run(nullptr, [&](const FirstFrameDrawn& aFrame) {
+        return aFrame.myTop == FirstFrameTop::MainMenu && ++menuFrames == 2;
+    });
+    EXPECT_EQ(myLog.Count(FirstFrameNoCameraLine), 0u);
     ExpectTheSplashsLastPictureUntilItLeaves(frames);
 
-    const auto first = std::find_if(frames.begin(), frames.end(),
-                                    [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::MainMenu; });
+    const auto first = std::find_if(frames.begin(), frames.end(), [](const FirstFrameDrawn& aFrame) {
+        return aFrame.myTop == FirstFrameTop::MainMenu;
+    });
     ASSERT_NE(first, frames.end());
-    ASSERT_EQ(frames.back().myTop, TopKind::MainMenu);
-    const DrawnFrame& later = frames.back();
+    ASSERT_EQ(frames.back().myTop, FirstFrameTop::MainMenu);
+    const FirstFrameDrawn& later = frames.back();
     ASSERT_GE(later.myFrame, first->myFrame + 3);
     ASSERT_EQ(first->myWidgets.size(), 5u) << "the menu's five buttons";
     // The same picture as three frames later, buttons and all: the menu's axe and platform move a
     // little between them, and the picture settles over its first frames.
-    for (const Point& button : first->myWidgets)
+    for (const FirstFramePoint& button : first->myWidgets)
     {
         EXPECT_LT(FirstFrameDifference(FirstFrameMeanAround(first->myImage, button),
                                        FirstFrameMeanAround(later.myImage, button)),
@@ -212,23 +214,24 @@ TEST_F(FirstFrames, TheMainMenusFirstFrameAfterTheSplashHasItsCameraAndItsLayout
 TEST_F(FirstFrames, ALoadingScreenPushedAfterTheSplashOpensOnItsBarAndSpinner)
 {
     bool pushed = false;
-    const std::vector<DrawnFrame> frames = Run(
+    const std::vector<FirstFrameDrawn> frames = Run(
         [&](SceneManager& someScenes) {
             // As the run option --push does.
             if (!pushed && !VideoScene::IsOnStack(someScenes))
                 pushed = someScenes.Push("Level1Loading") != nullptr;
         },
-        [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::Loading; });
-    EXPECT_EQ(myLog.Count(NoCameraLine), 0u);
+        [](const FirstFrameDrawn& aFrame) { return aFrame.myTop == FirstFrameTop::Loading; });
+    EXPECT_EQ(myLog.Count(FirstFrameNoCameraLine), 0u);
     ExpectTheSplashsLastPictureUntilItLeaves(frames);
 
-    const auto first = std::find_if(frames.begin(), frames.end(),
-                                    [](const DrawnFrame& aFrame) { return aFrame.myTop == TopKind::Loading; });
+    const auto first = std::find_if(frames.begin(), frames.end(), [](const FirstFrameDrawn& aFrame) {
+        return aFrame.myTop == FirstFrameTop::Loading;
+    });
     ASSERT_NE(first, frames.end());
     ASSERT_EQ(first->myRects.size(), 2u);
     const std::uint32_t height = first->myImage.GetHeight();
     // The bar's frame is dark navy at its centre (the empty bar shows no fill yet).
-    const Colour bar = FirstFrameMeanAround(first->myImage, CentreOf(first->myRects[0], height));
+    const FirstFrameColour bar = FirstFrameMeanAround(first->myImage, FirstFrameCentreOf(first->myRects[0], height));
     EXPECT_LT(bar.myR + bar.myG + bar.myB, 150) << bar.myR << ", " << bar.myG << ", " << bar.myB;
     // The spinner's dots are pale blue over a sky or a black backdrop.
     const CommonUtilities::Vector4<float>& spinner = first->myRects[1];
