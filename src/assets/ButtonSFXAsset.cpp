@@ -24,16 +24,17 @@ bool ButtonSFXAsset::ValidatePath(const std::filesystem::path& aPath)
 const JsonKeys& ButtonSFXAsset::DeclaredKeys()
 {
     static_assert(ButtonStateCount == 5);
-    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0]},
-                                               {ButtonStateNames[1]},
-                                               {ButtonStateNames[2]},
-                                               {ButtonStateNames[3]},
-                                               {ButtonStateNames[4]}};
+    static constexpr JsonKey ourStateKeys[] = {{ButtonStateNames[0], nullptr, JsonIs::Text},
+                                               {ButtonStateNames[1], nullptr, JsonIs::Text},
+                                               {ButtonStateNames[2], nullptr, JsonIs::Text},
+                                               {ButtonStateNames[3], nullptr, JsonIs::Text},
+                                               {ButtonStateNames[4], nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourSounds{ourStateKeys};
-    static constexpr JsonKey ourButtonKeys[] = {{"Name"}, {"SFX", &ourSounds}};
+    static constexpr JsonKey ourButtonKeys[] = {{"Name", nullptr, JsonIs::Text}, {"SFX", &ourSounds, JsonIs::Object}};
     static constexpr JsonKeys ourButton{ourButtonKeys};
     static constexpr JsonKeys ourButtons{.myElements = &ourButton};
-    static constexpr JsonKey ourKeys[] = {{"SceneName"}, {"Buttons", &ourButtons}};
+    static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
+                                          {"Buttons", &ourButtons, JsonIs::Array}};
     static constexpr JsonKeys ourMap{ourKeys};
     return ourMap;
 }

@@ -200,7 +200,8 @@ void FramesInTimeOrder(const rapidjson::Value& someFrames, std::vector<JsonFault
         if (!frame.IsObject())
             continue;
         const auto time = frame.FindMember("Time");
-        if (time == frame.MemberEnd() || !time->value.IsNumber())
+        // A negative time is its own declaration's refusal.
+        if (time == frame.MemberEnd() || !time->value.IsNumber() || time->value.GetDouble() < 0.0)
             continue;
         if (previousName && time->value.GetDouble() < previousTime)
         {

@@ -5,6 +5,7 @@
 #include "foundation/AssetLogCategories.h"
 #include "foundation/InputNameTables.h"
 
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -243,26 +244,42 @@ bool InputMapAsset::ValidatePath(const std::filesystem::path& aPath)
 // Beside Load and the InputMapParser, which look these names up.
 const JsonKeys& InputMapAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourButtonKeys[] = {
-        {"Name"}, {"KeyboardKey"}, {"MouseKey"}, {"GamepadKey"}, {"GamepadAxis"}};
+    // A key, button or axis by its table's name or by its code.
+    static constexpr JsonValue ourCodes{JsonValue::Array, JsonValue::String | JsonValue::Integer, 0, 0.0,
+                                        double(std::numeric_limits<std::uint32_t>::max())};
+    static constexpr JsonKey ourButtonKeys[] = {{"Name", nullptr, JsonIs::Text},
+                                                {"KeyboardKey", nullptr, ourCodes},
+                                                {"MouseKey", nullptr, ourCodes},
+                                                {"GamepadKey", nullptr, ourCodes},
+                                                {"GamepadAxis", nullptr, ourCodes}};
     static constexpr JsonKeys ourButton{ourButtonKeys};
-    static constexpr JsonKey ourKeyboardKeys[] = {{"PositiveKey"}, {"NegativeKey"}};
+    static constexpr JsonKey ourKeyboardKeys[] = {{"PositiveKey", nullptr, ourCodes},
+                                                  {"NegativeKey", nullptr, ourCodes}};
     static constexpr JsonKeys ourKeyboard{ourKeyboardKeys};
-    static constexpr JsonKey ourDeviceKeys[] = {{"Axis"}};
+    static constexpr JsonKey ourDeviceKeys[] = {{"Axis", nullptr, JsonIs::Texts}};
     static constexpr JsonKeys ourDevice{ourDeviceKeys};
-    static constexpr JsonKey ourAxisKeys[] = {
-        {"Name"}, {"Keyboard", &ourKeyboard}, {"Mouse", &ourDevice}, {"Gamepad", &ourDevice}};
+    static constexpr JsonKey ourAxisKeys[] = {{"Name", nullptr, JsonIs::Text},
+                                              {"Keyboard", &ourKeyboard, JsonIs::Object},
+                                              {"Mouse", &ourDevice, JsonIs::Object},
+                                              {"Gamepad", &ourDevice, JsonIs::Object}};
     static constexpr JsonKeys ourAxis{ourAxisKeys};
-    static constexpr JsonKey ourPlanarKeys[] = {{"Name"}, {"AxisX"}, {"AxisY"}};
+    static constexpr JsonKey ourPlanarKeys[] = {
+        {"Name", nullptr, JsonIs::Text}, {"AxisX", nullptr, JsonIs::Text}, {"AxisY", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourPlanar{ourPlanarKeys};
-    static constexpr JsonKey ourSpatialKeys[] = {{"Name"}, {"Internal"}, {"AxisX"}, {"AxisY"}, {"AxisZ"}};
+    static constexpr JsonKey ourSpatialKeys[] = {{"Name", nullptr, JsonIs::Text},
+                                                 {"Internal", nullptr, JsonIs::Text},
+                                                 {"AxisX", nullptr, JsonIs::Text},
+                                                 {"AxisY", nullptr, JsonIs::Text},
+                                                 {"AxisZ", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourSpatial{ourSpatialKeys};
     static constexpr JsonKeys ourButtons{.myElements = &ourButton};
     static constexpr JsonKeys ourAxes{.myElements = &ourAxis};
     static constexpr JsonKeys ourPlanars{.myElements = &ourPlanar};
     static constexpr JsonKeys ourSpatials{.myElements = &ourSpatial};
-    static constexpr JsonKey ourKeys[] = {
-        {"Buttons", &ourButtons}, {"Axes", &ourAxes}, {"Planars", &ourPlanars}, {"Spatials", &ourSpatials}};
+    static constexpr JsonKey ourKeys[] = {{"Buttons", &ourButtons, JsonIs::Array},
+                                          {"Axes", &ourAxes, JsonIs::Array},
+                                          {"Planars", &ourPlanars, JsonIs::Array},
+                                          {"Spatials", &ourSpatials, JsonIs::Array}};
     static constexpr JsonKeys ourMap{ourKeys};
     return ourMap;
 }

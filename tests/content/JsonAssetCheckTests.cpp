@@ -4,12 +4,20 @@
 
 #include "JsonAssetCheck.h"
 #include "UnknownKeys.h"
+#include "assets/ButtonSFXAsset.h"
+#include "assets/CameraSequenceAsset.h"
+#include "assets/InputMapAsset.h"
+#include "assets/JsonKeys.h"
+#include "graphics/assets/MaterialAsset.h"
+#include "graphics/assets/ParticleEmitterAsset.h"
+#include "graphics/assets/UILayoutAsset.h"
 #include "scripting/ScriptGraphWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -108,8 +116,55 @@ TEST(JsonAssetCheck, EveryShippedJsonAssetLoadsCleanly)
         EXPECT_EQ(JsonAssetCheck::CheckFile(file), std::vector<std::string>{}) << file;
     }
 }
+// The names of the keys, in each of the game's json asset declarations, that say nothing of the
+// value they read: a wrong value there would pass the build unseen.
+std::vector<std::string> UndeclaredValues(const JsonKeys& someKeys)
+{
+    std::vector<std::string> names;
+    std::set<const JsonKeys*> seen;
+    std::vector<std::pair<const JsonKeys*, std::string>> pending{{&someKeys, ""}};
+    while (!pending.empty())
+    {
+        const auto [keys, where] = pending.back();
+        pending.pop_back();
+        if (!seen.insert(keys).second)
+            continue;
+        for (const JsonKey& key : keys->myMembers)
+        {
+            const std::string path = where + "/" + std::string(key.myName);
+            if (key.myIs.myKinds == 0)
+                names.push_back(path);
+            if (key.myValue != nullptr)
+                pending.emplace_back(key.myValue, path);
+        }
+        if (keys->myEachMember != nullptr)
+            pending.emplace_back(keys->myEachMember, where + "/*");
+        if (keys->myElements != nullptr)
+            pending.emplace_back(keys->myElements, where + "[]");
+    }
+    return names;
+}
+
+TEST(JsonAssetCheck, EveryKeyOfTheGameJsonAssetsSaysWhatValueItTakes)
+{
+    const struct
+    {
+        const char* myKind;
+        const JsonKeys& myKeys;
+    } kinds[] = {{"material", MaterialAsset::DeclaredKeys()},
+                 {"particle emitter", ParticleEmitterAsset::DeclaredKeys()},
+                 {"UI layout", UILayoutAsset::DeclaredKeys()},
+                 {"button sounds", ButtonSFXAsset::DeclaredKeys()},
+                 {"camera sequence", CameraSequenceAsset::DeclaredKeys()},
+                 {"input map", InputMapAsset::DeclaredKeys()}};
+    for (const auto& kind : kinds)
+        EXPECT_EQ(UndeclaredValues(kind.myKeys), std::vector<std::string>{}) << kind.myKind;
+}
+
 // A value its reader would pass over as missing or misuse, as the game would then show it: one
-// report each, at the value, naming it and what the reader takes.
+// report each, at the value, naming it and what the reader takes. Beside the mistake, the files
+// give the other forms their readers take (a size by its aspect ratio, states by number, ranges of
+// integers, frames of equal time ...), which pass.
 TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
 {
     const struct
@@ -137,6 +192,8 @@ TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
          ":7:18: \"LifeTime\": \"RandomFloatMin\" 1.1 lies above \"RandomFloatMax\" 0.6"},
         {"PES_OffsetMinAboveMax.json",
          ":9:79: \"SpawnOffset\"\"Y\": \"RandomFloatMin\" 110 lies above \"RandomFloatMax\" 60"},
+        {"CSQ_FramesOutOfOrder.json",
+         ":12:11: \"Frames\"[3]: \"Time\" 2.5 comes before the 4 of the key frame ahead of it, on line 11"},
         {"CSQ_KeyFramesOutOfOrder.json",
          ":9:11: \"KeyFrames\"[1]: \"Time\" 0 comes before the 2 of the key frame ahead of it, on line 8"},
         // The UI finds one of the two by the name; the other's neighbours and sounds never do.

@@ -236,10 +236,11 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                     value = found->myValue;
                     if (std::string fault = Refusal(name, member.value, found->myIs); !fault.empty())
                     {
-                        unknowns.push_back({member.value.IsString() ? &member.value : &member.name,
-                                            current.myWhere,
-                                            {},
-                                            std::move(fault)});
+                        const rapidjson::Value* at = member.value.IsString() ? &member.value : &member.name;
+                        // A value a rule over its object or array already refused is one fault.
+                        if (std::none_of(unknowns.begin(), unknowns.end(),
+                                         [&](const Unknown& anEarlier) { return anEarlier.myName == at; }))
+                            unknowns.push_back({at, current.myWhere, {}, std::move(fault)});
                         continue;
                     }
                 }
