@@ -109,6 +109,8 @@ struct JsonKeys
     // as myEachMember says (null: as a whole).
     bool myAnyName = false;
     const JsonKeys* myEachMember = nullptr;
+    // What each such member's value must be.
+    JsonValue myEachIs{};
     // An array: how each element is read (null: as a whole).
     const JsonKeys* myElements = nullptr;
     // Checked on the value as a whole.

@@ -187,6 +187,9 @@ TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
         {"M_TintAsArray.json", ":11:20: \"Parameters\": \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
         {"M_EmissionStrengthAsText.json", ":11:90: \"Parameters\": \"EmissionStrength\" \"0.5\" is not a number"},
         {"M_TintPartAsText.json", ":11:44: \"Parameters\"\"Tint\": \"g\" \"0.8\" is not a number"},
+        // The tool's own sources: a step that read these would stop with no place named.
+        {"LabelStyleAsNumber/Labels.json", ":2:42: \"T_UI_NewGame\": \"Style\" 2 is not a text"},
+        {"LineAsNumber/Lines.json", ":3:5: \"SecondLever\" 2 is not a text"},
         // Pairs and orders no single value states.
         {"PES_LifeTimeMinAboveMax.json",
          ":7:18: \"LifeTime\": \"RandomFloatMin\" 1.1 lies above \"RandomFloatMax\" 0.6"},

@@ -13,7 +13,7 @@ namespace Content
 {
 // Lines.json (the sound bank step): each name is a line's, each value its text (the line's steps
 // and the menus' panels look lines up by name).
-inline constexpr JsonKeys LinesKeys{.myAnyName = true};
+inline constexpr JsonKeys LinesKeys{.myAnyName = true, .myEachIs = JsonIs::Text};
 
 // A sound recipe (AudioSynth::Make): the member names it looks up, its kinds' together; a tune's
 // voices as a list.
@@ -42,9 +42,9 @@ inline const JsonKeys& BankSourceKeys()
 
 // Labels.json (the menus' texture step): each name is a texture's; each label gives its "Text" and
 // the "Style" it is drawn in.
-inline constexpr JsonKey LabelKeyNames[] = {{"Text"}, {"Style"}};
+inline constexpr JsonKey LabelKeyNames[] = {{"Text", nullptr, JsonIs::Text}, {"Style", nullptr, JsonIs::Text}};
 inline constexpr JsonKeys LabelKeys{LabelKeyNames};
-inline constexpr JsonKeys LabelsKeys{.myAnyName = true, .myEachMember = &LabelKeys};
+inline constexpr JsonKeys LabelsKeys{.myAnyName = true, .myEachMember = &LabelKeys, .myEachIs = JsonIs::Object};
 // The styles the step draws a label in (its Label); any other is drawn as a "Caption".
 inline constexpr std::string_view LabelStyles[] = {"Caption", "Button", "Title", "Heading", "Hint", "Page"};
 
@@ -53,10 +53,11 @@ inline constexpr std::string_view LabelStyles[] = {"Caption", "Button", "Title",
 // "LevelTitle" texture); the step takes "Levels" out of the layouts it writes.
 inline const JsonKeys& LevelTemplateKeys()
 {
-    static constexpr JsonKey ourPartKeys[] = {{"LevelTitle"}};
+    static constexpr JsonKey ourPartKeys[] = {{"LevelTitle", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourParts{ourPartKeys};
-    static constexpr JsonKeys ourLevels{.myAnyName = true, .myEachMember = &ourParts};
-    static const JsonKeys& ourTemplate = JsonKeysWith(UILayoutAsset::DeclaredKeys(), {}, {{"Levels", &ourLevels}});
+    static constexpr JsonKeys ourLevels{.myAnyName = true, .myEachMember = &ourParts, .myEachIs = JsonIs::Object};
+    static const JsonKeys& ourTemplate =
+        JsonKeysWith(UILayoutAsset::DeclaredKeys(), {}, {{"Levels", &ourLevels, JsonIs::Object}});
     return ourTemplate;
 }
 } // namespace Content

@@ -224,7 +224,18 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
             {
                 const std::string_view name(member.name.GetString(), member.name.GetStringLength());
                 const JsonKeys* value = keys.myEachMember;
-                if (!keys.myAnyName)
+                if (keys.myAnyName)
+                {
+                    if (std::string fault = Refusal(name, member.value, keys.myEachIs); !fault.empty())
+                    {
+                        unknowns.push_back({member.value.IsString() ? &member.value : &member.name,
+                                            current.myWhere,
+                                            {},
+                                            std::move(fault)});
+                        continue;
+                    }
+                }
+                else
                 {
                     const auto found = std::find_if(keys.myMembers.begin(), keys.myMembers.end(),
                                                     [&](const JsonKey& aKey) { return aKey.myName == name; });

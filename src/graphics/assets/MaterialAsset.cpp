@@ -109,7 +109,7 @@ const JsonKeys& MaterialAsset::DeclaredKeys()
                                                    {"EmissionStrength", nullptr, JsonIs::Number()},
                                                    {"EmissionTint", &ourRgb, JsonIs::Object}};
     static constexpr JsonKeys ourParameters{ourParameterKeys};
-    static constexpr JsonKeys ourTextureSlots{.myAnyName = true};
+    static constexpr JsonKeys ourTextureSlots{.myAnyName = true, .myEachIs = JsonIs::Text};
     static constexpr JsonKey ourKeys[] = {{"Name", nullptr, JsonIs::Text},
                                           {"PSO", &ourPso, JsonIs::Object},
                                           {"Parameters", &ourParameters, JsonIs::Object},
