@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <unordered_set>
 #include <utility>
 
 namespace UnknownKeys
@@ -195,6 +196,8 @@ std::string Nearest(std::string_view aName, const std::vector<std::string_view>&
 std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKeys)
 {
     std::vector<Unknown> unknowns;
+    // The places a rule refused.
+    std::unordered_set<const rapidjson::Value*> ruled;
     std::vector<Pending> pending{{&aRoot, &someKeys, {}}};
     while (!pending.empty())
     {
@@ -210,6 +213,7 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                 std::vector<Step> where = current.myWhere;
                 if (fault.myElement >= 0)
                     where.push_back({std::string(), std::size_t(fault.myElement)});
+                ruled.insert(fault.myAt);
                 unknowns.push_back({fault.myAt, std::move(where), {}, std::move(fault.myWhat), fault.myEarlier});
             }
         }
@@ -249,8 +253,7 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                     {
                         const rapidjson::Value* at = member.value.IsString() ? &member.value : &member.name;
                         // A value a rule over its object or array already refused is one fault.
-                        if (std::none_of(unknowns.begin(), unknowns.end(),
-                                         [&](const Unknown& anEarlier) { return anEarlier.myName == at; }))
+                        if (ruled.count(at) == 0)
                             unknowns.push_back({at, current.myWhere, {}, std::move(fault)});
                         continue;
                     }
