@@ -1,22 +1,27 @@
 #include "app/WindowSettings.h"
 
+#include "assets/FileContents.h"
 #include "foundation/GameLogCategories.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
-#include <fstream>
-#include <iterator>
+#include <string>
+#include <system_error>
 
 using Logger::LogLevel;
 
 WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
 {
     WindowSettings settings;
-    std::ifstream file(aPath, std::ios::binary);
-    if (!file)
+    // Only a regular file is read: a folder in its place, or a pipe that could wait for ever, is
+    // for the asset root's reader to name, which ends the start-up.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(aPath, error))
         return settings;
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (FileContents::ReadAll(aPath, text) != FileContents::ReadResult::Ok)
+        return settings;
     rapidjson::Document document;
     // Iterative: a deep file needs no deep stack.
     document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());

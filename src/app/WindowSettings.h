@@ -15,7 +15,9 @@ struct WindowSettings
     // long stall, is a malformed value.
     static constexpr unsigned MaxSide = 8192; // pixels
 
-    // Strict JSON. A file that is missing or does not parse leaves every default, silently; a
-    // value of the wrong type keeps its default with a warning naming the file and the key.
+    // Strict JSON. A file that is missing, not a regular file, unreadable or does not parse leaves
+    // every default, silently (the asset root's reader, which reads the same file, names what is
+    // wrong once); a value of the wrong type keeps its default with a warning naming the file and
+    // the key.
     static WindowSettings Read(const std::filesystem::path& aPath);
 };

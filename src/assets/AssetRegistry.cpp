@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <system_error>
 
 using Logger::LogLevel;
 
@@ -77,12 +79,46 @@ void AssetRegistry::RegisterExtension(std::type_index aType, const char* aExtens
     myDefaultExtensions[aType] = std::move(extension);
 }
 
-// A Settings.json that is there but does not parse is no start: the exception names the file, the
-// line and column and why, and nothing is logged here, so the one who ends the start-up says it once.
+namespace
+{
+const char* SettingsValueKind(const rapidjson::Value& aValue)
+{
+    switch (aValue.GetType())
+    {
+    case rapidjson::kNullType:
+        return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return "a boolean";
+    case rapidjson::kObjectType:
+        return "an object";
+    case rapidjson::kArrayType:
+        return "an array";
+    case rapidjson::kStringType:
+        return "a string";
+    case rapidjson::kNumberType:
+        return "a number";
+    }
+    return "a value";
+}
+} // namespace
+
+// A Settings.json that is there but cannot give the root (a folder in its place, a file that does
+// not parse, "Assets/RootPath" missing or not a string) is no start: the exception names the file
+// and what is wrong, and nothing is logged here, so the one who ends the start-up says it once.
+// Only a file that is not there at all leaves an empty registry, with a fatal line.
 bool AssetRegistry::ReadRootPathSetting()
 {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const std::filesystem::path settingsPath = workingDirectory / "Settings.json";
+
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(settingsPath, statusError);
+    // Reading a pipe or a device could wait or run for ever.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        throw std::runtime_error(fmt::format("Unable to set viable asset path! '{}' is {}, not a file.",
+                                             settingsPath.string(),
+                                             std::filesystem::is_directory(status) ? "a folder" : "no regular file"));
 
     JsonWrapper::Reader reader;
     reader.LeaveParseErrorsToCaller();
@@ -96,14 +132,26 @@ bool AssetRegistry::ReadRootPathSetting()
                             settingsPath.string());
         return false;
     }
-    std::string rootSetting;
-    if (!reader.TryGetValue("Assets/RootPath", rootSetting))
-    {
-        LogAssetManager.Log(LogLevel::Fatal,
-                            "Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'.",
-                            settingsPath.string());
-        return false;
-    }
+    auto unusable = [&settingsPath](const std::string& aWhy) {
+        return std::runtime_error(
+            fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
+                        settingsPath.string(), aWhy));
+    };
+    // The first member of a name counts, as the reader's lookups find it.
+    const rapidjson::Value& document = reader.GetDocument();
+    if (!document.IsObject())
+        throw unusable(fmt::format("The file holds {}, not an object.", SettingsValueKind(document)));
+    const auto assets = document.FindMember("Assets");
+    if (assets == document.MemberEnd())
+        throw unusable("The file has no 'Assets'.");
+    if (!assets->value.IsObject())
+        throw unusable(fmt::format("'Assets' is {}, not an object.", SettingsValueKind(assets->value)));
+    const auto rootPath = assets->value.FindMember("RootPath");
+    if (rootPath == assets->value.MemberEnd())
+        throw unusable("'Assets' has no 'RootPath'.");
+    if (!rootPath->value.IsString())
+        throw unusable(fmt::format("'Assets/RootPath' is {}, not a string.", SettingsValueKind(rootPath->value)));
+    std::string rootSetting(rootPath->value.GetString(), rootPath->value.GetStringLength());
     // Settings written on Windows may use backslashes.
     std::replace(rootSetting.begin(), rootSetting.end(), '\\', '/');
 

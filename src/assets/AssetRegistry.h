@@ -51,11 +51,14 @@ public:
     }
 
     // Reads "Assets/RootPath" from Settings.json in the working directory and records every file
-    // below it whose extension is registered. Throws when no type is registered or the root
-    // folder cannot be walked.
+    // below it whose extension is registered. Throws when no type is registered, the settings
+    // cannot give the root (ReadRootPathSetting) or the root folder cannot be walked.
     void ScanAssetFolder();
     // The scan's first step alone: records the root that Settings.json's "Assets/RootPath" names,
-    // relative to the working directory. False, with a fatal line, without the file or the field.
+    // relative to the working directory. False, with a fatal line, without the file. Throws
+    // std::runtime_error naming the file and what is wrong, logging nothing, when the file is
+    // there but gives no root: not a regular file, not parsed (line and column), or no string at
+    // "Assets/RootPath".
     bool ReadRootPathSetting();
 
     // Finds the asset by file name (extension optional, any case), loading it when no live

@@ -111,44 +111,78 @@ TEST_F(AssetScan, AbsoluteRootPathIgnoresTheWorkingDirectory)
     EXPECT_TRUE(myRegistry->FindAssetPath("ct_a.json").empty());
 }
 
-TEST_F(AssetScan, UnusableSettingsLeaveTheRegistryEmptyWithoutThrowing)
+TEST_F(AssetScan, NoSettingsFileLeavesTheRegistryEmptyWithoutThrowing)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    std::filesystem::remove(myTree.Dir() / "run/Settings.json");
+
+    EXPECT_NO_THROW(myRegistry->ScanAssetFolder());
+    EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+    EXPECT_TRUE(myRegistry->GetRootPath().empty());
+    EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_A"), nullptr);
+    // One fatal line, naming this test's settings file.
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
+    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 1u);
+}
+
+// A Settings.json that is there and parses but gives no root is no start either: the scan throws,
+// naming the file, the key and what is wrong, and logs nothing itself, so whoever ends the
+// start-up says it once (before, a fatal line, then the start went on without assets and every
+// default texture was an error line of its own).
+TEST_F(AssetScan, SettingsWithoutAUsableRootStopTheScanNamingWhatIsWrong)
 {
     RegisterTestTypes();
     myTree.WriteAsset("CT_A.json");
     struct Case
     {
-        const char* myLabel;
-        const char* mySettings; // null: no file at all
+        const char* mySettings; // null: a folder in the file's place
+        const char* myWhy;
     };
     const Case cases[] = {
-        {"no Settings.json", nullptr},
-        {"no Assets section", "{ \"Window\": {} }"},
-        {"RootPath is a number", "{ \"Assets\": { \"RootPath\": 3 } }"},
-        {"RootPath is an array", "{ \"Assets\": { \"RootPath\": [\"../Assets\"] } }"},
-        {"Assets is a string", "{ \"Assets\": \"../Assets\" }"},
-        {"root is an array", "[ { \"Assets\": { \"RootPath\": \"../Assets\" } } ]"},
+        {"{ \"Window\": {} }", "The file has no 'Assets'."},
+        {"{ \"Assets\": { \"Root\": \"../Assets\" } }", "'Assets' has no 'RootPath'."},
+        {"{ \"Assets\": { \"RootPath\": 3 } }", "'Assets/RootPath' is a number, not a string."},
+        {"{ \"Assets\": { \"RootPath\": [\"../Assets\"] } }", "'Assets/RootPath' is an array, not a string."},
+        {"{ \"Assets\": { \"RootPath\": null } }", "'Assets/RootPath' is null, not a string."},
+        {"{ \"Assets\": \"../Assets\" }", "'Assets' is a string, not an object."},
+        {"{ \"Assets\": false }", "'Assets' is a boolean, not an object."},
+        {"[ { \"Assets\": { \"RootPath\": \"../Assets\" } } ]", "The file holds an array, not an object."},
+        {"\"../Assets\"", "The file holds a string, not an object."},
+        {nullptr, nullptr},
     };
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.myLabel);
+        SCOPED_TRACE(c.mySettings ? c.mySettings : "a folder");
         AssetRegistry::Destroy();
         myRegistry = AssetRegistry::Create();
         RegisterTestTypes();
-        std::filesystem::remove(myTree.Dir() / "run/Settings.json");
+        std::filesystem::remove_all(myTree.Dir() / "run/Settings.json");
         if (c.mySettings)
             myTree.Write("run/Settings.json", c.mySettings);
-
-        EXPECT_NO_THROW(myRegistry->ScanAssetFolder());
+        else
+            std::filesystem::create_directories(myTree.Dir() / "run/Settings.json/inside");
+        const std::string logBefore = myLog.Text();
+        try
+        {
+            myRegistry->ScanAssetFolder();
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            const std::string expected =
+                c.mySettings ? "Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
+                                   settingsPath + "'! " + c.myWhy
+                             : "Unable to set viable asset path! '" + settingsPath + "' is a folder, not a file.";
+            EXPECT_EQ(std::string(anError.what()), expected);
+        }
+        EXPECT_EQ(myLog.Text(), logBefore);
         EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
         EXPECT_TRUE(myRegistry->GetRootPath().empty());
-        EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_A"), nullptr);
     }
-    // One fatal line per attempt, naming this test's settings file.
-    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
-    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 1u);
-    EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
-                          settingsPath + "'."),
-              std::size(cases) - 1);
+    // Nothing in the folder is touched.
+    EXPECT_TRUE(std::filesystem::is_directory(myTree.Dir() / "run/Settings.json/inside"));
 }
 
 // A Settings.json that is there but does not parse is no start: the scan throws, naming the file,

@@ -1,8 +1,8 @@
 // libFuzzer target: any text as the run folder's Settings.json ends in window settings the window
 // can take (each side from 1 to the bound, the defaults otherwise) and an asset root or a refusal
-// line (a file that does not parse: the exception that ends the start-up, naming where), never a
-// crash or another exception. The root is read, not walked: a fuzzed root may
-// name any folder of the machine.
+// line (a file that does not parse or gives no root: the exception that ends the start-up, naming
+// where or what), never a crash or another exception. The root is read, not walked: a fuzzed root
+// may name any folder of the machine.
 // Seeds: the Settings.json the content tool writes and the test command's own.
 
 #include "FuzzFile.h"
@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (settings.myWidth == 0 || settings.myHeight == 0 || settings.myWidth > WindowSettings::MaxSide ||
         settings.myHeight > WindowSettings::MaxSide)
         __builtin_trap();
-    // A file that does not parse ends the start-up: the registry throws for the game's guard to
-    // log, naming where it stopped.
+    // A file that does not parse, or gives no string at "Assets/RootPath", ends the start-up: the
+    // registry throws for the game's guard to log, naming the file and where it stopped or what is
+    // wrong.
     try
     {
         if (AssetRegistry::Get()->ReadRootPathSetting() && AssetRegistry::Get()->GetRootPath().empty())
@@ -42,7 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     }
     catch (const std::runtime_error& error)
     {
-        if (std::string_view(error.what()).find("Settings.json:") == std::string_view::npos)
+        const std::string_view what = error.what();
+        if (what.find("Settings.json:") == std::string_view::npos &&
+            what.find("Failed to get field 'Assets/RootPath' in file '") == std::string_view::npos)
             __builtin_trap();
     }
     return 0;
