@@ -316,10 +316,22 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
                                        const ShaderCacheFile::Key& aKey, Shader& aOutShader)
 {
     std::string bytes;
-    if (FileContents::ReadAll(aPath, bytes) != FileContents::ReadResult::Ok)
+    const FileContents::ReadResult read = FileContents::ReadAll(aPath, bytes);
+    std::error_code error;
+    if (read == FileContents::ReadResult::OpenFailed && !std::filesystem::exists(aPath, error) && !error)
     {
         LogGraphicsEngine.Log(LogLevel::Error, "Failed to load CSO Shader '{}'. File '{}' was not found!", aName,
                               aPath.string());
+        return false;
+    }
+    // A file that is there but will not open or read (no permission, an I/O error) is a stale cache
+    // like any other, rewritten by the compile that follows.
+    if (read != FileContents::ReadResult::Ok)
+    {
+        LogGraphicsEngine.Log(
+            LogLevel::Warning,
+            "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: it cannot be {}.", aName,
+            aPath.string(), read == FileContents::ReadResult::OpenFailed ? "opened" : "read");
         return false;
     }
     // A file that is not what the shader needs (damaged, foreign, another stage, older sources) is

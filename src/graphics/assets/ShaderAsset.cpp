@@ -11,6 +11,8 @@
 #include "graphics/rhi/ShaderCompiler.h"
 #include "graphics/rhi/ShaderIncludeHandler.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <exception>
 #include <mutex>
@@ -25,7 +27,7 @@ namespace
 {
 std::mutex ourCacheFolderMutex;
 std::filesystem::path ourCacheFolder;
-// Cache folders a write already failed in, this process.
+// Cache folders already said to be unusable (not walked or not written), this process.
 std::set<std::filesystem::path> ourUnwritableFolders;
 
 bool FirstWriteFailureIn(const std::filesystem::path& aFolder)
@@ -166,11 +168,11 @@ bool ShaderAsset::IsCacheStale(const std::filesystem::path& aCachePath, const De
 
 namespace
 {
-// The shader compiled from aSource and written to aCachePath; false (logged) when it does not
-// compile. aSourceHash is the scan made before, if any.
+// The shader compiled from aSource and, unless aWrite is false, written to aCachePath; false
+// (logged) when it does not compile. aSourceHash is the scan made before, if any.
 bool CompileAndCache(GraphicsEngine& anEngine, const std::filesystem::path& aSource,
                      const std::filesystem::path& aCachePath, const std::string& aName, ShaderType aType,
-                     std::optional<std::uint64_t> aSourceHash, Shader& aOutShader)
+                     std::optional<std::uint64_t> aSourceHash, Shader& aOutShader, bool aWrite = true)
 {
     if (!aSourceHash)
     {
@@ -189,6 +191,8 @@ bool CompileAndCache(GraphicsEngine& anEngine, const std::filesystem::path& aSou
         LogAssetManager.Log(LogLevel::Error, "Failed to load Shader Asset '{}'!", aSource.string());
         return false;
     }
+    if (!aWrite)
+        return true;
 
     bool saved = false;
     std::string reason;
@@ -231,6 +235,80 @@ std::shared_ptr<const Shader> MendStaleModule(const std::filesystem::path& aSour
 }
 } // namespace
 
+namespace
+{
+// What stands where a shader's cache file goes.
+enum class CacheEntry
+{
+    Absent,        // nothing (or a link to nothing): compiled and written
+    File,          // a regular file, or a link to one: read and checked
+    Replaced,      // something else, said once: compiled, and the write puts a file in its place
+    Kept,          // a folder holding files, said once: compiled, not written, the folder left
+    FolderUnusable // the cache folder itself cannot be walked, said once a start: compiled, not written
+};
+
+// Looks at aCachePath without opening it: reading a folder fails, a pipe waits for ever and a
+// device never ends. Whatever is not a file is said once, never as a file that is missing.
+CacheEntry InspectCacheEntry(const std::filesystem::path& aCachePath, const std::string& aName)
+{
+    std::error_code error;
+    const std::filesystem::file_status entry = std::filesystem::symlink_status(aCachePath, error);
+    if (entry.type() == std::filesystem::file_type::not_found)
+        return CacheEntry::Absent;
+    if (error)
+    {
+        const std::filesystem::path folder = aCachePath.parent_path();
+        // The path does not resolve up to the entry: the folder is a link loop or cannot be searched.
+        if (FirstWriteFailureIn(folder))
+        {
+            LogAssetManager.Log(LogLevel::Warning,
+                                "The shader cache folder '{}' cannot be used ({}): shaders are compiled at every start "
+                                "until it can. The first was '{}'.",
+                                folder.string(), error.message(), aName);
+        }
+        return CacheEntry::FolderUnusable;
+    }
+    const std::filesystem::file_status target = std::filesystem::status(aCachePath, error);
+    if (std::filesystem::is_regular_file(target))
+        return CacheEntry::File;
+    auto refuse = [&](const std::string& aWhat) {
+        LogGraphicsEngine.Log(LogLevel::Warning,
+                              "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: it is {}.",
+                              aName, aCachePath.string(), aWhat);
+    };
+    if (std::filesystem::is_symlink(entry))
+    {
+        // A link to nothing is as good as no file.
+        if (target.type() == std::filesystem::file_type::not_found)
+            return CacheEntry::Absent;
+        // Writing replaces the link itself; what it points at is left as it is.
+        if (error)
+            refuse(fmt::format("a link that cannot be followed ({}), not a file", error.message()));
+        else
+            refuse(std::filesystem::is_directory(target) ? "a link to a folder, not a file"
+                                                         : "a link to no regular file");
+        return CacheEntry::Replaced;
+    }
+    if (std::filesystem::is_directory(entry))
+    {
+        // An empty folder holds nothing to lose; one holding files is left alone.
+        if (std::filesystem::remove(aCachePath, error))
+        {
+            refuse("a folder, not a file; the empty folder is removed and the file written");
+            return CacheEntry::Replaced;
+        }
+        const bool holdsFiles = error == std::errc::directory_not_empty || error == std::errc::file_exists;
+        refuse(fmt::format("a folder {}, not a file; it is left as it is, and the shader is compiled at every start "
+                           "until it is moved away",
+                           holdsFiles ? std::string("holding files")
+                                      : "that cannot be removed (" + error.message() + ")"));
+        return CacheEntry::Kept;
+    }
+    refuse("no regular file");
+    return CacheEntry::Replaced;
+}
+} // namespace
+
 bool ShaderAsset::Load(const std::filesystem::path& aPath)
 {
     const std::optional<ShaderType> type = TypeFromName(myName);
@@ -260,9 +338,10 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
     // leaves a header that no longer matches, never a cache that claims the new text.
     std::optional<std::uint64_t> sourceHash;
     bool useCache = false;
+    const CacheEntry entry = InspectCacheEntry(cachePath, myName);
     try
     {
-        if (std::filesystem::exists(cachePath))
+        if (entry == CacheEntry::File)
         {
             DependencySet dependencies;
             sourceHash = ScanSources(aPath, dependencies);
@@ -287,5 +366,6 @@ bool ShaderAsset::Load(const std::filesystem::path& aPath)
         return true;
     }
 
-    return CompileAndCache(*engine, aPath, cachePath, myName, *type, sourceHash, *myShader);
+    return CompileAndCache(*engine, aPath, cachePath, myName, *type, sourceHash, *myShader,
+                           entry != CacheEntry::Kept && entry != CacheEntry::FolderUnusable);
 }
