@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# Start-ups with something wrong in the run folder that the game must say once, as one line, and
+# never as something else (a file said to be missing that is there, an error for every default
+# texture, a warning per shader). Each case is a row of the table below: the run folder a copy of
+# the executable (its shader cache lies beside it) with a Settings.json, made wrong as the row says,
+# started with "Vimo --frames 3".
+#   A Settings.json that cannot give the asset root: exit -1 (255) before any frame, one fatal line
+#   saying what is wrong, no error line.
+#   A shader cache entry or folder that is not what it should be: exit 0, no error or fatal line,
+#   exactly one warning naming the cache, and then the state the row names: "file" (the entry is
+#   the file a clean start writes, and a second start warns nothing), "kept" (a folder holding a
+#   file is left with its file, and a second start warns once again), "loop" (the looping folder is
+#   left, and a second start warns once again).
+# Usage: StartUpCases.sh <bin folder> <scratch folder> <assets folder>
+set -uo pipefail
+bin="$(cd "$1" && pwd)" || exit 2
+scratch="$2" assets="$(cd "$3" && pwd)" || exit 2
+case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+rm -rf "$scratch" && mkdir -p "$scratch/run" || exit 2
+run="$scratch/run" cache="$scratch/run/ShaderCache_Retail"
+# The executable's folder is where the cache goes: a copy of its own (a hard link where it can).
+ln "$bin/Vimo" "$run/Vimo" 2>/dev/null || cp "$bin/Vimo" "$run/Vimo" || exit 2
+settings="{ \"Window\": { \"DefaultSize\": [320, 180] }, \"Assets\": { \"RootPath\": \"$assets\" } }"
+
+start() { # $1 output name; runs from the run folder, bounded in time and address space
+  (cd "$run" && ulimit -v 4194304 && timeout -k 5 60 ./Vimo --frames 3 >"$scratch/$1.out" 2>"$scratch/$1.err")
+}
+
+# A clean start on an empty cache writes the files these frames load.
+printf '%s\n' "$settings" >"$run/Settings.json"
+start warm
+code=$?
+if [ "$code" -ne 0 ] || [ ! -s "$cache/Default_VS.cso" ]; then
+  echo "the clean start failed (exit $code):"; tail -20 "$scratch/warm.err"; exit 1
+fi
+cp -r "$cache" "$scratch/clean"
+
+# case | Settings.json: "good" or its text ("folder": a folder in its place) | what is done to the
+# cache | exit | the one line's text (fatal, or the warning naming the cache) | state after
+cases=(
+  "RootPath a number|{ \"Assets\": { \"RootPath\": 3 } }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! 'Assets/RootPath' is a number, not a string.|"
+  "RootPath an array|{ \"Assets\": { \"RootPath\": [\"$assets\"] } }||255|'Assets/RootPath' is an array, not a string.|"
+  "Assets a string|{ \"Assets\": \"$assets\" }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! 'Assets' is a string, not an object.|"
+  "no Assets|{ \"Window\": {} }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! The file has no 'Assets'.|"
+  "Settings.json a folder|folder||255|Unable to set viable asset path! '$run/Settings.json' is a folder, not a file.|"
+  "cache folder a link loop|good|loop-folder|0|The shader cache folder '$cache' cannot be used (Too many levels of symbolic links)|loop"
+  "Default_VS.cso an empty folder|good|empty-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder, not a file; the empty folder is removed|file"
+  "Default_VS.cso a folder with a file|good|full-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder holding files, not a file; it is left as it is|kept"
+  "Default_VS.cso a link loop|good|loop-file|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a link that cannot be followed (Too many levels of symbolic links)|file"
+  "Default_VS.cso a pipe|good|pipe|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is no regular file.|file"
+  "Default_VS.cso a link to /dev/zero|good|zero|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a link to no regular file.|file"
+)
+
+failed=0
+printf '%-38s %5s %5s %6s %14s %6s  %s\n' "case" "exit" "fatal" "errors" "cache warnings" "after" "result"
+for entry in "${cases[@]}"; do
+  IFS='|' read -r name text how want line after <<<"$entry"
+  rm -rf "$run/Settings.json" "$cache" && cp -r "$scratch/clean" "$cache"
+  case "$text" in
+    good) printf '%s\n' "$settings" >"$run/Settings.json" ;;
+    folder) mkdir "$run/Settings.json" ;;
+    *) printf '%s\n' "$text" >"$run/Settings.json" ;;
+  esac
+  target="$cache/Default_VS.cso"
+  case "$how" in
+    loop-folder) rm -rf "$cache" && ln -s ShaderCache_Retail "$cache" ;;
+    empty-folder) rm "$target" && mkdir "$target" ;;
+    full-folder) rm "$target" && mkdir "$target" && echo kept >"$target/note.txt" ;;
+    loop-file) rm "$target" && ln -s Default_VS.cso "$target" ;;
+    pipe) rm "$target" && mkfifo "$target" ;;
+    zero) rm "$target" && ln -s /dev/zero "$target" ;;
+  esac
+  start case
+  code=$?
+  fatal=$(grep -a -c -F '[  FATAL  ]' "$scratch/case.err")
+  errors=$(grep -a -c -F '[  ERROR  ]' "$scratch/case.err")
+  warned=$(grep -a -F '[ WARNING ]' "$scratch/case.err" | grep -a -c -F "$cache")
+  said=$(grep -a -F "$line" "$scratch/case.err" | head -1)
+  state=""
+  ok=1
+  [ "$code" -eq "$want" ] && [ "$errors" -eq 0 ] && [ -n "$said" ] || ok=0
+  if [ "$want" -ne 0 ]; then
+    [ "$fatal" -eq 1 ] && grep -a -F '[  FATAL  ]' "$scratch/case.err" | grep -q -F "$line" || ok=0
+    ! grep -a -q -E '^frame [0-9]+' "$scratch/case.out" || ok=0
+  else
+    [ "$fatal" -eq 0 ] && [ "$warned" -eq 1 ] || ok=0
+    case "$after" in
+      file) [ -f "$target" ] && [ ! -L "$target" ] && cmp -s "$target" "$scratch/clean/Default_VS.cso" && state=file ;;
+      kept) [ -d "$target" ] && [ "$(cat "$target/note.txt" 2>/dev/null)" = kept ] && state=kept ;;
+      loop) [ -L "$cache" ] && [ "$(readlink "$cache")" = ShaderCache_Retail ] && state=loop ;;
+    esac
+    [ "$state" = "$after" ] || ok=0
+    if [ "$ok" -eq 1 ]; then
+      # Mended once, or said once at every start.
+      start again
+      again=$(grep -a -F '[ WARNING ]' "$scratch/again.err" | grep -a -c -F "$cache")
+      again_errors=$(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$scratch/again.err")
+      expected=1
+      [ "$after" = file ] && expected=0
+      [ "$again" -eq "$expected" ] && [ "$again_errors" -eq 0 ] || { ok=0; state="$state, again $again"; }
+    fi
+  fi
+  result=PASS
+  [ "$ok" -eq 1 ] || { result=FAIL; failed=1; }
+  printf '%-38s %5s %5s %6s %14s %6s  %s\n' "$name" "$code" "$fatal" "$errors" "$warned" "${state:--}" "$result"
+  if [ -n "$said" ]; then
+    echo "    ${said#*] }"
+  else
+    echo "    (the line was not said: '$line')"
+    grep -a -E '\[  (ERROR|FATAL)  \]|\[ WARNING \].*ShaderCache' "$scratch/case.err" | head -4 | sed 's/^/    /'
+  fi
+done
+rm -rf "$cache"
+exit "$failed"
