@@ -116,9 +116,9 @@ bool AssetRegistry::ReadRootPathSetting()
     const std::filesystem::file_status status = std::filesystem::status(settingsPath, statusError);
     // Reading a pipe or a device could wait or run for ever.
     if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw std::runtime_error(fmt::format("Unable to set viable asset path! '{}' is {}, not a file.",
-                                             settingsPath.string(),
-                                             std::filesystem::is_directory(status) ? "a folder" : "no regular file"));
+        throw std::runtime_error(
+            fmt::format("Unable to set viable asset path! '{}' is {}.", settingsPath.string(),
+                        std::filesystem::is_directory(status) ? "a folder, not a file" : "not a regular file"));
 
     JsonWrapper::Reader reader;
     reader.LeaveParseErrorsToCaller();

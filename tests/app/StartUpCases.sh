@@ -36,7 +36,7 @@ if [ "$code" -ne 0 ] || [ ! -s "$cache/Default_VS.cso" ]; then
 fi
 cp -r "$cache" "$scratch/clean"
 
-# case | Settings.json: "good" or its text ("folder": a folder in its place) | what is done to the
+# case | Settings.json: "good" or its text ("folder", "pipe": one in its place) | what is done to the
 # cache | exit | the one line's text (fatal, or the warning naming the cache) | state after
 cases=(
   "RootPath a number|{ \"Assets\": { \"RootPath\": 3 } }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! 'Assets/RootPath' is a number, not a string.|"
@@ -44,6 +44,7 @@ cases=(
   "Assets a string|{ \"Assets\": \"$assets\" }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! 'Assets' is a string, not an object.|"
   "no Assets|{ \"Window\": {} }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! The file has no 'Assets'.|"
   "Settings.json a folder|folder||255|Unable to set viable asset path! '$run/Settings.json' is a folder, not a file.|"
+  "Settings.json a pipe|pipe||255|Unable to set viable asset path! '$run/Settings.json' is not a regular file.|"
   "cache folder a link loop|good|loop-folder|0|The shader cache folder '$cache' cannot be used (Too many levels of symbolic links)|loop"
   "Default_VS.cso an empty folder|good|empty-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder, not a file; the empty folder is removed|file"
   "Default_VS.cso a folder with a file|good|full-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder holding files, not a file; it is left as it is|kept"
@@ -60,6 +61,7 @@ for entry in "${cases[@]}"; do
   case "$text" in
     good) printf '%s\n' "$settings" >"$run/Settings.json" ;;
     folder) mkdir "$run/Settings.json" ;;
+    pipe) mkfifo "$run/Settings.json" ;;
     *) printf '%s\n' "$text" >"$run/Settings.json" ;;
   esac
   target="$cache/Default_VS.cso"

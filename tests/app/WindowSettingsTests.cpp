@@ -4,6 +4,8 @@
 
 #include "foundation/GameLogCategories.h"
 
+#include <sys/stat.h>
+
 using TestSupport::LogCapture;
 using TestSupport::TempFolder;
 
@@ -91,4 +93,29 @@ TEST(WindowSettingsDeep, KeepsTheDefaultsWithoutACrash)
     EXPECT_EQ(settings.myHeight, 720u);
     EXPECT_EQ(settings.myTitle, "Drennick_Tolvane");
     EXPECT_TRUE(log.Contains(path.string())) << log.Text();
+}
+
+// A folder or a pipe in the file's place: the defaults, nothing said (the asset root's reader names
+// it once and ends the start-up), no exception out of a stream reading a folder, no open that
+// waits for a pipe's writer.
+TEST(WindowSettingsNotAFile, KeepsTheDefaultsSilently)
+{
+    TempFolder folder;
+    const std::filesystem::path asFolder = folder.Path() / "Folder" / "Settings.json";
+    std::filesystem::create_directories(asFolder / "inside");
+    const std::filesystem::path asPipe = folder.Path() / "Settings.json";
+    ASSERT_EQ(mkfifo(asPipe.c_str(), 0600), 0);
+    for (const std::filesystem::path& path : {asFolder, asPipe})
+    {
+        SCOPED_TRACE(path.string());
+        LogCapture log;
+        WindowSettings settings;
+        EXPECT_NO_THROW(settings = WindowSettings::Read(path));
+        EXPECT_EQ(settings.myWidth, 1280u);
+        EXPECT_EQ(settings.myHeight, 720u);
+        EXPECT_EQ(settings.myTitle, "Drennick_Tolvane");
+        EXPECT_FALSE(settings.myStartInFullscreen);
+        EXPECT_EQ(log.Text(), "");
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(asFolder / "inside"));
 }

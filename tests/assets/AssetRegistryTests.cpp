@@ -6,6 +6,9 @@
 #include "assets/TextAsset.h"
 
 #include <stdexcept>
+#include <string_view>
+
+#include <sys/stat.h>
 
 using namespace AssetTests;
 
@@ -129,7 +132,8 @@ TEST_F(AssetScan, NoSettingsFileLeavesTheRegistryEmptyWithoutThrowing)
 // A Settings.json that is there and parses but gives no root is no start either: the scan throws,
 // naming the file, the key and what is wrong, and logs nothing itself, so whoever ends the
 // start-up says it once (before, a fatal line, then the start went on without assets and every
-// default texture was an error line of its own).
+// default texture was an error line of its own). A pipe in the file's place is refused unread: its
+// open would wait for a writer.
 TEST_F(AssetScan, SettingsWithoutAUsableRootStopTheScanNamingWhatIsWrong)
 {
     RegisterTestTypes();
@@ -149,17 +153,21 @@ TEST_F(AssetScan, SettingsWithoutAUsableRootStopTheScanNamingWhatIsWrong)
         {"{ \"Assets\": false }", "'Assets' is a boolean, not an object."},
         {"[ { \"Assets\": { \"RootPath\": \"../Assets\" } } ]", "The file holds an array, not an object."},
         {"\"../Assets\"", "The file holds a string, not an object."},
+        {"pipe", nullptr},
         {nullptr, nullptr},
     };
     const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
     for (const Case& c : cases)
     {
+        const bool pipe = c.mySettings && std::string_view(c.mySettings) == "pipe";
         SCOPED_TRACE(c.mySettings ? c.mySettings : "a folder");
         AssetRegistry::Destroy();
         myRegistry = AssetRegistry::Create();
         RegisterTestTypes();
         std::filesystem::remove_all(myTree.Dir() / "run/Settings.json");
-        if (c.mySettings)
+        if (pipe)
+            ASSERT_EQ(mkfifo((myTree.Dir() / "run/Settings.json").c_str(), 0600), 0);
+        else if (c.mySettings)
             myTree.Write("run/Settings.json", c.mySettings);
         else
             std::filesystem::create_directories(myTree.Dir() / "run/Settings.json/inside");
@@ -172,9 +180,10 @@ TEST_F(AssetScan, SettingsWithoutAUsableRootStopTheScanNamingWhatIsWrong)
         catch (const std::runtime_error& anError)
         {
             const std::string expected =
-                c.mySettings ? "Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
-                                   settingsPath + "'! " + c.myWhy
-                             : "Unable to set viable asset path! '" + settingsPath + "' is a folder, not a file.";
+                pipe           ? "Unable to set viable asset path! '" + settingsPath + "' is not a regular file."
+                : c.mySettings ? "Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '" +
+                                     settingsPath + "'! " + c.myWhy
+                               : "Unable to set viable asset path! '" + settingsPath + "' is a folder, not a file.";
             EXPECT_EQ(std::string(anError.what()), expected);
         }
         EXPECT_EQ(myLog.Text(), logBefore);
