@@ -87,14 +87,15 @@ void NoteRepeatedNames(const rapidjson::Value& anObject, Positions& outPositions
 {
     if (anObject.MemberCount() < 2)
         return;
-    std::unordered_map<std::string_view, const rapidjson::Value*> firsts;
+    std::unordered_map<std::string_view, const rapidjson::Value::Member*> firsts;
     firsts.reserve(anObject.MemberCount());
     for (const auto& member : anObject.GetObject())
     {
         const auto [first, isNew] =
-            firsts.try_emplace(std::string_view(member.name.GetString(), member.name.GetStringLength()), &member.name);
+            firsts.try_emplace(std::string_view(member.name.GetString(), member.name.GetStringLength()), &member);
         if (!isNew)
-            outPositions.myRepeatedNames.push_back({&member.name, first->second});
+            outPositions.myRepeatedNames.push_back(
+                {&member.name, &member.value, &first->second->name, &first->second->value});
     }
 }
 

@@ -27,11 +27,13 @@ struct Positions
     std::unordered_map<const rapidjson::Value*, std::size_t> myOffsets;
     std::vector<const rapidjson::Value*> myStringsInOrder;
     // A member name given again in the same object, which a lookup never reaches (the first one
-    // wins): the later name and the first, in file order.
+    // wins): the later member's name and value and the first's, in file order.
     struct Repeat
     {
         const rapidjson::Value* myName;
+        const rapidjson::Value* myValue;
         const rapidjson::Value* myFirst;
+        const rapidjson::Value* myFirstValue;
     };
     std::vector<Repeat> myRepeatedNames;
 

@@ -165,11 +165,13 @@ const Mistake MistakeTable[] = {
                          "        {\"Step\": \"Jump\", \"From\": [500, 0, 500], \"To\": [900, 0, 500], \"Kiks\": 1}\n"
                          "                                                                     ^"},
     // A key given twice: the reader takes the first, so the later one, an override, does nothing.
-    {"RepeatedCatch", ":12:3: key \"Catch\" given twice in one object; only the first, on line 2, is read\n"
-                      "      \"Catch\": 5000\n"
-                      "      ^"},
+    {"RepeatedCatch",
+     ":12:3: key \"Catch\" given twice in one object: only the first, -1500 on line 2, is read, not 5000\n"
+     "      \"Catch\": 5000\n"
+     "      ^"},
     {"RepeatedObjectKey",
-     ":9:69: key \"At\" given twice in one object; only the first, on line 9, is read\n"
+     ":9:69: key \"At\" given twice in one object: only the first, [100, 200, -300] on line 9, is read, not [0, 200, "
+     "-300]\n"
      "        {\"Name\": \"Camera\", \"At\": [100, 200, -300], \"Factory\": \"Camera\", \"At\": [0, 200, -300]},\n"
      "                                                                        ^"},
     // Where the json breaks, with the line shown below it.

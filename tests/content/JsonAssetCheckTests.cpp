@@ -230,24 +230,26 @@ TEST(JsonAssetCheck, AKeyGivenTwiceIsOneReportNamingTheFirst)
         std::string myReport; // after the path
     } cases[] = {
         {"values/PES_SpawnRateTwice.json", false,
-         ":7:5: key \"SpawnRate\" given twice in one object; only the first, on line 6, is read\n"
+         ":7:5: key \"SpawnRate\" given twice in one object: only the first, 30 on line 6, is read, not 300\n"
          "        \"SpawnRate\": 300,\n"
          "        ^"},
         {"values/PES_SpawnAmountTwice.json", false,
-         ":7:5: key \"SpawnAmount\" given twice in one object; only the first, on line 6, is read\n"
+         ":7:5: key \"SpawnAmount\" given twice in one object: only the first, 40 on line 6, is read, not 400\n"
          "        \"SpawnAmount\": 400,\n"
          "        ^"},
         {"values/UI_NameTwiceInOneObject.json", false,
-         ":11:13: key \"Name\" given twice in one object; only the first, on line 6, is read\n"
+         ":11:13: key \"Name\" given twice in one object: only the first, \"NewGame\" on line 6, is read, not "
+         "\"Quit\"\n"
          "                \"Name\": \"Quit\",\n"
          "                ^"},
         // A name that is data: a label given twice.
         {"values/Labels/Labels.json", false,
-         ":4:5: key \"T_UI_NewGame\" given twice in one object; only the first, on line 2, is read\n"
+         ":4:5: key \"T_UI_NewGame\" given twice in one object: only the first, {\"Text\": \"New Game\", \"Style\": "
+         "\"Button\"} on line 2, is read, not {\"Text\": \"Start\", \"Style\": \"Button\"}\n"
          "        \"T_UI_NewGame\": {\"Text\": \"Start\", \"Style\": \"Button\"}\n"
          "        ^"},
         {"keys/Graphs/SG_PinValueTwice.graph.json", true,
-         ":11:61: key \"value\" given twice in one object; only the first, on line 11, is read\n"
+         ":11:61: key \"value\" given twice in one object: only the first, false on line 11, is read, not true\n"
          "        {\"name\": \"Use index\", \"dynamic\": false, \"value\": false, \"value\": true}\n"
          "                                                                ^"},
     };

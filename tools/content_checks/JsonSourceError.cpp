@@ -1,5 +1,7 @@
 #include "JsonSourceError.h"
 
+#include "UnknownKeys.h"
+
 #include "assets/JsonReader.h"
 
 #include <nlohmann/json.hpp>
@@ -56,8 +58,10 @@ std::vector<std::string> RepeatedNames(const std::filesystem::path& aPath, std::
         const std::size_t firstLine = LineAt(someText, somePositions.Of(*repeat.myFirst).value_or(0));
         const std::string name(repeat.myName->GetString(), repeat.myName->GetStringLength());
         reports.push_back(Describe(aPath, someText, at,
-                                   "key \"" + name + "\" given twice in one object; only the first, on line " +
-                                       std::to_string(firstLine) + ", is read"));
+                                   "key \"" + name + "\" given twice in one object: only the first, " +
+                                       UnknownKeys::ValueText(*repeat.myFirstValue) + " on line " +
+                                       std::to_string(firstLine) + ", is read, not " +
+                                       UnknownKeys::ValueText(*repeat.myValue)));
     }
     return reports;
 }

@@ -122,30 +122,24 @@ std::string DeclaredKindsText(std::uint8_t someKinds, const JsonValue& anIs, boo
 
 std::string ValueText(const rapidjson::Value& aValue)
 {
+    if (aValue.IsNumber())
+        return DeclaredNumberText(aValue.GetDouble());
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.SetMaxDecimalPlaces(6);
-    if (aValue.IsObject())
-        return "{...}";
-    if (aValue.IsNumber())
-        return DeclaredNumberText(aValue.GetDouble());
     aValue.Accept(writer);
-    std::string text(buffer.GetString(), buffer.GetSize());
-    if (aValue.IsArray())
+    const std::string_view written(buffer.GetString(), buffer.GetSize());
+    // ["a",1] and {"a":1} as an author spaces them: ["a", 1] and {"a": 1}.
+    std::string text;
+    bool inString = false;
+    for (std::size_t i = 0; i < written.size(); ++i)
     {
-        // ["a",1] as an author spaces it: ["a", 1].
-        std::string spaced;
-        bool inString = false;
-        for (std::size_t i = 0; i < text.size(); ++i)
-        {
-            const char c = text[i];
-            spaced += c;
-            if (c == '"' && (i == 0 || text[i - 1] != '\\'))
-                inString = !inString;
-            if (c == ',' && !inString)
-                spaced += ' ';
-        }
-        text = std::move(spaced);
+        const char c = written[i];
+        text += c;
+        if (c == '"' && (i == 0 || written[i - 1] != '\\'))
+            inString = !inString;
+        if ((c == ',' || c == ':') && !inString)
+            text += ' ';
     }
     constexpr std::size_t Longest = 48;
     if (text.size() > Longest)
