@@ -318,6 +318,12 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"UI_PopWithoutCount.json",
          ":6:74: layout \"UI_PopWithoutCount\": object \"Back\": \"Released\" \"PUSH_SCENE_POP_N\" \"Data\" "
          "\"MainMenu\" is not <scene>:<count>"},
+        {"UI_PopNegativeCount.json",
+         ":6:74: layout \"UI_PopNegativeCount\": object \"Back\": \"Released\" \"PUSH_SCENE_POP_N\" \"Data\" "
+         "\"MainMenu:-1\" pops -1 scenes; a count is 0 or more"},
+        {"UI_PopCountNotANumber.json",
+         ":6:74: layout \"UI_PopCountNotANumber\": object \"Back\": \"Released\" \"PUSH_SCENE_POP_N\" \"Data\" "
+         "\"MainMenu:two\" has no count of scenes to pop after the colon"},
         {"UI_SwapToUnknownTexture.json",
          ":6:69: layout \"UI_SwapToUnknownTexture\": object \"Check\": \"Released\" \"SWAP_SPRITE\" \"Data\" texture "
          "\"T_UI_Spiner\" is no texture of the assets"},

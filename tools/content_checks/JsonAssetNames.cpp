@@ -36,8 +36,11 @@
 #include "ui/UI_SliderKnob.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -487,7 +490,21 @@ public:
             // The scene manager does nothing for text without a colon.
             const std::size_t colon = aText.find(':');
             if (colon == std::string::npos)
+            {
                 myReports.Add(aPlace, what + Quoted(aText) + " is not <scene>:<count>");
+                return;
+            }
+            // Read as the scene manager reads it (strtol): no number drops the event with an error
+            // at each press; a negative one pops nothing and stacks the scene on top.
+            const std::string count = aText.substr(colon + 1);
+            char* end = nullptr;
+            errno = 0;
+            const long pops = std::strtol(count.c_str(), &end, 10);
+            if (end == count.c_str() || errno == ERANGE || pops > INT_MAX)
+                myReports.Add(aPlace, what + Quoted(aText) + " has no count of scenes to pop after the colon");
+            else if (pops < 0)
+                myReports.Add(aPlace,
+                              what + Quoted(aText) + " pops " + std::to_string(pops) + " scenes; a count is 0 or more");
             else
                 Scene(aPlace, aText.substr(0, colon), what);
         }
