@@ -19,8 +19,7 @@ float4 main(VertexToPixel input) : SV_Target
     const SurfaceMaterial material = DecodeMaterialTexture(MaterialTexture.Sample(TrilinearWrap, input.UV0));
     const float3 normal = ApplyNormalMap(NormalTexture.Sample(TrilinearWrap, input.UV0), input.Normal, input.Tangent);
     const float3 view = SafeNormalize(FB_CameraPosition - input.WorldPosition.xyz);
-    // Emission only adds light: the dash bubble's glow runs its blue down to -1, which would turn
-    // the bubble yellow.
+    // Emission only adds light: a negative component would tint the surface in the other colours.
     const float3 emission =
         max(EmissionTint * EmissionStrength, 0.0f) + EffectsTexture.Sample(TrilinearWrap, input.UV0).rgb;
 
