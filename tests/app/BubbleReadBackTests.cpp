@@ -147,30 +147,37 @@ protected:
     }
 };
 
-TEST_F(BubbleReadBack, ABubbleIsAShadedSeeThroughSphereThatGlowsAsItPopsAndRespawnsAndLooksTheSameAfter)
+// At the game's own 60 frames a second and at 30 and 144.
+class BubbleReadBackAtRate : public BubbleReadBack, public testing::WithParamInterface<int>
 {
+};
+
+TEST_P(BubbleReadBackAtRate, ABubbleIsAShadedSeeThroughSphereThatGlowsAsItPopsAndRespawnsAndLooksTheSameAfter)
+{
+    const int rate = GetParam(); // frames a second
+    const auto frames = [rate](double aSeconds) { return static_cast<std::uint64_t>(std::lround(aSeconds * rate)); };
     WriteSettings(R"({ "DefaultSize": [640, 360] })", MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
     ASSERT_TRUE(Game::Initialize(nullptr, 0));
-    Engine::SetFixedTimeStep(1.0f / 60.0f);
+    Engine::SetFixedTimeStep(1.0f / static_cast<float>(rate));
 
     // The gym is pushed after the first frame; the first bubble is set 8 m ahead of the camera, to
     // the right of the player, once the player has landed. It is hidden for one frame by a zero
-    // scale; it pops before PopFrame; the glow of the pop is read seven updates into its quarter
+    // scale; it pops before PopFrame; the glow of the pop is read near the middle of its quarter
     // second, that of the respawn half way through.
-    constexpr std::uint64_t PlaceFrame = 50, RestFrame = 60, HiddenFrame = 61, PopFrame = 70,
-                            MidPopFrame = PopFrame + 7;
+    const std::uint64_t PlaceFrame = frames(0.85), RestFrame = frames(1.0), HiddenFrame = RestFrame + 1,
+                        PopFrame = HiddenFrame + frames(0.15);
     PixelImage rest, hidden, midPop, midRespawn, restAgain;
     BubbleDisc disc;
     Vector3f scale(1.0f, 1.0f, 1.0f);
     std::uint64_t againFrame = 0;
     FrameScript script;
-    script.myLastFrame = PopFrame + 300;
+    script.myLastFrame = PopFrame + frames(5.0);
     script.myRender = [&](std::uint64_t aFrame) {
-        // The respawn's middle is found as it passes: every frame of the respawn is drawn.
+        // The middles of the pop and the respawn are found as they pass: their frames are drawn.
         // The frames read at rest follow two drawn alike, as the bloom kept from the frame drawn
         // before carries into them.
-        return (aFrame >= RestFrame - 2 && aFrame <= HiddenFrame) || aFrame == MidPopFrame ||
-               (aFrame >= PopFrame + 120 && midRespawn.GetWidth() == 0) ||
+        return (aFrame + 2 >= RestFrame && aFrame <= HiddenFrame) || (aFrame >= PopFrame && midPop.GetWidth() == 0) ||
+               (aFrame >= PopFrame + frames(2.0) && midRespawn.GetWidth() == 0) ||
                (againFrame != 0 && aFrame + 2 >= againFrame && aFrame <= againFrame);
     };
     script.myBefore = [&](std::uint64_t aFrame) {
@@ -211,11 +218,9 @@ TEST_F(BubbleReadBack, ABubbleIsAShadedSeeThroughSphereThatGlowsAsItPopsAndRespa
         }
         else if (aFrame == HiddenFrame)
             hidden = ReadBackShown();
-        else if (aFrame == MidPopFrame)
-        {
-            EXPECT_EQ(life->GetStage(), DashBubbleComponent::Popping);
+        else if (midPop.GetWidth() == 0 && life->GetStage() == DashBubbleComponent::Popping &&
+                 life->GetStageTimer() >= 0.11f)
             midPop = ReadBackShown();
-        }
         else if (midRespawn.GetWidth() == 0 && life->GetStage() == DashBubbleComponent::Respawning &&
                  life->GetStageTimer() <= 0.75f)
             midRespawn = ReadBackShown();
@@ -225,13 +230,16 @@ TEST_F(BubbleReadBack, ABubbleIsAShadedSeeThroughSphereThatGlowsAsItPopsAndRespa
             script.myLastFrame = aFrame + 1;
         }
         if (againFrame == 0 && midRespawn.GetWidth() != 0 && life->GetStage() == DashBubbleComponent::Ready)
-            againFrame = aFrame + 10;
+            againFrame = aFrame + frames(1.0 / 6.0);
     };
     RunFrames(script);
     ASSERT_GT(restAgain.GetWidth(), 0u) << "the bubble never came back to rest";
+    ASSERT_GT(midPop.GetWidth(), 0u);
     ASSERT_GT(midRespawn.GetWidth(), 0u);
-    const std::string written = Keep(rest, "rest") + ", " + Keep(hidden, "hidden") + ", " + Keep(midPop, "mid_pop") +
-                                ", " + Keep(midRespawn, "mid_respawn") + ", " + Keep(restAgain, "rest_again");
+    const std::string at = "_" + std::to_string(rate);
+    const std::string written = Keep(rest, "rest" + at) + ", " + Keep(hidden, "hidden" + at) + ", " +
+                                Keep(midPop, "mid_pop" + at) + ", " + Keep(midRespawn, "mid_respawn" + at) + ", " +
+                                Keep(restAgain, "rest_again" + at);
 
     ASSERT_GE(disc.myRadius, 10.0) << "the bubble is not in view: " << written;
     // Shaded, not one flat colour: face-on the shell lets the scene through, nearly clear, while
@@ -253,3 +261,8 @@ TEST_F(BubbleReadBack, ABubbleIsAShadedSeeThroughSphereThatGlowsAsItPopsAndRespa
     // At rest again it looks as before the pop.
     EXPECT_LT(MeanDifferenceInRing(restAgain, rest, disc, 0.0, 1.0), 2.0) << written;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rates, BubbleReadBackAtRate, testing::Values(60, 30, 144),
+                         [](const testing::TestParamInfo<int>& anInfo) {
+                             return std::to_string(anInfo.param) + "fps";
+                         });
