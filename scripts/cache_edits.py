@@ -9,6 +9,9 @@ DescriptorSet, Offset, ArrayStride and MatrixStride decoration, every array leng
 constant an access chain indexes with, the geometry stage's Invocations and OutputVertices) is set
 in turn to each of VALUES. Writes OUT_DIR/<n>.cso for each edit and prints one line per edit:
 "<n>|<shader>.cso|<what>".
+
+As a module, it also gives the tests their crafted modules: loop_bound (a loop's bound constant,
+found by its use), decoration_group_module (one group applied to many targets) and reseal.
 """
 import struct
 import sys
@@ -83,6 +86,71 @@ def edits(module):
         if constant in constants:
             found.append((constants[constant], "index constant %d" % constant))
     return words, found
+
+
+# Compares whose constant operand bounds a loop.
+OP_COMPARES = {170: "OpIEqual", 171: "OpINotEqual", 172: "OpUGreaterThan", 173: "OpSGreaterThan",
+               174: "OpUGreaterThanEqual", 175: "OpSGreaterThanEqual", 176: "OpULessThan", 177: "OpSLessThan",
+               178: "OpULessThanEqual", 179: "OpSLessThanEqual"}
+
+
+def loop_bound(module, value):
+    """The word index of the OpConstant of VALUE whose only use is one integer compare (a loop's
+    bound, found by its use rather than its place), or None when no constant is used so."""
+    words = list(struct.unpack("<%dI" % (len(module) // 4), module))
+    constants = {}
+    uses = {}
+    for at, op, count in instructions(words):
+        if op == OP_CONSTANT and count == 4 and words[at + 3] == value:
+            constants[words[at + 2]] = at + 3
+            continue
+        for word in words[at + 1:at + count]:
+            if word in constants:
+                uses.setdefault(word, []).append(op)
+    for constant, index in constants.items():
+        if len(uses.get(constant, [])) == 1 and uses[constant][0] in OP_COMPARES:
+            return index
+    return None
+
+
+def set_word(module, index, value):
+    words = list(struct.unpack("<%dI" % (len(module) // 4), module))
+    words[index] = value
+    return struct.pack("<%dI" % len(words), *words)
+
+
+def decoration_group_module(count=8000):
+    """A fragment module the SPIR-V validator accepts (about 256 KB at 8,000): one decoration group
+    of COUNT RelaxedPrecision decorations applied by one OpGroupDecorate to COUNT private float
+    variables. Copying the group to each target makes COUNT^2 decorations."""
+    words = []
+
+    def ins(op, *operands):
+        words.append(((len(operands) + 1) << 16) | op)
+        words.extend(operands)
+
+    void, function_type, float_type, pointer, main, label, group = 1, 2, 3, 4, 5, 6, 7
+    first = 8
+    ins(17, 1)  # OpCapability Shader
+    ins(14, 0, 1)  # OpMemoryModel Logical GLSL450
+    ins(15, 4, main, *struct.unpack("<2I", b"main\0\0\0\0"))  # OpEntryPoint Fragment
+    ins(16, main, 7)  # OpExecutionMode OriginUpperLeft
+    for _ in range(count):
+        ins(71, group, 0)  # OpDecorate RelaxedPrecision
+    ins(73, group)  # OpDecorationGroup
+    ins(74, group, *range(first, first + count))  # OpGroupDecorate
+    ins(19, void)
+    ins(33, function_type, void)
+    ins(22, float_type, 32)
+    ins(32, pointer, 6, float_type)  # Private
+    for variable in range(first, first + count):
+        ins(59, pointer, variable, 6)
+    ins(54, void, main, 0, function_type)
+    ins(248, label)
+    ins(253)
+    ins(56)
+    header = [0x07230203, 0x00010000, 0, first + count, 0]
+    return struct.pack("<%dI" % (len(header) + len(words)), *(header + words))
 
 
 VALUES = [0x7FFFFFFF, 0xFFFFFFFF, 1 << 28, 1 << 16, 64, 17]

@@ -4,7 +4,8 @@
 # within 30 s with no error line, one warning naming the file, and the file rewritten as a fresh
 # compile (the bytes the game wrote for that shader into an empty cache). The cases: the four
 # damaged files in tests/app/damaged_cache/, Sprite_VS's damaged module behind a header that
-# matches it, and N seeded single-byte flips (XOR 0xFF) of the cache
+# matches it, a generated module with one decoration group of 8,000 decorations applied to 8,000
+# variables sealed as Effects_PS, and N seeded single-byte flips (XOR 0xFF) of the cache
 # files a clean start writes. Prints one row per case; exits 1 when any case fails.
 #
 # --resealed N adds N of the module edits of scripts/cache_edits.py over Shadow_GS, Default_VS,
@@ -51,6 +52,8 @@ if [ -n "$copy" ]; then
   # BIN's cache spares the clean start most compiles; what it loads is rewritten when stale, but
   # files it does not load stay, so flips are best drawn in place.
   [ -d "$bin/ShaderCache_Retail" ] && cp -r "$bin/ShaderCache_Retail" "$copy/"
+  # The marks of starts running in BIN are theirs, not the copy's.
+  rm -f "$copy/ShaderCache_Retail"/start-*.marker
   run="$copy"
 else
   run="$bin"
@@ -78,6 +81,11 @@ cases+=("fixture Bloom_PS.vertex|Bloom_PS.cso|fixture $fixtures/Bloom_PS.vertex.
 # Sprite_VS's damaged module (the fixture is a bare module, as caches were once written) behind a
 # header that matches it: only the pipeline state refuses it.
 cases+=("fixture Sprite_VS.byte716 resealed|Sprite_VS.cso|reseal $fixtures/Sprite_VS.byte716.cso")
+# A valid module whose one decoration group of 8,000 decorations is applied to 8,000 variables:
+# copied to every target, it took gigabytes and ended the start.
+python3 -c 'import sys; sys.path.insert(0, sys.argv[1]); import cache_edits
+open(sys.argv[2], "wb").write(cache_edits.decoration_group_module(8000))' "$root/scripts" "$work/group.spv"
+cases+=("generated decoration group of 8000 on 8000 variables|Effects_PS.cso|reseal $work/group.spv")
 RANDOM="$seed"
 for ((i = 0; i < flips; i++)); do
   file="${files[RANDOM % ${#files[@]}]}"
@@ -120,6 +128,7 @@ open(sys.argv[2], "wb").write(cache_edits.reseal(clean[:cache_edits.HEADER], mod
   esac
   cp "$target" "$work/damaged"
   start=$EPOCHREALTIME
+  # Every start under a 4 GB address-space limit: a check that allocates without bound fails here.
   (cd "$run" && ulimit -v 4194304 && timeout -k 5 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
   code=$?
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')

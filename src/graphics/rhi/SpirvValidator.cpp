@@ -39,6 +39,8 @@ constexpr std::size_t HeaderWords = 5;
 constexpr std::uint32_t OpMemberName = 6;
 constexpr std::uint32_t OpTypeStruct = 30;
 constexpr std::uint32_t OpMemberDecorate = 72;
+constexpr std::uint32_t OpDecorationGroup = 73;
+constexpr std::uint32_t OpGroupDecorate = 74;
 constexpr std::uint32_t OpGroupMemberDecorate = 75;
 constexpr std::uint32_t OpMemberDecorateString = 5633;
 
@@ -74,7 +76,6 @@ constexpr std::uint32_t OpAccessChain = 65;
 constexpr std::uint32_t OpInBoundsAccessChain = 66;
 constexpr std::uint32_t OpPtrAccessChain = 67;
 constexpr std::uint32_t OpDecorate = 71;
-constexpr std::uint32_t OpGroupDecorate = 74;
 
 constexpr std::uint32_t ModelVertex = 0;
 constexpr std::uint32_t ModelGeometry = 3;
@@ -282,16 +283,15 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
             }
             uses.push_back({at, opcode, operands[0], operands[1]});
             break;
+        case OpDecorationGroup:
+        case OpGroupDecorate:
         case OpGroupMemberDecorate:
-            // The decoration group, then (structure, member) pairs.
-            if (operandCount < 1 || (operandCount - 1) % 2 != 0)
-            {
-                aOutProblem = fmt::format("OpGroupMemberDecorate at word {} has a structure without a member", at);
-                return false;
-            }
-            for (std::uint32_t pair = 1; pair < operandCount; pair += 2)
-                uses.push_back({at, opcode, operands[pair], operands[pair + 1]});
-            break;
+            // Every reader copies a group's decorations to each of its targets: a group of n applied
+            // to n targets costs n^2 however short the module. The compiler never writes groups.
+            aOutProblem = fmt::format("it uses a decoration group (opcode {} at word {}), which the engine's "
+                                      "compiler never writes",
+                                      opcode, at);
+            return false;
         default:
             break;
         }
@@ -337,11 +337,17 @@ bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const S
     };
     auto operandCount = [](const ParsedInstruction& anInstruction) { return anInstruction.myWordCount - 1; };
 
-    // Decorations first: they come before the types. A group's reach its targets through
-    // OpGroupDecorate and OpGroupMemberDecorate.
+    // Decorations first: they come before the types. A decoration group would be copied to each of
+    // its targets, work beyond the module's size: refused, as CheckMembers does.
     Decorations decorations;
     for (const ParsedInstruction& instruction : module.myInstructions)
     {
+        if (instruction.myOpcode == OpDecorationGroup || instruction.myOpcode == OpGroupDecorate ||
+            instruction.myOpcode == OpGroupMemberDecorate)
+        {
+            aOutProblem = "it uses a decoration group, which the engine's compiler never writes";
+            return false;
+        }
         if (instruction.myOpcode == OpDecorate && operandCount(instruction) >= 2)
         {
             const std::uint32_t value = operandCount(instruction) >= 3 ? operand(instruction, 2) : 0;
@@ -356,28 +362,6 @@ bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const S
                 return false;
             decorations.myOfMember[{operand(instruction, 0), operand(instruction, 1)}].emplace_back(
                 operand(instruction, 2), value);
-        }
-    }
-    for (const ParsedInstruction& instruction : module.myInstructions)
-    {
-        const bool members = instruction.myOpcode == OpGroupMemberDecorate;
-        if ((instruction.myOpcode != OpGroupDecorate && !members) || operandCount(instruction) < 1)
-            continue;
-        // Copied out first: emplacing into the same multimap below may not disturb the walk.
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> group;
-        const auto range = decorations.myOfId.equal_range(operand(instruction, 0));
-        for (auto it = range.first; it != range.second; ++it)
-            group.push_back(it->second);
-        for (std::size_t target = 1; target < operandCount(instruction); target += members ? 2 : 1)
-        {
-            for (const auto& decoration : group)
-            {
-                if (members && target + 1 < operandCount(instruction))
-                    decorations.myOfMember[{operand(instruction, target), operand(instruction, target + 1)}].push_back(
-                        decoration);
-                else if (!members)
-                    decorations.myOfId.emplace(operand(instruction, target), decoration);
-            }
         }
     }
 

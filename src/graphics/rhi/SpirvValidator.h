@@ -15,11 +15,12 @@ namespace SpirvValidator
 // against ShaderLimits::Current(). Otherwise false, and aOutProblem says why. Runs on any thread.
 bool Validate(const void* aBytes, std::size_t aByteCount, std::string& aOutProblem);
 
-// Every member name and member decoration (OpMemberName, OpMemberDecorate, OpGroupMemberDecorate,
-// OpMemberDecorateString) names a structure type of the module and one of its members, and every
-// instruction lies inside the module. SPIRV-Cross grows a member table to whatever index it reads
-// (an index of 2^24 costs gigabytes, one of 2^32 aborts), and the validator of this SPIRV-Tools
-// does not bound OpMemberDecorateString's. One pass over someWords, the whole module.
+// Every member name and member decoration (OpMemberName, OpMemberDecorate, OpMemberDecorateString)
+// names a structure type of the module and one of its members, every instruction lies inside the
+// module, and no decoration group is used. SPIRV-Cross grows a member table to whatever index it
+// reads (an index of 2^24 costs gigabytes, one of 2^32 aborts), the validator of this SPIRV-Tools
+// does not bound OpMemberDecorateString's, and every reader copies a group's decorations to each
+// of its targets (8,000 on 8,000 targets: gigabytes from 256 KB). One pass over someWords.
 bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::string& aOutProblem);
 
 // Every value of a validated module that the translation hands the driver is one the GL and the

@@ -1,10 +1,12 @@
 #include "ShaderTestSupport.h"
 
 #include "graphics/rhi/GlslTranslator.h"
+#include "graphics/rhi/ShaderLimits.h"
 #include "graphics/rhi/ShaderReflector.h"
 #include "graphics/rhi/SpirvValidator.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 using namespace ShaderTests;
@@ -254,10 +256,15 @@ TEST(SpirvValidatorMembers, EachMemberInstructionNamesAStructureAndOneOfItsMembe
         {"OpMemberDecorateString of a float", instruction(5633, {3, 0, 5635, 0x41}),
          "names id 3, which is no structure type"},
         {"OpMemberDecorateString without a member", instruction(5633, {2}), "is too short"},
-        {"OpGroupMemberDecorate in range", instruction(75, {9, 2, 0, 2, 1}), ""},
-        {"OpGroupMemberDecorate past the members", instruction(75, {9, 2, 0, 2, 0x00FF0000u}), "names member 16711680"},
+        // Decoration groups are refused whatever they name: each reader copies a group to every
+        // target, n decorations on n targets n^2 however short the module.
+        {"OpGroupMemberDecorate in range", instruction(75, {9, 2, 0, 2, 1}), "uses a decoration group (opcode 75"},
+        {"OpGroupMemberDecorate past the members", instruction(75, {9, 2, 0, 2, 0x00FF0000u}),
+         "uses a decoration group (opcode 75"},
         {"OpGroupMemberDecorate with a structure alone", instruction(75, {9, 2, 0, 2}),
-         "has a structure without a member"},
+         "uses a decoration group (opcode 75"},
+        {"OpDecorationGroup", instruction(73, {9}), "uses a decoration group (opcode 73"},
+        {"OpGroupDecorate of two targets", instruction(74, {9, 2, 3}), "uses a decoration group (opcode 74"},
         {"a word count of zero", {0x00000000u}, "has a word count of 0"},
         {"a word count past the end", {0x00090006u, 2, 0}, "which leaves the module"},
     };
@@ -273,6 +280,60 @@ TEST(SpirvValidatorMembers, EachMemberInstructionNamesAStructureAndOneOfItsMembe
         EXPECT_EQ(SpirvValidator::CheckMembers(words.data(), words.size(), problem), *c.myProblem == '\0') << problem;
         EXPECT_NE(problem.find(c.myProblem), std::string::npos) << problem;
     }
+}
+
+// A fragment module the SPIR-V validator accepts: one decoration group of aCount RelaxedPrecision
+// decorations applied by one OpGroupDecorate to aCount private float variables (256 KB at 8,000).
+std::vector<std::uint32_t> DecorationGroupModule(std::uint32_t aCount)
+{
+    std::vector<std::uint32_t> words = {0x07230203u, 0x00010000u, 0, 8 + aCount, 0};
+    const auto add = [&](std::uint32_t anOpcode, std::initializer_list<std::uint32_t> someOperands) {
+        words.push_back(static_cast<std::uint32_t>((someOperands.size() + 1) << 16) | anOpcode);
+        words.insert(words.end(), someOperands);
+    };
+    constexpr std::uint32_t Group = 7;
+    constexpr std::uint32_t FirstVariable = 8;
+    add(17, {1});                    // OpCapability Shader
+    add(14, {0, 1});                 // OpMemoryModel Logical GLSL450
+    add(15, {4, 5, 0x6E69616Du, 0}); // OpEntryPoint Fragment %5 "main"
+    add(16, {5, 7});                 // OpExecutionMode %5 OriginUpperLeft
+    for (std::uint32_t i = 0; i < aCount; ++i)
+        add(71, {Group, 0});                    // OpDecorate %group RelaxedPrecision
+    add(73, {Group});                           // OpDecorationGroup
+    words.push_back(((aCount + 2) << 16) | 74); // OpGroupDecorate %group, every variable
+    words.push_back(Group);
+    for (std::uint32_t i = 0; i < aCount; ++i)
+        words.push_back(FirstVariable + i);
+    add(19, {1});       // OpTypeVoid
+    add(33, {2, 1});    // OpTypeFunction
+    add(22, {3, 32});   // OpTypeFloat 32
+    add(32, {4, 6, 3}); // OpTypePointer Private
+    for (std::uint32_t i = 0; i < aCount; ++i)
+        add(59, {4, FirstVariable + i, 6}); // OpVariable Private
+    add(54, {1, 5, 0, 2});                  // OpFunction
+    add(248, {6});                          // OpLabel
+    add(253, {});                           // OpReturn
+    add(56, {});                            // OpFunctionEnd
+    return words;
+}
+
+// Copying the group to every target made 64 M decorations (2 GB, then std::bad_alloc and a failed
+// start): the group is refused before the validator, the reflector or SPIRV-Cross copies it.
+TEST(ShaderCreate, ADecorationGroupIsRefusedBeforeAnyReaderCopiesItToItsTargets)
+{
+    const std::vector<std::uint32_t> words = DecorationGroupModule(8000);
+    ASSERT_EQ(words.size() * 4, 256172u);
+    std::string problem;
+    EXPECT_FALSE(SpirvValidator::Validate(words.data(), words.size() * 4, problem));
+    EXPECT_NE(problem.find("uses a decoration group (opcode 73"), std::string::npos) << problem;
+    problem.clear();
+    EXPECT_FALSE(SpirvValidator::CheckLimits(words.data(), words.size(), ShaderLimits(), problem));
+    EXPECT_NE(problem.find("decoration group"), std::string::npos) << problem;
+    EXPECT_EQ(RHI::ReflectShader(words.data(), words.size() * 4).myType, ShaderType::Unknown);
+    GlslStage stage;
+    std::string error;
+    EXPECT_FALSE(GlslTranslator::Translate(words.data(), words.size() * 4, stage, error));
+    EXPECT_NE(error.find("decoration group"), std::string::npos) << error;
 }
 } // namespace
 
