@@ -33,6 +33,8 @@ printf '{ "Window": { "DefaultSize": [%s, %s] }, "Assets": { "RootPath": "%s" } 
   "$root/Assets" >"$run/Settings.json"
 # The cache beside the executable spares the runs their compiles; the copy keeps BIN's alone.
 cp "$bin/Vimo" "$run/" && { [ ! -d "$bin/ShaderCache_Retail" ] || cp -r "$bin/ShaderCache_Retail" "$run/"; }
+# The marks of starts running in the bin folder are theirs, not the copy's.
+rm -f "$run/ShaderCache_Retail"/start-*.marker
 
 failed=0
 for scene in "${scenes[@]}"; do

@@ -24,6 +24,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -94,6 +95,8 @@ void GraphicsEngine::Destroy()
     }
     delete ourInstance;
     ourInstance = nullptr;
+    // A start ended on purpose before its first frame is a finished start too.
+    ShaderCacheFile::EndUse();
     LogGraphicsEngine.Log(LogLevel::Log, "GraphicsEngine destroyed.");
 }
 
@@ -206,8 +209,16 @@ void GraphicsEngine::ExecuteCommandList(GraphicsCommandList& aList)
 
 void GraphicsEngine::Present(const std::function<void()>& anOverlay)
 {
-    if (myRHI)
-        myRHI->Present(static_cast<VSyncMode>(myVSyncMode), anOverlay);
+    if (!myRHI)
+        return;
+    myRHI->Present(static_cast<VSyncMode>(myVSyncMode), anOverlay);
+    // Cached modules were read since the last frame: once the GPU has finished this one, which was
+    // drawn with them, they have not stopped the start and the cache's mark goes.
+    if (ShaderCacheFile::IsInUse())
+    {
+        myRHI->WaitForGpu();
+        ShaderCacheFile::EndUse();
+    }
 }
 
 bool GraphicsEngine::CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube)
@@ -316,34 +327,58 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
                                        const ShaderCacheFile::Key& aKey, Shader& aOutShader)
 {
     std::string bytes;
-    const FileContents::ReadResult read = FileContents::ReadAll(aPath, bytes);
-    std::error_code error;
-    if (read == FileContents::ReadResult::OpenFailed && !std::filesystem::exists(aPath, error) && !error)
-    {
-        LogGraphicsEngine.Log(LogLevel::Error, "Failed to load CSO Shader '{}'. File '{}' was not found!", aName,
-                              aPath.string());
-        return false;
-    }
-    // A file that is there but will not open or read (no permission, an I/O error) is a stale cache
-    // like any other, rewritten by the compile that follows.
-    if (read != FileContents::ReadResult::Ok)
-    {
-        LogGraphicsEngine.Log(
-            LogLevel::Warning,
-            "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: it cannot be {}.", aName,
-            aPath.string(), read == FileContents::ReadResult::OpenFailed ? "opened" : "read");
-        return false;
-    }
-    // A file that is not what the shader needs (damaged, foreign, another stage, older sources) is
-    // a stale cache, which the shader asset mends by compiling again. The header is checked before
-    // anything reads the module, the validator before SPIRV-Cross does.
-    // The GL program is tried too, where it can be made at once: a module the driver refuses is
-    // as stale as one the header check refuses.
     std::string refusal;
     Shader shader;
-    if (!ShaderCacheFile::Read(bytes, aKey, aName, shader, refusal) ||
-        (myRHI && !PipelineStateObjectFactory::MakesProgram(*myRHI, aName, shader.GetBytecode(),
-                                                            shader.GetBytecodeSize(), refusal)))
+    bool taken = false;
+    // Whatever fails while the file is read (an allocation its module provokes, an exception of a
+    // library) is a stale cache as well: the shader is compiled, never the start lost.
+    try
+    {
+        // From before the first module is read until a frame drawn with them has finished, the
+        // cache folder is marked: a module no check can judge (a loop without end, a driver crash)
+        // costs the start it stops, and the next one compiles afresh.
+        std::string discarded;
+        if (!ShaderCacheFile::BeginUse(aPath.parent_path(), discarded))
+        {
+            if (!discarded.empty())
+                LogGraphicsEngine.Log(LogLevel::Warning,
+                                      "The shader cache '{}' is discarded: {}. Its shaders are compiled afresh and "
+                                      "the cache rewritten.",
+                                      aPath.parent_path().string(), discarded);
+            return false;
+        }
+        const FileContents::ReadResult read = FileContents::ReadAll(aPath, bytes);
+        std::error_code error;
+        if (read == FileContents::ReadResult::OpenFailed && !std::filesystem::exists(aPath, error) && !error)
+        {
+            LogGraphicsEngine.Log(LogLevel::Error, "Failed to load CSO Shader '{}'. File '{}' was not found!", aName,
+                                  aPath.string());
+            return false;
+        }
+        // A file that is there but will not open or read (no permission, an I/O error) is a stale
+        // cache like any other, rewritten by the compile that follows.
+        if (read != FileContents::ReadResult::Ok)
+        {
+            LogGraphicsEngine.Log(
+                LogLevel::Warning,
+                "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: it cannot be {}.", aName,
+                aPath.string(), read == FileContents::ReadResult::OpenFailed ? "opened" : "read");
+            return false;
+        }
+        // A file that is not what the shader needs (damaged, foreign, another stage, older sources)
+        // is a stale cache, which the shader asset mends by compiling again. The header is checked
+        // before anything reads the module, the validator before SPIRV-Cross does.
+        // The GL program is tried too, where it can be made at once: a module the driver refuses is
+        // as stale as one the header check refuses.
+        taken = ShaderCacheFile::Read(bytes, aKey, aName, shader, refusal) &&
+                (!myRHI || PipelineStateObjectFactory::MakesProgram(*myRHI, aName, shader.GetBytecode(),
+                                                                    shader.GetBytecodeSize(), refusal));
+    }
+    catch (const std::exception& exception)
+    {
+        refusal = fmt::format("reading it failed ({})", exception.what());
+    }
+    if (!taken)
     {
         LogGraphicsEngine.Log(LogLevel::Warning,
                               "Failed to load CSO Shader '{}'! The cache file '{}' is refused as stale: {}", aName,

@@ -26,7 +26,11 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <sstream>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using TestSupport::LogCapture;
 using TestSupport::ScopedVerbosity;
@@ -271,6 +275,132 @@ TEST_F(ShaderAssetTest, ACacheFileThatIsNotWhatTheShaderNeedsIsOneWarningAndIsRe
         EXPECT_FALSE(log.Contains("ERROR")) << log.Text();
         EXPECT_TRUE(BytesOf(*asset->GetShader()) == module);
         EXPECT_TRUE(ReadBytes(CachePath("Corrupt_PS")) == whole);
+    }
+}
+
+// Whatever fails while a cache file is read (an allocation a crafted module provokes, an
+// exception of a library) is a stale cache: one warning naming the file and why, the shader
+// compiled and the file rewritten, never an exception out of the load.
+TEST_F(ShaderAssetTest, AReadOfTheCacheThatThrowsIsAStaleCache)
+{
+    const auto source = WriteSource("Throws_PS.hlsl", PixelSource);
+    PlantMarkerCache(source, myNow + std::chrono::seconds(5));
+    Shader fresh;
+    ASSERT_TRUE(RHI::CompileShader("Throws_PS", ShaderType::Pixel, PixelSource, source.string(), fresh));
+
+    LogCapture log;
+    ShaderCacheFile::SimulateReadFailures(1);
+    bool loaded = false;
+    std::unique_ptr<ShaderAsset> asset;
+    EXPECT_NO_THROW(asset = Load(source, &loaded));
+    ShaderCacheFile::SimulateReadFailures(0);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] Failed to load CSO Shader 'Throws_PS'! The cache file '" +
+                        CachePath("Throws_PS").string() + "' is refused as stale: reading it failed (std::bad_alloc)"),
+              1u)
+        << log.Text();
+    EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+    EXPECT_TRUE(BytesOf(*asset->GetShader()) == BytesOf(fresh));
+    EXPECT_TRUE(ReadBytes(CachePath("Throws_PS")) ==
+                ShaderCacheFile::Pack(KeyFor(source), fresh.GetBytecode(), fresh.GetBytecodeSize()));
+}
+
+// A process's start time as /proc gives it (field 22 of its stat line), which a start mark holds.
+std::string StartTimeOf(long aProcess)
+{
+    std::ifstream in(fmt::format("/proc/{}/stat", aProcess));
+    std::string line;
+    std::getline(in, line);
+    std::istringstream fields(line.substr(line.rfind(')') + 1));
+    std::string field;
+    for (int index = 3; index <= 22 && fields >> field; ++index)
+    {
+    }
+    return field;
+}
+
+// A process that has ended (and been reaped): its id names no running process.
+long EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return static_cast<long>(child);
+}
+
+// The start mark of a start that did not finish (its process ended, or its id now names a later
+// process) makes the next read of the cache discard it: one warning naming why, every cache file
+// removed, the shader compiled and rewritten. The mark of a start still running leaves the cache
+// alone. A start's own mark stands while it uses cached modules and goes when the engine ends.
+TEST_F(ShaderAssetTest, AStartMarkOfAStartThatDidNotFinishDiscardsTheCacheOnce)
+{
+    const auto source = WriteSource("Marked_PS.hlsl", PixelSource);
+    const auto other = WriteSource("Other_PS.hlsl", PixelSource);
+    Shader fresh;
+    ASSERT_TRUE(RHI::CompileShader("Marked_PS", ShaderType::Pixel, PixelSource, source.string(), fresh));
+    const long parent = static_cast<long>(getppid());
+    const long ended = EndedProcess();
+    const struct
+    {
+        const char* myCase;
+        std::string myMarkText;
+        long myProcess;
+        bool myDiscards;
+    } cases[] = {
+        {"a process that has ended", fmt::format("{} 12345\n", ended), ended, true},
+        {"an id a later process was given", fmt::format("{} 1\n", parent), parent, true},
+        {"a mark that holds nothing", "", 0, true},
+        {"a start still running", fmt::format("{} {}\n", parent, StartTimeOf(parent)), parent, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        PlantMarkerCache(source, myNow + std::chrono::seconds(5));
+        PlantMarkerCache(other, myNow + std::chrono::seconds(5));
+        const std::string markName = fmt::format("start-{}.marker", c.myProcess);
+        const auto mark = myTemp.Write("bin/ShaderCache_Retail/" + markName, c.myMarkText);
+
+        LogCapture log;
+        bool loaded = false;
+        const auto asset = Load(source, &loaded);
+        ASSERT_TRUE(loaded);
+        const auto ownMark = CacheFolder() / fmt::format("start-{}.marker", static_cast<long>(getpid()));
+        if (c.myDiscards)
+        {
+            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] The shader cache '" + CacheFolder().string() +
+                                "' is discarded: a start that used it" +
+                                (c.myProcess > 0 ? " (process " + std::to_string(c.myProcess) + ")" : "") +
+                                " ended before it drew a frame (killed, stopped or crashed"),
+                      1u)
+                << log.Text();
+            EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+            EXPECT_TRUE(BytesOf(*asset->GetShader()) == BytesOf(fresh)) << "compiled afresh";
+            EXPECT_TRUE(ReadBytes(CachePath("Marked_PS")) ==
+                        ShaderCacheFile::Pack(KeyFor(source), fresh.GetBytecode(), fresh.GetBytecodeSize()));
+            EXPECT_FALSE(std::filesystem::exists(CachePath("Other_PS"))) << "every cache file is discarded";
+            EXPECT_FALSE(std::filesystem::exists(mark));
+            EXPECT_FALSE(std::filesystem::exists(ownMark)) << "nothing cached is in use";
+            // The cache stays discarded for the rest of the start, without another warning.
+            PlantMarkerCache(other, myNow + std::chrono::seconds(5));
+            EXPECT_TRUE(BytesOf(*Load(other)->GetShader()) != myMarker);
+            EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+        }
+        else
+        {
+            EXPECT_EQ(log.Text(), "");
+            EXPECT_TRUE(BytesOf(*asset->GetShader()) == myMarker) << "the cache is used";
+            EXPECT_TRUE(std::filesystem::exists(CachePath("Other_PS")));
+            EXPECT_TRUE(std::filesystem::exists(mark));
+            EXPECT_EQ(ReadBytes(ownMark), fmt::format("{} {}\n", getpid(), StartTimeOf(getpid())));
+        }
+        // The engine's end is the start's end: its own mark goes, the others' stay.
+        GraphicsEngine::Destroy();
+        GraphicsEngine::Create();
+        EXPECT_FALSE(std::filesystem::exists(ownMark));
+        EXPECT_EQ(std::filesystem::exists(mark), !c.myDiscards);
+        std::filesystem::remove(mark);
     }
 }
 

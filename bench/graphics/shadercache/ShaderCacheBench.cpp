@@ -3,7 +3,7 @@
 // thread, the GL program the cache check links before the module is taken
 // (PipelineStateObjectFactory::MakesProgram), on the offscreen GL (llvmpipe). Every shader of the
 // engine's set, read from the cache the engine wrote; the figure per shader is the time of one
-// iteration divided by "shaders".
+// iteration divided by "shaders". Beside it, what the start mark costs a start.
 
 #include "GraphicsBenchSupport.h"
 
@@ -66,6 +66,7 @@ public:
     }
 
     bool IsReady() const { return myIsReady && !myShaders.empty(); }
+    std::filesystem::path CacheFolder() const { return myEngine.CacheFolder(); }
     const std::vector<CachedShader>& Shaders() const { return myShaders; }
 
 private:
@@ -106,4 +107,26 @@ void BM_ReadEveryCachedShader(benchmark::State& aState)
     aState.counters["shaders"] = static_cast<double>(Cache().Shaders().size());
 }
 BENCHMARK(BM_ReadEveryCachedShader)->ArgName("link_trial")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// What the start mark adds to a start: before the first module is read, the folder's walk for the
+// marks of other starts and this start's mark written; after the first frame, the mark removed
+// (the GPU wait before it is the first frame's own work, which the next present waits for anyway).
+void BM_StartMarkOfOneStart(benchmark::State& aState)
+{
+    if (!Cache().IsReady())
+    {
+        aState.SkipWithError("the engine did not start or a shader did not load");
+        return;
+    }
+    const std::filesystem::path folder = Cache().CacheFolder();
+    for (auto _ : aState)
+    {
+        std::string why;
+        if (!ShaderCacheFile::BeginUse(folder, why))
+            aState.SkipWithError(("the cache was discarded: " + why).c_str());
+        ShaderCacheFile::EndUse();
+    }
+    aState.counters["files"] = static_cast<double>(Cache().Shaders().size());
+}
+BENCHMARK(BM_StartMarkOfOneStart)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -234,6 +234,13 @@ bool RHI::MakeBackBuffer(Texture* aBackBuffer)
     return true;
 }
 
+void RHI::WaitForGpu()
+{
+    RhiThread::CheckMainThread("RHI::WaitForGpu");
+    if (myContext)
+        glFinish();
+}
+
 void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
 {
     RhiThread::CheckMainThread("RHI::Present");

@@ -86,6 +86,8 @@ public:
     // copied into the window and before the swap, with the window's framebuffer bound over its
     // whole drawable and the clip origin at the lower left.
     void Present(VSyncMode aMode, const std::function<void()>& anOverlay = {});
+    // Returns once the GPU has done every command given so far.
+    void WaitForGpu();
     // Makes every queued GL object, then replays a finished list from default state.
     void ExecuteCommandList(GraphicsCommandList* aList);
 

@@ -7,8 +7,10 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <unordered_map>
 
 namespace
@@ -59,6 +61,8 @@ struct CachedModule
     bool myIsMended = false;
     std::shared_ptr<const Shader> myFresh;
 };
+
+std::atomic<unsigned> ourSimulatedReadFailures{0};
 
 std::mutex ourCachedMutex;
 std::unordered_map<std::uint64_t, std::shared_ptr<CachedModule>> ourCachedModules;
@@ -156,8 +160,18 @@ bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModul
     return true;
 }
 
+void SimulateReadFailures(unsigned aCount)
+{
+    ourSimulatedReadFailures.store(aCount);
+}
+
 bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy)
 {
+    for (unsigned left = ourSimulatedReadFailures.load(); left > 0;)
+    {
+        if (ourSimulatedReadFailures.compare_exchange_weak(left, left - 1))
+            throw std::bad_alloc();
+    }
     std::string_view module;
     Shader shader;
     if (!Unpack(aFile, aKey, module, aOutWhy) ||

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +69,10 @@ bool Unpack(std::string_view aFile, const Key& aKey, std::string_view& aOutModul
 // nothing; any thread.
 bool Read(std::string_view aFile, const Key& aKey, std::string_view aName, Shader& aOutShader, std::string& aOutWhy);
 
+// Test seam: the next aCount calls of Read, from any thread, throw std::bad_alloc as an allocation
+// a crafted module provokes would, so the callers' handling of a read that fails can be tested.
+void SimulateReadFailures(unsigned aCount);
+
 // A module Read took that a pipeline state cannot use later (a GL link that fails where Read could
 // not try it, off the GL thread; an input the input layout does not feed) is a stale cache too. The
 // loader that took it says how to mend it: warn naming the file and aWhy, compile the source,
@@ -80,6 +85,26 @@ void RememberCached(std::uint64_t aModuleKey, Mend aMend);
 
 // Whether the module of aModuleKey came from a cache file (mended or not). Any thread.
 bool IsCached(std::uint64_t aModuleKey);
+
+// A start marks the cache folder while it uses cached modules (a file "start-<process id>.marker"
+// holding the process's id and start time), from before the first module is read until a frame
+// drawn with them has finished. A module no check can judge (a loop bound that never ends, a
+// module the driver crashes on) stops that start with the mark in place; the next start finds the
+// mark of a process no longer running and discards the cache instead of using it again, so such a
+// module costs one start. A start ended on purpose (a closed window, --frames) removes its mark.
+//
+// Before a module of aFolder's cache is read. True: the cache may be used (the folder is marked,
+// or cannot be). False: a start that used it did not finish, every ".cso" file in aFolder has been
+// removed and aOutWhy says why; later calls for the folder answer false, with no why, until
+// EndUse. Any thread.
+bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy);
+
+// Whether a folder has been marked or discarded since the last EndUse.
+bool IsInUse();
+
+// A frame drawn with the cached modules has finished, or the start ends on purpose: this
+// process's marks are removed. Any thread.
+void EndUse();
 
 // The fresh shader for a cached module a pipeline state refuses for aWhy: the first call mends it,
 // the others (any thread, waiting for it) get the same shader. Null for a module no cache file gave
