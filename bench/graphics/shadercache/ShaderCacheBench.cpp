@@ -3,7 +3,8 @@
 // thread, the GL program the cache check links before the module is taken
 // (PipelineStateObjectFactory::MakesProgram), on the offscreen GL (llvmpipe). Every shader of the
 // engine's set, read from the cache the engine wrote; the figure per shader is the time of one
-// iteration divided by "shaders". Beside it, what the start mark costs a start.
+// iteration divided by "shaders". Beside it, what the start mark costs a start, and the limits
+// check on a crafted module whose per-variable work was once quadratic.
 
 #include "GraphicsBenchSupport.h"
 
@@ -14,6 +15,8 @@
 #include "graphics/rhi/RHI.h"
 #include "graphics/rhi/Shader.h"
 #include "graphics/rhi/ShaderCacheFile.h"
+#include "graphics/rhi/ShaderLimits.h"
+#include "graphics/rhi/SpirvValidator.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,4 +132,53 @@ void BM_StartMarkOfOneStart(benchmark::State& aState)
     aState.counters["files"] = static_cast<double>(Cache().Shaders().size());
 }
 BENCHMARK(BM_StartMarkOfOneStart)->Unit(benchmark::kMicrosecond);
+
+// A vertex module the SPIR-V validator accepts: aCount output variables of one structure of aCount
+// float members, each member with a Location. Checking each variable's members anew costs
+// aCount^2; the limits check looks at a structure's members once.
+std::vector<std::uint32_t> ManyVariablesOfOneStructure(std::uint32_t aCount)
+{
+    std::vector<std::uint32_t> words = {0x07230203u, 0x00010000u, 0, 8 + aCount, 0};
+    const auto add = [&](std::uint32_t anOpcode, std::vector<std::uint32_t> someOperands) {
+        words.push_back(static_cast<std::uint32_t>((someOperands.size() + 1) << 16) | anOpcode);
+        words.insert(words.end(), someOperands.begin(), someOperands.end());
+    };
+    add(17, {1});                    // OpCapability Shader
+    add(14, {0, 1});                 // OpMemoryModel Logical GLSL450
+    add(15, {0, 6, 0x6E69616Du, 0}); // OpEntryPoint Vertex %6 "main"
+    for (std::uint32_t member = 0; member < aCount; ++member)
+        add(72, {4, member, 30, member % 16}); // OpMemberDecorate %4 member Location
+    add(19, {1});                              // OpTypeVoid
+    add(33, {2, 1});                           // OpTypeFunction
+    add(22, {3, 32});                          // OpTypeFloat 32
+    std::vector<std::uint32_t> structure(aCount + 1, 3);
+    structure[0] = 4;
+    add(30, structure); // OpTypeStruct
+    add(32, {5, 3, 4}); // OpTypePointer Output
+    for (std::uint32_t variable = 0; variable < aCount; ++variable)
+        add(59, {5, 8 + variable, 3}); // OpVariable Output
+    add(54, {1, 6, 0, 2});             // OpFunction
+    add(248, {7});                     // OpLabel
+    add(253, {});                      // OpReturn
+    add(56, {});                       // OpFunctionEnd
+    return words;
+}
+
+// The limits check alone (the validator before it is SPIRV-Tools' own cost) on the module above.
+void BM_LimitsOfManyVariablesOfOneStructure(benchmark::State& aState)
+{
+    const std::vector<std::uint32_t> words = ManyVariablesOfOneStructure(static_cast<std::uint32_t>(aState.range(0)));
+    for (auto _ : aState)
+    {
+        std::string problem;
+        if (!SpirvValidator::CheckLimits(words.data(), words.size(), ShaderLimits(), problem))
+            aState.SkipWithError(("refused: " + problem).c_str());
+    }
+    aState.counters["words"] = static_cast<double>(words.size());
+}
+BENCHMARK(BM_LimitsOfManyVariablesOfOneStructure)
+    ->ArgName("count")
+    ->Arg(1000)
+    ->Arg(4000)
+    ->Unit(benchmark::kMillisecond);
 } // namespace

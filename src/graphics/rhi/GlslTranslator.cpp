@@ -3,6 +3,7 @@
 #include "foundation/StringHash.h"
 
 #include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/SpirvStage.h"
 #include "graphics/rhi/SpirvValidator.h"
 
 #include <spirv_cross/spirv_cross_c.h>
@@ -24,21 +25,6 @@ struct ContextDeleter
 void KeepError(void* aUserData, const char* anError)
 {
     *static_cast<std::string*>(aUserData) = anError ? anError : "";
-}
-
-ShaderType StageOf(SpvExecutionModel aModel)
-{
-    switch (aModel)
-    {
-    case SpvExecutionModelFragment:
-        return ShaderType::Pixel;
-    case SpvExecutionModelVertex:
-        return ShaderType::Vertex;
-    case SpvExecutionModelGeometry:
-        return ShaderType::Geometry;
-    default:
-        return ShaderType::Unknown;
-    }
 }
 
 GlslTextureTarget TargetOf(spvc_type anImage)
@@ -116,8 +102,9 @@ bool Translate(const void* aBytes, std::size_t aByteCount, GlslStage& aOut, std:
     }
 
     GlslStage stage;
-    stage.myStage = StageOf(spvc_compiler_get_execution_model(compiler));
-    if (stage.myStage == ShaderType::Unknown)
+    stage.myStage = StageOfExecutionModel(spvc_compiler_get_execution_model(compiler));
+    if (stage.myStage != ShaderType::Pixel && stage.myStage != ShaderType::Vertex &&
+        stage.myStage != ShaderType::Geometry)
     {
         aOutError = "only pixel, vertex and geometry shaders can be made into GL programs";
         return false;

@@ -1,5 +1,6 @@
 #include "graphics/rhi/ShaderReflector.h"
 
+#include "graphics/rhi/SpirvStage.h"
 #include "graphics/rhi/SpirvValidator.h"
 
 #include <spirv_cross/spirv_cross_c.h>
@@ -12,7 +13,6 @@
 
 namespace
 {
-constexpr std::uint32_t SpirvMagic = 0x07230203u;
 constexpr std::size_t SpirvHeaderWords = 5;
 
 struct ContextDeleter
@@ -57,23 +57,7 @@ ShaderType TypeOf(spvc_compiler aCompiler)
     std::size_t count = 0;
     if (spvc_compiler_get_entry_points(aCompiler, &entries, &count) != SPVC_SUCCESS || count == 0)
         return ShaderType::Unknown;
-    switch (spvc_compiler_get_execution_model(aCompiler))
-    {
-    case SpvExecutionModelFragment:
-        return ShaderType::Pixel;
-    case SpvExecutionModelVertex:
-        return ShaderType::Vertex;
-    case SpvExecutionModelGeometry:
-        return ShaderType::Geometry;
-    case SpvExecutionModelTessellationControl:
-        return ShaderType::Hull;
-    case SpvExecutionModelTessellationEvaluation:
-        return ShaderType::Domain;
-    case SpvExecutionModelGLCompute:
-        return ShaderType::Compute;
-    default:
-        return ShaderType::Unknown;
-    }
+    return StageOfExecutionModel(spvc_compiler_get_execution_model(aCompiler));
 }
 
 // Instructions inside function bodies, leaving out the declarations that emit no work.
@@ -83,8 +67,8 @@ std::uint32_t CountInstructions(const std::vector<std::uint32_t>& someWords)
     bool inFunction = false;
     for (std::size_t at = SpirvHeaderWords; at < someWords.size();)
     {
-        const std::uint32_t wordCount = someWords[at] >> 16;
-        const std::uint32_t opcode = someWords[at] & 0xFFFFu;
+        const std::uint32_t wordCount = someWords[at] >> SpvWordCountShift;
+        const std::uint32_t opcode = someWords[at] & SpvOpCodeMask;
         if (wordCount == 0)
             break;
         switch (opcode)
@@ -218,7 +202,7 @@ std::vector<std::uint32_t> ToWords(const void* aBytes, std::size_t aByteCount)
         return words;
     std::uint32_t magic = 0;
     std::memcpy(&magic, aBytes, 4);
-    if (magic != SpirvMagic)
+    if (magic != SpvMagicNumber)
         return words;
     // The bytes may come from any buffer, aligned or not.
     words.resize(aByteCount / 4);

@@ -3,8 +3,10 @@
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/ShaderLimits.h"
 #include "graphics/rhi/ShaderReflector.h"
+#include "graphics/rhi/SpirvStage.h"
 
 #include <spirv-tools/libspirv.h>
+#include <spirv_cross/spirv.h>
 
 #include <fmt/format.h>
 
@@ -13,7 +15,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -36,13 +40,6 @@ struct ValidatorDiagnosticDeleter
 };
 
 constexpr std::size_t HeaderWords = 5;
-constexpr std::uint32_t OpMemberName = 6;
-constexpr std::uint32_t OpTypeStruct = 30;
-constexpr std::uint32_t OpMemberDecorate = 72;
-constexpr std::uint32_t OpDecorationGroup = 73;
-constexpr std::uint32_t OpGroupDecorate = 74;
-constexpr std::uint32_t OpGroupMemberDecorate = 75;
-constexpr std::uint32_t OpMemberDecorateString = 5633;
 
 // One (structure, member) pair that an instruction names.
 struct MemberUse
@@ -52,53 +49,6 @@ struct MemberUse
     std::uint32_t myStruct;
     std::uint32_t myMember;
 };
-} // namespace
-
-namespace
-{
-constexpr std::uint32_t OpEntryPoint = 15;
-constexpr std::uint32_t OpExecutionMode = 16;
-constexpr std::uint32_t OpTypeBool = 20;
-constexpr std::uint32_t OpTypeInt = 21;
-constexpr std::uint32_t OpTypeFloat = 22;
-constexpr std::uint32_t OpTypeVector = 23;
-constexpr std::uint32_t OpTypeMatrix = 24;
-constexpr std::uint32_t OpTypeImage = 25;
-constexpr std::uint32_t OpTypeSampler = 26;
-constexpr std::uint32_t OpTypeSampledImage = 27;
-constexpr std::uint32_t OpTypeArray = 28;
-constexpr std::uint32_t OpTypeRuntimeArray = 29;
-constexpr std::uint32_t OpTypePointer = 32;
-constexpr std::uint32_t OpConstant = 43;
-constexpr std::uint32_t OpSpecConstant = 50;
-constexpr std::uint32_t OpVariable = 59;
-constexpr std::uint32_t OpAccessChain = 65;
-constexpr std::uint32_t OpInBoundsAccessChain = 66;
-constexpr std::uint32_t OpPtrAccessChain = 67;
-constexpr std::uint32_t OpDecorate = 71;
-
-constexpr std::uint32_t ModelVertex = 0;
-constexpr std::uint32_t ModelGeometry = 3;
-
-constexpr std::uint32_t ModeInvocations = 0;
-constexpr std::uint32_t ModeOutputVertices = 26;
-
-constexpr std::uint32_t ClassUniformConstant = 0;
-constexpr std::uint32_t ClassInput = 1;
-constexpr std::uint32_t ClassUniform = 2;
-constexpr std::uint32_t ClassOutput = 3;
-constexpr std::uint32_t ClassStorageBuffer = 12;
-
-constexpr std::uint32_t DecorationBufferBlock = 3;
-constexpr std::uint32_t DecorationArrayStride = 6;
-constexpr std::uint32_t DecorationMatrixStride = 7;
-constexpr std::uint32_t DecorationStream = 29;
-constexpr std::uint32_t DecorationLocation = 30;
-constexpr std::uint32_t DecorationComponent = 31;
-constexpr std::uint32_t DecorationIndex = 32;
-constexpr std::uint32_t DecorationBinding = 33;
-constexpr std::uint32_t DecorationDescriptorSet = 34;
-constexpr std::uint32_t DecorationOffset = 35;
 
 // Sizes saturate far above every limit, so crafted lengths cannot wrap around.
 constexpr std::uint64_t Huge = std::uint64_t{1} << 48;
@@ -131,106 +81,138 @@ struct TypeInfo
     std::uint64_t myLocations = 0; // locations an input or output of the type takes
     std::uint64_t myCount = 0;     // an array's length, a vector's components, a matrix's columns
     std::uint32_t myElement = 0;   // an array's, vector's or matrix's element type
+    std::uint32_t myBlock = 0;     // the type under every array (the type itself when no array)
     std::vector<std::uint32_t> myMembers;
 };
 
-struct Decorations
+// The decorations of a module, each looked up in constant time. Of two values of one decoration
+// on one target the larger is kept: every check below bounds a value from above.
+class Decorations
 {
-    // target -> (decoration, first literal); member decorations keyed by (struct, member).
-    std::unordered_multimap<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> myOfId;
-    std::map<std::pair<std::uint32_t, std::uint32_t>, std::vector<std::pair<std::uint32_t, std::uint32_t>>> myOfMember;
-
+public:
+    void Add(std::uint32_t anId, std::uint32_t aDecoration, std::uint32_t aValue)
+    {
+        Keep(myOfId[(std::uint64_t{anId} << 32) | aDecoration], aValue);
+    }
+    void AddMember(std::uint32_t aStruct, std::uint32_t aMember, std::uint32_t aDecoration, std::uint32_t aValue)
+    {
+        Keep(myOfMember[{aStruct, aMember, aDecoration}], aValue);
+    }
     std::optional<std::uint32_t> Find(std::uint32_t anId, std::uint32_t aDecoration) const
     {
-        const auto [begin, end] = myOfId.equal_range(anId);
-        for (auto it = begin; it != end; ++it)
-        {
-            if (it->second.first == aDecoration)
-                return it->second.second;
-        }
-        return std::nullopt;
+        const auto found = myOfId.find((std::uint64_t{anId} << 32) | aDecoration);
+        return found == myOfId.end() ? std::nullopt : std::optional(found->second);
     }
     std::optional<std::uint32_t> FindMember(std::uint32_t aStruct, std::uint32_t aMember,
                                             std::uint32_t aDecoration) const
     {
-        const auto found = myOfMember.find({aStruct, aMember});
-        if (found == myOfMember.end())
-            return std::nullopt;
-        for (const auto& [decoration, value] : found->second)
-        {
-            if (decoration == aDecoration)
-                return value;
-        }
-        return std::nullopt;
+        const auto found = myOfMember.find({aStruct, aMember, aDecoration});
+        return found == myOfMember.end() ? std::nullopt : std::optional(found->second);
     }
+
+private:
+    static void Keep(std::optional<std::uint32_t>& aSlot, std::uint32_t aValue)
+    {
+        aSlot = std::max(aSlot.value_or(0), aValue);
+    }
+    std::unordered_map<std::uint64_t, std::optional<std::uint32_t>> myOfId;
+    std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>, std::optional<std::uint32_t>> myOfMember;
 };
 
-struct ParsedInstruction
+struct ValidatorInstruction
 {
     std::uint32_t myOpcode;
     std::uint32_t myType;
     std::uint32_t myResult;
-    std::size_t myFirstWord; // into ParsedModule::myWords, the opcode word
+    std::size_t myFirstWord; // into ValidatorModule::myWords, the opcode word
     std::size_t myWordCount;
 };
 
-struct ParsedModule
+struct ValidatorModule
 {
     std::vector<std::uint32_t> myWords;
-    std::vector<ParsedInstruction> myInstructions;
+    std::vector<ValidatorInstruction> myInstructions;
+
+    std::size_t OperandCount(const ValidatorInstruction& anInstruction) const { return anInstruction.myWordCount - 1; }
+    // Operand anIndex (0 is the word after the opcode); 0 past the instruction's end.
+    std::uint32_t Operand(const ValidatorInstruction& anInstruction, std::size_t anIndex) const
+    {
+        return anIndex + 1 < anInstruction.myWordCount ? myWords[anInstruction.myFirstWord + 1 + anIndex] : 0;
+    }
 };
 
-spv_result_t KeepInstruction(void* aUserData, const spv_parsed_instruction_t* anInstruction)
+spv_result_t KeepValidatorInstruction(void* aUserData, const spv_parsed_instruction_t* anInstruction)
 {
-    auto& module = *static_cast<ParsedModule*>(aUserData);
+    auto& module = *static_cast<ValidatorModule*>(aUserData);
     module.myInstructions.push_back({anInstruction->opcode, anInstruction->type_id, anInstruction->result_id,
                                      module.myWords.size(), anInstruction->num_words});
     module.myWords.insert(module.myWords.end(), anInstruction->words, anInstruction->words + anInstruction->num_words);
     return SPV_SUCCESS;
 }
 
-// The decoration checks that need no target: values no target of the renderer can take.
+// What the passes learn of a module, in the order they learn it.
+struct ModuleFacts
+{
+    Decorations myDecorations;
+    ShaderType myStage = ShaderType::Vertex;
+    std::uint64_t myOutputVertices = 0;
+    std::unordered_map<std::uint32_t, TypeInfo> myTypes;
+    std::unordered_map<std::uint32_t, std::uint64_t> myConstants;
+    std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> myPointers; // class, pointee
+
+    const TypeInfo* TypeOf(std::uint32_t anId) const
+    {
+        const auto found = myTypes.find(anId);
+        return found == myTypes.end() ? nullptr : &found->second;
+    }
+    std::uint64_t LargestBlock(const ShaderLimits& someLimits) const
+    {
+        return std::max(someLimits.myUniformBlockSize, someLimits.myStorageBlockSize);
+    }
+};
+
+// A decoration value that no target of the renderer can take.
 bool CheckDecorationValue(std::uint32_t aDecoration, std::uint32_t aValue, const ShaderLimits& someLimits,
                           std::string& aOutProblem)
 {
     const std::uint64_t largestBlock = std::max(someLimits.myUniformBlockSize, someLimits.myStorageBlockSize);
     switch (aDecoration)
     {
-    case DecorationComponent:
+    case SpvDecorationComponent:
         if (aValue > 3)
         {
             aOutProblem = fmt::format("a Component decoration of {}, where a location has components 0 to 3", aValue);
             return false;
         }
         return true;
-    case DecorationDescriptorSet:
+    case SpvDecorationDescriptorSet:
         if (aValue != 0)
         {
             aOutProblem = fmt::format("a DescriptorSet decoration of {}, where the renderer binds set 0 only", aValue);
             return false;
         }
         return true;
-    case DecorationOffset:
-    case DecorationArrayStride:
-    case DecorationMatrixStride:
+    case SpvDecorationOffset:
+    case SpvDecorationArrayStride:
+    case SpvDecorationMatrixStride:
         if (aValue >= largestBlock)
         {
             aOutProblem = fmt::format("{} decoration of {} bytes, beyond the largest block the GL has ({} bytes)",
-                                      aDecoration == DecorationOffset        ? "an Offset"
-                                      : aDecoration == DecorationArrayStride ? "an ArrayStride"
-                                                                             : "a MatrixStride",
+                                      aDecoration == SpvDecorationOffset        ? "an Offset"
+                                      : aDecoration == SpvDecorationArrayStride ? "an ArrayStride"
+                                                                                : "a MatrixStride",
                                       aValue, largestBlock);
             return false;
         }
         return true;
-    case DecorationIndex:
+    case SpvDecorationIndex:
         if (aValue > 1)
         {
             aOutProblem = fmt::format("an Index decoration of {}, where blending has sources 0 and 1", aValue);
             return false;
         }
         return true;
-    case DecorationStream:
+    case SpvDecorationStream:
         if (aValue > 3)
         {
             aOutProblem = fmt::format("a Stream decoration of {}, where GL has streams 0 to 3", aValue);
@@ -240,6 +222,384 @@ bool CheckDecorationValue(std::uint32_t aDecoration, std::uint32_t aValue, const
     default:
         return true;
     }
+}
+
+// Decorations pass: bounds every decoration value that needs no target (CheckDecorationValue) and
+// refuses decoration groups, whose copies to each target would be work beyond the module's size;
+// records the rest for the later passes. One look at each decoration.
+bool CheckDecorations(const ValidatorModule& aModule, const ShaderLimits& someLimits, ModuleFacts& aFacts,
+                      std::string& aOutProblem)
+{
+    for (const ValidatorInstruction& instruction : aModule.myInstructions)
+    {
+        const std::size_t operands = aModule.OperandCount(instruction);
+        switch (instruction.myOpcode)
+        {
+        case SpvOpDecorationGroup:
+        case SpvOpGroupDecorate:
+        case SpvOpGroupMemberDecorate:
+            aOutProblem = "it uses a decoration group, which the engine's compiler never writes";
+            return false;
+        case SpvOpDecorate:
+            if (operands >= 2)
+            {
+                const std::uint32_t decoration = aModule.Operand(instruction, 1);
+                const std::uint32_t value = operands >= 3 ? aModule.Operand(instruction, 2) : 0;
+                if (!CheckDecorationValue(decoration, value, someLimits, aOutProblem))
+                    return false;
+                aFacts.myDecorations.Add(aModule.Operand(instruction, 0), decoration, value);
+            }
+            break;
+        case SpvOpMemberDecorate:
+            if (operands >= 3)
+            {
+                const std::uint32_t decoration = aModule.Operand(instruction, 2);
+                const std::uint32_t value = operands >= 4 ? aModule.Operand(instruction, 3) : 0;
+                if (!CheckDecorationValue(decoration, value, someLimits, aOutProblem))
+                    return false;
+                aFacts.myDecorations.AddMember(aModule.Operand(instruction, 0), aModule.Operand(instruction, 1),
+                                               decoration, value);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// Stage pass: the entry point's stage, and a geometry stage's Invocations and OutputVertices
+// against the GL's geometry limits. One look at each entry point and execution mode.
+bool CheckStage(const ValidatorModule& aModule, const ShaderLimits& someLimits, ModuleFacts& aFacts,
+                std::string& aOutProblem)
+{
+    for (const ValidatorInstruction& instruction : aModule.myInstructions)
+    {
+        if (instruction.myOpcode == SpvOpEntryPoint)
+        {
+            aFacts.myStage = StageOfExecutionModel(aModule.Operand(instruction, 0));
+        }
+        else if (instruction.myOpcode == SpvOpExecutionMode)
+        {
+            const std::uint32_t mode = aModule.Operand(instruction, 1);
+            const std::uint32_t value = aModule.Operand(instruction, 2);
+            if (mode == SpvExecutionModeInvocations && value > someLimits.myGeometryInvocations)
+            {
+                aOutProblem = fmt::format("the geometry stage asks for {} invocations; the GL runs at most {}", value,
+                                          someLimits.myGeometryInvocations);
+                return false;
+            }
+            if (mode == SpvExecutionModeOutputVertices)
+            {
+                if (value > someLimits.myGeometryOutputVertices)
+                {
+                    aOutProblem = fmt::format("the geometry stage writes up to {} vertices; the GL takes at most {}",
+                                              value, someLimits.myGeometryOutputVertices);
+                    return false;
+                }
+                aFacts.myOutputVertices = value;
+            }
+        }
+    }
+    return true;
+}
+
+// Types pass: the size and locations of every type by the module's offsets and strides, and every
+// array's size against the largest block the GL has; records the constants and pointer types. One
+// look at each type, constant and structure member.
+bool CheckTypes(const ValidatorModule& aModule, const ShaderLimits& someLimits, ModuleFacts& aFacts,
+                std::string& aOutProblem)
+{
+    const Decorations& decorations = aFacts.myDecorations;
+    for (const ValidatorInstruction& instruction : aModule.myInstructions)
+    {
+        const std::uint32_t op = instruction.myOpcode;
+        const std::uint32_t id = instruction.myResult;
+        auto operand = [&](std::size_t anIndex) { return aModule.Operand(instruction, anIndex); };
+        switch (op)
+        {
+        case SpvOpTypeBool:
+            aFacts.myTypes[id] = {Kind::Scalar, 4, 1, 1, 0, id, {}};
+            break;
+        case SpvOpTypeInt:
+        case SpvOpTypeFloat:
+            aFacts.myTypes[id] = {
+                Kind::Scalar, std::max<std::uint64_t>(operand(1) / 8, 1), operand(1) > 32 ? 2u : 1u, 1, 0, id, {}};
+            break;
+        case SpvOpTypeVector:
+        case SpvOpTypeMatrix: {
+            const TypeInfo* element = aFacts.TypeOf(operand(1));
+            const std::uint64_t count = operand(2);
+            TypeInfo info{op == SpvOpTypeVector ? Kind::Vector : Kind::Matrix, 0, 0, count, operand(1), id, {}};
+            if (element)
+            {
+                info.mySize = Mul(element->mySize, count);
+                // A vector takes one location (two past four doubles); a matrix one per column.
+                info.myLocations =
+                    op == SpvOpTypeVector ? (info.mySize > 16 ? 2 : 1) : Mul(element->myLocations, count);
+            }
+            aFacts.myTypes[id] = std::move(info);
+            break;
+        }
+        case SpvOpTypeImage:
+        case SpvOpTypeSampledImage:
+            aFacts.myTypes[id] = {Kind::Image, 0, 1, 1, 0, id, {}};
+            break;
+        case SpvOpTypeSampler:
+            aFacts.myTypes[id] = {Kind::Sampler, 0, 1, 1, 0, id, {}};
+            break;
+        case SpvOpTypeArray:
+        case SpvOpTypeRuntimeArray: {
+            const TypeInfo* element = aFacts.TypeOf(operand(1));
+            TypeInfo info{op == SpvOpTypeArray ? Kind::Array : Kind::RuntimeArray, 0, 0, 0, operand(1), operand(1), {}};
+            if (op == SpvOpTypeArray)
+            {
+                const auto length = aFacts.myConstants.find(operand(2));
+                info.myCount = length == aFacts.myConstants.end() ? Huge : std::min(length->second, Huge);
+            }
+            if (element)
+            {
+                const std::uint64_t stride = std::max<std::uint64_t>(
+                    decorations.Find(id, SpvDecorationArrayStride).value_or(0), element->mySize);
+                info.mySize = Mul(stride, info.myCount);
+                info.myLocations = Mul(element->myLocations, info.myCount);
+                info.myBlock = element->myBlock;
+                // Opaque arrays are counted by their elements.
+                if (element->myKind == Kind::Image || element->myKind == Kind::Sampler)
+                    info.myKind = element->myKind;
+            }
+            if (info.mySize > aFacts.LargestBlock(someLimits))
+            {
+                aOutProblem = fmt::format("an array of {} elements takes {} bytes, more than the largest block the "
+                                          "GL has ({} bytes)",
+                                          info.myCount, info.mySize, aFacts.LargestBlock(someLimits));
+                return false;
+            }
+            aFacts.myTypes[id] = std::move(info);
+            break;
+        }
+        case SpvOpTypeStruct: {
+            TypeInfo info{Kind::Struct, 0, 0, 0, 0, id, {}};
+            std::uint64_t running = 0;
+            for (std::size_t member = 1; member < aModule.OperandCount(instruction); ++member)
+            {
+                const std::uint32_t memberType = operand(member);
+                info.myMembers.push_back(memberType);
+                const TypeInfo* memberInfo = aFacts.TypeOf(memberType);
+                std::uint64_t size = memberInfo ? memberInfo->mySize : 0;
+                const auto memberIndex = static_cast<std::uint32_t>(member - 1);
+                if (const auto stride = decorations.FindMember(id, memberIndex, SpvDecorationMatrixStride);
+                    stride && memberInfo && memberInfo->myKind == Kind::Matrix)
+                    size = std::max(size, Mul(*stride, 4));
+                const std::uint64_t offset =
+                    decorations.FindMember(id, memberIndex, SpvDecorationOffset).value_or(running);
+                running = Add(offset, size);
+                info.mySize = std::max(info.mySize, running);
+                info.myLocations = Add(info.myLocations, memberInfo ? memberInfo->myLocations : 1);
+            }
+            aFacts.myTypes[id] = std::move(info);
+            break;
+        }
+        case SpvOpTypePointer:
+            aFacts.myPointers[id] = {operand(1), operand(2)};
+            break;
+        case SpvOpConstant:
+        case SpvOpSpecConstant: {
+            std::uint64_t value = operand(2);
+            if (aModule.OperandCount(instruction) >= 4)
+                value |= static_cast<std::uint64_t>(operand(3)) << 32;
+            aFacts.myConstants[id] = value;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
+// Variables pass: each variable's size against the GL's largest uniform or storage block, the
+// locations of inputs and outputs against the stage's, bindings against the renderer's registers,
+// and a geometry stage's output components in all. O(1) per variable, plus each structure type's
+// member locations once per stage side (inputs, outputs), however many variables share it.
+bool CheckVariables(const ValidatorModule& aModule, const ShaderLimits& someLimits, const ModuleFacts& aFacts,
+                    std::string& aOutProblem)
+{
+    const Decorations& decorations = aFacts.myDecorations;
+    const ShaderType stage = aFacts.myStage;
+    const char* stageName = stage == ShaderType::Vertex     ? "vertex"
+                            : stage == ShaderType::Geometry ? "geometry"
+                                                            : "pixel";
+    std::uint64_t outputComponents = 0;
+    std::unordered_set<std::uint64_t> checkedMembers; // (structure type, input) whose members were checked
+    for (const ValidatorInstruction& instruction : aModule.myInstructions)
+    {
+        if (instruction.myOpcode != SpvOpVariable)
+            continue;
+        const std::uint32_t id = instruction.myResult;
+        const auto pointer = aFacts.myPointers.find(instruction.myType);
+        if (pointer == aFacts.myPointers.end())
+            continue;
+        const std::uint32_t storage = aModule.Operand(instruction, 2);
+        const std::uint32_t pointee = pointer->second.second;
+        const TypeInfo* info = aFacts.TypeOf(pointee);
+        if (!info)
+            continue;
+        // The block itself (under any arrays) says whether it is a uniform or a storage block.
+        const bool storageBlock =
+            storage == SpvStorageClassStorageBuffer ||
+            (storage == SpvStorageClassUniform && decorations.Find(info->myBlock, SpvDecorationBufferBlock));
+        const std::uint64_t sizeLimit = storageBlock ? someLimits.myStorageBlockSize : someLimits.myUniformBlockSize;
+        if (info->mySize > sizeLimit)
+        {
+            aOutProblem =
+                fmt::format("the variable with id {} takes {} bytes, more than the GL's largest {} block ({} bytes)",
+                            id, info->mySize, storageBlock ? "storage" : "uniform", sizeLimit);
+            return false;
+        }
+
+        if (storage == SpvStorageClassInput || storage == SpvStorageClassOutput)
+        {
+            const bool input = storage == SpvStorageClassInput;
+            std::uint32_t limit = 0;
+            switch (stage)
+            {
+            case ShaderType::Vertex:
+                limit = input ? someLimits.myVertexInputs : someLimits.myVertexOutputs;
+                break;
+            case ShaderType::Geometry:
+                limit = input ? someLimits.myGeometryInputs : someLimits.myGeometryOutputs;
+                break;
+            default:
+                limit = input ? someLimits.myPixelInputs : someLimits.myPixelOutputs;
+                break;
+            }
+            // A geometry input is an array over the primitive's vertices; each takes the same
+            // locations.
+            const TypeInfo* perVertex = info;
+            std::uint32_t perVertexType = pointee;
+            if (stage == ShaderType::Geometry && input && info->myKind == Kind::Array)
+            {
+                perVertexType = info->myElement;
+                perVertex = aFacts.TypeOf(perVertexType);
+            }
+            if (!input)
+                outputComponents = Add(outputComponents, perVertex ? perVertex->mySize / 4 : 0);
+            auto checkLocation = [&](std::uint32_t aLocation, std::uint64_t aCount) {
+                if (Add(aLocation, aCount) <= limit)
+                    return true;
+                aOutProblem = fmt::format("{} (id {}) at location {} takes {} locations; the {} stage has {}",
+                                          input ? "an input" : "an output", id, aLocation, aCount, stageName, limit);
+                return false;
+            };
+            if (const auto location = decorations.Find(id, SpvDecorationLocation))
+            {
+                if (!checkLocation(*location, perVertex ? perVertex->myLocations : 1))
+                    return false;
+            }
+            if (perVertex && perVertex->myKind == Kind::Struct &&
+                checkedMembers.insert((std::uint64_t{perVertexType} << 1) | (input ? 1u : 0u)).second)
+            {
+                for (std::uint32_t member = 0; member < perVertex->myMembers.size(); ++member)
+                {
+                    const auto location = decorations.FindMember(perVertexType, member, SpvDecorationLocation);
+                    const TypeInfo* memberInfo = aFacts.TypeOf(perVertex->myMembers[member]);
+                    if (location && !checkLocation(*location, memberInfo ? memberInfo->myLocations : 1))
+                        return false;
+                }
+            }
+        }
+
+        if (const auto binding = decorations.Find(id, SpvDecorationBinding))
+        {
+            // Uniform blocks take b registers, samplers s registers, textures and storage buffers
+            // t registers; an array takes one per element.
+            std::uint32_t registers = GraphicsCommandList::TextureRegisterCount;
+            const char* kind = "t";
+            if (storage == SpvStorageClassUniform && !storageBlock)
+            {
+                registers = GraphicsCommandList::ConstantBufferRegisterCount;
+                kind = "b";
+            }
+            else if (info->myKind == Kind::Sampler)
+            {
+                registers = GraphicsCommandList::SamplerRegisterCount;
+                kind = "s";
+            }
+            const std::uint64_t count =
+                (info->myKind == Kind::Array || info->myKind == Kind::Image || info->myKind == Kind::Sampler) &&
+                        storage == SpvStorageClassUniformConstant
+                    ? std::max<std::uint64_t>(info->myCount, 1)
+                    : 1;
+            if (Add(*binding, count) > registers)
+            {
+                aOutProblem = fmt::format(
+                    "the variable with id {} is bound at {}{} for {} registers; the renderer has {}0 to {}{}", id, kind,
+                    *binding, count, kind, kind, registers - 1);
+                return false;
+            }
+        }
+    }
+    if (stage == ShaderType::Geometry &&
+        Mul(aFacts.myOutputVertices, outputComponents) > someLimits.myGeometryTotalOutputComponents)
+    {
+        aOutProblem =
+            fmt::format("the geometry stage writes {} vertices of {} components; the GL takes {} "
+                        "components in all",
+                        aFacts.myOutputVertices, outputComponents, someLimits.myGeometryTotalOutputComponents);
+        return false;
+    }
+    return true;
+}
+
+// Access-chain pass: every constant index against the length of the array, vector or matrix it
+// indexes. O(1) per index.
+bool CheckAccessChains(const ValidatorModule& aModule, const ModuleFacts& aFacts, std::string& aOutProblem)
+{
+    std::unordered_map<std::uint32_t, std::uint32_t> resultTypes;
+    for (const ValidatorInstruction& instruction : aModule.myInstructions)
+    {
+        if (instruction.myResult != 0 && instruction.myType != 0)
+            resultTypes[instruction.myResult] = instruction.myType;
+        const std::uint32_t op = instruction.myOpcode;
+        if (op != SpvOpAccessChain && op != SpvOpInBoundsAccessChain && op != SpvOpPtrAccessChain)
+            continue;
+        const auto baseType = resultTypes.find(aModule.Operand(instruction, 2));
+        if (baseType == resultTypes.end())
+            continue;
+        const auto pointer = aFacts.myPointers.find(baseType->second);
+        if (pointer == aFacts.myPointers.end())
+            continue;
+        std::uint32_t current = pointer->second.second;
+        // OpPtrAccessChain's first index steps over whole elements of the base.
+        for (std::size_t index = op == SpvOpPtrAccessChain ? 4 : 3; index < aModule.OperandCount(instruction); ++index)
+        {
+            const TypeInfo* info = aFacts.TypeOf(current);
+            if (!info)
+                break;
+            const auto constant = aFacts.myConstants.find(aModule.Operand(instruction, index));
+            const bool bounded =
+                info->myKind == Kind::Array || info->myKind == Kind::Vector || info->myKind == Kind::Matrix;
+            if (bounded && constant != aFacts.myConstants.end() && constant->second >= info->myCount)
+            {
+                aOutProblem =
+                    fmt::format("an access chain (result {}) takes element {} of a type with {}", instruction.myResult,
+                                static_cast<std::int64_t>(constant->second), info->myCount);
+                return false;
+            }
+            if (info->myKind == Kind::Struct)
+            {
+                if (constant == aFacts.myConstants.end() || constant->second >= info->myMembers.size())
+                    break;
+                current = info->myMembers[constant->second];
+            }
+            else
+            {
+                current = info->myElement;
+            }
+        }
+    }
+    return true;
 }
 } // namespace
 
@@ -257,8 +617,8 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
     std::vector<MemberUse> uses;
     for (std::size_t at = HeaderWords; at < aWordCount;)
     {
-        const std::uint32_t wordCount = someWords[at] >> 16;
-        const std::uint32_t opcode = someWords[at] & 0xFFFFu;
+        const std::uint32_t wordCount = someWords[at] >> SpvWordCountShift;
+        const std::uint32_t opcode = someWords[at] & SpvOpCodeMask;
         if (wordCount == 0 || wordCount > aWordCount - at)
         {
             aOutProblem = fmt::format("the instruction at word {} has a word count of {}, which leaves the module", at,
@@ -269,13 +629,13 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
         const std::uint32_t operandCount = wordCount - 1;
         switch (opcode)
         {
-        case OpTypeStruct:
+        case SpvOpTypeStruct:
             if (operandCount >= 1)
                 memberCounts[operands[0]] = operandCount - 1;
             break;
-        case OpMemberName:
-        case OpMemberDecorate:
-        case OpMemberDecorateString:
+        case SpvOpMemberName:
+        case SpvOpMemberDecorate:
+        case SpvOpMemberDecorateString:
             if (operandCount < 2)
             {
                 aOutProblem = fmt::format("the member instruction (opcode {}) at word {} is too short", opcode, at);
@@ -283,9 +643,9 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
             }
             uses.push_back({at, opcode, operands[0], operands[1]});
             break;
-        case OpDecorationGroup:
-        case OpGroupDecorate:
-        case OpGroupMemberDecorate:
+        case SpvOpDecorationGroup:
+        case SpvOpGroupDecorate:
+        case SpvOpGroupMemberDecorate:
             // Every reader copies a group's decorations to each of its targets: a group of n applied
             // to n targets costs n^2 however short the module. The compiler never writes groups.
             aOutProblem = fmt::format("it uses a decoration group (opcode {} at word {}), which the engine's "
@@ -322,352 +682,22 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
 bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const ShaderLimits& someLimits,
                  std::string& aOutProblem)
 {
-    ParsedModule module;
+    ValidatorModule module;
     spv_diagnostic raw = nullptr;
     const spv_result_t parsed =
-        spvBinaryParse(ValidationContext(), &module, someWords, aWordCount, nullptr, &KeepInstruction, &raw);
+        spvBinaryParse(ValidationContext(), &module, someWords, aWordCount, nullptr, &KeepValidatorInstruction, &raw);
     std::unique_ptr<spv_diagnostic_t, ValidatorDiagnosticDeleter> diagnostic(raw);
     if (parsed != SPV_SUCCESS)
     {
         aOutProblem = diagnostic && diagnostic->error ? diagnostic->error : "the module cannot be parsed";
         return false;
     }
-    auto operand = [&](const ParsedInstruction& anInstruction, std::size_t anIndex) -> std::uint32_t {
-        return anIndex + 1 < anInstruction.myWordCount ? module.myWords[anInstruction.myFirstWord + 1 + anIndex] : 0;
-    };
-    auto operandCount = [](const ParsedInstruction& anInstruction) { return anInstruction.myWordCount - 1; };
-
-    // Decorations first: they come before the types. A decoration group would be copied to each of
-    // its targets, work beyond the module's size: refused, as CheckMembers does.
-    Decorations decorations;
-    for (const ParsedInstruction& instruction : module.myInstructions)
-    {
-        if (instruction.myOpcode == OpDecorationGroup || instruction.myOpcode == OpGroupDecorate ||
-            instruction.myOpcode == OpGroupMemberDecorate)
-        {
-            aOutProblem = "it uses a decoration group, which the engine's compiler never writes";
-            return false;
-        }
-        if (instruction.myOpcode == OpDecorate && operandCount(instruction) >= 2)
-        {
-            const std::uint32_t value = operandCount(instruction) >= 3 ? operand(instruction, 2) : 0;
-            if (!CheckDecorationValue(operand(instruction, 1), value, someLimits, aOutProblem))
-                return false;
-            decorations.myOfId.emplace(operand(instruction, 0), std::pair{operand(instruction, 1), value});
-        }
-        else if (instruction.myOpcode == OpMemberDecorate && operandCount(instruction) >= 3)
-        {
-            const std::uint32_t value = operandCount(instruction) >= 4 ? operand(instruction, 3) : 0;
-            if (!CheckDecorationValue(operand(instruction, 2), value, someLimits, aOutProblem))
-                return false;
-            decorations.myOfMember[{operand(instruction, 0), operand(instruction, 1)}].emplace_back(
-                operand(instruction, 2), value);
-        }
-    }
-
-    std::unordered_map<std::uint32_t, TypeInfo> types;
-    std::unordered_map<std::uint32_t, std::uint64_t> constants;
-    std::unordered_map<std::uint32_t, std::pair<std::uint32_t, std::uint32_t>> pointers; // class, pointee
-    std::unordered_map<std::uint32_t, std::uint32_t> resultTypes;
-    std::uint32_t model = ModelVertex;
-    std::uint64_t outputVertices = 0;
-    std::uint64_t outputComponents = 0;
-    auto typeOf = [&](std::uint32_t anId) -> const TypeInfo* {
-        const auto found = types.find(anId);
-        return found == types.end() ? nullptr : &found->second;
-    };
-
-    for (const ParsedInstruction& instruction : module.myInstructions)
-    {
-        if (instruction.myResult != 0 && instruction.myType != 0)
-            resultTypes[instruction.myResult] = instruction.myType;
-        const std::uint32_t op = instruction.myOpcode;
-        const std::uint32_t id = instruction.myResult;
-        switch (op)
-        {
-        case OpEntryPoint:
-            model = operand(instruction, 0);
-            break;
-        case OpExecutionMode: {
-            const std::uint32_t mode = operand(instruction, 1);
-            const std::uint32_t value = operand(instruction, 2);
-            if (mode == ModeInvocations && value > someLimits.myGeometryInvocations)
-            {
-                aOutProblem = fmt::format("the geometry stage asks for {} invocations; the GL runs at most {}", value,
-                                          someLimits.myGeometryInvocations);
-                return false;
-            }
-            if (mode == ModeOutputVertices)
-            {
-                if (value > someLimits.myGeometryOutputVertices)
-                {
-                    aOutProblem = fmt::format("the geometry stage writes up to {} vertices; the GL takes at most {}",
-                                              value, someLimits.myGeometryOutputVertices);
-                    return false;
-                }
-                outputVertices = value;
-            }
-            break;
-        }
-        case OpTypeBool:
-            types[id] = {Kind::Scalar, 4, 1, 1, 0, {}};
-            break;
-        case OpTypeInt:
-        case OpTypeFloat:
-            types[id] = {Kind::Scalar,
-                         std::max<std::uint64_t>(operand(instruction, 1) / 8, 1),
-                         operand(instruction, 1) > 32 ? 2u : 1u,
-                         1,
-                         0,
-                         {}};
-            break;
-        case OpTypeVector:
-        case OpTypeMatrix: {
-            const TypeInfo* element = typeOf(operand(instruction, 1));
-            const std::uint64_t count = operand(instruction, 2);
-            TypeInfo info{op == OpTypeVector ? Kind::Vector : Kind::Matrix, 0, 0, count, operand(instruction, 1), {}};
-            if (element)
-            {
-                info.mySize = Mul(element->mySize, count);
-                // A vector takes one location (two past four doubles); a matrix one per column.
-                info.myLocations = op == OpTypeVector ? (info.mySize > 16 ? 2 : 1) : Mul(element->myLocations, count);
-            }
-            types[id] = std::move(info);
-            break;
-        }
-        case OpTypeImage:
-        case OpTypeSampledImage:
-            types[id] = {Kind::Image, 0, 1, 1, 0, {}};
-            break;
-        case OpTypeSampler:
-            types[id] = {Kind::Sampler, 0, 1, 1, 0, {}};
-            break;
-        case OpTypeArray:
-        case OpTypeRuntimeArray: {
-            const TypeInfo* element = typeOf(operand(instruction, 1));
-            TypeInfo info{op == OpTypeArray ? Kind::Array : Kind::RuntimeArray, 0, 0, 0, operand(instruction, 1), {}};
-            if (op == OpTypeArray)
-            {
-                const auto length = constants.find(operand(instruction, 2));
-                info.myCount = length == constants.end() ? Huge : std::min(length->second, Huge);
-            }
-            if (element)
-            {
-                const std::uint64_t stride =
-                    std::max<std::uint64_t>(decorations.Find(id, DecorationArrayStride).value_or(0), element->mySize);
-                info.mySize = Mul(stride, info.myCount);
-                info.myLocations = Mul(element->myLocations, info.myCount);
-                // Opaque arrays are counted by their elements.
-                if (element->myKind == Kind::Image || element->myKind == Kind::Sampler)
-                    info.myKind = element->myKind;
-            }
-            if (info.mySize > std::max(someLimits.myUniformBlockSize, someLimits.myStorageBlockSize))
-            {
-                aOutProblem = fmt::format("an array of {} elements takes {} bytes, more than the largest block the "
-                                          "GL has ({} bytes)",
-                                          info.myCount, info.mySize,
-                                          std::max(someLimits.myUniformBlockSize, someLimits.myStorageBlockSize));
-                return false;
-            }
-            types[id] = std::move(info);
-            break;
-        }
-        case OpTypeStruct: {
-            TypeInfo info{Kind::Struct, 0, 0, 0, 0, {}};
-            std::uint64_t running = 0;
-            for (std::size_t member = 1; member < operandCount(instruction); ++member)
-            {
-                const std::uint32_t memberType = operand(instruction, member);
-                info.myMembers.push_back(memberType);
-                const TypeInfo* memberInfo = typeOf(memberType);
-                std::uint64_t size = memberInfo ? memberInfo->mySize : 0;
-                const auto memberIndex = static_cast<std::uint32_t>(member - 1);
-                if (const auto stride = decorations.FindMember(id, memberIndex, DecorationMatrixStride);
-                    stride && memberInfo && memberInfo->myKind == Kind::Matrix)
-                    size = std::max(size, Mul(*stride, 4));
-                const std::uint64_t offset =
-                    decorations.FindMember(id, memberIndex, DecorationOffset).value_or(running);
-                running = Add(offset, size);
-                info.mySize = std::max(info.mySize, running);
-                info.myLocations = Add(info.myLocations, memberInfo ? memberInfo->myLocations : 1);
-            }
-            types[id] = std::move(info);
-            break;
-        }
-        case OpTypePointer:
-            pointers[id] = {operand(instruction, 1), operand(instruction, 2)};
-            break;
-        case OpConstant:
-        case OpSpecConstant: {
-            std::uint64_t value = operand(instruction, 2);
-            if (operandCount(instruction) >= 4)
-                value |= static_cast<std::uint64_t>(operand(instruction, 3)) << 32;
-            constants[id] = value;
-            break;
-        }
-        case OpVariable: {
-            const auto pointer = pointers.find(instruction.myType);
-            if (pointer == pointers.end())
-                break;
-            const std::uint32_t storage = operand(instruction, 2);
-            const std::uint32_t pointee = pointer->second.second;
-            const TypeInfo* info = typeOf(pointee);
-            if (!info)
-                break;
-            // The block itself (under any arrays) says whether it is a uniform or a storage block.
-            std::uint32_t blockType = pointee;
-            while (typeOf(blockType) &&
-                   (typeOf(blockType)->myKind == Kind::Array || typeOf(blockType)->myKind == Kind::RuntimeArray))
-                blockType = typeOf(blockType)->myElement;
-            const bool storageBlock = storage == ClassStorageBuffer ||
-                                      (storage == ClassUniform && decorations.Find(blockType, DecorationBufferBlock));
-            const std::uint64_t sizeLimit =
-                storageBlock ? someLimits.myStorageBlockSize : someLimits.myUniformBlockSize;
-            if (info->mySize > sizeLimit)
-            {
-                aOutProblem = fmt::format(
-                    "the variable with id {} takes {} bytes, more than the GL's largest {} block ({} bytes)", id,
-                    info->mySize, storageBlock ? "storage" : "uniform", sizeLimit);
-                return false;
-            }
-
-            if (storage == ClassInput || storage == ClassOutput)
-            {
-                const bool input = storage == ClassInput;
-                std::uint32_t limit = 0;
-                switch (model)
-                {
-                case ModelVertex:
-                    limit = input ? someLimits.myVertexInputs : someLimits.myVertexOutputs;
-                    break;
-                case ModelGeometry:
-                    limit = input ? someLimits.myGeometryInputs : someLimits.myGeometryOutputs;
-                    break;
-                default:
-                    limit = input ? someLimits.myPixelInputs : someLimits.myPixelOutputs;
-                    break;
-                }
-                // A geometry input is an array over the primitive's vertices; each takes the same
-                // locations.
-                const TypeInfo* perVertex = info;
-                std::uint32_t perVertexType = pointee;
-                if (model == ModelGeometry && input && info->myKind == Kind::Array)
-                {
-                    perVertexType = info->myElement;
-                    perVertex = typeOf(perVertexType);
-                }
-                if (!input)
-                    outputComponents = Add(outputComponents, perVertex ? perVertex->mySize / 4 : 0);
-                auto checkLocation = [&](std::uint32_t aLocation, std::uint64_t aCount) {
-                    if (Add(aLocation, aCount) <= limit)
-                        return true;
-                    aOutProblem = fmt::format("{} (id {}) at location {} takes {} locations; the {} stage has {}",
-                                              input ? "an input" : "an output", id, aLocation, aCount,
-                                              model == ModelVertex     ? "vertex"
-                                              : model == ModelGeometry ? "geometry"
-                                                                       : "pixel",
-                                              limit);
-                    return false;
-                };
-                if (const auto location = decorations.Find(id, DecorationLocation))
-                {
-                    if (!checkLocation(*location, perVertex ? perVertex->myLocations : 1))
-                        return false;
-                }
-                if (perVertex && perVertex->myKind == Kind::Struct)
-                {
-                    for (std::uint32_t member = 0; member < perVertex->myMembers.size(); ++member)
-                    {
-                        const auto location = decorations.FindMember(perVertexType, member, DecorationLocation);
-                        const TypeInfo* memberInfo = typeOf(perVertex->myMembers[member]);
-                        if (location && !checkLocation(*location, memberInfo ? memberInfo->myLocations : 1))
-                            return false;
-                    }
-                }
-            }
-
-            if (const auto binding = decorations.Find(id, DecorationBinding))
-            {
-                // Uniform blocks take b registers, samplers s registers, textures and storage
-                // buffers t registers; an array takes one per element.
-                std::uint32_t registers = GraphicsCommandList::TextureRegisterCount;
-                const char* kind = "t";
-                if (storage == ClassUniform && !storageBlock)
-                {
-                    registers = GraphicsCommandList::ConstantBufferRegisterCount;
-                    kind = "b";
-                }
-                else if (info->myKind == Kind::Sampler)
-                {
-                    registers = GraphicsCommandList::SamplerRegisterCount;
-                    kind = "s";
-                }
-                const std::uint64_t count =
-                    (info->myKind == Kind::Array || info->myKind == Kind::Image || info->myKind == Kind::Sampler) &&
-                            storage == ClassUniformConstant
-                        ? std::max<std::uint64_t>(info->myCount, 1)
-                        : 1;
-                if (Add(*binding, count) > registers)
-                {
-                    aOutProblem = fmt::format(
-                        "the variable with id {} is bound at {}{} for {} registers; the renderer has {}0 to "
-                        "{}{}",
-                        id, kind, *binding, count, kind, kind, registers - 1);
-                    return false;
-                }
-            }
-            break;
-        }
-        case OpAccessChain:
-        case OpInBoundsAccessChain:
-        case OpPtrAccessChain: {
-            const auto baseType = resultTypes.find(operand(instruction, 2));
-            if (baseType == resultTypes.end())
-                break;
-            const auto pointer = pointers.find(baseType->second);
-            if (pointer == pointers.end())
-                break;
-            std::uint32_t current = pointer->second.second;
-            // OpPtrAccessChain's first index steps over whole elements of the base.
-            for (std::size_t index = op == OpPtrAccessChain ? 4 : 3; index < operandCount(instruction); ++index)
-            {
-                const TypeInfo* info = typeOf(current);
-                if (!info)
-                    break;
-                const auto constant = constants.find(operand(instruction, index));
-                const bool bounded =
-                    info->myKind == Kind::Array || info->myKind == Kind::Vector || info->myKind == Kind::Matrix;
-                if (bounded && constant != constants.end() && constant->second >= info->myCount)
-                {
-                    aOutProblem = fmt::format("an access chain (result {}) takes element {} of a type with {}", id,
-                                              static_cast<std::int64_t>(constant->second), info->myCount);
-                    return false;
-                }
-                if (info->myKind == Kind::Struct)
-                {
-                    if (constant == constants.end() || constant->second >= info->myMembers.size())
-                        break;
-                    current = info->myMembers[constant->second];
-                }
-                else
-                {
-                    current = info->myElement;
-                }
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    if (model == ModelGeometry && Mul(outputVertices, outputComponents) > someLimits.myGeometryTotalOutputComponents)
-    {
-        aOutProblem = fmt::format("the geometry stage writes {} vertices of {} components; the GL takes {} "
-                                  "components in all",
-                                  outputVertices, outputComponents, someLimits.myGeometryTotalOutputComponents);
-        return false;
-    }
-    return true;
+    // Decorations come before the types, the types before the variables, the variables before the
+    // functions whose access chains use them: each pass reads what the one before it learnt.
+    ModuleFacts facts;
+    return CheckDecorations(module, someLimits, facts, aOutProblem) &&
+           CheckStage(module, someLimits, facts, aOutProblem) && CheckTypes(module, someLimits, facts, aOutProblem) &&
+           CheckVariables(module, someLimits, facts, aOutProblem) && CheckAccessChains(module, facts, aOutProblem);
 }
 
 bool Validate(const void* aBytes, std::size_t aByteCount, std::string& aOutProblem)

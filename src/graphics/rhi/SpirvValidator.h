@@ -29,7 +29,9 @@ bool CheckMembers(const std::uint32_t* someWords, std::size_t aWordCount, std::s
 // and DescriptorSet 0; Offset, ArrayStride, MatrixStride and the size of every array and variable
 // against the largest uniform or storage block; constant indices against the length of what they
 // index; a geometry stage's Invocations, OutputVertices and output components against the
-// geometry limits. A driver handed more crashes, stalls or clears gigabytes.
+// geometry limits. A driver handed more crashes, stalls or clears gigabytes. Its passes
+// (decorations, stage, types, variables, access chains) each do work bounded by the module's
+// size; a decoration group, which would be copied to each target, is refused.
 bool CheckLimits(const std::uint32_t* someWords, std::size_t aWordCount, const ShaderLimits& someLimits,
                  std::string& aOutProblem);
 } // namespace SpirvValidator
