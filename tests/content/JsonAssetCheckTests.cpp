@@ -351,6 +351,9 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"M_UnknownTextureSlot.json",
          ":7:57: material \"M_UnknownTextureSlot\": texture slot \"NormalTextur\" is no texture of its shaders "
          "(Default_VS, Deferred_Default_PS); did you mean \"NormalTexture\"?"},
+        {"M_AtlasLeftEmpty.json",
+         ":5:63: material \"M_AtlasLeftEmpty\": texture slot \"AtlasTexture\" of \"Text_PS\" is left empty "
+         "(\"Textures\" names no texture for it), so it samples as zero"},
         {"M_UnknownTexture.json",
          ":7:35: material \"M_UnknownTexture\": \"AlbedoTexture\" \"T_DefaultTexture_X\" is no texture of the "
          "assets; did you mean \"T_DefaultTexture_C\"?"},
@@ -419,6 +422,41 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
             continue;
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
             << testCase.myFile;
+    }
+}
+
+// A slot of a material's shaders that the material leaves without a texture samples as zero and
+// draws black: one report a slot, naming the slot and the shader that samples it. The loader fills
+// the standard slots with the engine's defaults only when the file has "Textures"; the effects
+// slot's default is no texture, and a sprite master's texture comes with each UI object.
+TEST(JsonAssetNames, EachSampledSlotTheMaterialLeavesEmptyIsOneReport)
+{
+    const std::filesystem::path slots = Fixtures / "slots";
+    const JsonAssetCheck::AssetNames assets(VIMO_ASSETS_DIR);
+    const std::string noTextures = ":5:66: material \"M_NoTextures\": texture slot ";
+    const struct
+    {
+        const char* myFile;
+        std::vector<std::string> myReports; // after the path, up to the end of each first line
+    } cases[] = {
+        {"M_NoTextures.json",
+         {noTextures + "\"AlbedoTexture\" of \"Deferred_Default_PS\" is left empty (the file has no \"Textures\"), "
+                       "so it samples as zero",
+          noTextures + "\"NormalTexture\" of \"Deferred_Default_PS\" is left empty (the file has no \"Textures\"), "
+                       "so it samples as zero",
+          noTextures + "\"MaterialTexture\" of \"Deferred_Default_PS\" is left empty (the file has no "
+                       "\"Textures\"), so it samples as zero"}},
+        {"M_EmptyTexturesObject.json", {}},
+        {"M_SpriteWithoutTextures.json", {}},
+    };
+    for (const auto& testCase : cases)
+    {
+        const std::filesystem::path file = slots / testCase.myFile;
+        std::vector<std::string> firstLines;
+        for (const std::string& report : JsonAssetCheck::CheckNames(file, assets))
+            firstLines.push_back(
+                report.substr(file.generic_string().size(), report.find('\n') - file.generic_string().size()));
+        EXPECT_EQ(firstLines, testCase.myReports) << testCase.myFile;
     }
 }
 

@@ -179,6 +179,56 @@ const std::vector<ShaderTextureBinding>* DeclaredTextures(const std::filesystem:
     return found->second ? &*found->second : nullptr;
 }
 
+// A texture slot of a material's shaders and the shader that declares it.
+struct DeclaredSlot
+{
+    std::string_view myName;
+    std::string myShader;
+};
+
+// A slot that the material leaves without a texture samples as zero: its surface draws black
+// whatever its tint, or vanishes where alpha comes from it. The loader gives the standard slots the
+// engine's default textures only when the file has "Textures" at all, and any other slot only the
+// texture the file names for it. Left out: the effects slot, whose default is no texture (no
+// emission map), and the sprite domain, whose texture comes with each UI object.
+void EmptyTextureSlots(const rapidjson::Value& aRoot, const std::string& aMaterial,
+                       const std::vector<DeclaredSlot>& someSlots, Reports& aReports)
+{
+    constexpr unsigned SpriteDomain = 3;
+    const rapidjson::Value* pso = FindMember(aRoot, "PSO");
+    const rapidjson::Value* domain = pso ? FindMember(*pso, "Domain") : nullptr;
+    if (domain && domain->IsUint() && (domain->GetUint() & 0xFFu) == SpriteDomain)
+        return;
+    const rapidjson::Value* textures = FindMember(aRoot, "Textures");
+    const rapidjson::Value* shaders = pso ? FindMember(*pso, "Shaders") : nullptr;
+    std::set<std::string> reported;
+    for (const DeclaredSlot& slot : someSlots)
+    {
+        const std::string lower = AssetRegistry::ToLower(slot.myName);
+        if (lower == "effectstexture" || !reported.insert(lower).second)
+            continue;
+        const bool standard = lower == "albedotexture" || lower == "normaltexture" || lower == "materialtexture";
+        bool named = false;
+        if (textures && textures->IsObject())
+        {
+            for (const auto& member : textures->GetObject())
+                named = named || (member.value.IsString() && AssetRegistry::ToLower(StringOf(member.name)) == lower);
+        }
+        if ((standard && textures) || named)
+            continue;
+        const rapidjson::Value* place = nullptr;
+        for (const char* stage : {"VertexShader", "PixelShader", "GeometryShader"})
+        {
+            const rapidjson::Value* shader = shaders ? FindString(*shaders, stage) : nullptr;
+            place = !place && shader && StringOf(*shader) == slot.myShader ? shader : place;
+        }
+        aReports.Add(place, aMaterial + "texture slot " + Quoted(slot.myName) + " of " + Quoted(slot.myShader) +
+                                " is left empty (" +
+                                (textures ? "\"Textures\" names no texture for it" : "the file has no \"Textures\"") +
+                                "), so it samples as zero");
+    }
+}
+
 void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                    Reports& aReports)
 {
@@ -197,6 +247,7 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
     // declare, by name in any case, but for the registers the engine binds itself and those past
     // the material's slots. Unknown when a stage is missing or does not compile.
     std::vector<std::string_view> slots;
+    std::vector<DeclaredSlot> declared;
     std::vector<std::string> shaderNames;
     bool slotsKnown = true;
     for (const auto& stage : stages)
@@ -218,12 +269,17 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
             {
                 if (!FrameTextureRegisters::IsBoundByEngine(texture.myRegister) &&
                     texture.myRegister < Material::TextureSlotCount)
+                {
                     slots.push_back(texture.myName);
+                    declared.push_back({texture.myName, std::string(StringOf(*shader))});
+                }
             }
             continue;
         }
         slotsKnown = false;
     }
+    if (slotsKnown && !shaderNames.empty())
+        EmptyTextureSlots(aRoot, material, declared, aReports);
     const rapidjson::Value* textures = FindMember(aRoot, "Textures");
     if (!textures || !textures->IsObject())
         return;
