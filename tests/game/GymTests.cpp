@@ -4,6 +4,8 @@
 
 #include "app/GameTestSupport.h"
 
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationClip.h"
 #include "assets/AssetRegistry.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelData.h"
@@ -372,13 +374,13 @@ protected:
     {
         PixelImage picture;
         std::filesystem::remove_all(myFolder.Path() / "Assets"); // the links of an earlier start
-        WriteSettings(SmallWindow(), MirrorAssetsWithout(myLeftOut));
+        WriteSettings(myWindow, MirrorAssetsWithout(myLeftOut));
         if (!Game::Initialize(nullptr, 0))
         {
             ADD_FAILURE() << "the game did not start";
             return picture;
         }
-        Engine::SetFixedTimeStep(GymStep);
+        Engine::SetFixedTimeStep(myStep);
         FrameScript script;
         script.myLastFrame = aShot;
         script.myRender = [this, aShot](std::uint64_t aFrame) {
@@ -408,6 +410,8 @@ protected:
     std::set<std::uint64_t> myAlsoDrawn;
     // Files of the asset tree the game starts without.
     std::set<std::string> myLeftOut{"VID_SplashScreen.mp4"};
+    std::string myWindow = SmallWindow();
+    float myStep = GymStep; // s
 
     static std::filesystem::path Keep(const PixelImage& aPicture, const std::string& aName)
     {
@@ -545,20 +549,29 @@ TEST_F(GymPictureTest, PlayerGymAfterAWalkTowardItsLampIsNotWashedOut)
 }
 
 // The air kick's blades by pixels: the player gym through a jump and an air kick, every frame drawn,
-// and the same run with the kick mesh's file left out. While the blades' alpha is 0 (standing,
-// jumping, after their fade) the two runs match pixel for pixel; in every frame of the kick with
-// the blades at a quarter or more they differ. An alpha-blended mesh whose albedo slot was left
-// empty drew nothing at all (the empty slot reads as 0, alpha included).
-class AirKickPictures : public GymPictureTest
+// and the same run with the kick mesh's file left out, at a fixed step of 1/30, 1/60 and 1/144 s.
+// How plainly the blades show (the tenth strongest of the pixels' channel differences between the
+// runs) falls with the kick's clip: at half its length under 65 % of what it was at the kick's
+// first drawn frame, at three quarters under 40 %, and nothing once the clip has ended and the
+// player has left the kick, nor before the jump. The blades once took the fall's clip's length
+// (1 s against the kick's 0.33 s) and glowed so far above white that no alpha above nearly 0
+// showed.
+class AirKickPictures : public GymPictureTest, public ::testing::WithParamInterface<int>
 {
 protected:
-    static constexpr std::uint64_t Last = 420;
     struct Run
     {
         std::uint64_t myJump = 0;
-        std::map<std::uint64_t, PixelImage> myPictures; // from the jump's 30th frame to its 100th
-        std::map<std::uint64_t, float> myAlpha;         // the blades' alpha drawn in those frames
+        std::uint64_t myKick = 0;                       // the first frame updated in the kick
+        std::uint64_t myKickEnd = 0;                    // the first frame updated out of it
+        double myKickClip = 0.0;                        // s, the length of the kick's clip
+        std::map<std::uint64_t, PixelImage> myPictures; // from the jump to its end
     };
+
+    std::uint64_t Frames(double aSeconds) const
+    {
+        return static_cast<std::uint64_t>(std::lround(aSeconds / static_cast<double>(myStep)));
+    }
 
     Run Kick(bool aWithMesh)
     {
@@ -566,81 +579,235 @@ protected:
         myLeftOut = {"VID_SplashScreen.mp4"};
         if (!aWithMesh)
             myLeftOut.insert("SM_KickMesh.bm");
-        for (std::uint64_t frame = 60; frame <= Last; ++frame)
+        const std::uint64_t last = Frames(7.0);
+        for (std::uint64_t frame = Frames(1.0); frame <= last; ++frame)
             myAlsoDrawn.insert(frame);
         std::uint64_t standing = 0;
-        // Space held 33 frames jumps high; pressed again 6 frames after, in the air, it kicks.
-        const auto press = [&](std::uint64_t aFrame) {
+        const auto controller = [&]() -> PlayerControllerComponent* {
             GameObject* player = Top() ? Named(*Top(), "Player") : nullptr;
-            auto* controller = player ? player->GetComponent<PlayerControllerComponent>() : nullptr;
+            return player ? player->GetComponent<PlayerControllerComponent>() : nullptr;
+        };
+        // Space held 0.55 s jumps high; pressed again 0.1 s after, in the air, it kicks.
+        const auto press = [&](std::uint64_t aFrame) {
+            PlayerControllerComponent* player = controller();
             if (run.myJump == 0)
             {
-                standing = controller && controller->GetCurrentState() == EntityStateType::Idle ? standing + 1 : 0;
-                if (standing >= 20)
+                standing = player && player->GetCurrentState() == EntityStateType::Idle ? standing + 1 : 0;
+                if (standing >= Frames(0.33))
                 {
                     run.myJump = aFrame;
                     PushKey("Space", true);
                 }
                 return;
             }
-            if (aFrame == run.myJump + 33 || aFrame == run.myJump + 41)
+            if (aFrame == run.myJump + Frames(0.55) || aFrame == run.myJump + Frames(0.68))
                 PushKey("Space", false);
-            if (aFrame == run.myJump + 39)
+            if (aFrame == run.myJump + Frames(0.65))
                 PushKey("Space", true);
         };
         const auto look = [&](std::uint64_t aFrame) {
-            if (run.myJump == 0 || aFrame < run.myJump + 30 || aFrame > run.myJump + 100)
+            PlayerControllerComponent* player = controller();
+            const bool kicking = player && player->GetCurrentState() == EntityStateType::AirKick;
+            if (kicking && run.myKick == 0)
+            {
+                run.myKick = aFrame;
+                const std::shared_ptr<AnimationAsset> clip =
+                    AssetRegistry::Get()->GetAsset<AnimationAsset>("A_Player_AirKick");
+                run.myKickClip = clip && clip->myResource ? clip->myResource->myDuration : 0.0;
+            }
+            if (!kicking && run.myKick != 0 && run.myKickEnd == 0)
+                run.myKickEnd = aFrame;
+            if (run.myJump == 0 && aFrame + 1 < Frames(1.0))
+                return;
+            if (run.myJump != 0 && aFrame > run.myJump + Frames(1.2))
                 return;
             EXPECT_TRUE(run.myPictures[aFrame].ReadBackAsShown(*GraphicsEngine::Get()->GetRHI(),
                                                                *GraphicsEngine::Get()->GetBackBuffer()));
-            GameObject* player = Top() ? Named(*Top(), "Player") : nullptr;
-            auto* visual = player ? player->GetComponent<AirKickVisualComponent>() : nullptr;
-            auto* mesh = visual && visual->GetKickObject()
-                             ? visual->GetKickObject()->GetComponent<StaticMeshComponent>()
-                             : nullptr;
-            CommonUtilities::Vector4<float> tint;
-            const std::vector<Material*> materials = mesh ? mesh->GetModel().GetMaterials() : std::vector<Material*>{};
-            if (!materials.empty() && materials.front() && materials.front()->GetParameter("Tint", tint))
-                run.myAlpha[aFrame] = tint.w;
         };
         // The landing's dust draws the same particles in both runs.
         ParticleValue::SeedThisThread(1);
-        Shoot("PlayerGym", Last, press, look);
+        Shoot("PlayerGym", last, press, look);
         Game::Shutdown();
         return run;
     }
+
+    // How plainly the blades show: the tenth strongest of the pixels' channel differences from
+    // the run without them, over the pixels they change by more than 2 levels a channel; 0 when
+    // none.
+    static double Strength(const PixelImage& aWith, const PixelImage& aWithout)
+    {
+        std::vector<int> differences;
+        for (int y = 0; y < PictureFigures::Height(aWith); ++y)
+        {
+            for (int x = 0; x < PictureFigures::Width(aWith); ++x)
+            {
+                const PictureFigures::Rgb a = PictureFigures::At(aWith, x, y), b = PictureFigures::At(aWithout, x, y);
+                const int difference = std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+                if (difference > 6)
+                    differences.push_back(difference);
+            }
+        }
+        if (differences.empty())
+            return 0.0;
+        std::sort(differences.begin(), differences.end());
+        return differences[differences.size() * 9 / 10];
+    }
 };
 
-TEST_F(AirKickPictures, TheBladesShowOnlyWhileTheKickFadesThem)
+TEST_P(AirKickPictures, TheBladesFadeOverTheKicksClipAndAreGoneWhenItEnds)
 {
+    myStep = 1.0f / static_cast<float>(GetParam());
     const Run with = Kick(true);
     const Run without = Kick(false);
     ASSERT_NE(with.myJump, 0u) << "the player never stood still to jump";
-    ASSERT_LE(with.myJump + 100, Last) << "the player stood still too late";
+    ASSERT_NE(with.myKick, 0u) << "the player never kicked";
+    ASSERT_NE(with.myKickEnd, 0u) << "the kick never ended";
     ASSERT_EQ(with.myJump, without.myJump);
-    std::size_t unseen = 0, kicking = 0;
-    for (const auto& [frame, picture] : with.myPictures)
+    ASSERT_EQ(with.myKick, without.myKick);
+    ASSERT_GT(with.myKickClip, 0.2) << "the kick's clip";
+    const double KickClip = with.myKickClip;
+    const auto strengthAt = [&](std::uint64_t aFrame, const std::string& aName) {
+        const auto picture = with.myPictures.find(aFrame);
+        const auto plain = without.myPictures.find(aFrame);
+        EXPECT_TRUE(picture != with.myPictures.end() && plain != without.myPictures.end()) << aName;
+        if (picture == with.myPictures.end() || plain == without.myPictures.end())
+            return 0.0;
+        const double strength = Strength(picture->second, plain->second);
+        Keep(picture->second, "kick_" + std::to_string(GetParam()) + "fps_" + aName);
+        std::printf("%d fps, %s of the kick (frame %llu): %.0f\n", GetParam(), aName.c_str(),
+                    static_cast<unsigned long long>(aFrame), strength);
+        return strength;
+    };
+    const double atStart = strengthAt(with.myKick, "start");
+    const double atHalf = strengthAt(with.myKick + Frames(KickClip / 2.0), "half");
+    const double atThreeQuarters = strengthAt(with.myKick + Frames(KickClip * 3.0 / 4.0), "three_quarters");
+    const double atEnd = strengthAt(with.myKickEnd, "end");
+    const double atRest = strengthAt(with.myJump - 1, "rest");
+    EXPECT_GT(atStart, 0.0) << "no blades as the kick starts";
+    EXPECT_LT(atHalf, 0.65 * atStart) << "the blades are not plainly fainter halfway through the kick";
+    EXPECT_LT(atThreeQuarters, 0.4 * atStart) << "the blades are still plain three quarters through the kick";
+    EXPECT_EQ(atEnd, 0.0) << "blades after the kick's clip ended";
+    EXPECT_EQ(atRest, 0.0) << "blades at rest";
+    EXPECT_LE((with.myKickEnd - with.myKick) * static_cast<double>(myStep), KickClip + 2.5 * myStep)
+        << "the kick outlasted its clip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, AirKickPictures, ::testing::Values(30, 60, 144),
+                         [](const ::testing::TestParamInfo<int>& anInfo) {
+                             return std::to_string(anInfo.param) + "fps";
+                         });
+
+// The props' opaque materials by pixels where they stand: each place run twice, bit for bit the
+// same but for one material's tint made white in the second run, so the pixels that differ are
+// that material's. A material whose albedo slot is empty draws black whatever its tint: no pixel
+// differs. Where it draws it is not near black (its brightest channel's mean 50 or more), and
+// its tint's colour shows: the shipped pixels over the white-tinted ones, channel by channel in
+// linear light, keep the order of the tint's channels wherever two differ by 0.1 or more.
+class PropMaterialPictures : public GymPictureTest
+{
+protected:
+    struct Place
     {
-        SCOPED_TRACE("frame " + std::to_string(frame) + " of a jump at " + std::to_string(with.myJump));
-        ASSERT_EQ(without.myPictures.count(frame), 1u);
-        const PixelImage& plain = without.myPictures.at(frame);
-        const auto alpha = with.myAlpha.find(frame);
-        ASSERT_NE(alpha, with.myAlpha.end()) << "the kick mesh has no \"Tint\"";
-        if (alpha->second == 0.0f)
+        const char* myScene; // null: the main menu
+        std::uint64_t myShot;
+        std::vector<const char*> myMaterials;
+    };
+
+    PixelImage ShootWithWhite(const Place& aPlace, const char* aWhiteMaterial,
+                              CommonUtilities::Vector4<float>* aShippedTint = nullptr)
+    {
+        const auto tint = [&](std::uint64_t) {
+            for (const char* name : aPlace.myMaterials)
+            {
+                const std::shared_ptr<MaterialAsset> material = AssetRegistry::Get()->GetAsset<MaterialAsset>(name);
+                ASSERT_NE(material, nullptr) << name;
+                if (aWhiteMaterial == nullptr || std::string_view(name) != aWhiteMaterial)
+                    continue;
+                if (aShippedTint && aShippedTint->w < 0.0f)
+                    material->GetParameter("Tint", *aShippedTint);
+                material->SetParameter("Tint", CommonUtilities::Vector4<float>(1.0f, 1.0f, 1.0f, 1.0f));
+            }
+        };
+        const PixelImage picture = Shoot(aPlace.myScene, aPlace.myShot, {}, tint);
+        Game::Shutdown();
+        return picture;
+    }
+
+    static double Linear(int aLevel)
+    {
+        const double value = aLevel / 255.0;
+        return value <= 0.04045 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    }
+};
+
+TEST_F(PropMaterialPictures, EachPropMaterialDrawsInItsTintWhereItStands)
+{
+    myWindow = R"({ "StartInFullscreen": false, "Title": "Drennick_Tolvane", "DefaultSize": [1280, 720] })";
+    const Place places[] = {
+        {nullptr, 100, {"M_SwingingAxe", "M_MovingPlatform"}}, // the menu's centrepiece and platform
+        {"AssetGym", 190, {"M_Prop_Brass", "M_Prop_Neon"}},    // the cogwheel, the clock case, a swatch
+        {"Level1", 300, {"M_Prop_Speaker"}},                   // the start's speakers in the opening flight
+        {"Level1", 890, {"M_Prop_Brass", "M_Prop_Neon"}},      // the first lamp post
+    };
+    for (const Place& place : places)
+    {
+        const std::string at =
+            (place.myScene ? place.myScene : "MainMenu") + std::string(" frame ") + std::to_string(place.myShot);
+        const PixelImage shipped = ShootWithWhite(place, nullptr);
+        const std::filesystem::path written =
+            Keep(shipped, "props_" + std::string(place.myScene ? place.myScene : "MainMenu") + "_" +
+                              std::to_string(place.myShot));
+        for (const char* name : place.myMaterials)
         {
-            ++unseen;
-            EXPECT_EQ(PictureFigures::ChangedShare(picture, plain, 0), 0.0)
-                << "blades at alpha 0: " << Keep(picture, "kick_unseen_" + std::to_string(frame));
-        }
-        else if (alpha->second >= 0.25f)
-        {
-            ++kicking;
-            EXPECT_GT(PictureFigures::ChangedShare(picture, plain, 3), 0.002)
-                << "no blades at alpha " << alpha->second << ": " << Keep(picture, "kick_" + std::to_string(frame));
+            SCOPED_TRACE(at + ": " + name + " (" + written.string() + ")");
+            CommonUtilities::Vector4<float> tint(0.0f, 0.0f, 0.0f, -1.0f);
+            const PixelImage white = ShootWithWhite(place, name, &tint);
+            ASSERT_EQ(white.GetWidth(), shipped.GetWidth());
+            std::size_t count = 0;
+            double shippedSum[3] = {0.0, 0.0, 0.0}, shippedLinear[3] = {0.0, 0.0, 0.0},
+                   whiteLinear[3] = {0.0, 0.0, 0.0};
+            for (int y = 0; y < PictureFigures::Height(shipped); ++y)
+            {
+                for (int x = 0; x < PictureFigures::Width(shipped); ++x)
+                {
+                    const PictureFigures::Rgb a = PictureFigures::At(shipped, x, y),
+                                              b = PictureFigures::At(white, x, y);
+                    if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6)
+                        continue;
+                    ++count;
+                    const int shippedLevels[3] = {a.r, a.g, a.b}, whiteLevels[3] = {b.r, b.g, b.b};
+                    for (int c = 0; c < 3; ++c)
+                    {
+                        shippedSum[c] += shippedLevels[c];
+                        shippedLinear[c] += Linear(shippedLevels[c]);
+                        whiteLinear[c] += Linear(whiteLevels[c]);
+                    }
+                }
+            }
+            if (count < 100u)
+            {
+                ADD_FAILURE() << "the material's pixels do not change with its tint: "
+                              << Keep(white, "props_white_" + std::string(name));
+                continue;
+            }
+            const double mean[3] = {shippedSum[0] / count, shippedSum[1] / count, shippedSum[2] / count};
+            EXPECT_GE(std::max({mean[0], mean[1], mean[2]}), 50.0)
+                << "near black: mean " << mean[0] << ", " << mean[1] << ", " << mean[2];
+            const float tints[3] = {tint.x, tint.y, tint.z};
+            const double shown[3] = {shippedLinear[0] / whiteLinear[0], shippedLinear[1] / whiteLinear[1],
+                                     shippedLinear[2] / whiteLinear[2]};
+            for (int c = 0; c < 3; ++c)
+            {
+                for (int d = 0; d < 3; ++d)
+                {
+                    if (tints[c] >= tints[d] + 0.1f)
+                        EXPECT_GT(shown[c], shown[d])
+                            << "the tint's channel " << c << " over " << d << " does not show: " << shown[0] << ", "
+                            << shown[1] << ", " << shown[2];
+                }
+            }
         }
     }
-    EXPECT_GE(unseen, 9u) << "the frames before the kick";
-    EXPECT_GE(kicking, 10u) << "the kick's frames";
 }
 
 // The credits over a level (as after the outro) stand on the menus' sky, as they do over the main

@@ -3,6 +3,9 @@
 
 #include "gameplay/player/PlayerControllerComponent.h"
 
+#include "assets/AnimationAsset.h"
+#include "assets/AnimationClip.h"
+#include "gameplay/AnimatorComponent.h"
 #include "gameplay/props/AirKickVisualComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "scene/GameObject.h"
@@ -101,8 +104,13 @@ void PlayerControllerComponent::EnterAirKick(EntityStateType, EntityStateType)
     myAirKickCharges -= 1;
     if (AirKickVisualComponent* visual = GetOwner()->GetComponent<AirKickVisualComponent>())
     {
+        // The animator moves the mesh to the kick's clip only after this change: the clip playing
+        // now is the one the kick interrupts (the fall's, 1 s), not the kick's.
+        const std::shared_ptr<AnimationAsset> kick = myAnimator ? myAnimator->GetClip(State::AirKick) : nullptr;
         AnimatedMeshComponent* mesh = GetOwner()->GetComponent<AnimatedMeshComponent>();
-        const float duration = mesh ? mesh->GetAnimationPlayer().GetDuration() : 0.0f;
+        const float duration = kick && kick->myResource ? kick->myResource->myDuration
+                               : mesh                   ? mesh->GetAnimationPlayer().GetDuration()
+                                                        : 0.0f;
         visual->Show(duration);
     }
     PlaySound("Huh");
