@@ -31,6 +31,8 @@ const ShaderRegisters ourTable[] = {
     {"Deferred_Default_PS", ShaderType::Pixel, {3}, {0, 1, 2, 3}, {0}},
     // Forward meshes: the environment (t61) and BRDF table (t62) of the list preparation.
     {"Forward_Default_Lit_PS", ShaderType::Pixel, {0, 3}, {0, 1, 2, 3, 61, 62}, {0, 1, 5}},
+    // The dash bubble's shell: no textures of its own, only the environment's reflection (t61).
+    {"DashBubble_PS", ShaderType::Pixel, {0, 3}, {61}, {1}},
     // Full-screen passes: the quad from the vertex index alone.
     {"FullTexture_VS", ShaderType::Vertex, {}, {}, {}},
     {"Resample_PS", ShaderType::Pixel, {}, {0}, {5}},
