@@ -15,6 +15,8 @@ inline constexpr std::uint8_t ForwardMaterialDomain = 0;
 inline constexpr std::uint8_t DeferredMaterialDomain = 1;
 // What a particle system draws its particles with; another domain draws a stray triangle.
 inline constexpr std::uint8_t ParticleMaterialDomain = 2;
+// UI sprites: each object brings its own texture.
+inline constexpr std::uint8_t SpriteMaterialDomain = 3;
 
 // Whether a material entry lists its instance as deferred.
 template <typename MaterialPointer>

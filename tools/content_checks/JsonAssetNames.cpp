@@ -194,10 +194,9 @@ struct DeclaredSlot
 void EmptyTextureSlots(const rapidjson::Value& aRoot, const std::string& aMaterial,
                        const std::vector<DeclaredSlot>& someSlots, Reports& aReports)
 {
-    constexpr unsigned SpriteDomain = 3;
     const rapidjson::Value* pso = FindMember(aRoot, "PSO");
     const rapidjson::Value* domain = pso ? FindMember(*pso, "Domain") : nullptr;
-    if (domain && domain->IsUint() && (domain->GetUint() & 0xFFu) == SpriteDomain)
+    if (domain && domain->IsUint() && (domain->GetUint() & 0xFFu) == SpriteMaterialDomain)
         return;
     const rapidjson::Value* textures = FindMember(aRoot, "Textures");
     const rapidjson::Value* shaders = pso ? FindMember(*pso, "Shaders") : nullptr;
@@ -207,7 +206,9 @@ void EmptyTextureSlots(const rapidjson::Value& aRoot, const std::string& aMateri
         const std::string lower = AssetRegistry::ToLower(slot.myName);
         if (lower == "effectstexture" || !reported.insert(lower).second)
             continue;
-        const bool standard = lower == "albedotexture" || lower == "normaltexture" || lower == "materialtexture";
+        const bool standard = std::any_of(
+            std::begin(MaterialAsset::DefaultedTextureSlots), std::end(MaterialAsset::DefaultedTextureSlots),
+            [&](std::string_view aSlot) { return AssetRegistry::ToLower(aSlot) == lower; });
         bool named = false;
         if (textures && textures->IsObject())
         {

@@ -67,6 +67,7 @@ enum class MaterialDomain : std::uint8_t
     Sprite = 3,
 };
 static_assert(std::uint8_t(MaterialDomain::Particle) == ParticleMaterialDomain);
+static_assert(std::uint8_t(MaterialDomain::Sprite) == SpriteMaterialDomain);
 
 // Reflection gives the same answer for the same bytes: materials of one shader reflect it once.
 std::shared_ptr<const ShaderInfo> Reflect(const void* aBytes, std::size_t aSize)

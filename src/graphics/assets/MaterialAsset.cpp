@@ -287,8 +287,9 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
                                     "Failed to find a suitable default texture, using default Albedo...");
             }
         }
-        for (const char* slot : {"AlbedoTexture", "NormalTexture", "MaterialTexture", "EffectsTexture"})
+        for (const std::string_view slotName : DefaultedTextureSlots)
         {
+            const std::string slot(slotName);
             if (HasTexture(slot) && !GetTexture(slot))
                 SetTexture(slot, *DefaultTexture(*engine, slot));
         }
