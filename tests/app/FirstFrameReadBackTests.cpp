@@ -2,6 +2,7 @@
 // game started with its splash, every frame drawn and read back from the back buffer.
 
 #include "GameTestSupport.h"
+#include "support/PictureFigures.h"
 
 #include "engine/Engine.h"
 #include "game/LoadingScene.h"
@@ -53,56 +54,6 @@ struct FirstFrameDrawn
     std::vector<FirstFramePoint> myWidgets; // the top scene's buttons, or the loading bar's frame and spinner
     std::vector<CommonUtilities::Vector4<float>> myRects;
 };
-
-struct FirstFrameColour
-{
-    int myR = 0;
-    int myG = 0;
-    int myB = 0;
-};
-
-FirstFrameColour FirstFrameMeanAround(const PixelImage& anImage, const FirstFramePoint& aPoint)
-{
-    FirstFrameColour sum;
-    for (int y = aPoint.myRow - 2; y <= aPoint.myRow + 2; ++y)
-    {
-        for (int x = aPoint.myX - 2; x <= aPoint.myX + 2; ++x)
-        {
-            const std::uint32_t rgba = anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            sum.myR += static_cast<int>(rgba >> 24);
-            sum.myG += static_cast<int>((rgba >> 16) & 0xFF);
-            sum.myB += static_cast<int>((rgba >> 8) & 0xFF);
-        }
-    }
-    return {sum.myR / 25, sum.myG / 25, sum.myB / 25};
-}
-
-int FirstFrameDifference(const FirstFrameColour& aLeft, const FirstFrameColour& aRight)
-{
-    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
-}
-
-// The share of the pixels that differ by more than aTolerance levels in some channel.
-double FirstFrameDifferingShare(const PixelImage& aLeft, const PixelImage& aRight, int aTolerance)
-{
-    if (aLeft.GetWidth() != aRight.GetWidth() || aLeft.GetHeight() != aRight.GetHeight())
-        return 1.0;
-    std::size_t differing = 0;
-    for (std::uint32_t y = 0; y < aLeft.GetHeight(); ++y)
-    {
-        for (std::uint32_t x = 0; x < aLeft.GetWidth(); ++x)
-        {
-            const std::uint32_t left = aLeft.GetPixel(x, y);
-            const std::uint32_t right = aRight.GetPixel(x, y);
-            int most = 0;
-            for (int shift = 8; shift < 32; shift += 8)
-                most = std::max(most, std::abs(int((left >> shift) & 0xFF) - int((right >> shift) & 0xFF)));
-            differing += most > aTolerance ? 1 : 0;
-        }
-    }
-    const std::size_t count = static_cast<std::size_t>(aLeft.GetWidth()) * aLeft.GetHeight();
-    return count == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(count);
-}
 
 FirstFramePoint FirstFrameCentreOf(const CommonUtilities::Vector4<float>& aRect, std::uint32_t aHeight)
 {
@@ -174,7 +125,7 @@ protected:
                                        [](const FirstFrameDrawn& aFrame) { return aFrame.myVideoPlays; });
         ASSERT_NE(last, someFrames.rend()) << "the splash never played";
         for (auto it = last.base(); it != someFrames.end() && it->myTop == FirstFrameTop::Video; ++it)
-            EXPECT_LT(FirstFrameDifferingShare(it->myImage, last->myImage, 2), 0.001)
+            EXPECT_LT(PictureFigures::DifferingShare(it->myImage, last->myImage, 2), 0.001)
                 << "frame " << it->myFrame << " after the splash's last picture (frame " << last->myFrame << ")";
     }
 
@@ -203,12 +154,12 @@ TEST_F(FirstFrames, TheMainMenusFirstFrameAfterTheSplashHasItsCameraAndItsLayout
     // little between them, and the picture settles over its first frames.
     for (const FirstFramePoint& button : first->myWidgets)
     {
-        EXPECT_LT(FirstFrameDifference(FirstFrameMeanAround(first->myImage, button),
-                                       FirstFrameMeanAround(later.myImage, button)),
+        EXPECT_LT(PictureFigures::Difference(PictureFigures::MeanAround(first->myImage, button.myX, button.myRow),
+                                             PictureFigures::MeanAround(later.myImage, button.myX, button.myRow)),
                   12)
             << "button at " << button.myX << ", " << button.myRow << " in frame " << first->myFrame;
     }
-    EXPECT_LT(FirstFrameDifferingShare(first->myImage, later.myImage, 40), 0.05) << "frame " << first->myFrame;
+    EXPECT_LT(PictureFigures::DifferingShare(first->myImage, later.myImage, 40), 0.05) << "frame " << first->myFrame;
 }
 
 TEST_F(FirstFrames, ALoadingScreenPushedAfterTheSplashOpensOnItsBarAndSpinner)
@@ -231,8 +182,9 @@ TEST_F(FirstFrames, ALoadingScreenPushedAfterTheSplashOpensOnItsBarAndSpinner)
     ASSERT_EQ(first->myRects.size(), 2u);
     const std::uint32_t height = first->myImage.GetHeight();
     // The bar's frame is dark navy at its centre (the empty bar shows no fill yet).
-    const FirstFrameColour bar = FirstFrameMeanAround(first->myImage, FirstFrameCentreOf(first->myRects[0], height));
-    EXPECT_LT(bar.myR + bar.myG + bar.myB, 150) << bar.myR << ", " << bar.myG << ", " << bar.myB;
+    const FirstFramePoint barCentre = FirstFrameCentreOf(first->myRects[0], height);
+    const PictureFigures::Rgb bar = PictureFigures::MeanAround(first->myImage, barCentre.myX, barCentre.myRow);
+    EXPECT_LT(bar.r + bar.g + bar.b, 150) << bar.r << ", " << bar.g << ", " << bar.b;
     // The spinner's dots are pale blue over a sky or a black backdrop.
     const CommonUtilities::Vector4<float>& spinner = first->myRects[1];
     int dots = 0;

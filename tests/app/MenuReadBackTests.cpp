@@ -1,6 +1,7 @@
 // The main menu drawn by the whole engine frame, read back from the back buffer.
 
 #include "GameTestSupport.h"
+#include "support/PictureFigures.h"
 
 #include "app/RunOptions.h"
 #include "engine/Engine.h"
@@ -21,35 +22,6 @@ using namespace AppTest;
 
 namespace
 {
-struct Sample
-{
-    int myR = 0;
-    int myG = 0;
-    int myB = 0;
-};
-
-// The mean colour of a 5 × 5 block around a point of the picture (rows from the top).
-Sample MeanAround(const PixelImage& anImage, int anX, int aY)
-{
-    Sample sum;
-    for (int y = aY - 2; y <= aY + 2; ++y)
-    {
-        for (int x = anX - 2; x <= anX + 2; ++x)
-        {
-            const std::uint32_t rgba = anImage.GetPixel(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
-            sum.myR += static_cast<int>(rgba >> 24);
-            sum.myG += static_cast<int>((rgba >> 16) & 0xFF);
-            sum.myB += static_cast<int>((rgba >> 8) & 0xFF);
-        }
-    }
-    return {sum.myR / 25, sum.myG / 25, sum.myB / 25};
-}
-
-int Difference(const Sample& aLeft, const Sample& aRight)
-{
-    return std::abs(aLeft.myR - aRight.myR) + std::abs(aLeft.myG - aRight.myG) + std::abs(aLeft.myB - aRight.myB);
-}
-
 PixelImage ReadBackBuffer()
 {
     PixelImage image;
@@ -58,28 +30,12 @@ PixelImage ReadBackBuffer()
 }
 
 // The share of the pixels whose colours differ between two pictures by more than aTolerance
-// levels in some channel.
+// levels in some channel; the two are frames of one window.
 double DifferingShare(const PixelImage& aLeft, const PixelImage& aRight, int aTolerance)
 {
     EXPECT_EQ(aLeft.GetWidth(), aRight.GetWidth());
     EXPECT_EQ(aLeft.GetHeight(), aRight.GetHeight());
-    const std::uint32_t width = std::min(aLeft.GetWidth(), aRight.GetWidth());
-    const std::uint32_t height = std::min(aLeft.GetHeight(), aRight.GetHeight());
-    std::size_t differing = 0;
-    for (std::uint32_t y = 0; y < height; ++y)
-    {
-        for (std::uint32_t x = 0; x < width; ++x)
-        {
-            const std::uint32_t left = aLeft.GetPixel(x, y);
-            const std::uint32_t right = aRight.GetPixel(x, y);
-            int most = 0;
-            for (int shift = 8; shift < 32; shift += 8)
-                most = std::max(most, std::abs(int((left >> shift) & 0xFF) - int((right >> shift) & 0xFF)));
-            differing += most > aTolerance ? 1 : 0;
-        }
-    }
-    const std::size_t count = static_cast<std::size_t>(width) * height;
-    return count == 0 ? 1.0 : static_cast<double>(differing) / static_cast<double>(count);
+    return PictureFigures::DifferingShare(aLeft, aRight, aTolerance);
 }
 } // namespace
 
@@ -233,14 +189,15 @@ TEST_F(MenuReadBack, EachButtonIsDrawnAndChangesUnderThePointer)
     ASSERT_EQ(height, 180u);
     ASSERT_EQ(hovered.size(), targets.size());
     // The clear colour: a corner no widget covers.
-    const Sample clear = MeanAround(before, 3, 3);
+    const PictureFigures::Rgb clear = PictureFigures::MeanAround(before, 3, 3);
     for (std::size_t i = 0; i < targets.size(); ++i)
     {
         const Target& target = targets[i];
         SCOPED_TRACE(target.myName);
-        const Sample idle = MeanAround(before, target.myX, target.myRow);
-        EXPECT_GT(Difference(idle, clear), 30) << "not drawn";
-        EXPECT_GT(Difference(MeanAround(hovered[i], target.myX, target.myRow), idle), 20)
+        const PictureFigures::Rgb idle = PictureFigures::MeanAround(before, target.myX, target.myRow);
+        EXPECT_GT(PictureFigures::Difference(idle, clear), 30) << "not drawn";
+        EXPECT_GT(PictureFigures::Difference(PictureFigures::MeanAround(hovered[i], target.myX, target.myRow), idle),
+                  20)
             << "the same under the pointer";
     }
 }

@@ -212,6 +212,46 @@ inline Box FeetBox(const Box& aFigure)
             aFigure.myBottom + tall / 5, 0};
 }
 
+// The mean colour of the 5 × 5 block around a point (rows from the top): a widget's colour, free of
+// one pixel's anti-aliasing.
+inline Rgb MeanAround(const PixelImage& aPicture, int anX, int aY)
+{
+    Rgb sum;
+    for (int y = aY - 2; y <= aY + 2; ++y)
+    {
+        for (int x = anX - 2; x <= anX + 2; ++x)
+        {
+            const Rgb c = At(aPicture, x, y);
+            sum.r += c.r, sum.g += c.g, sum.b += c.b;
+        }
+    }
+    return {sum.r / 25, sum.g / 25, sum.b / 25};
+}
+
+// The levels two colours lie apart, summed over the channels.
+inline int Difference(const Rgb& aLeft, const Rgb& aRight)
+{
+    return std::abs(aLeft.r - aRight.r) + std::abs(aLeft.g - aRight.g) + std::abs(aLeft.b - aRight.b);
+}
+
+// The share of the pixels of two pictures of one size that differ by more than aLevels in some
+// channel (1 for pictures of two sizes): whether two frames show the same thing.
+inline double DifferingShare(const PixelImage& aFirst, const PixelImage& aSecond, int aLevels)
+{
+    if (aFirst.GetWidth() != aSecond.GetWidth() || aFirst.GetHeight() != aSecond.GetHeight() || aFirst.GetWidth() == 0)
+        return 1.0;
+    std::size_t differing = 0;
+    for (int y = 0; y < Height(aFirst); ++y)
+    {
+        for (int x = 0; x < Width(aFirst); ++x)
+        {
+            const Rgb a = At(aFirst, x, y), b = At(aSecond, x, y);
+            differing += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > aLevels ? 1 : 0;
+        }
+    }
+    return static_cast<double>(differing) / (static_cast<double>(Width(aFirst)) * Height(aFirst));
+}
+
 // The share of the pixels of two pictures of one size whose channels differ by more than
 // aLevels on average: how much of a picture an overlay changed.
 inline double ChangedShare(const PixelImage& aFirst, const PixelImage& aSecond, int aLevels = 20)
