@@ -20,10 +20,19 @@ run() { # <what>: runs the copied tool; the count of steps run and of steps skip
   total=$(grep -oE '^\[content 1/[0-9]+\]' "$scratch/out.txt" | grep -oE '[0-9]+\]' | tr -d ])
   echo "$1: ran [ $ran], $skipped of $total unchanged"
 }
+mark="$scratch/Assets/Generated/.finished"
+rm -f "$mark"
 run "first run"
 [ "$skipped" -eq 0 ] || fail "a step was skipped without a stamp"
+[ -f "$mark" ] || fail "the finished run left no mark of it"
+touch -d @1 "$mark"
 run "nothing changed"
 [ -z "$ran" ] && [ "$skipped" -eq "$total" ] || fail "steps ran again with nothing changed"
+[ "$(stat -c %Y "$mark")" -eq 1 ] || fail "the mark was written again with nothing changed"
+# The mark alone gone (a run stopped after its last step): it comes back, and no step runs.
+rm "$mark"
+run "the mark gone"
+[ -z "$ran" ] && [ -f "$mark" ] || fail "the mark was not written back alone: ran [ $ran]"
 
 # A source changes: a label's text.
 label="$scratch/Assets/Generated/UI/T_UI_Quit.dds"

@@ -2,7 +2,8 @@
 # A step that fails stops the later steps that read what it writes: a new sound event whose recipe
 # the synthesiser refuses fails the sound-bank step, and the names step, which would read the bank
 # that step left as it was and blame the button sounds that play the new event, does not run. One
-# report, at the recipe. Undone, the tree builds clean again and the names step runs. Works on a
+# report, at the recipe, and no mark of a finished run for the game to take the content as whole.
+# Undone, the tree builds clean again, the names step runs and the mark is back. Works on a
 # copy of the asset tree (with what the build generated and the sound and video stamps).
 # Usage: FailedStepStops.sh <vimo_content> <Assets folder> <build tree> <scratch folder>
 set -uo pipefail
@@ -30,9 +31,12 @@ faults=$(grep -E '^vimo_content: |\.json:' "$out" | grep -vE '^vimo_content: (st
 grep -q 'BNSFX_MainMenu' "$out" && fail "a later step blamed the button sounds"
 grep -qE '^\[content [0-9]+/[0-9]+\] AssetNames: not run, it reads what AudioBank writes$' "$out" ||
   fail "the names step was not stopped, naming the step it reads"
+# The game refuses content a failed run left: the mark of a finished run is gone.
+[ ! -e "$scratch/Assets/Generated/.finished" ] || fail "the failed run left the mark of a finished one"
 
 # Undone: clean, and the names step runs.
 cp "$scratch/bank.orig" "$bank" && cp "$scratch/sounds.orig" "$sounds" || exit 1
 "$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 || fail "the undone tree does not build"
 grep -qE '^\[content [0-9]+/[0-9]+\] AssetNames$' "$out" || fail "the names step did not run on the undone tree"
+[ -f "$scratch/Assets/Generated/.finished" ] || fail "the finished run left no mark"
 echo "passed"

@@ -5,6 +5,8 @@
 #include "ContentFont.h"
 #include "ContentStamp.h"
 
+#include "assets/GeneratedContent.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -53,6 +55,28 @@ std::string ToolDescription()
     std::error_code error;
     const std::filesystem::path tool = std::filesystem::read_symlink("/proc/self/exe", error);
     return error ? std::string() : tool.generic_string() + ", " + DescribePath(tool);
+}
+
+// The mark that every step finished (GeneratedContent.h), written unless it is there already.
+bool WriteFinishedMark(const std::filesystem::path& aPath)
+{
+    static constexpr std::string_view Text = "Every step of the content tool finished.\n";
+    {
+        std::ifstream existing(aPath, std::ios::binary);
+        std::string old;
+        if (existing && std::getline(existing, old, '\0') && old == Text)
+            return true;
+    }
+    std::ofstream out(aPath, std::ios::binary | std::ios::trunc);
+    out.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+    out.close();
+    if (!out)
+    {
+        std::fprintf(stderr, "vimo_content: failed to write %s, without which the game refuses the content\n",
+                     aPath.string().c_str());
+        return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -107,7 +131,7 @@ int main(int argc, char** argv)
     }
     Content::ContentContext context;
     context.myAssetsDir = argv[1];
-    context.myGeneratedDir = context.myAssetsDir / "Generated";
+    context.myGeneratedDir = context.myAssetsDir / GeneratedContent::Folder;
     context.myRunDir = argv[2];
 
     auto& steps = Content::Steps();
@@ -131,6 +155,19 @@ int main(int argc, char** argv)
     now.mySources = Content::HashSources(sources, knownOutputs);
     std::error_code error;
     now.myRunDir = std::filesystem::absolute(context.myRunDir, error).lexically_normal().generic_string();
+
+    // The game refuses content without the mark: it goes before any step changes what it covers,
+    // and comes back only once every step has finished, so a run that fails or is stopped leaves
+    // none.
+    const std::filesystem::path finishedMark = context.myGeneratedDir / GeneratedContent::FinishedMark;
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+        if (!hasPrevious[i] || !previous[i].IsCurrent(now))
+        {
+            std::filesystem::remove(finishedMark, error);
+            break;
+        }
+    }
 
     int failed = 0;
     // The first step that failed: a later step that reads what it wrote does not run.
@@ -199,5 +236,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "vimo_content: cannot write the stamp of %s in %s (it runs again next time)\n",
                          steps[index].myName.c_str(), stampFolder.string().c_str());
     }
+    if (failed == 0 && !Content::WriteFinishedMark(finishedMark))
+        return 1;
     return failed == 0 ? 0 : 1;
 }
