@@ -1,6 +1,7 @@
 #include "assets/AssetRegistry.h"
 
 #include "assets/FbxContext.h"
+#include "assets/FileContents.h"
 #include "assets/JsonReader.h"
 #include "foundation/AssetLogCategories.h"
 
@@ -103,35 +104,55 @@ const char* SettingsValueKind(const rapidjson::Value& aValue)
 }
 } // namespace
 
-// A Settings.json that is there but cannot give the root (a folder in its place, a file that does
-// not parse, "Assets/RootPath" missing or not a string) is no start: the exception names the file
-// and what is wrong, and nothing is logged here, so the one who ends the start-up says it once.
-// Only a file that is not there at all leaves an empty registry, with a fatal line.
+// A Settings.json that is there but cannot give the root (a folder in its place, a file that cannot
+// be read or does not parse, "Assets/RootPath" missing or not a string) is no start: the exception
+// names the file and what is wrong, and nothing is logged here, so the one who ends the start-up
+// says it once. Only a file that is not there at all leaves an empty registry, with a fatal line.
 bool AssetRegistry::ReadRootPathSetting()
 {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const std::filesystem::path settingsPath = workingDirectory / "Settings.json";
+    auto refused = [&settingsPath](std::string_view aWhy) {
+        return std::runtime_error(fmt::format("Unable to set viable asset path! '{}' {}", settingsPath.string(), aWhy));
+    };
 
-    std::error_code statusError;
-    const std::filesystem::file_status status = std::filesystem::status(settingsPath, statusError);
-    // Reading a pipe or a device could wait or run for ever.
-    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        throw std::runtime_error(
-            fmt::format("Unable to set viable asset path! '{}' is {}.", settingsPath.string(),
-                        std::filesystem::is_directory(status) ? "a folder, not a file" : "not a regular file"));
-
-    JsonWrapper::Reader reader;
-    reader.LeaveParseErrorsToCaller();
-    if (!reader.OpenFile(settingsPath))
+    // A name that is not there is no error of the file system here; anything else that stops a
+    // look at the file is.
+    auto isError = [](const std::error_code& anError) {
+        return anError && anError != std::errc::no_such_file_or_directory;
+    };
+    std::error_code linkError;
+    const std::filesystem::file_status link = std::filesystem::symlink_status(settingsPath, linkError);
+    if (!isError(linkError) && !std::filesystem::exists(link))
     {
-        if (const char* reason = reader.GetParseErrorReason())
-            throw std::runtime_error(
-                fmt::format("Unable to set viable asset path! Failed to parse '{}:{}:{}'! Reason: {}",
-                            settingsPath.string(), reader.GetParseErrorLine(), reader.GetParseErrorColumn(), reason));
         LogAssetManager.Log(LogLevel::Fatal, "Unable to set viable asset path! Failed to find file '{}'.",
                             settingsPath.string());
         return false;
     }
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(settingsPath, statusError);
+    if (isError(linkError) || isError(statusError))
+        throw refused(fmt::format("cannot be read ({}).", (linkError ? linkError : statusError).message()));
+    if (!std::filesystem::exists(status))
+    {
+        std::error_code targetError;
+        const std::filesystem::path target = std::filesystem::read_symlink(settingsPath, targetError);
+        throw refused(fmt::format("is a link to '{}', which does not exist.", target.string()));
+    }
+    // Reading a pipe or a device could wait or run for ever.
+    if (!std::filesystem::is_regular_file(status))
+        throw refused(std::filesystem::is_directory(status) ? "is a folder, not a file." : "is not a regular file.");
+
+    std::string bytes;
+    std::error_code readError;
+    if (FileContents::ReadAll(settingsPath, bytes, readError) != FileContents::ReadResult::Ok)
+        throw refused(fmt::format("cannot be read ({}).", readError.message()));
+    JsonWrapper::Reader reader;
+    reader.LeaveParseErrorsToCaller();
+    if (!reader.Parse(bytes, settingsPath))
+        throw std::runtime_error(fmt::format("Unable to set viable asset path! Failed to parse '{}:{}:{}'! Reason: {}",
+                                             settingsPath.string(), reader.GetParseErrorLine(),
+                                             reader.GetParseErrorColumn(), reader.GetParseErrorReason()));
     auto unusable = [&settingsPath](const std::string& aWhy) {
         return std::runtime_error(
             fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
@@ -166,7 +187,30 @@ bool AssetRegistry::ReadRootPathSetting()
     return true;
 }
 
-void AssetRegistry::ScanAssetFolder()
+void AssetRegistry::CheckRootIsAFolder(const std::filesystem::path& aRoot)
+{
+    // Named as the settings name it: a missing folder or a file is a mistake in that one value.
+    auto refused = [&aRoot](std::string_view aWhy) {
+        return std::runtime_error(
+            fmt::format("Unable to set viable asset path! 'Assets/RootPath' in '{}' names '{}', which {}",
+                        (std::filesystem::current_path() / "Settings.json").string(), aRoot.string(), aWhy));
+    };
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(aRoot, error);
+    if (!std::filesystem::exists(status))
+    {
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+            throw refused(fmt::format("cannot be read ({}).", error.message()));
+        throw refused("does not exist.");
+    }
+    if (!std::filesystem::is_directory(status))
+        throw refused(std::filesystem::is_regular_file(status) ? "is a file, not a folder." : "is not a folder.");
+    const std::filesystem::directory_iterator firstEntry(aRoot, error);
+    if (error)
+        throw refused(fmt::format("cannot be read ({}).", error.message()));
+}
+
+void AssetRegistry::ScanAssetFolder(const RootCheck& aCheckRoot)
 {
     LogAssetManager.Log(LogLevel::Verbose, "Asset Handler starting");
     {
@@ -180,6 +224,10 @@ void AssetRegistry::ScanAssetFolder()
 
     if (!ReadRootPathSetting())
         return;
+    const std::filesystem::path root = GetRootPath();
+    CheckRootIsAFolder(root);
+    if (aCheckRoot)
+        aCheckRoot(root);
 
     if (char* basePath = SDL_GetBasePath())
     {
@@ -189,11 +237,20 @@ void AssetRegistry::ScanAssetFolder()
 
     {
         std::lock_guard lock(myMutex);
-        for (const std::filesystem::directory_entry& entry : std::filesystem::recursive_directory_iterator(myRootPath))
+        std::error_code error;
+        std::filesystem::path path;
+        auto walk = std::filesystem::recursive_directory_iterator(myRootPath, error);
+        for (; !error && walk != std::filesystem::recursive_directory_iterator(); walk.increment(error))
         {
-            if (!entry.is_regular_file())
+            const std::filesystem::directory_entry& entry = *walk;
+            path = entry.path();
+            std::error_code statusError;
+            const bool regular = entry.is_regular_file(statusError);
+            if (statusError)
+                throw std::runtime_error(fmt::format("Unable to scan the asset folder '{}'! '{}' cannot be read ({}).",
+                                                     myRootPath.string(), path.string(), statusError.message()));
+            if (!regular)
                 continue;
-            const std::filesystem::path& path = entry.path();
             const std::filesystem::path extensionPath = path.extension();
             if (extensionPath.empty())
                 continue;
@@ -219,6 +276,17 @@ void AssetRegistry::ScanAssetFolder()
                                     "Unable to use asset at file path {} due to unregistered file extension: {}.",
                                     path.string(), extension);
             }
+        }
+        // The walk stops where it cannot go on: mostly a folder it cannot enter, the entry it met last.
+        if (error)
+        {
+            std::error_code folderError;
+            throw std::runtime_error(
+                std::filesystem::is_directory(path, folderError)
+                    ? fmt::format("Unable to scan the asset folder '{}'! The folder '{}' cannot be read ({}).",
+                                  myRootPath.string(), path.string(), error.message())
+                    : fmt::format("Unable to scan the asset folder '{}'! The walk stopped after '{}' ({}).",
+                                  myRootPath.string(), path.string(), error.message()));
         }
     }
     LogAssetManager.Log(LogLevel::Verbose, "All valid assets finished loading");

@@ -50,15 +50,20 @@ public:
         RegisterExtension(std::type_index(typeid(T)), aExtension);
     }
 
+    // Looks at the asset root before the walk and throws to stop the scan (the game's start-up
+    // checks that its content was made).
+    using RootCheck = std::function<void(const std::filesystem::path& aRoot)>;
     // Reads "Assets/RootPath" from Settings.json in the working directory and records every file
-    // below it whose extension is registered. Throws when no type is registered, the settings
-    // cannot give the root (ReadRootPathSetting) or the root folder cannot be walked.
-    void ScanAssetFolder();
+    // below it whose extension is registered. Throws std::runtime_error when no type is registered
+    // (with a fatal line) and, logging nothing, when the settings cannot give the root
+    // (ReadRootPathSetting), the root is no folder that can be read (naming the key and the path),
+    // aCheckRoot refuses it, or the walk stops at a folder below it that cannot be read.
+    void ScanAssetFolder(const RootCheck& aCheckRoot = {});
     // The scan's first step alone: records the root that Settings.json's "Assets/RootPath" names,
-    // relative to the working directory. False, with a fatal line, without the file. Throws
+    // relative to the working directory. False, with a fatal line, when there is no file. Throws
     // std::runtime_error naming the file and what is wrong, logging nothing, when the file is
-    // there but gives no root: not a regular file, not parsed (line and column), or no string at
-    // "Assets/RootPath".
+    // there but gives no root: a link to nothing, not a regular file, unreadable (the system's
+    // reason), not parsed (line and column), or no string at "Assets/RootPath".
     bool ReadRootPathSetting();
 
     // Finds the asset by file name (extension optional, any case), loading it when no live
@@ -110,6 +115,7 @@ private:
     AssetRegistry& operator=(const AssetRegistry&) = delete;
 
     static std::string NormalizeExtension(const char* aExtension);
+    static void CheckRootIsAFolder(const std::filesystem::path& aRoot);
     void RegisterExtension(std::type_index aType, const char* aExtension);
     std::shared_ptr<Asset> FindOrLoad(std::string_view aName, std::type_index aType, bool aValidate, bool aForceReload,
                                       CreateFunction aCreate, TypeCheckFunction anIsType);

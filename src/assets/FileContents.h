@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace FileContents
 {
@@ -16,4 +17,6 @@ enum class ReadResult
 
 // Replaces aOutBytes with the file's bytes; on failure aOutBytes is empty.
 ReadResult ReadAll(const std::filesystem::path& aPath, std::string& aOutBytes);
+// The same, with the system's reason for a failure in aWhy (cleared on success).
+ReadResult ReadAll(const std::filesystem::path& aPath, std::string& aOutBytes, std::error_code& aWhy);
 } // namespace FileContents

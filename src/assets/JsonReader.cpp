@@ -192,7 +192,7 @@ rapidjson::ParseResult ParseKeepingPositions(std::string_view someBytes, bool an
     return ParseRecording<ParseFlags>(someBytes, aDocument, outPositions);
 }
 
-bool Reader::OpenFile(const std::filesystem::path& aPath)
+void Reader::ClearResult()
 {
     myDocument.SetNull();
     myParseErrorOffset = 0;
@@ -200,6 +200,11 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     myParseErrorLine = 0;
     myParseErrorColumn = 0;
     myPositions = {};
+}
+
+bool Reader::OpenFile(const std::filesystem::path& aPath)
+{
+    ClearResult();
     std::string bytes;
     switch (FileContents::ReadAll(aPath, bytes))
     {
@@ -212,11 +217,16 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     case FileContents::ReadResult::Ok:
         break;
     }
+    return Parse(bytes, aPath);
+}
 
+bool Reader::Parse(std::string_view someBytes, const std::filesystem::path& aPathForMessages)
+{
+    ClearResult();
     bool parsed = true;
     if (myKeepPositions)
     {
-        const rapidjson::ParseResult result = ParseKeepingPositions(bytes, false, myDocument, myPositions);
+        const rapidjson::ParseResult result = ParseKeepingPositions(someBytes, false, myDocument, myPositions);
         if (result.IsError())
         {
             myParseErrorOffset = result.Offset();
@@ -226,7 +236,7 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     }
     else
     {
-        rapidjson::MemoryStream stream(bytes.data(), bytes.size());
+        rapidjson::MemoryStream stream(someBytes.data(), someBytes.size());
         myDocument.ParseStream<ParseFlags, rapidjson::UTF8<>>(stream);
         if (myDocument.HasParseError())
         {
@@ -239,12 +249,12 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
     {
         myDocument.SetNull();
         myPositions = {};
-        const std::size_t offset = std::min(myParseErrorOffset, bytes.size());
+        const std::size_t offset = std::min(myParseErrorOffset, someBytes.size());
         std::size_t lineStart = 0;
         myParseErrorLine = 1;
         for (std::size_t i = 0; i < offset; ++i)
         {
-            if (bytes[i] == '\n')
+            if (someBytes[i] == '\n')
             {
                 ++myParseErrorLine;
                 lineStart = i + 1;
@@ -252,8 +262,8 @@ bool Reader::OpenFile(const std::filesystem::path& aPath)
         }
         myParseErrorColumn = offset - lineStart + 1;
         if (myLogsParseErrors)
-            LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'", aPath.string(),
-                              myParseErrorReason);
+            LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'",
+                              aPathForMessages.string(), myParseErrorReason);
         return false;
     }
     return true;

@@ -61,6 +61,8 @@ public:
     // Reads and parses the whole file; false (logged) when it cannot be opened, read or parsed,
     // and the document then holds no values.
     bool OpenFile(const std::filesystem::path& aPath);
+    // The same for bytes read elsewhere; aPathForMessages names them in a logged parse failure.
+    bool Parse(std::string_view someBytes, const std::filesystem::path& aPathForMessages);
 
     // The path's components as terminated strings inside the reader's path buffer, valid until
     // the next lookup. Empty (logged) when the path is empty or too long.
@@ -112,6 +114,8 @@ public:
     std::optional<std::size_t> PositionOf(const rapidjson::Value& aNameOrString) const;
 
 private:
+    void ClearResult();
+
     rapidjson::Document myDocument;
     std::size_t myParseErrorOffset = 0;
     const char* myParseErrorReason = nullptr;

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Start-ups with something wrong in the run folder that the game must say once, as one line, and
 # never as something else (a file said to be missing that is there, an error for every default
-# texture, a warning per shader). Each case is a row of the table below: the run folder a copy of
-# the executable (its shader cache lies beside it) with a Settings.json, made wrong as the row says,
-# started with "Vimo --frames 3".
-#   A Settings.json that cannot give the asset root: exit -1 (255) before any frame, one fatal line
-#   saying what is wrong, no error line.
+# texture or sound, a warning per shader). Each case is a row of the table below: the run folder a
+# copy of the executable (its shader cache lies beside it) with a Settings.json, made wrong as the
+# row says, started with "Vimo --frames 3".
+#   A Settings.json that cannot give the asset root, or a root that is no folder the game can walk:
+#   exit -1 (255) before any frame, one fatal line saying what is wrong, no error line, and nothing
+#   left in the run folder but the log.
 #   A shader cache entry or folder that is not what it should be: exit 0, no error or fatal line,
 #   exactly one warning naming the cache, and then the state the row names: "file" (the entry is
 #   the file a clean start writes, and a second start warns nothing), "kept" (a folder holding a
@@ -17,15 +18,25 @@ bin="$(cd "$1" && pwd)" || exit 2
 scratch="$2" assets="$(cd "$3" && pwd)" || exit 2
 case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+# Folders a row locks are opened again whatever ends the script, so the scratch can go.
+unlock() { [ ! -d "$scratch" ] || chmod -R u+rwx "$scratch" 2>/dev/null; }
+unlock
+trap unlock EXIT
 rm -rf "$scratch" && mkdir -p "$scratch/run" || exit 2
 run="$scratch/run" cache="$scratch/run/ShaderCache_Retail"
 # The executable's folder is where the cache goes: a copy of its own (a hard link where it can).
 ln "$bin/Vimo" "$run/Vimo" 2>/dev/null || cp "$bin/Vimo" "$run/Vimo" || exit 2
 settings="{ \"Window\": { \"DefaultSize\": [320, 180] }, \"Assets\": { \"RootPath\": \"$assets\" } }"
 
-start() { # $1 output name; runs from the run folder, bounded in time and address space
-  (cd "$run" && ulimit -v 4194304 && timeout -k 5 60 ./Vimo --frames 3 >"$scratch/$1.out" 2>"$scratch/$1.err")
+# A row may start the game in another folder ("from"), or as a user the file modes hold back
+# ("held": the super-user without its power to read and search anything).
+from="$run"
+held=()
+start() { # $1 output name; runs from $from, bounded in time and address space
+  (cd "$from" && ulimit -v 4194304 && "${held[@]}" timeout -k 5 60 "$run/Vimo" --frames 3 >"$scratch/$1.out" 2>"$scratch/$1.err")
 }
+withheld=()
+[ "$(id -u)" -ne 0 ] || withheld=(setpriv --bounding-set=-dac_override,-dac_read_search)
 
 # A clean start on an empty cache writes the files these frames load.
 printf '%s\n' "$settings" >"$run/Settings.json"
@@ -36,6 +47,16 @@ if [ "$code" -ne 0 ] || [ ! -s "$cache/Default_VS.cso" ]; then
 fi
 cp -r "$cache" "$scratch/clean"
 
+# An asset tree of links to the real one, with a folder no one may read.
+mirror() { # $1 name; the links, without what the rest names below the tree
+  local tree="$scratch/$1"; shift
+  rm -rf "$tree" && cp -rs "$assets" "$tree" || exit 2
+  for gone in "$@"; do rm -rf "${tree:?}/$gone" || exit 2; done
+}
+mirror locked
+mkdir -p "$scratch/locked/Private" "$scratch/empty" "$scratch/elsewhere" && echo kept >"$scratch/locked/Private/note.txt"
+chmod 000 "$scratch/locked/Private" "$scratch/empty" || exit 2
+
 # case | Settings.json: "good" or its text ("folder", "pipe": one in its place) | what is done to the
 # cache | exit | the one line's text (fatal, or the warning naming the cache) | state after
 cases=(
@@ -45,6 +66,12 @@ cases=(
   "no Assets|{ \"Window\": {} }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! The file has no 'Assets'.|"
   "Settings.json a folder|folder||255|Unable to set viable asset path! '$run/Settings.json' is a folder, not a file.|"
   "Settings.json a pipe|pipe||255|Unable to set viable asset path! '$run/Settings.json' is not a regular file.|"
+  "Settings.json unreadable|good|held-settings|255|Unable to set viable asset path! '$run/Settings.json' cannot be read (Permission denied).|"
+  "Settings.json a link to nothing|link||255|Unable to set viable asset path! '$run/Settings.json' is a link to 'Gone/Settings.json', which does not exist.|"
+  "RootPath a missing folder|{ \"Assets\": { \"RootPath\": \"Assets\" } }||255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$run/Assets', which does not exist.|"
+  "RootPath a file|{ \"Assets\": { \"RootPath\": \"$assets/Audio/Lines.json\" } }||255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$assets/Audio/Lines.json', which is a file, not a folder.|"
+  "RootPath unreadable|{ \"Assets\": { \"RootPath\": \"../empty\" } }|held|255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$scratch/empty', which cannot be read (Permission denied).|"
+  "a folder of the assets unreadable|{ \"Assets\": { \"RootPath\": \"$scratch/locked\" } }|held|255|Unable to scan the asset folder '$scratch/locked'! The folder '$scratch/locked/Private' cannot be read (Permission denied).|"
   "cache folder a link loop|good|loop-folder|0|The shader cache folder '$cache' cannot be used (Too many levels of symbolic links)|loop"
   "Default_VS.cso an empty folder|good|empty-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder, not a file; the empty folder is removed|file"
   "Default_VS.cso a folder with a file|good|full-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder holding files, not a file; it is left as it is|kept"
@@ -57,15 +84,21 @@ failed=0
 printf '%-38s %5s %5s %6s %14s %6s  %s\n' "case" "exit" "fatal" "errors" "cache warnings" "after" "result"
 for entry in "${cases[@]}"; do
   IFS='|' read -r name text how want line after <<<"$entry"
-  rm -rf "$run/Settings.json" "$cache" && cp -r "$scratch/clean" "$cache"
+  rm -rf "$run/Settings.json" "$cache" "$run/Vimo.log" && cp -r "$scratch/clean" "$cache"
   case "$text" in
     good) printf '%s\n' "$settings" >"$run/Settings.json" ;;
     folder) mkdir "$run/Settings.json" ;;
     pipe) mkfifo "$run/Settings.json" ;;
+    link) ln -s Gone/Settings.json "$run/Settings.json" ;;
+    none) ;;
     *) printf '%s\n' "$text" >"$run/Settings.json" ;;
   esac
   target="$cache/Default_VS.cso"
+  from="$run" held=()
   case "$how" in
+    elsewhere) from="$scratch/elsewhere" ;;
+    held) held=("${withheld[@]}") ;;
+    held-settings) held=("${withheld[@]}") && chmod 000 "$run/Settings.json" ;;
     loop-folder) rm -rf "$cache" && ln -s ShaderCache_Retail "$cache" ;;
     empty-folder) rm "$target" && mkdir "$target" ;;
     full-folder) rm "$target" && mkdir "$target" && echo kept >"$target/note.txt" ;;
@@ -73,8 +106,11 @@ for entry in "${cases[@]}"; do
     pipe) rm "$target" && mkfifo "$target" ;;
     zero) rm "$target" && ln -s /dev/zero "$target" ;;
   esac
+  present=$(cd "$run" && find . | sort)
   start case
   code=$?
+  # What the start left in the run folder besides its log.
+  left=$(cd "$run" && comm -13 <(printf '%s\n' "$present") <(find . | sort) | grep -v -x './Vimo.log' | tr '\n' ' ')
   fatal=$(grep -a -c -F '[  FATAL  ]' "$scratch/case.err")
   errors=$(grep -a -c -F '[  ERROR  ]' "$scratch/case.err")
   warned=$(grep -a -F '[ WARNING ]' "$scratch/case.err" | grep -a -c -F "$cache")
@@ -85,6 +121,7 @@ for entry in "${cases[@]}"; do
   if [ "$want" -ne 0 ]; then
     [ "$fatal" -eq 1 ] && grep -a -F '[  FATAL  ]' "$scratch/case.err" | grep -q -F "$line" || ok=0
     ! grep -a -q -E '^frame [0-9]+' "$scratch/case.out" || ok=0
+    [ -z "$left" ] || { ok=0; state="left $left"; }
   else
     [ "$fatal" -eq 0 ] && [ "$warned" -eq 1 ] || ok=0
     case "$after" in

@@ -5,6 +5,7 @@
 #include "assets/FbxContext.h"
 #include "assets/TextAsset.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string_view>
 
@@ -124,9 +125,56 @@ TEST_F(AssetScan, NoSettingsFileLeavesTheRegistryEmptyWithoutThrowing)
     EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
     EXPECT_TRUE(myRegistry->GetRootPath().empty());
     EXPECT_EQ(myRegistry->GetAsset<CountedAsset>("CT_A"), nullptr);
-    // One fatal line, naming this test's settings file.
+    // One fatal line, naming this test's settings file, and no reader's error for the same file.
     const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
     EXPECT_EQ(myLog.Count("Unable to set viable asset path! Failed to find file '" + settingsPath + "'."), 1u);
+    EXPECT_EQ(myLog.Count(settingsPath), 1u) << myLog.Text();
+}
+
+// A Settings.json that is there but cannot be read is not said to be missing: the scan throws,
+// saying what is in its place and the system's reason, and logs nothing itself.
+TEST_F(AssetScan, SettingsThatCannotBeReadStopTheScanSayingWhy)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    const std::filesystem::path settings = myTree.Dir() / "run/Settings.json";
+    struct Case
+    {
+        const char* myName;
+        std::function<void()> myMake;
+        const char* myWhy;
+    };
+    const Case cases[] = {
+        {"a link to nothing", [&] { std::filesystem::create_symlink("../Gone/Settings.json", settings); },
+         "is a link to '../Gone/Settings.json', which does not exist."},
+        {"a link to itself", [&] { std::filesystem::create_symlink("Settings.json", settings); },
+         "cannot be read (Too many levels of symbolic links)."},
+        // A regular file whose first read fails, even for the super-user.
+        {"a file whose read fails", [&] { std::filesystem::create_symlink("/proc/self/mem", settings); },
+         "cannot be read (Input/output error)."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.myName);
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        std::filesystem::remove(settings);
+        c.myMake();
+        const std::string logBefore = myLog.Text();
+        try
+        {
+            myRegistry->ScanAssetFolder();
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()),
+                      "Unable to set viable asset path! '" + settings.string() + "' " + c.myWhy);
+        }
+        EXPECT_EQ(myLog.Text(), logBefore);
+        EXPECT_TRUE(myRegistry->GetRootPath().empty());
+    }
 }
 
 // A Settings.json that is there and parses but gives no root is no start either: the scan throws,
@@ -238,11 +286,94 @@ TEST_F(AssetScan, SettingsThatDoNotParseStopTheScanNamingLineAndColumn)
     }
 }
 
-TEST_F(AssetScan, MissingRootFolderIsAFileSystemError)
+// A root that is no folder the scan can walk is a mistake in one value: the scan throws naming the
+// key, the settings file and the path as resolved, logs nothing, and asks no check about the root.
+TEST_F(AssetScan, ARootThatIsNoFolderStopsTheScanNamingTheKeyAndThePath)
+{
+    myTree.WriteAsset("CT_A.json");
+    ASSERT_EQ(mkfifo((myTree.Dir() / "Pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("Loop", myTree.Dir() / "Loop");
+    const struct
+    {
+        const char* myRoot;
+        const char* myResolved;
+        const char* myWhy;
+    } cases[] = {
+        {"../NoSuchFolder", "NoSuchFolder", "does not exist."},
+        {"../Assets/CT_A.json", "Assets/CT_A.json", "is a file, not a folder."},
+        {"../Pipe", "Pipe", "is not a folder."},
+        {"../Loop/", "Loop", "cannot be read (Too many levels of symbolic links)."},
+    };
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myRoot);
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        myTree.WriteSettings(std::string("\"") + c.myRoot + "\"");
+        const std::string logBefore = myLog.Text();
+        bool checked = false;
+        try
+        {
+            myRegistry->ScanAssetFolder([&checked](const std::filesystem::path&) { checked = true; });
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()), "Unable to set viable asset path! 'Assets/RootPath' in '" +
+                                                       settingsPath + "' names '" +
+                                                       (myTree.Dir() / c.myResolved).string() + "', which " + c.myWhy);
+        }
+        EXPECT_FALSE(checked);
+        EXPECT_EQ(myLog.Text(), logBefore);
+        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+    }
+}
+
+// The check is asked about the root before the walk: what it throws ends the scan with nothing
+// recorded, and a root it passes is walked as ever.
+TEST_F(AssetScan, TheRootCheckSeesTheRootBeforeTheWalk)
 {
     RegisterTestTypes();
-    myTree.WriteSettings("\"../NoSuchFolder\"");
-    EXPECT_THROW(myRegistry->ScanAssetFolder(), std::filesystem::filesystem_error);
+    myTree.WriteAsset("CT_A.json");
+    std::filesystem::path seen;
+    EXPECT_THROW(myRegistry->ScanAssetFolder([&seen](const std::filesystem::path& aRoot) {
+        seen = aRoot;
+        throw std::runtime_error("refused");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, myTree.AssetRoot());
+    EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+
+    AssetRegistry::Destroy();
+    myRegistry = AssetRegistry::Create();
+    RegisterTestTypes();
+    myRegistry->ScanAssetFolder([](const std::filesystem::path&) {});
+    EXPECT_EQ(myRegistry->GetAssetCount(), 1u);
+}
+
+// An entry below the root whose status cannot be read ends the scan in words, naming it, instead of
+// the standard library's error.
+TEST_F(AssetScan, AnEntryThatCannotBeReadStopsTheScanNamingIt)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    std::filesystem::create_directories(myTree.AssetRoot() / "Deep");
+    std::filesystem::create_symlink("CT_Loop.json", myTree.AssetRoot() / "Deep/CT_Loop.json");
+    const std::string logBefore = myLog.Text();
+    try
+    {
+        myRegistry->ScanAssetFolder();
+        ADD_FAILURE() << "the scan went on";
+    }
+    catch (const std::runtime_error& anError)
+    {
+        EXPECT_EQ(std::string(anError.what()), "Unable to scan the asset folder '" + myTree.AssetRoot().string() +
+                                                   "'! '" + (myTree.AssetRoot() / "Deep/CT_Loop.json").string() +
+                                                   "' cannot be read (Too many levels of symbolic links).");
+    }
+    EXPECT_EQ(myLog.Text(), logBefore);
 }
 
 TEST_F(AssetScan, RefusesToRunWithoutRegisteredTypes)
