@@ -2,6 +2,7 @@
 
 #include "app/AssetTypeRegistration.h"
 #include "app/EngineState.h"
+#include "app/StartUpChecks.h"
 #include "app/WindowSettings.h"
 
 #include "assets/AssetRegistry.h"
@@ -32,6 +33,17 @@ using Logger::LogLevel;
 
 namespace
 {
+std::filesystem::path ExecutableFolder()
+{
+    std::filesystem::path folder;
+    if (char* basePath = SDL_GetBasePath())
+    {
+        folder = basePath;
+        SDL_free(basePath);
+    }
+    return folder;
+}
+
 void RenderObjectsBody(EngineState& aState)
 {
     FrameRecorder::RecordObjects(*GraphicsEngine::Get(), *aState.myObjectsCommandList, *aState.myFrameData,
@@ -55,11 +67,18 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
     AssetRegistry* registry = AssetRegistry::Create();
     AssetTypeRegistration::AddIgnoredExtensions(*registry);
     AssetTypeRegistration::RegisterAssetTypes(*registry);
-    // A scan that cannot go on (Settings.json that does not parse, no root folder) ends the
-    // start-up through the exception; the next start-up in this process begins without a registry.
+    // A run folder or asset root that cannot give the game its content (no Settings.json, one that
+    // does not parse, no root folder, content never made or made in part) ends the start-up
+    // through the exception, said once, before anything is loaded from it; the next start-up in
+    // this process begins without a registry.
     try
     {
-        registry->ScanAssetFolder();
+        const std::filesystem::path workingFolder = std::filesystem::current_path();
+        const std::filesystem::path executableFolder = ExecutableFolder();
+        StartUpChecks::CheckSettingsFile(workingFolder, executableFolder);
+        registry->ScanAssetFolder([&](const std::filesystem::path& aRoot) {
+            StartUpChecks::CheckContent(aRoot, workingFolder / "Settings.json", executableFolder);
+        });
     }
     catch (...)
     {

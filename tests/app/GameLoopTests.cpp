@@ -2,6 +2,7 @@
 
 #include "GameTestSupport.h"
 
+#include "assets/AssetRegistry.h"
 #include "engine/Engine.h"
 #include "engine/GameOptions.h"
 #include "engine/VimoWindow.h"
@@ -14,6 +15,7 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
 
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 
@@ -145,6 +147,42 @@ TEST_F(GameStartUp, WithoutTheMainMenuLevelStartUpFailsNamingItAndLeavesNothingR
     // A start after it works as ever.
     ASSERT_TRUE(StartGame());
     EXPECT_EQ(Scenes().GetQueuedPushCount(), 2u);
+}
+
+// The asset tree of a game run before the content step: one sentence naming the missing folder and
+// the command that makes it, before anything is loaded (before, an error for every default texture,
+// model and sound event), and nothing left running; a start after it works as ever.
+TEST_F(GameStartUp, ContentNeverMadeEndsStartUpInOneSentenceBeforeAnythingLoads)
+{
+    const std::filesystem::path tree = myFolder.Path() / "Assets";
+    std::filesystem::create_directories(tree);
+    for (const auto& entry : std::filesystem::directory_iterator(RepositoryAssets()))
+    {
+        if (entry.path().filename() != "Generated")
+            std::filesystem::create_symlink(entry.path(), tree / entry.path().filename());
+    }
+    WriteSettings(SmallWindow(), tree);
+    LogCapture log;
+    try
+    {
+        Game::Initialize(nullptr, 0);
+        ADD_FAILURE() << "the game started without its content";
+    }
+    catch (const std::runtime_error& anError)
+    {
+        EXPECT_EQ(std::string(anError.what())
+                      .rfind("The game's generated content was never made: '" + (tree / "Generated").string() +
+                                 "' does not exist. Make it with: cmake --build ",
+                             0),
+                  0u)
+            << anError.what();
+    }
+    EXPECT_EQ(log.Count("[  ERROR  ]") + log.Count("[  FATAL  ]"), 0u) << log.Text();
+    EXPECT_EQ(Game::Get(), nullptr);
+    EXPECT_EQ(Engine::Get(), nullptr);
+    EXPECT_EQ(GraphicsEngine::Get(), nullptr);
+    EXPECT_EQ(AssetRegistry::Get(), nullptr);
+    ASSERT_TRUE(StartGame());
 }
 
 TEST_F(GameStartUp, AVideoDriverWithoutCursorsIsOneWarningNotAFailedAsset)

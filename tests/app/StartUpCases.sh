@@ -4,9 +4,9 @@
 # texture or sound, a warning per shader). Each case is a row of the table below: the run folder a
 # copy of the executable (its shader cache lies beside it) with a Settings.json, made wrong as the
 # row says, started with "Vimo --frames 3".
-#   A Settings.json that cannot give the asset root, or a root that is no folder the game can walk:
-#   exit -1 (255) before any frame, one fatal line saying what is wrong, no error line, and nothing
-#   left in the run folder but the log.
+#   A Settings.json that cannot give the asset root, a root that is no asset folder, or content
+#   never made or made in part: exit -1 (255) before any frame, one fatal line saying what is wrong
+#   (and what to do), no error line, and nothing left in the run folder but the log.
 #   A shader cache entry or folder that is not what it should be: exit 0, no error or fatal line,
 #   exactly one warning naming the cache, and then the state the row names: "file" (the entry is
 #   the file a clean start writes, and a second start warns nothing), "kept" (a folder holding a
@@ -47,15 +47,20 @@ if [ "$code" -ne 0 ] || [ ! -s "$cache/Default_VS.cso" ]; then
 fi
 cp -r "$cache" "$scratch/clean"
 
-# An asset tree of links to the real one, with a folder no one may read.
+# Asset trees of links to the real one: without its generated folder (the game run before the
+# content step); with it, but without the mark of a finished content step and some of its folders
+# (a content step stopped half-way); whole, with a folder no one may read.
 mirror() { # $1 name; the links, without what the rest names below the tree
   local tree="$scratch/$1"; shift
   rm -rf "$tree" && cp -rs "$assets" "$tree" || exit 2
   for gone in "$@"; do rm -rf "${tree:?}/$gone" || exit 2; done
 }
+mirror never Generated
+mirror part Generated/.finished Generated/Levels Generated/Audio
 mirror locked
 mkdir -p "$scratch/locked/Private" "$scratch/empty" "$scratch/elsewhere" && echo kept >"$scratch/locked/Private/note.txt"
 chmod 000 "$scratch/locked/Private" "$scratch/empty" || exit 2
+make_content="Make it with: cmake --build build --target content (in the repository's folder)"
 
 # case | Settings.json: "good" or its text ("folder", "pipe": one in its place) | what is done to the
 # cache | exit | the one line's text (fatal, or the warning naming the cache) | state after
@@ -66,11 +71,16 @@ cases=(
   "no Assets|{ \"Window\": {} }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! The file has no 'Assets'.|"
   "Settings.json a folder|folder||255|Unable to set viable asset path! '$run/Settings.json' is a folder, not a file.|"
   "Settings.json a pipe|pipe||255|Unable to set viable asset path! '$run/Settings.json' is not a regular file.|"
+  "no Settings.json|none||255|Unable to set viable asset path! '$run/Settings.json' is missing: the content step writes it. $make_content|"
+  "started outside the run folder|good|elsewhere|255|Unable to set viable asset path! '$scratch/elsewhere/Settings.json' is missing: the game reads it from the folder it starts in. Start the game in its run folder '$run', which holds one.|"
   "Settings.json unreadable|good|held-settings|255|Unable to set viable asset path! '$run/Settings.json' cannot be read (Permission denied).|"
   "Settings.json a link to nothing|link||255|Unable to set viable asset path! '$run/Settings.json' is a link to 'Gone/Settings.json', which does not exist.|"
   "RootPath a missing folder|{ \"Assets\": { \"RootPath\": \"Assets\" } }||255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$run/Assets', which does not exist.|"
   "RootPath a file|{ \"Assets\": { \"RootPath\": \"$assets/Audio/Lines.json\" } }||255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$assets/Audio/Lines.json', which is a file, not a folder.|"
   "RootPath unreadable|{ \"Assets\": { \"RootPath\": \"../empty\" } }|held|255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$scratch/empty', which cannot be read (Permission denied).|"
+  "RootPath the run folder|{ \"Assets\": { \"RootPath\": \".\" } }||255|Unable to set viable asset path! 'Assets/RootPath' in '$run/Settings.json' names '$run', which is not the game's asset folder: it holds neither 'Generated' nor the sources 'Levels' and 'Shaders'.|"
+  "generated content never made|{ \"Assets\": { \"RootPath\": \"$scratch/never\" } }||255|The game's generated content was never made: '$scratch/never/Generated' does not exist. $make_content|"
+  "generated content made in part|{ \"Assets\": { \"RootPath\": \"$scratch/part\" } }||255|The game's generated content in '$scratch/part/Generated' is only partly made: the content step did not finish (it failed or was stopped). Finish it with: cmake --build build --target content (in the repository's folder)|"
   "a folder of the assets unreadable|{ \"Assets\": { \"RootPath\": \"$scratch/locked\" } }|held|255|Unable to scan the asset folder '$scratch/locked'! The folder '$scratch/locked/Private' cannot be read (Permission denied).|"
   "cache folder a link loop|good|loop-folder|0|The shader cache folder '$cache' cannot be used (Too many levels of symbolic links)|loop"
   "Default_VS.cso an empty folder|good|empty-folder|0|The cache file '$cache/Default_VS.cso' is refused as stale: it is a folder, not a file; the empty folder is removed|file"
