@@ -76,8 +76,8 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
         const std::filesystem::path workingFolder = std::filesystem::current_path();
         const std::filesystem::path executableFolder = ExecutableFolder();
         StartUpChecks::CheckSettingsFile(workingFolder, executableFolder);
-        registry->ScanAssetFolder([&](const std::filesystem::path& aRoot) {
-            StartUpChecks::CheckContent(aRoot, workingFolder / "Settings.json", executableFolder);
+        registry->ScanAssetFolder([&workingFolder](const std::filesystem::path& aRoot) {
+            StartUpChecks::CheckContent(aRoot, workingFolder / "Settings.json");
         });
     }
     catch (...)

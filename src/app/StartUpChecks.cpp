@@ -58,10 +58,9 @@ std::string ForShell(const std::filesystem::path& aPath)
 
 namespace StartUpChecks
 {
-std::string ContentCommand(const std::filesystem::path& anExecutableFolder)
+std::string ContentCommand(const std::filesystem::path& aRunFolder)
 {
-    // The build writes the game to <build tree>/bin.
-    const std::filesystem::path bin = FolderName(anExecutableFolder);
+    const std::filesystem::path bin = FolderName(aRunFolder);
     std::error_code error;
     if (bin.filename() == "bin" && std::filesystem::is_regular_file(bin.parent_path() / "CMakeCache.txt", error))
         return "cmake --build " + ForShell(bin.parent_path()) + " --target content";
@@ -75,7 +74,7 @@ void CheckSettingsFile(const std::filesystem::path& aWorkingFolder, const std::f
         return;
     std::string what = fmt::format("Unable to set viable asset path! '{}' is missing: ", settings.string());
     if (anExecutableFolder.empty() || SameFolder(aWorkingFolder, anExecutableFolder))
-        what += fmt::format("the content step writes it. Make it with: {}", ContentCommand(anExecutableFolder));
+        what += fmt::format("the content step writes it. Make it with: {}", ContentCommand(aWorkingFolder));
     else if (Exists(anExecutableFolder / "Settings.json"))
         what += fmt::format("the game reads it from the folder it starts in. Start the game in its run folder '{}', "
                             "which holds one.",
@@ -87,9 +86,9 @@ void CheckSettingsFile(const std::filesystem::path& aWorkingFolder, const std::f
     throw std::runtime_error(what);
 }
 
-void CheckContent(const std::filesystem::path& aRoot, const std::filesystem::path& aSettingsFile,
-                  const std::filesystem::path& anExecutableFolder)
+void CheckContent(const std::filesystem::path& aRoot, const std::filesystem::path& aSettingsFile)
 {
+    const std::string command = ContentCommand(aSettingsFile.parent_path());
     const std::filesystem::path generated = aRoot / GeneratedContent::Folder;
     if (!IsFolder(generated))
     {
@@ -100,13 +99,13 @@ void CheckContent(const std::filesystem::path& aRoot, const std::filesystem::pat
                 "Unable to set viable asset path! 'Assets/RootPath' in '{}' names '{}', which is not the game's "
                 "asset folder: it holds neither '{}' nor the sources '{}' and '{}'.",
                 aSettingsFile.string(), aRoot.string(), GeneratedContent::Folder, SourceFolders[0], SourceFolders[1]));
-        throw std::runtime_error(
-            fmt::format("The game's generated content was never made: '{}' {}. Make it with: {}", generated.string(),
-                        Exists(generated) ? "is not a folder" : "does not exist", ContentCommand(anExecutableFolder)));
+        throw std::runtime_error(fmt::format("The game's generated content was never made: '{}' {}. Make it with: {}",
+                                             generated.string(),
+                                             Exists(generated) ? "is not a folder" : "does not exist", command));
     }
     if (!Exists(generated / GeneratedContent::FinishedMark))
         throw std::runtime_error(fmt::format("The game's generated content in '{}' is only partly made: the content "
                                              "step did not finish (it failed or was stopped). Finish it with: {}",
-                                             generated.string(), ContentCommand(anExecutableFolder)));
+                                             generated.string(), command));
 }
 } // namespace StartUpChecks

@@ -27,7 +27,7 @@ std::string Refusal(Check aCheck)
 }
 } // namespace
 
-TEST(StartUpChecks, TheContentCommandIsTheBuildTreesOwnWhenTheGameLivesInOne)
+TEST(StartUpChecks, TheContentCommandIsTheBuildTreesOwnForItsRunFolder)
 {
     TestSupport::TempFolder folder;
     const std::filesystem::path tree = folder.Path() / "build";
@@ -91,7 +91,7 @@ TEST(StartUpChecks, ContentNeverMadeMadeInPartOrNotTheAssetFolderIsOneSentenceEa
     const std::filesystem::path bin = folder.Path() / "bin";
     const std::filesystem::path generated = root / GeneratedContent::Folder;
     const std::string command = "cmake --build build --target content (in the repository's folder)";
-    auto check = [&] { return Refusal([&] { StartUpChecks::CheckContent(root, settings, bin); }); };
+    auto check = [&] { return Refusal([&] { StartUpChecks::CheckContent(root, settings); }); };
     std::filesystem::create_directories(root / "Textures");
     std::filesystem::create_directories(bin);
 
@@ -124,6 +124,13 @@ TEST(StartUpChecks, ContentNeverMadeMadeInPartOrNotTheAssetFolderIsOneSentenceEa
     EXPECT_EQ(check(), madeInPart);
     std::filesystem::remove_all(root / "Levels");
     EXPECT_EQ(check(), madeInPart) << "the made folder alone tells the asset folder";
+
+    // The run folder is a build tree's: its own command.
+    folder.Write("CMakeCache.txt", "");
+    EXPECT_EQ(check(), "The game's generated content in '" + generated.string() +
+                           "' is only partly made: the content step did not finish (it failed or was stopped). "
+                           "Finish it with: cmake --build " +
+                           folder.Path().string() + " --target content");
 
     folder.Write("Assets/Generated/" + std::string(GeneratedContent::FinishedMark), "finished");
     EXPECT_EQ(check(), "");
