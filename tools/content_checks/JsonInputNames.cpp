@@ -1,0 +1,119 @@
+// An input map's axis and sensor names, against the input system's tables, and the axes its
+// planars and spatials name, against every input map's.
+
+#include "JsonAssetNames.h"
+
+#include "StderrCapture.h"
+
+#include "assets/InputMapAsset.h"
+#include "foundation/StringHash.h"
+
+#include <cstdint>
+#include <set>
+
+namespace JsonAssetCheck::NameCheck
+{
+using JsonWrapper::FindMember;
+using JsonWrapper::FindString;
+
+namespace
+{
+// Whether the name hashes to one of the game's names of the table.
+bool KnownName(std::span<const std::string_view> someNames, std::string_view aName)
+{
+    const std::uint32_t hash = CommonUtilities::TStringHash<char>(aName).myHash;
+    for (std::string_view name : someNames)
+    {
+        if (CommonUtilities::TStringHash<char>(name).myHash == hash)
+            return true;
+    }
+    return false;
+}
+
+// The axis bindings of every input map beside aFile: the game merges them all, so a planar may
+// name an axis of another map.
+std::set<std::uint32_t> AxesOfTheInputMaps(const std::filesystem::path& aFile)
+{
+    std::set<std::uint32_t> axes;
+    StderrCapture quiet("vimo_input_names"); // their own faults are reported with their files
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(aFile.parent_path(), error))
+    {
+        InputMapAsset map;
+        map.myName = entry.path().stem().string();
+        if (!entry.is_regular_file() || !map.ValidatePath(entry.path()) || !map.Load(entry.path()))
+            continue;
+        for (const auto& [hash, binding] : map.myResource->myAxes)
+            axes.insert(hash);
+    }
+    quiet.Finish();
+    return axes;
+}
+} // namespace
+
+void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, const std::filesystem::path& aFile,
+                   Reports& aReports)
+{
+    const std::string map = "input map " + Quoted(aName) + ": ";
+    // A name the table does not hold binds nothing: the input system adds 0 for it.
+    const auto checkNames = [&](const rapidjson::Value& aBinding, const std::string& aWhat, const char* aDevice,
+                                std::span<const std::string_view> someNames) {
+        const rapidjson::Value* device = FindMember(aBinding, aDevice);
+        const rapidjson::Value* axes = device ? FindMember(*device, "Axis") : nullptr;
+        if (!axes || !axes->IsArray())
+            return;
+        for (const rapidjson::Value& axis : axes->GetArray())
+        {
+            if (axis.IsString() && !KnownName(someNames, StringOf(axis)))
+                aReports.Add(&axis, aWhat + std::string(aDevice) + " axis " + Quoted(StringOf(axis)) + " is not " +
+                                        OneOf(someNames));
+        }
+    };
+    if (const rapidjson::Value* axes = FindMember(aRoot, "Axes"); axes && axes->IsArray())
+    {
+        for (const rapidjson::Value& axis : axes->GetArray())
+        {
+            const rapidjson::Value* name = FindString(axis, "Name");
+            const std::string what = map + "axis " + Quoted(name ? StringOf(*name) : "") + ": ";
+            checkNames(axis, what, "Mouse", MouseAxisNames::Names);
+            checkNames(axis, what, "Gamepad", GamepadAxisNames::Names);
+        }
+    }
+    std::optional<std::set<std::uint32_t>> known;
+    const auto checkAxes = [&](const rapidjson::Value& aBinding, const std::string& aWhat,
+                               std::initializer_list<const char*> someMembers) {
+        for (const char* member : someMembers)
+        {
+            const rapidjson::Value* axis = FindString(aBinding, member);
+            if (!axis || axis->GetStringLength() == 0)
+                continue;
+            if (!known)
+                known = AxesOfTheInputMaps(aFile);
+            if (known->count(CommonUtilities::TStringHash<char>(StringOf(*axis)).myHash) == 0)
+                aReports.Add(axis, aWhat + Quoted(member) + " " + Quoted(StringOf(*axis)) +
+                                       " names no axis of the input maps");
+        }
+    };
+    if (const rapidjson::Value* planars = FindMember(aRoot, "Planars"); planars && planars->IsArray())
+    {
+        for (const rapidjson::Value& planar : planars->GetArray())
+        {
+            const rapidjson::Value* name = FindString(planar, "Name");
+            checkAxes(planar, map + "planar " + Quoted(name ? StringOf(*name) : "") + ": ", {"AxisX", "AxisY"});
+        }
+    }
+    if (const rapidjson::Value* spatials = FindMember(aRoot, "Spatials"); spatials && spatials->IsArray())
+    {
+        for (const rapidjson::Value& spatial : spatials->GetArray())
+        {
+            const rapidjson::Value* name = FindString(spatial, "Name");
+            const std::string what = map + "spatial " + Quoted(name ? StringOf(*name) : "") + ": ";
+            const rapidjson::Value* sensor = FindString(spatial, "Internal");
+            if (sensor && !KnownName(GamepadSensorNames::Names, StringOf(*sensor)))
+                aReports.Add(sensor, what + "sensor " + Quoted(StringOf(*sensor)) + " is not " +
+                                         OneOf(GamepadSensorNames::Names));
+            checkAxes(spatial, what, {"AxisX", "AxisY", "AxisZ"});
+        }
+    }
+}
+} // namespace JsonAssetCheck::NameCheck
