@@ -150,3 +150,86 @@ TEST(FactoryTags, KeysHashLowerCasedFromEitherStart)
     EXPECT_EQ(FactoryTags::HashKey("FACTORY", 0), 0x665AC187u);
     EXPECT_EQ(FactoryTags::HashKey("factory", 0), CommonUtilities::TStringHash<char>("factory").myHash);
 }
+
+// The readings the factories and the level compiler share: each gives the value the factory
+// uses, the tag it came from, and which of several tags counts.
+TEST(FactoryTags, NamedValuesAreTakenAsTheFactoriesTakeThem)
+{
+    using Tags = std::vector<std::string_view>;
+    const auto text = [](const std::optional<FactoryTags::TagValue>& aValue) {
+        return aValue ? std::string(aValue->myValue) + "|" + std::string(aValue->myTag) : std::string("none");
+    };
+
+    // Every emitter tag, in order, untrimmed; a longer key is no emitter tag.
+    std::string emitters;
+    for (const FactoryTags::TagValue& name :
+         FactoryTags::EmitterNames(Tags{"Factory: ParticleSystem", "EmitterName:A", "EmitterName: B", "Emitter:C",
+                                        "EmitterNames:D", "EmitterName:A"}))
+        emitters += "[" + std::string(name.myValue) + "]";
+    EXPECT_EQ(emitters, "[A][ B][A]");
+
+    const struct
+    {
+        Tags tags;
+        std::string source; // AudioSourceEvent
+        std::string sound;  // AudioTriggerSound
+        std::string type;   // LastType
+    } cases[] = {
+        {{"Event:Chime", "TriggerIndex_1", "Event: Bell"}, " Bell|Event: Bell", "none", "none"},
+        {{"2DSound:Guards", "2DSound: Level1Intro"}, "none", " Level1Intro|2DSound: Level1Intro", "none"},
+        // Only the "2D" of the first eight characters is compared.
+        {{"2DSond:Guards"}, "none", "uards|2DSond:Guards", "none"},
+        {{"2DSound:Guards", "2D"}, "none", "|2D", "none"},
+        {{"Type_Platform", "Index_1", "Type_Camera_B"}, "none", "none", "Camera_B|Type_Camera_B"},
+        {{"type_Platform", "Event"}, "none", "none", "none"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.tags.front()));
+        EXPECT_EQ(text(FactoryTags::AudioSourceEvent(c.tags)), c.source);
+        EXPECT_EQ(text(FactoryTags::AudioTriggerSound(c.tags)), c.sound);
+        EXPECT_EQ(text(FactoryTags::LastType(c.tags)), c.type);
+    }
+}
+
+TEST(FactoryTags, NumbersKeepTheLastThatConvertsACheckpointTheFirst)
+{
+    using Tags = std::vector<std::string_view>;
+    const Tags tags = {"Index_3", "Index_x",           "MaxAngle_45.5",      "Index_+7",         "MaxAngle_nan",
+                       "Index_",  "CheckpointIndex:x", "CheckpointIndex: 4", "CheckpointIndex:7"};
+    const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(tags, "Index_");
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->myValue, 7);
+    EXPECT_EQ(index->myTag, "Index_+7");
+    const std::optional<FactoryTags::Number<float>> angle = FactoryTags::LastFloat(tags, "MaxAngle_");
+    ASSERT_TRUE(angle);
+    EXPECT_EQ(angle->myValue, 45.5f);
+    EXPECT_FALSE(FactoryTags::LastInt(tags, "QueueIndex_"));
+
+    const FactoryTags::CheckpointIndex checkpoint = FactoryTags::ReadCheckpointIndex(tags);
+    EXPECT_EQ(checkpoint.myIndex, 4);
+    EXPECT_EQ(checkpoint.myTag, "CheckpointIndex: 4");
+    EXPECT_EQ(checkpoint.myNotNumbers, std::vector<std::string_view>{"CheckpointIndex:x"});
+    const FactoryTags::CheckpointIndex none = FactoryTags::ReadCheckpointIndex(Tags{"CheckpointIndex:", "Index_1"});
+    EXPECT_FALSE(none.myIndex);
+    EXPECT_EQ(none.myNotNumbers.size(), 1u);
+}
+
+TEST(FactoryTags, AnExitReadsItsLastSceneKeyInAnyCase)
+{
+    const std::vector<std::string_view> tags = {"Factory: LevelExit", "SceneID: Level2Loading", "Speed: 3", "NoColon",
+                                                "sceneid:\t-Level3Loading"};
+    const FactoryTags::ExitTags exit = FactoryTags::ReadExitTags(tags);
+    ASSERT_TRUE(exit.myScene);
+    // The blanks and other non-word characters after the colon are no part of the name.
+    EXPECT_EQ(exit.myScene->myValue, "Level3Loading");
+    EXPECT_EQ(exit.myScene->myTag, "sceneid:\t-Level3Loading");
+    EXPECT_EQ(exit.myOtherKeys, std::vector<std::string_view>{"Speed: 3"});
+    EXPECT_EQ(exit.mySkipped, std::vector<std::string_view>{"NoColon"});
+    // A trailing blank stays, as the game then looks the scene up.
+    EXPECT_EQ(FactoryTags::ReadExitTags(std::vector<std::string_view>{"SceneID: Level2Loading "}).myScene->myValue,
+              "Level2Loading ");
+    EXPECT_FALSE(FactoryTags::ReadExitTags(std::vector<std::string_view>{"Factory: LevelExit"}).myScene);
+    // The exit's key, lower-cased and hashed from 0.
+    EXPECT_EQ(FactoryTags::HashKey(FactoryTags::SceneIdKey, 0), 0x6937B32Bu);
+}

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <any>
+#include <functional>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "FactoryTestSupport.h"
@@ -308,6 +310,109 @@ TEST_F(FactoryTest, EachRowDeclaresWhatItsFactoryReads)
             build(row, "Skill:Sprint", {}, [&](GameObject&, const TestSupport::LogCapture& aLog) {
                 EXPECT_EQ(aLog.Count("unvalid skill: Sprint"), 1u);
             });
+        }
+    }
+}
+
+// The other tags a row declares (FactoryLevelFacts::myWords) are tags its factory reads: each
+// changes what the factory builds, so a tag the level compiler finds among none of them is one the
+// game passes over. Every declared word has its case here.
+TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
+{
+    using Read = std::function<bool(GameObject&, const TestSupport::LogCapture&)>;
+    const auto component = []<typename T>(GameObject& anObject, std::type_identity<T>) {
+        return anObject.GetComponent<T>();
+    };
+    const auto trigger = [&](GameObject& anObject) {
+        return component(anObject, std::type_identity<AudioTriggerComponent>());
+    };
+    const struct
+    {
+        const char* factory;
+        const char* tag;
+        Read read; // true with the tag, false without it
+    } cases[] = {
+        {"ParticleSystem", "EmitterName:PES_LandPuff",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             auto* particles = component(anObject, std::type_identity<ParticleSystemComponent>());
+             return particles->GetParticleSystem()->GetEmitters().size() == 1;
+         }},
+        {"PatrollingWatcher", "Cyclic",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             return component(anObject, std::type_identity<EnemyControllerComponent>())->GetPatrolMode() == 0;
+         }},
+        {"PatrollingWatcher", "Noncyclic",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             return component(anObject, std::type_identity<EnemyControllerComponent>())->GetPatrolMode() == 1;
+         }},
+        {"Waypoint", "Type_Platform",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             return component(anObject, std::type_identity<WaypointComponent>())->GetType() == "Platform";
+         }},
+        {"ActivatableTrigger", "Type_Door",
+         [](GameObject& anObject, const TestSupport::LogCapture&) {
+             return anObject.GetTags().count("ActiveTriggerDoor") == 1;
+         }},
+        {"AudioTrigger", "2DSound:Guards",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             return trigger(anObject)->GetEventName() == "Guards";
+         }},
+        {"AudioTrigger", "Fade_In",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) { return trigger(anObject)->GetMusicFade() == 1; }},
+        {"AudioTrigger", "Fade_Out",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) { return trigger(anObject)->GetMusicFade() == 2; }},
+        {"AudioTrigger", "Veskel",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) { return trigger(anObject)->IsDanceZone(); }},
+        {"CheckpointTrigger", "CheckpointIndex:4",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             const std::any payload = component(anObject, std::type_identity<EventTriggerComponent>())->GetPayload();
+             return std::any_cast<unsigned int>(payload) == 4u;
+         }},
+        // Only a level scene keeps spawn points; elsewhere the index shows in the error its absence draws.
+        {"Spawnpoint", "CheckpointIndex:4",
+         [](GameObject&, const TestSupport::LogCapture& aLog) {
+             return !aLog.Contains("Failed to get Spawnpoint's Checkpoint Index");
+         }},
+        {"MovingPlatform", "IncrementLever",
+         [&](GameObject& anObject, const TestSupport::LogCapture&) {
+             return component(anObject, std::type_identity<RigidDynamicComponent>())->IsIncrementLever();
+         }},
+    };
+    const auto build = [&](const char* aFactory, const std::vector<std::string>& someTags, const Read& aRead) {
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+        Info info(someTags, {Box(100, 50, 100)});
+        TestSupport::LogCapture log;
+        myFactories.Create(object, aFactory, &info.myInfo);
+        const bool read = aRead(*object, log);
+        object->Destroy();
+        return read;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.factory) + " " + c.tag);
+        const std::string factoryTag = std::string("Factory: ") + c.factory;
+        // A second tag lets the factories that need two build.
+        EXPECT_TRUE(build(c.factory, {factoryTag, "Note", c.tag}, c.read));
+        EXPECT_FALSE(build(c.factory, {factoryTag, "Note"}, c.read));
+    }
+
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    for (int i = 0; i < count; ++i)
+    {
+        for (const FactoryTagWord& word : table[i].myFacts.myWords)
+        {
+            const std::string_view compared =
+                std::string_view(word.myWord)
+                    .substr(0, word.myCompared == 0 ? std::string_view::npos : word.myCompared);
+            // An audio source's sound is heard only through a bank: LevelPopulationTest's chime.
+            const bool heard = std::string_view(table[i].myFactoryID) == "AudioSource" && compared == "Event:";
+            EXPECT_TRUE(heard || std::any_of(std::begin(cases), std::end(cases),
+                                             [&](const auto& aCase) {
+                                                 return table[i].myFactoryID == std::string_view(aCase.factory) &&
+                                                        FactoryTags::HasPrefix(aCase.tag, compared);
+                                             }))
+                << table[i].myFactoryID << " declares \"" << word.myWord << "\" with no case here";
         }
     }
 }

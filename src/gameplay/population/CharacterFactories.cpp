@@ -287,13 +287,12 @@ void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo)
 {
     aObject->AddTag("Waypoint");
     int index = -1;
-    std::string type = "Invalid";
     FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
         if (FactoryTags::HasPrefix(aTag, "Index_"))
             FactoryTags::ReadInt(*aObject, "Waypoint", aTag, FactoryTags::AfterFirstUnderscore(aTag), index);
-        else if (FactoryTags::HasPrefix(aTag, "Type_"))
-            type = FactoryTags::AfterFirstUnderscore(aTag);
     });
+    const std::optional<FactoryTags::TagValue> typeTag = FactoryTags::LastType(FactoryTags::List(aInfo));
+    const std::string type = typeTag ? std::string(typeTag->myValue) : std::string("Invalid");
     const std::string suffix = type + "_" + std::to_string(index);
     // The route nodes look waypoints up by kind alone, so the kind gets a tag of its own too.
     aObject->AddTag(("Waypoint_" + type).c_str());

@@ -42,6 +42,13 @@ bool HasLineTerminator(std::string_view aText)
 
 namespace FactoryTags
 {
+std::vector<std::string_view> List(const FactoryInfo* aInfo)
+{
+    std::vector<std::string_view> tags;
+    ForEach(aInfo, [&](std::string_view aTag) { tags.push_back(aTag); });
+    return tags;
+}
+
 bool HasPrefix(std::string_view aTag, std::string_view aPrefix)
 {
     return aTag.size() >= aPrefix.size() && aTag.compare(0, aPrefix.size(), aPrefix) == 0;
@@ -83,6 +90,118 @@ void ReadEventTriggerTag(std::string_view aTag, std::string& aOutName, bool& aOu
         return;
     aOutKeyed = HasPrefix(aTag, "Event:");
     aOutName = aOutKeyed ? AfterPrefix(aTag, "Event:") : aTag;
+}
+
+std::vector<TagValue> EmitterNames(std::span<const std::string_view> someTags)
+{
+    std::vector<TagValue> names;
+    for (const std::string_view tag : someTags)
+    {
+        if (HasPrefix(tag, EmitterNamePrefix))
+            names.push_back({AfterPrefix(tag, EmitterNamePrefix), tag});
+    }
+    return names;
+}
+
+std::optional<TagValue> AudioSourceEvent(std::span<const std::string_view> someTags)
+{
+    std::optional<TagValue> event;
+    for (const std::string_view tag : someTags)
+    {
+        if (HasPrefix(tag, EventPrefix))
+            event = TagValue{AfterPrefix(tag, EventPrefix), tag};
+    }
+    return event;
+}
+
+std::optional<TagValue> AudioTriggerSound(std::span<const std::string_view> someTags)
+{
+    std::optional<TagValue> sound;
+    for (const std::string_view tag : someTags)
+    {
+        if (HasPrefix(tag, SoundPrefix))
+            sound = TagValue{AfterPrefix(tag, SoundPrefixAsWritten), tag};
+    }
+    return sound;
+}
+
+CheckpointIndex ReadCheckpointIndex(std::span<const std::string_view> someTags)
+{
+    CheckpointIndex index;
+    for (const std::string_view tag : someTags)
+    {
+        if (!HasPrefix(tag, CheckpointIndexPrefix))
+            continue;
+        index.myIndex = ParseInt(AfterPrefix(tag, CheckpointIndexPrefix));
+        if (index.myIndex)
+        {
+            index.myTag = tag;
+            break;
+        }
+        index.myNotNumbers.push_back(tag);
+    }
+    return index;
+}
+
+ExitTags ReadExitTags(std::span<const std::string_view> someTags)
+{
+    // Hashed from 0 as the exit's keys are.
+    static const std::uint32_t factoryKey = HashKey("Factory", 0u);
+    static const std::uint32_t sceneKey = HashKey(SceneIdKey, 0u);
+    ExitTags exit;
+    for (const std::string_view tag : someTags)
+    {
+        const std::optional<KeyValue> keyValue = MatchKeyValue(tag);
+        if (!keyValue)
+        {
+            exit.mySkipped.push_back(tag);
+            continue;
+        }
+        const std::uint32_t key = HashKey(keyValue->key, 0u);
+        if (key == sceneKey)
+            // The value is a part of the tag: the scan drops only what precedes it.
+            exit.myScene = TagValue{tag.substr(tag.size() - keyValue->value.size()), tag};
+        else if (key != factoryKey)
+            exit.myOtherKeys.push_back(tag);
+    }
+    return exit;
+}
+
+std::optional<TagValue> LastType(std::span<const std::string_view> someTags)
+{
+    std::optional<TagValue> type;
+    for (const std::string_view tag : someTags)
+    {
+        if (HasPrefix(tag, TypePrefix))
+            type = TagValue{AfterFirstUnderscore(tag), tag};
+    }
+    return type;
+}
+
+std::optional<Number<int>> LastInt(std::span<const std::string_view> someTags, std::string_view aPrefix)
+{
+    std::optional<Number<int>> number;
+    for (const std::string_view tag : someTags)
+    {
+        if (!HasPrefix(tag, aPrefix))
+            continue;
+        if (const std::optional<int> value = ParseInt(AfterFirstUnderscore(tag)))
+            number = Number<int>{*value, tag};
+    }
+    return number;
+}
+
+std::optional<Number<float>> LastFloat(std::span<const std::string_view> someTags, std::string_view aPrefix)
+{
+    std::optional<Number<float>> number;
+    for (const std::string_view tag : someTags)
+    {
+        if (!HasPrefix(tag, aPrefix))
+            continue;
+        if (const std::optional<float> value = ParseFloat(AfterFirstUnderscore(tag)))
+            number = Number<float>{*value, tag};
+    }
+    return number;
 }
 
 std::optional<KeyValue> MatchKeyValue(std::string_view aTag)

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/Matrix4x4.h"
 #include "scene/FactoryInfo.h"
@@ -40,6 +42,9 @@ void ForEach(const FactoryInfo* aInfo, Visit&& aVisit)
     for (std::uint64_t i = 0; i < aInfo->myTagCount; ++i)
         aVisit(std::string_view(aInfo->myTags[i] != nullptr ? aInfo->myTags[i] : ""));
 }
+
+// The tags of a record that may be null, as one list; the views are into the record.
+std::vector<std::string_view> List(const FactoryInfo* aInfo);
 
 // At least as long as the prefix and beginning with exactly it (case-sensitive).
 bool HasPrefix(std::string_view aTag, std::string_view aPrefix);
@@ -77,6 +82,60 @@ std::optional<KeyValue> MatchKeyValuePattern(std::string_view aTag);
 // The key lower-cased byte by byte, then CRC-32 (reflected 0xEDB88320, no final inversion) from
 // aStart: 0xFFFFFFFF for the animated object's keys, 0 (the name-id hash) for the level exit's.
 std::uint32_t HashKey(std::string_view aKey, std::uint32_t aStart);
+
+// The readings of the tags that name something, each the one its factory and the level compiler
+// share, so that the compiler checks the very value the game will use.
+// A value a factory takes from a tag, and the tag it took it from.
+struct TagValue
+{
+    std::string_view myValue;
+    std::string_view myTag;
+};
+// ParticleSystem: every "EmitterName:" tag names an emitter, in tag order, untrimmed.
+inline constexpr std::string_view EmitterNamePrefix = "EmitterName:";
+std::vector<TagValue> EmitterNames(std::span<const std::string_view> someTags);
+// AudioSource: the last "Event:" tag names the sound it plays, untrimmed.
+inline constexpr std::string_view EventPrefix = "Event:";
+std::optional<TagValue> AudioSourceEvent(std::span<const std::string_view> someTags);
+// AudioTrigger: the last tag beginning "2D" names its sound from its ninth character on, after a
+// prefix of which only the "2D" is read ("2DSound:"); a shorter tag names none.
+inline constexpr std::string_view SoundPrefix = "2D";
+inline constexpr std::string_view SoundPrefixAsWritten = "2DSound:";
+std::optional<TagValue> AudioTriggerSound(std::span<const std::string_view> someTags);
+// CheckpointTrigger and Spawnpoint: the first "CheckpointIndex:" tag whose value converts, and the
+// tags before it that do not (each an error line of the factory).
+inline constexpr std::string_view CheckpointIndexPrefix = "CheckpointIndex:";
+struct CheckpointIndex
+{
+    std::optional<int> myIndex;
+    std::string_view myTag;
+    std::vector<std::string_view> myNotNumbers;
+};
+CheckpointIndex ReadCheckpointIndex(std::span<const std::string_view> someTags);
+// LevelExit: "Key: value" tags, keys in any case. The last "SceneID" names the scene; a
+// "Factory" key is passed over; any other key is warned of; a tag with no colon is skipped.
+inline constexpr std::string_view SceneIdKey = "SceneID";
+struct ExitTags
+{
+    std::optional<TagValue> myScene;
+    std::vector<std::string_view> myOtherKeys;
+    std::vector<std::string_view> mySkipped;
+};
+ExitTags ReadExitTags(std::span<const std::string_view> someTags);
+// Waypoint and ActivatableTrigger: the last "Type_" tag's text after its first "_".
+inline constexpr std::string_view TypePrefix = "Type_";
+std::optional<TagValue> LastType(std::span<const std::string_view> someTags);
+// The number of the "<prefix>N" tags as a factory keeps it after reading each in turn: the last
+// whose text after the first "_" converts (ReadInt and ReadFloat keep the value before on one that
+// does not); with that tag.
+template <typename T>
+struct Number
+{
+    T myValue;
+    std::string_view myTag;
+};
+std::optional<Number<int>> LastInt(std::span<const std::string_view> someTags, std::string_view aPrefix);
+std::optional<Number<float>> LastFloat(std::span<const std::string_view> someTags, std::string_view aPrefix);
 
 // As std::stoi / std::stof read them (leading blanks skipped, text after the number ignored);
 // none when there is no number or it is out of range, and for a float also for NaN and infinity.

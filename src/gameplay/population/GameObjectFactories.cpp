@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "gameplay/population/CharacterFactories.h"
+#include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/PickupFactories.h"
 #include "gameplay/population/PropFactories.h"
 #include "gameplay/population/TriggerFactories.h"
@@ -17,6 +18,19 @@ constexpr FactoryNumberTag IndexNumber[] = {{"Index_", false}};
 constexpr FactoryNumberTag TriggerIndexNumber[] = {{"TriggerIndex_", false}};
 constexpr FactoryNumberTag AxeNumbers[] = {{"MaxAngle_", true}, {"Milliseconds_", true}};
 
+// The other tags each reads.
+constexpr FactoryTagWord EmitterWords[] = {{FactoryTags::EmitterNamePrefix.data()}};
+constexpr FactoryTagWord WatcherWords[] = {{"Cyclic", true}, {"Noncyclic", true}};
+constexpr FactoryTagWord TypeWord[] = {{FactoryTags::TypePrefix.data()}};
+constexpr FactoryTagWord AudioTriggerWords[] = {
+    {FactoryTags::SoundPrefixAsWritten.data(), false, FactoryTags::SoundPrefix.size()},
+    {"Fade_In"},
+    {"Fade_Out"},
+    {"Veskel"}};
+constexpr FactoryTagWord AudioSourceWords[] = {{FactoryTags::EventPrefix.data()}};
+constexpr FactoryTagWord CheckpointWords[] = {{FactoryTags::CheckpointIndexPrefix.data()}};
+constexpr FactoryTagWord PlatformWords[] = {{"IncrementLever"}};
+
 constexpr FactoryLevelFacts Bounded{.myReadsBounds = true};
 
 // In the order of the FactoryID list.
@@ -25,24 +39,32 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
     {"FreeCamera", &CharacterFactories::CreateFreeCamera, {}},
     {"AnimatedObject", &PropFactories::CreateAnimatedObject, {.myKeyTags = PropFactories::AnimatedObjectTags}},
     {"Player", &CharacterFactories::CreatePlayer, {}},
-    {"PatrollingWatcher", &CharacterFactories::CreatePatrollingWatcher, {.myNumberTags = WatcherNumbers}},
+    {"PatrollingWatcher",
+     &CharacterFactories::CreatePatrollingWatcher,
+     {.myNumberTags = WatcherNumbers, .myWords = WatcherWords}},
     {"PatrolTarget", &CharacterFactories::CreatePatrolTarget, {.myNumberTags = PatrolTargetNumbers}},
-    {"Waypoint", &CharacterFactories::CreateWaypoint, {.myNumberTags = IndexNumber}},
+    {"Waypoint", &CharacterFactories::CreateWaypoint, {.myNumberTags = IndexNumber, .myWords = TypeWord}},
     {"Lever", &PropFactories::CreateLever, Bounded},
-    {"ParticleSystem", &PropFactories::CreateParticleSystem, {}},
+    {"ParticleSystem", &PropFactories::CreateParticleSystem, {.myWords = EmitterWords}},
     {"LevelExit", &TriggerFactories::CreateLevelExit, Bounded},
     {"EventTrigger", &TriggerFactories::CreateEventTrigger, Bounded},
     {"AudioTrigger",
      &TriggerFactories::CreateAudioTrigger,
-     {.myNumberTags = TriggerIndexNumber, .myReadsBounds = true}},
+     {.myNumberTags = TriggerIndexNumber, .myReadsBounds = true, .myWords = AudioTriggerWords}},
     {"ActivatableTrigger",
      &TriggerFactories::CreateActivatableTrigger,
-     {.myNumberTags = IndexNumber, .myReadsBounds = true, .myReadsScriptTags = true}},
-    {"AudioSource", &TriggerFactories::CreateAudioSource, {.myNumberTags = TriggerIndexNumber}},
-    {"CheckpointTrigger", &TriggerFactories::CreateCheckpointTrigger, Bounded},
-    {"Spawnpoint", &TriggerFactories::CreateSpawnpoint, {}},
+     {.myNumberTags = IndexNumber, .myReadsBounds = true, .myReadsScriptTags = true, .myWords = TypeWord}},
+    {"AudioSource",
+     &TriggerFactories::CreateAudioSource,
+     {.myNumberTags = TriggerIndexNumber, .myWords = AudioSourceWords}},
+    {"CheckpointTrigger",
+     &TriggerFactories::CreateCheckpointTrigger,
+     {.myReadsBounds = true, .myWords = CheckpointWords}},
+    {"Spawnpoint", &TriggerFactories::CreateSpawnpoint, {.myWords = CheckpointWords}},
     {"DashBubble", &PickupFactories::CreateDashBubble, {}},
-    {"MovingPlatform", &PropFactories::CreateMovingPlatform, {.myNumberTags = IndexNumber, .myReadsBounds = true}},
+    {"MovingPlatform",
+     &PropFactories::CreateMovingPlatform,
+     {.myNumberTags = IndexNumber, .myReadsBounds = true, .myWords = PlatformWords}},
     {"SwingingAxe", &PropFactories::CreateSwingingAxe, {.myNumberTags = AxeNumbers, .myReadsBounds = true}},
     {"HazardFloor", &PropFactories::CreateHazardFloor, Bounded},
     {"HazardFloorNoGlow", &PropFactories::CreateHazardFloorNoGlow, Bounded},

@@ -3,6 +3,7 @@
 // application calls it once at start-up, before any level populates. Each row also declares what
 // its factory reads of a level actor, which the level compiler checks sources against.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -37,6 +38,16 @@ struct FactoryKeyTag
 };
 inline constexpr std::uint32_t FactoryKeyTagSeed = 0xFFFFFFFFu;
 
+// A tag a factory reads by its beginning ("Fade_In", "EmitterName:<emitter>") or whole ("Cyclic"),
+// beyond its number, skill, script and "Key: value" tags.
+struct FactoryTagWord
+{
+    const char* myWord; // as an author writes it
+    bool myIsWhole = false;
+    // How many of its first characters the factory compares ("2DSound:" 2); 0: all.
+    std::size_t myCompared = 0;
+};
+
 // What a factory reads of its actor beyond the tags every factory shares.
 struct FactoryLevelFacts
 {
@@ -49,6 +60,8 @@ struct FactoryLevelFacts
     bool myReadsScriptTags = false;
     // Its "Key: value" tags; it reads no other key.
     std::span<const FactoryKeyTag> myKeyTags{};
+    // Its other tags; with the above, every tag it reads (a "Key: value" factory's aside).
+    std::span<const FactoryTagWord> myWords{};
 };
 
 struct GameObjectFactoryEntry

@@ -136,14 +136,10 @@ void CreateParticleSystem(GameObject* aObject, FactoryInfo* aInfo)
                                    "Tried to create Particle System from Unreal tags but info to do so was missing!");
         return;
     }
-    std::vector<std::string> emitters;
-    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
-        if (FactoryTags::HasPrefix(aTag, "EmitterName:"))
-            emitters.emplace_back(FactoryTags::AfterPrefix(aTag, "EmitterName:"));
-    });
     auto* particles = aObject->AddComponent<ParticleSystemComponent>();
-    for (const std::string& name : emitters)
+    for (const FactoryTags::TagValue& emitterName : FactoryTags::EmitterNames(FactoryTags::List(aInfo)))
     {
+        const std::string name(emitterName.myValue);
         if (std::shared_ptr<ParticleEmitterAsset> emitter = FindFactoryAsset<ParticleEmitterAsset>(name))
             particles->AddEmitter(std::move(emitter));
         else

@@ -28,27 +28,19 @@ void AddTriggerVolume(GameObject* aObject, const FactoryInfo& aInfo)
     for (std::uint64_t i = 0; i < aInfo.myBoundsCount; ++i)
         AddBoundsCollider(aObject, aInfo.myBounds[i], true, FactoryLayer::LevelVolume, FactoryLayer::Player);
 }
-// Level exit keys, lower-cased and hashed from 0.
-constexpr std::uint32_t FactoryKey = 0x665AC187u;
-constexpr std::uint32_t SceneIdKey = 0x6937B32Bu;
-
 // The first "CheckpointIndex:" that converts; -1 without one. A spawn point words its errors apart.
-int ReadCheckpointIndex(const FactoryInfo& aInfo, bool aSpawnpoint)
+int LoggedCheckpointIndex(const FactoryInfo& aInfo, bool aSpawnpoint)
 {
-    for (std::uint64_t i = 0; i < aInfo.myTagCount; ++i)
+    const FactoryTags::CheckpointIndex index = FactoryTags::ReadCheckpointIndex(FactoryTags::List(&aInfo));
+    for (const std::string_view tag : index.myNotNumbers)
     {
-        const std::string_view tag = aInfo.myTags[i] != nullptr ? aInfo.myTags[i] : "";
-        if (!FactoryTags::HasPrefix(tag, "CheckpointIndex:"))
-            continue;
-        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterPrefix(tag, "CheckpointIndex:")))
-            return *value;
         if (aSpawnpoint)
             LogGameObjectFactories.Log(LogLevel::Error,
                                        "Failed to convert Spawnpoint's CheckpointIndex '{}' to integer!", tag);
         else
             LogGameObjectFactories.Log(LogLevel::Error, "Failed to convert CheckpointIndex '{}' to integer!", tag);
     }
-    return -1;
+    return index.myIndex.value_or(-1);
 }
 } // namespace
 
@@ -94,7 +86,7 @@ void CreateCheckpointTrigger(GameObject* aObject, FactoryInfo* aInfo)
         LogGameObjectFactories.Log(LogLevel::Warning,
                                    "Tried to create CheckpointTrigger but it had no bounds? LD please fix.");
 
-    const int index = ReadCheckpointIndex(*aInfo, false);
+    const int index = LoggedCheckpointIndex(*aInfo, false);
     if (index == -1)
         LogGameObjectFactories.Log(LogLevel::Error,
                                    "Failed to get Checkpoint Index on GameObject '{}' Did LD not set it?",
@@ -115,7 +107,6 @@ void CreateAudioTrigger(GameObject* aObject, FactoryInfo* aInfo)
     aObject->AddTag("AudioTrigger");
     aObject->SetName("AudioTrigger");
     auto* trigger = aObject->AddComponent<AudioTriggerComponent>();
-    std::string soundName = "N/A";
     FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
         if (FactoryTags::HasPrefix(aTag, "TriggerIndex_"))
         {
@@ -123,12 +114,8 @@ void CreateAudioTrigger(GameObject* aObject, FactoryInfo* aInfo)
             if (FactoryTags::ReadInt(*aObject, "AudioTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag), index))
                 trigger->SetTriggerIndex(index);
         }
-        else if (FactoryTags::HasPrefix(aTag, "2D"))
-        {
-            // The first eight characters are a prefix of which only "2D" is read; a shorter tag
-            // names no sound.
-            soundName = aTag.size() > 8 ? std::string(aTag.substr(8)) : std::string();
-        }
+        else if (FactoryTags::HasPrefix(aTag, FactoryTags::SoundPrefix))
+            return; // the sound, read below
         else if (FactoryTags::HasPrefix(aTag, "Fade_In"))
             trigger->SetMusicFade(1);
         else if (FactoryTags::HasPrefix(aTag, "Fade_Out"))
@@ -136,7 +123,8 @@ void CreateAudioTrigger(GameObject* aObject, FactoryInfo* aInfo)
         else if (FactoryTags::HasPrefix(aTag, "Veskel"))
             trigger->SetDanceZone(true);
     });
-    trigger->SetEventName(soundName);
+    const std::optional<FactoryTags::TagValue> sound = FactoryTags::AudioTriggerSound(FactoryTags::List(aInfo));
+    trigger->SetEventName(sound ? std::string(sound->myValue) : std::string("N/A"));
     if (aInfo != nullptr && aInfo->myBoundsCount > 0)
         AddTriggerVolume(aObject, *aInfo);
 }
@@ -151,9 +139,9 @@ void CreateActivatableTrigger(GameObject* aObject, FactoryInfo* aInfo)
             if (FactoryTags::HasPrefix(aTag, "Index_"))
                 FactoryTags::ReadInt(*aObject, "ActivatableTrigger", aTag, FactoryTags::AfterFirstUnderscore(aTag),
                                      index);
-            else if (FactoryTags::HasPrefix(aTag, "Type_"))
-                type = FactoryTags::AfterFirstUnderscore(aTag);
         });
+        if (const std::optional<FactoryTags::TagValue> typeTag = FactoryTags::LastType(FactoryTags::List(aInfo)))
+            type = typeTag->myValue;
         aObject->AddComponent<RigidDynamicComponent>()->SetKinematic(true);
         aObject->AddComponent<ActivatableTriggerComponent>();
         for (std::uint64_t i = 0; i < aInfo->myBoundsCount; ++i)
@@ -168,43 +156,27 @@ void CreateAudioSource(GameObject* aObject, FactoryInfo* aInfo)
 {
     aObject->AddTag("AudioSource");
     aObject->SetName("AudioSource");
-    std::string eventName = "N/A";
     int triggerIndex = -1;
     FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
-        if (FactoryTags::HasPrefix(aTag, "Event:"))
-            eventName = FactoryTags::AfterPrefix(aTag, "Event:");
-        else if (FactoryTags::HasPrefix(aTag, "TriggerIndex_"))
+        if (FactoryTags::HasPrefix(aTag, "TriggerIndex_"))
             FactoryTags::ReadInt(*aObject, "AudioSource", aTag, FactoryTags::AfterFirstUnderscore(aTag), triggerIndex);
     });
     if (triggerIndex == -1)
         return;
+    const std::optional<FactoryTags::TagValue> event = FactoryTags::AudioSourceEvent(FactoryTags::List(aInfo));
     auto* sound = aObject->AddComponent<SoundComponent>();
     sound->SetEventPathPrefix("event:/Custom/");
-    sound->SetSound(eventName);
+    sound->SetSound(event ? std::string(event->myValue) : std::string("N/A"));
     sound->SetTriggerIndex(triggerIndex);
 }
 
 void CreateLevelExit(GameObject* aObject, FactoryInfo* aInfo)
 {
-    std::string sceneName = "N/A";
-    FactoryTags::ForEach(aInfo, [&](std::string_view aTag) {
-        const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(aTag);
-        if (!keyValue)
-            return;
-        switch (FactoryTags::HashKey(keyValue->key, 0u))
-        {
-        case FactoryKey:
-            break;
-        case SceneIdKey:
-            sceneName = keyValue->value;
-            break;
-        default:
-            LogGameObjectFactories.Log(LogLevel::Warning, "Invalid tag found on LevelExit! Tag: '{}'", aTag);
-            break;
-        }
-    });
+    const FactoryTags::ExitTags tags = FactoryTags::ReadExitTags(FactoryTags::List(aInfo));
+    for (const std::string_view tag : tags.myOtherKeys)
+        LogGameObjectFactories.Log(LogLevel::Warning, "Invalid tag found on LevelExit! Tag: '{}'", tag);
     auto* exit = aObject->AddComponent<LevelExitComponent>();
-    exit->SetSceneName(sceneName.c_str());
+    exit->SetSceneName(tags.myScene ? std::string(tags.myScene->myValue).c_str() : "N/A");
     exit->SetFadeDuration(2.0f);
     if (aInfo != nullptr && aInfo->myBoundsCount > 0)
         AddTriggerVolume(aObject, *aInfo);
@@ -223,7 +195,7 @@ void CreateSpawnpoint(GameObject* aObject, FactoryInfo* aInfo)
         LogGameObjectFactories.Log(LogLevel::Warning, "Tried to create Spawnpoint but it had no tags? LD please fix.");
         return;
     }
-    const int index = ReadCheckpointIndex(*aInfo, true);
+    const int index = LoggedCheckpointIndex(*aInfo, true);
     if (index == -1)
         LogGameObjectFactories.Log(LogLevel::Error,
                                    "Failed to get Spawnpoint's Checkpoint Index on GameObject '{}' Did LD not set it?",
