@@ -61,33 +61,42 @@ const Mistake MistakeTable[] = {
     // Caught before these checks existed.
     {"UnknownStyle", ": block 0: style \"Rock\" is not among \"Styles\""},
     {"InvertedBlock", ": block 0: \"Min\" is not below \"Max\" on every axis"},
-    {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge"},
-    {"UnknownScene", ": object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
+    {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge; did you mean \"Slide\"?"},
+    {"UnknownScene", ": object \"Exit\": \"SceneID: Level4Loading\" names no scene; did you mean \"Level1Loading\"?"},
     // Names and tag values the game would refuse at load.
     {"UnknownFactory", ": object \"Watcher_1\": \"Factory\" \"PatrolingWatcher\" is not one of the game's factories"},
     {"IndexNotANumber", ": object \"Platform\": \"Index_x\" is not an index from 0 to 2147483647"},
     {"IndexOutOfRange", ": object \"Watcher\": \"EnemyIndex_99999999999\" is not an index from 0 to 2147483647"},
     {"NegativeIndex", ": object \"Speaker\": \"TriggerIndex_-4\" is not an index from 0 to 2147483647"},
     {"ExitWithAStrayKey",
-     ": object \"Exit\": \"Scene: Level3Loading\" is no tag of a LevelExit (\"SceneID: <scene>\")"},
+     ": object \"Exit\": \"Scene: Level3Loading\" is no tag of a LevelExit (\"SceneID: <scene>\"); did you mean "
+     "\"SceneID\"?"},
     {"EventTriggerWithoutEvent", ": object \"Pad\": an EventTrigger needs a tag naming its event (\"Event:<name>\")"},
     {"NaNTag", ": object \"Axe\": \"MaxAngle_nan\" is not a finite number"},
     {"InfiniteTag", ": object \"Axe\": \"Milliseconds_inf\" is not a finite number"},
     {"InfiniteNumber", ": object \"Lamp\": \"At\"[2]: 1e+300 is not a finite number"},
     // Tags read as the game's factories read them.
-    {"MisspeltScript", ": object \"Tour_Flow\": \"Script:SG_Tour_Flwo\" names no script graph of the assets",
+    {"MisspeltScript",
+     ": object \"Tour_Flow\": \"Script:SG_Tour_Flwo\" names no script graph of the assets; did you "
+     "mean \"SG_Tour_Flow\"?",
      Run::WithAssets},
     {"ScriptWithoutGraph", ": object \"Switch\": \"Script:\" names no graph (\"Script:<graph>\")"},
     {"AnimatedObjectMisspeltKey",
      ": object \"Dummy\": \"Modle: SK_TestDummy\" is no tag of an AnimatedObject (Model, Animation, Material or "
-     "Looping)"},
+     "Looping); did you mean \"Model\"?"},
     {"AnimatedObjectWithoutAnimation",
      ": object \"Dummy\": has no \"Animation: <name>\" tag, which an AnimatedObject needs"},
     {"AnimatedObjectUnknownModel",
-     ": object \"Dummy\": \"Model: SK_TestDumy\" names no animated model (SK_) of the assets", Run::WithAssets},
+     ": object \"Dummy\": \"Model: SK_TestDumy\" names no animated model (SK_) of the assets; did you mean "
+     "\"SK_TestDummy\"?",
+     Run::WithAssets},
     {"AnimatedObjectUnknownAnimation",
-     ": object \"Dummy\": \"Animation: A_TestDummy_Swy\" names no animation (A_) of the assets", Run::WithAssets},
-    {"AnimatedObjectUnknownMaterial", ": object \"Dummy\": \"Material: M_Playr\" names no material (M_) of the assets",
+     ": object \"Dummy\": \"Animation: A_TestDummy_Swy\" names no animation (A_) of the assets; did you mean "
+     "\"A_TestDummy_Sway\"?",
+     Run::WithAssets},
+    {"AnimatedObjectUnknownMaterial",
+     ": object \"Dummy\": \"Material: M_Playr\" names no material (M_) of the assets; did "
+     "you mean \"M_Player\"?",
      Run::WithAssets},
     {"AnimatedObjectClipOfAnotherSkeleton",
      ": object \"Dummy\": \"Animation: A_Watcher_Walk\" is a clip of another skeleton: its joint \"l_calf\" is no "
@@ -104,16 +113,76 @@ const Mistake MistakeTable[] = {
      "of index N plays it)"},
     {"MisspeltEventKey",
      ": object \"Pad\": \"Evnt:EXIT_SCENE\" would be the whole name of the event: an EventTrigger's "
-     "last tag is \"Event:<name>\""},
+     "last tag is \"Event:<name>\"; did you mean \"Event:\"?"},
     {"EventNameAfterABlank",
-     ": object \"Pad\": \"Event: EXIT_SCENE\" names the event \" EXIT_SCENE\": the name follows "
-     "\"Event:\" directly"},
+     ": object \"Pad\": \"Event: EXIT_SCENE\" names the event \" EXIT_SCENE\", blank included: write "
+     "\"Event:EXIT_SCENE\""},
     {"EnemyIndexAlias",
      ": object \"Watcher_B\": \"EnemyIndex_00\" is watcher 0 to the game, as \"EnemyIndex_0\" of object "
      "\"Watcher_A\" is"},
     {"QueueIndexAlias",
      ": object \"Target_B\": \"QueueIndex_+1\" is place 1 in the watcher's queue to the game, as that of "
      "object \"Target_A\" is"},
+    // A tag read through the factory's own reading: the value the game uses, blanks and all, the
+    // one of several it keeps, and a tag it would pass over; names with the nearest known one.
+    {"EmitterAfterABlank",
+     ": object \"Glitter\": \"EmitterName: PES_GlitterTrail\" names the emitter \" PES_GlitterTrail\", blank "
+     "included: write \"EmitterName:PES_GlitterTrail\"",
+     Run::WithAssets},
+    {"SecondEmitterMisspelt",
+     ": object \"Dust\": \"EmitterName:PES_KickImpct\" names no particle emitter (PES_) of the assets; did you mean "
+     "\"PES_KickImpact\"?",
+     Run::WithAssets},
+    {"EmitterOfAnotherKind",
+     ": object \"Glitter\": \"EmitterName:M_Player\" names no particle emitter (PES_) of the assets", Run::WithAssets},
+    {"MisspeltEmitter",
+     ": object \"Glitter\": \"EmitterName:PES_GlitterTrial\" names no particle emitter (PES_) of the assets; did you "
+     "mean \"PES_GlitterTrail\"?",
+     Run::WithAssets},
+    {"MisspeltEmitterKey",
+     ": object \"Glitter\": \"EmiterName:PES_GlitterTrail\" is no tag the ParticleSystem reads; did you mean "
+     "\"EmitterName:\"?"},
+    {"SourceEventAfterABlank",
+     ": object \"ClockChime\": \"Event: ClockChime\" names the event \" ClockChime\", blank included: write "
+     "\"Event:ClockChime\"",
+     Run::WithAssets},
+    {"SourceEventOverridden",
+     ": object \"ClockChime\": \"Event:ClockChme\" has no event \"event:/Custom/ClockChme\" in "
+     "Audio/Master.bank.json; did you mean \"ClockChime\"?",
+     Run::WithAssets},
+    {"LineAfterABlank",
+     ": object \"Voice\": \"2DSound: Guards\" names the line \" Guards\", blank included: write \"2DSound:Guards\"",
+     Run::WithAssets},
+    {"MisspeltLine",
+     ": object \"Voice\": \"2DSound:Gaurds\" names no line of Audio/Lines.json; did you mean \"Guards\"?",
+     Run::WithAssets},
+    {"MisspeltSoundPrefix",
+     ": object \"Voice\": \"2DSond:Guards\" is read as the line \"uards\", what follows its eighth character: write "
+     "\"2DSound:<line>\""},
+    {"MisspeltFade", ": object \"Voice\": \"Fade_in\" is no tag the AudioTrigger reads; did you mean \"Fade_In\"?"},
+    {"SceneOverridden", ": object \"Exit\": \"SceneID: Level3Loadng\" names no scene; did you mean \"Level3Loading\"?"},
+    {"MisspeltScene", ": object \"Exit\": \"SceneID: Level2Loadin\" names no scene; did you mean \"Level2Loading\"?"},
+    {"SceneWithoutColon",
+     ": object \"Exit\": \"SceneID Level2Loading\" is no tag the LevelExit reads; did you mean \"SceneID:\"?"},
+    {"ScriptAfterABlank",
+     ": object \"Tour_Flow\": \"Script: SG_Tour_Flow\" names the graph \" SG_Tour_Flow\", blank included: write "
+     "\"Script:SG_Tour_Flow\""},
+    {"SkillAfterABlank",
+     ": object \"Crystal1\": \"Skill: Slide\" names the skill \" Slide\", blank included: write \"Skill:Slide\""},
+    {"AxeAngleOverridden", ": object \"Axe\": \"MaxAngle_0\" is zero: the axe does not swing"},
+    {"MisspeltCyclic",
+     ": object \"Watcher\": \"Cylic\" is no tag the PatrollingWatcher reads; did you mean \"Cyclic\"?"},
+    {"IndexWithAColon",
+     ": object \"Platform\": \"Index:1\" is no tag the MovingPlatform reads; did you mean \"Index_\"?"},
+    {"IndexOverridden",
+     ": object \"Platform\": \"Index_1\" is passed over: the MovingPlatform reads only its last \"Index_\" tag, "
+     "\"Index_2\""},
+    {"WaypointTypeOverridden",
+     ": object \"Waypoint\": \"Type_Platform\" is passed over: the Waypoint reads only its last \"Type_\" tag, "
+     "\"Type_Camera\""},
+    {"CheckpointIndexOverridden",
+     ": object \"Spawn0\": \"CheckpointIndex:1\" is passed over: the Spawnpoint reads only its first "
+     "\"CheckpointIndex:\" tag, \"CheckpointIndex:0\""},
     // Sizes bounded as positions are.
     {"HugeScale", ": object \"Statue\": \"Scale\" [1e+30, 1, 1] has a factor above 1000000, the world's bound in cm"},
     {"HugeBox", ": object \"Pad\": a \"Box\" [1e+30, 50, 50] is larger than the world " + std::string(OutsideTheWorld)},

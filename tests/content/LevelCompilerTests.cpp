@@ -308,7 +308,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          level(
              spawn +
              R"(, {"Name": "Axe", "Factory": "SwingingAxe", "ActorTags": ["MaxAngle_50", "Milliseconds_0"], "Bounds": [{"Sphere": 50}]})"),
-         "object \"Axe\": needs a non-zero \"Milliseconds_\" tag"},
+         "object \"Axe\": \"Milliseconds_0\" is zero: the axe does not swing"},
         {"scale of zero", level(spawn + R"(, {"Name": "Flat", "Scale": [1, 0, 1]})"),
          "object \"Flat\": \"Scale\" is not three positive factors"},
         {"unknown style",
@@ -417,7 +417,7 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         {R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Nowhere"]})",
          "object \"Cube\": material \"M_Nowhere\" is neither"},
         {R"(, {"Name": "Glitter", "Factory": "ParticleSystem", "ActorTags": ["EmitterName:PES_Nowhere"]})",
-         "object \"Glitter\": emitter \"PES_Nowhere\" is no particle emitter"},
+         "object \"Glitter\": \"EmitterName:PES_Nowhere\" names no particle emitter (PES_) of the assets"},
         {R"(, {"Name": "Voice", "Factory": "AudioTrigger", "ActorTags": ["2DSound:NoSuchLine"], "Bounds": [{"Sphere": 50}]})",
          "object \"Voice\": \"2DSound:NoSuchLine\" names no line of Audio/Lines.json"},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2.0}}]})",

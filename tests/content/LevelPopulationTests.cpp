@@ -1,6 +1,7 @@
 // Each of the game's levels built on a pool worker as its loading scene builds it: no ERROR line
 // while it builds, an object of each factory for every one its source names, and each watcher
-// with at least three patrol points after its start and a nav-mesh path to each.
+// with at least three patrol points after its start and a nav-mesh path to each. And a source
+// the level compiler passes builds as the compiler read it.
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,16 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+#include "LevelCompiler.h"
 #include "LevelWorld.h"
 #include "assets/LevelAsset.h"
 #include "assets/LevelData.h"
+#include "assets/LevelFileBuilder.h"
 #include "audio/AudioTestSupport.h"
 #include "audio/components/SoundComponent.h"
 #include "game/CheckpointManager.h"
@@ -31,12 +35,15 @@
 #include "gameplay/props/SwingingAxeComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
+#include "graphics/components/ParticleSystemComponent.h"
+#include "graphics/particles/ParticleSystem.h"
 #include "physics/QueryHit.h"
 #include "physics/components/ColliderComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/NavMesh.h"
 #include "scene/NavMeshComponent.h"
+#include "scene/WaypointComponent.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -260,6 +267,79 @@ TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
     // A tone it does not hold stays as it was.
     EXPECT_LT(with.Tone(300.0), before.Tone(300.0) + 0.01);
     EXPECT_GT(with.Rms(), before.Rms() + 0.02);
+}
+
+// The tags the compiler passes, written in each way an author might, build as the compiler read
+// them, with no ERROR line: the exits lead to the scenes they name whatever the case of the key or
+// the blanks after its colon, both emitters play, the line and the chime sound, the crystal is the
+// slide's, the platform and its stop are number 1.
+TEST_F(LevelPopulationTest, TagsTheCompilerPassesBuildAsItReadThem)
+{
+    ASSERT_TRUE(ourFailure.empty()) << ourFailure;
+    const LevelCompiler::CompiledLevel compiled = LevelCompiler::CompileFile(
+        std::filesystem::path(VIMO_TEST_DATA_DIR) / "tags" / "ReadAlike.level.json", {VIMO_ASSETS_DIR});
+    ASSERT_TRUE(compiled.Succeeded()) << compiled.myErrors.front();
+    // The floor's merged model would be written beside the level by the content tool; the game's
+    // folder does not hold it, and the floor is no part of what is read here.
+    BinaryLevelFileContents contents = compiled.myLevel;
+    std::erase_if(contents.StaticMeshes,
+                  [](const BinaryLevelMesh& aMesh) { return aMesh.ModelName.starts_with("SM_ReadAlike_Geo_"); });
+    std::istringstream file(LevelFileBuilder::WriteLevelFile(contents));
+    LevelAsset level;
+    // Named as a level whose layout the game has.
+    ASSERT_TRUE(level.LoadFromStream(file, "UE_Level1_Level.bl"));
+
+    AudioTest::Clock clock;
+    ASSERT_TRUE(AudioManager::GetInstance()->Init(
+        clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
+    struct Shutdown
+    {
+        ~Shutdown() { AudioManager::Shutdown(); }
+    } shutdown;
+    Scene scene;
+    std::string log;
+    {
+        TestSupport::LogCapture capture;
+        scene.Populate(*level.myResource, nullptr, nullptr);
+        scene.Update(1.0f / 60.0f);
+        log = capture.Text();
+    }
+    EXPECT_EQ(log.find("[  ERROR  ]"), std::string::npos) << log;
+
+    std::map<std::string, GameObject*> objects;
+    for (GameObject* object : scene.GetGameObjectManager()->GetGameObjects())
+        objects[object->GetName()] = object;
+    const auto component = [&]<typename T>(const std::string& aName, std::type_identity<T>) -> T* {
+        const auto found = objects.find(aName);
+        return found == objects.end() ? nullptr : found->second->GetComponent<T>();
+    };
+    for (const auto& [exit, target] : std::map<std::string, std::string>{{"ExitAsShipped", "Level2Loading"},
+                                                                         {"ExitUnspaced", "Level3Loading"},
+                                                                         {"ExitKeyInSmallLetters", "Level2Loading"},
+                                                                         {"ExitAfterATab", "Level3Loading"}})
+    {
+        const auto* leads = component(exit, std::type_identity<LevelExitComponent>());
+        ASSERT_NE(leads, nullptr) << exit;
+        EXPECT_EQ(leads->GetSceneName(), target) << exit;
+    }
+    const auto* dust = component("Dust", std::type_identity<ParticleSystemComponent>());
+    ASSERT_TRUE(dust != nullptr && dust->GetParticleSystem() != nullptr);
+    EXPECT_EQ(dust->GetParticleSystem()->GetEmitters().size(), 2u);
+    const auto* voice = component("AudioTrigger", std::type_identity<AudioTriggerComponent>());
+    ASSERT_NE(voice, nullptr);
+    EXPECT_EQ(voice->GetEventName(), "Guards");
+    EXPECT_EQ(voice->GetMusicFade(), 1);
+    EXPECT_TRUE(AudioManager::CreateEventInstance("event:/Custom/" + voice->GetEventName()).IsValid());
+    auto* chime = component("AudioSource", std::type_identity<SoundComponent>());
+    ASSERT_NE(chime, nullptr);
+    EXPECT_TRUE(chime->Play());
+    ASSERT_EQ(objects.count("Pickup_1"), 1u);
+    EXPECT_EQ(objects["Pickup_1"]->GetTags().count("Pickup_Slide"), 1u);
+    EXPECT_EQ(objects.count("MovingPlatform_1"), 1u);
+    const auto* stop = component("WP_Platform_1", std::type_identity<WaypointComponent>());
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->GetType(), "Platform");
+    EXPECT_EQ(stop->GetIndex(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(GameLevels, LevelPopulationTest, ::testing::Values("Level1", "Level2", "Level3"),

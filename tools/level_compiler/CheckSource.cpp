@@ -1,16 +1,10 @@
-// Checking the source: names that must resolve, the level's objects and their tags.
+// Checking the source: names that must resolve, the level's objects and places.
 
 #include "Compiler.h"
 
-#include "assets/AnimationAsset.h"
-#include "assets/AnimationClip.h"
-#include "assets/MeshFile.h"
 #include "gameplay/population/FactoryRules.h"
-#include "gameplay/population/GameObjectFactories.h"
 
-#include <cctype>
 #include <optional>
-#include <span>
 
 namespace LevelCompiler
 {
@@ -83,12 +77,6 @@ bool Compiler::Known(const std::string& anExtension, const std::string& aStem) c
     return found != myAssets.end() && found->second.count(aStem) != 0;
 }
 
-// A readable source in Graphs or a compiled ".graph" of the content tool.
-bool Compiler::KnownGraph(const std::string& aName) const
-{
-    return Known(".json", aName + ".graph") || Known(".graph", aName);
-}
-
 // Names a source gives that must resolve to files, checked only with an assets folder.
 void Compiler::ResolveNames()
 {
@@ -121,86 +109,6 @@ void Compiler::ResolveNames()
         if (!generatedHere && !Known(".bm", mesh.ModelName))
             Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets");
     }
-    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
-    {
-        const BinaryLevelEntity& entity = myResult.myLevel.Entities[index];
-        const std::string object = "object \"" + entity.Name + "\"";
-        std::string value;
-        if (FindTag(entity.ActorTags, "EmitterName:", value) && !Known(".json", value))
-            Fail(object, "emitter \"" + value + "\" is no particle emitter of the assets");
-        // An audio source plays "event:/Custom/" + its "Event:" name; an event trigger's
-        // "Event:" names a game event, no sound.
-        if (myFactories[index] == "AudioSource" && FindTag(entity.ActorTags, "Event:", value) &&
-            myBankText.find("\"event:/Custom/" + value + "\"") == std::string::npos)
-            Fail(object,
-                 "\"Event:" + value + "\" has no event \"event:/Custom/" + value + "\" in Audio/Master.bank.json");
-        for (const std::string& tag : entity.ActorTags)
-        {
-            if (tag.rfind("2DSound:", 0) != 0)
-                continue;
-            std::string line = tag.substr(8);
-            line.erase(0, line.find_first_not_of(' '));
-            if (myLinesRead && myLines.count(line) == 0)
-                Fail(object, "\"" + tag + "\" names no line of Audio/Lines.json");
-            else if (myBankText.find("\"event:/Custom/" + line + "\"") == std::string::npos)
-                Fail(object, "\"" + tag + "\" has no event \"event:/Custom/" + line + "\" in Audio/Master.bank.json");
-        }
-    }
-}
-
-void Compiler::CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags,
-                              const std::string& aName)
-{
-    for (const FactoryNumberTag& number : GameFactoryFacts(aFactory).myNumberTags)
-    {
-        for (const std::string& tag : someTags)
-        {
-            if (!FactoryTags::HasPrefix(tag, number.myPrefix))
-                continue;
-            // Read as the factory reads it; the game would keep its default and warn.
-            const std::string_view text = FactoryTags::AfterFirstUnderscore(tag);
-            if (number.myIsFloat)
-            {
-                const std::optional<float> value = FactoryTags::ParseFloat(text);
-                if (!value || !std::isfinite(*value))
-                    Fail(aName, "\"" + tag + "\" is not a finite number");
-            }
-            else
-            {
-                const std::optional<int> value = FactoryTags::ParseInt(text);
-                if (!value || *value < 0)
-                    Fail(aName, "\"" + tag + "\" is not an index from 0 to 2147483647");
-            }
-        }
-    }
-}
-
-std::optional<Compiler::Index> Compiler::IndexTag(const std::vector<std::string>& someTags, const std::string& aPrefix)
-{
-    std::optional<Index> index;
-    for (const std::string& tag : someTags)
-    {
-        if (!FactoryTags::HasPrefix(tag, aPrefix))
-            continue;
-        if (const std::optional<int> value = FactoryTags::ParseInt(FactoryTags::AfterFirstUnderscore(tag)))
-            index = Index{*value, tag};
-    }
-    return index;
-}
-
-// Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
-bool Compiler::FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue)
-{
-    for (const std::string& tag : someTags)
-    {
-        if (tag.rfind(aKey, 0) == 0)
-        {
-            outValue = tag.substr(aKey.size());
-            outValue.erase(0, outValue.find_first_not_of(' '));
-            return true;
-        }
-    }
-    return false;
 }
 
 void Compiler::CheckLevel()
@@ -218,7 +126,6 @@ void Compiler::CheckLevel()
         const BinaryLevelEntity& entity = level.Entities[index];
         const std::string& factory = myFactories[index];
         const std::string name = "object \"" + entity.Name + "\"";
-        std::string value;
         if (factory == "Player")
         {
             ++players;
@@ -228,70 +135,13 @@ void Compiler::CheckLevel()
             ++cameras;
         else if (factory == "FreeCamera" && !myOptions.myMenuBackdrop)
             Fail(name, "a game level has no FreeCamera");
-        else if (factory == "LevelExit")
-        {
-            if (!FindTag(entity.ActorTags, "SceneID:", value) ||
-                !std::binary_search(GameSceneNames().begin(), GameSceneNames().end(), value))
-                Fail(name, "\"SceneID: " + value + "\" names no scene");
-            // The exit's factory warns of any other key and ignores it.
-            for (const std::string& tag : entity.ActorTags)
-            {
-                const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(tag);
-                if (keyValue && FactoryTags::HashKey(keyValue->key, 0u) != FactoryTags::HashKey("Factory", 0u) &&
-                    FactoryTags::HashKey(keyValue->key, 0u) != FactoryTags::HashKey("SceneID", 0u))
-                    Fail(name, "\"" + tag + "\" is no tag of a LevelExit (\"SceneID: <scene>\")");
-            }
-        }
-        else if (factory == "EventTrigger" && entity.ActorTags.size() <= 1)
-            Fail(name, "an EventTrigger needs a tag naming its event (\"Event:<name>\")");
-        else if (factory == "EventTrigger")
-        {
-            // The factory's own reading: the last tag it does not skip names the event, whole
-            // unless it is an "Event:" tag.
-            std::string event, decidingTag;
-            bool keyed = false;
-            for (const std::string& tag : entity.ActorTags)
-            {
-                FactoryTags::ReadEventTriggerTag(tag, event, keyed);
-                if (!FactoryTags::HasPrefix(tag, "FactoryID:"))
-                    decidingTag = tag;
-            }
-            if (!keyed)
-                Fail(name,
-                     "\"" + decidingTag +
-                         "\" would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"");
-            else if (event.empty() || event.front() == ' ')
-                Fail(name,
-                     "\"" + decidingTag + "\" names the event \"" + event + "\": the name follows \"Event:\" directly");
-        }
-        else if (factory == "SwingingAxe")
-        {
-            for (const char* key : {"MaxAngle_", "Milliseconds_"})
-            {
-                const std::optional<float> number =
-                    FindTag(entity.ActorTags, key, value) ? FactoryTags::ParseFloat(value) : std::nullopt;
-                if (!number || *number == 0.0f)
-                    Fail(name, std::string("needs a non-zero \"") + key + "\" tag");
-            }
-        }
-        CheckTagValues(factory, entity.ActorTags, name);
-        CheckSkillTags(factory, entity.ActorTags, name);
-        CheckScriptTags(factory, entity.ActorTags, name);
-        CheckKeyTags(factory, entity.ActorTags, name);
+        CheckTags(index);
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
-            int checkpoint = -1;
-            const std::optional<int> number = FindTag(entity.ActorTags, "CheckpointIndex:", value) && !value.empty() &&
-                                                      value.find_first_not_of("0123456789") == std::string::npos
-                                                  ? FactoryTags::ParseInt(value)
-                                                  : std::nullopt;
-            if (!number)
-                Fail(name, "has no \"CheckpointIndex:N\" tag");
-            else
-                checkpoint = *number;
+            const std::optional<int> checkpoint = CheckpointIndexOf(factory, Tags(entity.ActorTags), name);
             auto& list = factory == "Spawnpoint" ? spawns : checkpoints;
-            if (checkpoint >= 0 && !list.insert({checkpoint, &entity}).second)
-                Fail(name, "a second " + factory + " " + std::to_string(checkpoint));
+            if (checkpoint && !list.insert({*checkpoint, &entity}).second)
+                Fail(name, "a second " + factory + " " + std::to_string(*checkpoint));
         }
     }
     if (myOptions.myMenuBackdrop)
@@ -395,16 +245,15 @@ void Compiler::CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity
 }
 
 bool Compiler::HasFactoryWithIndex(const std::string& aFactory, int anIndex,
-                                   std::initializer_list<std::string> someTags) const
+                                   std::optional<std::string_view> aType) const
 {
     for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
     {
-        const std::vector<std::string>& tags = myResult.myLevel.Entities[index].ActorTags;
-        const std::optional<Index> tagged = IndexTag(tags, "Index_");
+        const std::vector<std::string_view> tags = Tags(myResult.myLevel.Entities[index].ActorTags);
+        const std::optional<FactoryTags::Number<int>> tagged = FactoryTags::LastInt(tags, "Index_");
+        const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(tags);
         if (myFactories[index] == aFactory && tagged && tagged->myValue == anIndex &&
-            std::all_of(someTags.begin(), someTags.end(), [&](const std::string& aTag) {
-                return std::find(tags.begin(), tags.end(), aTag) != tags.end();
-            }))
+            (!aType || (type && type->myValue == *aType)))
             return true;
     }
     return false;
@@ -430,7 +279,7 @@ void Compiler::CheckScriptedMovers()
             }
             std::int32_t platform = 0;
             std::memcpy(&platform, index->Value.data(), sizeof(platform));
-            if (!HasFactoryWithIndex("MovingPlatform", platform, {}))
+            if (!HasFactoryWithIndex("MovingPlatform", platform, std::nullopt))
                 Fail(object, "SG_Lever_Platform's \"PlatformIndex\" " + std::to_string(platform) +
                                  " names no MovingPlatform \"Index_" + std::to_string(platform) + "\"");
         }
@@ -438,7 +287,7 @@ void Compiler::CheckScriptedMovers()
         {
             for (const int waypoint : {1, 2})
             {
-                if (!HasFactoryWithIndex("Waypoint", waypoint, {"Type_Platform"}))
+                if (!HasFactoryWithIndex("Waypoint", waypoint, "Platform"))
                     Fail(object, "SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"Index_" +
                                      std::to_string(waypoint) + "\"");
             }
@@ -510,196 +359,6 @@ void Compiler::CheckWatchers()
             Fail(object, "a watcher needs no patrol target or two or more, has 1");
         if (islands.size() > 1)
             Fail(object, "the watcher's patrol targets lie on " + std::to_string(islands.size()) + " nav islands");
-    }
-}
-
-void Compiler::CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags,
-                              const std::string& aName)
-{
-    const std::span<const std::string_view> skills = GameFactoryFacts(aFactory).mySkills;
-    if (skills.empty())
-        return;
-    std::string known;
-    for (std::size_t i = 0; i < skills.size(); ++i)
-        known += (i == 0 ? "" : i + 1 == skills.size() ? " or " : ", ") + std::string(skills[i]);
-    bool named = false;
-    for (const std::string& tag : someTags)
-    {
-        // As the factory reads it: any tag beginning "Skill", the text after its first colon, untrimmed.
-        const std::optional<std::string_view> skill =
-            FactoryTags::HasPrefix(tag, "Skill") ? FactoryTags::AfterFirstColon(tag) : std::nullopt;
-        if (!skill)
-            continue;
-        named = true;
-        if (std::find(skills.begin(), skills.end(), *skill) == skills.end())
-            Fail(aName, "\"" + tag + "\" is not " + known);
-    }
-    if (!named)
-        Fail(aName, "has no \"Skill:<skill>\" tag (" + known + ")");
-}
-
-void Compiler::CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags,
-                               const std::string& aName)
-{
-    if (!GameFactoryFacts(aFactory).myReadsScriptTags)
-        return;
-    for (const std::string& tag : someTags)
-    {
-        std::string_view graph;
-        switch (FactoryTags::ReadScriptTag(tag, graph))
-        {
-        case FactoryTags::ScriptTag::NotScript:
-            break;
-        case FactoryTags::ScriptTag::Malformed:
-            Fail(aName, "\"" + tag + "\" names no graph (\"Script:<graph>\")");
-            break;
-        case FactoryTags::ScriptTag::Graph:
-            if (!myOptions.myAssetsDir.empty() && !KnownGraph(std::string(graph)))
-                Fail(aName, "\"" + tag + "\" names no script graph of the assets");
-            break;
-        }
-    }
-}
-
-// A factory's "Key: value" tags, keys compared as the factory compares them: each key it reads,
-// each value naming an asset of the kind the key asks for or a boolean, and the keys it needs.
-void Compiler::CheckKeyTags(const std::string& aFactory, const std::vector<std::string>& someTags,
-                            const std::string& aName)
-{
-    const std::span<const FactoryKeyTag> keys = GameFactoryFacts(aFactory).myKeyTags;
-    if (keys.empty())
-        return;
-    const auto hashOf = [](std::string_view aKey) { return FactoryTags::HashKey(aKey, FactoryKeyTagSeed); };
-    std::string known;
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        known += (i == 0 ? "" : i + 1 == keys.size() ? " or " : ", ") + std::string(keys[i].myKey);
-    std::set<const FactoryKeyTag*> given;
-    bool stray = false;
-    std::string model, clipTag, clip; // as the tags name them, when they name an asset
-    for (const std::string& tag : someTags)
-    {
-        const std::optional<FactoryTags::KeyValue> keyValue = FactoryTags::MatchKeyValue(tag);
-        if (!keyValue)
-            continue;
-        const std::uint32_t key = hashOf(keyValue->key);
-        if (key == hashOf("Factory") || key == hashOf("FactoryID"))
-            continue;
-        const auto row = std::find_if(keys.begin(), keys.end(),
-                                      [&](const FactoryKeyTag& aRow) { return hashOf(aRow.myKey) == key; });
-        if (row == keys.end())
-        {
-            Fail(aName, "\"" + tag + "\" is no tag of an " + aFactory + " (" + known + ")");
-            stray = true;
-            continue;
-        }
-        given.insert(&*row);
-        const std::string& value = keyValue->value;
-        const bool assets = !myOptions.myAssetsDir.empty();
-        switch (row->myValue)
-        {
-        case FactoryTagValue::Boolean: {
-            std::string lower = value;
-            std::transform(lower.begin(), lower.end(), lower.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            if (lower != "true" && lower != "false")
-                Fail(aName, "\"" + tag + "\" is not true or false");
-            break;
-        }
-        case FactoryTagValue::AnimatedModel:
-            if (assets && (value.rfind("SK_", 0) != 0 || !Known(".bm", value)))
-                Fail(aName, "\"" + tag + "\" names no animated model (SK_) of the assets");
-            else
-                model = value;
-            break;
-        case FactoryTagValue::Animation:
-            if (assets && (value.rfind("A_", 0) != 0 || !Known(".ba", value)))
-                Fail(aName, "\"" + tag + "\" names no animation (A_) of the assets");
-            else
-            {
-                clipTag = tag;
-                clip = value;
-            }
-            break;
-        case FactoryTagValue::Material:
-            if (assets && (value.rfind("M_", 0) != 0 || !Known(".json", value)))
-                Fail(aName, "\"" + tag + "\" names no material (M_) of the assets");
-            break;
-        }
-    }
-    // A misspelt key already said why its value is missing.
-    if (stray)
-        return;
-    if (!myOptions.myAssetsDir.empty() && !model.empty() && !clip.empty())
-        CheckClipJoints(model, clipTag, clip, aName);
-    for (const FactoryKeyTag& row : keys)
-    {
-        if (row.myIsRequired && given.count(&row) == 0)
-            Fail(aName, "has no \"" + std::string(row.myKey) + ": <name>\" tag, which an " + aFactory + " needs");
-    }
-}
-
-// The animation player refuses a clip with a joint its model's skeleton lacks (a clip made for
-// another skeleton): the object stands still and the game logs an error at every load.
-void Compiler::CheckClipJoints(const std::string& aModel, const std::string& aClipTag, const std::string& aClip,
-                               const std::string& aName)
-{
-    const auto modelPath = myModelPaths.find(aModel);
-    const auto clipPath = myAnimationPaths.find(aClip);
-    BinaryMeshFileContents mesh;
-    AnimationAsset animation;
-    // A file that does not read is its own step's fault.
-    if (modelPath == myModelPaths.end() || clipPath == myAnimationPaths.end() ||
-        !MeshFile::Read(modelPath->second, mesh) || !animation.Load(clipPath->second) || !animation.myResource)
-        return;
-    std::set<std::string> missing;
-    for (const AnimationClip::Frame& frame : animation.myResource->myFrames)
-    {
-        for (const auto& [joint, transform] : frame)
-        {
-            if (mesh.JointMap.count(joint) == 0)
-                missing.insert(joint);
-        }
-    }
-    if (!missing.empty())
-        Fail(aName, "\"" + aClipTag + "\" is a clip of another skeleton: its joint \"" + *missing.begin() +
-                        "\" is no joint of \"" + aModel + "\"" +
-                        (missing.size() > 1 ? " (nor are " + std::to_string(missing.size() - 1) + " more)" : ""));
-}
-
-// An audio trigger plays the audio sources of its "TriggerIndex_", and a source sounds only so.
-void Compiler::CheckAudioPairs()
-{
-    // By index: each object's name and tag.
-    std::map<int, std::vector<std::pair<std::string, std::string>>> triggers, sources;
-    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
-    {
-        const bool trigger = myFactories[index] == "AudioTrigger";
-        if (!trigger && myFactories[index] != "AudioSource")
-            continue;
-        const BinaryLevelEntity& entity = myResult.myLevel.Entities[index];
-        const std::optional<Index> paired = IndexTag(entity.ActorTags, "TriggerIndex_");
-        if (paired && paired->myValue >= 0)
-            (trigger ? triggers : sources)[paired->myValue].emplace_back(entity.Name, paired->myTag);
-        else if (!trigger && !paired)
-            Fail("object \"" + entity.Name + "\"",
-                 "an AudioSource without a \"TriggerIndex_N\" tag makes no sound (the AudioTrigger of index N plays "
-                 "it)");
-    }
-    for (const auto& [index, list] : triggers)
-    {
-        for (const auto& [name, tag] : list)
-        {
-            if (sources.count(index) == 0)
-                Fail("object \"" + name + "\"", "\"" + tag + "\" plays no AudioSource: none has that index");
-        }
-    }
-    for (const auto& [index, list] : sources)
-    {
-        for (const auto& [name, tag] : list)
-        {
-            if (triggers.count(index) == 0)
-                Fail("object \"" + name + "\"", "\"" + tag + "\": no AudioTrigger has that index, so it never plays");
-        }
     }
 }
 } // namespace LevelCompiler

@@ -25,7 +25,9 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <tuple>
 
 namespace LevelCompiler
@@ -157,7 +159,7 @@ private:
     bool ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf,
                             const std::string& anObject, const std::string& aCollider);
 
-    // ---- Checking the source: names that must resolve, the level's objects and their tags (CheckSource.cpp)
+    // ---- Checking the source: names that must resolve, the level's objects and places (CheckSource.cpp)
     // The variable type a property's value sets (population sets a variable only of that type).
     static std::string VariableTypeOf(const BinaryLevelProperty& aProperty);
     // The graph's readable source declares each variable a level sets, of the value's type.
@@ -166,11 +168,49 @@ private:
     bool Known(const std::string& anExtension, const std::string& aStem) const;
     // Names a source gives that must resolve to files, checked only with an assets folder.
     void ResolveNames();
-    // Value after "<key>" in an actor tag list ("Skill:Slide", "CheckpointIndex:2"), trimmed.
-    static bool FindTag(const std::vector<std::string>& someTags, const std::string& aKey, std::string& outValue);
     void CheckLevel();
-    // Numeric actor tags read as the game's factories read them, within their range.
-    void CheckTagValues(const std::string& aFactory, const std::vector<std::string>& someTags,
+    // An object of the factory whose "Index_" reads as anIndex and, when aType is given, whose
+    // "Type_" reads as it.
+    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::optional<std::string_view> aType) const;
+    // Whether aPoint lies within one of the entity's box colliders.
+    bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
+    // Taking the final pickup sets the player down on the ground found straight below the point
+    // 100 cm ahead of it, within 500 cm, among layer-1 shapes that are no triggers: the level's
+    // blocks. A ray that starts on a top finds nothing, so the top must lie below that point.
+    // Without it the player would stay at the height it touched the pickup.
+    void CheckFinalPickupGround();
+    // A checkpoint stands on a block's top, and not in a hazard.
+    void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
+    // The graphs that move things name movers that exist.
+    void CheckScriptedMovers();
+    // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
+    // inside a nav triangle, all of one island.
+    void CheckWatchers();
+
+    // ---- Checking the actor tags through the factories' own readings (CheckTags.cpp)
+    // "; did you mean "X"?" for the nearest of the names, or nothing when none is near.
+    static std::string DidYouMean(std::string_view aName, const std::vector<std::string_view>& someNames);
+    // The stems of the assets' files of the extension that begin with aPrefix and end with aSuffix,
+    // less the suffix.
+    std::vector<std::string_view> AssetStems(const std::string& anExtension, std::string_view aPrefix = {},
+                                             std::string_view aSuffix = {}) const;
+    std::vector<std::string_view> GraphNames() const;
+    std::vector<std::string_view> MaterialNames() const;
+    static std::vector<std::string_view> Tags(const std::vector<std::string>& someTags);
+    // Every tag check of one object, by its factory's reading.
+    void CheckTags(std::size_t anEntity);
+    // A name aValue (a part of aTag) given with a blank at an end, or none at all: false after
+    // saying so. The game looks a name up as the tag gives it, blanks and all.
+    bool WrittenName(const std::string& anObject, std::string_view aTag, std::string_view aValue, const char* aWhat);
+    // aTag, of the kind aKept is, which the factory reads in aKept's place.
+    void PassedOver(const std::string& anObject, const std::string& aFactory, std::string_view aTag,
+                    std::string_view aKept, std::string_view aKind, bool aKeepsFirst);
+    // Tags the factory does not read that are near one it does: a misspelling it would pass over.
+    // True when there was one.
+    bool CheckUnreadTags(const std::string& aFactory, std::span<const std::string_view> someTags,
+                         const std::string& aName, std::vector<std::string_view> someReadTags = {});
+    // Numeric actor tags read as the game's factories read them, within their range; one kept of each.
+    void CheckTagValues(const std::string& aFactory, std::span<const std::string_view> someTags,
                         const std::string& aName);
     // The index the factories read from "<prefix>N" tags: the last that converts, with that tag;
     // none without.
@@ -181,38 +221,35 @@ private:
     };
     static std::optional<Index> IndexTag(const std::vector<std::string>& someTags, const std::string& aPrefix);
     // "Skill" tags name a skill the factory knows, and one is given.
-    void CheckSkillTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+    void CheckSkillTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                         const std::string& aName);
     // "Script" tags are well formed and, with an assets folder, name a graph of the assets.
-    void CheckScriptTags(const std::string& aFactory, const std::vector<std::string>& someTags,
+    void CheckScriptTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                          const std::string& aName);
     bool KnownGraph(const std::string& aName) const;
     // "Key: value" tags: keys the factory reads, values of the kind each key takes (with an assets
     // folder, assets of the assets), and the keys it needs.
-    void CheckKeyTags(const std::string& aFactory, const std::vector<std::string>& someTags, const std::string& aName);
+    void CheckKeyTags(const std::string& aFactory, std::span<const std::string_view> someTags,
+                      const std::string& aName);
     // The joints of the clip tagged aClipTag against the skeleton of aModel.
     void CheckClipJoints(const std::string& aModel, const std::string& aClipTag, const std::string& aClip,
                          const std::string& aName);
+    // A particle system's emitters, a level exit's scene, an event trigger's event.
+    void CheckEmitterTags(std::span<const std::string_view> someTags, const std::string& aName);
+    void CheckExitTags(std::span<const std::string_view> someTags, const std::string& aName);
+    void CheckEventTriggerTags(std::span<const std::string_view> someTags, const std::string& aName);
+    // An audio trigger's line and an audio source's event, each a sound of the bank; the lines
+    // other objects note.
+    void CheckSoundTags(const std::string& aFactory, std::span<const std::string_view> someTags,
+                        const std::string& aName);
+    bool KnownSound(const std::string& anObject, std::string_view aTag, std::string_view aName);
+    // A swinging axe's angle and period, both given and not zero.
+    void CheckSwingTags(std::span<const std::string_view> someTags, const std::string& aName);
+    // The index the spawn point or checkpoint reads; none after saying why.
+    std::optional<int> CheckpointIndexOf(const std::string& aFactory, std::span<const std::string_view> someTags,
+                                         const std::string& aName);
     // Each audio trigger's "TriggerIndex_" is some audio source's, and each source's some trigger's.
     void CheckAudioPairs();
-    // Whether aPoint lies within one of the entity's box colliders.
-    bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
-    // Taking the final pickup sets the player down on the ground found straight below the point
-    // 100 cm ahead of it, within 500 cm, among layer-1 shapes that are no triggers: the level's
-    // blocks. A ray that starts on a top finds nothing, so the top must lie below that point.
-    // Without it the player would stay at the height it touched the pickup.
-    void CheckFinalPickupGround();
-    // A checkpoint stands on a block's top, and not in a hazard.
-    void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
-    // An object of the factory whose "Index_" reads as anIndex and that carries every one of someTags.
-    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex,
-                             std::initializer_list<std::string> someTags) const;
-    // The graphs that move things name movers that exist.
-    void CheckScriptedMovers();
-    // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
-    // inside a nav triangle, all of one island.
-    void CheckWatchers();
-
     // ---- Building the geometry: merged block models and the catch floor (BuildGeometry.cpp)
     // The eight corners of a block in world space, and its world matrix (centre and rotation).
     static Matrix BlockMatrix(const Block& aBlock);
@@ -267,8 +304,8 @@ private:
     std::map<std::string, std::filesystem::path> myModelPaths;
     std::map<std::string, std::filesystem::path> myAnimationPaths;
     std::set<std::string> myLines;
-    bool myLinesRead = true; // false when Audio/Lines.json does not parse
-    std::string myBankText;
+    bool myLinesRead = true;        // false when Audio/Lines.json does not parse
+    std::set<std::string> mySounds; // the bank's "event:/Custom/" events, by the name after it
     std::map<std::string, std::map<std::string, std::string>> myGraphVariables; // graph -> variable -> type
     std::map<std::string, std::pair<std::string, std::string>> myStyles;        // top, side material
     std::vector<Block> myBlocks;

@@ -390,7 +390,17 @@ void Compiler::ScanAssets()
     std::ifstream bankFile(audio / "Master.bank.json", std::ios::binary);
     std::ostringstream bankText;
     bankText << bankFile.rdbuf();
-    myBankText = bankText.str();
+    // Each quoted "event:/Custom/<name>" of the bank, as the sound tags name them.
+    const std::string bank = bankText.str();
+    const std::string custom = "\"event:/Custom/";
+    for (std::size_t at = bank.find(custom); at != std::string::npos; at = bank.find(custom, at + 1))
+    {
+        const std::size_t begin = at + custom.size();
+        const std::size_t end = bank.find('"', begin);
+        if (end == std::string::npos)
+            break;
+        mySounds.insert(bank.substr(begin, end - begin));
+    }
 }
 
 void Compiler::ReadStyles(const Json& aDocument)
