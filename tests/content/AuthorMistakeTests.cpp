@@ -64,7 +64,9 @@ const Mistake MistakeTable[] = {
     {"MisspeltSkill", ": object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge; did you mean \"Slide\"?"},
     {"UnknownScene", ": object \"Exit\": \"SceneID: Level4Loading\" names no scene; did you mean \"Level1Loading\"?"},
     // Names and tag values the game would refuse at load.
-    {"UnknownFactory", ": object \"Watcher_1\": \"Factory\" \"PatrolingWatcher\" is not one of the game's factories"},
+    {"UnknownFactory",
+     ": object \"Watcher_1\": \"Factory\" \"PatrolingWatcher\" is not one of the game's factories; did "
+     "you mean \"PatrollingWatcher\"?"},
     {"IndexNotANumber", ": object \"Platform\": \"Index_x\" is not an index from 0 to 2147483647"},
     {"IndexOutOfRange", ": object \"Watcher\": \"EnemyIndex_99999999999\" is not an index from 0 to 2147483647"},
     {"NegativeIndex", ": object \"Speaker\": \"TriggerIndex_-4\" is not an index from 0 to 2147483647"},

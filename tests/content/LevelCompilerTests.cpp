@@ -426,6 +426,15 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
          "object \"Logic\": graph GR_SampleCounter has no variable \"Steps\""},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "SG_Nowhere"}]})",
          "object \"Logic\": graph \"SG_Nowhere\" is no script graph of the assets"},
+        // A misspelt name comes with the nearest known one.
+        {R"(, {"Name": "Cube", "Model": "SM_Cbe", "Materials": ["M_Cube"]})",
+         "object \"Cube\": model \"SM_Cbe\" is no .bm file of the assets; did you mean \"SM_Cube\"?"},
+        {R"(, {"Name": "Cube", "Model": "SM_Cube", "Materials": ["M_Cbe"]})",
+         "object \"Cube\": material \"M_Cbe\" is neither a level material nor an M_ material; did you mean "
+         "\"M_Cube\"?"},
+        {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCountr"}]})",
+         "object \"Logic\": graph \"GR_SampleCountr\" is no script graph of the assets; did you mean "
+         "\"GR_SampleCounter\"?"},
         {R"(, {"Name": "Chime", "Factory": "AudioSource", "ActorTags": ["TriggerIndex_3", "Event:NoSuchChime"]})",
          "object \"Chime\": \"Event:NoSuchChime\" has no event \"event:/Custom/NoSuchChime\" in "
          "Audio/Master.bank.json"},
@@ -454,7 +463,7 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         "Fixtures/Test.level.json", options);
     ASSERT_FALSE(noModel.Succeeded());
     EXPECT_EQ(noModel.myErrors.front(), "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is "
-                                        "no readable .bm file of the assets");
+                                        "no readable .bm file of the assets; did you mean \"SM_Sphere\"?");
 
     std::string badTexture = Source(Floor);
     badTexture.replace(badTexture.find("T_Floor_C"), 9, "T_Nowhere");

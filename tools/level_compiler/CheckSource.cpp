@@ -88,17 +88,20 @@ void Compiler::ResolveNames()
              {material.AlbedoTexture, material.NormalTexture, material.MaterialTexture, material.EffectsTexture})
         {
             if (!texture.empty() && !Known(".dds", texture))
-                Fail("material \"" + name + "\"", "texture \"" + texture + "\" is no .dds file of the assets");
+                Fail("material \"" + name + "\"", "texture \"" + texture + "\" is no .dds file of the assets" +
+                                                      DidYouMean(texture, AssetStems(".dds")));
         }
         if (!KnownMaterial(material.MasterMaterial) || myResult.myLevel.Materials.count(material.MasterMaterial) != 0)
-            Fail("material \"" + name + "\"",
-                 "master \"" + material.MasterMaterial + "\" is no material of the assets");
+            Fail("material \"" + name + "\"", "master \"" + material.MasterMaterial +
+                                                  "\" is no material of the assets" +
+                                                  DidYouMean(material.MasterMaterial, AssetStems(".json", "M_")));
     }
     for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
     {
         if (!KnownGraph(group.GraphName))
             Fail("object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"",
-                 "graph \"" + group.GraphName + "\" is no script graph of the assets");
+                 "graph \"" + group.GraphName + "\" is no script graph of the assets" +
+                     DidYouMean(group.GraphName, GraphNames()));
         else
             CheckGraphVariables(group);
     }
@@ -107,7 +110,8 @@ void Compiler::ResolveNames()
         const std::string object = "object \"" + myResult.myLevel.Entities[mesh.Entity].Name + "\"";
         const bool generatedHere = mesh.ModelName.rfind("SM_" + myResult.myShortName + "_Geo_", 0) == 0;
         if (!generatedHere && !Known(".bm", mesh.ModelName))
-            Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets");
+            Fail(object, "model \"" + mesh.ModelName + "\" is no .bm file of the assets" +
+                             DidYouMean(mesh.ModelName, AssetStems(".bm", "SM_")));
     }
 }
 

@@ -426,7 +426,8 @@ void Compiler::ReadStyles(const Json& aDocument)
         for (const std::string& material : {top, side})
         {
             if (!KnownMaterial(material))
-                Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+                Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material" +
+                               DidYouMean(material, MaterialNames()));
         }
         myStyles[member.name.GetString()] = {top, side};
     }
@@ -454,7 +455,12 @@ void Compiler::ReadBlocks(const Json& aDocument)
         Block block;
         block.myStyle = OptionalString(source, "Style", name);
         if (myStyles.count(block.myStyle) == 0)
-            Fail(name, "style \"" + block.myStyle + "\" is not among \"Styles\"");
+        {
+            std::vector<std::string_view> styles;
+            for (const auto& [style, materials] : myStyles)
+                styles.push_back(style);
+            Fail(name, "style \"" + block.myStyle + "\" is not among \"Styles\"" + DidYouMean(block.myStyle, styles));
+        }
         if (!source.HasMember("Min") || !ReadVector(source["Min"], block.myMin) || !source.HasMember("Max") ||
             !ReadVector(source["Max"], block.myMax))
         {
@@ -581,7 +587,8 @@ void Compiler::ReadColliders(const Json& anObject, const char* aMember, std::uin
             if (myOptions.myAssetsDir.empty())
                 Fail(aName, "\"FromModel\" needs the assets folder");
             else if (path == myModelPaths.end() || !MeshFile::Read(path->second, contents))
-                Fail(aName, "\"FromModel\" \"" + model + "\" is no readable .bm file of the assets");
+                Fail(aName, "\"FromModel\" \"" + model + "\" is no readable .bm file of the assets" +
+                                DidYouMean(model, AssetStems(".bm")));
             else
             {
                 const auto& box = contents.BoundingBox;
@@ -680,7 +687,8 @@ void Compiler::ReadObjects(const Json& aDocument)
         const Matrix world = Matrix::CreateScale(scale) * Place(at, OptionalVector(source, "Rotation", name));
         const std::string factory = OptionalString(source, "Factory", name);
         if (!factory.empty() && !std::binary_search(GameFactoryIds().begin(), GameFactoryIds().end(), factory))
-            Fail(name, "\"Factory\" \"" + factory + "\" is not one of the game's factories");
+            Fail(name, "\"Factory\" \"" + factory + "\" is not one of the game's factories" +
+                           DidYouMean(factory, {GameFactoryIds().begin(), GameFactoryIds().end()}));
         std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
         if (!factory.empty())
             actorTags.insert(actorTags.begin(), "Factory: " + factory);
@@ -718,7 +726,8 @@ void Compiler::ReadObjects(const Json& aDocument)
             for (const std::string& material : materials)
             {
                 if (!KnownMaterial(material))
-                    Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material");
+                    Fail(name, "material \"" + material + "\" is neither a level material nor an M_ material" +
+                                   DidYouMean(material, MaterialNames()));
             }
             myResult.myLevel.StaticMeshes.push_back({entity, Matrix(), model, materials});
         }
