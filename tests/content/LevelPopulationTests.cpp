@@ -68,6 +68,15 @@ std::map<std::string, std::vector<std::string>> FactoryObjects(const std::string
     return objects;
 }
 
+// The sound engine over the game's banks, shut down when it goes.
+struct GameSounds
+{
+    AudioTest::Clock myClock;
+    bool myStarted = AudioManager::GetInstance()->Init(
+        myClock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string());
+    ~GameSounds() { AudioManager::Shutdown(); }
+};
+
 class LevelPopulationTest : public ::testing::TestWithParam<const char*>
 {
 public:
@@ -233,13 +242,8 @@ TEST_F(LevelPopulationTest, Level3sFinalPickupStandsOverTheGroundTheGameSetsTheP
 TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
 {
     ASSERT_TRUE(ourFailure.empty()) << ourFailure;
-    AudioTest::Clock clock;
-    ASSERT_TRUE(AudioManager::GetInstance()->Init(
-        clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
-    struct Shutdown
-    {
-        ~Shutdown() { AudioManager::Shutdown(); }
-    } shutdown;
+    GameSounds sounds;
+    ASSERT_TRUE(sounds.myStarted);
     std::unique_ptr<Scene> scene = ourWorld->BuildOnWorker("Level3");
     ASSERT_NE(scene, nullptr);
     scene->Update(1.0f / 60.0f);
@@ -258,10 +262,10 @@ TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
     EXPECT_EQ(chime->GetTriggerIndex(), 3);
 
     // What the level plays by itself, then the same with the chime.
-    AudioTest::Render(clock, 0.3);
-    const AudioTest::Mix before = AudioTest::Render(clock, 0.5);
+    AudioTest::Render(sounds.myClock, 0.3);
+    const AudioTest::Mix before = AudioTest::Render(sounds.myClock, 0.5);
     ASSERT_TRUE(chime->Play());
-    const AudioTest::Mix with = AudioTest::Render(clock, 0.5);
+    const AudioTest::Mix with = AudioTest::Render(sounds.myClock, 0.5);
     for (const double note : {392.0, 523.25})
         EXPECT_GT(with.Tone(note), before.Tone(note) + 0.02) << note << " Hz";
     // A tone it does not hold stays as it was.
@@ -289,13 +293,8 @@ TEST_F(LevelPopulationTest, TagsTheCompilerPassesBuildAsItReadThem)
     // Named as a level whose layout the game has.
     ASSERT_TRUE(level.LoadFromStream(file, "UE_Level1_Level.bl"));
 
-    AudioTest::Clock clock;
-    ASSERT_TRUE(AudioManager::GetInstance()->Init(
-        clock.Settings(), (std::filesystem::path(VIMO_ASSETS_DIR) / "Audio" / "Desktop").string()));
-    struct Shutdown
-    {
-        ~Shutdown() { AudioManager::Shutdown(); }
-    } shutdown;
+    GameSounds sounds;
+    ASSERT_TRUE(sounds.myStarted);
     Scene scene;
     std::string log;
     {

@@ -178,30 +178,32 @@ std::optional<TagValue> LastType(std::span<const std::string_view> someTags)
     return type;
 }
 
-std::optional<Number<int>> LastInt(std::span<const std::string_view> someTags, std::string_view aPrefix)
+namespace
 {
-    std::optional<Number<int>> number;
+template <typename T>
+std::optional<Number<T>> LastNumber(std::span<const std::string_view> someTags, std::string_view aPrefix,
+                                    std::optional<T> (*aParse)(std::string_view))
+{
+    std::optional<Number<T>> number;
     for (const std::string_view tag : someTags)
     {
         if (!HasPrefix(tag, aPrefix))
             continue;
-        if (const std::optional<int> value = ParseInt(AfterFirstUnderscore(tag)))
-            number = Number<int>{*value, tag};
+        if (const std::optional<T> value = aParse(AfterFirstUnderscore(tag)))
+            number = Number<T>{*value, tag};
     }
     return number;
+}
+} // namespace
+
+std::optional<Number<int>> LastInt(std::span<const std::string_view> someTags, std::string_view aPrefix)
+{
+    return LastNumber(someTags, aPrefix, &ParseInt);
 }
 
 std::optional<Number<float>> LastFloat(std::span<const std::string_view> someTags, std::string_view aPrefix)
 {
-    std::optional<Number<float>> number;
-    for (const std::string_view tag : someTags)
-    {
-        if (!HasPrefix(tag, aPrefix))
-            continue;
-        if (const std::optional<float> value = ParseFloat(AfterFirstUnderscore(tag)))
-            number = Number<float>{*value, tag};
-    }
-    return number;
+    return LastNumber(someTags, aPrefix, &ParseFloat);
 }
 
 std::optional<KeyValue> MatchKeyValue(std::string_view aTag)
