@@ -114,6 +114,7 @@ public:
         record.myAlignment = alignof(T);
         record.myCreate = &CreateNode<T>;
         record.myDestroy = &DestroyNode<T>;
+        record.myNamePins = NamePinsOf<T>();
         AddRecord(std::move(record));
         FileNodeClass(typeid(T));
     }

@@ -8,6 +8,8 @@
 #include <typeindex>
 #include <vector>
 
+#include "scripting/ScriptNamePins.h"
+
 using ScriptValueCreateFn = void* (*)();
 using ScriptValueDestroyFn = void (*)(void* aInstance);
 using ScriptValueCopyFn = void (*)(const void* aSource, void* aDestination);
@@ -30,4 +32,6 @@ struct ScriptGraphTypeRecord
     ScriptValueCopyFn myCopy = nullptr;
     ScriptValueToBytesFn myToBytes = nullptr;
     ScriptValueFromBytesFn myFromBytes = nullptr;
+    // A node class's text inputs and what each names (ScriptNamePins.h); empty for value types.
+    std::span<const ScriptNamePin> myNamePins;
 };

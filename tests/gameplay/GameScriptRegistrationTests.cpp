@@ -20,6 +20,7 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphTypeRecord.h"
 #include "scripting/ScriptGraphWriter.h"
+#include "scripting/ScriptNamePins.h"
 #include "scripting/nodes/ScriptNodeLibrary.h"
 
 namespace
@@ -190,4 +191,18 @@ TEST(GameScriptRegistrationTest, GraphSourcesNameTheEnumerationValues)
         R"({"nodes": [{"id": 7, "type": "SGNode_ChangeEntityState", "pins": [{"name": "New State", "value": "Flying"}]}]})",
         bytes, error));
     EXPECT_EQ(error, "node 7 pin 'New State': \"Flying\" names no value of 'EntityStateType'");
+}
+
+// Every text input of every node class the game registers, the library's and its own, says what it
+// names, so that the content build checks the names each graph gives; the records carry the
+// declarations.
+TEST(GameScriptRegistrationTest, EveryTextInputOfEveryNodeClassSaysWhatItNames)
+{
+    const ScriptGraphSchema& schema = StartUp();
+    EXPECT_EQ(UndeclaredNamePins(schema), std::vector<std::string>{});
+    const ScriptGraphTypeRecord* record = schema.FindTypeRecord("GetObjectByTag");
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->myNamePins.size(), 1u);
+    EXPECT_EQ(record->myNamePins[0].myKind, ScriptNameKind::ObjectTag);
+    EXPECT_EQ(record->myNamePins[0].myIndexPin, "Index");
 }

@@ -8,6 +8,7 @@
 #include "scripting/KeyInputEvent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptNamePins.h"
 #include "scripting/nodes/ParticleCurveValueTypes.h"
 
 namespace
@@ -19,6 +20,21 @@ struct DuplicateNameType
 struct RenamedType
 {
     int myValue = 0;
+};
+
+// Two text inputs, a flag and a text output.
+class TextPinsNode : public ScriptGraphNode
+{
+public:
+    TextPinsNode()
+    {
+        CreateDataPin("Tag", typeid(std::string), PinDirection::Input);
+        CreateDataPin("Note", typeid(std::string), PinDirection::Input);
+        CreateDataPin("Use", typeid(bool), PinDirection::Input);
+        CreateDataPin("Found", typeid(std::string), PinDirection::Output);
+    }
+    std::string_view GetDisplayName() const override { return "Text pins"; }
+    std::string_view GetCategory() const override { return "Test"; }
 };
 } // namespace
 
@@ -149,6 +165,34 @@ TEST(ScriptGraphSchemaTest, NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot
     EXPECT_THROW(
         schema.GetTypeRecord(typeid(ScriptGraphSchemaTest_NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot_Test)),
         std::out_of_range);
+}
+
+// A node class says what each of its text inputs names, so that the build can check the names a
+// graph gives: an input it says nothing of is one line, and so is a declaration of a pin that is no
+// text input or that depends on a pin the class lacks.
+TEST(ScriptGraphSchemaTest, ATextInputItsClassSaysNothingOfIsOneLine)
+{
+    ScriptTest::Schema();
+    const TextPinsNode node;
+    const std::string undeclared = " does not say what it names (NamePins; FreeText for text never looked up)";
+    const struct
+    {
+        std::vector<ScriptNamePin> myDeclared;
+        std::vector<std::string> myLines;
+    } cases[] = {
+        {{}, {"Text: text input \"Tag\"" + undeclared, "Text: text input \"Note\"" + undeclared}},
+        {{{"Tag", ScriptNameKind::ObjectTag}}, {"Text: text input \"Note\"" + undeclared}},
+        {{{"Tag", ScriptNameKind::ObjectTag, "Use", "true"}, {"Note", ScriptNameKind::FreeText}}, {}},
+        {{{"Tag", ScriptNameKind::ObjectTag}, {"Note", ScriptNameKind::FreeText}, {"Found", ScriptNameKind::FreeText}},
+         {"Text: declares \"Found\", which is no text input"}},
+        {{{"Tag", ScriptNameKind::ObjectTag}, {"Note", ScriptNameKind::FreeText}, {"Use", ScriptNameKind::UIVisual}},
+         {"Text: declares \"Use\", which is no text input"}},
+        {{{.myPin = "Tag", .myKind = ScriptNameKind::ObjectTag, .myIndexPin = "Index", .myIndexWhenPin = "Use"},
+          {"Note", ScriptNameKind::FreeText}},
+         {"Text: \"Tag\" depends on \"Index\", which is no data input"}},
+    };
+    for (const auto& testCase : cases)
+        EXPECT_EQ(UndeclaredNamePins("Text", node, testCase.myDeclared), testCase.myLines);
 }
 
 // Destroying nothing is allowed for every record, node class or value type.

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "scripting/ScriptNamePins.h"
+
 class GameObject;
 class ScriptGraphNode;
 struct NodeResult;
@@ -14,6 +16,9 @@ struct GameScriptSequenceRequest
     GameObject* myReference = nullptr;
     GameObject* myLookAt = nullptr;
 };
+
+// What the shared pins name: a camera sequence asset.
+inline constexpr ScriptNamePin SequenceNamePins[] = {{"Sequence name", ScriptNameKind::CameraSequence}};
 
 // "Input", "Output", "Sequence name", "Local space", "Use look-at", "Reference transform",
 // "Look-at transform": exec pins with flag 1, data pins with flag 0.
