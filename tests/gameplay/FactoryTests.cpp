@@ -417,6 +417,53 @@ TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
     }
 }
 
+// What each row says its factory gives the object it builds, which the content build resolves the
+// graphs' tags and the camera sequences' objects against, is what the factory gives: for every row
+// and each set of actor tags, the tags the object carries, its name and the script graphs the
+// factory asks for (none of them is in the test's tree, so each is asked for once by name).
+TEST_F(FactoryTest, EachRowSaysWhatItsFactoryGivesItsObject)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    const std::vector<std::vector<std::string>> tagSets = {
+        {},
+        {"Index_3"},
+        {"Index_x", "Type_Gate"},
+        {"Type_Platform", "Index_2", "Index_-4"},
+        {"Type_Tour", "Index_1", "Script:SG_Tour_Flow", "Script:SG_Tour_Math"},
+        {"Skill:Slide"},
+        {"Skill:AirKick", "Skill:Plunge"},
+        {"Skill: Slide"},
+        {"Skill:Sprint", "Skill:Slide"},
+    };
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        SCOPED_TRACE(row.myFactoryID);
+        for (const std::vector<std::string>& someTags : tagSets)
+        {
+            std::vector<std::string> tags = {std::string("Factory: ") + row.myFactoryID};
+            tags.insert(tags.end(), someTags.begin(), someTags.end());
+            SCOPED_TRACE(::testing::PrintToString(tags));
+            GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+            PopulationTest::Info info(tags, {Box(100, 50, 100)});
+            TestSupport::LogCapture log;
+            ASSERT_TRUE(myFactories.Create(object, row.myFactoryID, &info.myInfo));
+            const std::vector<std::string_view> views(tags.begin(), tags.end());
+            const FactoryGiven given = row.myFacts.myGives ? row.myFacts.myGives(views) : FactoryGiven{};
+            EXPECT_EQ(object->GetTags(), std::set<std::string>(given.myTags.begin(), given.myTags.end()));
+            EXPECT_EQ(object->GetName(), given.myName.value_or("Actor"));
+            std::size_t graphs = 0;
+            for (Component* component : object->GetComponents())
+                graphs += dynamic_cast<ScriptGraphComponent*>(component) != nullptr ? 1 : 0;
+            EXPECT_EQ(graphs, given.myGraphs.size());
+            for (const std::string& graph : given.myGraphs)
+                EXPECT_EQ(log.Count("Could not load Asset '" + graph + "'"), 1u) << graph;
+            object->Destroy();
+        }
+    }
+}
+
 TEST_F(FactoryTest, AnimatedObjectsReadKeysInAnyCaseAndLoopOnlyOnTrue)
 {
     struct LoopCase

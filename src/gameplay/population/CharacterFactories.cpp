@@ -302,4 +302,33 @@ void CreateWaypoint(GameObject* aObject, FactoryInfo* aInfo)
     waypoint->SetType(type);
     waypoint->SetIndex(index);
 }
+
+FactoryGiven CameraGives(std::span<const std::string_view>)
+{
+    return {{"Camera"}, std::nullopt, {}};
+}
+
+FactoryGiven PlayerGives(std::span<const std::string_view>)
+{
+    return {{"Player"}, "Player", {"ScriptedEvent"}};
+}
+
+FactoryGiven PatrollingWatcherGives(std::span<const std::string_view>)
+{
+    return {{"PatrollingWatcher"}, "PatrollingWatcher", {}};
+}
+
+FactoryGiven PatrolTargetGives(std::span<const std::string_view>)
+{
+    return {{"PatrolTarget"}, "PatrolTarget", {}};
+}
+
+FactoryGiven WaypointGives(std::span<const std::string_view> someActorTags)
+{
+    const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
+    const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(someActorTags);
+    const std::string kind = type ? std::string(type->myValue) : std::string("Invalid");
+    const std::string suffix = kind + "_" + std::to_string(index ? index->myValue : -1);
+    return {{"Waypoint", "Waypoint_" + kind, "Waypoint_" + suffix}, "WP_" + suffix, {}};
+}
 } // namespace CharacterFactories

@@ -5,8 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 class GameObject;
 class GameObjectFactoryRegistry;
@@ -48,6 +51,17 @@ struct FactoryTagWord
     std::size_t myCompared = 0;
 };
 
+// What a factory gives the object it builds that scripts and camera sequences find it by: the tags
+// it adds, the name it sets and the script graphs it attaches, as it works them out from the
+// actor's tags (assuming the assets it asks for are there).
+struct FactoryGiven
+{
+    std::vector<std::string> myTags;
+    std::optional<std::string> myName; // none: the level's name stays
+    std::vector<std::string> myGraphs;
+};
+using FactoryGivesFunction = FactoryGiven (*)(std::span<const std::string_view> someActorTags);
+
 // What a factory reads of its actor beyond the tags every factory shares.
 struct FactoryLevelFacts
 {
@@ -62,6 +76,8 @@ struct FactoryLevelFacts
     std::span<const FactoryKeyTag> myKeyTags{};
     // Its other tags; with the above, every tag it reads (a "Key: value" factory's aside).
     std::span<const FactoryTagWord> myWords{};
+    // What it gives its object; null when it gives nothing.
+    FactoryGivesFunction myGives = nullptr;
 };
 
 struct GameObjectFactoryEntry

@@ -1,5 +1,6 @@
 #include "gameplay/population/PickupFactories.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -173,5 +174,46 @@ void CreateDashBubble(GameObject* aObject, FactoryInfo*)
 
     aObject->AddComponent<DashBubbleComponent>();
     aObject->AddComponent<ParticleSystemComponent>();
+}
+
+FactoryGiven ChrystalGives(std::span<const std::string_view> someActorTags)
+{
+    FactoryGiven given;
+    std::string name;
+    bool modelFound = false;
+    for (const std::string_view tag : someActorTags)
+    {
+        const std::optional<std::string_view> skill =
+            FactoryTags::HasPrefix(tag, "Skill") ? FactoryTags::AfterFirstColon(tag) : std::nullopt;
+        if (!skill)
+            continue;
+        const Skill* known = std::find_if(std::begin(Skills), std::end(Skills),
+                                          [&](const Skill& aSkill) { return aSkill.mySkill == *skill; });
+        if (known != std::end(Skills))
+        {
+            name = known->myName;
+            modelFound = true;
+            given.myTags.emplace_back(known->myTag);
+        }
+        else
+            given.myTags.emplace_back("Pickup_Invalid");
+        // As the factory: a skill tag before any model was found ends the build there.
+        if (!modelFound)
+            return given;
+    }
+    given.myTags.emplace_back("Pickup");
+    given.myName = name;
+    given.myGraphs = {"VS_" + name};
+    return given;
+}
+
+FactoryGiven FinalPickupGives(std::span<const std::string_view>)
+{
+    return {{"FinalPickup"}, "FinalPickup", {}};
+}
+
+FactoryGiven DashBubbleGives(std::span<const std::string_view>)
+{
+    return {{"DashBubble"}, "DashBubble", {}};
 }
 } // namespace PickupFactories

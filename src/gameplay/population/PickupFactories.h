@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "gameplay/population/GameObjectFactories.h"
+
 class GameObject;
 struct FactoryInfo;
 
@@ -16,4 +18,9 @@ inline constexpr std::string_view ChrystalSkills[] = {"AirKick", "Slide", "Plung
 void CreateChrystal(GameObject* aObject, FactoryInfo* aInfo);
 void CreateFinalPickup(GameObject* aObject, FactoryInfo* aInfo);
 void CreateDashBubble(GameObject* aObject, FactoryInfo* aInfo);
+
+// What each gives its object (FactoryLevelFacts::myGives).
+FactoryGiven ChrystalGives(std::span<const std::string_view> someActorTags);
+FactoryGiven FinalPickupGives(std::span<const std::string_view> someActorTags);
+FactoryGiven DashBubbleGives(std::span<const std::string_view> someActorTags);
 } // namespace PickupFactories

@@ -240,4 +240,22 @@ void CreateHazardFloorNoGlow(GameObject* aObject, FactoryInfo* aInfo)
 {
     BuildHazardFloor(aObject, aInfo, "SM_EN0_ElectricalFieldNoGlow", false);
 }
+
+FactoryGiven ParticleSystemGives(std::span<const std::string_view>)
+{
+    return {{"FactoryParticleSystem"}, std::nullopt, {}};
+}
+
+FactoryGiven LeverGives(std::span<const std::string_view>)
+{
+    return {{"Lever"}, "Lever", {}};
+}
+
+FactoryGiven MovingPlatformGives(std::span<const std::string_view> someActorTags)
+{
+    const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
+    const std::string name = index && index->myValue >= 0 ? "MovingPlatform_" + std::to_string(index->myValue)
+                                                          : std::string("MovingPlatform");
+    return {{"MovingPlatform", name}, name, {}};
+}
 } // namespace PropFactories

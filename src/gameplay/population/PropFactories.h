@@ -25,4 +25,9 @@ void CreateMovingPlatform(GameObject* aObject, FactoryInfo* aInfo);
 void CreateSwingingAxe(GameObject* aObject, FactoryInfo* aInfo);
 void CreateHazardFloor(GameObject* aObject, FactoryInfo* aInfo);
 void CreateHazardFloorNoGlow(GameObject* aObject, FactoryInfo* aInfo);
+
+// What each gives its object (FactoryLevelFacts::myGives).
+FactoryGiven ParticleSystemGives(std::span<const std::string_view> someActorTags);
+FactoryGiven LeverGives(std::span<const std::string_view> someActorTags);
+FactoryGiven MovingPlatformGives(std::span<const std::string_view> someActorTags);
 } // namespace PropFactories

@@ -204,4 +204,29 @@ void CreateSpawnpoint(GameObject* aObject, FactoryInfo* aInfo)
     if (auto* host = dynamic_cast<CheckpointHost*>(aObject->GetScene()))
         host->RegisterSpawnpoint(index, aObject->GetTransform().GetPosition(), aObject->GetTransform().GetRotation());
 }
+
+FactoryGiven AudioTriggerGives(std::span<const std::string_view>)
+{
+    return {{"AudioTrigger"}, "AudioTrigger", {}};
+}
+
+FactoryGiven ActivatableTriggerGives(std::span<const std::string_view> someActorTags)
+{
+    const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
+    const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(someActorTags);
+    const std::string kind = type ? std::string(type->myValue) : std::string("Invalid");
+    FactoryGiven given{{"ActiveTrigger" + kind}, "AT_" + kind + "_" + std::to_string(index ? index->myValue : -1), {}};
+    for (const std::string_view tag : someActorTags)
+    {
+        std::string_view graph;
+        if (FactoryTags::ReadScriptTag(tag, graph) == FactoryTags::ScriptTag::Graph)
+            given.myGraphs.emplace_back(graph);
+    }
+    return given;
+}
+
+FactoryGiven AudioSourceGives(std::span<const std::string_view>)
+{
+    return {{"AudioSource"}, "AudioSource", {}};
+}
 } // namespace TriggerFactories
