@@ -3,6 +3,7 @@
 // the runtime's encoding.
 
 #include "ContentStep.h"
+#include "GraphNames.h"
 #include "JsonAssetCheck.h"
 #include "JsonSourceError.h"
 
@@ -13,10 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/nodes/GameScriptRegistration.h"
-#include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
-#include "scripting/nodes/ScriptNodeLibrary.h"
 
 #include <nlohmann/json.hpp>
 
@@ -27,9 +25,7 @@ VIMO_CONTENT_STEP(Graphs, 26)
     if (!std::filesystem::is_directory(sources, error))
         return true;
     // The game's graphs are made of the node library's classes: registered as the game does.
-    ScriptNodeLibrary::InstallRegistrars();
-    RegisterGameEnumPinTypes(ScriptGraphSchema::Get(false));
-    RegisterGameScriptGraphNodes(ScriptGraphSchema::Get(false));
+    GraphNames::RegisterGameScriptSchema();
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(sources, error))
     {

@@ -1,0 +1,172 @@
+// The names graphs and camera sequences carry, checked as the levels run them: each case is the
+// shipped file with one edit an author could make, and the check refuses it with one report at
+// the edit, naming the value, the levels it fails in and the nearest known name. The edits a level
+// could make and still play are no report.
+
+#include "GraphNames.h"
+
+#include "assets/FileContents.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path Assets = VIMO_ASSETS_DIR;
+
+struct Edit
+{
+    const char* myFile; // under Assets
+    std::string myFind; // its first occurrence is replaced
+    std::string myReplace;
+};
+
+struct Case
+{
+    const char* myName;
+    Edit myEdit;
+    std::string myReport;               // after the file's path, up to the end of the first line; empty: none
+    const char* myReportFile = nullptr; // where the report is, when not in the edited file
+};
+
+std::vector<std::string> CheckWith(const Edit& anEdit)
+{
+    std::string text;
+    EXPECT_EQ(FileContents::ReadAll(Assets / anEdit.myFile, text), FileContents::ReadResult::Ok) << anEdit.myFile;
+    const std::size_t at = text.find(anEdit.myFind);
+    EXPECT_NE(at, std::string::npos) << anEdit.myFile << " no longer holds " << anEdit.myFind;
+    if (at != std::string::npos)
+        text.replace(at, anEdit.myFind.size(), anEdit.myReplace);
+    return GraphNames::Check(Assets, {{anEdit.myFile, text}});
+}
+
+void ExpectCases(const std::vector<Case>& someCases)
+{
+    for (const Case& testCase : someCases)
+    {
+        SCOPED_TRACE(testCase.myName);
+        const std::vector<std::string> reports = CheckWith(testCase.myEdit);
+        if (testCase.myReport.empty())
+        {
+            EXPECT_EQ(reports, std::vector<std::string>{});
+            continue;
+        }
+        ASSERT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
+        const char* file = testCase.myReportFile ? testCase.myReportFile : testCase.myEdit.myFile;
+        const std::string path = (Assets / file).generic_string();
+        EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), path + testCase.myReport);
+    }
+}
+} // namespace
+
+TEST(GraphNames, TheShippedGraphsAndSequencesResolveEveryName)
+{
+    EXPECT_EQ(GraphNames::Check(Assets), std::vector<std::string>{});
+}
+
+TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
+{
+    ExpectCases({
+        // A level's title visual: every level that runs the graph lacks it.
+        {"TitleVisual",
+         {"Graphs/SG_LevelStart.graph.json", "\"value\": \"LevelTitle\"", "\"value\": \"LevelTitel\""},
+         ":40:15: SGNode_FadeInUIVisual (node 2) \"Visual\" \"LevelTitel\" is no \"Visual\" object of the UI layout "
+         "UI_<level> of levels Level1, Level2 and Level3; did you mean \"LevelTitle\"?"},
+        // An object's "Vars" give the graph's variable the name a node reads.
+        {"IntroSequenceVars",
+         {"Levels/Level1.level.json", "\"CSQ_Level1_Intro\"", "\"CSQ_Level1_Intr\""},
+         ":69:91: object \"LevelLogic\": SG_LevelStart's \"IntroSequence\" \"CSQ_Level1_Intr\", read by its "
+         "SGNode_StartCameraSequence (node 4) \"Sequence name\", is no camera sequence of the assets; did you mean "
+         "\"CSQ_Level1_Intro\"?"},
+        // A tag only a factory gives (the moving platforms').
+        {"PlatformTag",
+         {"Graphs/SG_Lever_Platform.graph.json", "\"value\": \"MovingPlatform\"", "\"value\": \"MovingPlatfrom\""},
+         ":62:15: GetObjectByTag (node 2) \"Tag\" \"MovingPlatfrom\" is a tag no object carries in levels Level1, "
+         "Level2 and ScriptGym; did you mean \"MovingPlatform\"?"},
+        // One sequence names the next.
+        {"NextSequence",
+         {"CameraSequences/CSQ_Gym_Flyover.json", "\"CSQ_Gym_Overlook\"", "\"CSQ_Gym_Overlok\""},
+         ":9:21: \"NextSequence\" \"CSQ_Gym_Overlok\" is no camera sequence of the assets; did you mean "
+         "\"CSQ_Gym_Overlook\"?"},
+        // A graph the player's factory gives it, in every level with a player.
+        {"FactoryGraphVisual",
+         {"Graphs/ScriptedEvent.graph.json", "\"value\": \"Ability_1\"", "\"value\": \"Abilty_1\""},
+         ":122:15: SGNode_FadeInUIVisual (node 8) \"Visual\" \"Abilty_1\" is no \"Visual\" object of the UI layout "
+         "UI_<level> of levels AIGym, AnimationGym, AssetGym, Level1, Level2, Level3, LightingGym, PlayerGym, "
+         "ScriptGym and VFXGym; did you mean \"Ability_1\"?"},
+        // A menu's graph against the menu's layout.
+        {"MenuVisual",
+         {"Graphs/SG_MainMenu.graph.json", "\"value\": \"Title\"", "\"value\": \"Titel\""},
+         ":93:15: SGNode_FadeInUIVisual (node 11) \"Visual\" \"Titel\" is no \"Visual\" object of the UI layout "
+         "UI_MainMenu of level MainMenu; did you mean \"Title\"?"},
+        // A tag the level's own objects give.
+        {"LevelTag",
+         {"Graphs/SG_Gate.graph.json", "\"value\": \"Gate\"", "\"value\": \"Gat\""},
+         ":24:15: GetObjectByTag (node 2) \"Tag\" \"Gat\" is a tag no object carries in levels Level2 and "
+         "ScriptGym; did you mean \"Gate\"?"},
+        // A level that runs a graph without the object it looks for.
+        {"GraphInALevelWithoutItsObject",
+         {"Levels/Level1.level.json", "\"Vars\": {\"IntroSequence\": \"CSQ_Level1_Intro\"}}]",
+          "\"Vars\": {\"IntroSequence\": \"CSQ_Level1_Intro\"}}, {\"Name\": \"SG_ScriptGym_Camera\"}]"},
+         ":52:15: GetObjectByTag (node 4) \"Tag\" \"Overlook\" is a tag no object carries in level Level1",
+         "Graphs/SG_ScriptGym_Camera.graph.json"},
+        {"EmitterAsset",
+         {"Graphs/SG_Gate.graph.json", "\"PES_BubblePopps\"", "\"PES_BubblePops\""},
+         ":53:15: SGNode_SpawnVFX (node 4) \"VFX Name\" \"PES_BubblePops\" is no particle emitter of the assets; did "
+         "you mean \"PES_BubblePopps\"?"},
+        {"EmitterName",
+         {"Graphs/SG_VFXGym.graph.json", "\"value\": \"BubblePopps\"", "\"value\": \"BubblePops\""},
+         ":119:15: SGNode_ReplaceColorCurve (node 8) \"Emitter Name\" \"BubblePops\" is the \"Name\" of no "
+         "particle emitter of the assets; did you mean \"BubblePopps\"?"},
+        // Read only while "Change Material" is true.
+        {"EmitterMaterial",
+         {"Graphs/SG_VFXGym.graph.json", "\"value\": 40.0\n    }",
+          "\"value\": 40.0\n    },\n    {\"name\": \"Change Material\", \"value\": true},\n    {\"name\": "
+          "\"Material Name\", \"value\": \"M_VFX_Sparkz\"}"},
+         ":147:40: SGNode_ChangeBasicEmitterSettings (node 9) \"Material Name\" \"M_VFX_Sparkz\" is no material of "
+         "the assets; did you mean \"M_VFX_Sparks\"?"},
+        {"QueuedSequence",
+         {"Graphs/SG_ScriptGym_Camera.graph.json", "\"CSQ_Gym_Flyover\"", "\"CSQ_Gym_Flyovr\""},
+         ":111:15: SGNode_QueueCameraSequence (node 7) \"Sequence name\" \"CSQ_Gym_Flyovr\" is no camera sequence "
+         "of the assets; did you mean \"CSQ_Gym_Flyover\"?"},
+        // Read only by a move that looks at an object, which this one is.
+        {"LookAtTag",
+         {"Graphs/SG_ScriptGym_Camera.graph.json", "\"value\": \"Player\"", "\"value\": \"Playr\""},
+         ":96:15: SGNode_StartSeqToPos (node 6) \"Look-At Object Tag\" \"Playr\" is a tag no object carries in level "
+         "ScriptGym; did you mean \"Player\"?"},
+        // A sequence a level's graph starts looks at an object of that level.
+        {"SequenceLookAt",
+         {"CameraSequences/CSQ_Level1_Intro.json", "\"LookAtObject\": \"Player\"", "\"LookAtObject\": \"Playr\""},
+         ":10:21: \"LookAtObject\" \"Playr\" is a tag no object carries where SG_LevelStart starts the sequence, in "
+         "level Level1; did you mean \"Player\"?"},
+        // An index from an object's "Vars", appended to the tagged objects' names (the level compiler
+        // refuses this one on its own too, by a rule of its own for this graph).
+        {"PlatformIndexVars",
+         {"Levels/Level1.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 7"},
+         ":89:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
+         "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_7\" (MovingPlatform_1 are tagged "
+         "so) in level Level1"},
+    });
+}
+
+TEST(GraphNames, EditsThatStillPlayAreNoReport)
+{
+    ExpectCases({
+        // Not read while "Change Material" is false.
+        {"UnusedMaterial",
+         {"Graphs/SG_VFXGym.graph.json", "\"value\": 40.0\n    }",
+          "\"value\": 40.0\n    },\n    {\"name\": \"Material Name\", \"value\": \"M_Nothing\"}"},
+         ""},
+        // Not read by a move that looks nowhere.
+        {"UnusedLookAtTag",
+         {"Graphs/SG_ScriptGym_Camera.graph.json", "\"value\": \"LookAt\"", "\"value\": \"Free\""},
+         ""},
+        // Another level's sequence, which the level's "Vars" give.
+        {"AnotherSequence", {"Levels/Level1.level.json", "\"CSQ_Level1_Intro\"", "\"CSQ_Level2_Intro\""}, ""},
+        // Another platform the level has.
+        {"AnotherPlatform", {"Levels/Level2.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 2"}, ""},
+    });
+}
