@@ -32,7 +32,9 @@ const JsonKeys& ButtonSFXAsset::DeclaredKeys()
     static constexpr JsonKeys ourSounds{ourStateKeys};
     static constexpr JsonKey ourButtonKeys[] = {{"Name", nullptr, JsonIs::Text}, {"SFX", &ourSounds, JsonIs::Object}};
     static constexpr JsonKeys ourButton{ourButtonKeys};
-    static constexpr JsonKeys ourButtons{.myElements = &ourButton};
+    // The UI manager gives a button the sounds of one entry of its name: a second entry is never heard.
+    static constexpr JsonKeys ourButtons{.myElements = &ourButton,
+                                         .myRule = &JsonEachTextOnce<"Name", "the name of an earlier button">};
     static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
                                           {"Buttons", &ourButtons, JsonIs::Array}};
     static constexpr JsonKeys ourMap{ourKeys};

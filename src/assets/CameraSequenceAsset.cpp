@@ -224,7 +224,7 @@ const JsonKeys& CameraSequenceAsset::DeclaredKeys()
                                                {"Transform", nullptr, JsonIs::Numbers(16)},
                                                {"Position", nullptr, JsonIs::Numbers(3)},
                                                {"Rotation", nullptr, JsonIs::Numbers(4)},
-                                               {"Easing", nullptr, JsonIs::Text}};
+                                               {"Easing", nullptr, JsonIs::OneOf(EasingTypeNames)}};
     static constexpr JsonKeys ourFrame{ourFrameKeys};
     static constexpr JsonKeys ourFrames{.myElements = &ourFrame, .myRule = &FramesInTimeOrder};
     static constexpr JsonKey ourKeys[] = {

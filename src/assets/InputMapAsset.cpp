@@ -272,10 +272,16 @@ const JsonKeys& InputMapAsset::DeclaredKeys()
                                                  {"AxisY", nullptr, JsonIs::Text},
                                                  {"AxisZ", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourSpatial{ourSpatialKeys};
-    static constexpr JsonKeys ourButtons{.myElements = &ourButton};
-    static constexpr JsonKeys ourAxes{.myElements = &ourAxis};
-    static constexpr JsonKeys ourPlanars{.myElements = &ourPlanar};
-    static constexpr JsonKeys ourSpatials{.myElements = &ourSpatial};
+    // Two entries of one name in one kind merge into one binding: a copied entry renamed to an
+    // existing name takes the other's keys, and the name it had is bound to nothing.
+    static constexpr JsonKeys ourButtons{.myElements = &ourButton,
+                                         .myRule = &JsonEachTextOnce<"Name", "the name of an earlier button">};
+    static constexpr JsonKeys ourAxes{.myElements = &ourAxis,
+                                      .myRule = &JsonEachTextOnce<"Name", "the name of an earlier axis">};
+    static constexpr JsonKeys ourPlanars{.myElements = &ourPlanar,
+                                         .myRule = &JsonEachTextOnce<"Name", "the name of an earlier planar">};
+    static constexpr JsonKeys ourSpatials{.myElements = &ourSpatial,
+                                          .myRule = &JsonEachTextOnce<"Name", "the name of an earlier spatial">};
     static constexpr JsonKey ourKeys[] = {{"Buttons", &ourButtons, JsonIs::Array},
                                           {"Axes", &ourAxes, JsonIs::Array},
                                           {"Planars", &ourPlanars, JsonIs::Array},

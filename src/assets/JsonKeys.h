@@ -8,6 +8,7 @@
 
 #include <rapidjson/fwd.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
@@ -31,6 +32,7 @@ struct JsonValue
         String = 8,
         Array = 16,
         Object = 32,
+        Whole = 64, // a number without a fraction, however written: 3 or 3.0
     };
     std::uint8_t myKinds = 0;    // 0: any value
     std::uint8_t myElements = 0; // an array's elements: the kinds each must be (0: any)
@@ -38,13 +40,18 @@ struct JsonValue
     // Every number, the value itself or an array's element, lies within.
     double myMin = -std::numeric_limits<double>::infinity();
     double myMax = std::numeric_limits<double>::infinity();
+    // A text is one of these, exactly (none: any text).
+    std::span<const std::string_view> myNames{};
 
-    // Either of two: the kinds of both, the tighter array and range.
+    // Either of two: the kinds of both, the tighter array and range, the names of either.
     constexpr JsonValue operator|(const JsonValue& anOther) const
     {
-        return {std::uint8_t(myKinds | anOther.myKinds), std::uint8_t(myElements | anOther.myElements),
+        return {std::uint8_t(myKinds | anOther.myKinds),
+                std::uint8_t(myElements | anOther.myElements),
                 myLength > anOther.myLength ? myLength : anOther.myLength,
-                myMin > anOther.myMin ? myMin : anOther.myMin, myMax < anOther.myMax ? myMax : anOther.myMax};
+                myMin > anOther.myMin ? myMin : anOther.myMin,
+                myMax < anOther.myMax ? myMax : anOther.myMax,
+                myNames.empty() ? anOther.myNames : myNames};
     }
 };
 
@@ -62,7 +69,18 @@ constexpr JsonValue Integer(double aMin = std::numeric_limits<std::int32_t>::min
 {
     return {JsonValue::Integer, 0, 0, aMin, aMax};
 }
+// A number whose value is whole, for a reader that takes 3.0 as 3.
+constexpr JsonValue WholeNumber(double aMin = std::numeric_limits<std::int32_t>::min(),
+                                double aMax = std::numeric_limits<std::int32_t>::max())
+{
+    return {JsonValue::Whole, 0, 0, aMin, aMax};
+}
 constexpr JsonValue Text{JsonValue::String};
+// A text that is one of someNames, as a reader that looks it up in its table.
+constexpr JsonValue OneOf(std::span<const std::string_view> someNames)
+{
+    return {JsonValue::String, 0, 0, -Unbounded, Unbounded, someNames};
+}
 constexpr JsonValue Flag{JsonValue::Bool};
 constexpr JsonValue Object{JsonValue::Object};
 constexpr JsonValue Array{JsonValue::Array};
@@ -88,6 +106,30 @@ struct JsonFault
 // A condition between values that no single member's declaration states: a minimum above its
 // maximum, key frames out of time order, one name given to two objects.
 using JsonRule = void (*)(const rapidjson::Value& aValue, std::vector<JsonFault>& outFaults);
+
+// For a rule over a list whose reader keeps one entry per name: each element of aList whose
+// aMember text an earlier element already gives, as a fault at the later text naming the earlier:
+// "\"<aMember>\" \"<text>\" is <anEarlier>" ("the name of an earlier button").
+void JsonRepeatedTexts(const rapidjson::Value& aList, const char* aMember, std::string_view anEarlier,
+                       std::vector<JsonFault>& outFaults);
+
+// A text as a template argument.
+template <std::size_t Size>
+struct JsonRuleText
+{
+    constexpr JsonRuleText(const char (&aText)[Size])
+    {
+        for (std::size_t i = 0; i < Size; ++i)
+            myText[i] = aText[i];
+    }
+    char myText[Size];
+};
+// JsonRepeatedTexts as a list's rule: .myRule = &JsonEachTextOnce<"Name", "the name of an earlier button">.
+template <JsonRuleText Member, JsonRuleText Earlier>
+void JsonEachTextOnce(const rapidjson::Value& aList, std::vector<JsonFault>& outFaults)
+{
+    JsonRepeatedTexts(aList, Member.myText, Earlier.myText, outFaults);
+}
 
 // One member name a reader looks up, how it reads the member's value (null when it reads the
 // value as a whole: a number, a string, a list of those, and looks up no names inside it), and

@@ -3,9 +3,11 @@
 #include "foundation/AudioLogCategories.h"
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -337,39 +339,161 @@ void ReadList(const json& aDocument, const char* aKey, const char* aKind, const 
 }
 } // namespace
 
+namespace
+{
+// Beside ReadEvent, ReadBus, ReadParameter, ReadSound and ReadAutomation, what they refuse of an
+// entry as a whole, at file:line:column in the build; and the system's refusal of a second bus,
+// parameter or event of one name (it keeps the first).
+std::string_view TextOf(const rapidjson::Value& aValue)
+{
+    return {aValue.GetString(), aValue.GetStringLength()};
+}
+
+// A member the reader requires and the entry lacks; at the entry's first member name, as an empty
+// entry has no place of its own.
+void Requires(const rapidjson::Value& anEntry, std::initializer_list<const char*> someNames,
+              std::vector<JsonFault>& outFaults)
+{
+    if (!anEntry.IsObject() || anEntry.MemberCount() == 0)
+        return;
+    for (const char* name : someNames)
+    {
+        const auto member = anEntry.FindMember(name);
+        if (member == anEntry.MemberEnd() || member->value.IsNull())
+            outFaults.push_back({&anEntry.MemberBegin()->name, "no \"" + std::string(name) + "\" in this entry"});
+    }
+}
+
+// "max" below "min" (a parameter) or "maxDistance" below "minDistance" (an event), either given or
+// its default.
+void BelowItsMinimum(const rapidjson::Value& anEntry, const char* aMin, float aDefaultMin, const char* aMax,
+                     float aDefaultMax, std::vector<JsonFault>& outFaults)
+{
+    if (!anEntry.IsObject())
+        return;
+    const auto low = anEntry.FindMember(aMin);
+    const auto high = anEntry.FindMember(aMax);
+    const bool hasLow = low != anEntry.MemberEnd() && low->value.IsNumber();
+    const bool hasHigh = high != anEntry.MemberEnd() && high->value.IsNumber();
+    if (!hasLow && !hasHigh)
+        return;
+    const float min = hasLow ? low->value.GetFloat() : aDefaultMin;
+    const float max = hasHigh ? high->value.GetFloat() : aDefaultMax;
+    if (!(max < min))
+        return;
+    char text[160];
+    std::snprintf(text, sizeof(text), "\"%s\" %g is below %s\"%s\" %g", aMax, double(max), hasLow ? "" : "the default ",
+                  aMin, double(min));
+    outFaults.push_back({hasHigh ? &high->name : &low->name, text, hasHigh && hasLow ? &low->name : nullptr});
+}
+
+// A path outside its root: the reader leaves the entry out.
+void PathUnder(const rapidjson::Value& anEntry, std::string_view aRoot, bool aBelowOnly,
+               std::vector<JsonFault>& outFaults)
+{
+    if (!anEntry.IsObject())
+        return;
+    const auto path = anEntry.FindMember("path");
+    if (path == anEntry.MemberEnd() || !path->value.IsString())
+        return;
+    const std::string_view text = TextOf(path->value);
+    if (text.starts_with(aRoot) && (!aBelowOnly || text.size() > aRoot.size()))
+        return;
+    outFaults.push_back({&path->value, "\"path\" \"" + std::string(text) + "\" is not " +
+                                           (aBelowOnly ? "below" : "under") + " \"" + std::string(aRoot) + "\""});
+}
+
+void EventRules(const rapidjson::Value& anEvent, std::vector<JsonFault>& outFaults)
+{
+    Requires(anEvent, {"path", "sounds"}, outFaults);
+    PathUnder(anEvent, "event:/", false, outFaults);
+    const EventData defaults;
+    BelowItsMinimum(anEvent, "minDistance", defaults.myMinDistance, "maxDistance", defaults.myMaxDistance, outFaults);
+}
+void BusRules(const rapidjson::Value& aBus, std::vector<JsonFault>& outFaults)
+{
+    Requires(aBus, {"path"}, outFaults);
+    PathUnder(aBus, "bus:/", true, outFaults);
+}
+void ParameterRules(const rapidjson::Value& aParameter, std::vector<JsonFault>& outFaults)
+{
+    Requires(aParameter, {"name", "min", "max"}, outFaults);
+    BelowItsMinimum(aParameter, "min", 0.0f, "max", 0.0f, outFaults);
+}
+void WhenRules(const rapidjson::Value& aWhen, std::vector<JsonFault>& outFaults)
+{
+    Requires(aWhen, {"parameter", "min", "max"}, outFaults);
+}
+
+// A volume automation's points: [value, gain] pairs of numbers.
+void AutomationRules(const rapidjson::Value& anAutomation, std::vector<JsonFault>& outFaults)
+{
+    Requires(anAutomation, {"parameter", "points"}, outFaults);
+    if (!anAutomation.IsObject())
+        return;
+    const auto points = anAutomation.FindMember("points");
+    if (points == anAutomation.MemberEnd() || !points->value.IsArray())
+        return;
+    for (const rapidjson::Value& point : points->value.GetArray())
+    {
+        if (!point.IsArray() || point.Size() != 2 || !point[0].IsNumber() || !point[1].IsNumber())
+        {
+            outFaults.push_back({&points->name, "\"points\" holds an entry that is no [value, gain] pair of numbers"});
+            return;
+        }
+    }
+}
+
+constexpr std::string_view theSelectModes[] = {"first", "random", "sequential"};
+} // namespace
+
 const JsonKeys& BankReader::DeclaredKeys()
 {
-    static constexpr JsonKey ourWhenKeys[] = {{"parameter"}, {"min"}, {"max"}};
-    static constexpr JsonKeys ourWhen{ourWhenKeys};
-    static constexpr JsonKey ourSoundKeys[] = {{"file"}, {"when", &ourWhen}};
+    static constexpr JsonValue ourNotNegative = JsonIs::Number(0.0);
+    static constexpr JsonKey ourWhenKeys[] = {
+        {"parameter", nullptr, JsonIs::Text}, {"min", nullptr, JsonIs::Number()}, {"max", nullptr, JsonIs::Number()}};
+    static constexpr JsonKeys ourWhen{.myMembers = ourWhenKeys, .myRule = &WhenRules};
+    static constexpr JsonKey ourSoundKeys[] = {{"file", nullptr, JsonIs::Text}, {"when", &ourWhen, JsonIs::Object}};
     static constexpr JsonKeys ourSound{ourSoundKeys};
     static constexpr JsonKeys ourSounds{.myElements = &ourSound};
-    static constexpr JsonKey ourAutomationKeys[] = {{"parameter"}, {"points"}};
-    static constexpr JsonKeys ourAutomation{ourAutomationKeys};
+    static constexpr JsonKey ourAutomationKeys[] = {{"parameter", nullptr, JsonIs::Text},
+                                                    {"points", nullptr, JsonIs::Array}};
+    static constexpr JsonKeys ourAutomation{.myMembers = ourAutomationKeys, .myRule = &AutomationRules};
     static constexpr JsonKeys ourAutomations{.myElements = &ourAutomation};
-    static constexpr JsonKey ourEventKeys[] = {{"path"},
-                                               {"bus"},
-                                               {"is3D"},
-                                               {"loop"},
-                                               {"stream"},
-                                               {"volume"},
-                                               {"minDistance"},
-                                               {"maxDistance"},
-                                               {"fadeOutSeconds"},
-                                               {"switchSeconds"},
-                                               {"select"},
-                                               {"sounds", &ourSounds},
-                                               {"volumeAutomation", &ourAutomations}};
-    static constexpr JsonKeys ourEvent{ourEventKeys};
-    static constexpr JsonKeys ourEvents{.myElements = &ourEvent};
-    static constexpr JsonKey ourBusKeys[] = {{"path"}, {"parent"}, {"volume"}};
-    static constexpr JsonKeys ourBus{ourBusKeys};
-    static constexpr JsonKeys ourBuses{.myElements = &ourBus};
-    static constexpr JsonKey ourParameterKeys[] = {{"name"}, {"min"}, {"max"}, {"default"}, {"glideSeconds"}};
-    static constexpr JsonKeys ourParameter{ourParameterKeys};
-    static constexpr JsonKeys ourParameters{.myElements = &ourParameter};
-    static constexpr JsonKey ourKeys[] = {
-        {"bankFormat"}, {"soundFolder"}, {"buses", &ourBuses}, {"parameters", &ourParameters}, {"events", &ourEvents}};
+    static constexpr JsonKey ourEventKeys[] = {{"path", nullptr, JsonIs::Text},
+                                               {"bus", nullptr, JsonIs::Text},
+                                               {"is3D", nullptr, JsonIs::Flag},
+                                               {"loop", nullptr, JsonIs::Flag},
+                                               {"stream", nullptr, JsonIs::Flag},
+                                               {"volume", nullptr, ourNotNegative},
+                                               {"minDistance", nullptr, ourNotNegative},
+                                               {"maxDistance", nullptr, ourNotNegative},
+                                               {"fadeOutSeconds", nullptr, ourNotNegative},
+                                               {"switchSeconds", nullptr, ourNotNegative},
+                                               {"select", nullptr, JsonIs::OneOf(theSelectModes)},
+                                               {"sounds", &ourSounds, JsonIs::Array},
+                                               {"volumeAutomation", &ourAutomations, JsonIs::Array}};
+    static constexpr JsonKeys ourEvent{.myMembers = ourEventKeys, .myRule = &EventRules};
+    static constexpr JsonKeys ourEvents{.myElements = &ourEvent,
+                                        .myRule = &JsonEachTextOnce<"path", "the path of an earlier event">};
+    static constexpr JsonKey ourBusKeys[] = {
+        {"path", nullptr, JsonIs::Text}, {"parent", nullptr, JsonIs::Text}, {"volume", nullptr, ourNotNegative}};
+    static constexpr JsonKeys ourBus{.myMembers = ourBusKeys, .myRule = &BusRules};
+    static constexpr JsonKeys ourBuses{.myElements = &ourBus,
+                                       .myRule = &JsonEachTextOnce<"path", "the path of an earlier bus">};
+    static constexpr JsonKey ourParameterKeys[] = {{"name", nullptr, JsonIs::Text},
+                                                   {"min", nullptr, JsonIs::Number()},
+                                                   {"max", nullptr, JsonIs::Number()},
+                                                   {"default", nullptr, JsonIs::Number()},
+                                                   {"glideSeconds", nullptr, ourNotNegative}};
+    static constexpr JsonKeys ourParameter{.myMembers = ourParameterKeys, .myRule = &ParameterRules};
+    static constexpr JsonKeys ourParameters{.myElements = &ourParameter,
+                                            .myRule = &JsonEachTextOnce<"name", "the name of an earlier parameter">};
+    static constexpr JsonKey ourKeys[] = {{"bankFormat", nullptr, JsonIs::Integer(SupportedFormat, SupportedFormat)},
+                                          {"soundFolder", nullptr, JsonIs::Text},
+                                          {"buses", &ourBuses, JsonIs::Array},
+                                          {"parameters", &ourParameters, JsonIs::Array},
+                                          {"events", &ourEvents, JsonIs::Array}};
     static constexpr JsonKeys ourBank{ourKeys};
     return ourBank;
 }

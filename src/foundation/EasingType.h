@@ -3,8 +3,11 @@
 // The tables have internal linkage: each including file builds its own copy before main and only
 // reads it afterwards, so any thread may use them without locking.
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 // Linear, then In, Out and InOut of each family. Stored in one byte.
@@ -43,42 +46,26 @@ enum class EasingType : std::uint8_t
     InOutBounce = 30,
 };
 
+// Each type's name by its value, as files and pins write it.
+inline constexpr std::string_view EasingTypeNames[] = {
+    "Linear",    "InQuad",     "OutQuad",    "InOutQuad",    "InCubic",    "OutCubic",  "InOutCubic", "InQuart",
+    "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint", "InSine",    "OutSine",    "InOutSine",
+    "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
+static_assert(std::size(EasingTypeNames) == std::size_t(EasingType::InOutBounce) + 1);
+
 namespace
 {
-const std::unordered_map<std::string, EasingType> globalEasingTypeValues = {
-    {"Linear", EasingType::Linear},           {"InQuad", EasingType::InQuad},
-    {"OutQuad", EasingType::OutQuad},         {"InOutQuad", EasingType::InOutQuad},
-    {"InCubic", EasingType::InCubic},         {"OutCubic", EasingType::OutCubic},
-    {"InOutCubic", EasingType::InOutCubic},   {"InQuart", EasingType::InQuart},
-    {"OutQuart", EasingType::OutQuart},       {"InOutQuart", EasingType::InOutQuart},
-    {"InQuint", EasingType::InQuint},         {"OutQuint", EasingType::OutQuint},
-    {"InOutQuint", EasingType::InOutQuint},   {"InSine", EasingType::InSine},
-    {"OutSine", EasingType::OutSine},         {"InOutSine", EasingType::InOutSine},
-    {"InExpo", EasingType::InExpo},           {"OutExpo", EasingType::OutExpo},
-    {"InOutExpo", EasingType::InOutExpo},     {"InCirc", EasingType::InCirc},
-    {"OutCirc", EasingType::OutCirc},         {"InOutCirc", EasingType::InOutCirc},
-    {"InBack", EasingType::InBack},           {"OutBack", EasingType::OutBack},
-    {"InOutBack", EasingType::InOutBack},     {"InElastic", EasingType::InElastic},
-    {"OutElastic", EasingType::OutElastic},   {"InOutElastic", EasingType::InOutElastic},
-    {"InBounce", EasingType::InBounce},       {"OutBounce", EasingType::OutBounce},
-    {"InOutBounce", EasingType::InOutBounce},
-};
-const std::unordered_map<EasingType, std::string> globalEasingTypeNames = {
-    {EasingType::Linear, "Linear"},           {EasingType::InQuad, "InQuad"},
-    {EasingType::OutQuad, "OutQuad"},         {EasingType::InOutQuad, "InOutQuad"},
-    {EasingType::InCubic, "InCubic"},         {EasingType::OutCubic, "OutCubic"},
-    {EasingType::InOutCubic, "InOutCubic"},   {EasingType::InQuart, "InQuart"},
-    {EasingType::OutQuart, "OutQuart"},       {EasingType::InOutQuart, "InOutQuart"},
-    {EasingType::InQuint, "InQuint"},         {EasingType::OutQuint, "OutQuint"},
-    {EasingType::InOutQuint, "InOutQuint"},   {EasingType::InSine, "InSine"},
-    {EasingType::OutSine, "OutSine"},         {EasingType::InOutSine, "InOutSine"},
-    {EasingType::InExpo, "InExpo"},           {EasingType::OutExpo, "OutExpo"},
-    {EasingType::InOutExpo, "InOutExpo"},     {EasingType::InCirc, "InCirc"},
-    {EasingType::OutCirc, "OutCirc"},         {EasingType::InOutCirc, "InOutCirc"},
-    {EasingType::InBack, "InBack"},           {EasingType::OutBack, "OutBack"},
-    {EasingType::InOutBack, "InOutBack"},     {EasingType::InElastic, "InElastic"},
-    {EasingType::OutElastic, "OutElastic"},   {EasingType::InOutElastic, "InOutElastic"},
-    {EasingType::InBounce, "InBounce"},       {EasingType::OutBounce, "OutBounce"},
-    {EasingType::InOutBounce, "InOutBounce"},
-};
+const std::unordered_map<std::string, EasingType> globalEasingTypeValues = [] {
+    std::unordered_map<std::string, EasingType> values;
+    for (std::size_t i = 0; i < std::size(EasingTypeNames); ++i)
+        values.emplace(EasingTypeNames[i], static_cast<EasingType>(i));
+    return values;
+}();
+const std::unordered_map<EasingType, std::string> globalEasingTypeNames = [] {
+    std::unordered_map<EasingType, std::string> names;
+    for (std::size_t i = 0; i < std::size(EasingTypeNames); ++i)
+        names.emplace(static_cast<EasingType>(i), EasingTypeNames[i]);
+    return names;
+}();
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -79,6 +80,8 @@ public:
 
     // The data the layout function of the id takes; Unknown for an id the UI has no function for.
     static UILayoutFunctionData LayoutFunctionData(std::string_view anId);
+    // Every id a layout function may have, as layouts write it.
+    static std::span<const std::string_view> LayoutFunctionIds();
     // Binds a button's per-state callbacks from its layout functions; a function whose id is
     // unknown or whose data is not what LayoutFunctionData asks for binds nothing.
     void BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayoutFunctionDesc>& someFunctions);

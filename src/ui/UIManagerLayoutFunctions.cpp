@@ -29,17 +29,35 @@ static_assert(PlaySfx.myHash == 0x198d26e0u);
 
 constexpr NameHash ChangeCamSensitivity{"CHANGE_CAM_SENSITIVITY"};
 constexpr NameHash NextImage{"NEXT_IMAGE"};
-// Ids whose function posts an event of the same id with the Data text as payload.
-constexpr NameHash EventFunctions[] = {"PUSH_SCENE",          "PUSH_SCENE_ASYNC",    "PUSH_SCENE_POP_N",
-                                       "CHANGE_SCENE",        "EXIT_SCENE",          "EXIT_GAME",
-                                       "START_NEW_GAME",      "TOGGLE_FULLSCREEN",   "TOGGLE_VSYNC",
-                                       "TOGGLE_CAMERA_SHAKE", "CYCLE_RESOLUTION_UP", "CYCLE_RESOLUTION_DOWN"};
+// Every id a layout may name: first those whose function posts an event of the same id with the
+// Data text as payload, then the other text functions, then the colour functions.
+constexpr std::string_view FunctionIds[] = {"PUSH_SCENE",
+                                            "PUSH_SCENE_ASYNC",
+                                            "PUSH_SCENE_POP_N",
+                                            "CHANGE_SCENE",
+                                            "EXIT_SCENE",
+                                            "EXIT_GAME",
+                                            "START_NEW_GAME",
+                                            "TOGGLE_FULLSCREEN",
+                                            "TOGGLE_VSYNC",
+                                            "TOGGLE_CAMERA_SHAKE",
+                                            "CYCLE_RESOLUTION_UP",
+                                            "CYCLE_RESOLUTION_DOWN",
+                                            "CHANGE_CAM_SENSITIVITY",
+                                            "CHANGE_VOLUME",
+                                            "NEXT_IMAGE",
+                                            "SWAP_SPRITE",
+                                            "PLAY_SFX",
+                                            "CHANGE_TINT",
+                                            "CHANGE_TINT_IF_ALPHA"};
+constexpr std::size_t EventFunctionCount = 12;
+constexpr std::size_t ColourFunctionCount = 2;
 
 bool IsEventFunction(NameHash anId)
 {
-    for (const NameHash& id : EventFunctions)
+    for (std::size_t i = 0; i < EventFunctionCount; ++i)
     {
-        if (id == anId)
+        if (NameHash(FunctionIds[i]) == anId)
             return true;
     }
     return false;
@@ -49,12 +67,18 @@ bool IsEventFunction(NameHash anId)
 UILayoutFunctionData UIManager::LayoutFunctionData(std::string_view anId)
 {
     const NameHash id(anId);
-    if (IsEventFunction(id) || id == ChangeCamSensitivity || id == ChangeVolume || id == NextImage ||
-        id == SwapSprite || id == PlaySfx)
-        return UILayoutFunctionData::Text;
-    if (id == ChangeTint || id == ChangeTintIfAlpha)
-        return UILayoutFunctionData::Colour;
+    for (std::size_t i = 0; i < std::size(FunctionIds); ++i)
+    {
+        if (NameHash(FunctionIds[i]) == id)
+            return i + ColourFunctionCount < std::size(FunctionIds) ? UILayoutFunctionData::Text
+                                                                    : UILayoutFunctionData::Colour;
+    }
     return UILayoutFunctionData::Unknown;
+}
+
+std::span<const std::string_view> UIManager::LayoutFunctionIds()
+{
+    return FunctionIds;
 }
 
 void UIManager::BindLayoutFunctions(UI_Button* aButton, const std::vector<UILayoutFunctionDesc>& someFunctions)

@@ -224,7 +224,7 @@ const Mistake MistakeTable[] = {
                          "        {\"Name\": \"Watcher\", \"At\": [500, 0, 500], \"Rotaton\": [0, 90, 0]}\n"
                          "                                                 ^"},
     {"MisspeltColliderKey",
-     ":10:81: object \"Ramp\": \"Colliders\"[0]: unknown key \"Rotaion\"; did you mean \"Rotation\"?\n"
+     ":10:81: object \"Ramp\": Colliders[0]: unknown key \"Rotaion\"; did you mean \"Rotation\"?\n"
      "        {\"Name\": \"Ramp\", \"At\": [500, 0, 500], \"Colliders\": [{\"Box\": [200, 10, 100], \"Rotaion\": [30, "
      "0, 0]}]}\n"
      "                                                                                    ^"},

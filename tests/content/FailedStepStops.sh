@@ -19,15 +19,16 @@ bank="$scratch/Assets/Audio/Master.bank.json"
 sounds="$scratch/Assets/UI/BNSFX_MainMenu.json"
 cp "$bank" "$scratch/bank.orig" && cp "$sounds" "$scratch/sounds.orig" || exit 1
 
-# The author adds an event whose recipe is wrong and gives it to New Game's press.
-sed -i 's|^ "events": \[$| "events": [\n  {"path": "event:/UI/FreshPress", "bus": "bus:/UI", "sounds": [{"recipe": {"kind": "blip", "from": -5}}]},|' "$bank"
+# The author adds an event whose recipe is wrong (a blip from 0 Hz: a value the json gate takes, the
+# synthesiser not) and gives it to New Game's press.
+sed -i 's|^ "events": \[$| "events": [\n  {"path": "event:/UI/FreshPress", "bus": "bus:/UI", "sounds": [{"recipe": {"kind": "blip", "from": 0}}]},|' "$bank"
 grep -q 'FreshPress' "$bank" || fail "Master.bank.json has no \"events\" line to add an event after"
 sed -i '0,/"Released": "UI\/ButtonPress"/s//"Released": "UI\/FreshPress"/' "$sounds"
 grep -q 'FreshPress' "$sounds" || fail "BNSFX_MainMenu.json has no \"UI/ButtonPress\" to change"
 "$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 && fail "the tool passed a recipe it cannot make"
 faults=$(grep -E '^vimo_content: |\.json:' "$out" | grep -vE '^vimo_content: (step [A-Za-z]+ failed|player clips)')
 [ "$(printf '%s\n' "$faults" | grep -c .)" -eq 1 ] || fail "wanted one report, got: $faults"
-[[ "$faults" == *"Master.bank.json: event 'event:/UI/FreshPress'"* ]] || fail "the report is not at the recipe: $faults"
+[[ "$faults" == *"Master.bank.json:"[0-9]*": event 'event:/UI/FreshPress'"* ]] || fail "the report is not at the recipe: $faults"
 grep -q 'BNSFX_MainMenu' "$out" && fail "a later step blamed the button sounds"
 grep -qE '^\[content [0-9]+/[0-9]+\] AssetNames: not run, it reads what AudioBank writes$' "$out" ||
   fail "the names step was not stopped, naming the step it reads"

@@ -54,10 +54,10 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
                              "      ^"},
         // Values: what the reader's declaration refuses, at the value; else the loader's own line, at the
         // member or string it names.
-        {"M_DomainAsText.json", ":4:19: \"PSO\": \"Domain\" \"one\" is not an integer from 0 to 3\n"
+        {"M_DomainAsText.json", ":4:19: PSO: \"Domain\" \"one\" is not an integer from 0 to 3\n"
                                 "            \"Domain\": \"one\",\n"
                                 "                      ^"},
-        {"PES_SpawnAmountAsText.json", ":6:20: \"SpawnAmount\" \"many\" is not an integer from 0 up\n"
+        {"PES_SpawnAmountAsText.json", ":6:20: \"SpawnAmount\" \"many\" is not an integer from 0 to 1000000\n"
                                        "        \"SpawnAmount\": \"many\",\n"
                                        "                       ^"},
         {"INPUT_MisspeltKey.jsonc",
@@ -72,24 +72,24 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
         {"UI_NoType.json", ": UI object Title has no type defined. No object created."},
         // A name the loader never looks up, with the nearest one it does.
         {"M_MisspeltKey.json",
-         ":11:70: \"Parameters\": unknown key \"EmisionStrength\"; did you mean \"EmissionStrength\"?\n"
+         ":11:70: Parameters: unknown key \"EmisionStrength\"; did you mean \"EmissionStrength\"?\n"
          "        \"Parameters\": {\"Tint\": {\"r\": 0.8, \"g\": 0.8, \"b\": 0.8, \"a\": 1.0}, \"EmisionStrength\": "
          "4},\n"
          "                                                                         ^"},
-        {"PES_MisspeltKey.json", ":18:23: \"VelocitySpeedCurve\"[1]: unknown key \"Sped\"; did you mean \"Speed\"?\n"
+        {"PES_MisspeltKey.json", ":18:23: VelocitySpeedCurve[1]: unknown key \"Sped\"; did you mean \"Speed\"?\n"
                                  "            {\"Time\": 0.3, \"Sped\": 140},\n"
                                  "                          ^"},
-        {"UI_MisspeltKey.json", ":11:13: \"Objects\"[0]: unknown key \"Neighbours\"; did you mean \"Neighbors\"?\n"
+        {"UI_MisspeltKey.json", ":11:13: Objects[0]: unknown key \"Neighbours\"; did you mean \"Neighbors\"?\n"
                                 "                \"Neighbours\": {\"Bottom\": \"Quit\"}\n"
                                 "                ^"},
-        {"BNSFX_MisspeltKey.json", ":7:17: \"Buttons\"[0]\"SFX\": unknown key \"Hoverd\"; did you mean \"Hovered\"?\n"
+        {"BNSFX_MisspeltKey.json", ":7:17: Buttons[0].SFX: unknown key \"Hoverd\"; did you mean \"Hovered\"?\n"
                                    "                    \"Hoverd\": \"UI/ButtonHover\",\n"
                                    "                    ^"},
-        {"CSQ_MisspeltKey.json", ":9:24: \"KeyFrames\"[1]: unknown key \"Easeing\"; did you mean \"Easing\"?\n"
+        {"CSQ_MisspeltKey.json", ":9:24: KeyFrames[1]: unknown key \"Easeing\"; did you mean \"Easing\"?\n"
                                  "            { \"Time\": 2.0, \"Easeing\": \"InOutQuad\",\n"
                                  "                           ^"},
         {"INPUT_MisspeltAxisKey.jsonc",
-         ":4:42: \"Axes\"[0]\"Gamepad\": unknown key \"Axes\"; did you mean \"Axis\"?\n"
+         ":4:42: Axes[0].Gamepad: unknown key \"Axes\"; did you mean \"Axis\"?\n"
          "            { \"Name\": \"Move_X\", \"Gamepad\": { \"Axes\": [\"LEFT_STICK_X\"] } }\n"
          "                                             ^"},
     };
@@ -173,35 +173,71 @@ TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
         const char* myReport; // after the path, up to the end of the first line
     } cases[] = {
         // The menu's button dropped with the whole layout: no buttons, the player cannot start.
-        {"UI_PositionAsText.json", ":8:25: \"Objects\"[0]: \"Position\" \"960, 640\" is not an array of 2 numbers"},
-        {"UI_SizeAsText.json", ":9:21: \"Objects\"[0]: \"Size\" \"384x96\" is not an array of 2 numbers or an object"},
-        {"UI_PivotOfOneNumber.json", ":11:13: \"Objects\"[0]: \"Pivot\" [0.5] is not an array of 2 numbers"},
+        {"UI_PositionAsText.json", ":8:25: Objects[0]: \"Position\" \"960, 640\" is not an array of 2 numbers"},
+        {"UI_SizeAsText.json", ":9:21: Objects[0]: \"Size\" \"384x96\" is not an array of 2 numbers or an object"},
+        {"UI_PivotOfOneNumber.json", ":11:13: Objects[0]: \"Pivot\" [0.5] is not an array of 2 numbers"},
         // Drawn in the kind's layer instead, or cut to 5.
-        {"UI_DepthLayerAsText.json", ":10:27: \"Objects\"[0]: \"DepthLayer\" \"5\" is not an integer"},
-        {"UI_FractionalDepthLayer.json", ":10:13: \"Objects\"[0]: \"DepthLayer\" 5.5 is not an integer"},
+        {"UI_DepthLayerAsText.json", ":10:27: Objects[0]: \"DepthLayer\" \"5\" is not an integer"},
+        {"UI_FractionalDepthLayer.json", ":10:13: Objects[0]: \"DepthLayer\" 5.5 is not an integer"},
         // Colours dropped without a word: drawn untinted.
-        {"UI_TintAsArray.json", ":12:60: \"Objects\"[0]\"Overwrite\": \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
-        {"UI_ColourOfThreeNumbers.json",
-         ":11:60: \"Objects\"[0]\"Functions\"\"Hovered\": \"Data\" [0.75, 0.85, 1.0] is "
-         "not a text or an array of 4 numbers"},
-        {"M_TintAsArray.json", ":11:20: \"Parameters\": \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
-        {"M_EmissionStrengthAsText.json", ":11:90: \"Parameters\": \"EmissionStrength\" \"0.5\" is not a number"},
-        {"M_TintPartAsText.json", ":11:44: \"Parameters\"\"Tint\": \"g\" \"0.8\" is not a number"},
+        {"UI_TintAsArray.json", ":12:60: Objects[0].Overwrite: \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
+        {"UI_ColourOfThreeNumbers.json", ":11:60: Objects[0].Functions.Hovered: \"Data\" [0.75, 0.85, 1.0] is "
+                                         "not a text or an array of 4 numbers"},
+        {"M_TintAsArray.json", ":11:20: Parameters: \"Tint\" [1, 0.6, 0.6, 1] is not an object"},
+        {"M_EmissionStrengthAsText.json", ":11:90: Parameters: \"EmissionStrength\" \"0.5\" is not a number"},
+        {"M_TintPartAsText.json", ":11:44: Parameters.Tint: \"g\" \"0.8\" is not a number"},
         // The tool's own sources: a step that read these would stop with no place named.
-        {"LabelStyleAsNumber/Labels.json", ":2:42: \"T_UI_NewGame\": \"Style\" 2 is not a text"},
+        {"LabelStyleAsNumber/Labels.json", ":2:42: T_UI_NewGame: \"Style\" 2 is not a text"},
         {"LineAsNumber/Lines.json", ":3:5: \"SecondLever\" 2 is not a text"},
         // Pairs and orders no single value states.
-        {"PES_LifeTimeMinAboveMax.json",
-         ":7:18: \"LifeTime\": \"RandomFloatMin\" 1.1 lies above \"RandomFloatMax\" 0.6"},
-        {"PES_OffsetMinAboveMax.json",
-         ":9:79: \"SpawnOffset\"\"Y\": \"RandomFloatMin\" 110 lies above \"RandomFloatMax\" 60"},
+        {"PES_LifeTimeMinAboveMax.json", ":7:18: LifeTime: \"RandomFloatMin\" 1.1 lies above \"RandomFloatMax\" 0.6"},
+        {"PES_OffsetMinAboveMax.json", ":9:79: SpawnOffset.Y: \"RandomFloatMin\" 110 lies above \"RandomFloatMax\" 60"},
         {"CSQ_FramesOutOfOrder.json",
-         ":12:11: \"Frames\"[3]: \"Time\" 2.5 comes before the 4 of the key frame ahead of it, on line 11"},
+         ":12:11: Frames[3]: \"Time\" 2.5 comes before the 4 of the key frame ahead of it, on line 11"},
         {"CSQ_KeyFramesOutOfOrder.json",
-         ":9:11: \"KeyFrames\"[1]: \"Time\" 0 comes before the 2 of the key frame ahead of it, on line 8"},
+         ":9:11: KeyFrames[1]: \"Time\" 0 comes before the 2 of the key frame ahead of it, on line 8"},
         // The UI finds one of the two by the name; the other's neighbours and sounds never do.
         {"UI_ObjectNameTwice.json",
-         ":15:21: \"Objects\"[1]: \"Name\" \"NewGame\" is the name of an earlier object, on line 6"},
+         ":15:21: Objects[1]: \"Name\" \"NewGame\" is the name of an earlier object, on line 6"},
+        // Past what the engine gives an emitter: it gets no particles and draws nothing.
+        {"PES_SpawnAmountPastTheCap.json", ":6:5: \"SpawnAmount\" 2000000000 is not an integer from 0 to 1000000"},
+        {"PES_SpawnRatePastTheCap.json", ":6:5: \"SpawnRate\" 1e+09 over particles living up to 0.8 s asks for "
+                                         "800000000 particles; an emitter holds at most 1000000"},
+        {"PES_LifeTimePastTheCap.json", ":7:5: \"LifeTime\" of up to 1e+30 s at a \"SpawnRate\" of 45 asks for 4.5e+31 "
+                                        "particles; an emitter holds at most 1000000"},
+        // A tune longer than any sound the bank step makes: the tool would run out of memory.
+        {"RepeatPastTheLongestSound/Master.bank.json", ":5:56: events[0].sounds[0].recipe: \"repeat\" 200000 makes the "
+                                                       "tune last 1000000 s; a sound lasts at most 120 s"},
+        // A name given twice in a list the game keeps one entry of each name of.
+        {"INPUT_ActionNamedTwice.jsonc",
+         ":6:19: Buttons[2]: \"Name\" \"Jump\" is the name of an earlier button, on line 4"},
+        {"INPUT_AxisNamedTwice.jsonc", ":5:19: Axes[1]: \"Name\" \"Move_X\" is the name of an earlier axis, on line 4"},
+        {"EventPathTwice/Master.bank.json",
+         ":9:12: events[1]: \"path\" \"event:/UI/Pause\" is the path of an earlier event, on line 7"},
+        {"BusPathTwice/Master.bank.json",
+         ":5:12: buses[1]: \"path\" \"bus:/UI\" is the path of an earlier bus, on line 4"},
+        {"BNSFX_ButtonNamedTwice.json",
+         ":12:21: Buttons[1]: \"Name\" \"NewGame\" is the name of an earlier button, on line 5"},
+        // A name the reader looks up in its table, with the nearest of the table's.
+        {"M_BlendModeMisspelt.json",
+         ":6:22: PSO: \"BlendMode\" \"Opaqe\" is not Opaque, Alpha or Additive; did you mean \"Opaque\"?"},
+        {"PES_TypeMisspelt.json",
+         ":5:13: \"Type\" \"Contiuous\" is not Continuous or Burst; did you mean \"Continuous\"?"},
+        {"CSQ_EasingMisspelt.json",
+         ":12:93: Frames[0]: \"Easing\" \"InOutSien\" is not one of the 31 names Linear, InQuad, OutQuad, InOutQuad, "
+         "InCubic, OutCubic, InOutCubic, InQuart ...; did you mean \"InOutSine\"?"},
+        {"RecipeKindMisspelt/Master.bank.json", ":5:35: events[0].sounds[0].recipe: \"kind\" \"chmie\" is not chime, "
+                                                "blip, noise, loop, tune or speech; did you mean \"chime\"?"},
+        {"SelectMisspelt/Master.bank.json",
+         ":4:48: events[0]: \"select\" \"randon\" is not first, random or sequential; did you mean \"random\"?"},
+        // The sound bank's values, which the game would leave the event out for.
+        {"VolumeNegative/Master.bank.json", ":4:31: events[0]: \"volume\" -2 is not a number from 0 up"},
+        {"LoopAsText/Master.bank.json", ":4:48: events[0]: \"loop\" \"yes\" is not true or false"},
+        {"MaxDistanceBelowMin/Master.bank.json",
+         ":4:78: events[0]: \"maxDistance\" 400 is below \"minDistance\" 800, on line 4"},
+        {"EventPathOutsideEvents/Master.bank.json", ":4:12: events[0]: \"path\" \"UI/Pause\" is not under \"event:/\""},
+        // A count the reader takes only as an integer, shown as written.
+        {"PES_SpawnAmountAsFloat.json", ":6:5: \"SpawnAmount\" 40.0 is not an integer from 0 to 1000000"},
     };
     for (const auto& testCase : cases)
     {
@@ -276,25 +312,26 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
     } cases[] = {
         {"INPUT_UnknownGamepadAxis.jsonc",
          ":4:51: input map \"INPUT_UnknownGamepadAxis\": axis \"Move_X\": Gamepad axis \"LEFT_STICKX\" is not "
-         "LEFT_STICK_X, LEFT_STICK_Y, RIGHT_STICK_X, RIGHT_STICK_Y, LEFT_TRIGGER or RIGHT_TRIGGER"},
+         "LEFT_STICK_X, LEFT_STICK_Y, RIGHT_STICK_X, RIGHT_STICK_Y, LEFT_TRIGGER or RIGHT_TRIGGER; did you mean "
+         "\"LEFT_STICK_X\"?"},
         {"INPUT_UnknownMouseAxis.jsonc",
          ":3:49: input map \"INPUT_UnknownMouseAxis\": axis \"Look_X\": Mouse axis \"DELTAX\" is not "
-         "SCROLL_WHEEL_X, SCROLL_WHEEL_Y, POS_X, POS_Y, DELTA_X or DELTA_Y"},
+         "SCROLL_WHEEL_X, SCROLL_WHEEL_Y, POS_X, POS_Y, DELTA_X or DELTA_Y; did you mean \"DELTA_X\"?"},
         {"INPUT_PlanarOfNoAxis.jsonc",
          ":6:66: input map \"INPUT_PlanarOfNoAxis\": planar \"Player Movement\": \"AxisY\" \"Move_Z\" names no "
-         "axis of the input maps"},
+         "axis of the input maps; did you mean \"Move_X\"?"},
         {"INPUT_UnknownSensor.jsonc",
          ":3:39: input map \"INPUT_UnknownSensor\": spatial \"Tilt\": sensor \"SENSOR_GYROSCOPE\" is not "
-         "SENSOR_ACCEL or SENSOR_GYRO"},
+         "SENSOR_ACCEL or SENSOR_GYRO; did you mean \"SENSOR_GYRO\"?"},
         {"UI_MisspeltType.json",
          ":5:38: layout \"UI_MisspeltType\": object \"NewGame\": \"Type\" \"Buton\" is not Visual, Button, "
-         "SliderBar, SliderKnob or Tooltip"},
+         "SliderBar, SliderKnob or Tooltip; did you mean \"Button\"?"},
         {"UI_UnknownNeighbour.json",
          ":6:36: layout \"UI_UnknownNeighbour\": object \"NewGame\": neighbour \"Bottom\" \"LevelSelct\" names no "
-         "button of the layout"},
+         "button of the layout; did you mean \"LevelSelect\"?"},
         {"UI_UnknownFunction.json",
          ":6:46: layout \"UI_UnknownFunction\": object \"NewGame\": \"Released\" \"ID\" \"START_NEW_GAEM\" is no "
-         "function of the UI"},
+         "function of the UI; did you mean \"START_NEW_GAME\"?"},
         {"UI_ColourAsText.json",
          ":6:45: layout \"UI_ColourAsText\": object \"NewGame\": \"Hovered\" \"CHANGE_TINT\" takes a colour "
          "\"Data\" [r, g, b, a]"},
@@ -326,7 +363,7 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          "\"MainMenu:two\" has no count of scenes to pop after the colon"},
         {"UI_SwapToUnknownTexture.json",
          ":6:69: layout \"UI_SwapToUnknownTexture\": object \"Check\": \"Released\" \"SWAP_SPRITE\" \"Data\" texture "
-         "\"T_UI_Spiner\" is no texture of the assets"},
+         "\"T_UI_Spiner\" is no texture of the assets; did you mean \"T_UI_Spinner\"?"},
         {"UI_SwapOfOneTexture.json",
          ":6:69: layout \"UI_SwapOfOneTexture\": object \"Check\": \"Released\" \"SWAP_SPRITE\" \"Data\" "
          "\"T_UI_Spinner\" is not two texture names joined by a colon"},
@@ -368,13 +405,13 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"PES_NegativeSpawnAmount.json",
          ":6:5: emitter \"PES_NegativeSpawnAmount\": \"SpawnAmount\" -40 is not a number from 0 up"},
         {"PES_NegativeLifeTime.json",
-         ":7:18: emitter \"PES_NegativeLifeTime\": \"LifeTime\" \"RandomFloatMin\" -0.5 is not a number from 0 "
+         ":7:18: emitter \"PES_NegativeLifeTime\": LifeTime: \"RandomFloatMin\" -0.5 is not a number from 0 "
          "up"},
         {"PES_UnknownMaterial.json",
          ":4:21: emitter \"PES_UnknownMaterial\": \"MaterialName\" \"M_VFX_Sprks\" is no material of the assets; "
          "did you mean \"M_VFX_Sparks\"?"},
         {"CSQ_NegativeTime.json",
-         ":8:11: camera sequence \"CSQ_NegativeTime\": \"KeyFrames\"[0] \"Time\" -1 is not a number from 0 up"},
+         ":8:11: camera sequence \"CSQ_NegativeTime\": KeyFrames[0]: \"Time\" -1 is not a number from 0 up"},
         // Names that select behaviour by what the game resolves them against.
         {"UI_SceneNameOfNoSounds.json",
          ":2:18: layout \"UI_SceneNameOfNoSounds\": \"SceneName\" \"MainMenus\" names no button sounds "
@@ -409,6 +446,17 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"LevelTemplateTexture/LevelTemplate.json",
          ":5:167: layout \"LevelTemplate\": object \"Checkpoint\": \"AlbedoTexture\" \"T_UI_Checkpont\" is no "
          "texture of the assets; did you mean \"T_UI_Checkpoint\"?"},
+        // The nearest name of those the game finds a misspelt one among.
+        {"UI_NeighbourMisspelt.json",
+         ":6:34: layout \"UI_NeighbourMisspelt\": object \"ResolutionUp\": neighbour \"Left\" \"ResolutionDwn\" names "
+         "no button of the layout; did you mean \"ResolutionDown\"?"},
+        {"UI_FunctionMisspelt.json", ":6:46: layout \"UI_FunctionMisspelt\": object \"NewGame\": \"Released\" \"ID\" "
+                                     "\"START_NEW_GAM\" is no function of the UI; did you mean \"START_NEW_GAME\"?"},
+        {"BusParentOfNoBus/Master.bank.json", ":5:40: sound bank: bus \"bus:/SFX/Steps\": \"parent\" \"bus:/SXF\" is "
+                                              "no bus before it; did you mean \"bus:/SFX\"?"},
+        {"WhenOfNoParameter/Master.bank.json",
+         ":8:98: sound bank: event \"event:/Music/MainMenu\": sound \"when\": \"parameter\" \"Scnee\" is no parameter "
+         "of the bank; did you mean \"Scene\"?"},
         {"LevelOfNoSource/LevelTemplate.json",
          ":6:9: level UI template: level \"Levl1\": no level source \"Levl1.level.json\" loads its layout; did you "
          "mean \"Level1\"?"},
@@ -422,6 +470,22 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
             continue;
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
             << testCase.myFile;
+    }
+}
+
+// Edits an author makes that the game takes as meant: nothing to report. A whole number written
+// with a fraction where the reader takes it so, counts up to the engine's cap, a tune as long as a
+// sound may be, new bindings of names of their own.
+TEST(JsonAssetCheck, WhatTheGameTakesIsNotReported)
+{
+    const std::filesystem::path passes = Fixtures / "passes";
+    const JsonAssetCheck::AssetNames assets(VIMO_ASSETS_DIR);
+    for (const char* name : {"UI_DepthLayerAsFloat.json", "PES_ContinuousAtTheCap.json", "PES_BurstAtTheCap.json",
+                             "TuneOfTheLongestSound/Master.bank.json", "INPUT_NewBindings.jsonc"})
+    {
+        const std::filesystem::path file = passes / name;
+        EXPECT_EQ(JsonAssetCheck::CheckFile(file), std::vector<std::string>{}) << name;
+        EXPECT_EQ(JsonAssetCheck::CheckNames(file, assets), std::vector<std::string>{}) << name;
     }
 }
 

@@ -25,33 +25,33 @@ TEST(UnknownKeys, AMisspeltKeyInAToolSourceOrGraphIsOneReport)
         std::string myReport; // after the path
     } cases[] = {
         {"Labels/Labels.json", false,
-         ":3:36: \"T_UI_Title\": unknown key \"Styel\"; did you mean \"Style\"?\n"
+         ":3:36: T_UI_Title: unknown key \"Styel\"; did you mean \"Style\"?\n"
          "        \"T_UI_Title\": {\"Text\": \"Vimo\", \"Styel\": \"Title\"}\n"
          "                                       ^"},
         {"BankEvent/Master.bank.json", false,
-         ":8:7: \"events\"[0]: unknown key \"fadeOutSecond\"; did you mean \"fadeOutSeconds\"?\n"
+         ":8:7: events[0]: unknown key \"fadeOutSecond\"; did you mean \"fadeOutSeconds\"?\n"
          "          \"fadeOutSecond\": 0.5,\n"
          "          ^"},
         // The step's own member beside the game's: a sound's recipe.
         {"BankSound/Master.bank.json", false,
-         ":8:10: \"events\"[0]\"sounds\"[1]: unknown key \"recipie\"; did you mean \"recipe\"?\n"
+         ":8:10: events[0].sounds[1]: unknown key \"recipie\"; did you mean \"recipe\"?\n"
          "            {\"recipie\": {\"kind\": \"blip\", \"from\": 600, \"to\": 900}}\n"
          "             ^"},
         {"BankRecipe/Master.bank.json", false,
-         ":14:55: \"events\"[0]\"sounds\"[0]\"recipe\"\"voices\"[1]: unknown key \"brightnes\"; did you mean "
+         ":14:55: events[0].sounds[0].recipe.voices[1]: unknown key \"brightnes\"; did you mean "
          "\"brightness\"?\n"
          "                  {\"notes\": \"A3 - - - F3 -\", \"gain\": 0.2, \"brightnes\": 0.1}\n"
          "                                                          ^"},
         {"LevelTemplate/LevelTemplate.json", false,
-         ":13:20: \"Levels\"\"Level2\": unknown key \"LevelTitel\"; did you mean \"LevelTitle\"?\n"
+         ":13:20: Levels.Level2: unknown key \"LevelTitel\"; did you mean \"LevelTitle\"?\n"
          "            \"Level2\": {\"LevelTitel\": \"T_UI_Level2Title\"}\n"
          "                       ^"},
         {"Graphs/SG_MisspeltPin.graph.json", true,
-         ":11:27: \"nodes\"[1]\"pins\"[1]: unknown key \"dinamic\"; did you mean \"dynamic\"?\n"
+         ":11:27: nodes[1].pins[1]: unknown key \"dinamic\"; did you mean \"dynamic\"?\n"
          "        {\"name\": \"Use index\", \"dinamic\": false, \"value\": false}\n"
          "                              ^"},
         {"Graphs/SG_MisspeltEdge.graph.json", true,
-         ":7:58: \"edges\"[0]: unknown key \"toNod\"; did you mean \"toNode\"?\n"
+         ":7:58: edges[0]: unknown key \"toNod\"; did you mean \"toNode\"?\n"
          "      {\"fromPin\": \"Output\", \"fromNode\": 1, \"toPin\": \"Input\", \"toNod\": 2}\n"
          "                                                             ^"},
     };

@@ -9,6 +9,8 @@
 #include "JsonSourceError.h"
 #include "SpeechSynth.h"
 
+#include "assets/FileContents.h"
+#include "assets/JsonReader.h"
 #include "audio/StudioBankReader.h"
 #include "audio/StudioSoundFile.h"
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -123,19 +126,54 @@ std::string ReadText(const std::filesystem::path& aPath)
     return text.str();
 }
 
+// Where a recipe stands in the bank's source, for a report an author finds: the member the
+// synthesiser's words name ("field 'tempo' ..."), else the recipe. Read only when one fails.
+std::string RecipeFault(const std::filesystem::path& aSource, std::size_t anEvent, std::size_t aSound,
+                        const std::string& aText)
+{
+    std::string text;
+    JsonWrapper::Reader reader;
+    reader.KeepPositions();
+    const rapidjson::Value* events = nullptr;
+    if (FileContents::ReadAll(aSource, text) != FileContents::ReadResult::Ok || !reader.OpenFile(aSource) ||
+        !reader.FindValue("events", events) || !events->IsArray() || anEvent >= events->Size())
+        return aSource.generic_string() + ": " + aText;
+    const rapidjson::Value* sounds = JsonWrapper::FindMember((*events)[rapidjson::SizeType(anEvent)], "sounds");
+    if (!sounds || !sounds->IsArray() || aSound >= sounds->Size() || !(*sounds)[rapidjson::SizeType(aSound)].IsObject())
+        return aSource.generic_string() + ": " + aText;
+    const rapidjson::Value& sound = (*sounds)[rapidjson::SizeType(aSound)];
+    const auto recipe = sound.FindMember("recipe");
+    if (recipe == sound.MemberEnd())
+        return aSource.generic_string() + ": " + aText;
+    const rapidjson::Value* place = &recipe->name;
+    const std::size_t field = aText.find("field '");
+    if (field != std::string::npos && recipe->value.IsObject())
+    {
+        const std::size_t start = field + 7;
+        const std::string name = aText.substr(start, aText.find('\'', start) - start);
+        const auto member = recipe->value.FindMember(name.c_str());
+        if (member != recipe->value.MemberEnd())
+            place = &member->name;
+    }
+    const std::optional<std::size_t> at = reader.PositionOf(*place);
+    return at ? JsonSourceError::Describe(aSource, text, *at, aText) : aSource.generic_string() + ": " + aText;
+}
+
 class SoundMaker
 {
 public:
     SoundMaker(const Content::ContentContext& aContext, const json& someLines)
-        : myOutput(aContext.myGeneratedDir / "Audio"),
+        : mySource(aContext.myAssetsDir / "Audio" / "Master.bank.json"), myOutput(aContext.myGeneratedDir / "Audio"),
           myStamps(aContext.myRunDir.parent_path() / "content-stamps" / "audio"), myLines(someLines)
     {
     }
 
-    // Makes the sound of a recipe (when its stamp says it changed) and returns the file, relative
-    // to Generated/Audio. Empty on failure, logged.
-    std::string Make(const std::string& anEventPath, std::size_t anIndex, const json& aRecipe)
+    // Makes the sound of a recipe, anEvent's aSound (when its stamp says it changed), and returns
+    // the file, relative to Generated/Audio. Empty on failure, logged.
+    std::string Make(std::size_t anEvent, const std::string& anEventPath, std::size_t anIndex, const json& aRecipe)
     {
+        myEvent = anEvent;
+        mySound = anIndex;
         if (!aRecipe.is_object() || !aRecipe.contains("kind") || !aRecipe["kind"].is_string())
             return Fail(anEventPath, "a recipe needs a 'kind'");
         const std::string kind = aRecipe["kind"].get<std::string>();
@@ -207,10 +245,14 @@ public:
 private:
     std::string Fail(const std::string& anEventPath, const std::string& aText)
     {
-        std::fprintf(stderr, "vimo_content: Master.bank.json: event '%s': %s\n", anEventPath.c_str(), aText.c_str());
+        const std::string report = RecipeFault(mySource, myEvent, mySound, "event '" + anEventPath + "': " + aText);
+        std::fprintf(stderr, "%s\n", report.c_str());
         return {};
     }
 
+    std::filesystem::path mySource;
+    std::size_t myEvent = 0;
+    std::size_t mySound = 0;
     std::filesystem::path myOutput;
     std::filesystem::path myStamps;
     const json& myLines;
@@ -298,8 +340,9 @@ VIMO_CONTENT_STEP(AudioBank, 30)
     bool ok = true;
     json bank = source;
     bank["soundFolder"] = "../../Generated/Audio";
-    for (json& event : bank["events"])
+    for (std::size_t eventIndex = 0; eventIndex < bank["events"].size(); ++eventIndex)
     {
+        json& event = bank["events"][eventIndex];
         const std::string path = event.is_object() ? event.value("path", std::string()) : std::string();
         if (!event.is_object() || !event.contains("sounds") || !event["sounds"].is_array())
         {
@@ -312,7 +355,7 @@ VIMO_CONTENT_STEP(AudioBank, 30)
         {
             if (sound.is_object() && sound.contains("recipe"))
             {
-                const std::string file = maker.Make(path, index, sound["recipe"]);
+                const std::string file = maker.Make(eventIndex, path, index, sound["recipe"]);
                 if (file.empty())
                     ok = false;
                 sound.erase("recipe");

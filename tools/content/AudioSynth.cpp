@@ -1,5 +1,7 @@
 #include "AudioSynth.h"
 
+#include "ContentSourceKeys.h"
+
 #include <nlohmann/json.hpp>
 #include <sndfile.h>
 
@@ -57,8 +59,8 @@ std::vector<double> Numbers(const nlohmann::json& aRecipe, const char* aKey)
 
 std::size_t Frames(double aSeconds, int aRate)
 {
-    if (!(aSeconds > 0.0) || aSeconds > 120.0)
-        throw std::runtime_error("field 'seconds' must lie in (0, 120]");
+    if (!(aSeconds > 0.0) || aSeconds > RecipeLongestSeconds)
+        throw std::runtime_error("field 'seconds' must lie in (0, " + std::to_string(int(RecipeLongestSeconds)) + "]");
     return static_cast<std::size_t>(aSeconds * aRate);
 }
 
@@ -258,19 +260,30 @@ SynthSound Tune(const nlohmann::json& aRecipe)
     SynthSound sound;
     sound.myChannels = 2;
     const double tempo = Number(aRecipe, "tempo", 110.0);
-    if (tempo < 30.0 || tempo > 300.0)
+    if (tempo < RecipeSlowestTempo || tempo > RecipeFastestTempo)
         throw std::runtime_error("field 'tempo' must lie in [30, 300]");
     const double step = 30.0 / tempo; // an eighth
-    const int repeat = static_cast<int>(Number(aRecipe, "repeat", 1.0));
     auto voices = aRecipe.find("voices");
     if (voices == aRecipe.end() || !voices->is_array() || voices->empty())
         throw std::runtime_error("field 'voices' must list the tune's voices");
-    std::size_t longest = 0;
-    std::vector<std::string> lines;
+    std::size_t longestOnce = 0;
     for (const auto& voice : *voices)
     {
         if (!voice.is_object() || !voice.contains("notes") || !voice["notes"].is_string())
             throw std::runtime_error("each voice needs a 'notes' string");
+        longestOnce = std::max(longestOnce, RecipeNoteSteps(voice["notes"].get<std::string>()));
+    }
+    // Measured before anything is repeated: a repeat past the longest sound would not fit in memory.
+    const double repeatValue = Number(aRecipe, "repeat", 1.0);
+    if (RecipeTuneSeconds(longestOnce, repeatValue, tempo) > RecipeLongestSeconds)
+        throw std::runtime_error("field 'repeat' makes the tune last longer than " +
+                                 std::to_string(int(RecipeLongestSeconds)) + " s");
+    // Within the longest sound a voice of one step or more repeats at most a few thousand times.
+    const int repeat = longestOnce == 0 ? 1 : static_cast<int>(std::max(repeatValue, 1.0));
+    std::size_t longest = 0;
+    std::vector<std::string> lines;
+    for (const auto& voice : *voices)
+    {
         std::string line;
         for (int r = 0; r < std::max(repeat, 1); ++r)
             line += voice["notes"].get<std::string>() + " ";

@@ -52,9 +52,9 @@ void CheckEmitter(const rapidjson::Value& aRoot, const std::string& aName, const
         if (life->IsNumber())
             NotNegative(aRoot, "LifeTime", emitter, aReports);
         for (const char* bound : {"RandomFloatMin", "RandomFloatMax", "RandomIntMin", "RandomIntMax"})
-            NotNegative(*life, bound, emitter + "\"LifeTime\" ", aReports);
+            NotNegative(*life, bound, emitter + "LifeTime: ", aReports);
     }
     if (const rapidjson::Value* sphere = FindMember(aRoot, "BoundingSphere"))
-        NotNegative(*sphere, "Radius", emitter + "\"BoundingSphere\" ", aReports);
+        NotNegative(*sphere, "Radius", emitter + "BoundingSphere: ", aReports);
 }
 } // namespace JsonAssetCheck::NameCheck

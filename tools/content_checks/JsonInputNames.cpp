@@ -31,10 +31,16 @@ bool KnownName(std::span<const std::string_view> someNames, std::string_view aNa
 }
 
 // The axis bindings of every input map beside aFile: the game merges them all, so a planar may
-// name an axis of another map.
-std::set<std::uint32_t> AxesOfTheInputMaps(const std::filesystem::path& aFile)
+// name an axis of another map. By their hashes, as the game finds them, and as the maps write them.
+struct MapAxes
 {
-    std::set<std::uint32_t> axes;
+    std::set<std::uint32_t> myHashes;
+    std::vector<std::string> myNames;
+};
+
+MapAxes AxesOfTheInputMaps(const std::filesystem::path& aFile)
+{
+    MapAxes axes;
     StderrCapture quiet("vimo_input_names"); // their own faults are reported with their files
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(aFile.parent_path(), error))
@@ -44,7 +50,16 @@ std::set<std::uint32_t> AxesOfTheInputMaps(const std::filesystem::path& aFile)
         if (!entry.is_regular_file() || !map.ValidatePath(entry.path()) || !map.Load(entry.path()))
             continue;
         for (const auto& [hash, binding] : map.myResource->myAxes)
-            axes.insert(hash);
+            axes.myHashes.insert(hash);
+        JsonWrapper::Reader reader;
+        const rapidjson::Value* list = nullptr;
+        if (!reader.OpenFile(entry.path()) || !reader.FindValue("Axes", list) || !list->IsArray())
+            continue;
+        for (const rapidjson::Value& axis : list->GetArray())
+        {
+            if (const rapidjson::Value* name = FindString(axis, "Name"))
+                axes.myNames.emplace_back(StringOf(*name));
+        }
     }
     quiet.Finish();
     return axes;
@@ -66,7 +81,7 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
         {
             if (axis.IsString() && !KnownName(someNames, StringOf(axis)))
                 aReports.Add(&axis, aWhat + std::string(aDevice) + " axis " + Quoted(StringOf(axis)) + " is not " +
-                                        OneOf(someNames));
+                                        OneOf(someNames) + DidYouMean(StringOf(axis), Views(someNames)));
         }
     };
     if (const rapidjson::Value* axes = FindMember(aRoot, "Axes"); axes && axes->IsArray())
@@ -79,7 +94,7 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
             checkNames(axis, what, "Gamepad", GamepadAxisNames::Names);
         }
     }
-    std::optional<std::set<std::uint32_t>> known;
+    std::optional<MapAxes> known;
     const auto checkAxes = [&](const rapidjson::Value& aBinding, const std::string& aWhat,
                                std::initializer_list<const char*> someMembers) {
         for (const char* member : someMembers)
@@ -89,9 +104,10 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
                 continue;
             if (!known)
                 known = AxesOfTheInputMaps(aFile);
-            if (known->count(CommonUtilities::TStringHash<char>(StringOf(*axis)).myHash) == 0)
+            if (known->myHashes.count(CommonUtilities::TStringHash<char>(StringOf(*axis)).myHash) == 0)
                 aReports.Add(axis, aWhat + Quoted(member) + " " + Quoted(StringOf(*axis)) +
-                                       " names no axis of the input maps");
+                                       " names no axis of the input maps" +
+                                       DidYouMean(StringOf(*axis), Views(known->myNames)));
         }
     };
     if (const rapidjson::Value* planars = FindMember(aRoot, "Planars"); planars && planars->IsArray())
@@ -111,7 +127,8 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
             const rapidjson::Value* sensor = FindString(spatial, "Internal");
             if (sensor && !KnownName(GamepadSensorNames::Names, StringOf(*sensor)))
                 aReports.Add(sensor, what + "sensor " + Quoted(StringOf(*sensor)) + " is not " +
-                                         OneOf(GamepadSensorNames::Names));
+                                         OneOf(GamepadSensorNames::Names) +
+                                         DidYouMean(StringOf(*sensor), Views(GamepadSensorNames::Names)));
             checkAxes(spatial, what, {"AxisX", "AxisY", "AxisZ"});
         }
     }

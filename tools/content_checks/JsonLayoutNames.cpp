@@ -97,7 +97,8 @@ public:
             for (const std::string& texture : {first, second})
             {
                 if (!myAssets.Has<TextureAsset>(texture, ".dds"))
-                    myReports.Add(aPlace, what + "texture " + Quoted(texture) + " is no texture of the assets");
+                    myReports.Add(aPlace, what + "texture " + Quoted(texture) + " is no texture of the assets" +
+                                              DidYouMean(texture, Views(myAssets.NamesOf<TextureAsset>(".dds"))));
             }
         }
         else if (anId == "NEXT_IMAGE")
@@ -232,7 +233,8 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
         const std::string what = "layout " + Quoted(aName) + ": object " + Quoted(name ? StringOf(*name) : "") + ": ";
         const rapidjson::Value* type = FindString(object, "Type");
         if (type && !UIObjectTypeFromName(StringOf(*type)).has_value())
-            aReports.Add(type, what + "\"Type\" " + Quoted(StringOf(*type)) + " is not " + OneOf(UIObjectTypeNames));
+            aReports.Add(type, what + "\"Type\" " + Quoted(StringOf(*type)) + " is not " + OneOf(UIObjectTypeNames) +
+                                   DidYouMean(StringOf(*type), Views(UIObjectTypeNames)));
         for (const char* flag : {"Visibility", "LockVisibility"})
         {
             // The loader takes only true or false and keeps the default for anything else.
@@ -255,9 +257,10 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
             {
                 if (neighbour.value.IsString() && neighbour.value.GetStringLength() > 0 &&
                     buttons.count(StringOf(neighbour.value)) == 0)
-                    aReports.Add(&neighbour.value, what + "neighbour " + Quoted(StringOf(neighbour.name)) + " " +
-                                                       Quoted(StringOf(neighbour.value)) +
-                                                       " names no button of the layout");
+                    aReports.Add(&neighbour.value,
+                                 what + "neighbour " + Quoted(StringOf(neighbour.name)) + " " +
+                                     Quoted(StringOf(neighbour.value)) + " names no button of the layout" +
+                                     DidYouMean(StringOf(neighbour.value), {buttons.begin(), buttons.end()}));
             }
         }
         const rapidjson::Value* functions = FindMember(object, "Functions");
@@ -272,7 +275,8 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
             const UILayoutFunctionData data = UIManager::LayoutFunctionData(StringOf(*id));
             const rapidjson::Value* given = FindMember(state.value, "Data");
             if (data == UILayoutFunctionData::Unknown)
-                aReports.Add(id, function + "\"ID\" " + Quoted(StringOf(*id)) + " is no function of the UI");
+                aReports.Add(id, function + "\"ID\" " + Quoted(StringOf(*id)) + " is no function of the UI" +
+                                     DidYouMean(StringOf(*id), Views(UIManager::LayoutFunctionIds())));
             // Without "Data" a function carries an empty text.
             else if (data == UILayoutFunctionData::Text && given && !given->IsString())
                 aReports.Add(id, function + Quoted(StringOf(*id)) + " takes a text \"Data\"");

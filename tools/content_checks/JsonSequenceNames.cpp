@@ -16,8 +16,7 @@ void CheckSequence(const rapidjson::Value& aRoot, const std::string& aName, Repo
             continue;
         for (rapidjson::SizeType i = 0; i < list->Size(); ++i)
             NotNegative((*list)[i], "Time",
-                        "camera sequence " + Quoted(aName) + ": " + Quoted(frames) + "[" + std::to_string(i) + "] ",
-                        aReports);
+                        "camera sequence " + Quoted(aName) + ": " + frames + "[" + std::to_string(i) + "]: ", aReports);
     }
 }
 } // namespace JsonAssetCheck::NameCheck

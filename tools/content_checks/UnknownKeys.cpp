@@ -57,6 +57,8 @@ bool ValueIsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
     return ((someKinds & JsonValue::Bool) && aValue.IsBool()) ||
            ((someKinds & JsonValue::Integer) && (aValue.IsInt64() || aValue.IsUint64())) ||
            ((someKinds & JsonValue::Number) && aValue.IsNumber()) ||
+           ((someKinds & JsonValue::Whole) && aValue.IsNumber() &&
+            aValue.GetDouble() == std::trunc(aValue.GetDouble())) ||
            ((someKinds & JsonValue::String) && aValue.IsString()) ||
            ((someKinds & JsonValue::Array) && aValue.IsArray()) ||
            ((someKinds & JsonValue::Object) && aValue.IsObject());
@@ -81,7 +83,7 @@ std::string DeclaredNumberText(double aValue)
 std::string DeclaredKindsText(std::uint8_t someKinds, const JsonValue& anIs, bool aPlural)
 {
     std::vector<std::string> kinds;
-    if (someKinds & JsonValue::Integer)
+    if (someKinds & (JsonValue::Integer | JsonValue::Whole))
         kinds.push_back(aPlural ? "integers" : "an integer");
     else if (someKinds & JsonValue::Number)
         kinds.push_back(aPlural ? "numbers" : "a number");
@@ -99,7 +101,26 @@ std::string DeclaredKindsText(std::uint8_t someKinds, const JsonValue& anIs, boo
         else
             kinds.back() += " from " + DeclaredNumberText(anIs.myMin) + " to " + DeclaredNumberText(anIs.myMax);
     }
-    if (someKinds & JsonValue::String)
+    if ((someKinds & JsonValue::String) && !anIs.myNames.empty())
+    {
+        // "Burst or Continuous"; after other kinds, "one of Burst, Continuous"; of a long table
+        // its first few.
+        constexpr std::size_t Listed = 8;
+        const std::size_t count = anIs.myNames.size();
+        std::string names = count > Listed   ? "one of the " + std::to_string(count) + " names "
+                            : !kinds.empty() ? "one of "
+                                             : "";
+        for (std::size_t i = 0; i < std::min(count, Listed); ++i)
+            names += (i == 0                             ? ""
+                      : !kinds.empty() || count > Listed ? ", "
+                      : i + 1 == count                   ? " or "
+                                                         : ", ") +
+                     std::string(anIs.myNames[i]);
+        if (count > Listed)
+            names += " ...";
+        kinds.push_back(names);
+    }
+    else if (someKinds & JsonValue::String)
         kinds.push_back(aPlural ? "texts" : "a text");
     if (someKinds & JsonValue::Bool)
         kinds.push_back("true or false");
@@ -123,7 +144,13 @@ std::string DeclaredKindsText(std::uint8_t someKinds, const JsonValue& anIs, boo
 std::string ValueText(const rapidjson::Value& aValue)
 {
     if (aValue.IsNumber())
-        return DeclaredNumberText(aValue.GetDouble());
+    {
+        // 3.0 as written, not as the 3 it equals.
+        std::string text = DeclaredNumberText(aValue.GetDouble());
+        if (aValue.IsDouble() && text.find_first_of(".eni") == std::string::npos)
+            text += ".0";
+        return text;
+    }
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
     writer.SetMaxDecimalPlaces(6);
@@ -161,6 +188,19 @@ std::string Refusal(std::string_view aName, const rapidjson::Value& aValue, cons
             if (anIs.myElements != 0 && (!ValueIsKind(element, anIs.myElements) || !ValueInRange(element, anIs)))
                 fits = false;
         }
+    }
+    if (fits && aValue.IsString() && !anIs.myNames.empty())
+    {
+        const std::string_view text(aValue.GetString(), aValue.GetStringLength());
+        if (std::find(anIs.myNames.begin(), anIs.myNames.end(), text) != anIs.myNames.end())
+            return {};
+        // A text the reader looks up in its table: the table's names, and the nearest of them.
+        JsonValue names = anIs;
+        names.myKinds = JsonValue::String;
+        const std::string nearest = Nearest(text, {anIs.myNames.begin(), anIs.myNames.end()});
+        return "\"" + std::string(aName) + "\" " + ValueText(aValue) + " is not " +
+               DeclaredKindsText(JsonValue::String, names, false) +
+               (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?");
     }
     if (fits)
         return {};
@@ -290,7 +330,18 @@ std::string PathText(const std::vector<Step>& aWhere)
 {
     std::string text;
     for (const Step& step : aWhere)
-        text += step.myName.empty() ? "[" + std::to_string(step.myIndex) + "]" : "\"" + step.myName + "\"";
+    {
+        if (step.myName.empty())
+        {
+            text += "[" + std::to_string(step.myIndex) + "]";
+            continue;
+        }
+        // A name of letters, digits and underscores as it stands, any other in quotes.
+        const bool plain = std::all_of(step.myName.begin(), step.myName.end(), [](unsigned char aCharacter) {
+            return std::isalnum(aCharacter) || aCharacter == '_';
+        });
+        text += (text.empty() ? "" : ".") + (plain ? step.myName : "\"" + step.myName + "\"");
+    }
     return text;
 }
 } // namespace UnknownKeys

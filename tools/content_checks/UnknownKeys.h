@@ -36,11 +36,12 @@ struct Unknown
 // order.
 std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKeys);
 
-// Why aValue is not what anIs allows ("\"Position\" \"960, 640\" is not an array of 2 numbers"),
-// empty when it is. aName is the member's name.
+// Why aValue is not what anIs allows ("\"Position\" \"960, 640\" is not an array of 2 numbers"; a
+// text that is none of anIs's names with the nearest of them), empty when it is. aName is the
+// member's name.
 std::string Refusal(std::string_view aName, const rapidjson::Value& aValue, const JsonValue& anIs);
 
-// A value as an author wrote it, shortened: "960, 640" with its quotes, 1.5, [1, 0.6, 0.6, 1].
+// A value as an author wrote it, shortened: "960, 640" with its quotes, 1.5, 3.0, [1, 0.6, 0.6, 1].
 std::string ValueText(const rapidjson::Value& aValue);
 
 // The name among someNames that takes the fewest one-letter edits (a capital or small letter
@@ -65,6 +66,7 @@ std::string Describe(const Unknown& anUnknown, const LineOf& aLineOf)
     return text;
 }
 
-// The path as an author reads it: "Objects"[3]"Colliders"[0]; empty at the root.
+// The path as an author reads it: Objects[3].Colliders[0], a name that is not all letters, digits
+// and underscores in quotes ("Player Movement"); empty at the root.
 std::string PathText(const std::vector<Step>& aWhere);
 } // namespace UnknownKeys

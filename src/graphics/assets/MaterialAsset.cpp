@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <typeinfo>
 #include <utility>
@@ -22,14 +23,21 @@ using Logger::LogLevel;
 
 namespace
 {
-using StateTable = std::initializer_list<std::pair<std::string_view, std::uint8_t>>;
+// A state's table: its names, each standing for its index, or for the value at that index of
+// someValues when given.
+struct StateTable
+{
+    std::span<const std::string_view> myNames;
+    std::span<const std::uint8_t> myValues{};
+};
 
-const StateTable theTopologies = {{"Undefined", 0}, {"PointList", 1},    {"LineList", 2},
-                                  {"LineStrip", 3}, {"TriangleList", 4}, {"TriangleStrip", 5}};
-const StateTable theBlendModes = {{"Opaque", 0}, {"Alpha", 1}, {"Additive", 2}};
-const StateTable theRasterizerStates = {
-    {"FillSolidCullBack", 0}, {"FillSolidCullFront", 1}, {"FillSolidCullNone", 2}, {"FillWireCullNone", 3}};
-const StateTable theDepthStencilStates = {{"ReadWrite", 0}, {"ReadOnly", 1}, {"Disabled", 3}};
+constexpr std::string_view theTopologies[] = {"Undefined", "PointList",    "LineList",
+                                              "LineStrip", "TriangleList", "TriangleStrip"};
+constexpr std::string_view theBlendModes[] = {"Opaque", "Alpha", "Additive"};
+constexpr std::string_view theRasterizerStates[] = {"FillSolidCullBack", "FillSolidCullFront", "FillSolidCullNone",
+                                                    "FillWireCullNone"};
+constexpr std::string_view theDepthStencilStates[] = {"ReadWrite", "ReadOnly", "Disabled"};
+constexpr std::uint8_t theDepthStencilValues[] = {0, 1, 3};
 
 // A name of the table, exactly, or an integer whose low 8 bits are one of its values.
 std::optional<std::uint8_t> ReadState(const JsonWrapper::Reader& aReader, std::string_view aPath,
@@ -38,9 +46,10 @@ std::optional<std::uint8_t> ReadState(const JsonWrapper::Reader& aReader, std::s
     const rapidjson::Value* value = nullptr;
     if (!aReader.FindValue(aPath, value))
         return std::nullopt;
-    for (const auto& [name, number] : aTable)
+    for (std::size_t i = 0; i < aTable.myNames.size(); ++i)
     {
-        if (value->IsString() && std::string_view(value->GetString(), value->GetStringLength()) == name)
+        const std::uint8_t number = aTable.myValues.empty() ? static_cast<std::uint8_t>(i) : aTable.myValues[i];
+        if (value->IsString() && std::string_view(value->GetString(), value->GetStringLength()) == aTable.myNames[i])
             return number;
         if (value->IsInt64() && static_cast<std::uint8_t>(value->GetInt64() & 0xFF) == number)
             return number;
@@ -92,12 +101,15 @@ const JsonKeys& MaterialAsset::DeclaredKeys()
                                                 {"PixelShader", nullptr, JsonIs::Text},
                                                 {"GeometryShader", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourShaders{ourShaderKeys};
-    // The states are a name of their table or its value (the table's words are the loader's check).
-    static constexpr JsonValue ourState = JsonIs::Text | JsonIs::Integer(0, 255);
+    // A state is a name of its table or its value.
+    static constexpr JsonValue ourNumber = JsonIs::Integer(0, 255);
     static constexpr JsonKey ourPsoKeys[] = {
-        {"Domain", nullptr, JsonIs::Integer(0, 3)}, {"PrimitiveTopology", nullptr, ourState},
-        {"BlendMode", nullptr, ourState},           {"RasterizerState", nullptr, ourState},
-        {"DepthStencilState", nullptr, ourState},   {"Shaders", &ourShaders, JsonIs::Object}};
+        {"Domain", nullptr, JsonIs::Integer(0, 3)},
+        {"PrimitiveTopology", nullptr, JsonIs::OneOf(theTopologies) | ourNumber},
+        {"BlendMode", nullptr, JsonIs::OneOf(theBlendModes) | ourNumber},
+        {"RasterizerState", nullptr, JsonIs::OneOf(theRasterizerStates) | ourNumber},
+        {"DepthStencilState", nullptr, JsonIs::OneOf(theDepthStencilStates) | ourNumber},
+        {"Shaders", &ourShaders, JsonIs::Object}};
     static constexpr JsonKeys ourPso{ourPsoKeys};
     static constexpr JsonKey ourRgbaKeys[] = {{"r", nullptr, JsonIs::Number()},
                                               {"g", nullptr, JsonIs::Number()},
@@ -153,20 +165,36 @@ bool MaterialAsset::Load(const std::filesystem::path& aPath)
     const struct
     {
         const char* myPath;
-        const StateTable& myTable;
+        StateTable myTable;
         std::uint8_t& myField;
         std::uint8_t myDefault;
         LogLevel myLevel;
         const char* myMessage;
     } states[] = {
-        {"PSO/PrimitiveTopology", theTopologies, desc.myPrimitiveTopology, 4, LogLevel::Error,
+        {"PSO/PrimitiveTopology",
+         {theTopologies},
+         desc.myPrimitiveTopology,
+         4,
+         LogLevel::Error,
          "Failed to get required field 'PSO/PrimitiveTopology' in Material Json File '{}'. Defaulted to "
          "'TriangleList'."},
-        {"PSO/BlendMode", theBlendModes, desc.myBlendMode, 0, LogLevel::Error,
+        {"PSO/BlendMode",
+         {theBlendModes},
+         desc.myBlendMode,
+         0,
+         LogLevel::Error,
          "Failed to get required field 'PSO/BlendMode' in Material Json File '{}'. Defaulted to 'Opaque'."},
-        {"PSO/RasterizerState", theRasterizerStates, desc.myRasterizerState, 0, LogLevel::Verbose,
+        {"PSO/RasterizerState",
+         {theRasterizerStates},
+         desc.myRasterizerState,
+         0,
+         LogLevel::Verbose,
          "Failed to get field 'PSO/RasterizerState' in Material Json File '{}'. Defaulted to 'FillSolidCullBack'."},
-        {"PSO/DepthStencilState", theDepthStencilStates, desc.myDepthStencilState, 0, LogLevel::Verbose,
+        {"PSO/DepthStencilState",
+         {theDepthStencilStates, theDepthStencilValues},
+         desc.myDepthStencilState,
+         0,
+         LogLevel::Verbose,
          "Failed to get field 'PSO/DepthStencilState' in Material Json File '{}'. Defaulted to 'ReadWrite'."},
     };
     for (const auto& state : states)

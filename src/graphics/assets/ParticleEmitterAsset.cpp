@@ -4,11 +4,13 @@
 #include "assets/JsonReader.h"
 #include "foundation/LogCategories.h"
 #include "foundation/StringHash.h"
+#include "graphics/particles/ParticleEmitter.h"
 
 #include <rapidjson/document.h>
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -230,6 +232,65 @@ void RangeMinNotAboveMax(const rapidjson::Value& aRange, std::vector<JsonFault>&
         outFaults.push_back({&low->name, text});
     }
 }
+
+// The longest life time the loader gives the particles, which the engine sizes a continuous
+// emitter by; none where the loader would read none.
+std::optional<float> LongestLifeTime(const rapidjson::Value& aLife)
+{
+    const auto numbers = [&](const char* aMin, const char* aMax, bool anIntegers) {
+        const rapidjson::Value* low = FindMember(aLife, aMin);
+        const rapidjson::Value* high = FindMember(aLife, aMax);
+        return low && high && (anIntegers ? low->IsInt() && high->IsInt() : low->IsNumber() && high->IsNumber());
+    };
+    ParticleValue life(0.0f);
+    if (!aLife.IsNumber() && !numbers("RandomFloatMin", "RandomFloatMax", false) &&
+        !numbers("RandomIntMin", "RandomIntMax", true))
+        return std::nullopt;
+    if (!ParticleEmitterAsset::ReadParticleValue(aLife, life))
+        return std::nullopt;
+    return life.GetMax();
+}
+
+// A continuous emitter asking for more particles than the engine gives one gets none and draws
+// nothing: the fault is at the larger of its rate and its longest life time.
+void ContinuousCountWithinTheCap(const rapidjson::Value& anEmitter, std::vector<JsonFault>& outFaults)
+{
+    const rapidjson::Value* type = FindMember(anEmitter, "Type");
+    if (!type || !type->IsString() || std::string_view(type->GetString(), type->GetStringLength()) != "Continuous")
+        return;
+    const auto rate = anEmitter.FindMember("SpawnRate");
+    const auto life = anEmitter.FindMember("LifeTime");
+    if (rate == anEmitter.MemberEnd() || life == anEmitter.MemberEnd() || !rate->value.IsNumber())
+        return;
+    const std::optional<float> longest = LongestLifeTime(life->value);
+    const float spawnRate = static_cast<float>(rate->value.GetDouble());
+    if (!longest)
+        return;
+    const double count = ParticleEmitter::ContinuousParticleCount(spawnRate, *longest);
+    if (count >= 0.0 && count <= ParticleEmitter::MaxParticleCount)
+        return;
+    // Every digit of a count a float can hold; a few of a larger one.
+    const int precision = count < 1e15 ? 15 : 3;
+    char text[192];
+    if (*longest > spawnRate)
+    {
+        std::snprintf(text, sizeof(text),
+                      "\"LifeTime\" of up to %g s at a \"SpawnRate\" of %g asks for %.*g particles; an emitter "
+                      "holds at most %.10g",
+                      double(*longest), double(spawnRate), precision, count, ParticleEmitter::MaxParticleCount);
+        outFaults.push_back({&life->name, text});
+    }
+    else
+    {
+        std::snprintf(text, sizeof(text),
+                      "\"SpawnRate\" %g over particles living up to %g s asks for %.*g particles; an emitter "
+                      "holds at most %.10g",
+                      double(spawnRate), double(*longest), precision, count, ParticleEmitter::MaxParticleCount);
+        outFaults.push_back({&rate->name, text});
+    }
+}
+
+constexpr std::string_view theEmitterTypes[] = {"Continuous", "Burst"};
 } // namespace
 
 // Beside Load and ReadParticleValue, which look these names up and read these values.
@@ -292,8 +353,8 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
         {"Name", nullptr, JsonIs::Text},
         {"Version", nullptr, JsonIs::Integer(2, 2)},
         {"MaterialName", nullptr, JsonIs::Text},
-        {"Type", nullptr, JsonIs::Text},
-        {"SpawnAmount", nullptr, JsonIs::Integer(0)},
+        {"Type", nullptr, JsonIs::OneOf(theEmitterTypes)},
+        {"SpawnAmount", nullptr, JsonIs::Integer(0, ParticleEmitter::MaxParticleCount)},
         {"SpawnRate", nullptr, JsonIs::Number(0.0)},
         {"LifeTime", &ourLifeRange, JsonIs::Number(0.0) | JsonIs::Object},
         {"ChannelMask", &ourRgbaRanges, JsonIs::Object},
@@ -311,7 +372,7 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
         {"BoundingSphere", &ourSphere, JsonIs::Object},
         {"ConstantGravity", &ourXyz, JsonIs::Object},
     };
-    static constexpr JsonKeys ourEmitter{ourKeys};
+    static constexpr JsonKeys ourEmitter{.myMembers = ourKeys, .myRule = &ContinuousCountWithinTheCap};
     return ourEmitter;
 }
 

@@ -327,31 +327,6 @@ void UILayoutAsset::ReadFunction(const rapidjson::Value& anObject, UILayoutObjec
     aDesc.myFunctions.push_back(std::move(function));
 }
 
-namespace
-{
-// Two objects of one name: the UI manager finds an object by its name, so one of them is never
-// found by its neighbours, sounds and script nodes.
-void EachObjectNamedOnce(const rapidjson::Value& someObjects, std::vector<JsonFault>& outFaults)
-{
-    if (!someObjects.IsArray())
-        return;
-    std::vector<const rapidjson::Value*> names;
-    for (rapidjson::SizeType i = 0; i < someObjects.Size(); ++i)
-    {
-        const rapidjson::Value* name = FindString(someObjects[i], "Name");
-        if (!name)
-            continue;
-        const auto earlier = std::find_if(names.begin(), names.end(),
-                                          [&](const rapidjson::Value* anEarlier) { return *anEarlier == *name; });
-        if (earlier != names.end())
-            outFaults.push_back(
-                {name, "\"Name\" \"" + ToString(*name) + "\" is the name of an earlier object", *earlier, int(i)});
-        else
-            names.push_back(name);
-    }
-}
-} // namespace
-
 // Beside Load and ReadObject, which look these names up and read these values; a function's state
 // names are the button states'.
 const JsonKeys& UILayoutAsset::DeclaredKeys()
@@ -399,13 +374,16 @@ const JsonKeys& UILayoutAsset::DeclaredKeys()
                                                 {"TextureRectMax", nullptr, JsonIs::Numbers(2)},
                                                 {"Visibility", nullptr, JsonIs::Flag},
                                                 {"LockVisibility", nullptr, JsonIs::Flag},
-                                                {"DepthLayer", nullptr, JsonIs::Integer()},
+                                                {"DepthLayer", nullptr, JsonIs::WholeNumber()},
                                                 {"KeyBinds", nullptr, JsonIs::Texts},
                                                 {"KeyBind", nullptr, JsonIs::Text},
                                                 {"Neighbors", &ourNeighbors, JsonIs::Object},
                                                 {"Functions", &ourFunctions, JsonIs::Object}};
     static constexpr JsonKeys ourObject{ourObjectKeys};
-    static constexpr JsonKeys ourObjects{.myElements = &ourObject, .myRule = &EachObjectNamedOnce};
+    // Two objects of one name: the UI manager finds an object by its name, so one of them is never
+    // found by its neighbours, sounds and script nodes.
+    static constexpr JsonKeys ourObjects{.myElements = &ourObject,
+                                         .myRule = &JsonEachTextOnce<"Name", "the name of an earlier object">};
     static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
                                           {"Objects", &ourObjects, JsonIs::Array},
                                           {"ReferenceSize", nullptr, JsonIs::Numbers(2, 1.0)}};

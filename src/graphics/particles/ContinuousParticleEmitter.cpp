@@ -2,14 +2,11 @@
 
 #include "graphics/particles/ParticleEmitterSettings.h"
 
-#include <cmath>
-
 void ContinuousParticleEmitter::Init()
 {
     ParticleEmitterSettings& settings = *mySettings;
     settings.LifeTime.Cache();
-    // Enough particles for the longest possible lifetime.
-    ResizeParticles(static_cast<double>(std::ceil(settings.SpawnRate * settings.LifeTime.GetMax())));
+    ResizeParticles(ContinuousParticleCount(settings.SpawnRate, settings.LifeTime.GetMax()));
     for (std::size_t i = 0; i < myParticles.size(); ++i)
     {
         RespawnParticle(myParticles[i]);

@@ -7,6 +7,7 @@
 #include "graphics/rhi/GPUBuffer.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -53,8 +54,13 @@ public:
     GPUBuffer& GetVertexBuffer() { return myVertexBuffer; }
 
     // The most particles one emitter may hold; settings asking for more (or a negative or
-    // non-finite count) get none and an Error.
+    // non-finite count) get none and an Error. The content build refuses such settings by it.
     static constexpr double MaxParticleCount = 1000000.0;
+    // What a continuous emitter holds: enough particles for its rate over the longest life time.
+    static double ContinuousParticleCount(float aSpawnRate, float aLongestLifeTime)
+    {
+        return std::ceil(static_cast<double>(aSpawnRate * aLongestLifeTime));
+    }
 
 protected:
     // The update loops move living particles in batches: each curve is evaluated across the batch
