@@ -338,7 +338,11 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
         // cache folder is marked: a module no check can judge (a loop without end, a driver crash)
         // costs the start it stops, and the next one compiles afresh.
         std::string discarded;
-        if (!ShaderCacheFile::BeginUse(aPath.parent_path(), discarded))
+        std::vector<std::string> warnings;
+        const bool allowed = ShaderCacheFile::BeginUse(aPath.parent_path(), discarded, warnings);
+        for (const std::string& warning : warnings)
+            LogGraphicsEngine.Log(LogLevel::Warning, "{}", warning);
+        if (!allowed)
         {
             if (!discarded.empty())
                 LogGraphicsEngine.Log(LogLevel::Warning,

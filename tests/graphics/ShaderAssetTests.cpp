@@ -21,14 +21,19 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -402,6 +407,123 @@ TEST_F(ShaderAssetTest, AStartMarkOfAStartThatDidNotFinishDiscardsTheCacheOnce)
         EXPECT_EQ(std::filesystem::exists(mark), !c.myDiscards);
         std::filesystem::remove(mark);
     }
+}
+
+// An entry named like a start mark that is no regular file was never written as a mark: it is not
+// opened (a pipe would stop the start until a writer came), it discards nothing, and it is removed
+// with one warning, or left without a word when it is a folder holding files, so that the next
+// start is silent either way.
+TEST_F(ShaderAssetTest, AnEntryNamedLikeAStartMarkThatIsNoFileNeitherBlocksNorDiscards)
+{
+    const auto source = WriteSource("Marked_PS.hlsl", PixelSource);
+    const auto other = WriteSource("Other_PS.hlsl", PixelSource);
+    const long ended = EndedProcess();
+    const std::string name = fmt::format("start-{}.marker", ended);
+    const std::filesystem::path entry = CacheFolder() / name;
+    const std::filesystem::path endedMark = myTemp.Path() / "ended.marker";
+    std::ofstream(endedMark) << ended << " 12345\n";
+    const struct
+    {
+        const char* myCase;
+        std::function<void()> myMake;
+        const char* myKind; // what the warning calls it; null: left without a warning
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(entry.c_str(), 0644), 0); }, "a pipe"},
+        {"an empty folder", [&] { std::filesystem::create_directory(entry); }, "an empty folder"},
+        {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", entry); }, "a link"},
+        {"a link to the mark of a start that ended", [&] { std::filesystem::create_symlink(endedMark, entry); },
+         "a link"},
+        {"a folder holding a file", [&] { myTemp.Write("bin/ShaderCache_Retail/" + name + "/note.txt", "kept"); },
+         nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.myCase);
+        PlantMarkerCache(source, myNow + std::chrono::seconds(5));
+        PlantMarkerCache(other, myNow + std::chrono::seconds(5));
+        c.myMake();
+
+        LogCapture log;
+        // On a thread of its own: a start that opens the pipe is stopped there, and is let go by
+        // the test opening its other end.
+        std::unique_ptr<ShaderAsset> asset;
+        std::atomic<bool> done{false};
+        std::thread load([&] {
+            asset = Load(source);
+            done = true;
+        });
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!done && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const bool blocked = !done;
+        if (blocked)
+        {
+            const int writer = open(entry.c_str(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                close(writer);
+        }
+        load.join();
+        ASSERT_FALSE(blocked) << "the load waited on the entry";
+
+        EXPECT_TRUE(BytesOf(*asset->GetShader()) == myMarker) << "the cache is used";
+        EXPECT_TRUE(std::filesystem::exists(CachePath("Other_PS"))) << "nothing is discarded";
+        if (c.myKind)
+        {
+            EXPECT_EQ(log.Count(fmt::format("[ WARNING ] [GraphicsEngine] The shader cache '{}' held '{}', named like "
+                                            "a start mark but {}; it is removed.",
+                                            CacheFolder().string(), name, c.myKind)),
+                      1u)
+                << log.Text();
+            EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
+            std::error_code error;
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(entry, error)));
+        }
+        else
+        {
+            EXPECT_EQ(log.Text(), "");
+            EXPECT_EQ(ReadBytes(entry / "note.txt"), "kept");
+        }
+        EXPECT_EQ(ReadBytes(endedMark), fmt::format("{} 12345\n", ended)) << "a link's target is left alone";
+
+        // The next start.
+        GraphicsEngine::Destroy();
+        GraphicsEngine::Create();
+        LogCapture next;
+        EXPECT_TRUE(BytesOf(*Load(other)->GetShader()) == myMarker);
+        EXPECT_EQ(next.Text(), "");
+        GraphicsEngine::Destroy();
+        GraphicsEngine::Create();
+        std::filesystem::remove_all(entry);
+    }
+}
+
+// A disk too full for the start's own mark: the cache is used unguarded, as when the folder cannot
+// be written, and the mark's temporary file is not left behind (a file size limit of 0 fails the
+// write as a full disk does, after the file is made).
+TEST_F(ShaderAssetTest, AMarkThatCannotBeWrittenLeavesNoTemporaryBehind)
+{
+    const auto source = WriteSource("Full_PS.hlsl", PixelSource);
+    PlantMarkerCache(source, myNow + std::chrono::seconds(5));
+    const std::filesystem::path mark = CacheFolder() / fmt::format("start-{}.marker", static_cast<long>(getpid()));
+
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit full{0, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    LogCapture log;
+    bool loaded = false;
+    const auto asset = Load(source, &loaded);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(BytesOf(*asset->GetShader()) == myMarker) << "the cache is used";
+    EXPECT_FALSE(std::filesystem::exists(mark));
+    std::filesystem::path temporary = mark;
+    temporary += ".tmp";
+    EXPECT_FALSE(std::filesystem::exists(temporary)) << "the temporary of the mark is left behind";
+    EXPECT_EQ(log.Text(), "");
 }
 
 // A source changed to other text whose file time is still older than the cache file (a copy that

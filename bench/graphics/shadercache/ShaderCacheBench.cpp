@@ -125,7 +125,8 @@ void BM_StartMarkOfOneStart(benchmark::State& aState)
     for (auto _ : aState)
     {
         std::string why;
-        if (!ShaderCacheFile::BeginUse(folder, why))
+        std::vector<std::string> warnings;
+        if (!ShaderCacheFile::BeginUse(folder, why, warnings))
             aState.SkipWithError(("the cache was discarded: " + why).c_str());
         ShaderCacheFile::EndUse();
     }

@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class Shader;
 
@@ -93,11 +94,17 @@ bool IsCached(std::uint64_t aModuleKey);
 // mark of a process no longer running and discards the cache instead of using it again, so such a
 // module costs one start. A start ended on purpose (a closed window, --frames) removes its mark.
 //
+// Only a regular file is a mark: anything else named like one (a pipe, a link, an empty folder)
+// is removed with a warning, a folder holding files is left alone. A mark of a start that ended
+// which cannot be removed (a read-only folder) is one warning and the cache used as it is,
+// unguarded, as when this start's mark cannot be written.
+//
 // Before a module of aFolder's cache is read. True: the cache may be used (the folder is marked,
 // or cannot be). False: a start that used it did not finish, every ".cso" file in aFolder has been
 // removed and aOutWhy says why; later calls for the folder answer false, with no why, until
-// EndUse. Any thread.
-bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy);
+// EndUse. aOutWarnings gets what the look at the folder found and did that a person should hear,
+// one line each. Any thread.
+bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy, std::vector<std::string>& aOutWarnings);
 
 // Whether a folder has been marked or discarded since the last EndUse.
 bool IsInUse();

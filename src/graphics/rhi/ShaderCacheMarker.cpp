@@ -3,21 +3,27 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr std::string_view MarkerPrefix = "start-";
 constexpr std::string_view MarkerSuffix = ".marker";
+// A mark is a process id and a start time: what lies beyond is not read.
+constexpr std::size_t MarkerReadLimit = 64;
 
 enum class FolderState
 {
@@ -28,6 +34,8 @@ enum class FolderState
 
 std::mutex ourMarkerMutex;
 std::map<std::filesystem::path, FolderState> ourFolders;
+// Marks of ended starts that could not be removed, said once a start.
+std::set<std::filesystem::path> ourStuckMarks;
 
 // A process's start time in clock ticks after boot (/proc/<pid>/stat, field 22), which tells it
 // from a later process given the same id; empty for no such process, or one that has ended and
@@ -62,19 +70,82 @@ std::string MarkerName(long aProcess)
     return fmt::format("{}{}{}", MarkerPrefix, aProcess, MarkerSuffix);
 }
 
-// The process a marker names, when it still runs; a marker that cannot be read names none.
-bool MarkerIsLive(const std::filesystem::path& aMarker, long& aOutProcess)
+enum class MarkKind
 {
-    std::ifstream in(aMarker);
-    unsigned long long startTime = 0;
+    Live,     // the mark of a start still running
+    Ended,    // the mark of a start no longer running, or a file that names none
+    NotAFile, // a pipe, a link, a folder, a device: never written as a mark
+};
+
+// What the entry aMark, named like a mark, is. Never opens anything but a regular file, and never
+// waits: a pipe opened to be read would block the start until a writer came.
+MarkKind ReadMark(const std::filesystem::path& aMark, long& aOutProcess)
+{
     aOutProcess = 0;
-    if (!(in >> aOutProcess >> startTime))
-        return false;
-    const std::optional<unsigned long long> running = StartTimeOf(aOutProcess);
-    return running && *running == startTime;
+    struct stat entry
+    {
+    };
+    if (lstat(aMark.c_str(), &entry) != 0)
+        return MarkKind::Live; // gone since the folder was walked: nothing to judge
+    if (!S_ISREG(entry.st_mode))
+        return MarkKind::NotAFile;
+    const int file = open(aMark.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (file < 0)
+        return errno == ELOOP ? MarkKind::NotAFile : MarkKind::Ended;
+    struct stat opened
+    {
+    };
+    // Swapped for something else since it was looked at: judged as what was opened.
+    const bool isFile = fstat(file, &opened) == 0 && S_ISREG(opened.st_mode);
+    char text[MarkerReadLimit + 1] = {};
+    const ssize_t length = isFile ? read(file, text, MarkerReadLimit) : -1;
+    close(file);
+    if (!isFile)
+        return MarkKind::NotAFile;
+    if (length < 0)
+        return MarkKind::Ended;
+    text[length] = '\0';
+    long process = 0;
+    unsigned long long startTime = 0;
+    if (std::sscanf(text, "%ld %llu", &process, &startTime) != 2)
+        return MarkKind::Ended;
+    aOutProcess = process;
+    const std::optional<unsigned long long> running = StartTimeOf(process);
+    return running && *running == startTime ? MarkKind::Live : MarkKind::Ended;
 }
 
-// Written whole (a file of its own renamed into place), so a reader never sees a marker half made.
+std::string KindOfEntry(const std::filesystem::path& anEntry)
+{
+    std::error_code error;
+    switch (std::filesystem::symlink_status(anEntry, error).type())
+    {
+    case std::filesystem::file_type::symlink:
+        return "a link";
+    case std::filesystem::file_type::fifo:
+        return "a pipe";
+    case std::filesystem::file_type::directory:
+        return "an empty folder";
+    default:
+        return "no regular file";
+    }
+}
+
+bool WriteAll(int aFile, std::string_view aText)
+{
+    while (!aText.empty())
+    {
+        const ssize_t written = write(aFile, aText.data(), aText.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        aText.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Written whole (a file of its own renamed into place), so a reader never sees a marker half made;
+// a write that fails (a full disk) leaves nothing behind.
 bool WriteMarker(const std::filesystem::path& aFolder)
 {
     const long self = static_cast<long>(getpid());
@@ -84,33 +155,30 @@ bool WriteMarker(const std::filesystem::path& aFolder)
     const std::filesystem::path marker = aFolder / MarkerName(self);
     std::filesystem::path temporary = marker;
     temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        out << self << ' ' << *startTime << '\n';
-        if (!out.flush())
-            return false;
-    }
+    // What stands in the temporary's place (left by an earlier process of this id, a pipe) goes
+    // first, so that the file opened is always a new one.
     std::error_code error;
-    std::filesystem::rename(temporary, marker, error);
-    if (error)
+    std::filesystem::remove(temporary, error);
+    const int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (file < 0)
+        return false;
+    const bool written = WriteAll(file, fmt::format("{} {}\n", self, *startTime));
+    const bool closed = close(file) == 0;
+    if (!written || !closed || std::rename(temporary.c_str(), marker.c_str()) != 0)
     {
-        std::filesystem::remove(temporary, error);
+        unlink(temporary.c_str());
         return false;
     }
     return true;
 }
-} // namespace
 
-namespace ShaderCacheFile
+// Before the first module of aFolder is read since its mark came down: the entries named like
+// marks are judged, this start's mark is written or the cache discarded.
+FolderState MarkFolder(const std::filesystem::path& aFolder, std::string& aOutWhy,
+                       std::vector<std::string>& aOutWarnings)
 {
-bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy)
-{
-    std::lock_guard lock(ourMarkerMutex);
-    if (const auto known = ourFolders.find(aFolder); known != ourFolders.end())
-        return known->second != FolderState::Discarded;
-
-    // The markers of other starts: one whose process no longer runs ended before its first frame.
     std::vector<std::pair<std::filesystem::path, long>> ended;
+    std::vector<std::filesystem::path> others;
     std::error_code error;
     for (std::filesystem::directory_iterator it(aFolder, error), end; !error && it != end; it.increment(error))
     {
@@ -119,31 +187,83 @@ bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy)
             continue;
         long process = 0;
         // This process's own marker is live; one of an earlier process given the same id is not.
-        if (!MarkerIsLive(it->path(), process))
-            ended.emplace_back(it->path(), process);
-    }
-    if (!ended.empty())
-    {
-        std::vector<std::filesystem::path> files;
-        for (std::filesystem::directory_iterator it(aFolder, error), end; !error && it != end; it.increment(error))
+        switch (ReadMark(it->path(), process))
         {
-            std::error_code typeError;
-            if (it->path().extension() == ".cso" && it->is_regular_file(typeError))
-                files.push_back(it->path());
+        case MarkKind::Live:
+            break;
+        case MarkKind::Ended:
+            ended.emplace_back(it->path(), process);
+            break;
+        case MarkKind::NotAFile:
+            others.push_back(it->path());
+            break;
         }
-        for (const std::filesystem::path& file : files)
-            std::filesystem::remove(file, error);
-        for (const auto& [marker, process] : ended)
-            std::filesystem::remove(marker, error);
-        ourFolders[aFolder] = FolderState::Discarded;
-        const long process = ended.front().second;
-        aOutWhy = fmt::format("a start that used it{} ended before it drew a frame (killed, stopped or crashed, "
-                              "perhaps by one of its modules)",
-                              process > 0 ? fmt::format(" (process {})", process) : std::string());
-        return false;
     }
-    ourFolders[aFolder] = WriteMarker(aFolder) ? FolderState::Marked : FolderState::Unmarked;
-    return true;
+    // Never a mark: removed with a word, or a folder holding files left as it is without one.
+    for (const std::filesystem::path& other : others)
+    {
+        const std::string kind = KindOfEntry(other);
+        std::error_code removeError;
+        if (std::filesystem::remove(other, removeError))
+            aOutWarnings.push_back(fmt::format("The shader cache '{}' held '{}', named like a start mark but {}; it is "
+                                               "removed.",
+                                               aFolder.string(), other.filename().string(), kind));
+    }
+
+    // The marks of starts that ended go first: one that cannot be removed must not discard the
+    // cache at every start. Only when none can be removed is the cache used as it is.
+    long discardedBy = -1;
+    std::vector<std::pair<std::filesystem::path, std::string>> stuck;
+    for (const auto& [marker, process] : ended)
+    {
+        std::error_code removeError;
+        std::filesystem::remove(marker, removeError);
+        if (!removeError)
+        {
+            if (discardedBy < 0)
+                discardedBy = process;
+        }
+        else if (ourStuckMarks.insert(marker).second)
+        {
+            stuck.emplace_back(marker, removeError.message());
+        }
+    }
+    if (discardedBy < 0)
+    {
+        const bool marked = WriteMarker(aFolder);
+        for (const auto& [marker, why] : stuck)
+            aOutWarnings.push_back(
+                fmt::format("The shader cache '{}' holds the mark '{}' of a start that ended while a "
+                            "module it read was not yet drawn, and it cannot be removed ({}): the "
+                            "cache is used as it is{}.",
+                            aFolder.string(), marker.filename().string(), why, marked ? "" : ", unguarded"));
+        return marked ? FolderState::Marked : FolderState::Unmarked;
+    }
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator it(aFolder, error), end; !error && it != end; it.increment(error))
+    {
+        std::error_code typeError;
+        if (it->path().extension() == ".cso" && it->is_regular_file(typeError))
+            files.push_back(it->path());
+    }
+    for (const std::filesystem::path& file : files)
+        std::filesystem::remove(file, error);
+    aOutWhy = fmt::format("a start that used it{} ended before it drew a frame (killed, stopped or crashed, "
+                          "perhaps by one of its modules)",
+                          discardedBy > 0 ? fmt::format(" (process {})", discardedBy) : std::string());
+    return FolderState::Discarded;
+}
+} // namespace
+
+namespace ShaderCacheFile
+{
+bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy, std::vector<std::string>& aOutWarnings)
+{
+    std::lock_guard lock(ourMarkerMutex);
+    auto known = ourFolders.find(aFolder);
+    if (known == ourFolders.end())
+        known = ourFolders.emplace(aFolder, MarkFolder(aFolder, aOutWhy, aOutWarnings)).first;
+    return known->second != FolderState::Discarded;
 }
 
 bool IsInUse()
@@ -163,5 +283,6 @@ void EndUse()
             std::filesystem::remove(folder / MarkerName(self), error);
     }
     ourFolders.clear();
+    ourStuckMarks.clear();
 }
 } // namespace ShaderCacheFile
