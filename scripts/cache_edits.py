@@ -11,7 +11,8 @@ in turn to each of VALUES. Writes OUT_DIR/<n>.cso for each edit and prints one l
 "<n>|<shader>.cso|<what>".
 
 As a module, it also gives the tests their crafted modules: loop_bound (a loop's bound constant,
-found by its use), decoration_group_module (one group applied to many targets) and reseal.
+found by its use), subtrahend (the constant an OpISub subtracts), decoration_group_module (one
+group applied to many targets) and reseal.
 """
 import struct
 import sys
@@ -110,6 +111,32 @@ def loop_bound(module, value):
     for constant, index in constants.items():
         if len(uses.get(constant, [])) == 1 and uses[constant][0] in OP_COMPARES:
             return index
+    return None
+
+
+OP_ISUB = 130
+
+
+def subtrahend(module, value, new_value):
+    """(word index, id) to make the one OpISub whose subtrahend is the integer constant VALUE
+    subtract the constant NEW_VALUE of the same type instead (set_word(module, index, id)), or None
+    when there is not exactly one such OpISub or no such constant. Made of `x - 1u` in a loop that
+    clears the lowest bit (`x &= x - 1u`), `x - 0u` leaves x as it is and the loop never ends."""
+    words = list(struct.unpack("<%dI" % (len(module) // 4), module))
+    constants = {}
+    for at, op, count in instructions(words):
+        if op == OP_CONSTANT and count == 4:
+            constants[words[at + 2]] = (words[at + 1], words[at + 3])
+    found = []
+    for at, op, count in instructions(words):
+        if op == OP_ISUB and count == 5 and constants.get(words[at + 4], (None, None))[1] == value:
+            found.append((at + 4, constants[words[at + 4]][0]))
+    if len(found) != 1:
+        return None
+    index, type_id = found[0]
+    for constant, (constant_type, constant_value) in sorted(constants.items()):
+        if constant_type == type_id and constant_value == new_value:
+            return index, constant
     return None
 
 

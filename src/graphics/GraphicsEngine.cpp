@@ -11,6 +11,7 @@
 #include "graphics/passes/GraphicsEngineInternal.h"
 #include "graphics/records/FrameTextureRegisters.h"
 #include "graphics/rhi/GBuffer.h"
+#include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/PipelineStateObjectFactory.h"
@@ -212,13 +213,9 @@ void GraphicsEngine::Present(const std::function<void()>& anOverlay)
     if (!myRHI)
         return;
     myRHI->Present(static_cast<VSyncMode>(myVSyncMode), anOverlay);
-    // Cached modules were read since the last frame: once the GPU has finished this one, which was
-    // drawn with them, they have not stopped the start and the cache's mark goes.
-    if (ShaderCacheFile::IsInUse())
-    {
-        myRHI->WaitForGpu();
-        ShaderCacheFile::EndUse();
-    }
+    // Cached modules drawn for the first time in this frame have not stopped the start once the
+    // GPU has finished it; the cache's mark goes when no cached module waits for its first draw.
+    ShaderCacheFile::EndFrame([this] { myRHI->WaitForGpu(); });
 }
 
 bool GraphicsEngine::CreateShadowMap(std::string_view aName, float aSize, Texture& aOutTexture, bool aCube)
@@ -334,21 +331,19 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
     // library) is a stale cache as well: the shader is compiled, never the start lost.
     try
     {
-        // From before the first module is read until a frame drawn with them has finished, the
-        // cache folder is marked: a module no check can judge (a loop without end, a driver crash)
-        // costs the start it stops, and the next one compiles afresh.
-        std::string discarded;
-        std::vector<std::string> warnings;
-        const bool allowed = ShaderCacheFile::BeginUse(aPath.parent_path(), discarded, warnings);
-        for (const std::string& warning : warnings)
+        // From before the module is read until a frame that drew it has finished, the cache folder
+        // is marked: a module no check can judge (a loop without end, a driver crash) costs the
+        // start it stops, and the next one compiles afresh.
+        ShaderCacheFile::CachedRead cachedRead(aPath.parent_path());
+        for (const std::string& warning : cachedRead.GetWarnings())
             LogGraphicsEngine.Log(LogLevel::Warning, "{}", warning);
-        if (!allowed)
+        if (!cachedRead.IsAllowed())
         {
-            if (!discarded.empty())
+            if (!cachedRead.GetDiscardReason().empty())
                 LogGraphicsEngine.Log(LogLevel::Warning,
                                       "The shader cache '{}' is discarded: {}. Its shaders are compiled afresh and "
                                       "the cache rewritten.",
-                                      aPath.parent_path().string(), discarded);
+                                      aPath.parent_path().string(), cachedRead.GetDiscardReason());
             return false;
         }
         const FileContents::ReadResult read = FileContents::ReadAll(aPath, bytes);
@@ -377,6 +372,8 @@ bool GraphicsEngine::LoadShaderFromCSO(const std::filesystem::path& aPath, std::
         taken = ShaderCacheFile::Read(bytes, aKey, aName, shader, refusal) &&
                 (!myRHI || PipelineStateObjectFactory::MakesProgram(*myRHI, aName, shader.GetBytecode(),
                                                                     shader.GetBytecodeSize(), refusal));
+        if (taken)
+            cachedRead.Take(GlslTranslator::KeyOf(shader.GetBytecode(), shader.GetBytecodeSize()));
     }
     catch (const std::exception& exception)
     {

@@ -374,11 +374,13 @@ TEST_F(ShaderAssetTest, AStartMarkOfAStartThatDidNotFinishDiscardsTheCacheOnce)
         const auto ownMark = CacheFolder() / fmt::format("start-{}.marker", static_cast<long>(getpid()));
         if (c.myDiscards)
         {
-            EXPECT_EQ(log.Count("[ WARNING ] [GraphicsEngine] The shader cache '" + CacheFolder().string() +
-                                "' is discarded: a start that used it" +
-                                (c.myProcess > 0 ? " (process " + std::to_string(c.myProcess) + ")" : "") +
-                                " ended before it drew a frame (killed, stopped or crashed"),
-                      1u)
+            EXPECT_EQ(
+                log.Count("[ WARNING ] [GraphicsEngine] The shader cache '" + CacheFolder().string() +
+                          "' is discarded: a start that used it" +
+                          (c.myProcess > 0 ? " (process " + std::to_string(c.myProcess) + ")" : "") +
+                          " ended while a module it read was not yet drawn in a finished frame (killed, stopped or "
+                          "crashed"),
+                1u)
                 << log.Text();
             EXPECT_EQ(log.Count("[ WARNING ]"), 1u) << log.Text();
             EXPECT_TRUE(BytesOf(*asset->GetShader()) == BytesOf(fresh)) << "compiled afresh";

@@ -124,10 +124,11 @@ void BM_StartMarkOfOneStart(benchmark::State& aState)
     const std::filesystem::path folder = Cache().CacheFolder();
     for (auto _ : aState)
     {
-        std::string why;
-        std::vector<std::string> warnings;
-        if (!ShaderCacheFile::BeginUse(folder, why, warnings))
-            aState.SkipWithError(("the cache was discarded: " + why).c_str());
+        {
+            const ShaderCacheFile::CachedRead read(folder);
+            if (!read.IsAllowed())
+                aState.SkipWithError(("the cache was discarded: " + read.GetDiscardReason()).c_str());
+        }
         ShaderCacheFile::EndUse();
     }
     aState.counters["files"] = static_cast<double>(Cache().Shaders().size());

@@ -275,7 +275,10 @@ bool CreateOnce(RHI& anRHI, const PipelineStateObjectDesc& aDesc, const std::arr
         {
             RhiShaderDesc shaderDesc = ToShaderDesc(name + stage.mySuffix, translation->myStage);
             if (isCached)
+            {
                 MendOnRefusal(shaderDesc, translation->myKey);
+                shaderDesc.myGuard = ShaderCacheFile::GuardOf(translation->myKey);
+            }
             made = anRHI.CreateShaderFromGLSL(shaderDesc, shader);
         }
         if (!made)

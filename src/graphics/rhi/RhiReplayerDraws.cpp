@@ -248,7 +248,11 @@ bool RhiReplayer::PrepareDraw()
     for (int stage = 0; stage < StageCount; ++stage)
     {
         if (myShaders[stage])
+        {
+            // A module from the shader cache keeps its mark up until a frame that drew it ends.
+            myShaders[stage]->NoteDrawn();
             BindStageResources(*myShaders[stage], stage);
+        }
     }
 
     const GLuint vertexArray = GetVertexArray();

@@ -42,6 +42,8 @@ std::uint32_t RhiShader::GetUnitBase(RhiShaderStage aStage)
 
 void RhiShader::CreateGL()
 {
+    if (myDesc.myGuard)
+        ShaderCacheFile::NoteLinked(*myDesc.myGuard);
     if (!myDesc.myMend)
     {
         MakeProgram();

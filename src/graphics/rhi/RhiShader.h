@@ -7,9 +7,11 @@
 // sampler of its s register.
 
 #include "graphics/rhi/RhiObject.h"
+#include "graphics/rhi/ShaderCacheGuard.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,9 @@ struct RhiShaderDesc
     // not logged but mended, on the GL thread, into the stage made from the fresh module
     // (aOutFresh); false when it cannot be, and the failure is logged.
     std::function<bool(const std::string& aFailure, RhiShaderDesc& aOutFresh)> myMend;
+    // Set for a stage whose module came from a cache file: its GL program and its draws are noted
+    // until a frame that drew it has finished (a mended stage's fresh module drops it).
+    std::shared_ptr<ShaderCacheFile::ModuleGuard> myGuard;
 };
 
 class RhiShader final : public RhiObject
@@ -109,6 +114,12 @@ public:
     const std::vector<TextureUnit>& GetTextureUnits() const { return myTextureUnits; }
     // Why the GL refused the program; empty while it is valid or not yet made.
     const std::string& GetFailure() const { return myFailure; }
+    // GL thread: a draw with the stage is being recorded into the GL.
+    void NoteDrawn() const
+    {
+        if (myDesc.myGuard)
+            ShaderCacheFile::NoteDrawn(*myDesc.myGuard);
+    }
 
 protected:
     void CreateGL() override;

@@ -13,6 +13,7 @@
 //       24     8  module checksum: 64-bit FNV-1a of the module's bytes
 //       32     -  the SPIR-V module
 
+#include "graphics/rhi/ShaderCacheGuard.h"
 #include "graphics/rhi/ShaderType.h"
 
 #include <cstddef>
@@ -87,30 +88,58 @@ void RememberCached(std::uint64_t aModuleKey, Mend aMend);
 // Whether the module of aModuleKey came from a cache file (mended or not). Any thread.
 bool IsCached(std::uint64_t aModuleKey);
 
-// A start marks the cache folder while it uses cached modules (a file "start-<process id>.marker"
-// holding the process's id and start time), from before the first module is read until a frame
-// drawn with them has finished. A module no check can judge (a loop bound that never ends, a
-// module the driver crashes on) stops that start with the mark in place; the next start finds the
-// mark of a process no longer running and discards the cache instead of using it again, so such a
-// module costs one start. A start ended on purpose (a closed window, --frames) removes its mark.
+// A start marks the cache folder (a file "start-<process id>.marker" holding the process's id and
+// start time) while a module read from the cache may still stop it: from before the first module
+// is read until every module read has been drawn in a frame that the GPU has finished. A module no
+// check can judge (a loop bound that never ends, a module the driver crashes on) stops that start
+// with the mark in place; the next start finds the mark of a process no longer running and
+// discards the cache instead of using it again, so such a module costs one start. A module read
+// and not drawn within UndrawnFrames frames stops holding the mark (a scene not visited must not
+// keep it up for ever); its GL program made or its first draw later raises the mark again until
+// that frame has finished. A start ended on purpose (a closed window, --frames) removes its mark.
 //
 // Only a regular file is a mark: anything else named like one (a pipe, a link, an empty folder)
 // is removed with a warning, a folder holding files is left alone. A mark of a start that ended
-// which cannot be removed (a read-only folder) is one warning and the cache used as it is,
-// unguarded, as when this start's mark cannot be written.
-//
-// Before a module of aFolder's cache is read. True: the cache may be used (the folder is marked,
-// or cannot be). False: a start that used it did not finish, every ".cso" file in aFolder has been
-// removed and aOutWhy says why; later calls for the folder answer false, with no why, until
-// EndUse. aOutWarnings gets what the look at the folder found and did that a person should hear,
-// one line each. Any thread.
-bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy, std::vector<std::string>& aOutWarnings);
+// which cannot be removed (a read-only folder) is one warning and the cache used unguarded, as
+// when this start's mark cannot be written.
+constexpr unsigned UndrawnFrames = 600;
 
-// Whether a folder has been marked or discarded since the last EndUse.
-bool IsInUse();
+// One read of a module of aFolder's cache, from before it starts until it ends. Any thread.
+class CachedRead
+{
+public:
+    explicit CachedRead(const std::filesystem::path& aFolder);
+    ~CachedRead();
+    CachedRead(const CachedRead&) = delete;
+    CachedRead& operator=(const CachedRead&) = delete;
 
-// A frame drawn with the cached modules has finished, or the start ends on purpose: this
-// process's marks are removed. Any thread.
+    // True: the cache may be used (the folder is marked, or cannot be). False: a start that used
+    // it did not finish, every ".cso" file in the folder has been removed and, the first time,
+    // GetDiscardReason says why; reads answer false until the mark next comes down.
+    bool IsAllowed() const { return myIsAllowed; }
+    const std::string& GetDiscardReason() const { return myDiscardReason; }
+    // What the look at the folder found and did that a person should hear, one line each.
+    const std::vector<std::string>& GetWarnings() const { return myWarnings; }
+
+    // The module of key aModuleKey (GlslTranslator::KeyOf its bytes) was taken: guarded from now.
+    void Take(std::uint64_t aModuleKey);
+
+private:
+    std::filesystem::path myFolder;
+    bool myIsAllowed = false;
+    std::string myDiscardReason;
+    std::vector<std::string> myWarnings;
+};
+
+// The guard of a module taken from the cache, for the GL stages made from it; null when the
+// module is proven or no cache file gave it. Any thread.
+std::shared_ptr<ModuleGuard> GuardOf(std::uint64_t aModuleKey);
+
+// GL thread, after each frame is presented: when the frame drew guarded modules, aWaitForGpu is
+// called and they are proven; the mark comes down when no module holds it and no read is under way.
+void EndFrame(const std::function<void()>& aWaitForGpu);
+
+// The start ends on purpose: this process's marks are removed and every guard forgotten. Any thread.
 void EndUse();
 
 // The fresh shader for a cached module a pipeline state refuses for aWhy: the first call mends it,

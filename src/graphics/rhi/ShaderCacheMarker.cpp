@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include <fcntl.h>
@@ -29,13 +31,47 @@ enum class FolderState
 {
     Marked,    // this process's marker stands in the folder
     Unmarked,  // the marker could not be written: the cache is used unguarded
-    Discarded, // a start that used the folder did not finish: not read again until EndUse
+    Discarded, // a start that used the folder did not finish: not read again until the mark comes down
+};
+
+// A module taken from the cache. Holding: it keeps the mark up (read and not yet proven, within
+// its undrawn frames). The state is the lock's; NeedsNoting mirrors it for the draws.
+struct Guard final : ShaderCacheFile::ModuleGuard
+{
+    enum class State
+    {
+        Read,    // holding: not yet drawn
+        Drawn,   // holding: drawn in the frame being recorded, proven once the GPU has finished it
+        Dormant, // not drawn within its undrawn frames: holds nothing until linked or drawn
+        Proven,  // drawn in a finished frame, or forgotten at the start's end
+    };
+
+    void Set(State aState)
+    {
+        myState = aState;
+        myNeedsNoting.store(aState == State::Read || aState == State::Dormant, std::memory_order_relaxed);
+    }
+
+    State myState = State::Read;
+    std::filesystem::path myFolder;
+    std::uint64_t myHoldingSince = 0; // the frame count when it began to hold the mark
 };
 
 std::mutex ourMarkerMutex;
 std::map<std::filesystem::path, FolderState> ourFolders;
 // Marks of ended starts that could not be removed, said once a start.
 std::set<std::filesystem::path> ourStuckMarks;
+std::unordered_map<std::uint64_t, std::shared_ptr<Guard>> ourGuards;
+std::vector<Guard*> ourHolding;
+unsigned ourReadsUnderWay = 0;
+std::uint64_t ourFrames = 0;
+// Something for EndFrame to do: a folder marked or discarded, or a guard holding the mark.
+std::atomic<bool> ourIsWatching{false};
+
+void UpdateWatching()
+{
+    ourIsWatching.store(!ourFolders.empty() || !ourHolding.empty() || ourReadsUnderWay != 0, std::memory_order_release);
+}
 
 // A process's start time in clock ticks after boot (/proc/<pid>/stat, field 22), which tells it
 // from a later process given the same id; empty for no such process, or one that has ended and
@@ -172,6 +208,33 @@ bool WriteMarker(const std::filesystem::path& aFolder)
     return true;
 }
 
+// The folder's mark stands again (no look at the others' marks: the cache is already in use).
+void RaiseMark(const std::filesystem::path& aFolder)
+{
+    if (ourFolders.count(aFolder) == 0)
+        ourFolders[aFolder] = WriteMarker(aFolder) ? FolderState::Marked : FolderState::Unmarked;
+}
+
+void LowerMarks()
+{
+    const long self = static_cast<long>(getpid());
+    for (const auto& [folder, state] : ourFolders)
+    {
+        std::error_code error;
+        if (state == FolderState::Marked)
+            std::filesystem::remove(folder / MarkerName(self), error);
+    }
+    ourFolders.clear();
+}
+
+void Hold(Guard& aGuard)
+{
+    aGuard.Set(Guard::State::Read);
+    aGuard.myHoldingSince = ourFrames;
+    ourHolding.push_back(&aGuard);
+    RaiseMark(aGuard.myFolder);
+}
+
 // Before the first module of aFolder is read since its mark came down: the entries named like
 // marks are judged, this start's mark is written or the cache discarded.
 FolderState MarkFolder(const std::filesystem::path& aFolder, std::string& aOutWhy,
@@ -248,8 +311,8 @@ FolderState MarkFolder(const std::filesystem::path& aFolder, std::string& aOutWh
     }
     for (const std::filesystem::path& file : files)
         std::filesystem::remove(file, error);
-    aOutWhy = fmt::format("a start that used it{} ended before it drew a frame (killed, stopped or crashed, "
-                          "perhaps by one of its modules)",
+    aOutWhy = fmt::format("a start that used it{} ended while a module it read was not yet drawn in a finished "
+                          "frame (killed, stopped or crashed, perhaps by one of its modules)",
                           discardedBy > 0 ? fmt::format(" (process {})", discardedBy) : std::string());
     return FolderState::Discarded;
 }
@@ -257,32 +320,115 @@ FolderState MarkFolder(const std::filesystem::path& aFolder, std::string& aOutWh
 
 namespace ShaderCacheFile
 {
-bool BeginUse(const std::filesystem::path& aFolder, std::string& aOutWhy, std::vector<std::string>& aOutWarnings)
+CachedRead::CachedRead(const std::filesystem::path& aFolder) : myFolder(aFolder)
 {
     std::lock_guard lock(ourMarkerMutex);
     auto known = ourFolders.find(aFolder);
     if (known == ourFolders.end())
-        known = ourFolders.emplace(aFolder, MarkFolder(aFolder, aOutWhy, aOutWarnings)).first;
-    return known->second != FolderState::Discarded;
+        known = ourFolders.emplace(aFolder, MarkFolder(aFolder, myDiscardReason, myWarnings)).first;
+    myIsAllowed = known->second != FolderState::Discarded;
+    if (myIsAllowed)
+        ++ourReadsUnderWay;
+    UpdateWatching();
 }
 
-bool IsInUse()
+CachedRead::~CachedRead()
+{
+    if (!myIsAllowed)
+        return;
+    std::lock_guard lock(ourMarkerMutex);
+    if (ourReadsUnderWay > 0)
+        --ourReadsUnderWay;
+    UpdateWatching();
+}
+
+void CachedRead::Take(std::uint64_t aModuleKey)
+{
+    if (!myIsAllowed)
+        return;
+    std::lock_guard lock(ourMarkerMutex);
+    std::shared_ptr<Guard>& guard = ourGuards[aModuleKey];
+    if (!guard)
+    {
+        guard = std::make_shared<Guard>();
+        guard->myFolder = myFolder;
+        Hold(*guard);
+    }
+    else if (guard->myState == Guard::State::Dormant)
+    {
+        Hold(*guard);
+    }
+    UpdateWatching();
+}
+
+std::shared_ptr<ModuleGuard> GuardOf(std::uint64_t aModuleKey)
 {
     std::lock_guard lock(ourMarkerMutex);
-    return !ourFolders.empty();
+    const auto found = ourGuards.find(aModuleKey);
+    if (found == ourGuards.end() || found->second->myState == Guard::State::Proven)
+        return nullptr;
+    return found->second;
+}
+
+void NoteFirstDraw(ModuleGuard& aGuard)
+{
+    auto& guard = static_cast<Guard&>(aGuard);
+    std::lock_guard lock(ourMarkerMutex);
+    if (guard.myState == Guard::State::Dormant)
+        Hold(guard);
+    if (guard.myState == Guard::State::Read)
+        guard.Set(Guard::State::Drawn);
+    UpdateWatching();
+}
+
+void NoteLinked(ModuleGuard& aGuard)
+{
+    auto& guard = static_cast<Guard&>(aGuard);
+    std::lock_guard lock(ourMarkerMutex);
+    if (guard.myState == Guard::State::Dormant)
+        Hold(guard);
+    UpdateWatching();
+}
+
+void EndFrame(const std::function<void()>& aWaitForGpu)
+{
+    if (!ourIsWatching.load(std::memory_order_acquire))
+        return;
+    bool drew = false;
+    {
+        std::lock_guard lock(ourMarkerMutex);
+        ++ourFrames;
+        drew = std::any_of(ourHolding.begin(), ourHolding.end(),
+                           [](const Guard* aGuard) { return aGuard->myState == Guard::State::Drawn; });
+    }
+    // Draws are noted on this thread only: what was drawn before the wait is what it proves.
+    if (drew && aWaitForGpu)
+        aWaitForGpu();
+    std::lock_guard lock(ourMarkerMutex);
+    for (Guard* guard : ourHolding)
+    {
+        if (guard->myState == Guard::State::Drawn && drew)
+            guard->Set(Guard::State::Proven);
+        else if (guard->myState == Guard::State::Read && ourFrames - guard->myHoldingSince >= UndrawnFrames)
+            guard->Set(Guard::State::Dormant);
+    }
+    std::erase_if(ourHolding, [](const Guard* aGuard) {
+        return aGuard->myState != Guard::State::Read && aGuard->myState != Guard::State::Drawn;
+    });
+    if (ourHolding.empty() && ourReadsUnderWay == 0)
+        LowerMarks();
+    UpdateWatching();
 }
 
 void EndUse()
 {
     std::lock_guard lock(ourMarkerMutex);
-    const long self = static_cast<long>(getpid());
-    for (const auto& [folder, state] : ourFolders)
-    {
-        std::error_code error;
-        if (state == FolderState::Marked)
-            std::filesystem::remove(folder / MarkerName(self), error);
-    }
-    ourFolders.clear();
+    LowerMarks();
+    for (auto& [key, guard] : ourGuards)
+        guard->Set(Guard::State::Proven);
+    ourGuards.clear();
+    ourHolding.clear();
     ourStuckMarks.clear();
+    UpdateWatching();
 }
 } // namespace ShaderCacheFile

@@ -1,0 +1,151 @@
+// A module read from the shader cache keeps the cache's start mark up until a frame that drew it
+// has finished on the GPU, however many frames after its read that draw comes, so a module that
+// stops the start where it is first drawn leaves the mark for the next start to find. A module
+// never drawn lets the mark down after its undrawn frames, and its GL program or its first draw
+// later raises the mark again until that frame has finished.
+
+#include "graphics/MaterialTestSupport.h"
+
+#include "graphics/assets/ShaderAsset.h"
+#include "graphics/rhi/GraphicsCommandList.h"
+#include "graphics/rhi/PipelineStateObject.h"
+#include "graphics/rhi/PipelineStateObjectDesc.h"
+#include "graphics/rhi/Shader.h"
+#include "graphics/rhi/ShaderCacheFile.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <functional>
+
+#include <unistd.h>
+
+namespace
+{
+constexpr std::array<const char*, 3> ourShaders = {"Fixture_Position_VS", "Fixture_Plain_PS", "Fixture_Shared_PS"};
+
+class CachedShaderGuards : public MaterialTest::MaterialSuite
+{
+protected:
+    void SetUp() override
+    {
+        MaterialSuite::SetUp();
+        // The fixture's shaders compiled into the cache, then read from it as a start reads them.
+        ShaderCacheFile::EndUse();
+        std::filesystem::remove_all(ourTree->CacheFolder());
+        for (const char* shader : ourShaders)
+            Load(shader);
+        ASSERT_FALSE(std::filesystem::exists(Mark())) << "compiling marks nothing";
+        for (std::size_t at = 0; at < ourShaders.size(); ++at)
+            myShaders[at] = Load(ourShaders[at]);
+        ASSERT_TRUE(std::filesystem::exists(Mark())) << "a read from the cache raises the mark";
+    }
+    void TearDown() override { ShaderCacheFile::EndUse(); }
+
+    static std::filesystem::path Mark()
+    {
+        return ourTree->CacheFolder() / fmt::format("start-{}.marker", static_cast<long>(getpid()));
+    }
+
+    static std::unique_ptr<ShaderAsset> Load(const std::string& aShader)
+    {
+        const std::filesystem::path source = ourTree->AssetRoot() / "Fixtures" / (aShader + ".hlsl");
+        auto asset = std::make_unique<ShaderAsset>();
+        asset->myName = aShader;
+        asset->myPath = source.string();
+        EXPECT_TRUE(asset->Load(source)) << aShader;
+        return asset;
+    }
+
+    // The fixture vertex stage with the pixel stage of aPixel (an index of ourShaders).
+    PipelineStateObject MakePipeline(std::size_t aPixel)
+    {
+        PipelineStateObjectDesc desc;
+        desc.myName = fmt::format("Guarded_{}", aPixel);
+        desc.myVertexShader = myShaders[0]->GetShader()->GetBytecode();
+        desc.myVertexShaderSize = myShaders[0]->GetShader()->GetBytecodeSize();
+        desc.myPixelShader = myShaders[aPixel]->GetShader()->GetBytecode();
+        desc.myPixelShaderSize = myShaders[aPixel]->GetShader()->GetBytecodeSize();
+        desc.myPrimitiveTopology = PrimitiveTopology::TriangleList;
+        PipelineStateObject pso;
+        EXPECT_TRUE(Rhi().CreatePipelineStateObject(desc, &pso));
+        return pso;
+    }
+
+    // One frame of the game: the pipeline state drawn (when given) into the back buffer, the list
+    // executed, then aBeforePresent, then the present.
+    static void Frame(const PipelineStateObject* aPSO, const std::function<void()>& aBeforePresent = {})
+    {
+        GraphicsCommandList list;
+        ASSERT_TRUE(Rhi().CreateGraphicsCommandList("Main Command List", &list));
+        if (aPSO)
+        {
+            list.SetRenderTarget(ourBackBuffer, nullptr);
+            list.SetPSO(*aPSO);
+            list.Draw(3);
+        }
+        list.Finish();
+        Rhi().ExecuteCommandList(&list);
+        if (aBeforePresent)
+            aBeforePresent();
+        Engine().Present();
+    }
+
+    std::array<std::unique_ptr<ShaderAsset>, 3> myShaders;
+};
+} // namespace
+
+// Frames without the module's draw (the splash before the menu's first lit frame) keep the mark;
+// the frame that draws it takes the mark down once it has finished, unless another module read
+// still waits for its first draw.
+TEST_F(CachedShaderGuards, AModuleReadKeepsTheMarkUpUntilAFrameThatDrewItHasFinished)
+{
+    const PipelineStateObject first = MakePipeline(1);
+    for (int frame = 0; frame < 200; ++frame)
+        Frame(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "200 frames without a draw of the modules read";
+
+    // Fixture_Shared_PS is still undrawn: the mark stays after the other two are drawn.
+    Frame(&first, [] { EXPECT_TRUE(std::filesystem::exists(Mark())) << "while the frame that drew them runs"; });
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "a module read is not yet drawn";
+
+    const PipelineStateObject second = MakePipeline(2);
+    Frame(&second);
+    EXPECT_FALSE(std::filesystem::exists(Mark())) << "every module read was drawn in a finished frame";
+    Frame(&first);
+    Frame(&second);
+    EXPECT_FALSE(std::filesystem::exists(Mark())) << "a proven module's draws raise nothing";
+
+    // A read after the mark came down (a level's) raises it again; a module this start has drawn
+    // already holds nothing, so the next frame takes it down.
+    myShaders[2] = Load(ourShaders[2]);
+    EXPECT_TRUE(std::filesystem::exists(Mark()));
+    Frame(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+}
+
+// A module never drawn (a scene not visited) holds the mark for UndrawnFrames frames, then lets it
+// down; the first draw of such a module raises the mark before the GL sees the draw, and making its
+// GL program does too, each until the frame that drew it has finished.
+TEST_F(CachedShaderGuards, AModuleNotDrawnLetsTheMarkDownAndItsFirstDrawRaisesItAgain)
+{
+    const PipelineStateObject first = MakePipeline(1);
+    for (unsigned frame = 1; frame < ShaderCacheFile::UndrawnFrames; ++frame)
+        Frame(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "within the undrawn frames";
+    Frame(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Mark())) << "the undrawn frames are over";
+
+    bool raised = false;
+    Frame(&first, [&] { raised = std::filesystem::exists(Mark()); });
+    EXPECT_TRUE(raised) << "the first draw of a module whose window had closed raises the mark";
+    EXPECT_FALSE(std::filesystem::exists(Mark())) << "the frame that drew it has finished";
+
+    // Fixture_Shared_PS, read and undrawn: its pipeline state's GL program raises the mark.
+    const PipelineStateObject second = MakePipeline(2);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "a module's program made after its window closed";
+    Frame(nullptr);
+    EXPECT_TRUE(std::filesystem::exists(Mark()));
+    Frame(&second);
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
+}
