@@ -7,8 +7,9 @@ Usage: cache_edits.py CLEAN_CACHE_DIR OUT_DIR SHADER...
 Each value of the kinds the translation hands the driver (every Location, Component, Binding,
 DescriptorSet, Offset, ArrayStride and MatrixStride decoration, every array length constant, every
 constant an access chain indexes with, the geometry stage's Invocations and OutputVertices) is set
-in turn to each of VALUES. Writes OUT_DIR/<n>.cso for each edit and prints one line per edit:
-"<n>|<shader>.cso|<what>".
+in turn to each of VALUES; before those, the one OpISub that subtracts the constant 1 (a loop's
+`x &= x - 1u`) is made to subtract 0, which never ends the loop. Writes OUT_DIR/<n>.cso for each
+edit and prints one line per edit: "<n>|<shader>.cso|<what>".
 
 As a module, it also gives the tests their crafted modules: loop_bound (a loop's bound constant,
 found by its use), subtrahend (the constant an OpISub subtracts), decoration_group_module (one
@@ -186,6 +187,16 @@ VALUES = [0x7FFFFFFF, 0xFFFFFFFF, 1 << 28, 1 << 16, 64, 17]
 def main():
     clean, out, shaders = sys.argv[1], sys.argv[2], sys.argv[3:]
     n = 0
+    # First, so that every sweep has them: a loop that clears its lowest bit made endless.
+    for shader in shaders:
+        data = open("%s/%s.cso" % (clean, shader), "rb").read()
+        header, module = data[:HEADER], data[HEADER:]
+        found = subtrahend(module, 1, 0)
+        if found:
+            with open("%s/%d.cso" % (out, n), "wb") as f:
+                f.write(reseal(header, set_word(module, *found)))
+            print("%d|%s.cso|the OpISub of 1 subtracting 0" % (n, shader))
+            n += 1
     for shader in shaders:
         data = open("%s/%s.cso" % (clean, shader), "rb").read()
         header, module = data[:HEADER], data[HEADER:]

@@ -10,10 +10,14 @@
 #
 # --resealed N adds N of the module edits of scripts/cache_edits.py over Shadow_GS, Default_VS,
 # Sprite_VS and Deferred_DirectionalLight_PS (evenly spread over the about 1,000 edits; "all" for
-# every one), each behind its header with the length and checksum rewritten,
-# each start under a 4 GB address-space limit: it must exit 0 within 30 s with no error line; an
-# edit refused as stale (one warning) must leave the file rewritten, one taken (it may draw wrongly)
-# leaves the file and warns nothing.
+# every one), each behind its header with the length and checksum rewritten, each started where its
+# module is first drawn and a few frames past it (--fixed-step frames: the main menu's first lit
+# frame for Default_VS, Sprite_VS and the directional light pass, LightGym through --push for
+# Shadow_GS; the last report must name that scene), under a 4 GB address-space limit: it must exit 0
+# within 60 s with no error line; an edit refused as stale (one warning) must leave the file
+# rewritten, one taken (it may draw wrongly) leaves the file and warns nothing. A start the edit
+# stops (killed at 60 s, or crashed) costs that start only: the start after it must exit 0 with no
+# error line, one warning that the cache is discarded, and the file rewritten ("stopped" rows).
 #
 # Usage: scripts/damaged_cache_check.sh [--flips N] [--seed S] [--resealed N|all] [--slice K/M] [--copy DIR] [BIN]
 #   BIN        the folder of Vimo and its Settings.json (default build/bin). Its ShaderCache_Retail
@@ -105,6 +109,15 @@ if [ "$resealed" != 0 ]; then
   done
 fi
 
+# Where a swept shader is first drawn: a fixed-step start's main menu draws its first lit frame at
+# frame 182, LightGym (pushed when the splash ends) at 183; its last report names the scene.
+where() { # the cache file; prints the start's options, then "|" and the scene its report must name
+  case "$1" in
+    Shadow_GS.cso) echo "--frames 200 --fixed-step 0.0166667 --report --push LightGym|UE_LightingGym_Level" ;;
+    *) echo "--frames 200 --fixed-step 0.0166667 --report|scenes: UE_MainMenu_Level" ;;
+  esac
+}
+
 selected=()
 for ((i = 0; i < ${#cases[@]}; i++)); do
   ((i % slices == slice_of)) && selected+=("${cases[i]}")
@@ -127,27 +140,47 @@ open(sys.argv[2], "wb").write(cache_edits.reseal(clean[:cache_edits.HEADER], mod
     flip*) python3 -c 'import sys; p, at = sys.argv[1], int(sys.argv[2]); b = bytearray(open(p, "rb").read()); b[at] ^= 0xFF; open(p, "wb").write(b)' "$target" "${how#flip }" ;;
   esac
   cp "$target" "$work/damaged"
+  options="--frames 5" scene="" limit=30
+  if [ "${how%% *}" = resealed ]; then
+    IFS='|' read -r options scene <<<"$(where "$file")"
+    limit=60
+  fi
   start=$EPOCHREALTIME
   # Every start under a 4 GB address-space limit: a check that allocates without bound fails here.
-  (cd "$run" && ulimit -v 4194304 && timeout -k 5 30 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
+  # shellcheck disable=SC2086
+  (cd "$run" && ulimit -v 4194304 && timeout -s KILL "$limit" ./Vimo $options >"$work/out" 2>"$work/err") 2>/dev/null
   code=$?
   seconds=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { print b - a }')
   errors=$(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$work/err")
   warnings=$(grep -a -c -F "The cache file '$target' is refused as stale" "$work/err")
   rewritten=no
   cmp -s "$target" "$work/clean/$file" && rewritten=yes
+  # A start that got there names the scene in its last report.
+  reached=1
+  [ -n "$scene" ] && ! tail -1 "$work/out" | grep -a -q -F "$scene" && reached=0
   result=PASS
-  if [ "${how%% *}" = resealed ] && [ "$warnings" -eq 0 ] && cmp -s "$target" "$work/damaged"; then
+  if [ "${how%% *}" = resealed ] && [ "$code" -ne 0 ]; then
+    # Stopped by its module where it drew it: the next start must find the mark and discard.
+    (cd "$run" && ulimit -v 4194304 && timeout -s KILL 60 ./Vimo --frames 5 >"$work/out" 2>"$work/err")
+    code=$?
+    errors=$((errors + $(grep -a -c -E '\[  (ERROR|FATAL)  \]' "$work/err")))
+    discards=$(grep -a -c -F "The shader cache '$cache' is discarded" "$work/err")
+    rewritten=stopped
+    { [ "$discards" -eq 1 ] && cmp -s "$target" "$work/clean/$file"; } || rewritten=no
+    warnings=0
+  elif [ "${how%% *}" = resealed ] && [ "$warnings" -eq 0 ] && cmp -s "$target" "$work/damaged"; then
     # Taken as it is: nothing refused it, nothing to rewrite.
     rewritten=kept
   fi
+  [ "$reached" -eq 0 ] && [ "$rewritten" != stopped ] && [ "$rewritten" != no ] && rewritten=elsewhere
   if [ "$code" -ne 0 ] || [ "$errors" -ne 0 ] || [ "$warnings" -gt 1 ] || [ "$rewritten" = no ] ||
-    { [ "${how%% *}" != resealed ] && [ "$warnings" -ne 1 ]; } || [ "${seconds%.*}" -ge 30 ]; then
+    [ "$rewritten" = elsewhere ] || { [ "${how%% *}" != resealed ] && [ "$warnings" -ne 1 ]; } ||
+    { [ "$rewritten" != stopped ] && [ "${seconds%.*}" -ge "$limit" ]; }; then
     result=FAIL failed=1
   fi
   printf '%-70s %5s %7.1f %6s %8s %9s  %s\n' "$name" "$code" "$seconds" "$errors" "$warnings" "$rewritten" "$result"
   if [ "$result" = FAIL ]; then
-    grep -a -E '\[  (ERROR|FATAL)  \]|refused as stale|terminate' "$work/err" | head -5 | sed 's/^/    /'
+    grep -a -E '\[  (ERROR|FATAL)  \]|refused as stale|discarded|terminate' "$work/err" | head -5 | sed 's/^/    /'
   fi
 done
 exit "$failed"
