@@ -12,6 +12,7 @@
 #include "graphics/rhi/RhiShader.h"
 #include "graphics/rhi/RhiStates.h"
 #include "graphics/rhi/RhiTexture.h"
+#include "graphics/rhi/ShaderCacheFile.h"
 #include "graphics/rhi/Texture.h"
 
 #include <SDL.h>
@@ -21,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -57,6 +59,16 @@ struct Scene
         myPSO.myName = "BenchPSO";
         myRhi.CreateShaderFromGLSL(vertex, myPSO.myVertexShader);
         myRhi.CreateShaderFromGLSL(pixel, myPSO.myPixelShader);
+        // The same stages as modules read from the shader cache, whose draws are noted.
+        const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vimo_rhi_bench_cache";
+        std::filesystem::create_directories(folder);
+        {
+            ShaderCacheFile::CachedRead read(folder);
+            read.Take(1);
+            read.Take(2);
+        }
+        vertex.myGuard = ShaderCacheFile::GuardOf(1);
+        pixel.myGuard = ShaderCacheFile::GuardOf(2);
         myRhi.CreateInputLayout("Bench_IL",
                                 {{"POSITION", 0, DxgiFormat::R32G32B32A32_Float, 0, 0, 0},
                                  {"INSTANCE", 0, DxgiFormat::R32G32B32A32_Float, 1, 1, 1}},
@@ -64,6 +76,9 @@ struct Scene
         myPSO.myRasterizerState = myRhi.CreateRasterizerState("Bench_RS", RasterizerStateDesc());
         myPSO.myDepthStencilState = myRhi.CreateDepthStencilState("Bench_DSS", DepthStencilStateDesc());
         myPSO.myTopology = 4;
+        myGuardedPSO = myPSO;
+        myRhi.CreateShaderFromGLSL(vertex, myGuardedPSO.myVertexShader);
+        myRhi.CreateShaderFromGLSL(pixel, myGuardedPSO.myPixelShader);
 
         std::vector<MeshVertex> vertices(24);
         std::vector<std::uint32_t> indices(36);
@@ -73,11 +88,24 @@ struct Scene
         myRhi.CreateIndexBuffer("Bench_PX", indices, myIndices);
         myRhi.CreateDynamicVertexBuffer("Bench_Instances", 16, 4, myInstances);
         myRhi.CreateConstantBuffer("Object Buffer", 160, myConstants);
+
+        // The guarded stages drawn in a finished frame: proven, as after a start's first frames.
+        GraphicsCommandList list;
+        myRhi.CreateGraphicsCommandList("Main Command List", &list);
+        list.SetRenderTarget(&myBackBuffer, &myDepthBuffer);
+        RecordDraw(list, false, true);
+        list.Finish();
+        myRhi.ExecuteCommandList(&list);
+        ShaderCacheFile::EndFrame([] { glFinish(); });
+        myIsReady = myIsReady && !ShaderCacheFile::GuardOf(1) && !ShaderCacheFile::GuardOf(2);
     }
 
-    void RecordDraw(GraphicsCommandList& aList, bool anUpdate = true)
+    // The guarded stages' mark goes with the program.
+    ~Scene() { ShaderCacheFile::EndUse(); }
+
+    void RecordDraw(GraphicsCommandList& aList, bool anUpdate = true, bool aGuarded = false)
     {
-        aList.SetPSO(myPSO);
+        aList.SetPSO(aGuarded ? myGuardedPSO : myPSO);
         if (anUpdate)
             aList.UpdateBuffer(myConstants, myConstantBytes.data(), myConstantBytes.size());
         aList.SetConstantBuffer(myConstants, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
@@ -92,6 +120,7 @@ struct Scene
     Texture myDepthBuffer;
     bool myIsReady = false;
     PipelineStateObject myPSO;
+    PipelineStateObject myGuardedPSO;
     GPUBuffer myVertices;
     GPUBuffer myIndices;
     GPUBuffer myInstances;
@@ -133,10 +162,13 @@ void RecordOneDraw(benchmark::State& aState)
 BENCHMARK(RecordOneDraw)->Threads(1);
 
 // Replaying that draw into a 64x64 target on llvmpipe, 100 draws per list, until the GPU (here
-// the CPU rasteriser) has finished: time per draw.
+// the CPU rasteriser) has finished: time per draw. With "guarded", the stages are modules read from
+// the shader cache and proven by a first frame, as every cached shader is after it: each draw
+// tests their guards.
 void ReplayOneDrawInto64x64(benchmark::State& aState)
 {
     const bool update = aState.range(0) != 0;
+    const bool guarded = aState.range(1) != 0;
     Scene& scene = GetScene();
     if (!scene.myIsReady)
     {
@@ -149,7 +181,7 @@ void ReplayOneDrawInto64x64(benchmark::State& aState)
     list.SetRenderTarget(&scene.myBackBuffer, &scene.myDepthBuffer);
     list.ClearDepthStencil(scene.myDepthBuffer);
     for (int i = 0; i < drawsPerList; ++i)
-        scene.RecordDraw(list, update);
+        scene.RecordDraw(list, update, guarded);
     list.Finish();
     for (auto _ : aState)
     {
@@ -158,8 +190,32 @@ void ReplayOneDrawInto64x64(benchmark::State& aState)
     }
     aState.SetItemsProcessed(aState.iterations() * drawsPerList);
 }
-// Argument 1: with the 160-byte constant update before each draw; 0: without.
-BENCHMARK(ReplayOneDrawInto64x64)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+// "update" 1: with the 160-byte constant update before each draw; 0: without.
+BENCHMARK(ReplayOneDrawInto64x64)
+    ->ArgNames({"update", "guarded"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMicrosecond);
+
+// What a draw pays per stage for the shader cache's guard: RhiShader::NoteDrawn of a stage no cache
+// file gave (guarded:0) and of one read from the cache and proven (guarded:1).
+void NoteDrawnPerStage(benchmark::State& aState)
+{
+    Scene& scene = GetScene();
+    if (!scene.myIsReady)
+    {
+        aState.SkipWithError("no GL 4.5 context");
+        return;
+    }
+    const RhiShader& shader = *(aState.range(0) != 0 ? scene.myGuardedPSO : scene.myPSO).myPixelShader;
+    for (auto _ : aState)
+    {
+        shader.NoteDrawn();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(NoteDrawnPerStage)->ArgName("guarded")->Arg(0)->Arg(1);
 
 // 10,000 constant buffers made on a worker (no GL there), then materialised in one drain on
 // the GL thread: the drain is what is timed.

@@ -135,6 +135,38 @@ void BM_StartMarkOfOneStart(benchmark::State& aState)
 }
 BENCHMARK(BM_StartMarkOfOneStart)->Unit(benchmark::kMicrosecond);
 
+// What the end of a frame costs while the modules a start read wait for their first draw (the
+// splash's frames before the menu): one per cached shader of the engine's set, none drawn. Fewer
+// iterations than the undrawn frames, so that every one still holds the mark. Argument 0: after the
+// start's end, when nothing is guarded (every later frame of a run).
+void BM_EndFrameWhileModulesWait(benchmark::State& aState)
+{
+    if (!Cache().IsReady())
+    {
+        aState.SkipWithError("the engine did not start or a shader did not load");
+        return;
+    }
+    const bool waiting = aState.range(0) != 0;
+    ShaderCacheFile::EndUse();
+    if (waiting)
+    {
+        ShaderCacheFile::CachedRead read(Cache().CacheFolder());
+        for (std::uint64_t key = 1; key <= Cache().Shaders().size(); ++key)
+            read.Take(key);
+    }
+    for (auto _ : aState)
+        ShaderCacheFile::EndFrame({});
+    ShaderCacheFile::EndUse();
+    aState.counters["modules"] = waiting ? static_cast<double>(Cache().Shaders().size()) : 0.0;
+}
+BENCHMARK(BM_EndFrameWhileModulesWait)
+    ->ArgName("waiting")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(ShaderCacheFile::UndrawnFrames - 1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMicrosecond);
+
 // A vertex module the SPIR-V validator accepts: aCount output variables of one structure of aCount
 // float members, each member with a Location. Checking each variable's members anew costs
 // aCount^2; the limits check looks at a structure's members once.
