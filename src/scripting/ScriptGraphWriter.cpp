@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -196,6 +197,12 @@ std::pair<const std::type_index, Printer> ListPrinterOf()
                     list.push_back(ToSource(element));
                 return list;
             }};
+}
+
+std::unordered_set<std::type_index>& Enumerations()
+{
+    static std::unordered_set<std::type_index> enumerations;
+    return enumerations;
 }
 
 std::unordered_map<std::type_index, Printer>& Printers()
@@ -494,9 +501,15 @@ void AddFloatRecordType(std::type_index aType, std::type_index aListType, std::s
     };
 }
 
+bool IsEnumerationType(std::type_index aType)
+{
+    return Enumerations().count(aType) != 0;
+}
+
 void AddEnumerationType(std::type_index aType, std::string_view aTypeName, std::size_t aWidth, bool aSigned,
                         std::vector<std::pair<std::string, std::int64_t>> someNames)
 {
+    Enumerations().insert(aType);
     auto enumeration =
         std::make_shared<const Enumeration>(Enumeration{std::string(aTypeName), aWidth, aSigned, std::move(someNames)});
     Fillers()[aType] = [enumeration](const json& aValue, PinValue& aOut) {

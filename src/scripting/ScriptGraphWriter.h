@@ -49,6 +49,9 @@ void AddFloatRecordType(std::type_index aType, std::type_index aListType, std::s
 void AddEnumerationType(std::type_index aType, std::string_view aTypeName, std::size_t aWidth, bool aSigned,
                         std::vector<std::pair<std::string, std::int64_t>> someNames);
 
+// Whether AddEnumerationType registered the type.
+bool IsEnumerationType(std::type_index aType);
+
 template <typename E, typename NameTable>
 void AddEnumerationType(std::string_view aTypeName, const NameTable& someNames)
 {

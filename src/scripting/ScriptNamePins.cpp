@@ -1,10 +1,12 @@
 #include "scripting/ScriptNamePins.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <typeinfo>
 
 #include "scripting/ScriptGraphNode.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphWriter.h"
 
 namespace
 {
@@ -18,9 +20,31 @@ const ScriptGraphPin* FindDataInput(const ScriptGraphNode& aNode, std::string_vi
     return nullptr;
 }
 
-bool IsText(const ScriptGraphPin& aPin)
+// The types a value can name something by, as a report calls their inputs; empty for the others.
+std::string_view NamingType(const ScriptGraphPin& aPin)
 {
-    return aPin.GetValue().GetType() == typeid(std::string);
+    const std::type_index type = aPin.GetValue().GetType();
+    if (type == typeid(std::string))
+        return "text";
+    if (type == typeid(std::int32_t) || type == typeid(std::uint32_t))
+        return "whole-number";
+    if (ScriptGraphWriter::IsEnumerationType(type))
+        return "enumeration";
+    return {};
+}
+
+// The type a kind's values come in; empty: any naming type.
+std::string_view TypeOfKind(ScriptNameKind aKind)
+{
+    switch (aKind)
+    {
+    case ScriptNameKind::Plain:
+        return {};
+    case ScriptNameKind::WaypointType:
+        return "enumeration";
+    default:
+        return "text";
+    }
 }
 } // namespace
 
@@ -36,25 +60,38 @@ std::vector<std::string> UndeclaredNamePins(std::string_view aClassName, const S
               [](const ScriptGraphPin* a, const ScriptGraphPin* b) { return a->GetId() < b->GetId(); });
     for (const ScriptGraphPin* pin : pins)
     {
-        if (!pin->IsData() || !pin->IsInput() || !IsText(*pin))
+        const std::string_view type = pin->IsData() && pin->IsInput() ? NamingType(*pin) : std::string_view();
+        if (type.empty())
             continue;
-        const bool declared = std::any_of(someDeclared.begin(), someDeclared.end(),
-                                          [&](const ScriptNamePin& aPin) { return aPin.myPin == pin->GetName(); });
+        const bool declared = std::any_of(someDeclared.begin(), someDeclared.end(), [&](const ScriptNamePin& aPin) {
+            return aPin.myPin == pin->GetName() || aPin.myIndexPin == pin->GetName();
+        });
         if (!declared)
-            lines.push_back(prefix + "text input \"" + pin->GetName() +
-                            "\" does not say what it names (NamePins; FreeText for text never looked up)");
+            lines.push_back(prefix + std::string(type) + " input \"" + pin->GetName() +
+                            "\" does not say what it names (NamePins; Plain for a value never looked up)");
     }
     for (const ScriptNamePin& declared : someDeclared)
     {
         const ScriptGraphPin* pin = FindDataInput(aPrototype, declared.myPin);
-        if (pin == nullptr || !IsText(*pin))
-            lines.push_back(prefix + "declares \"" + std::string(declared.myPin) + "\", which is no text input");
+        const std::string_view type = pin != nullptr ? NamingType(*pin) : std::string_view();
+        const std::string_view wanted = TypeOfKind(declared.myKind);
+        if (type.empty())
+            lines.push_back(prefix + "declares \"" + std::string(declared.myPin) +
+                            "\", which is no input of text, a whole number or an enumeration");
+        else if (!wanted.empty() && type != wanted)
+            lines.push_back(prefix + "declares \"" + std::string(declared.myPin) + "\", which is no " +
+                            std::string(wanted) + " input");
         for (const std::string_view other : {declared.myWhenPin, declared.myIndexPin, declared.myIndexWhenPin})
         {
             if (!other.empty() && FindDataInput(aPrototype, other) == nullptr)
                 lines.push_back(prefix + "\"" + std::string(declared.myPin) + "\" depends on \"" + std::string(other) +
                                 "\", which is no data input");
         }
+        const ScriptGraphPin* index =
+            declared.myIndexPin.empty() ? nullptr : FindDataInput(aPrototype, declared.myIndexPin);
+        if (index != nullptr && NamingType(*index) != "whole-number")
+            lines.push_back(prefix + "\"" + std::string(declared.myPin) + "\" takes its index from \"" +
+                            std::string(declared.myIndexPin) + "\", which is no whole-number input");
     }
     return lines;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// What a node class's text input pins name, as the node resolves their values while its graph
-// runs. A class with such pins declares them beside the code that reads them, as
+// What a node class's input pins name, as the node resolves their values while its graph runs.
+// A class with such pins declares them beside the code that reads them, as
 // `static constexpr ScriptNamePin NamePins[]`; registration files the declaration with the class's
 // record, and the content build checks each graph's values against what the scene that runs it
-// holds. A pin read as text and never looked up says so too (FreeText), so that every text input
-// of every class is declared one way or the other.
+// holds. Every input of a type a value can name something by (text, a whole number, an
+// enumeration) is declared: as what it names, as the index of a name another pin gives, or as a
+// plain value the node never looks up (Plain).
 
 #include <cstdint>
 #include <span>
@@ -17,13 +18,14 @@ class ScriptGraphSchema;
 
 enum class ScriptNameKind : std::uint8_t
 {
-    FreeText,        // read as text, never looked up
+    Plain,           // a value used as it is, never looked up (text printed, a number computed with)
     UIVisual,        // a "Visual" object of the running scene's UI layout
     ObjectTag,       // a tag an object of the running scene carries
     ParticleEmitter, // a particle emitter asset
     EmitterName,     // the "Name" a particle emitter asset gives its emitter
     Material,        // a material asset
     CameraSequence,  // a camera sequence asset
+    WaypointType,    // a WaypointType: the waypoints of the running scene tagged "Waypoint_<type>"
 };
 
 struct ScriptNamePin
@@ -34,8 +36,9 @@ struct ScriptNamePin
     // an enumeration by its name); always when empty.
     std::string_view myWhenPin{};
     std::string_view myWhenValue{};
-    // A tag looked up with an index: while myIndexWhenPin is true the node takes the object so
-    // tagged whose name ends in "_" and the number myIndexPin holds.
+    // A name looked up with an index (a whole number input): while myIndexWhenPin is true (always
+    // when empty) an ObjectTag's node takes the object so tagged whose name ends in "_" and the
+    // number myIndexPin holds, a WaypointType's the waypoint of that type with that index.
     std::string_view myIndexPin{};
     std::string_view myIndexWhenPin{};
 };
@@ -50,8 +53,9 @@ constexpr std::span<const ScriptNamePin> NamePinsOf()
         return {};
 }
 
-// What a class's declaration leaves unsaid or gets wrong, one line each: a text data input it does
-// not declare, a declaration of a pin that is no text input, a condition or index pin the class
+// What a class's declaration leaves unsaid or gets wrong, one line each: an input of text, a whole
+// number or an enumeration it does not declare (an index pin counts as declared), a declaration of
+// a pin that is no such input or of a kind its type cannot hold, a condition or index pin the class
 // lacks.
 std::vector<std::string> UndeclaredNamePins(std::string_view aClassName, const ScriptGraphNode& aPrototype,
                                             std::span<const ScriptNamePin> someDeclared);

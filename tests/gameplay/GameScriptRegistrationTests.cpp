@@ -193,16 +193,20 @@ TEST(GameScriptRegistrationTest, GraphSourcesNameTheEnumerationValues)
     EXPECT_EQ(error, "node 7 pin 'New State': \"Flying\" names no value of 'EntityStateType'");
 }
 
-// Every text input of every node class the game registers, the library's and its own, says what it
-// names, so that the content build checks the names each graph gives; the records carry the
-// declarations.
-TEST(GameScriptRegistrationTest, EveryTextInputOfEveryNodeClassSaysWhatItNames)
+// Every input that could name something (text, a whole number, an enumeration) of every node
+// class the game registers, the library's and its own, says what it names, so that the content
+// build checks the names each graph gives; the records carry the declarations.
+TEST(GameScriptRegistrationTest, EveryInputThatCouldNameSomethingSaysWhatItNames)
 {
     const ScriptGraphSchema& schema = StartUp();
     EXPECT_EQ(UndeclaredNamePins(schema), std::vector<std::string>{});
-    const ScriptGraphTypeRecord* record = schema.FindTypeRecord("GetObjectByTag");
-    ASSERT_NE(record, nullptr);
-    ASSERT_EQ(record->myNamePins.size(), 1u);
-    EXPECT_EQ(record->myNamePins[0].myKind, ScriptNameKind::ObjectTag);
-    EXPECT_EQ(record->myNamePins[0].myIndexPin, "Index");
+    for (const auto& [name, kind] : {std::pair{"GetObjectByTag", ScriptNameKind::ObjectTag},
+                                     std::pair{"SGNode_GetWaypoint", ScriptNameKind::WaypointType}})
+    {
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(name);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_EQ(record->myNamePins.size(), 1u) << name;
+        EXPECT_EQ(record->myNamePins[0].myKind, kind) << name;
+        EXPECT_EQ(record->myNamePins[0].myIndexPin, "Index") << name;
+    }
 }

@@ -2,12 +2,15 @@
 
 #include <cstddef>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "ScriptTestNodes.h"
 #include "scripting/KeyInputEvent.h"
 #include "scripting/PinValue.h"
 #include "scripting/ScriptGraphSchema.h"
+#include "scripting/ScriptGraphWriter.h"
 #include "scripting/ScriptNamePins.h"
 #include "scripting/nodes/ParticleCurveValueTypes.h"
 
@@ -22,15 +25,30 @@ struct RenamedType
     int myValue = 0;
 };
 
-// Two text inputs, a flag and a text output.
+// A side, registered as an enumeration of the graph sources.
+enum class TestSide : std::int32_t
+{
+    Left = 0,
+    Right = 1,
+};
+
+// Two text inputs, a whole number, an enumeration, a flag and a text output.
 class TextPinsNode : public ScriptGraphNode
 {
 public:
     TextPinsNode()
     {
+        static std::once_flag registered;
+        std::call_once(registered, [] {
+            ScriptTest::Schema().RegisterPinType<TestSide>("Test_Side", {0.0f, 246.0f, 140.0f, 255.0f}, false, 0);
+            ScriptGraphWriter::AddEnumerationType<TestSide>(
+                "Test_Side", std::map<TestSide, std::string>{{TestSide::Left, "Left"}, {TestSide::Right, "Right"}});
+        });
         CreateDataPin("Tag", typeid(std::string), PinDirection::Input);
         CreateDataPin("Note", typeid(std::string), PinDirection::Input);
         CreateDataPin("Use", typeid(bool), PinDirection::Input);
+        CreateDataPin("Index", typeid(std::int32_t), PinDirection::Input);
+        CreateDataPin("Side", typeid(TestSide), PinDirection::Input);
         CreateDataPin("Found", typeid(std::string), PinDirection::Output);
     }
     std::string_view GetDisplayName() const override { return "Text pins"; }
@@ -167,29 +185,47 @@ TEST(ScriptGraphSchemaTest, NodeClassesAreFiledUnderTheSchemaAndValueTypesAreNot
         std::out_of_range);
 }
 
-// A node class says what each of its text inputs names, so that the build can check the names a
-// graph gives: an input it says nothing of is one line, and so is a declaration of a pin that is no
-// text input or that depends on a pin the class lacks.
-TEST(ScriptGraphSchemaTest, ATextInputItsClassSaysNothingOfIsOneLine)
+// A node class says what each of its inputs that could name something names (text, whole
+// numbers, enumerations), so that the build can check the names a graph gives: an input it says
+// nothing of is one line, and so is a declaration of a pin that is no such input, of a kind the
+// pin's type cannot hold, or that depends on a pin the class lacks.
+TEST(ScriptGraphSchemaTest, AnInputThatCouldNameSomethingItsClassSaysNothingOfIsOneLine)
 {
     ScriptTest::Schema();
     const TextPinsNode node;
-    const std::string undeclared = " does not say what it names (NamePins; FreeText for text never looked up)";
+    const std::string undeclared = "\" does not say what it names (NamePins; Plain for a value never looked up)";
+    const ScriptNamePin tag{.myPin = "Tag", .myKind = ScriptNameKind::ObjectTag, .myIndexPin = "Index"};
+    const ScriptNamePin note{"Note", ScriptNameKind::Plain};
+    const ScriptNamePin side{"Side", ScriptNameKind::WaypointType};
     const struct
     {
         std::vector<ScriptNamePin> myDeclared;
         std::vector<std::string> myLines;
     } cases[] = {
-        {{}, {"Text: text input \"Tag\"" + undeclared, "Text: text input \"Note\"" + undeclared}},
-        {{{"Tag", ScriptNameKind::ObjectTag}}, {"Text: text input \"Note\"" + undeclared}},
-        {{{"Tag", ScriptNameKind::ObjectTag, "Use", "true"}, {"Note", ScriptNameKind::FreeText}}, {}},
-        {{{"Tag", ScriptNameKind::ObjectTag}, {"Note", ScriptNameKind::FreeText}, {"Found", ScriptNameKind::FreeText}},
-         {"Text: declares \"Found\", which is no text input"}},
-        {{{"Tag", ScriptNameKind::ObjectTag}, {"Note", ScriptNameKind::FreeText}, {"Use", ScriptNameKind::UIVisual}},
-         {"Text: declares \"Use\", which is no text input"}},
-        {{{.myPin = "Tag", .myKind = ScriptNameKind::ObjectTag, .myIndexPin = "Index", .myIndexWhenPin = "Use"},
-          {"Note", ScriptNameKind::FreeText}},
-         {"Text: \"Tag\" depends on \"Index\", which is no data input"}},
+        {{},
+         {"Text: text input \"Tag" + undeclared, "Text: text input \"Note" + undeclared,
+          "Text: whole-number input \"Index" + undeclared, "Text: enumeration input \"Side" + undeclared}},
+        // An index pin is declared by the name it indexes.
+        {{tag, note}, {"Text: enumeration input \"Side" + undeclared}},
+        {{tag, note, side}, {}},
+        {{{"Tag", ScriptNameKind::ObjectTag, "Use", "true"},
+          {"Index", ScriptNameKind::Plain},
+          note,
+          {"Side", ScriptNameKind::Plain}},
+         {}},
+        {{tag, note, side, {"Found", ScriptNameKind::Plain}},
+         {"Text: declares \"Found\", which is no input of text, a whole number or an enumeration"}},
+        {{tag, note, side, {"Use", ScriptNameKind::UIVisual}},
+         {"Text: declares \"Use\", which is no input of text, a whole number or an enumeration"}},
+        {{tag, {"Note", ScriptNameKind::WaypointType}, {"Side", ScriptNameKind::Material}},
+         {"Text: declares \"Note\", which is no enumeration input", "Text: declares \"Side\", which is no text input"}},
+        {{{.myPin = "Tag", .myKind = ScriptNameKind::ObjectTag, .myIndexPin = "Count", .myIndexWhenPin = "Use"},
+          note,
+          side,
+          {"Index", ScriptNameKind::Plain}},
+         {"Text: \"Tag\" depends on \"Count\", which is no data input"}},
+        {{{.myPin = "Side", .myKind = ScriptNameKind::WaypointType, .myIndexPin = "Note"}, tag, note},
+         {"Text: \"Side\" takes its index from \"Note\", which is no whole-number input"}},
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(UndeclaredNamePins("Text", node, testCase.myDeclared), testCase.myLines);

@@ -583,7 +583,8 @@ private:
                 continue;
             for (const ScriptNamePin& pin : node.myRecord->myNamePins)
             {
-                if (pin.myKind == ScriptNameKind::FreeText)
+                // Not yet checked: a waypoint's type and index.
+                if (pin.myKind == ScriptNameKind::Plain || pin.myKind == ScriptNameKind::WaypointType)
                     continue;
                 if (runs == myRuns.end())
                     CheckPin(aGraph, node, pin, nullptr);
@@ -619,7 +620,8 @@ private:
             const Scene* scene = aRun ? aRun->myScene : nullptr;
             switch (aPin.myKind)
             {
-            case ScriptNameKind::FreeText:
+            case ScriptNameKind::Plain:
+            case ScriptNameKind::WaypointType:
                 break;
             case ScriptNameKind::UIVisual:
                 if (scene->myVisuals.count(value.myText) == 0)

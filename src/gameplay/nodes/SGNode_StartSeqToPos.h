@@ -10,7 +10,9 @@ class SGNode_StartSeqToPos : public ScriptGraphNode
 public:
     SGNode_StartSeqToPos();
     // The tag only for a move that looks at an object.
-    static constexpr ScriptNamePin NamePins[] = {{"Look-At Object Tag", ScriptNameKind::ObjectTag, "Focus", "LookAt"}};
+    static constexpr ScriptNamePin NamePins[] = {{"Look-At Object Tag", ScriptNameKind::ObjectTag, "Focus", "LookAt"},
+                                                 {"Focus", ScriptNameKind::Plain},
+                                                 {"Easing", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return "Start Sequence Towards Position"; }
     std::string_view GetCategory() const override { return GameScriptCameraCategory(); }

@@ -5,11 +5,14 @@
 #include <cstdint>
 
 #include "scripting/ScriptGraphFlowControlNode.h"
+#include "scripting/ScriptNamePins.h"
 
 class SGNode_IndexedFor : public ScriptGraphFlowControlNode
 {
 public:
     SGNode_IndexedFor();
+    static constexpr ScriptNamePin NamePins[] = {{"First Index", ScriptNameKind::Plain},
+                                                 {"Last Index", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return "For loop"; }
     void Execute(NodeResult& aResult, std::int32_t aInputPin, bool aResumed) override;

@@ -6,11 +6,13 @@
 #include <set>
 
 #include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptNamePins.h"
 
 class SGNode_MathAddInt : public ScriptGraphNode
 {
 public:
     SGNode_MathAddInt();
+    static constexpr ScriptNamePin NamePins[] = {{"A", ScriptNameKind::Plain}, {"B", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return "AddInt"; }
     std::string_view GetTitle() const override { return "+"; }

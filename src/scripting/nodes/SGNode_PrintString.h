@@ -8,7 +8,7 @@ class SGNode_PrintString : public ScriptGraphNode
 {
 public:
     SGNode_PrintString();
-    static constexpr ScriptNamePin NamePins[] = {{"String", ScriptNameKind::FreeText}};
+    static constexpr ScriptNamePin NamePins[] = {{"String", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return "Print String"; }
     std::string_view GetCategory() const override { return "Logging"; }

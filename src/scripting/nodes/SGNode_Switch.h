@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "scripting/ScriptGraphFlowControlNode.h"
+#include "scripting/ScriptNamePins.h"
 
 class SGNode_Switch : public ScriptGraphFlowControlNode
 {
 public:
     SGNode_Switch();
+    // A case of its own outputs; a value of none takes "Default case".
+    static constexpr ScriptNamePin NamePins[] = {{"SwitchOn", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return "Switch"; }
     void Evaluate(NodeResult& aResult) override;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptNamePins.h"
 
 template <typename Element, typename Item = Element>
 class ScriptListItemReader : public ScriptGraphNode
@@ -21,6 +22,9 @@ public:
         std::string_view myInvalidIndex;
         std::string_view myUnwritableItem;
     };
+
+    // An index into a list the graph builds, nothing of the scene.
+    static constexpr ScriptNamePin NamePins[] = {{"Index", ScriptNameKind::Plain}};
 
     std::string_view GetDisplayName() const override { return myTexts.myDisplayName; }
     std::string_view GetCategory() const override { return "Lists"; }
