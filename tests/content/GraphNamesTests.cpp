@@ -54,7 +54,9 @@ void ExpectCases(const std::vector<Case>& someCases)
             EXPECT_EQ(reports, std::vector<std::string>{});
             continue;
         }
-        ASSERT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
+        EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
+        if (reports.empty())
+            continue;
         const char* file = testCase.myReportFile ? testCase.myReportFile : testCase.myEdit.myFile;
         const std::string path = (Assets / file).generic_string();
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), path + testCase.myReport);
@@ -168,5 +170,62 @@ TEST(GraphNames, EditsThatStillPlayAreNoReport)
         {"AnotherSequence", {"Levels/Level1.level.json", "\"CSQ_Level1_Intro\"", "\"CSQ_Level2_Intro\""}, ""},
         // Another platform the level has.
         {"AnotherPlatform", {"Levels/Level2.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 2"}, ""},
+    });
+}
+
+// Get Waypoint finds the object tagged "Waypoint_<type>" whose WaypointComponent holds the index,
+// which only the Waypoint factory gives, from the actor's "Index_" tag.
+TEST(GraphNames, AWaypointIsFoundByItsTypeAndTheIndexItsFactoryGivesIt)
+{
+    ExpectCases({
+        // No stop 3 in either level that runs the patrol.
+        {"IndexDefault",
+         {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": 2", "\"value\": 3"},
+         ":4:12: variable \"NextStop\" 3, read by SGNode_GetWaypoint (node 4) \"Index\", is the index of no waypoint "
+         "tagged \"Waypoint_Platform\" (theirs: 1 and 2) in levels Level3 and ScriptGym"},
+        // An object's "Vars" give the stop.
+        {"IndexVars",
+         {"Levels/Level3.level.json", "\"Vars\": {\"Duration\": 9.0}",
+          "\"Vars\": {\"Duration\": 9.0, \"NextStop\": 5}"},
+         ":89:129: object \"Platform_3\": SG_PlatformPatrol's \"NextStop\" 5, read by its SGNode_GetWaypoint (node 4) "
+         "\"Index\", is the index of no waypoint tagged \"Waypoint_Platform\" (theirs: 1 and 2) in level Level3"},
+        // The level's stop renumbered.
+        {"LevelIndex",
+         {"Levels/Level3.level.json", "\"ActorTags\": [\"Type_Platform\", \"Index_2\"]",
+          "\"ActorTags\": [\"Type_Platform\", \"Index_4\"]"},
+         ":4:12: variable \"NextStop\" 2, read by SGNode_GetWaypoint (node 4) \"Index\", is the index of no waypoint "
+         "tagged \"Waypoint_Platform\" (theirs: 1 and 4) in level Level3",
+         "Graphs/SG_PlatformPatrol.graph.json"},
+        // The level's stops of another type.
+        {"LevelType",
+         {"Levels/Level3.level.json",
+          "\"ActorTags\": [\"Type_Platform\", \"Index_1\"]},\n    {\"Name\": \"PlatformStop_2\", \"At\": [0, 0, 8300], "
+          "\"Factory\": \"Waypoint\", \"ActorTags\": [\"Type_Platform\"",
+          "\"ActorTags\": [\"Type_Player\", \"Index_1\"]},\n    {\"Name\": \"PlatformStop_2\", \"At\": [0, 0, 8300], "
+          "\"Factory\": \"Waypoint\", \"ActorTags\": [\"Type_Player\""},
+         ":54:15: SGNode_GetWaypoint (node 4) \"Type\" \"Platform\" is a type no waypoint has (Player do) in level "
+         "Level3",
+         "Graphs/SG_PlatformPatrol.graph.json"},
+        // A waypoint the node never finds.
+        {"InvalidType",
+         {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": \"Platform\"", "\"value\": \"INVALID\""},
+         ":54:15: SGNode_GetWaypoint (node 4) \"Type\" \"INVALID\" is no type the node finds a waypoint by (Camera, "
+         "Platform, Player and Watcher are)"},
+        // Tagged "Waypoint_Platform" by hand, but no factory gives it a waypoint's index.
+        {"HandTaggedStop",
+         {"Levels/Level3.level.json", "\"Factory\": \"Waypoint\", \"ActorTags\": [\"Type_Platform\", \"Index_2\"]",
+          "\"Tags\": [\"Waypoint_Platform\", \"Waypoint\"]"},
+         ":4:12: variable \"NextStop\" 2, read by SGNode_GetWaypoint (node 4) \"Index\", is the index of no waypoint "
+         "tagged \"Waypoint_Platform\" (theirs: 1) in level Level3",
+         "Graphs/SG_PlatformPatrol.graph.json"},
+    });
+    ExpectCases({
+        // Another stop the levels have, and the type by its number.
+        {"AnotherStop", {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": 2", "\"value\": 1"}, ""},
+        {"TypeByNumber", {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": \"Platform\"", "\"value\": 1"}, ""},
+        {"AnotherStopVars",
+         {"Levels/Level3.level.json", "\"Vars\": {\"Duration\": 9.0}",
+          "\"Vars\": {\"Duration\": 9.0, \"NextStop\": 1}"},
+         ""},
     });
 }

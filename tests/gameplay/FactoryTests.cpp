@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -419,8 +420,9 @@ TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
 
 // What each row says its factory gives the object it builds, which the content build resolves the
 // graphs' tags and the camera sequences' objects against, is what the factory gives: for every row
-// and each set of actor tags, the tags the object carries, its name and the script graphs the
-// factory asks for (none of them is in the test's tree, so each is asked for once by name).
+// and each set of actor tags, the tags the object carries, its name, the script graphs the
+// factory asks for (none of them is in the test's tree, so each is asked for once by name) and the
+// index of its waypoint.
 TEST_F(FactoryTest, EachRowSaysWhatItsFactoryGivesItsObject)
 {
     int count = 0;
@@ -459,6 +461,8 @@ TEST_F(FactoryTest, EachRowSaysWhatItsFactoryGivesItsObject)
             EXPECT_EQ(graphs, given.myGraphs.size());
             for (const std::string& graph : given.myGraphs)
                 EXPECT_EQ(log.Count("Could not load Asset '" + graph + "'"), 1u) << graph;
+            const auto* waypoint = object->GetComponent<WaypointComponent>();
+            EXPECT_EQ(waypoint ? std::optional<int>(waypoint->GetIndex()) : std::nullopt, given.myWaypointIndex);
             object->Destroy();
         }
     }

@@ -6,6 +6,7 @@
 
 #include "assets/AssetRegistry.h"
 #include "assets/CameraSequenceAsset.h"
+#include "foundation/WaypointType.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -13,6 +14,7 @@
 #include "scripting/nodes/ScriptNodeLibrary.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace GraphNames
 {
@@ -56,7 +58,8 @@ namespace
 {
 bool NeedsScene(ScriptNameKind aKind)
 {
-    return aKind == ScriptNameKind::UIVisual || aKind == ScriptNameKind::ObjectTag;
+    return aKind == ScriptNameKind::UIVisual || aKind == ScriptNameKind::ObjectTag ||
+           aKind == ScriptNameKind::WaypointType;
 }
 } // namespace
 
@@ -85,8 +88,7 @@ void Checker::CheckGraph(const Graph& aGraph)
             continue;
         for (const ScriptNamePin& pin : node.myRecord->myNamePins)
         {
-            // Not yet checked: a waypoint's type and index.
-            if (pin.myKind == ScriptNameKind::Plain || pin.myKind == ScriptNameKind::WaypointType)
+            if (pin.myKind == ScriptNameKind::Plain)
                 continue;
             if (runs == myRuns.end())
                 CheckPin(aGraph, node, pin, nullptr);
@@ -118,7 +120,9 @@ void Checker::CheckPin(const Graph& aGraph, const Node& aNode, const ScriptNameP
         switch (aPin.myKind)
         {
         case ScriptNameKind::Plain:
+            break;
         case ScriptNameKind::WaypointType:
+            CheckWaypoint(aGraph, aNode, aPin, aRun, value, what);
             break;
         case ScriptNameKind::UIVisual:
             if (scene->myVisuals.count(value.myText) == 0)
@@ -183,6 +187,64 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
                      "finds no object tagged " + Quoted(aTag) + " whose name ends in " + Quoted(suffix) + " (" +
                          Listed(tagged) + " are tagged so) in",
                      aRun->myScene, {});
+    }
+}
+
+void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,
+                            const Value& aType, const std::string& aWhat)
+{
+    // The graph gives the type by its name or its number; the node looks it up by its name.
+    std::string type;
+    std::set<std::string> types;
+    for (const auto& [number, name] : globalWaypointTypeNames)
+    {
+        if (number == WaypointType::INVALID)
+            continue;
+        types.insert(name);
+        if (aType.myText == name || aType.myText == std::to_string(static_cast<int>(number)))
+            type = name;
+    }
+    if (type.empty())
+        return AddFault(aType, aWhat, "is no type the node finds a waypoint by (" + Listed(types) + " are)", nullptr,
+                        {});
+    // What the scene's waypoints are: each object with a WaypointComponent, by its type's tag.
+    const Scene& scene = *aRun->myScene;
+    std::set<int> indices;
+    std::set<std::string> present;
+    for (const SceneObject& object : scene.myObjects)
+    {
+        if (!object.myWaypointIndex)
+            continue;
+        for (const std::string& name : types)
+        {
+            if (object.myTags.count("Waypoint_" + name) != 0)
+                present.insert(name);
+        }
+        if (object.myTags.count("Waypoint_" + type) != 0)
+            indices.insert(*object.myWaypointIndex);
+    }
+    if (indices.empty())
+        return AddFault(aType, aWhat,
+                        "is a type no waypoint has (" + (present.empty() ? "none" : Listed(present)) + " do) in",
+                        &scene, {});
+    if (aPin.myIndexPin.empty() || ReadsWhen(aGraph, aNode, aPin.myIndexWhenPin, "true", aRun) != Reads::Yes)
+        return;
+    const std::optional<std::vector<Value>> values = PinValues(aGraph, aNode, aPin.myIndexPin, aRun);
+    if (!values)
+        return;
+    std::set<std::string> known;
+    for (const int index : indices)
+        known.insert(std::to_string(index));
+    for (const Value& index : *values)
+    {
+        int number = 0;
+        const char* end = index.myText.data() + index.myText.size();
+        if (std::from_chars(index.myText.data(), end, number).ptr != end || known.count(index.myText) != 0)
+            continue;
+        AddFault(index, Described(aGraph, aNode, aPin.myIndexPin, index, index.myText),
+                 "is the index of no waypoint tagged " + Quoted("Waypoint_" + type) + " (theirs: " + Listed(known) +
+                     ") in",
+                 &scene, {});
     }
 }
 

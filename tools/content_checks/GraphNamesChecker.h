@@ -90,6 +90,7 @@ struct SceneObject
 {
     std::string myName; // as the scene holds it: a factory may rename it
     std::set<std::string> myTags;
+    std::optional<int> myWaypointIndex; // its WaypointComponent's, which its factory gives
 };
 
 // A level or menu as its scene is populated: the objects, their tags and the UI layout it loads.
@@ -193,6 +194,10 @@ private:
     // A tag looked up with an index: an object so tagged whose name ends in "_<index>".
     void CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,
                     const std::string& aTag);
+    // A waypoint looked up by type and index: an object tagged "Waypoint_<type>" whose
+    // WaypointComponent holds the index.
+    void CheckWaypoint(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,
+                       const Value& aType, const std::string& aWhat);
     // A sequence a graph starts in a level, and those that follow it: the objects it looks at or
     // moves relative to are found by tag in that level, unless the starting node hands it an
     // object of its own ("Use look-at", "Local space").

@@ -147,6 +147,7 @@ void Checker::ReadObjects(Scene& aScene)
                 object.myTags.insert(given.myTags.begin(), given.myTags.end());
                 if (given.myName)
                     object.myName = *given.myName;
+                object.myWaypointIndex = given.myWaypointIndex;
                 graphs = std::move(given.myGraphs);
             }
         }

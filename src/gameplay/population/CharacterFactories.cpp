@@ -328,7 +328,8 @@ FactoryGiven WaypointGives(std::span<const std::string_view> someActorTags)
     const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
     const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(someActorTags);
     const std::string kind = type ? std::string(type->myValue) : std::string("Invalid");
-    const std::string suffix = kind + "_" + std::to_string(index ? index->myValue : -1);
-    return {{"Waypoint", "Waypoint_" + kind, "Waypoint_" + suffix}, "WP_" + suffix, {}};
+    const int number = index ? index->myValue : -1;
+    const std::string suffix = kind + "_" + std::to_string(number);
+    return {{"Waypoint", "Waypoint_" + kind, "Waypoint_" + suffix}, "WP_" + suffix, {}, number};
 }
 } // namespace CharacterFactories
