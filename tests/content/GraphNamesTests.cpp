@@ -178,7 +178,8 @@ TEST(GraphNames, EditsThatStillPlayAreNoReport)
 TEST(GraphNames, AWaypointIsFoundByItsTypeAndTheIndexItsFactoryGivesIt)
 {
     ExpectCases({
-        // No stop 3 in either level that runs the patrol.
+        // No stop 3 in either level that runs the patrol (nor 3 - 3, which follows from it and is no
+        // second report).
         {"IndexDefault",
          {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": 2", "\"value\": 3"},
          ":4:12: variable \"NextStop\" 3, read by SGNode_GetWaypoint (node 4) \"Index\", is the index of no waypoint "
@@ -226,6 +227,40 @@ TEST(GraphNames, AWaypointIsFoundByItsTypeAndTheIndexItsFactoryGivesIt)
         {"AnotherStopVars",
          {"Levels/Level3.level.json", "\"Vars\": {\"Duration\": 9.0}",
           "\"Vars\": {\"Duration\": 9.0, \"NextStop\": 1}"},
+         ""},
+    });
+}
+
+// A value a Set node computes by whole-number addition or subtraction of values known before the
+// graph runs is checked as well: the patrol's next stop is 3 less the last.
+TEST(GraphNames, AWholeNumberAGraphComputesFromKnownValuesIsChecked)
+{
+    ExpectCases({
+        // Level3 without its first stop: the patrol leaves the second for 3 - 2.
+        {"ComputedStop",
+         {"Levels/Level3.level.json",
+          "{\"Name\": \"PlatformStop_1\", \"At\": [0, 0, 5600], \"Factory\": \"Waypoint\", \"ActorTags\": "
+          "[\"Type_Platform\", \"Index_1\"]},",
+          ""},
+         ":104:12: variable \"NextStop\" set to SGNode_MathSubtractInt (node 8) 3 - 2 = 1, read by SGNode_GetWaypoint "
+         "(node 4) \"Index\", is the index of no waypoint tagged \"Waypoint_Platform\" (theirs: 2) in level Level3",
+         "Graphs/SG_PlatformPatrol.graph.json"},
+        // 5 - 2 is a stop neither level has; 5 - 3 is the first again.
+        {"ComputedFromAnEditedLiteral",
+         {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": 3", "\"value\": 5"},
+         ":104:12: variable \"NextStop\" set to SGNode_MathSubtractInt (node 8) 5 - 2 = 3, read by SGNode_GetWaypoint "
+         "(node 4) \"Index\", is the index of no waypoint tagged \"Waypoint_Platform\" (theirs: 1 and 2) in levels "
+         "Level3 and ScriptGym"},
+    });
+    ExpectCases({
+        // The patrol started at the other end: 1, then 3 - 1.
+        {"OtherEnd", {"Graphs/SG_PlatformPatrol.graph.json", "\"value\": 2", "\"value\": 1"}, ""},
+        // A node fed its own result computes nothing the check could follow (the running graph
+        // reports the cycle); the check ends and says nothing of it.
+        {"ArithmeticCycle",
+         {"Graphs/SG_PlatformPatrol.graph.json",
+          "\"fromPin\": \"Get NextStop\",\n   \"fromNode\": 3,\n   \"toPin\": \"B\"",
+          "\"fromPin\": \"Result\",\n   \"fromNode\": 8,\n   \"toPin\": \"B\""},
          ""},
     });
 }

@@ -56,6 +56,22 @@ std::string JsonText(const Json& aValue)
 
 namespace
 {
+// Each value in turn, those known before the graph runs first: one computed from a refused value
+// is its consequence rather than a mistake of its own, so none is looked at once one is refused.
+template <typename Check>
+void CheckInTurn(const std::vector<Value>& someValues, Check&& aCheck)
+{
+    bool refused = false;
+    for (const bool computed : {false, true})
+    {
+        for (const Value& value : someValues)
+        {
+            if (value.myComputed == computed && !(computed && refused))
+                refused = aCheck(value) || refused;
+        }
+    }
+}
+
 bool NeedsScene(ScriptNameKind aKind)
 {
     return aKind == ScriptNameKind::UIVisual || aKind == ScriptNameKind::ObjectTag ||
@@ -172,22 +188,23 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
         if (object.myTags.count(aTag) != 0)
             tagged.insert(object.myName);
     }
-    for (const Value& index : *indices)
-    {
-        const std::string what = Described(aGraph, aNode, aPin.myIndexPin, index, index.myText);
-        if (index.myText.starts_with("-"))
+    CheckInTurn(*indices, [&](const Value& anIndex) {
+        const std::string what = Described(aGraph, aNode, aPin.myIndexPin, anIndex, anIndex.myText);
+        if (anIndex.myText.starts_with("-"))
         {
-            AddFault(index, what, "is below 0: the node finds no object by it in", aRun->myScene, {});
-            continue;
+            AddFault(anIndex, what, "is below 0: the node finds no object by it in", aRun->myScene, {});
+            return true;
         }
-        const std::string suffix = "_" + index.myText;
-        if (std::none_of(tagged.begin(), tagged.end(),
-                         [&](const std::string& aName) { return aName.ends_with(suffix); }))
-            AddFault(index, what,
-                     "finds no object tagged " + Quoted(aTag) + " whose name ends in " + Quoted(suffix) + " (" +
-                         Listed(tagged) + " are tagged so) in",
-                     aRun->myScene, {});
-    }
+        const std::string suffix = "_" + anIndex.myText;
+        if (std::any_of(tagged.begin(), tagged.end(),
+                        [&](const std::string& aName) { return aName.ends_with(suffix); }))
+            return false;
+        AddFault(anIndex, what,
+                 "finds no object tagged " + Quoted(aTag) + " whose name ends in " + Quoted(suffix) + " (" +
+                     Listed(tagged) + " are tagged so) in",
+                 aRun->myScene, {});
+        return true;
+    });
 }
 
 void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,
@@ -235,17 +252,17 @@ void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const Script
     std::set<std::string> known;
     for (const int index : indices)
         known.insert(std::to_string(index));
-    for (const Value& index : *values)
-    {
+    CheckInTurn(*values, [&](const Value& anIndex) {
         int number = 0;
-        const char* end = index.myText.data() + index.myText.size();
-        if (std::from_chars(index.myText.data(), end, number).ptr != end || known.count(index.myText) != 0)
-            continue;
-        AddFault(index, Described(aGraph, aNode, aPin.myIndexPin, index, index.myText),
+        const char* end = anIndex.myText.data() + anIndex.myText.size();
+        if (std::from_chars(anIndex.myText.data(), end, number).ptr != end || known.count(anIndex.myText) != 0)
+            return false;
+        AddFault(anIndex, Described(aGraph, aNode, aPin.myIndexPin, anIndex, anIndex.myText),
                  "is the index of no waypoint tagged " + Quoted("Waypoint_" + type) + " (theirs: " + Listed(known) +
                      ") in",
                  &scene, {});
-    }
+        return true;
+    });
 }
 
 void Checker::StartSequence(const Graph& aGraph, const Node& aNode, const GraphRun* aRun, const std::string& aName)

@@ -129,6 +129,7 @@ struct Value
     std::string myText;         // as the node reads it; a missing value is its type's default
     bool myGiven = true;        // written in the source, not a default
     std::string myWhere;        // how a report names it
+    bool myComputed = false;    // by arithmetic of other values
 };
 
 // Whether a node reads a pin that depends on another pin's value.
@@ -176,15 +177,33 @@ private:
     // that reads it.
     static std::string Described(const Graph& aGraph, const Node& aNode, std::string_view aPin, const Value& aValue,
                                  const std::string& aShown);
-    // The values that reach the pin in aRun: its literal, or those of the variable a GET feeds it
-    // from. None when another node computes it while the graph runs.
+    // The values that reach the pin in aRun: its literal, those of the variable a GET feeds it
+    // from, or those whole-number arithmetic computes from such values. None when anything else
+    // computes it while the graph runs.
     std::optional<std::vector<Value>> PinValues(const Graph& aGraph, const Node& aNode, std::string_view aPin,
                                                 const GraphRun* aRun) const;
+    // What is being worked out: the variables, each with the values found so far, which a value
+    // computed from the variable itself is computed from; and the arithmetic nodes, a cycle of
+    // which computes nothing.
+    struct Bound
+    {
+        std::map<std::string, std::vector<Value>, std::less<>> myVariables;
+        std::set<int> myNodes;
+    };
+    std::optional<std::vector<Value>> PinValues(const Graph& aGraph, const Node& aNode, std::string_view aPin,
+                                                const GraphRun* aRun, Bound& aBound) const;
+    // What an Add Int or Subtract Int node's "Result" may be, from what its inputs may be.
+    std::optional<std::vector<Value>> ComputedValues(const Graph& aGraph, const Node& aNode, const GraphRun* aRun,
+                                                     Bound& aBound) const;
+    std::optional<std::vector<Value>> ComputedSums(const Graph& aGraph, const Node& aNode, bool anAdd,
+                                                   const GraphRun* aRun, Bound& aBound) const;
     // A pin the source leaves out holds its class's default.
     static std::string PrototypeText(const Node& aNode, std::string_view aPin);
     // What a variable may hold while the graph runs: the running object's "Vars" value or else
-    // the graph's own, and what each Set node of it writes.
-    std::vector<Value> VariableValues(const Graph& aGraph, const std::string& aVariable, const GraphRun* aRun) const;
+    // the graph's own, what each Set node of it writes as a literal and, repeated until nothing
+    // new comes of it (at most MaxComputed values), what each computes by whole-number arithmetic.
+    std::vector<Value> VariableValues(const Graph& aGraph, const std::string& aVariable, const GraphRun* aRun,
+                                      Bound& aBound) const;
     Reads ReadsWhen(const Graph& aGraph, const Node& aNode, std::string_view aPin, std::string_view aWanted,
                     const GraphRun* aRun) const;
 

@@ -4,6 +4,8 @@
 #include "scripting/ScriptGraphWriter.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 
 namespace GraphNames::Detail
 {
@@ -11,6 +13,11 @@ using JsonWrapper::FindMember;
 
 namespace
 {
+constexpr std::string_view AddIntClass = "SGNode_MathAddInt";
+constexpr std::string_view SubtractIntClass = "SGNode_MathSubtractInt";
+// The most values a computation may take before it is left to the running graph.
+constexpr std::size_t MaxComputed = 16;
+
 std::string DefaultText(std::string_view aType)
 {
     if (aType == "Boolean")
@@ -39,13 +46,24 @@ std::string Checker::Described(const Graph& aGraph, const Node& aNode, std::stri
 std::optional<std::vector<Value>> Checker::PinValues(const Graph& aGraph, const Node& aNode, std::string_view aPin,
                                                      const GraphRun* aRun) const
 {
+    Bound bound;
+    return PinValues(aGraph, aNode, aPin, aRun, bound);
+}
+
+std::optional<std::vector<Value>> Checker::PinValues(const Graph& aGraph, const Node& aNode, std::string_view aPin,
+                                                     const GraphRun* aRun, Bound& aBound) const
+{
     const auto link = aGraph.myLinks.find(std::make_pair(aNode.myId, std::string(aPin)));
     if (link != aGraph.myLinks.end())
     {
         const auto from = aGraph.myNodes.find(link->second.first);
-        if (from == aGraph.myNodes.end() || from->second.myClass != GetVariableClass || from->second.myVariable.empty())
+        if (from == aGraph.myNodes.end())
             return std::nullopt;
-        return VariableValues(aGraph, from->second.myVariable, aRun);
+        if (from->second.myClass == GetVariableClass && !from->second.myVariable.empty())
+            return VariableValues(aGraph, from->second.myVariable, aRun, aBound);
+        if (link->second.second == "Result")
+            return ComputedValues(aGraph, from->second, aRun, aBound);
+        return std::nullopt;
     }
     const std::string where = NodeText(aNode) + " " + Quoted(aPin);
     const auto value = aNode.myValues.find(aPin);
@@ -74,10 +92,72 @@ std::string Checker::PrototypeText(const Node& aNode, std::string_view aPin)
     return {};
 }
 
-std::vector<Value> Checker::VariableValues(const Graph& aGraph, const std::string& aVariable,
-                                           const GraphRun* aRun) const
+std::optional<std::vector<Value>> Checker::ComputedValues(const Graph& aGraph, const Node& aNode, const GraphRun* aRun,
+                                                          Bound& aBound) const
 {
+    // A cycle of arithmetic nodes computes nothing; the running graph reports it.
+    const bool add = aNode.myClass == AddIntClass;
+    if ((!add && aNode.myClass != SubtractIntClass) || !aBound.myNodes.insert(aNode.myId).second)
+        return std::nullopt;
+    const std::optional<std::vector<Value>> results = ComputedSums(aGraph, aNode, add, aRun, aBound);
+    aBound.myNodes.erase(aNode.myId);
+    return results;
+}
+
+std::optional<std::vector<Value>> Checker::ComputedSums(const Graph& aGraph, const Node& aNode, bool anAdd,
+                                                        const GraphRun* aRun, Bound& aBound) const
+{
+    // Add Int's inputs: A, B and those added to it ("Pin <id>").
+    std::vector<std::string> operands = {"A", "B"};
+    for (const auto& [pin, at] : aNode.myPinNames)
+    {
+        if (anAdd && pin.starts_with("Pin "))
+            operands.push_back(pin);
+    }
+    // Each sum of one value per operand, with the operands it was made of.
+    std::vector<std::pair<std::int64_t, std::string>> sums = {{0, ""}};
+    for (std::size_t i = 0; i < operands.size(); ++i)
+    {
+        const std::optional<std::vector<Value>> values = PinValues(aGraph, aNode, operands[i], aRun, aBound);
+        if (!values)
+            return std::nullopt;
+        std::vector<std::pair<std::int64_t, std::string>> next;
+        for (const auto& [sum, text] : sums)
+        {
+            for (const Value& value : *values)
+            {
+                std::int32_t number = 0;
+                const char* end = value.myText.data() + value.myText.size();
+                if (std::from_chars(value.myText.data(), end, number).ptr != end)
+                    return std::nullopt;
+                const bool minus = !anAdd && i == 1;
+                next.emplace_back(minus ? sum - number : sum + number,
+                                  i == 0 ? value.myText : text + (minus ? " - " : " + ") + value.myText);
+            }
+        }
+        if (next.size() > MaxComputed)
+            return std::nullopt;
+        sums = std::move(next);
+    }
+    std::vector<Value> results;
+    for (const auto& [sum, text] : sums)
+    {
+        // As the node: wrapping on overflow.
+        const auto wrapped = static_cast<std::int32_t>(static_cast<std::uint32_t>(sum));
+        results.push_back({aGraph.mySource.get(), aNode.myClassAt, std::to_string(wrapped), true,
+                           NodeText(aNode) + " " + text + " =", true});
+    }
+    return results;
+}
+
+std::vector<Value> Checker::VariableValues(const Graph& aGraph, const std::string& aVariable, const GraphRun* aRun,
+                                           Bound& aBound) const
+{
+    // Computed from itself: from what it was found to hold so far.
+    if (const auto bound = aBound.myVariables.find(aVariable); bound != aBound.myVariables.end())
+        return bound->second;
     std::vector<Value> values;
+    std::vector<const Node*> computing;
     const Json* given = aRun && aRun->myVars ? FindMember(*aRun->myVars, aVariable.c_str()) : nullptr;
     const auto variable = aGraph.myVariables.find(aVariable);
     if (given != nullptr)
@@ -100,7 +180,10 @@ std::vector<Value> Checker::VariableValues(const Graph& aGraph, const std::strin
             continue;
         const std::string pin = "Set " + aVariable;
         if (aGraph.myLinks.count(std::make_pair(id, pin)) != 0)
-            continue; // computed while the graph runs
+        {
+            computing.push_back(&node);
+            continue;
+        }
         const auto value = node.myValues.find(pin);
         const Json* at = value != node.myValues.end() && value->second->IsString()
                              ? value->second
@@ -110,6 +193,38 @@ std::vector<Value> Checker::VariableValues(const Graph& aGraph, const std::strin
                           value != node.myValues.end() ? JsonText(*value->second) : DefaultText(type),
                           value != node.myValues.end(), NodeText(node) + " " + Quoted(pin)});
     }
+    if (computing.empty())
+        return values;
+    // What the Set nodes compute, from what the variable holds so far, until nothing new comes.
+    const std::size_t known = values.size();
+    aBound.myVariables[aVariable] = values;
+    for (bool grew = true; grew;)
+    {
+        grew = false;
+        for (const Node* node : computing)
+        {
+            const std::optional<std::vector<Value>> computed =
+                PinValues(aGraph, *node, "Set " + aVariable, aRun, aBound);
+            for (const Value& value : computed ? *computed : std::vector<Value>())
+            {
+                std::vector<Value>& found = aBound.myVariables[aVariable];
+                if (std::any_of(found.begin(), found.end(),
+                                [&](const Value& aFound) { return aFound.myText == value.myText; }))
+                    continue;
+                found.push_back(value);
+                found.back().myWhere = "variable " + Quoted(aVariable) + " set to " + value.myWhere;
+                grew = true;
+            }
+        }
+        // Too many to follow (a counter): only what is known before the graph runs.
+        if (aBound.myVariables[aVariable].size() > known + MaxComputed)
+        {
+            aBound.myVariables[aVariable].resize(known);
+            break;
+        }
+    }
+    values = std::move(aBound.myVariables[aVariable]);
+    aBound.myVariables.erase(aVariable);
     return values;
 }
 
