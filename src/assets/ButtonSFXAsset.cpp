@@ -30,13 +30,14 @@ const JsonKeys& ButtonSFXAsset::DeclaredKeys()
                                                {ButtonStateNames[3], nullptr, JsonIs::Text},
                                                {ButtonStateNames[4], nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourSounds{ourStateKeys};
-    static constexpr JsonKey ourButtonKeys[] = {{"Name", nullptr, JsonIs::Text}, {"SFX", &ourSounds, JsonIs::Object}};
+    static constexpr JsonKey ourButtonKeys[] = {JsonRequired({"Name", nullptr, JsonIs::Text}),
+                                                JsonRequired({"SFX", &ourSounds, JsonIs::Object})};
     static constexpr JsonKeys ourButton{ourButtonKeys};
     // The UI manager gives a button the sounds of one entry of its name: a second entry is never heard.
     static constexpr JsonKeys ourButtons{.myElements = &ourButton,
                                          .myRule = &JsonEachTextOnce<"Name", "the name of an earlier button">};
     static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
-                                          {"Buttons", &ourButtons, JsonIs::Array}};
+                                          JsonRequired({"Buttons", &ourButtons, JsonIs::Array})};
     static constexpr JsonKeys ourMap{ourKeys};
     return ourMap;
 }

@@ -214,26 +214,52 @@ void FramesInTimeOrder(const rapidjson::Value& someFrames, std::vector<JsonFault
         previousTime = time->value.GetDouble();
     }
 }
+
+constexpr std::string_view theSources[] = {"Unreal", "Maya", "Manual"};
+
+// The list the "Source" selects, which the loader needs with two frames or more; the fault is at
+// the source's name.
+void FramesOfTheSource(const rapidjson::Value& aSequence, std::vector<JsonFault>& outFaults)
+{
+    const rapidjson::Value* source = FindMember(aSequence, "Source");
+    if (!source || !source->IsString() || LayoutOfSource(source->GetString()) == Layout::None)
+        return;
+    const char* list = LayoutOfSource(source->GetString()) == Layout::KeyFrames ? "KeyFrames" : "Frames";
+    const rapidjson::Value* frames = FindMember(aSequence, list);
+    const std::string what = "\"Source\" \"" + std::string(source->GetString()) + "\" reads \"" + list + "\"";
+    if (!frames)
+        outFaults.push_back({source, what + ", which is missing"});
+    else if (frames->IsArray() && frames->Size() < 2)
+        outFaults.push_back({source, what + ", which holds " + std::to_string(frames->Size()) +
+                                         " key frames; a sequence has 2 or more"});
+}
 } // namespace
 
-// Beside Load and its FrameReader, which look these names up; both layouts' frames are read by
-// one set of names.
+// Beside Load and its FrameReader, which look these names up; each layout's frames by its own
+// names.
 const JsonKeys& CameraSequenceAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourFrameKeys[] = {{"Time", nullptr, JsonIs::Number(0.0)},
-                                               {"Transform", nullptr, JsonIs::Numbers(16)},
-                                               {"Position", nullptr, JsonIs::Numbers(3)},
-                                               {"Rotation", nullptr, JsonIs::Numbers(4)},
-                                               {"Easing", nullptr, JsonIs::OneOf(EasingTypeNames)}};
+    static constexpr JsonKey ourTime = JsonRequired({"Time", nullptr, JsonIs::Number(0.0)});
+    static constexpr JsonKey ourEasing{"Easing", nullptr, JsonIs::OneOf(EasingTypeNames)};
+    // A frame that lacks a part is skipped with a warning.
+    static constexpr JsonKey ourKeyFrameKeys[] = {ourTime, JsonRequired({"Transform", nullptr, JsonIs::Numbers(16)}),
+                                                  ourEasing};
+    static constexpr JsonKeys ourKeyFrame{ourKeyFrameKeys};
+    static constexpr JsonKeys ourKeyFrames{.myElements = &ourKeyFrame, .myRule = &FramesInTimeOrder};
+    static constexpr JsonKey ourFrameKeys[] = {ourTime, JsonRequired({"Position", nullptr, JsonIs::Numbers(3)}),
+                                               JsonRequired({"Rotation", nullptr, JsonIs::Numbers(4)}), ourEasing};
     static constexpr JsonKeys ourFrame{ourFrameKeys};
     static constexpr JsonKeys ourFrames{.myElements = &ourFrame, .myRule = &FramesInTimeOrder};
-    static constexpr JsonKey ourKeys[] = {
-        {"FrameRate", nullptr, JsonIs::Integer(1)},       {"Source", nullptr, JsonIs::Text},
-        {"KeyFrames", &ourFrames, JsonIs::Array},         {"Frames", &ourFrames, JsonIs::Array},
-        {"SequenceType", nullptr, JsonIs::Integer(0, 1)}, {"FocusType", nullptr, JsonIs::Integer(0, 1)},
-        {"ReferenceObject", nullptr, JsonIs::Text},       {"LookAtObject", nullptr, JsonIs::Text},
-        {"NextSequence", nullptr, JsonIs::Text}};
-    static constexpr JsonKeys ourSequence{ourKeys};
+    static constexpr JsonKey ourKeys[] = {JsonRequired({"FrameRate", nullptr, JsonIs::Integer(1)}),
+                                          JsonRequired({"Source", nullptr, JsonIs::OneOf(theSources)}),
+                                          {"KeyFrames", &ourKeyFrames, JsonIs::Array},
+                                          {"Frames", &ourFrames, JsonIs::Array},
+                                          JsonRequired({"SequenceType", nullptr, JsonIs::Integer(0, 1)}),
+                                          {"FocusType", nullptr, JsonIs::Integer(0, 1)},
+                                          {"ReferenceObject", nullptr, JsonIs::Text},
+                                          {"LookAtObject", nullptr, JsonIs::Text},
+                                          {"NextSequence", nullptr, JsonIs::Text}};
+    static constexpr JsonKeys ourSequence{.myMembers = ourKeys, .myRule = &FramesOfTheSource};
     return ourSequence;
 }
 

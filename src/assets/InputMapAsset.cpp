@@ -5,9 +5,13 @@
 #include "foundation/AssetLogCategories.h"
 #include "foundation/InputNameTables.h"
 
+#include <algorithm>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 using Logger::LogLevel;
 
@@ -241,32 +245,92 @@ bool InputMapAsset::ValidatePath(const std::filesystem::path& aPath)
     return fileName.size() > 5 && fileName.starts_with("INPUT_");
 }
 
+namespace
+{
+// A table's names, sorted, for the nearest of them.
+template <const std::unordered_map<std::string, std::int32_t>& Table>
+std::span<const std::string_view> NamesOf()
+{
+    static const std::vector<std::string_view> ourNames = [] {
+        std::vector<std::string_view> names;
+        for (const auto& [name, code] : Table)
+            names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    }();
+    return ourNames;
+}
+
+// A name of aMember's array that is no name of its table binds nothing; the parser's error line
+// names the table, not the place.
+template <const std::unordered_map<std::string, std::int32_t>& Table>
+void NamesOfTheTable(const rapidjson::Value& anObject, const char* aMember, const char* aKind,
+                     std::vector<JsonFault>& outFaults)
+{
+    const rapidjson::Value* codes = FindMember(anObject, aMember);
+    if (!codes || !codes->IsArray())
+        return;
+    for (const rapidjson::Value& code : codes->GetArray())
+    {
+        if (code.IsString() && !Lookup(Table, StringOf(code)))
+            outFaults.push_back(
+                {&code, "\"" + std::string(aMember) + "\" \"" + std::string(StringOf(code)) + "\" is no " + aKind,
+                 nullptr, -1, NamesOf<Table>()});
+    }
+}
+
+void ButtonNames(const rapidjson::Value& aButton, std::vector<JsonFault>& outFaults)
+{
+    NamesOfTheTable<globalKeyboardInputMap>(aButton, "KeyboardKey", "key", outFaults);
+    NamesOfTheTable<globalMouseInputMap>(aButton, "MouseKey", "mouse button", outFaults);
+    NamesOfTheTable<globalGamepadInputMap>(aButton, "GamepadKey", "gamepad button", outFaults);
+    const rapidjson::Value* axes = FindMember(aButton, "GamepadAxis");
+    if (!axes || !axes->IsArray())
+        return;
+    for (const rapidjson::Value& axis : axes->GetArray())
+    {
+        if (axis.IsString() && (axis.GetStringLength() == 0 || GamepadAxisNames::ToAxis(HashOf(StringOf(axis))) < 0))
+            outFaults.push_back({&axis, "\"GamepadAxis\" \"" + std::string(StringOf(axis)) + "\" is no gamepad axis",
+                                 nullptr, -1, GamepadAxisNames::Names});
+    }
+}
+
+// An axis's keys are keyboard keys.
+void AxisKeyNames(const rapidjson::Value& aKeyboard, std::vector<JsonFault>& outFaults)
+{
+    NamesOfTheTable<globalKeyboardInputMap>(aKeyboard, "PositiveKey", "key", outFaults);
+    NamesOfTheTable<globalKeyboardInputMap>(aKeyboard, "NegativeKey", "key", outFaults);
+}
+} // namespace
+
 // Beside Load and the InputMapParser, which look these names up.
 const JsonKeys& InputMapAsset::DeclaredKeys()
 {
     // A key, button or axis by its table's name or by its code.
     static constexpr JsonValue ourCodes{JsonValue::Array, JsonValue::String | JsonValue::Integer, 0, 0.0,
                                         double(std::numeric_limits<std::uint32_t>::max())};
-    static constexpr JsonKey ourButtonKeys[] = {{"Name", nullptr, JsonIs::Text},
+    // An entry without a name is skipped with an error.
+    static constexpr JsonKey ourName = JsonRequired({"Name", nullptr, JsonIs::Text});
+    static constexpr JsonKey ourButtonKeys[] = {ourName,
                                                 {"KeyboardKey", nullptr, ourCodes},
                                                 {"MouseKey", nullptr, ourCodes},
                                                 {"GamepadKey", nullptr, ourCodes},
                                                 {"GamepadAxis", nullptr, ourCodes}};
-    static constexpr JsonKeys ourButton{ourButtonKeys};
+    static constexpr JsonKeys ourButton{.myMembers = ourButtonKeys, .myRule = &ButtonNames};
     static constexpr JsonKey ourKeyboardKeys[] = {{"PositiveKey", nullptr, ourCodes},
                                                   {"NegativeKey", nullptr, ourCodes}};
-    static constexpr JsonKeys ourKeyboard{ourKeyboardKeys};
+    static constexpr JsonKeys ourKeyboard{.myMembers = ourKeyboardKeys, .myRule = &AxisKeyNames};
     static constexpr JsonKey ourDeviceKeys[] = {{"Axis", nullptr, JsonIs::Texts}};
     static constexpr JsonKeys ourDevice{ourDeviceKeys};
-    static constexpr JsonKey ourAxisKeys[] = {{"Name", nullptr, JsonIs::Text},
+    static constexpr JsonKey ourAxisKeys[] = {ourName,
                                               {"Keyboard", &ourKeyboard, JsonIs::Object},
                                               {"Mouse", &ourDevice, JsonIs::Object},
                                               {"Gamepad", &ourDevice, JsonIs::Object}};
     static constexpr JsonKeys ourAxis{ourAxisKeys};
     static constexpr JsonKey ourPlanarKeys[] = {
-        {"Name", nullptr, JsonIs::Text}, {"AxisX", nullptr, JsonIs::Text}, {"AxisY", nullptr, JsonIs::Text}};
+        ourName, {"AxisX", nullptr, JsonIs::Text}, {"AxisY", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourPlanar{ourPlanarKeys};
-    static constexpr JsonKey ourSpatialKeys[] = {{"Name", nullptr, JsonIs::Text},
+    static constexpr JsonKey ourSpatialKeys[] = {ourName,
                                                  {"Internal", nullptr, JsonIs::Text},
                                                  {"AxisX", nullptr, JsonIs::Text},
                                                  {"AxisY", nullptr, JsonIs::Text},

@@ -94,14 +94,16 @@ constexpr JsonValue Texts{JsonValue::Array, JsonValue::String};
 } // namespace JsonIs
 
 // What a rule over a whole value found wrong: the member name or string value it is at, what is
-// wrong, the name or string of an earlier value it clashes with (null when none), and in an array
-// the element that holds it (-1: the value itself).
+// wrong, the name or string of an earlier value it clashes with (null when none), in an array the
+// element that holds it (-1: the value itself), and for a text that names none of a table's names
+// those names, of which the check offers the nearest.
 struct JsonFault
 {
     const rapidjson::Value* myAt;
     std::string myWhat;
     const rapidjson::Value* myEarlier = nullptr;
     int myElement = -1;
+    std::span<const std::string_view> myNames{};
 };
 // A condition between values that no single member's declaration states: a minimum above its
 // maximum, key frames out of time order, one name given to two objects.
@@ -139,7 +141,15 @@ struct JsonKey
     std::string_view myName;
     const JsonKeys* myValue = nullptr;
     JsonValue myIs{};
+    // The reader refuses an object without it, or falls back with a warning.
+    bool myRequired = false;
 };
+// aKey, which the reader requires.
+constexpr JsonKey JsonRequired(JsonKey aKey)
+{
+    aKey.myRequired = true;
+    return aKey;
+}
 
 // How one value is read. Each part applies only to a value of its kind, so one declaration may
 // say how an object and how an array in the same place are read.

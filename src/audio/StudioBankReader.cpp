@@ -349,21 +349,6 @@ std::string_view TextOf(const rapidjson::Value& aValue)
     return {aValue.GetString(), aValue.GetStringLength()};
 }
 
-// A member the reader requires and the entry lacks; at the entry's first member name, as an empty
-// entry has no place of its own.
-void Requires(const rapidjson::Value& anEntry, std::initializer_list<const char*> someNames,
-              std::vector<JsonFault>& outFaults)
-{
-    if (!anEntry.IsObject() || anEntry.MemberCount() == 0)
-        return;
-    for (const char* name : someNames)
-    {
-        const auto member = anEntry.FindMember(name);
-        if (member == anEntry.MemberEnd() || member->value.IsNull())
-            outFaults.push_back({&anEntry.MemberBegin()->name, "no \"" + std::string(name) + "\" in this entry"});
-    }
-}
-
 // "max" below "min" (a parameter) or "maxDistance" below "minDistance" (an event), either given or
 // its default.
 void BelowItsMinimum(const rapidjson::Value& anEntry, const char* aMin, float aDefaultMin, const char* aMax,
@@ -405,30 +390,22 @@ void PathUnder(const rapidjson::Value& anEntry, std::string_view aRoot, bool aBe
 
 void EventRules(const rapidjson::Value& anEvent, std::vector<JsonFault>& outFaults)
 {
-    Requires(anEvent, {"path", "sounds"}, outFaults);
     PathUnder(anEvent, "event:/", false, outFaults);
     const EventData defaults;
     BelowItsMinimum(anEvent, "minDistance", defaults.myMinDistance, "maxDistance", defaults.myMaxDistance, outFaults);
 }
 void BusRules(const rapidjson::Value& aBus, std::vector<JsonFault>& outFaults)
 {
-    Requires(aBus, {"path"}, outFaults);
     PathUnder(aBus, "bus:/", true, outFaults);
 }
 void ParameterRules(const rapidjson::Value& aParameter, std::vector<JsonFault>& outFaults)
 {
-    Requires(aParameter, {"name", "min", "max"}, outFaults);
     BelowItsMinimum(aParameter, "min", 0.0f, "max", 0.0f, outFaults);
-}
-void WhenRules(const rapidjson::Value& aWhen, std::vector<JsonFault>& outFaults)
-{
-    Requires(aWhen, {"parameter", "min", "max"}, outFaults);
 }
 
 // A volume automation's points: [value, gain] pairs of numbers.
 void AutomationRules(const rapidjson::Value& anAutomation, std::vector<JsonFault>& outFaults)
 {
-    Requires(anAutomation, {"parameter", "points"}, outFaults);
     if (!anAutomation.IsObject())
         return;
     const auto points = anAutomation.FindMember("points");
@@ -450,17 +427,19 @@ constexpr std::string_view theSelectModes[] = {"first", "random", "sequential"};
 const JsonKeys& BankReader::DeclaredKeys()
 {
     static constexpr JsonValue ourNotNegative = JsonIs::Number(0.0);
-    static constexpr JsonKey ourWhenKeys[] = {
-        {"parameter", nullptr, JsonIs::Text}, {"min", nullptr, JsonIs::Number()}, {"max", nullptr, JsonIs::Number()}};
-    static constexpr JsonKeys ourWhen{.myMembers = ourWhenKeys, .myRule = &WhenRules};
+    // What a reader requires of an entry, which is left out without it.
+    static constexpr JsonKey ourWhenKeys[] = {JsonRequired({"parameter", nullptr, JsonIs::Text}),
+                                              JsonRequired({"min", nullptr, JsonIs::Number()}),
+                                              JsonRequired({"max", nullptr, JsonIs::Number()})};
+    static constexpr JsonKeys ourWhen{ourWhenKeys};
     static constexpr JsonKey ourSoundKeys[] = {{"file", nullptr, JsonIs::Text}, {"when", &ourWhen, JsonIs::Object}};
     static constexpr JsonKeys ourSound{ourSoundKeys};
     static constexpr JsonKeys ourSounds{.myElements = &ourSound};
-    static constexpr JsonKey ourAutomationKeys[] = {{"parameter", nullptr, JsonIs::Text},
-                                                    {"points", nullptr, JsonIs::Array}};
+    static constexpr JsonKey ourAutomationKeys[] = {JsonRequired({"parameter", nullptr, JsonIs::Text}),
+                                                    JsonRequired({"points", nullptr, JsonIs::Array})};
     static constexpr JsonKeys ourAutomation{.myMembers = ourAutomationKeys, .myRule = &AutomationRules};
     static constexpr JsonKeys ourAutomations{.myElements = &ourAutomation};
-    static constexpr JsonKey ourEventKeys[] = {{"path", nullptr, JsonIs::Text},
+    static constexpr JsonKey ourEventKeys[] = {JsonRequired({"path", nullptr, JsonIs::Text}),
                                                {"bus", nullptr, JsonIs::Text},
                                                {"is3D", nullptr, JsonIs::Flag},
                                                {"loop", nullptr, JsonIs::Flag},
@@ -471,29 +450,31 @@ const JsonKeys& BankReader::DeclaredKeys()
                                                {"fadeOutSeconds", nullptr, ourNotNegative},
                                                {"switchSeconds", nullptr, ourNotNegative},
                                                {"select", nullptr, JsonIs::OneOf(theSelectModes)},
-                                               {"sounds", &ourSounds, JsonIs::Array},
+                                               JsonRequired({"sounds", &ourSounds, JsonIs::Array}),
                                                {"volumeAutomation", &ourAutomations, JsonIs::Array}};
     static constexpr JsonKeys ourEvent{.myMembers = ourEventKeys, .myRule = &EventRules};
     static constexpr JsonKeys ourEvents{.myElements = &ourEvent,
                                         .myRule = &JsonEachTextOnce<"path", "the path of an earlier event">};
-    static constexpr JsonKey ourBusKeys[] = {
-        {"path", nullptr, JsonIs::Text}, {"parent", nullptr, JsonIs::Text}, {"volume", nullptr, ourNotNegative}};
+    static constexpr JsonKey ourBusKeys[] = {JsonRequired({"path", nullptr, JsonIs::Text}),
+                                             {"parent", nullptr, JsonIs::Text},
+                                             {"volume", nullptr, ourNotNegative}};
     static constexpr JsonKeys ourBus{.myMembers = ourBusKeys, .myRule = &BusRules};
     static constexpr JsonKeys ourBuses{.myElements = &ourBus,
                                        .myRule = &JsonEachTextOnce<"path", "the path of an earlier bus">};
-    static constexpr JsonKey ourParameterKeys[] = {{"name", nullptr, JsonIs::Text},
-                                                   {"min", nullptr, JsonIs::Number()},
-                                                   {"max", nullptr, JsonIs::Number()},
+    static constexpr JsonKey ourParameterKeys[] = {JsonRequired({"name", nullptr, JsonIs::Text}),
+                                                   JsonRequired({"min", nullptr, JsonIs::Number()}),
+                                                   JsonRequired({"max", nullptr, JsonIs::Number()}),
                                                    {"default", nullptr, JsonIs::Number()},
                                                    {"glideSeconds", nullptr, ourNotNegative}};
     static constexpr JsonKeys ourParameter{.myMembers = ourParameterKeys, .myRule = &ParameterRules};
     static constexpr JsonKeys ourParameters{.myElements = &ourParameter,
                                             .myRule = &JsonEachTextOnce<"name", "the name of an earlier parameter">};
-    static constexpr JsonKey ourKeys[] = {{"bankFormat", nullptr, JsonIs::Integer(SupportedFormat, SupportedFormat)},
-                                          {"soundFolder", nullptr, JsonIs::Text},
-                                          {"buses", &ourBuses, JsonIs::Array},
-                                          {"parameters", &ourParameters, JsonIs::Array},
-                                          {"events", &ourEvents, JsonIs::Array}};
+    static constexpr JsonKey ourKeys[] = {
+        JsonRequired({"bankFormat", nullptr, JsonIs::Integer(SupportedFormat, SupportedFormat)}),
+        {"soundFolder", nullptr, JsonIs::Text},
+        {"buses", &ourBuses, JsonIs::Array},
+        {"parameters", &ourParameters, JsonIs::Array},
+        {"events", &ourEvents, JsonIs::Array}};
     static constexpr JsonKeys ourBank{ourKeys};
     return ourBank;
 }

@@ -60,16 +60,18 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
         {"PES_SpawnAmountAsText.json", ":6:20: \"SpawnAmount\" \"many\" is not an integer from 0 to 1000000\n"
                                        "        \"SpawnAmount\": \"many\",\n"
                                        "                       ^"},
+        // A name the parser looks up in its table, with the nearest of the table's.
         {"INPUT_MisspeltKey.jsonc",
-         ":4:43: Failed to parse a Button json-object with Name 'Jump' in Input Scheme Map "
-         "'INPUT_MisspeltKey'. It had a string value 'SPACEE' but it was missing from "
-         "globalKeyboardInputMap!\n"
+         ":4:43: Buttons[0]: \"KeyboardKey\" \"SPACEE\" is no key; did you mean \"SPACE\"?\n"
          "            { \"Name\": \"Jump\", \"KeyboardKey\": [\"SPACEE\"], \"GamepadKey\": [\"SOUTH\"] },\n"
          "                                              ^"},
         {"CSQ_UnknownFocus.json", ":9:5: \"FocusType\" 7 is not an integer from 0 to 1\n"
                                   "        \"FocusType\": 7,\n"
                                   "        ^"},
-        {"UI_NoType.json", ": UI object Title has no type defined. No object created."},
+        // A member the loader requires, at the object that lacks it.
+        {"UI_NoType.json", ":6:13: Objects[0]: \"Type\" is missing; the reader needs it\n"
+                           "                \"Name\": \"Title\",\n"
+                           "                ^"},
         // A name the loader never looks up, with the nearest one it does.
         {"M_MisspeltKey.json",
          ":11:70: Parameters: unknown key \"EmisionStrength\"; did you mean \"EmissionStrength\"?\n"
@@ -236,6 +238,13 @@ TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
         {"MaxDistanceBelowMin/Master.bank.json",
          ":4:78: events[0]: \"maxDistance\" 400 is below \"minDistance\" 800, on line 4"},
         {"EventPathOutsideEvents/Master.bank.json", ":4:12: events[0]: \"path\" \"UI/Pause\" is not under \"event:/\""},
+        // A member the reader requires, at the object that lacks it; a misspelt one is its own report.
+        {"PES_BurstWithoutAmount.json", ":5:13: a \"Burst\" emitter reads \"SpawnAmount\", which is missing"},
+        {"PES_NoGravity.json", ":2:5: \"ConstantGravity\" is missing; the reader needs it"},
+        {"PES_LifeTimeWithoutMax.json", ":7:18: LifeTime: \"RandomFloatMin\" has no \"RandomFloatMax\" beside it"},
+        {"EventWithoutSounds/Master.bank.json", ":5:4: events[0]: unknown key \"sound\"; did you mean \"sounds\"?"},
+        {"INPUT_AxisKeyMisspelt.jsonc",
+         ":4:46: Axes[0].Keyboard: \"PositiveKey\" \"RIGTH\" is no key; did you mean \"RIGHT\"?"},
         // A count the reader takes only as an integer, shown as written.
         {"PES_SpawnAmountAsFloat.json", ":6:5: \"SpawnAmount\" 40.0 is not an integer from 0 to 1000000"},
     };

@@ -50,6 +50,8 @@ struct Pending
     const rapidjson::Value* myValue;
     const JsonKeys* myKeys;
     std::vector<Step> myWhere;
+    // The name of the member that holds the value (an array's, for its elements); null at the root.
+    const rapidjson::Value* myHolder = nullptr;
 };
 
 bool ValueIsKind(const rapidjson::Value& aValue, std::uint8_t someKinds)
@@ -248,6 +250,12 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                 if (fault.myElement >= 0)
                     where.push_back({std::string(), std::size_t(fault.myElement)});
                 ruled.insert(fault.myAt);
+                if (!fault.myNames.empty() && fault.myAt->IsString())
+                {
+                    const std::string nearest = Nearest({fault.myAt->GetString(), fault.myAt->GetStringLength()},
+                                                        {fault.myNames.begin(), fault.myNames.end()});
+                    fault.myWhat += nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?";
+                }
                 unknowns.push_back({fault.myAt, std::move(where), {}, std::move(fault.myWhat), fault.myEarlier});
             }
         }
@@ -256,6 +264,9 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
         if (current.myValue->IsObject())
         {
             std::vector<std::string_view> known;
+            // The known names this object's unknown ones are taken for: a misspelt required member
+            // is one report, the unknown name's.
+            std::vector<std::string> meant;
             for (const JsonKey& key : keys.myMembers)
                 known.push_back(key.myName);
             for (const auto& member : current.myValue->GetObject())
@@ -280,6 +291,7 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                     if (found == keys.myMembers.end())
                     {
                         unknowns.push_back({&member.name, current.myWhere, Nearest(name, known)});
+                        meant.push_back(unknowns.back().myNearest);
                         continue;
                     }
                     value = found->myValue;
@@ -296,8 +308,25 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                 {
                     std::vector<Step> where = current.myWhere;
                     where.push_back({std::string(name), 0});
-                    children.push_back({&member.value, value, std::move(where)});
+                    children.push_back({&member.value, value, std::move(where), &member.name});
                 }
+            }
+            // A member the reader requires, at the object's first member (or, for an empty one,
+            // the name of the member holding it).
+            const rapidjson::Value* place =
+                current.myValue->MemberCount() > 0 ? &current.myValue->MemberBegin()->name : current.myHolder;
+            for (const JsonKey& key : keys.myMembers)
+            {
+                const bool given =
+                    std::any_of(current.myValue->MemberBegin(), current.myValue->MemberEnd(), [&](const auto& aMember) {
+                        return std::string_view(aMember.name.GetString(), aMember.name.GetStringLength()) == key.myName;
+                    });
+                const bool misspelt = std::find(meant.begin(), meant.end(), key.myName) != meant.end();
+                if (key.myRequired && !given && !misspelt && place != nullptr)
+                    unknowns.push_back({place,
+                                        current.myWhere,
+                                        {},
+                                        "\"" + std::string(key.myName) + "\" is missing; the reader needs it"});
             }
         }
         else if (current.myValue->IsArray() && keys.myElements != nullptr)
@@ -306,7 +335,7 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
             {
                 std::vector<Step> where = current.myWhere;
                 where.push_back({std::string(), i});
-                children.push_back({&(*current.myValue)[i], keys.myElements, std::move(where)});
+                children.push_back({&(*current.myValue)[i], keys.myElements, std::move(where), current.myHolder});
             }
         }
         for (auto child = children.rbegin(); child != children.rend(); ++child)

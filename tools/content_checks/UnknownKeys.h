@@ -32,8 +32,9 @@ struct Unknown
     const rapidjson::Value* myEarlier = nullptr;
 };
 
-// The unknown names and the values their declarations refuse (kind, range, rules), in document
-// order.
+// The unknown names, the values their declarations refuse (kind, range, rules) and the members
+// they require that an object lacks (at its first member; none for a required name an unknown one
+// in the object is taken for), in document order.
 std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKeys);
 
 // Why aValue is not what anIs allows ("\"Position\" \"960, 640\" is not an array of 2 numbers"; a

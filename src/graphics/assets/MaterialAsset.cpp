@@ -97,19 +97,20 @@ bool MaterialAsset::ValidatePath(const std::filesystem::path& aPath)
 // Beside Load, which looks these names up; the texture slots are the shaders' own names.
 const JsonKeys& MaterialAsset::DeclaredKeys()
 {
-    static constexpr JsonKey ourShaderKeys[] = {{"VertexShader", nullptr, JsonIs::Text},
-                                                {"PixelShader", nullptr, JsonIs::Text},
+    // Each read "PSO" member but the last two states is defaulted with an error or a warning.
+    static constexpr JsonKey ourShaderKeys[] = {JsonRequired({"VertexShader", nullptr, JsonIs::Text}),
+                                                JsonRequired({"PixelShader", nullptr, JsonIs::Text}),
                                                 {"GeometryShader", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourShaders{ourShaderKeys};
     // A state is a name of its table or its value.
     static constexpr JsonValue ourNumber = JsonIs::Integer(0, 255);
     static constexpr JsonKey ourPsoKeys[] = {
-        {"Domain", nullptr, JsonIs::Integer(0, 3)},
-        {"PrimitiveTopology", nullptr, JsonIs::OneOf(theTopologies) | ourNumber},
-        {"BlendMode", nullptr, JsonIs::OneOf(theBlendModes) | ourNumber},
+        JsonRequired({"Domain", nullptr, JsonIs::Integer(0, 3)}),
+        JsonRequired({"PrimitiveTopology", nullptr, JsonIs::OneOf(theTopologies) | ourNumber}),
+        JsonRequired({"BlendMode", nullptr, JsonIs::OneOf(theBlendModes) | ourNumber}),
         {"RasterizerState", nullptr, JsonIs::OneOf(theRasterizerStates) | ourNumber},
         {"DepthStencilState", nullptr, JsonIs::OneOf(theDepthStencilStates) | ourNumber},
-        {"Shaders", &ourShaders, JsonIs::Object}};
+        JsonRequired({"Shaders", &ourShaders, JsonIs::Object})};
     static constexpr JsonKeys ourPso{ourPsoKeys};
     static constexpr JsonKey ourRgbaKeys[] = {{"r", nullptr, JsonIs::Number()},
                                               {"g", nullptr, JsonIs::Number()},
@@ -122,8 +123,8 @@ const JsonKeys& MaterialAsset::DeclaredKeys()
                                                    {"EmissionTint", &ourRgb, JsonIs::Object}};
     static constexpr JsonKeys ourParameters{ourParameterKeys};
     static constexpr JsonKeys ourTextureSlots{.myAnyName = true, .myEachIs = JsonIs::Text};
-    static constexpr JsonKey ourKeys[] = {{"Name", nullptr, JsonIs::Text},
-                                          {"PSO", &ourPso, JsonIs::Object},
+    static constexpr JsonKey ourKeys[] = {JsonRequired({"Name", nullptr, JsonIs::Text}),
+                                          JsonRequired({"PSO", &ourPso, JsonIs::Object}),
                                           {"Parameters", &ourParameters, JsonIs::Object},
                                           {"Textures", &ourTextureSlots, JsonIs::Object}};
     static constexpr JsonKeys ourMaterial{ourKeys};

@@ -213,11 +213,23 @@ bool ParticleEmitterAsset::ReadParticleValue(const rapidjson::Value& aValue, Par
 
 namespace
 {
-// A random range whose minimum lies above its maximum draws outside what the author meant.
+// A random range whose minimum lies above its maximum draws outside what the author meant; one
+// bound without the other is no range the loader reads (its warning names no member).
 void RangeMinNotAboveMax(const rapidjson::Value& aRange, std::vector<JsonFault>& outFaults)
 {
     if (!aRange.IsObject())
         return;
+    const auto has = [&](const char* aBound) { return aRange.FindMember(aBound) != aRange.MemberEnd(); };
+    const bool floats = has("RandomFloatMin") && has("RandomFloatMax");
+    const bool integers = has("RandomIntMin") && has("RandomIntMax");
+    for (const auto& [bound, other] :
+         {std::pair("RandomFloatMin", "RandomFloatMax"), std::pair("RandomFloatMax", "RandomFloatMin"),
+          std::pair("RandomIntMin", "RandomIntMax"), std::pair("RandomIntMax", "RandomIntMin")})
+    {
+        if (!floats && !integers && has(bound) && !has(other))
+            outFaults.push_back(
+                {&aRange.FindMember(bound)->name, "\"" + std::string(bound) + "\" has no \"" + other + "\" beside it"});
+    }
     for (const auto& [min, max] :
          {std::pair("RandomFloatMin", "RandomFloatMax"), std::pair("RandomIntMin", "RandomIntMax")})
     {
@@ -251,12 +263,20 @@ std::optional<float> LongestLifeTime(const rapidjson::Value& aLife)
     return life.GetMax();
 }
 
-// A continuous emitter asking for more particles than the engine gives one gets none and draws
-// nothing: the fault is at the larger of its rate and its longest life time.
-void ContinuousCountWithinTheCap(const rapidjson::Value& anEmitter, std::vector<JsonFault>& outFaults)
+// The count the emitter's type reads, which the loader requires: a burst's "SpawnAmount", a
+// continuous emitter's "SpawnRate". A continuous emitter asking for more particles than the engine
+// gives one gets none and draws nothing: the fault is at the larger of its rate and its longest
+// life time.
+void CountOfTheType(const rapidjson::Value& anEmitter, std::vector<JsonFault>& outFaults)
 {
     const rapidjson::Value* type = FindMember(anEmitter, "Type");
-    if (!type || !type->IsString() || std::string_view(type->GetString(), type->GetStringLength()) != "Continuous")
+    if (!type || !type->IsString())
+        return;
+    const std::string_view kind(type->GetString(), type->GetStringLength());
+    const char* read = kind == "Burst" ? "SpawnAmount" : kind == "Continuous" ? "SpawnRate" : nullptr;
+    if (read && !FindMember(anEmitter, read))
+        outFaults.push_back({type, "a \"" + std::string(kind) + "\" emitter reads \"" + read + "\", which is missing"});
+    if (kind != "Continuous")
         return;
     const auto rate = anEmitter.FindMember("SpawnRate");
     const auto life = anEmitter.FindMember("LifeTime");
@@ -309,11 +329,14 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
                                                    {"RandomIntMin", nullptr, JsonIs::Integer(0)},
                                                    {"RandomIntMax", nullptr, JsonIs::Integer(0)}};
     static constexpr JsonKeys ourLifeRange{.myMembers = ourLifeRangeKeys, .myRule = &RangeMinNotAboveMax};
+    // The start values of a group are read together: each is required.
     static constexpr JsonKey ourRgbaRangeKeys[] = {
-        {"R", &ourRange, ourStart}, {"G", &ourRange, ourStart}, {"B", &ourRange, ourStart}, {"A", &ourRange, ourStart}};
+        JsonRequired({"R", &ourRange, ourStart}), JsonRequired({"G", &ourRange, ourStart}),
+        JsonRequired({"B", &ourRange, ourStart}), JsonRequired({"A", &ourRange, ourStart})};
     static constexpr JsonKeys ourRgbaRanges{ourRgbaRangeKeys};
-    static constexpr JsonKey ourXyzRangeKeys[] = {
-        {"X", &ourRange, ourStart}, {"Y", &ourRange, ourStart}, {"Z", &ourRange, ourStart}};
+    static constexpr JsonKey ourXyzRangeKeys[] = {JsonRequired({"X", &ourRange, ourStart}),
+                                                  JsonRequired({"Y", &ourRange, ourStart}),
+                                                  JsonRequired({"Z", &ourRange, ourStart})};
     static constexpr JsonKeys ourXyzRanges{ourXyzRangeKeys};
     static constexpr JsonKeys ourXyRanges{std::span(ourXyzRangeKeys, 2)};
     static constexpr JsonKey ourRgbaKeys[] = {{"R", nullptr, JsonIs::Number()},
@@ -325,13 +348,14 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
         {"X", nullptr, JsonIs::Number()}, {"Y", nullptr, JsonIs::Number()}, {"Z", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourXyz{ourXyzKeys};
     static constexpr JsonKeys ourXy{std::span(ourXyzKeys, 2)};
-    static constexpr JsonKey ourSphereKeys[] = {{"X", nullptr, JsonIs::Number()},
-                                                {"Y", nullptr, JsonIs::Number()},
-                                                {"Z", nullptr, JsonIs::Number()},
-                                                {"Radius", nullptr, JsonIs::Number(0.0)}};
+    // The bounds and the gravity are read whole; a missing part is an error or a warning.
+    static constexpr JsonKey ourSphereKeys[] = {
+        JsonRequired({"X", nullptr, JsonIs::Number()}), JsonRequired({"Y", nullptr, JsonIs::Number()}),
+        JsonRequired({"Z", nullptr, JsonIs::Number()}), JsonRequired({"Radius", nullptr, JsonIs::Number(0.0)})};
     static constexpr JsonKeys ourSphere{ourSphereKeys};
+    static constexpr JsonKeys ourGravity{std::span(ourSphereKeys, 3)};
     // A curve key's time is a fraction of the particle's life.
-    static constexpr JsonKey ourTime{"Time", nullptr, JsonIs::Number(0.0, 1.0)};
+    static constexpr JsonKey ourTime = JsonRequired({"Time", nullptr, JsonIs::Number(0.0, 1.0)});
     static constexpr JsonKey ourColorKeyKeys[] = {ourTime, {"Color", &ourRgba, JsonIs::Object}};
     static constexpr JsonKeys ourColorKey{ourColorKeyKeys};
     static constexpr JsonKey ourDirectionKeyKeys[] = {
@@ -350,15 +374,15 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
     static constexpr JsonKeys ourSizeCurve{.myElements = &ourSizeKey};
     static constexpr JsonKeys ourAngleCurve{.myElements = &ourAngleKey};
     static constexpr JsonKey ourKeys[] = {
-        {"Name", nullptr, JsonIs::Text},
-        {"Version", nullptr, JsonIs::Integer(2, 2)},
-        {"MaterialName", nullptr, JsonIs::Text},
-        {"Type", nullptr, JsonIs::OneOf(theEmitterTypes)},
+        JsonRequired({"Name", nullptr, JsonIs::Text}),
+        JsonRequired({"Version", nullptr, JsonIs::Integer(2, 2)}),
+        JsonRequired({"MaterialName", nullptr, JsonIs::Text}),
+        JsonRequired({"Type", nullptr, JsonIs::OneOf(theEmitterTypes)}),
         {"SpawnAmount", nullptr, JsonIs::Integer(0, ParticleEmitter::MaxParticleCount)},
         {"SpawnRate", nullptr, JsonIs::Number(0.0)},
-        {"LifeTime", &ourLifeRange, JsonIs::Number(0.0) | JsonIs::Object},
-        {"ChannelMask", &ourRgbaRanges, JsonIs::Object},
-        {"SpawnOffset", &ourXyzRanges, JsonIs::Object},
+        JsonRequired({"LifeTime", &ourLifeRange, JsonIs::Number(0.0) | JsonIs::Object}),
+        JsonRequired({"ChannelMask", &ourRgbaRanges, JsonIs::Object}),
+        JsonRequired({"SpawnOffset", &ourXyzRanges, JsonIs::Object}),
         {"ColorCurve", &ourColorCurve, JsonIs::Array},
         {"Color", &ourRgbaRanges, JsonIs::Object},
         {"VelocityDirCurve", &ourDirectionCurve, JsonIs::Array},
@@ -369,10 +393,10 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
         {"Size", &ourXyRanges, JsonIs::Object},
         {"AngleRadCurve", &ourAngleCurve, JsonIs::Array},
         {"AngleRad", &ourRange, ourStart},
-        {"BoundingSphere", &ourSphere, JsonIs::Object},
-        {"ConstantGravity", &ourXyz, JsonIs::Object},
+        JsonRequired({"BoundingSphere", &ourSphere, JsonIs::Object}),
+        JsonRequired({"ConstantGravity", &ourGravity, JsonIs::Object}),
     };
-    static constexpr JsonKeys ourEmitter{.myMembers = ourKeys, .myRule = &ContinuousCountWithinTheCap};
+    static constexpr JsonKeys ourEmitter{.myMembers = ourKeys, .myRule = &CountOfTheType};
     return ourEmitter;
 }
 

@@ -352,7 +352,7 @@ const JsonKeys& UILayoutAsset::DeclaredKeys()
                                                   {"Left", nullptr, JsonIs::Text},
                                                   {"Other", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourNeighbors{ourNeighborKeys};
-    static constexpr JsonKey ourFunctionKeys[] = {{"ID", nullptr, JsonIs::Text},
+    static constexpr JsonKey ourFunctionKeys[] = {JsonRequired({"ID", nullptr, JsonIs::Text}),
                                                   {"Data", nullptr, JsonIs::Text | JsonIs::Numbers(4)}};
     static constexpr JsonKeys ourFunction{ourFunctionKeys};
     static_assert(ButtonStateCount == 5);
@@ -362,12 +362,13 @@ const JsonKeys& UILayoutAsset::DeclaredKeys()
                                                {ButtonStateNames[3], &ourFunction, JsonIs::Object},
                                                {ButtonStateNames[4], &ourFunction, JsonIs::Object}};
     static constexpr JsonKeys ourFunctions{ourStateKeys};
-    static constexpr JsonKey ourObjectKeys[] = {{"Name", nullptr, JsonIs::Text},
-                                                {"Type", nullptr, JsonIs::Text},
+    // An object without its name, type, position or size fails the whole layout.
+    static constexpr JsonKey ourObjectKeys[] = {JsonRequired({"Name", nullptr, JsonIs::Text}),
+                                                JsonRequired({"Type", nullptr, JsonIs::Text}),
                                                 {"MasterMaterial", nullptr, JsonIs::Text},
                                                 {"Overwrite", &ourOverwrite, JsonIs::Object},
-                                                {"Position", nullptr, JsonIs::Numbers(2)},
-                                                {"Size", &ourSize, JsonIs::Numbers(2) | JsonIs::Object},
+                                                JsonRequired({"Position", nullptr, JsonIs::Numbers(2)}),
+                                                JsonRequired({"Size", &ourSize, JsonIs::Numbers(2) | JsonIs::Object}),
                                                 {"Pivot", nullptr, JsonIs::Numbers(2)},
                                                 {"Rotation", nullptr, JsonIs::Number()},
                                                 {"TextureRectMin", nullptr, JsonIs::Numbers(2)},
@@ -384,9 +385,9 @@ const JsonKeys& UILayoutAsset::DeclaredKeys()
     // found by its neighbours, sounds and script nodes.
     static constexpr JsonKeys ourObjects{.myElements = &ourObject,
                                          .myRule = &JsonEachTextOnce<"Name", "the name of an earlier object">};
-    static constexpr JsonKey ourKeys[] = {{"SceneName", nullptr, JsonIs::Text},
-                                          {"Objects", &ourObjects, JsonIs::Array},
-                                          {"ReferenceSize", nullptr, JsonIs::Numbers(2, 1.0)}};
+    static constexpr JsonKey ourKeys[] = {JsonRequired({"SceneName", nullptr, JsonIs::Text}),
+                                          JsonRequired({"Objects", &ourObjects, JsonIs::Array}),
+                                          JsonRequired({"ReferenceSize", nullptr, JsonIs::Numbers(2, 1.0)})};
     static constexpr JsonKeys ourLayout{ourKeys};
     return ourLayout;
 }
