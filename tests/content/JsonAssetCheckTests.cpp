@@ -405,7 +405,7 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          "assets; did you mean \"T_DefaultTexture_C\"?"},
         {"M_UnknownShader.json",
          ":5:66: material \"M_UnknownShader\": \"PixelShader\" \"Deferred_Defualt_PS\" is no shader of the "
-         "assets"},
+         "assets; did you mean \"Deferred_Default_PS\"?"},
         {"M_ShaderOfAnotherStage.json",
          ":5:37: material \"M_ShaderOfAnotherStage\": \"VertexShader\" \"Deferred_Default_PS\" is a pixel "
          "shader"},

@@ -131,7 +131,14 @@ void CheckMaterial(const rapidjson::Value& aRoot, const std::string& aName, cons
         const std::string what = material + Quoted(stage.myMember);
         const std::optional<std::filesystem::path> file = someAssets.Find(StringOf(*shader), ".hlsl");
         if (!someAssets.Has<ShaderAsset>(StringOf(*shader), ".hlsl"))
-            aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is no shader of the assets");
+        {
+            // The nearest of the shaders of this stage.
+            std::vector<std::string> ofTheStage = someAssets.NamesOf<ShaderAsset>(".hlsl");
+            std::erase_if(ofTheStage,
+                          [&](const std::string& aName) { return ShaderAsset::TypeFromName(aName) != stage.myStage; });
+            aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is no shader of the assets" +
+                                     DidYouMean(StringOf(*shader), Views(ofTheStage)));
+        }
         else if (ShaderAsset::TypeFromName(StringOf(*shader)) != stage.myStage)
             aReports.Add(shader, what + " " + Quoted(StringOf(*shader)) + " is a " +
                                      StageName(*ShaderAsset::TypeFromName(StringOf(*shader))) + " shader");
