@@ -115,6 +115,7 @@ public:
         record.myCreate = &CreateNode<T>;
         record.myDestroy = &DestroyNode<T>;
         record.myNamePins = NamePinsOf<T>();
+        record.myObjectPins = ObjectPinsOf<T>();
         AddRecord(std::move(record));
         FileNodeClass(typeid(T));
     }

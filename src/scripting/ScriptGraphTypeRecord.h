@@ -32,6 +32,8 @@ struct ScriptGraphTypeRecord
     ScriptValueCopyFn myCopy = nullptr;
     ScriptValueToBytesFn myToBytes = nullptr;
     ScriptValueFromBytesFn myFromBytes = nullptr;
-    // A node class's text inputs and what each names (ScriptNamePins.h); empty for value types.
+    // A node class's inputs that name something and what each names, and what it needs of the
+    // objects its object inputs receive (ScriptNamePins.h); empty for value types.
     std::span<const ScriptNamePin> myNamePins;
+    std::span<const ScriptObjectPin> myObjectPins;
 };

@@ -8,6 +8,8 @@
 #include "scripting/ScriptGraphSchema.h"
 #include "scripting/ScriptGraphWriter.h"
 
+class GameObject;
+
 namespace
 {
 const ScriptGraphPin* FindDataInput(const ScriptGraphNode& aNode, std::string_view aName)
@@ -49,7 +51,8 @@ std::string_view TypeOfKind(ScriptNameKind aKind)
 } // namespace
 
 std::vector<std::string> UndeclaredNamePins(std::string_view aClassName, const ScriptGraphNode& aPrototype,
-                                            std::span<const ScriptNamePin> someDeclared)
+                                            std::span<const ScriptNamePin> someDeclared,
+                                            std::span<const ScriptObjectPin> someObjects)
 {
     std::vector<std::string> lines;
     const std::string prefix = std::string(aClassName) + ": ";
@@ -93,6 +96,13 @@ std::vector<std::string> UndeclaredNamePins(std::string_view aClassName, const S
             lines.push_back(prefix + "\"" + std::string(declared.myPin) + "\" takes its index from \"" +
                             std::string(declared.myIndexPin) + "\", which is no whole-number input");
     }
+    for (const ScriptObjectPin& declared : someObjects)
+    {
+        const ScriptGraphPin* pin = FindDataInput(aPrototype, declared.myPin);
+        if (pin == nullptr || pin->GetValue().GetType() != typeid(GameObject*))
+            lines.push_back(prefix + "declares \"" + std::string(declared.myPin) +
+                            "\" as an object, which is no object input");
+    }
     return lines;
 }
 
@@ -106,7 +116,7 @@ std::vector<std::string> UndeclaredNamePins(const ScriptGraphSchema& aSchema)
         if (classes.count(record.myType) == 0 || record.myPrototype == nullptr)
             continue;
         const auto* prototype = static_cast<const ScriptGraphNode*>(record.myPrototype);
-        for (std::string& line : UndeclaredNamePins(record.myName, *prototype, record.myNamePins))
+        for (std::string& line : UndeclaredNamePins(record.myName, *prototype, record.myNamePins, record.myObjectPins))
             lines.push_back(std::move(line));
     }
     return lines;

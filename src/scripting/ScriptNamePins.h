@@ -53,11 +53,38 @@ constexpr std::span<const ScriptNamePin> NamePinsOf()
         return {};
 }
 
+// What a node needs of the object an object input receives: the parts it asks the object for and
+// fails without while the graph runs. A class declares them as `static constexpr ScriptObjectPin
+// ObjectPins[]`, and the content build checks the objects a graph finds by tag or runs on.
+namespace ScriptObjectPart
+{
+inline constexpr std::uint8_t MovingBody = 1; // a rigid body a script moves, kinematic or simulated
+inline constexpr std::uint8_t Resettable = 2; // what puts it back where it stood when the player respawns
+inline constexpr std::uint8_t Lever = 4;      // a lever's state
+inline constexpr std::uint8_t Controller = 8; // the states of the player or of a watcher
+} // namespace ScriptObjectPart
+
+struct ScriptObjectPin
+{
+    std::string_view myPin;
+    std::uint8_t myParts; // ScriptObjectPart values, or-ed
+};
+
+template <typename T>
+constexpr std::span<const ScriptObjectPin> ObjectPinsOf()
+{
+    if constexpr (requires { T::ObjectPins; })
+        return std::span<const ScriptObjectPin>(T::ObjectPins);
+    else
+        return {};
+}
+
 // What a class's declaration leaves unsaid or gets wrong, one line each: an input of text, a whole
 // number or an enumeration it does not declare (an index pin counts as declared), a declaration of
 // a pin that is no such input or of a kind its type cannot hold, a condition or index pin the class
-// lacks.
+// lacks; and an object pin declared that is no object input.
 std::vector<std::string> UndeclaredNamePins(std::string_view aClassName, const ScriptGraphNode& aPrototype,
-                                            std::span<const ScriptNamePin> someDeclared);
+                                            std::span<const ScriptNamePin> someDeclared,
+                                            std::span<const ScriptObjectPin> someObjects = {});
 // The same for every node class the schema has registered, in registration order.
 std::vector<std::string> UndeclaredNamePins(const ScriptGraphSchema& aSchema);

@@ -264,3 +264,58 @@ TEST(GraphNames, AWholeNumberAGraphComputesFromKnownValuesIsChecked)
          ""},
     });
 }
+
+// A node that asks the object it gets for a part (a moving body, what resets it, a lever's or a
+// controller's state) fails without it while the game plays; the object a graph finds by tag, or
+// the one that runs it, must have it: from its "Body", or from its factory.
+TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
+{
+    const std::string platform =
+        "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
+        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, "
+        "-20, 0]}]},";
+    const std::string logic = "{\"Name\": \"SG_LevelStart\", \"Vars\": {\"IntroSequence\": \"CSQ_Level1_Intro\"}}";
+    ExpectCases({
+        // Move Rigidbody cannot move a static body.
+        {"StaticGate",
+         {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]",
+          "\"Body\": \"Static\", \"Tags\": [\"Gate\"]"},
+         ":118:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
+         "\"GateSwitch\", "
+         "lacks what its MoveRigidbody \"Object\" needs: a moving body (\"Body\": \"Kinematic\" or \"Simulated\", or a "
+         "factory's), in level Level2"},
+        // A platform made by hand moves, but nothing puts it back when the player respawns.
+        {"HandMadePlatform",
+         {"Levels/Level1.level.json", platform,
+          "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Body\": \"Kinematic\", \"Tags\": "
+          "[\"MovingPlatform\"],\n"
+          "     \"Model\": \"SM_EN0_MovingPlatformA\", \"Materials\": [\"M_MovingPlatform\"], \"Colliders\": "
+          "[{\"Box\": [200, "
+          "20, 200], \"At\": [0, -20, 0]}]},"},
+         ":90:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
+         "and 1 "
+         "for object \"Lever_1\", lacks what its SGNode_ResetMovingPlatform \"MovingPlatform\" needs: what puts it "
+         "back when "
+         "the player respawns (Lever and MovingPlatform objects have it), in level Level1"},
+        // The lever's graph on an object that is no lever.
+        {"LeverGraphOnNoLever",
+         {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"SG_Lever_Platform\"}"},
+         ":69:14: object \"LevelLogic\", which runs SG_Lever_Platform, lacks what its SGNode_ResetLever \"Lever\" "
+         "needs: "
+         "what puts it back when the player respawns (Lever and MovingPlatform objects have it) and a lever's state "
+         "(Lever "
+         "objects have it), in level Level1"},
+        // The player's graph on an object without a controller.
+        {"PlayerGraphOnNoPlayer",
+         {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"ScriptedEvent\"}"},
+         ":69:14: object \"LevelLogic\", which runs ScriptedEvent, lacks what its SGNode_ChangeEntityState "
+         "\"Player/Enemy\" "
+         "needs: the states of a player or watcher (PatrollingWatcher and Player objects have them), in level Level1"},
+    });
+    ExpectCases({
+        {"SimulatedGate",
+         {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]",
+          "\"Body\": \"Simulated\", \"Tags\": [\"Gate\"]"},
+         ""},
+    });
+}

@@ -11,6 +11,9 @@
 
 #include "FactoryTestSupport.h"
 #include "audio/components/SoundComponent.h"
+#include "gameplay/BaseControllerComponent.h"
+#include "gameplay/interactables/LeverComponent.h"
+#include "gameplay/player/ResetComponent.h"
 #include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/GameObjectFactories.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
@@ -28,6 +31,7 @@
 #include "scene/FactoryBounds.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "scripting/ScriptNamePins.h"
 
 using FactoryTestSupport::Box;
 using FactoryTestSupport::Kinds;
@@ -421,8 +425,8 @@ TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
 // What each row says its factory gives the object it builds, which the content build resolves the
 // graphs' tags and the camera sequences' objects against, is what the factory gives: for every row
 // and each set of actor tags, the tags the object carries, its name, the script graphs the
-// factory asks for (none of them is in the test's tree, so each is asked for once by name) and the
-// index of its waypoint.
+// factory asks for (none of them is in the test's tree, so each is asked for once by name), the
+// index of its waypoint and the parts script nodes ask it for.
 TEST_F(FactoryTest, EachRowSaysWhatItsFactoryGivesItsObject)
 {
     int count = 0;
@@ -463,6 +467,12 @@ TEST_F(FactoryTest, EachRowSaysWhatItsFactoryGivesItsObject)
                 EXPECT_EQ(log.Count("Could not load Asset '" + graph + "'"), 1u) << graph;
             const auto* waypoint = object->GetComponent<WaypointComponent>();
             EXPECT_EQ(waypoint ? std::optional<int>(waypoint->GetIndex()) : std::nullopt, given.myWaypointIndex);
+            const std::uint8_t parts =
+                (object->GetComponent<RigidDynamicComponent>() ? ScriptObjectPart::MovingBody : 0) |
+                (object->GetComponent<ResetComponent>() ? ScriptObjectPart::Resettable : 0) |
+                (object->GetComponent<LeverComponent>() ? ScriptObjectPart::Lever : 0) |
+                (object->GetComponent<BaseControllerComponent>() ? ScriptObjectPart::Controller : 0);
+            EXPECT_EQ(int(parts), int(given.myParts));
             object->Destroy();
         }
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -195,7 +196,8 @@ TEST(GameScriptRegistrationTest, GraphSourcesNameTheEnumerationValues)
 
 // Every input that could name something (text, a whole number, an enumeration) of every node
 // class the game registers, the library's and its own, says what it names, so that the content
-// build checks the names each graph gives; the records carry the declarations.
+// build checks the names each graph gives; the records carry the declarations, and those of what
+// a node needs of the objects it gets.
 TEST(GameScriptRegistrationTest, EveryInputThatCouldNameSomethingSaysWhatItNames)
 {
     const ScriptGraphSchema& schema = StartUp();
@@ -208,5 +210,17 @@ TEST(GameScriptRegistrationTest, EveryInputThatCouldNameSomethingSaysWhatItNames
         ASSERT_EQ(record->myNamePins.size(), 1u) << name;
         EXPECT_EQ(record->myNamePins[0].myKind, kind) << name;
         EXPECT_EQ(record->myNamePins[0].myIndexPin, "Index") << name;
+    }
+    // And what the nodes that ask an object for a part need of it.
+    for (const auto& [name, pin, parts] :
+         {std::tuple{"MoveRigidbody", "Object", int(ScriptObjectPart::MovingBody)},
+          std::tuple{"SGNode_ResetLever", "Lever", ScriptObjectPart::Lever | ScriptObjectPart::Resettable},
+          std::tuple{"SGNode_ChangeEntityState", "Player/Enemy", int(ScriptObjectPart::Controller)}})
+    {
+        const ScriptGraphTypeRecord* record = schema.FindTypeRecord(name);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_EQ(record->myObjectPins.size(), 1u) << name;
+        EXPECT_EQ(record->myObjectPins[0].myPin, pin) << name;
+        EXPECT_EQ(int(record->myObjectPins[0].myParts), parts) << name;
     }
 }

@@ -14,6 +14,8 @@
 #include "scripting/ScriptNamePins.h"
 #include "scripting/nodes/ParticleCurveValueTypes.h"
 
+class GameObject;
+
 namespace
 {
 struct DuplicateNameType
@@ -32,7 +34,7 @@ enum class TestSide : std::int32_t
     Right = 1,
 };
 
-// Two text inputs, a whole number, an enumeration, a flag and a text output.
+// Two text inputs, a whole number, an enumeration, a flag, an object and a text output.
 class TextPinsNode : public ScriptGraphNode
 {
 public:
@@ -49,6 +51,7 @@ public:
         CreateDataPin("Use", typeid(bool), PinDirection::Input);
         CreateDataPin("Index", typeid(std::int32_t), PinDirection::Input);
         CreateDataPin("Side", typeid(TestSide), PinDirection::Input);
+        CreateDataPin("Target", typeid(GameObject*), PinDirection::Input);
         CreateDataPin("Found", typeid(std::string), PinDirection::Output);
     }
     std::string_view GetDisplayName() const override { return "Text pins"; }
@@ -229,6 +232,16 @@ TEST(ScriptGraphSchemaTest, AnInputThatCouldNameSomethingItsClassSaysNothingOfIs
     };
     for (const auto& testCase : cases)
         EXPECT_EQ(UndeclaredNamePins("Text", node, testCase.myDeclared), testCase.myLines);
+    // What a node needs of an object is said of an object input.
+    const std::vector<ScriptNamePin> named = {tag, note, side};
+    EXPECT_EQ(
+        UndeclaredNamePins("Text", node, named, std::vector<ScriptObjectPin>{{"Target", ScriptObjectPart::MovingBody}}),
+        std::vector<std::string>{});
+    EXPECT_EQ(UndeclaredNamePins("Text", node, named,
+                                 std::vector<ScriptObjectPin>{{"Tag", ScriptObjectPart::Lever},
+                                                              {"Holder", ScriptObjectPart::Resettable}}),
+              (std::vector<std::string>{"Text: declares \"Tag\" as an object, which is no object input",
+                                        "Text: declares \"Holder\" as an object, which is no object input"}));
 }
 
 // Destroying nothing is allowed for every record, node class or value type.

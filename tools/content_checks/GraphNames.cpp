@@ -114,6 +114,11 @@ void Checker::CheckGraph(const Graph& aGraph)
                     CheckPin(aGraph, node, pin, &run);
             }
         }
+        for (const ScriptObjectPin& pin : node.myRecord->myObjectPins)
+        {
+            for (const GraphRun& run : runs != myRuns.end() ? runs->second : std::vector<GraphRun>())
+                CheckObjectPin(aGraph, node, pin, run);
+        }
     }
 }
 
@@ -205,6 +210,86 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
                  aRun->myScene, {});
         return true;
     });
+}
+
+void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun)
+{
+    const auto link = aGraph.myLinks.find(std::make_pair(aNode.myId, std::string(aPin.myPin)));
+    const auto from = link != aGraph.myLinks.end() ? aGraph.myNodes.find(link->second.first) : aGraph.myNodes.end();
+    if (from == aGraph.myNodes.end())
+        return;
+    const Node& finder = from->second;
+    const Scene& scene = *aRun.myScene;
+    // The objects the node may get, and how the report says it got them.
+    std::vector<std::pair<std::vector<const SceneObject*>, std::string>> found;
+    if (finder.myClass == "GetOwner")
+        found.push_back({{&scene.myObjects[aRun.myObjectIndex]}, ", which runs " + aGraph.myName + ","});
+    else if (finder.myClass == "GetObjectByTag")
+    {
+        const std::optional<std::vector<Value>> tags = PinValues(aGraph, finder, "Tag", &aRun);
+        const Reads indexed = ReadsWhen(aGraph, finder, "Use index", "true", &aRun);
+        const std::optional<std::vector<Value>> indices =
+            indexed == Reads::Yes ? PinValues(aGraph, finder, "Index", &aRun) : std::vector<Value>{Value{}};
+        if (!tags || !indices || indexed == Reads::Unknown)
+            return;
+        for (const Value& tag : *tags)
+        {
+            for (const Value& index : *indices)
+            {
+                std::vector<const SceneObject*> objects;
+                for (const SceneObject& object : scene.myObjects)
+                {
+                    if (object.myTags.count(tag.myText) != 0 &&
+                        (indexed != Reads::Yes || object.myName.ends_with("_" + index.myText)))
+                        objects.push_back(&object);
+                }
+                found.push_back({objects, ", which " + aGraph.myName + "'s " + NodeText(finder) + " finds by " +
+                                              Quoted(tag.myText) +
+                                              (indexed == Reads::Yes ? " and " + index.myText : "") + " for object " +
+                                              Quoted(aRun.myObject) + ","});
+            }
+        }
+    }
+    for (const auto& [objects, how] : found)
+    {
+        // None found is the tag's or the index's own report.
+        if (std::any_of(objects.begin(), objects.end(),
+                        [&](const SceneObject* anObject) { return Lacking(*anObject, aPin.myParts).empty(); }))
+            continue;
+        for (const SceneObject* object : objects)
+        {
+            // Several nodes of a class asking the same object for the same part are one report.
+            const Value value{scene.mySource.get(), object->myAt, object->myName, true, "object"};
+            AddFault(value, "object " + Quoted(object->myName) + how,
+                     "lacks what its " + aNode.myClass + " " + Quoted(aPin.myPin) +
+                         " needs: " + Lacking(*object, aPin.myParts) + ", in",
+                     &scene, {});
+        }
+    }
+}
+
+std::string Checker::Lacking(const SceneObject& anObject, std::uint8_t someParts) const
+{
+    const auto givers = [&](std::uint8_t aPart) {
+        const auto found = myPartGivers.find(aPart);
+        return found == myPartGivers.end() ? std::string("none") : Listed(found->second);
+    };
+    std::vector<std::string> lacking;
+    const std::uint8_t missing = someParts & ~anObject.myParts;
+    if ((missing & ScriptObjectPart::MovingBody) != 0)
+        lacking.push_back("a moving body (\"Body\": \"Kinematic\" or \"Simulated\", or a factory's)");
+    if ((missing & ScriptObjectPart::Resettable) != 0)
+        lacking.push_back("what puts it back when the player respawns (" + givers(ScriptObjectPart::Resettable) +
+                          " objects have it)");
+    if ((missing & ScriptObjectPart::Lever) != 0)
+        lacking.push_back("a lever's state (" + givers(ScriptObjectPart::Lever) + " objects have it)");
+    if ((missing & ScriptObjectPart::Controller) != 0)
+        lacking.push_back("the states of a player or watcher (" + givers(ScriptObjectPart::Controller) +
+                          " objects have them)");
+    std::string text;
+    for (std::size_t i = 0; i < lacking.size(); ++i)
+        text += (i == 0 ? "" : " and ") + lacking[i];
+    return text;
 }
 
 void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,

@@ -10,6 +10,7 @@
 #include "scripting/ScriptGraphTypeRecord.h"
 #include "scripting/ScriptNamePins.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -91,6 +92,8 @@ struct SceneObject
     std::string myName; // as the scene holds it: a factory may rename it
     std::set<std::string> myTags;
     std::optional<int> myWaypointIndex; // its WaypointComponent's, which its factory gives
+    std::uint8_t myParts = 0;           // ScriptObjectPart values: its "Body"'s, or its factory's
+    const Json* myAt = nullptr;         // its "Name" in the level source
 };
 
 // A level or menu as its scene is populated: the objects, their tags and the UI layout it loads.
@@ -109,8 +112,9 @@ struct Scene
 struct GraphRun
 {
     const Scene* myScene = nullptr;
-    std::string myObject;         // the object's name in the level source
-    const Json* myVars = nullptr; // that object's "Vars" for the graph; null without
+    std::string myObject;          // the object's name in the level source
+    const Json* myVars = nullptr;  // that object's "Vars" for the graph; null without
+    std::size_t myObjectIndex = 0; // of the object in the scene's
 };
 
 struct CameraSequence
@@ -217,6 +221,12 @@ private:
     // WaypointComponent holds the index.
     void CheckWaypoint(const Graph& aGraph, const Node& aNode, const ScriptNamePin& aPin, const GraphRun* aRun,
                        const Value& aType, const std::string& aWhat);
+    // An object a node needs parts of, from the graph's Get Owner (the object that runs it) or Get
+    // Object by Tag (the objects so tagged, by the index too with "Use index"): one of them has
+    // them all.
+    void CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun);
+    // What the object lacks of what a node needs, as a report says it; empty when it has it all.
+    std::string Lacking(const SceneObject& anObject, std::uint8_t someParts) const;
     // A sequence a graph starts in a level, and those that follow it: the objects it looks at or
     // moves relative to are found by tag in that level, unless the starting node hands it an
     // object of its own ("Use look-at", "Local space").
@@ -236,7 +246,8 @@ private:
     std::map<std::string, CameraSequence> mySequences; // by lower-case name, as the registry finds them
     std::vector<std::unique_ptr<Scene>> myScenes;
     std::vector<Graph> myGraphs;
-    std::map<std::string, std::vector<GraphRun>> myRuns; // by graph name
+    std::map<std::string, std::vector<GraphRun>> myRuns;        // by graph name
+    std::map<std::uint8_t, std::set<std::string>> myPartGivers; // the factories giving each part
     // By file, place, and what: in file order.
     std::map<std::tuple<std::string, std::size_t, std::string, std::string>, Fault> myFaults;
 };

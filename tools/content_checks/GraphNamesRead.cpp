@@ -69,6 +69,20 @@ std::vector<std::filesystem::path> Files::List(std::string_view aFolder, std::st
 
 void Checker::ReadAssets()
 {
+    int count = 0;
+    const GameObjectFactoryEntry* factories = GetGameObjectFactoryTable(count);
+    for (int i = 0; i < count; ++i)
+    {
+        const std::string tag = std::string("Factory: ") + factories[i].myFactoryID;
+        const std::vector<std::string_view> tags = {tag};
+        const std::uint8_t parts = factories[i].myFacts.myGives ? factories[i].myFacts.myGives(tags).myParts : 0;
+        for (const std::uint8_t part : {ScriptObjectPart::MovingBody, ScriptObjectPart::Resettable,
+                                        ScriptObjectPart::Lever, ScriptObjectPart::Controller})
+        {
+            if ((parts & part) != 0)
+                myPartGivers[part].insert(factories[i].myFactoryID);
+        }
+    }
     for (const std::string& name : myAssets.NamesOf<ParticleEmitterAsset>(".json"))
     {
         myEmitters.insert(name);
@@ -129,7 +143,9 @@ void Checker::ReadObjects(Scene& aScene)
         const Json* name = FindString(source, "Name");
         if (name == nullptr)
             continue;
-        SceneObject object{TextOf(*name), {}};
+        SceneObject object;
+        object.myName = TextOf(*name);
+        object.myAt = name;
         for (const std::string& tag : Strings(source, "Tags"))
             object.myTags.insert(tag);
         // As the compiler hands them to the factory: its id first.
@@ -148,9 +164,14 @@ void Checker::ReadObjects(Scene& aScene)
                 if (given.myName)
                     object.myName = *given.myName;
                 object.myWaypointIndex = given.myWaypointIndex;
+                object.myParts = given.myParts;
                 graphs = std::move(given.myGraphs);
             }
         }
+        // Population gives an object without a factory the body its "Body" says.
+        const Json* body = factory == nullptr ? FindString(source, "Body") : nullptr;
+        if (body != nullptr && (TextOf(*body) == "Kinematic" || TextOf(*body) == "Simulated"))
+            object.myParts |= ScriptObjectPart::MovingBody;
         // Population names and tags a directional light's object so.
         if (const Json* light = FindMember(source, "Light"))
         {
@@ -161,13 +182,14 @@ void Checker::ReadObjects(Scene& aScene)
             }
         }
         for (const std::string& graph : graphs)
-            myRuns[graph].push_back({&aScene, TextOf(*name), nullptr});
+            myRuns[graph].push_back({&aScene, TextOf(*name), nullptr, aScene.myObjects.size()});
         if (const Json* list = FindMember(source, "Graphs"); list != nullptr && list->IsArray())
         {
             for (const Json& entry : list->GetArray())
             {
                 if (const Json* graph = FindString(entry, "Name"))
-                    myRuns[TextOf(*graph)].push_back({&aScene, TextOf(*name), FindMember(entry, "Vars")});
+                    myRuns[TextOf(*graph)].push_back(
+                        {&aScene, TextOf(*name), FindMember(entry, "Vars"), aScene.myObjects.size()});
             }
         }
         aScene.myTags.insert(object.myTags.begin(), object.myTags.end());

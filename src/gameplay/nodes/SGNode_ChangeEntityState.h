@@ -8,6 +8,7 @@ class SGNode_ChangeEntityState : public ScriptGraphNode
 {
 public:
     SGNode_ChangeEntityState();
+    static constexpr ScriptObjectPin ObjectPins[] = {{"Player/Enemy", ScriptObjectPart::Controller}};
     // A state the controller takes or, by its own rules, refuses; nothing looked up.
     static constexpr ScriptNamePin NamePins[] = {{"New State", ScriptNameKind::Plain}};
 

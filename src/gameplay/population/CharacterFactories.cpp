@@ -31,6 +31,7 @@
 #include "scene/GameObject.h"
 #include "scene/WaypointComponent.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "scripting/ScriptNamePins.h"
 
 using Logger::LogLevel;
 
@@ -310,12 +311,16 @@ FactoryGiven CameraGives(std::span<const std::string_view>)
 
 FactoryGiven PlayerGives(std::span<const std::string_view>)
 {
-    return {{"Player"}, "Player", {"ScriptedEvent"}};
+    return {{"Player"}, "Player", {"ScriptedEvent"}, std::nullopt, ScriptObjectPart::Controller};
 }
 
 FactoryGiven PatrollingWatcherGives(std::span<const std::string_view>)
 {
-    return {{"PatrollingWatcher"}, "PatrollingWatcher", {}};
+    return {{"PatrollingWatcher"},
+            "PatrollingWatcher",
+            {},
+            std::nullopt,
+            ScriptObjectPart::MovingBody | ScriptObjectPart::Controller};
 }
 
 FactoryGiven PatrolTargetGives(std::span<const std::string_view>)

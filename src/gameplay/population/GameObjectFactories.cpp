@@ -8,6 +8,7 @@
 #include "gameplay/population/PropFactories.h"
 #include "gameplay/population/TriggerFactories.h"
 #include "scene/GameObjectFactoryRegistry.h"
+#include "scripting/ScriptNamePins.h"
 
 namespace
 {
@@ -31,7 +32,19 @@ constexpr FactoryTagWord AudioSourceWords[] = {{FactoryTags::EventPrefix.data()}
 constexpr FactoryTagWord CheckpointWords[] = {{FactoryTags::CheckpointIndexPrefix.data()}};
 constexpr FactoryTagWord PlatformWords[] = {{"IncrementLever"}};
 
-constexpr FactoryLevelFacts Bounded{.myReadsBounds = true};
+// A factory that gives its object nothing scripts look for but the body its volumes are built on.
+FactoryGiven GivesBody(std::span<const std::string_view>)
+{
+    return {.myParts = ScriptObjectPart::MovingBody};
+}
+
+// An event trigger builds nothing without a tag beyond its factory's.
+FactoryGiven EventTriggerGives(std::span<const std::string_view> someActorTags)
+{
+    return someActorTags.size() > 1 ? GivesBody(someActorTags) : FactoryGiven{};
+}
+
+constexpr FactoryLevelFacts Bounded{.myReadsBounds = true, .myGives = &GivesBody};
 
 // In the order of the FactoryID list.
 constexpr GameObjectFactoryEntry ourFactories[] = {
@@ -53,7 +66,7 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
      &PropFactories::CreateParticleSystem,
      {.myWords = EmitterWords, .myGives = &PropFactories::ParticleSystemGives}},
     {"LevelExit", &TriggerFactories::CreateLevelExit, Bounded},
-    {"EventTrigger", &TriggerFactories::CreateEventTrigger, Bounded},
+    {"EventTrigger", &TriggerFactories::CreateEventTrigger, {.myReadsBounds = true, .myGives = &EventTriggerGives}},
     {"AudioTrigger",
      &TriggerFactories::CreateAudioTrigger,
      {.myNumberTags = TriggerIndexNumber,
@@ -72,7 +85,7 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
      {.myNumberTags = TriggerIndexNumber, .myWords = AudioSourceWords, .myGives = &TriggerFactories::AudioSourceGives}},
     {"CheckpointTrigger",
      &TriggerFactories::CreateCheckpointTrigger,
-     {.myReadsBounds = true, .myWords = CheckpointWords}},
+     {.myReadsBounds = true, .myWords = CheckpointWords, .myGives = &GivesBody}},
     {"Spawnpoint", &TriggerFactories::CreateSpawnpoint, {.myWords = CheckpointWords}},
     {"DashBubble", &PickupFactories::CreateDashBubble, {.myGives = &PickupFactories::DashBubbleGives}},
     {"MovingPlatform",
@@ -81,7 +94,9 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
       .myReadsBounds = true,
       .myWords = PlatformWords,
       .myGives = &PropFactories::MovingPlatformGives}},
-    {"SwingingAxe", &PropFactories::CreateSwingingAxe, {.myNumberTags = AxeNumbers, .myReadsBounds = true}},
+    {"SwingingAxe",
+     &PropFactories::CreateSwingingAxe,
+     {.myNumberTags = AxeNumbers, .myReadsBounds = true, .myGives = &GivesBody}},
     {"HazardFloor", &PropFactories::CreateHazardFloor, Bounded},
     {"HazardFloorNoGlow", &PropFactories::CreateHazardFloorNoGlow, Bounded},
     {"Chrystal",

@@ -52,14 +52,16 @@ struct FactoryTagWord
 };
 
 // What a factory gives the object it builds that scripts and camera sequences find it by: the tags
-// it adds, the name it sets, the script graphs it attaches and the index of its waypoint, as it
-// works them out from the actor's tags (assuming the assets it asks for are there).
+// it adds, the name it sets, the script graphs it attaches, the index of its waypoint and the parts
+// script nodes ask it for, as it works them out from the actor's tags (assuming the assets it asks
+// for are there).
 struct FactoryGiven
 {
     std::vector<std::string> myTags;
     std::optional<std::string> myName; // none: the level's name stays
     std::vector<std::string> myGraphs;
     std::optional<int> myWaypointIndex = std::nullopt; // its WaypointComponent's; none without one
+    std::uint8_t myParts = 0;                          // ScriptObjectPart values (scripting/ScriptNamePins.h)
 };
 using FactoryGivesFunction = FactoryGiven (*)(std::span<const std::string_view> someActorTags);
 

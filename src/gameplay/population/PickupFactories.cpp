@@ -24,6 +24,7 @@
 #include "scene/FactoryBounds.h"
 #include "scene/GameObject.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "scripting/ScriptNamePins.h"
 
 using Logger::LogLevel;
 
@@ -202,6 +203,7 @@ FactoryGiven ChrystalGives(std::span<const std::string_view> someActorTags)
             return given;
     }
     given.myTags.emplace_back("Pickup");
+    given.myParts = ScriptObjectPart::MovingBody;
     given.myName = name;
     given.myGraphs = {"VS_" + name};
     return given;
@@ -209,11 +211,11 @@ FactoryGiven ChrystalGives(std::span<const std::string_view> someActorTags)
 
 FactoryGiven FinalPickupGives(std::span<const std::string_view>)
 {
-    return {{"FinalPickup"}, "FinalPickup", {}};
+    return {{"FinalPickup"}, "FinalPickup", {}, std::nullopt, ScriptObjectPart::MovingBody};
 }
 
 FactoryGiven DashBubbleGives(std::span<const std::string_view>)
 {
-    return {{"DashBubble"}, "DashBubble", {}};
+    return {{"DashBubble"}, "DashBubble", {}, std::nullopt, ScriptObjectPart::MovingBody};
 }
 } // namespace PickupFactories

@@ -22,6 +22,7 @@
 #include "physics/components/RigidDynamicComponent.h"
 #include "scene/FactoryBounds.h"
 #include "scene/GameObject.h"
+#include "scripting/ScriptNamePins.h"
 
 using Logger::LogLevel;
 
@@ -248,7 +249,11 @@ FactoryGiven ParticleSystemGives(std::span<const std::string_view>)
 
 FactoryGiven LeverGives(std::span<const std::string_view>)
 {
-    return {{"Lever"}, "Lever", {}};
+    return {{"Lever"},
+            "Lever",
+            {},
+            std::nullopt,
+            ScriptObjectPart::MovingBody | ScriptObjectPart::Resettable | ScriptObjectPart::Lever};
 }
 
 FactoryGiven MovingPlatformGives(std::span<const std::string_view> someActorTags)
@@ -256,6 +261,7 @@ FactoryGiven MovingPlatformGives(std::span<const std::string_view> someActorTags
     const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
     const std::string name = index && index->myValue >= 0 ? "MovingPlatform_" + std::to_string(index->myValue)
                                                           : std::string("MovingPlatform");
-    return {{"MovingPlatform", name}, name, {}};
+    return {
+        {"MovingPlatform", name}, name, {}, std::nullopt, ScriptObjectPart::MovingBody | ScriptObjectPart::Resettable};
 }
 } // namespace PropFactories

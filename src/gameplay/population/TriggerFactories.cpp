@@ -16,6 +16,7 @@
 #include "scene/FactoryBounds.h"
 #include "scene/GameObject.h"
 #include "scene/Scene.h"
+#include "scripting/ScriptNamePins.h"
 
 using Logger::LogLevel;
 
@@ -207,7 +208,7 @@ void CreateSpawnpoint(GameObject* aObject, FactoryInfo* aInfo)
 
 FactoryGiven AudioTriggerGives(std::span<const std::string_view>)
 {
-    return {{"AudioTrigger"}, "AudioTrigger", {}};
+    return {{"AudioTrigger"}, "AudioTrigger", {}, std::nullopt, ScriptObjectPart::MovingBody};
 }
 
 FactoryGiven ActivatableTriggerGives(std::span<const std::string_view> someActorTags)
@@ -215,7 +216,11 @@ FactoryGiven ActivatableTriggerGives(std::span<const std::string_view> someActor
     const std::optional<FactoryTags::Number<int>> index = FactoryTags::LastInt(someActorTags, "Index_");
     const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(someActorTags);
     const std::string kind = type ? std::string(type->myValue) : std::string("Invalid");
-    FactoryGiven given{{"ActiveTrigger" + kind}, "AT_" + kind + "_" + std::to_string(index ? index->myValue : -1), {}};
+    FactoryGiven given{{"ActiveTrigger" + kind},
+                       "AT_" + kind + "_" + std::to_string(index ? index->myValue : -1),
+                       {},
+                       std::nullopt,
+                       ScriptObjectPart::MovingBody};
     for (const std::string_view tag : someActorTags)
     {
         std::string_view graph;

@@ -3,6 +3,7 @@
 
 #include "foundation/Vector.h"
 #include "scripting/ScriptGraphNode.h"
+#include "scripting/ScriptNamePins.h"
 
 class GameObject;
 class RigidDynamicComponent;
@@ -11,6 +12,7 @@ class SGNode_MoveRigidbody : public ScriptGraphNode
 {
 public:
     SGNode_MoveRigidbody();
+    static constexpr ScriptObjectPin ObjectPins[] = {{"Object", ScriptObjectPart::MovingBody}};
     ~SGNode_MoveRigidbody() override;
 
     std::string_view GetDisplayName() const override { return "Move Rigidbody"; }
