@@ -319,3 +319,25 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
          ""},
     });
 }
+
+// What the level compiler once checked for the lever, gate and patrol graphs by rules of their
+// own, as the general check refuses it (the patrol's stops: the waypoint and arithmetic cases
+// above; a gate that does not move: the parts case; a platform index that is no whole number: the
+// compiler's check of each variable's type).
+TEST(GraphNames, TheMoversTheLeverAndGateGraphsLookForAreCheckedLikeAnyName)
+{
+    ExpectCases({
+        // A lever whose platform the level lacks.
+        {"LeverWithoutItsPlatform",
+         {"Levels/Level2.level.json", "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_2\"]",
+          "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_3\"]"},
+         ":113:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
+         "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_2\" (MovingPlatform_1 and "
+         "MovingPlatform_3 are tagged so) in level Level2"},
+        // The gate graph in a level whose gate is found by its name only.
+        {"GateByItsNameOnly",
+         {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"], ", "\"Body\": \"Kinematic\", "},
+         ":24:15: GetObjectByTag (node 2) \"Tag\" \"Gate\" is a tag no object carries in level Level2",
+         "Graphs/SG_Gate.graph.json"},
+    });
+}

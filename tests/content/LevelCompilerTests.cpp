@@ -335,22 +335,6 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
                Target("T1", 0, 1, 610, 630)),
          "object \"Watcher2\": \"EnemyIndex_0\" is watcher 0 to the game, as \"EnemyIndex_0\" of object \"Watcher\" "
          "is"},
-        {"lever without its platform",
-         level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
-                 "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 2}}]},
-               {"Name": "Platform", "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Sphere": 50}]})"),
-         "object \"Lever\": SG_Lever_Platform's \"PlatformIndex\" 2 names no MovingPlatform \"Index_2\""},
-        {"float platform index", level(spawn + R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
-                 "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1.0}}]})"),
-         "object \"Lever\": SG_Lever_Platform needs a whole-number \"PlatformIndex\""},
-        {"gate graph without a gate",
-         level(spawn + R"(, {"Name": "GateSwitch", "Factory": "ActivatableTrigger", "Bounds": [{"Sphere": 50}],
-                 "Graphs": [{"Name": "SG_Gate"}]}, {"Name": "Gate", "Body": "Static", "Tags": ["Gate"]})"),
-         "object \"GateSwitch\": SG_Gate needs a kinematic object tagged \"Gate\""},
-        {"gate found by its name only",
-         level(spawn + R"(, {"Name": "GateSwitch", "Factory": "ActivatableTrigger", "Bounds": [{"Sphere": 50}],
-                 "Graphs": [{"Name": "SG_Gate"}]}, {"Name": "Gate", "Body": "Kinematic"})"),
-         "object \"GateSwitch\": SG_Gate needs a kinematic object tagged \"Gate\""},
         {"checkpoint in the air",
          level(
              spawn +
@@ -422,6 +406,10 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
          "object \"Voice\": \"2DSound:NoSuchLine\" names no line of Audio/Lines.json"},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Count": 2.0}}]})",
          "object \"Logic\": graph GR_SampleCounter: variable \"Count\" is Integer, the value a Float"},
+        // Population would leave the lever's platform index at the graph's own.
+        {R"(, {"Name": "Lever", "Factory": "Lever", "Bounds": [{"Sphere": 50}],
+               "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1.0}}]})",
+         "object \"Lever\": graph SG_Lever_Platform: variable \"PlatformIndex\" is Integer, the value a Float"},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "GR_SampleCounter", "Vars": {"Steps": 0.5}}]})",
          "object \"Logic\": graph GR_SampleCounter has no variable \"Steps\""},
         {R"(, {"Name": "Logic", "Graphs": [{"Name": "SG_Nowhere"}]})",

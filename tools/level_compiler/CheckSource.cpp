@@ -2,8 +2,6 @@
 
 #include "Compiler.h"
 
-#include "gameplay/population/FactoryRules.h"
-
 #include <optional>
 
 namespace LevelCompiler
@@ -166,7 +164,6 @@ void Compiler::CheckLevel()
         Fail("object \"" + spawn0->second->Name + "\"", "Spawnpoint 0 is not at the player");
     CheckCheckpointPlaces(checkpoints);
     CheckFinalPickupGround();
-    CheckScriptedMovers();
     CheckWatchers();
     CheckAudioPairs();
     for (const auto& [index, entity] : checkpoints)
@@ -244,69 +241,6 @@ void Compiler::CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity
                 Fail("object \"" + entity->Name + "\"", "CheckpointTrigger " + std::to_string(index) +
                                                             " lies in the hazard \"" +
                                                             myResult.myLevel.Entities[other].Name + "\"");
-        }
-    }
-}
-
-bool Compiler::HasFactoryWithIndex(const std::string& aFactory, int anIndex,
-                                   std::optional<std::string_view> aType) const
-{
-    for (std::size_t index = 0; index < myResult.myLevel.Entities.size(); ++index)
-    {
-        const std::vector<std::string_view> tags = Tags(myResult.myLevel.Entities[index].ActorTags);
-        const std::optional<FactoryTags::Number<int>> tagged = FactoryTags::LastInt(tags, "Index_");
-        const std::optional<FactoryTags::TagValue> type = FactoryTags::LastType(tags);
-        if (myFactories[index] == aFactory && tagged && tagged->myValue == anIndex &&
-            (!aType || (type && type->myValue == *aType)))
-            return true;
-    }
-    return false;
-}
-
-// The graphs that move things name movers that exist.
-void Compiler::CheckScriptedMovers()
-{
-    for (const BinaryLevelPropertyGroup& group : myResult.myLevel.PropertyGroups)
-    {
-        const std::string object = "object \"" + myResult.myLevel.Entities[group.Entity].Name + "\"";
-        if (group.GraphName == "SG_Lever_Platform")
-        {
-            const auto index =
-                std::find_if(group.Properties.begin(), group.Properties.end(),
-                             [](const BinaryLevelProperty& aProperty) { return aProperty.Name == "PlatformIndex"; });
-            if (index == group.Properties.end() ||
-                index->Type != static_cast<std::uint32_t>(BinaryLevelPropertyType::Int) ||
-                index->Count != BinaryLevelPropertySingle)
-            {
-                Fail(object, "SG_Lever_Platform needs a whole-number \"PlatformIndex\"");
-                continue;
-            }
-            std::int32_t platform = 0;
-            std::memcpy(&platform, index->Value.data(), sizeof(platform));
-            if (!HasFactoryWithIndex("MovingPlatform", platform, std::nullopt))
-                Fail(object, "SG_Lever_Platform's \"PlatformIndex\" " + std::to_string(platform) +
-                                 " names no MovingPlatform \"Index_" + std::to_string(platform) + "\"");
-        }
-        else if (group.GraphName == "SG_PlatformPatrol")
-        {
-            for (const int waypoint : {1, 2})
-            {
-                if (!HasFactoryWithIndex("Waypoint", waypoint, "Platform"))
-                    Fail(object, "SG_PlatformPatrol needs a Waypoint \"Type_Platform\" \"Index_" +
-                                     std::to_string(waypoint) + "\"");
-            }
-        }
-        else if (group.GraphName == "SG_Gate")
-        {
-            // The graph finds the gate by its tag.
-            const bool gate = std::any_of(myResult.myLevel.Entities.begin(), myResult.myLevel.Entities.end(),
-                                          [](const BinaryLevelEntity& anEntity) {
-                                              return anEntity.BodyType == 2 &&
-                                                     std::find(anEntity.Tags.begin(), anEntity.Tags.end(), "Gate") !=
-                                                         anEntity.Tags.end();
-                                          });
-            if (!gate)
-                Fail(object, "SG_Gate needs a kinematic object tagged \"Gate\"");
         }
     }
 }

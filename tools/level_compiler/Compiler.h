@@ -169,9 +169,6 @@ private:
     // Names a source gives that must resolve to files, checked only with an assets folder.
     void ResolveNames();
     void CheckLevel();
-    // An object of the factory whose "Index_" reads as anIndex and, when aType is given, whose
-    // "Type_" reads as it.
-    bool HasFactoryWithIndex(const std::string& aFactory, int anIndex, std::optional<std::string_view> aType) const;
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
     // Taking the final pickup sets the player down on the ground found straight below the point
@@ -181,8 +178,6 @@ private:
     void CheckFinalPickupGround();
     // A checkpoint stands on a block's top, and not in a hazard.
     void CheckCheckpointPlaces(const std::map<int, const BinaryLevelEntity*>& someCheckpoints);
-    // The graphs that move things name movers that exist.
-    void CheckScriptedMovers();
     // Each watcher: a unique enemy index, none or two or more targets of distinct queue indices, each
     // inside a nav triangle, all of one island.
     void CheckWatchers();
