@@ -115,6 +115,11 @@ using JsonRule = void (*)(const rapidjson::Value& aValue, std::vector<JsonFault>
 void JsonRepeatedTexts(const rapidjson::Value& aList, const char* aMember, std::string_view anEarlier,
                        std::vector<JsonFault>& outFaults);
 
+// The same for a list whose reader keeps one entry per number (a node's id): the fault is at the
+// later element's member name, naming the earlier's.
+void JsonRepeatedNumbers(const rapidjson::Value& aList, const char* aMember, std::string_view anEarlier,
+                         std::vector<JsonFault>& outFaults);
+
 // A text as a template argument.
 template <std::size_t Size>
 struct JsonRuleText
@@ -131,6 +136,12 @@ template <JsonRuleText Member, JsonRuleText Earlier>
 void JsonEachTextOnce(const rapidjson::Value& aList, std::vector<JsonFault>& outFaults)
 {
     JsonRepeatedTexts(aList, Member.myText, Earlier.myText, outFaults);
+}
+
+template <JsonRuleText Member, JsonRuleText Earlier>
+void JsonEachNumberOnce(const rapidjson::Value& aList, std::vector<JsonFault>& outFaults)
+{
+    JsonRepeatedNumbers(aList, Member.myText, Earlier.myText, outFaults);
 }
 
 // One member name a reader looks up, how it reads the member's value (null when it reads the

@@ -532,16 +532,21 @@ const JsonKeys& SourceKeys()
 {
     static constexpr JsonKey ourVariableKeys[] = {{"name"}, {"type"}, {"value"}};
     static constexpr JsonKeys ourVariable{ourVariableKeys};
-    static constexpr JsonKeys ourVariables{.myElements = &ourVariable};
+    // The loader keeps one variable per name, one node per id and one value per pin: the first
+    // variable's type with the last one's value, the first node for every edge, the last value.
+    static constexpr JsonKeys ourVariables{.myElements = &ourVariable,
+                                           .myRule = &JsonEachTextOnce<"name", "the name of an earlier variable">};
     static constexpr JsonKey ourPositionKeys[] = {{"x"}, {"y"}};
     static constexpr JsonKeys ourPosition{ourPositionKeys};
     static constexpr JsonKey ourPinKeys[] = {{"name"}, {"dynamic"}, {"type"}, {"direction"}, {"datatype"}, {"value"}};
     static constexpr JsonKeys ourPin{ourPinKeys};
-    static constexpr JsonKeys ourPins{.myElements = &ourPin};
+    static constexpr JsonKeys ourPins{.myElements = &ourPin,
+                                      .myRule = &JsonEachTextOnce<"name", "the name of an earlier pin of the node">};
     static constexpr JsonKey ourNodeKeys[] = {{"id"},  {"type"}, {"pos", &ourPosition}, {"pins", &ourPins},
                                               {"var"}, {"evt"}};
     static constexpr JsonKeys ourNode{ourNodeKeys};
-    static constexpr JsonKeys ourNodes{.myElements = &ourNode};
+    static constexpr JsonKeys ourNodes{.myElements = &ourNode,
+                                       .myRule = &JsonEachNumberOnce<"id", "the id of an earlier node">};
     static constexpr JsonKey ourEdgeKeys[] = {{"fromPin"}, {"fromNode"}, {"toPin"}, {"toNode"}};
     static constexpr JsonKeys ourEdge{ourEdgeKeys};
     static constexpr JsonKeys ourEdges{.myElements = &ourEdge};

@@ -220,6 +220,10 @@ TEST(JsonAssetCheck, EachValueItsReaderCannotUseIsOneReport)
          ":5:12: buses[1]: \"path\" \"bus:/UI\" is the path of an earlier bus, on line 4"},
         {"BNSFX_ButtonNamedTwice.json",
          ":12:21: Buttons[1]: \"Name\" \"NewGame\" is the name of an earlier button, on line 5"},
+        // A curve holds one value per time: the later key's replaces the earlier's.
+        {"PES_CurveKeyTimeTwice.json",
+         ":19:10: VelocitySpeedCurve[2]: \"Time\" 0.3 is one key with an earlier one (times closer than 1e-05 are "
+         "one key); the curve keeps this one's value alone, not the key at 0.3, on line 18"},
         // A name the reader looks up in its table, with the nearest of the table's.
         {"M_BlendModeMisspelt.json",
          ":6:22: PSO: \"BlendMode\" \"Opaqe\" is not Opaque, Alpha or Additive; did you mean \"Opaque\"?"},
@@ -306,6 +310,44 @@ TEST(JsonAssetCheck, AKeyGivenTwiceIsOneReportNamingTheFirst)
                                                      : JsonAssetCheck::CheckFile(file);
         EXPECT_EQ(reports, std::vector<std::string>{file.generic_string() + testCase.myReport}) << testCase.myFile;
     }
+}
+
+// An entry of a graph's lists given again, which the graph loader keeps one of: the first node of an
+// id for every edge, the first variable's type with the last one's value, a pin's last value.
+TEST(JsonAssetCheck, AGraphEntryGivenTwiceIsOneReportNamingTheFirst)
+{
+    const struct
+    {
+        const char* myFile;
+        std::string myReport; // after the path, its first line
+    } cases[] = {
+        {"SG_NodeIdTwice.graph.json", ":6:4: nodes[2]: \"id\" 2 is the id of an earlier node, on line 5"},
+        {"SG_VariableNamedTwice.graph.json",
+         ":5:12: variables[2]: \"name\" \"TitleUp\" is the name of an earlier variable, on line 3"},
+        {"SG_PinNamedTwice.graph.json",
+         ":10:14: nodes[0].pins[1]: \"name\" \"B\" is the name of an earlier pin of the node, on line 9"},
+    };
+    for (const auto& testCase : cases)
+    {
+        const std::filesystem::path file = Fixtures / "keys" / "Graphs" / testCase.myFile;
+        const std::vector<std::string> reports = JsonAssetCheck::CheckKeys(file, ScriptGraphWriter::SourceKeys());
+        ASSERT_EQ(reports.size(), 1u) << testCase.myFile;
+        EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), file.generic_string() + testCase.myReport)
+            << testCase.myFile;
+    }
+}
+
+// Two json assets of one name in any case, wherever they lie: the registry hands out the one its walk
+// meets first. What the content tool writes (Generated/) is not the author's.
+TEST(JsonAssetCheck, AnAssetNameGivenTwiceIsOneReportNamingTheFirst)
+{
+    const std::filesystem::path root = Fixtures / "repeated";
+    EXPECT_EQ(JsonAssetCheck::RepeatedAssetNames(root),
+              std::vector<std::string>{(root / "Materials/Props/m_prop_neon.json").generic_string() +
+                                       ": the asset name \"m_prop_neon.json\" is also that of " +
+                                       (root / "Materials/M_Prop_Neon.json").generic_string() +
+                                       "; the game finds one of the two by it and never the other"});
+    EXPECT_EQ(JsonAssetCheck::RepeatedAssetNames(VIMO_ASSETS_DIR), std::vector<std::string>{});
 }
 
 // A name the game would not recognise or a value it cannot use: one report each, its first line

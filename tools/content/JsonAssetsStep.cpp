@@ -12,6 +12,11 @@
 VIMO_CONTENT_GATE(JsonAssets, 2)
 {
     bool ok = true;
+    for (const std::string& error : JsonAssetCheck::RepeatedAssetNames(aContext.myAssetsDir))
+    {
+        std::cerr << error << '\n';
+        ok = false;
+    }
     for (const std::filesystem::path& file : JsonAssetCheck::FilesToCheck(aContext.myAssetsDir))
     {
         for (const std::string& error : JsonAssetCheck::CheckFile(file))

@@ -5,6 +5,7 @@
 #include "StderrCapture.h"
 #include "UnknownKeys.h"
 
+#include "assets/AssetRegistry.h"
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/FileContents.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 
@@ -271,5 +273,34 @@ std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anA
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAssetsDir)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_directory() && it->path() == anAssetsDir / "Generated")
+        {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string extension = AssetRegistry::ToLower(it->path().extension().string());
+        if (it->is_regular_file() && (extension == ".json" || extension == ".jsonc"))
+            files.push_back(it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::map<std::string, std::filesystem::path> first;
+    std::vector<std::string> reports;
+    for (const std::filesystem::path& file : files)
+    {
+        const auto [earlier, isFirst] = first.emplace(AssetRegistry::ToLower(file.filename().string()), file);
+        if (!isFirst)
+            reports.push_back(file.generic_string() + ": the asset name \"" + file.filename().string() +
+                              "\" is also that of " + earlier->second.generic_string() +
+                              "; the game finds one of the two by it and never the other");
+    }
+    return reports;
 }
 } // namespace JsonAssetCheck

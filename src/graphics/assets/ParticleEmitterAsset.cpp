@@ -4,10 +4,12 @@
 #include "assets/JsonReader.h"
 #include "foundation/LogCategories.h"
 #include "foundation/StringHash.h"
+#include "graphics/particles/ParticleCurve.h"
 #include "graphics/particles/ParticleEmitter.h"
 
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <optional>
@@ -310,6 +312,39 @@ void CountOfTheType(const rapidjson::Value& anEmitter, std::vector<JsonFault>& o
     }
 }
 
+// Two keys of a curve at times that give one key: the loader keeps the later key's value alone.
+void OneKeyPerTime(const rapidjson::Value& aCurve, std::vector<JsonFault>& outFaults)
+{
+    if (!aCurve.IsArray())
+        return;
+    std::vector<std::pair<std::uint32_t, rapidjson::Value::ConstMemberIterator>> times;
+    for (rapidjson::SizeType i = 0; i < aCurve.Size(); ++i)
+    {
+        if (!aCurve[i].IsObject())
+            continue;
+        const auto time = aCurve[i].FindMember("Time");
+        if (time == aCurve[i].MemberEnd() || !time->value.IsNumber())
+            continue;
+        const float t = static_cast<float>(time->value.GetDouble());
+        if (!(t >= 0.0f && t <= 1.0f))
+            continue;
+        const std::uint32_t key = ParticleCurveKeyOf(t);
+        const auto earlier =
+            std::find_if(times.begin(), times.end(), [&](const auto& anEarlier) { return anEarlier.first == key; });
+        if (earlier == times.end())
+        {
+            times.emplace_back(key, time);
+            continue;
+        }
+        char text[224];
+        std::snprintf(text, sizeof(text),
+                      "\"Time\" %g is one key with an earlier one (times closer than %g are one key); the curve "
+                      "keeps this one's value alone, not the key at %g",
+                      time->value.GetDouble(), 1.0 / ParticleCurveKeysPerUnit, earlier->second->value.GetDouble());
+        outFaults.push_back({&time->name, text, &earlier->second->name, int(i)});
+    }
+}
+
 constexpr std::string_view theEmitterTypes[] = {"Continuous", "Burst"};
 } // namespace
 
@@ -368,11 +403,11 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
     static constexpr JsonKeys ourSizeKey{ourSizeKeyKeys};
     static constexpr JsonKey ourAngleKeyKeys[] = {ourTime, {"AngleRad", nullptr, JsonIs::Number()}};
     static constexpr JsonKeys ourAngleKey{ourAngleKeyKeys};
-    static constexpr JsonKeys ourColorCurve{.myElements = &ourColorKey};
-    static constexpr JsonKeys ourDirectionCurve{.myElements = &ourDirectionKey};
-    static constexpr JsonKeys ourSpeedCurve{.myElements = &ourSpeedKey};
-    static constexpr JsonKeys ourSizeCurve{.myElements = &ourSizeKey};
-    static constexpr JsonKeys ourAngleCurve{.myElements = &ourAngleKey};
+    static constexpr JsonKeys ourColorCurve{.myElements = &ourColorKey, .myRule = &OneKeyPerTime};
+    static constexpr JsonKeys ourDirectionCurve{.myElements = &ourDirectionKey, .myRule = &OneKeyPerTime};
+    static constexpr JsonKeys ourSpeedCurve{.myElements = &ourSpeedKey, .myRule = &OneKeyPerTime};
+    static constexpr JsonKeys ourSizeCurve{.myElements = &ourSizeKey, .myRule = &OneKeyPerTime};
+    static constexpr JsonKeys ourAngleCurve{.myElements = &ourAngleKey, .myRule = &OneKeyPerTime};
     static constexpr JsonKey ourKeys[] = {
         JsonRequired({"Name", nullptr, JsonIs::Text}),
         JsonRequired({"Version", nullptr, JsonIs::Integer(2, 2)}),

@@ -17,6 +17,12 @@
 // Keys per unit of normalised time: the curves resolve 0.00001.
 inline constexpr float ParticleCurveKeysPerUnit = 100000.0f;
 
+// The key a time in [0, 1] is kept under: two times that give one key are one key of the curve.
+inline std::uint32_t ParticleCurveKeyOf(float aTime)
+{
+    return static_cast<std::uint32_t>(aTime * ParticleCurveKeysPerUnit);
+}
+
 // Where a normalised time falls among a curve's keys. It depends on the keys alone, so curves
 // keyed at the same times share it: an emitter finds it once per particle for all of them.
 struct ParticleCurvePlace
@@ -192,7 +198,7 @@ bool AddCurveKey(ParticleCurve<T>& aCurve, float aTime, const T& aValue)
 {
     if (!(aTime >= 0.0f && aTime <= 1.0f))
         return false;
-    aCurve.insert_or_assign(static_cast<std::uint32_t>(aTime * ParticleCurveKeysPerUnit), aValue);
+    aCurve.insert_or_assign(ParticleCurveKeyOf(aTime), aValue);
     return true;
 }
 
