@@ -11,8 +11,10 @@
 #include "JsonSourceError.h"
 
 #include "assets/DDSFile.h"
+#include "assets/JsonReader.h"
 
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -123,6 +126,8 @@ private:
     std::vector<Colour> myPixels;
 };
 
+constexpr float LineSpacing = 1.25f; // a line's height over its letters' pixel height
+
 class TextWriter
 {
 public:
@@ -202,7 +207,7 @@ public:
                      Colour aColour) const
     {
         const std::vector<std::string> lines = Wrap(aText, aPixelHeight, aMaxWidth);
-        const float lineHeight = aPixelHeight * 1.25f;
+        const float lineHeight = aPixelHeight * LineSpacing;
         float baseline = (aCanvas.Height() - lineHeight * lines.size()) * 0.5f + aPixelHeight * 0.8f;
         for (const std::string& line : lines)
         {
@@ -214,6 +219,88 @@ public:
 private:
     const stbtt_fontinfo& myFont;
 };
+
+// Where a text is drawn: the canvas, the letters' pixel height, the widest a line may be and whether
+// the text wraps into lines below one another (else it is one line). Drawing and the check that
+// the text fits read the same box: a text past it is cut off in the game with no line said.
+struct TextBox
+{
+    int myWidth;
+    int myHeight;
+    float myPixelHeight;
+    float myMaxWidth;
+    bool myWraps;
+    const char* myWhat;
+};
+constexpr TextBox ButtonBox{384, 96, 44.0f, 360.0f, true, "a button label"};
+// The hint's pill leaves 24 pixels each side of the line.
+constexpr TextBox HintBox{960, 540, 30.0f, 960.0f - 48.0f, false, "a hint label"};
+constexpr TextBox PageBox{1024, 768, 40.0f, 940.0f, true, "a page label"};
+constexpr TextBox CaptionBox{512, 64, 40.0f, 512.0f - 4.0f, false, "a caption label"};
+constexpr TextBox SlideLineBox{1024, 192, 48.0f, 880.0f, true, "a slideshow panel"};
+constexpr TextBox SubtitleBox{1024, 192, 36.0f, 960.0f, true, "a subtitle"};
+
+// Why aText does not fit aBox; empty when it does.
+std::string Overflow(const TextWriter& aWriter, const std::string& aText, const TextBox& aBox)
+{
+    char text[256];
+    if (!aBox.myWraps)
+    {
+        const float width = aWriter.Width(aText, aBox.myPixelHeight);
+        if (width <= aBox.myMaxWidth)
+            return {};
+        std::snprintf(text, sizeof(text), "is %.0f pixels wide; %s holds one line of %.0f", width, aBox.myWhat,
+                      aBox.myMaxWidth);
+        return text;
+    }
+    const std::vector<std::string> lines = aWriter.Wrap(aText, aBox.myPixelHeight, aBox.myMaxWidth);
+    for (const std::string& line : lines)
+    {
+        const float width = aWriter.Width(line, aBox.myPixelHeight);
+        if (width > aBox.myMaxWidth)
+        {
+            std::snprintf(text, sizeof(text),
+                          "has \"%.40s\", %.0f pixels wide, that no break shortens; %s holds lines of %.0f",
+                          line.c_str(), width, aBox.myWhat, aBox.myMaxWidth);
+            return text;
+        }
+    }
+    const auto fitting = static_cast<std::size_t>(aBox.myHeight / (aBox.myPixelHeight * LineSpacing));
+    if (lines.size() <= fitting)
+        return {};
+    std::snprintf(text, sizeof(text), "takes %zu lines; %s holds %zu", lines.size(), aBox.myWhat, fitting);
+    return text;
+}
+
+// "<file>:<line>:<column>: \"Text\" \"…\" <aReason>" at the text of aKey (a member of the root, or its
+// "Text"), as an author finds it.
+std::string AtText(const std::filesystem::path& aPath, const std::string& aKey, std::string_view aReason)
+{
+    std::ifstream stream(aPath, std::ios::binary);
+    std::stringstream read;
+    read << stream.rdbuf();
+    const std::string source = read.str();
+    rapidjson::Document document;
+    JsonWrapper::Positions positions;
+    std::size_t offset = 0;
+    std::string shown;
+    if (!JsonWrapper::ParseKeepingPositions(source, false, document, positions).IsError() && document.IsObject())
+    {
+        const rapidjson::Value* value = JsonWrapper::FindMember(document, aKey.c_str());
+        if (value != nullptr && value->IsObject())
+            value = JsonWrapper::FindMember(*value, "Text");
+        if (value != nullptr && value->IsString())
+        {
+            offset = positions.Of(*value).value_or(0);
+            shown.assign(value->GetString(), std::min<std::size_t>(value->GetStringLength(), 48));
+            if (value->GetStringLength() > 48)
+                shown += "...";
+        }
+    }
+    return JsonSourceError::Describe(aPath, source, offset,
+                                     "\"" + aKey + "\" \"" + shown + "\" " + std::string(aReason) +
+                                         ": the game shows it cut off");
+}
 
 bool Write(const Content::ContentContext& aContext, const std::string& aName, const Canvas& aCanvas)
 {
@@ -268,10 +355,10 @@ Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::str
 {
     if (aStyle == "Button")
     {
-        Canvas canvas(384, 96);
+        Canvas canvas(ButtonBox.myWidth, ButtonBox.myHeight);
         canvas.RoundedRect(2, 2, 382, 94, 20, ButtonEdge);
         canvas.RoundedRect(6, 6, 378, 90, 16, ButtonFill);
-        aWriter.DrawCentred(canvas, aText, 44.0f, 360.0f, White);
+        aWriter.DrawCentred(canvas, aText, ButtonBox.myPixelHeight, ButtonBox.myMaxWidth, White);
         return canvas;
     }
     if (aStyle == "Title" || aStyle == "Heading")
@@ -297,22 +384,23 @@ Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::str
     {
         // Laid over a whole screen (a slideshow's full-screen button): clear but for the line at
         // the bottom centre, on a dark pill that keeps it readable over any panel or level.
-        Canvas canvas(960, 540);
-        const float width = aWriter.Width(aText, 30.0f) + 48.0f;
+        Canvas canvas(HintBox.myWidth, HintBox.myHeight);
+        const float width = aWriter.Width(aText, HintBox.myPixelHeight) + 48.0f;
         canvas.RoundedRect((960.0f - width) * 0.5f, 470, (960.0f + width) * 0.5f, 514, 22, Colour{0, 0, 0, 170});
-        aWriter.Draw(canvas, aText, (960.0f - aWriter.Width(aText, 30.0f)) * 0.5f, 502.0f, 30.0f, White);
+        aWriter.Draw(canvas, aText, (960.0f - aWriter.Width(aText, HintBox.myPixelHeight)) * 0.5f, 502.0f,
+                     HintBox.myPixelHeight, White);
         return canvas;
     }
     if (aStyle == "Page")
     {
-        Canvas canvas(1024, 768);
+        Canvas canvas(PageBox.myWidth, PageBox.myHeight);
         canvas.RoundedRect(0, 0, 1024, 768, 32, Panel);
-        aWriter.DrawCentred(canvas, aText, 40.0f, 940.0f, White);
+        aWriter.DrawCentred(canvas, aText, PageBox.myPixelHeight, PageBox.myMaxWidth, White);
         return canvas;
     }
     // A caption: left-aligned on a clear ground.
-    Canvas canvas(512, 64);
-    aWriter.Draw(canvas, aText, 4.0f, 46.0f, 40.0f, White);
+    Canvas canvas(CaptionBox.myWidth, CaptionBox.myHeight);
+    aWriter.Draw(canvas, aText, 4.0f, 46.0f, CaptionBox.myPixelHeight, White);
     return canvas;
 }
 } // namespace
@@ -340,6 +428,21 @@ VIMO_CONTENT_STEP(UITextures, 28)
             continue;
         }
         const std::string style = label.value("Style", std::string("Caption"));
+        const TextBox* box = style == "Button"                        ? &ButtonBox
+                             : style == "Hint"                        ? &HintBox
+                             : style == "Page"                        ? &PageBox
+                             : style == "Title" || style == "Heading" ? nullptr // shrunk to fit
+                                                                      : &CaptionBox;
+        if (box != nullptr)
+        {
+            if (const std::string overflow = Overflow(writer, label["Text"].get<std::string>(), *box);
+                !overflow.empty())
+            {
+                std::fprintf(stderr, "%s\n", AtText(labelFile, name, overflow).c_str());
+                ok = false;
+                continue;
+            }
+        }
         ok = Write(aContext, name, Label(writer, label["Text"].get<std::string>(), style)) && ok;
     }
 
@@ -360,8 +463,16 @@ VIMO_CONTENT_STEP(UITextures, 28)
             ok = Write(aContext, "T_UI_" + key, canvas) && ok;
             // The panel's words on a clear ground, laid over the middle of the screen as a third of
             // the panel's height, so one panel's words never show through the next panel.
-            Canvas words(1024, 192);
-            writer.DrawCentred(words, lines[key].get<std::string>(), 48.0f, 880.0f, White);
+            if (const std::string overflow = Overflow(writer, lines[key].get<std::string>(), SlideLineBox);
+                !overflow.empty())
+            {
+                std::fprintf(stderr, "%s\n", AtText(lineFile, key, overflow).c_str());
+                ok = false;
+                continue;
+            }
+            Canvas words(SlideLineBox.myWidth, SlideLineBox.myHeight);
+            writer.DrawCentred(words, lines[key].get<std::string>(), SlideLineBox.myPixelHeight,
+                               SlideLineBox.myMaxWidth, White);
             ok = Write(aContext, "T_UI_" + std::string(show) + "Line" + std::to_string(panel), words) && ok;
         }
     }
@@ -380,8 +491,16 @@ VIMO_CONTENT_STEP(UITextures, 28)
             ok = false;
             continue;
         }
-        Canvas canvas(1024, 192, Colour{0, 0, 0, 160});
-        writer.DrawCentred(canvas, lines[key].get<std::string>(), 36.0f, 960.0f, White);
+        if (const std::string overflow = Overflow(writer, lines[key].get<std::string>(), SubtitleBox);
+            !overflow.empty())
+        {
+            std::fprintf(stderr, "%s\n", AtText(lineFile, key, overflow).c_str());
+            ok = false;
+            continue;
+        }
+        Canvas canvas(SubtitleBox.myWidth, SubtitleBox.myHeight, Colour{0, 0, 0, 160});
+        writer.DrawCentred(canvas, lines[key].get<std::string>(), SubtitleBox.myPixelHeight, SubtitleBox.myMaxWidth,
+                           White);
         ok = Write(aContext, "T_UI_Zazod" + std::to_string(index + 1), canvas) && ok;
     }
 
