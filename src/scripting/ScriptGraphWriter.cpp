@@ -1,5 +1,6 @@
 #include "scripting/ScriptGraphWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <rapidjson/document.h>
 
 #include "foundation/Matrix4x4.h"
 #include "foundation/Vector.h"
@@ -528,6 +530,42 @@ std::string ValueToText(const PinValue& aValue)
     return printer != Printers().end() ? printer->second(aValue).dump() : std::string("null");
 }
 
+namespace
+{
+// A variable node's "var" binds a variable of the graph by its name; the loader refuses the graph
+// when none has it.
+void VariableNodesBindVariables(const rapidjson::Value& aGraph, std::vector<JsonFault>& outFaults)
+{
+    const rapidjson::Value* variables =
+        aGraph.IsObject() && aGraph.HasMember("variables") ? &aGraph["variables"] : nullptr;
+    const rapidjson::Value* nodes = aGraph.IsObject() && aGraph.HasMember("nodes") ? &aGraph["nodes"] : nullptr;
+    if (nodes == nullptr || !nodes->IsArray())
+        return;
+    // The names the faults offer the nearest of: views of the document, read before this returns.
+    thread_local std::vector<std::string_view> names;
+    names.clear();
+    if (variables != nullptr && variables->IsArray())
+    {
+        for (const rapidjson::Value& variable : variables->GetArray())
+        {
+            if (variable.IsObject() && variable.HasMember("name") && variable["name"].IsString())
+                names.emplace_back(variable["name"].GetString(), variable["name"].GetStringLength());
+        }
+    }
+    for (rapidjson::SizeType i = 0; i < nodes->Size(); ++i)
+    {
+        const rapidjson::Value& node = (*nodes)[i];
+        if (!node.IsObject() || !node.HasMember("var") || !node["var"].IsString())
+            continue;
+        const std::string_view name(node["var"].GetString(), node["var"].GetStringLength());
+        if (std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        outFaults.push_back(
+            {&node["var"], fmt::format("\"var\" \"{}\" is no variable of the graph", name), nullptr, -1, names});
+    }
+}
+} // namespace
+
 const JsonKeys& SourceKeys()
 {
     static constexpr JsonKey ourVariableKeys[] = {{"name"}, {"type"}, {"value"}};
@@ -551,7 +589,7 @@ const JsonKeys& SourceKeys()
     static constexpr JsonKeys ourEdge{ourEdgeKeys};
     static constexpr JsonKeys ourEdges{.myElements = &ourEdge};
     static constexpr JsonKey ourKeys[] = {{"variables", &ourVariables}, {"nodes", &ourNodes}, {"edges", &ourEdges}};
-    static constexpr JsonKeys ourGraph{ourKeys};
+    static constexpr JsonKeys ourGraph{.myMembers = ourKeys, .myRule = &VariableNodesBindVariables};
     return ourGraph;
 }
 

@@ -313,8 +313,9 @@ TEST(JsonAssetCheck, AKeyGivenTwiceIsOneReportNamingTheFirst)
 }
 
 // An entry of a graph's lists given again, which the graph loader keeps one of: the first node of an
-// id for every edge, the first variable's type with the last one's value, a pin's last value.
-TEST(JsonAssetCheck, AGraphEntryGivenTwiceIsOneReportNamingTheFirst)
+// id for every edge, the first variable's type with the last one's value, a pin's last value; and a
+// variable node's variable that the graph lacks, which the loader refuses naming no place.
+TEST(JsonAssetCheck, AGraphEntryGivenTwiceOrBindingNoVariableIsOneReport)
 {
     const struct
     {
@@ -326,6 +327,8 @@ TEST(JsonAssetCheck, AGraphEntryGivenTwiceIsOneReportNamingTheFirst)
          ":5:12: variables[2]: \"name\" \"TitleUp\" is the name of an earlier variable, on line 3"},
         {"SG_PinNamedTwice.graph.json",
          ":10:14: nodes[0].pins[1]: \"name\" \"B\" is the name of an earlier pin of the node, on line 9"},
+        {"SG_VariableNodeOfNoVariable.graph.json",
+         ":6:96: \"var\" \"IntroSequenc\" is no variable of the graph; did you mean \"IntroSequence\"?"},
     };
     for (const auto& testCase : cases)
     {
@@ -346,7 +349,7 @@ TEST(JsonAssetCheck, AnAssetNameGivenTwiceIsOneReportNamingTheFirst)
               std::vector<std::string>{(root / "Materials/Props/m_prop_neon.json").generic_string() +
                                        ": the asset name \"m_prop_neon.json\" is also that of " +
                                        (root / "Materials/M_Prop_Neon.json").generic_string() +
-                                       "; the game finds one of the two by it and never the other"});
+                                       "; a name finds one of the two, and never the other"});
     EXPECT_EQ(JsonAssetCheck::RepeatedAssetNames(VIMO_ASSETS_DIR), std::vector<std::string>{});
 }
 

@@ -299,7 +299,7 @@ std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAsset
         if (!isFirst)
             reports.push_back(file.generic_string() + ": the asset name \"" + file.filename().string() +
                               "\" is also that of " + earlier->second.generic_string() +
-                              "; the game finds one of the two by it and never the other");
+                              "; a name finds one of the two, and never the other");
     }
     return reports;
 }

@@ -81,8 +81,9 @@ std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const As
 std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anAssetsDir);
 
 // The game's asset registry finds a json asset by its file name in any case, wherever it lies below
-// the assets folder, and of two with one name hands out whichever its walk met first: one report per
-// later file (in path order) of a name an earlier one has, "<file>: <what>", naming the earlier.
-// Generated/ (the content tool's) is left out.
+// the assets folder, and of two with one name hands out whichever its walk met first (and the level
+// step writes two level sources of one name to one compiled level): one report per later file (in
+// path order) of a name an earlier one has, "<file>: <what>", naming the earlier. Generated/ (the
+// content tool's) is left out.
 std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAssetsDir);
 } // namespace JsonAssetCheck
