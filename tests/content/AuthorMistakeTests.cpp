@@ -83,6 +83,10 @@ const Mistake MistakeTable[] = {
      "mean \"SG_Tour_Flow\"?",
      Run::WithAssets},
     {"ScriptWithoutGraph", ": object \"Switch\": \"Script:\" names no graph (\"Script:<graph>\")"},
+    // A text the level file's property cannot hold: once said to be of no variable type.
+    {"VarTextPastTheLevelFile",
+     ": object \"LevelLogic\": graph SG_LevelStart: variable \"IntroSequence\" is a text of 524 bytes; a level "
+     "holds one of at most 511"},
     {"AnimatedObjectMisspeltKey",
      ": object \"Dummy\": \"Modle: SK_TestDummy\" is no tag of an AnimatedObject (Model, Animation, Material or "
      "Looping); did you mean \"Model\"?"},

@@ -775,7 +775,13 @@ void Compiler::ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const 
             for (const auto& var : source["Vars"].GetObject())
             {
                 BinaryLevelProperty property;
-                if (!MakeVar(var.name.GetString(), var.value, property))
+                // The level file holds a text with its zero byte in a property's value area.
+                if (var.value.IsString() && var.value.GetStringLength() >= BinaryLevelPropertyValueSize)
+                    Fail(aName, "graph " + group.GraphName + ": variable \"" + var.name.GetString() +
+                                    "\" is a text of " + std::to_string(var.value.GetStringLength()) +
+                                    " bytes; a level holds one of at most " +
+                                    std::to_string(BinaryLevelPropertyValueSize - 1));
+                else if (!MakeVar(var.name.GetString(), var.value, property))
                     Fail(aName, "graph " + group.GraphName + ": variable \"" + var.name.GetString() +
                                     "\" has a value of no variable type");
                 else
