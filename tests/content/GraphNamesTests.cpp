@@ -144,6 +144,12 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
          {"CameraSequences/CSQ_Level1_Intro.json", "\"LookAtObject\": \"Player\"", "\"LookAtObject\": \"Playr\""},
          ":10:21: \"LookAtObject\" \"Playr\" is a tag no object carries where SG_LevelStart starts the sequence, in "
          "level Level1; did you mean \"Player\"?"},
+        // A sequence the player's code starts moves relative to an object of each level with a player.
+        {"PlayerSequenceReference",
+         {"CameraSequences/CSQ_Pickup_01.json", "\"ReferenceObject\": \"Player\"", "\"ReferenceObject\": \"Playr\""},
+         ":7:24: \"ReferenceObject\" \"Playr\" is a tag no object carries where the player's code "
+         "(gameplay/player/PlayerSequenceNames.h) starts the sequence, in levels AIGym, AnimationGym, AssetGym, "
+         "Level1, Level2, Level3, LightingGym, PlayerGym, ScriptGym and VFXGym; did you mean \"Player\"?"},
         // An index from an object's "Vars", appended to the tagged objects' names (the level compiler
         // refuses this one on its own too, by a rule of its own for this graph).
         {"PlatformIndexVars",

@@ -8,6 +8,7 @@
 #include "assets/CameraSequenceAsset.h"
 #include "foundation/WaypointType.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
+#include "gameplay/player/PlayerSequenceNames.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "scripting/ScriptGraphSchema.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <span>
 
 namespace GraphNames
 {
@@ -92,6 +94,7 @@ std::vector<std::string> Checker::Run()
     for (const Graph& graph : myGraphs)
         CheckGraph(graph);
     CheckSequenceLinks();
+    CheckPlayerSequences();
     return Reports();
 }
 
@@ -352,32 +355,49 @@ void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const Script
 
 void Checker::StartSequence(const Graph& aGraph, const Node& aNode, const GraphRun* aRun, const std::string& aName)
 {
-    const Scene& scene = *aRun->myScene;
-    bool lookAtGiven = ReadsWhen(aGraph, aNode, "Use look-at", "true", aRun) != Reads::No;
-    bool referenceGiven = ReadsWhen(aGraph, aNode, "Local space", "true", aRun) != Reads::No;
+    FollowSequence(*aRun->myScene, aGraph.myName, aName,
+                   ReadsWhen(aGraph, aNode, "Use look-at", "true", aRun) != Reads::No,
+                   ReadsWhen(aGraph, aNode, "Local space", "true", aRun) != Reads::No);
+}
+
+void Checker::FollowSequence(const Scene& aScene, const std::string& aStarter, std::string aName, bool aLookAtGiven,
+                             bool aReferenceGiven)
+{
     std::set<std::string> seen;
-    std::string name = aName;
-    while (seen.insert(AssetRegistry::ToLower(name)).second)
+    while (seen.insert(AssetRegistry::ToLower(aName)).second)
     {
-        const auto sequence = mySequences.find(AssetRegistry::ToLower(name));
+        const auto sequence = mySequences.find(AssetRegistry::ToLower(aName));
         if (sequence == mySequences.end() || sequence->second.mySource == nullptr)
             return;
         const CameraSequence& found = sequence->second;
-        for (const auto& [member, tag, given] : {std::tuple{"LookAtObject", found.myLookAt, lookAtGiven},
-                                                 std::tuple{"ReferenceObject", found.myReference, referenceGiven}})
+        for (const auto& [member, tag, given] : {std::tuple{"LookAtObject", found.myLookAt, aLookAtGiven},
+                                                 std::tuple{"ReferenceObject", found.myReference, aReferenceGiven}})
         {
-            if (tag == nullptr || given || scene.myTags.count(TextOf(*tag)) != 0)
+            if (tag == nullptr || given || aScene.myTags.count(TextOf(*tag)) != 0)
                 continue;
             const Value value{found.mySource.get(), tag, TextOf(*tag), true, Quoted(member)};
             AddFault(value, value.myWhere + " " + Quoted(value.myText),
-                     "is a tag no object carries where " + aGraph.myName + " starts the sequence, in", &scene,
-                     scene.myTags);
+                     "is a tag no object carries where " + aStarter + " starts the sequence, in", &aScene,
+                     aScene.myTags);
         }
         // What follows is started by the sequencer itself, with no object handed over.
-        lookAtGiven = referenceGiven = false;
+        aLookAtGiven = aReferenceGiven = false;
         if (found.myNext == nullptr || found.myNext->GetStringLength() == 0)
             return;
-        name = TextOf(*found.myNext);
+        aName = TextOf(*found.myNext);
+    }
+}
+
+void Checker::CheckPlayerSequences()
+{
+    for (const std::unique_ptr<Scene>& scene : myScenes)
+    {
+        const bool hasPlayer =
+            std::any_of(scene->myObjects.begin(), scene->myObjects.end(), [](const SceneObject& anObject) {
+                return anObject.myFactory == PlayerSequenceNames::PlayerFactory;
+            });
+        for (const char* name : hasPlayer ? std::span(PlayerSequenceNames::Names) : std::span<const char* const>())
+            FollowSequence(*scene, "the player's code (gameplay/player/PlayerSequenceNames.h)", name, false, false);
     }
 }
 

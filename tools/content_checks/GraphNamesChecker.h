@@ -90,6 +90,7 @@ struct Graph
 struct SceneObject
 {
     std::string myName; // as the scene holds it: a factory may rename it
+    std::string myFactory;
     std::set<std::string> myTags;
     std::optional<int> myWaypointIndex; // its WaypointComponent's, which its factory gives
     std::uint8_t myParts = 0;           // ScriptObjectPart values: its "Body"'s, or its factory's
@@ -231,6 +232,11 @@ private:
     // moves relative to are found by tag in that level, unless the starting node hands it an
     // object of its own ("Use look-at", "Local space").
     void StartSequence(const Graph& aGraph, const Node& aNode, const GraphRun* aRun, const std::string& aName);
+    // The same for a sequence started by aStarter in aScene, handed the objects the flags say.
+    void FollowSequence(const Scene& aScene, const std::string& aStarter, std::string aName, bool aLookAtGiven,
+                        bool aReferenceGiven);
+    // The sequences the player's code starts, in every level with a player.
+    void CheckPlayerSequences();
     // Each sequence's "NextSequence" names a sequence the registry finds.
     void CheckSequenceLinks();
     void AddFault(const Value& aValue, const std::string& aWhat, const std::string& aProblem, const Scene* aScene,

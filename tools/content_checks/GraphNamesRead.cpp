@@ -154,6 +154,7 @@ void Checker::ReadObjects(Scene& aScene)
         std::vector<std::string> graphs;
         if (factory != nullptr)
         {
+            object.myFactory = TextOf(*factory);
             actorTags.insert(actorTags.begin(), "Factory: " + TextOf(*factory));
             const FactoryLevelFacts& facts = GameNames::GameFactoryFacts(TextOf(*factory));
             if (facts.myGives != nullptr)

@@ -11,6 +11,7 @@
 #include "engine/InputDevice.h"
 #include "engine/InputSystem.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/player/PlayerSequenceNames.h"
 #include "gameplay/player/ShadowBeneathComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "physics/QueryHit.h"
@@ -38,9 +39,10 @@ struct AbilityRow
     const char* myCameraSequence;
 };
 constexpr AbilityRow AbilityRows[3] = {
-    {State::AbilitySequenceSlide, 1, "Pickup_Slide", SoundEffect::PickupSlide, 1, "CSQ_Pickup_01"},
-    {State::AbilitySequenceAirKick, 0, "Pickup_AirKick", SoundEffect::PickupAirkick, 0, "CSQ_Pickup_02"},
-    {State::AbilitySequencePlunge, 2, "Pickup_Plunge", SoundEffect::PickupPlunge, 2, "CSQ_Pickup_03"},
+    {State::AbilitySequenceSlide, 1, "Pickup_Slide", SoundEffect::PickupSlide, 1, PlayerSequenceNames::SlidePickup},
+    {State::AbilitySequenceAirKick, 0, "Pickup_AirKick", SoundEffect::PickupAirkick, 0,
+     PlayerSequenceNames::AirKickPickup},
+    {State::AbilitySequencePlunge, 2, "Pickup_Plunge", SoundEffect::PickupPlunge, 2, PlayerSequenceNames::PlungePickup},
 };
 
 const AbilityRow* RowOfState(State aState)
@@ -200,7 +202,7 @@ void PlayerControllerComponent::EnterFinalSequence(EntityStateType, EntityStateT
     if (myCameraController)
         myCameraController->HoldAfterSequence();
     SetVelocity(Vector3f());
-    StartCameraSequence("CSQ_FinalPickup");
+    StartCameraSequence(PlayerSequenceNames::FinalPickup);
 }
 
 void PlayerControllerComponent::UpdateFinalSequence(const PlayerInput&, float)
