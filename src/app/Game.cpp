@@ -4,6 +4,7 @@
 #include "app/WindowSettings.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "assets/CursorAsset.h"
 #include "assets/InputMapAsset.h"
 #include "assets/LevelAsset.h"
@@ -51,8 +52,8 @@ constexpr Hash EventChangeCamSensitivity{"CHANGE_CAM_SENSITIVITY"};
 constexpr Hash EventToggleFullscreen{"TOGGLE_FULLSCREEN"};
 constexpr Hash EventToggleVSync{"TOGGLE_VSYNC"};
 
-constexpr const char* GameCursor = "CUR_DrennickTolvane_3_2";
-constexpr const char* MainMenuLevel = "UE_MainMenu_Level";
+constexpr const char* GameCursor = CodeAssetNames::GameCursor.myName;
+constexpr const char* MainMenuLevel = CodeAssetNames::MainMenuLevel.myName;
 
 bool VideoDriverMakesCursors()
 {

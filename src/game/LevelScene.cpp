@@ -11,6 +11,7 @@
 #include "foundation/GameLogCategories.h"
 #include "game/CameraSequenceRegistry.h"
 #include "game/CheckpointManager.h"
+#include "gameplay/GameInputNames.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/MaterialAsset.h"
@@ -21,6 +22,7 @@
 #include "scene/NavMeshComponent.h"
 #include "scene/SceneManager.h"
 #include "ui/SubtitleManager.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Object2D.h"
 
@@ -31,7 +33,7 @@ namespace
 {
 using Vector2f = CommonUtilities::Vector2<float>;
 
-constexpr CommonUtilities::TStringHash<char> PauseAction{"Pause"};
+constexpr CommonUtilities::TStringHash<char> PauseAction = GameInput::Pause.Id();
 constexpr std::int32_t FadeLayer = 100;
 constexpr std::int32_t FadeFromBlackDelayFrames = 5;
 constexpr float NoticeFadeSeconds = 0.5f;
@@ -299,7 +301,7 @@ bool LevelScene::OnUpdate(float aDeltaTime)
         if (myCheckpointNoticeTimer <= 0.0f)
         {
             if (UIManager* ui = UIManager::Of(this))
-                ui->FadeOutVisual("Checkpoint", NoticeFadeSeconds);
+                ui->FadeOutVisual(LevelUI::Checkpoint.myName, NoticeFadeSeconds);
             myIsCheckpointNoticeShown = false;
         }
     }
@@ -328,7 +330,7 @@ void LevelScene::HandleSceneEvents()
         // The manager drained the same events first, so this is the frame's last index.
         myLastAnnouncedCheckpoint = myCheckpointManager->GetActiveCheckpointIndex();
         if (UIManager* ui = UIManager::Of(this))
-            ui->FadeInVisual("Checkpoint", NoticeFadeSeconds);
+            ui->FadeInVisual(LevelUI::Checkpoint.myName, NoticeFadeSeconds);
         myIsCheckpointNoticeShown = true;
         myCheckpointNoticeTimer = NoticeHoldSeconds;
     }

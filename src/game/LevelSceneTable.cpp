@@ -1,6 +1,7 @@
 #include "game/LevelSceneTable.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "audio/AudioManager.h"
 #include "foundation/Assert.h"
 #include "game/LightingGymScene.h"
@@ -150,7 +151,7 @@ const LevelEnvironment Level1Environment{
 const LevelEnvironment Level2Environment{
     {2.0f / 255.0f, 6.0f / 255.0f, 45.0f / 255.0f}, 1.0f, 2.0f, MusicTrack::MainMenu};
 const LevelEnvironment Level3Environment{{118.0f / 255.0f, 45.0f / 255.0f, 0.0f}, 0.927f, 3.0f, MusicTrack::LevelThree};
-constexpr const char* GymCubemap = "T_CubemapGym_C";
+constexpr const char* GymCubemap = CodeAssetNames::GymCubemap.myName;
 
 const LevelSceneRow LevelScenes[] = {
     {"Level1", "UE_Level1_Level", nullptr, "T_Cubemap_lvl01_C", &Level1Environment, {.myActivated = &FirstLevelSound}},

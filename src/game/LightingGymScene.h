@@ -2,12 +2,13 @@
 // The lighting test level ("LightGym"): "F" drops a spot light with a random colour where the
 // camera is, "ESCAPE" leaves. It replaces the level's frame, so no pause menu and no notices.
 
+#include "assets/CodeAssetNames.h"
 #include "game/LevelSceneTable.h"
 
 class LightingGymScene : public RowLevelScene
 {
 public:
-    static constexpr const char* Cubemap = "T_CubemapLightLevel_C";
+    static constexpr const char* Cubemap = CodeAssetNames::LightingGymCubemap.myName;
 
     LightingGymScene();
     ~LightingGymScene() override;

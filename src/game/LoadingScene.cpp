@@ -10,6 +10,7 @@
 #include "scene/GameObjectManager.h"
 #include "scene/PopulateProgressGate.h"
 #include "scene/SceneManager.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 #include "ui/UI_Object2D.h"
@@ -113,8 +114,8 @@ void LoadingScene::OnPushed()
 
     if (ui == nullptr)
         return;
-    myProgressBar = ui->GetVisual("Progress_Bar_Filler");
-    mySpinner = ui->GetButton("Loading_Widget");
+    myProgressBar = ui->GetVisual(LoadingUI::ProgressBar.myName);
+    mySpinner = ui->GetButton(LoadingUI::Spinner.myName);
     if (myProgressBar != nullptr && myProgressBar->GetSprite())
     {
         Sprite2D& sprite = *myProgressBar->GetSprite();

@@ -3,13 +3,14 @@
 // scene makes itself and a UI layout whose buttons post the scene and option events. The scene
 // itself only loads, frees the mouse and adds a few touches in its subclasses.
 
+#include "assets/CodeAssetNames.h"
 #include "scene/Scene.h"
 
 class MenuScene : public Scene
 {
 public:
     // The menus' sky (a cube map of the content's).
-    static constexpr const char* SkyCubemap = "T_CubemapMainMenu_C";
+    static constexpr const char* SkyCubemap = CodeAssetNames::MenuSkyCubemap.myName;
 
     MenuScene();
     ~MenuScene() override;

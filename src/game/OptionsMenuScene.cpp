@@ -6,6 +6,7 @@
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/TextureAsset.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 #include "ui/UI_Button.h"
 
@@ -28,9 +29,9 @@ void OptionsMenuScene::Populate(const LevelData& aLevel, PopulateHook aHook, voi
         const char* myTick;
         bool myIsOn;
     } checkboxes[] = {
-        {"CheckboxVsyncDisabled", "VSyncToggle", options->myVSync},
-        {"CheckboxFullscreenDisabled", "FullscreenToggle", options->myFullscreen},
-        {"CheckboxCameraDisabled", "CameraShakeToggle", options->myCameraShake},
+        {OptionsUI::VSyncBox.myName, OptionsUI::VSyncTick.myName, options->myVSync},
+        {OptionsUI::FullscreenBox.myName, OptionsUI::FullscreenTick.myName, options->myFullscreen},
+        {OptionsUI::CameraShakeBox.myName, OptionsUI::CameraShakeTick.myName, options->myCameraShake},
     };
     for (const auto& checkbox : checkboxes)
     {

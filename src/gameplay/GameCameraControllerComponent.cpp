@@ -9,6 +9,7 @@
 #include "foundation/Quaternion.h"
 #include "foundation/Random.h"
 #include "gameplay/BaseControllerComponent.h"
+#include "gameplay/GameInputNames.h"
 #include "physics/Geometry.h"
 #include "physics/QueryHit.h"
 #include "scene/CamSequencerComponent.h"
@@ -39,13 +40,13 @@ constexpr std::size_t MaxSweepHits = 10;
 const Vector3f WorldUp{0.0f, 1.0f, 0.0f};
 
 using Hash = CommonUtilities::TStringHash<char>;
-const Hash LookAround("Look_Around");
-const Hash PlayerMovement("Player Movement");
-const Hash FocusCamera("FocusCamera");
-const Hash FreecamFocus("Freecam_Focus");
-const Hash FreecamLook("Freecam_Look");
-const Hash FreecamZoom("Freecam_Zoom");
-const Hash FreecamMove("Freecam_Move");
+constexpr Hash LookAround = GameInput::LookAround.Id();
+constexpr Hash PlayerMovement = GameInput::PlayerMovement.Id();
+constexpr Hash FocusCamera = GameInput::FocusCamera.Id();
+constexpr Hash FreecamFocus = GameInput::FreecamFocus.Id();
+constexpr Hash FreecamLook = GameInput::FreecamLook.Id();
+constexpr Hash FreecamZoom = GameInput::FreecamZoom.Id();
+constexpr Hash FreecamMove = GameInput::FreecamMove.Id();
 
 Vector3f Horizontal(const Vector3f& aVector)
 {

@@ -3,6 +3,7 @@
 #include "engine/Engine.h"
 #include "foundation/StringHash.h"
 #include "scene/SceneManager.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 
 #include <any>
@@ -23,9 +24,13 @@ struct LineRow
     float mySeconds;
 };
 constexpr LineRow Lines[] = {
-    {1, "Zazod1", 3.6f},   {2, "Zazod2", 5.0f},   {3, "Zazod3", 10.0f},  {4, "Zazod4", 4.0f}, {5, "Zazod5", 9.5f},
-    {6, "Zazod6", 8.5f},   {7, "Zazod7", 7.7f},   {8, "Zazod8", 10.0f},  {9, "Zazod9", 3.4f}, {10, "Zazod10", 6.5f},
-    {11, "Zazod11", 2.4f}, {12, "Zazod12", 3.0f}, {13, "Zazod13", 4.5f},
+    {1, LevelUI::Subtitles[0].myName, 3.6f},   {2, LevelUI::Subtitles[1].myName, 5.0f},
+    {3, LevelUI::Subtitles[2].myName, 10.0f},  {4, LevelUI::Subtitles[3].myName, 4.0f},
+    {5, LevelUI::Subtitles[4].myName, 9.5f},   {6, LevelUI::Subtitles[5].myName, 8.5f},
+    {7, LevelUI::Subtitles[6].myName, 7.7f},   {8, LevelUI::Subtitles[7].myName, 10.0f},
+    {9, LevelUI::Subtitles[8].myName, 3.4f},   {10, LevelUI::Subtitles[9].myName, 6.5f},
+    {11, LevelUI::Subtitles[10].myName, 2.4f}, {12, LevelUI::Subtitles[11].myName, 3.0f},
+    {13, LevelUI::Subtitles[12].myName, 4.5f},
 };
 
 struct SequenceRow

@@ -14,6 +14,7 @@
 #include "graphics/assets/TextureAsset.h"
 #include "graphics/assets/UILayoutAsset.h"
 #include "scene/Scene.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIInput.h"
 #include "ui/UI_Button.h"
 #include "ui/UI_Object2D.h"
@@ -368,11 +369,11 @@ void UIManager::HandleEvent(const CommonUtilities::Event& anEvent)
 {
     const NameHash id = anEvent.myId;
     if (id == EventToggleFullscreen)
-        return FlipTickAlpha(GetButton("FullscreenToggle"));
+        return FlipTickAlpha(GetButton(OptionsUI::FullscreenTick.myName));
     if (id == EventToggleVsync)
-        return FlipTickAlpha(GetButton("VSyncToggle"));
+        return FlipTickAlpha(GetButton(OptionsUI::VSyncTick.myName));
     if (id == EventToggleCameraShake)
-        return FlipTickAlpha(GetButton("CameraShakeToggle"));
+        return FlipTickAlpha(GetButton(OptionsUI::CameraShakeTick.myName));
 
     const std::string* name = std::any_cast<std::string>(&anEvent.myPayload);
     if (!name)

@@ -2,7 +2,8 @@
 // file or a recipe. Recipes become WAV files (OGG for tunes) in Assets/Generated/Audio/, spoken
 // lines are synthesised from Assets/Audio/Lines.json, and the bank the game loads is written to
 // Assets/Audio/Desktop/ with every sound as a file. The step then reads that bank back and checks
-// that it holds every event, bus and parameter the game names.
+// that every sound of it can be read; the events, buses and parameters the game's code names are
+// checked against the source with their places (the CodeNames step).
 
 #include "AudioSynth.h"
 #include "ContentStep.h"
@@ -11,6 +12,7 @@
 
 #include "assets/FileContents.h"
 #include "assets/JsonReader.h"
+#include "audio/SoundEventNames.h"
 #include "audio/StudioBankReader.h"
 #include "audio/StudioSoundFile.h"
 
@@ -29,78 +31,6 @@ using json = nlohmann::json;
 
 // Raised whenever a synthesiser changes what it makes, so every sound is made again.
 constexpr int SynthVersion = 1;
-
-const char* const RequiredEvents[] = {"Music/MainMenu",
-                                      "Music/LevelThree",
-                                      "Ambience/Ambience",
-                                      "UI/Pause",
-                                      "UI/Unpause",
-                                      "UI/Toggle",
-                                      "UI/Intro",
-                                      "UI/Outro",
-                                      "UI/Checkpoint",
-                                      "UI/PickupSlide",
-                                      "UI/PickupAirkick",
-                                      "UI/PickupPlunge",
-                                      "Gameplay/ProjectileImpact",
-                                      "Gameplay/Projectile",
-                                      "Gameplay/ClockTick",
-                                      "Gameplay/ActivateLever",
-                                      "Gameplay/PlatformActivated",
-                                      "Gameplay/PlatformLoop",
-                                      "Gameplay/PlatformImpact",
-                                      "Gameplay/BubbleAmbience",
-                                      "Gameplay/BubbleJump",
-                                      "Gameplay/BubbleEnter",
-                                      "Gameplay/BubbleRespawn",
-                                      "Gameplay/BubbleInside",
-                                      "Gameplay/Pickup",
-                                      "Gameplay/Cogwheel",
-                                      "Gameplay/Safety",
-                                      "Gameplay/Casino",
-                                      "Environment/SwingingAxe",
-                                      "Environment/HazardFloor",
-                                      "Player/Footstep",
-                                      "Player/Jump",
-                                      "Player/Slide",
-                                      "Player/SlideJump",
-                                      "Player/Land",
-                                      "Player/Airborne",
-                                      "Player/AirKick",
-                                      "Player/WallKick",
-                                      "Player/GroundPoundLand",
-                                      "Player/GroundPoundJump",
-                                      "Player/LedgeGrab",
-                                      "Player/LedgeJump",
-                                      "Player/Death",
-                                      "Player/DeathSpark",
-                                      "Player/Respawn",
-                                      "Player/Launch",
-                                      "Player/Huh",
-                                      "Player/Gasp",
-                                      "Player/HitLever",
-                                      "PatrollingEnemy/Idle",
-                                      "PatrollingEnemy/Walk",
-                                      "PatrollingEnemy/Patrolling",
-                                      "PatrollingEnemy/PatrollingLines",
-                                      "PatrollingEnemy/Engine",
-                                      "PatrollingEnemy/Chase",
-                                      "PatrollingEnemy/StopChase",
-                                      "PatrollingEnemy/Stop",
-                                      "PatrollingEnemy/PlayerDetected",
-                                      "PatrollingEnemy/AttackWindup",
-                                      "PatrollingEnemy/Attack",
-                                      "PatrollingEnemy/Reload",
-                                      "PatrollingEnemy/PlayerKilled",
-                                      "PatrollingEnemy/ChasingLines"};
-
-// The spoken lines that have an "event:/Custom/<name>" of their own.
-const char* const CustomLines[] = {"FirstDeath",     "FirstLever",   "SecondLever",  "Level1Intro", "Level2Intro",
-                                   "Level3Intro",    "FirstAirJump", "FirstCrystal", "FirstSlide",  "Guards",
-                                   "ThrobbingClock", "Level1Lever",  "SecondCrystal"};
-
-const char* const RequiredBuses[] = {"bus:/Music", "bus:/SFX", "bus:/UI"};
-const char* const RequiredParameters[] = {"MusicFade", "Scene", "Ambience", "Panel"};
 
 bool ReadJson(const std::filesystem::path& aPath, json& aOut)
 {
@@ -260,7 +190,7 @@ private:
     std::set<std::string> myMade;
 };
 
-// Reads the written bank back as the game will and checks it names everything the game asks for.
+// Reads the written bank back as the game will: every event read, every sound readable.
 bool CheckBank(const std::string& aBankText, const std::filesystem::path& aBankFolder, std::size_t aSourceEvents)
 {
     Studio::BankData bank;
@@ -273,10 +203,8 @@ bool CheckBank(const std::string& aBankText, const std::filesystem::path& aBankF
     };
     if (bank.myEvents.size() != aSourceEvents)
         missing(std::to_string(aSourceEvents - bank.myEvents.size()) + " event(s) it could not read");
-    std::set<std::string> events;
     for (const Studio::EventData& event : bank.myEvents)
     {
-        events.insert(event.myPath);
         for (const Studio::SoundData& sound : event.mySounds)
         {
             int channels = 0, rate = 0;
@@ -284,32 +212,6 @@ bool CheckBank(const std::string& aBankText, const std::filesystem::path& aBankF
             if (!Studio::SoundFile::Probe(sound.myFile, channels, rate, error))
                 missing("a readable sound for '" + event.myPath + "': " + error);
         }
-    }
-    for (const char* path : RequiredEvents)
-    {
-        if (!events.count(std::string("event:/") + path))
-            missing(std::string("the event 'event:/") + path + "'");
-    }
-    for (const char* line : CustomLines)
-    {
-        if (!events.count(std::string("event:/Custom/") + line))
-            missing(std::string("the event 'event:/Custom/") + line + "'");
-    }
-    std::set<std::string> buses;
-    for (const Studio::BusData& bus : bank.myBuses)
-        buses.insert(bus.myPath);
-    for (const char* bus : RequiredBuses)
-    {
-        if (!buses.count(bus))
-            missing(std::string("the bus '") + bus + "'");
-    }
-    std::set<std::string> parameters;
-    for (const Studio::ParameterData& parameter : bank.myParameters)
-        parameters.insert(parameter.myName);
-    for (const char* parameter : RequiredParameters)
-    {
-        if (!parameters.count(parameter))
-            missing(std::string("the parameter '") + parameter + "'");
     }
     return ok;
 }
@@ -322,11 +224,12 @@ VIMO_CONTENT_STEP(AudioBank, 30)
     json source;
     if (!ReadJson(audio / "Lines.json", lines) || !ReadJson(audio / "Master.bank.json", source))
         return false;
-    for (const char* line : CustomLines)
+    for (const std::string_view lineName : SoundEventNames::CustomLines)
     {
+        const std::string line(lineName);
         if (!lines.contains(line) || !lines[line].is_string())
         {
-            std::fprintf(stderr, "vimo_content: Lines.json lacks the line '%s'\n", line);
+            std::fprintf(stderr, "vimo_content: Lines.json lacks the line '%s'\n", line.c_str());
             return false;
         }
     }

@@ -1,7 +1,7 @@
 #include "gameplay/interactables/InteractableSupport.h"
 
 #include "engine/InputSystem.h"
-#include "foundation/StringHash.h"
+#include "gameplay/GameInputNames.h"
 #include "physics/components/PhysicsActorComponent.h"
 #include "scene/GameObject.h"
 #include "scripting/ScriptGraphComponent.h"
@@ -26,7 +26,7 @@ bool IsNamedPlayer(const GameObject* anObject)
 bool WasInteractPressed()
 {
     const InputSystem* input = InputSystem::Get();
-    return input && input->IsButtonPressed(CommonUtilities::StringId("Interact"));
+    return input && input->IsButtonPressed(GameInput::Interact.Id());
 }
 
 std::vector<ScriptGraphComponent*> ScriptComponents(const GameObject& anOwner)

@@ -1,6 +1,7 @@
 #include "gameplay/interactables/LevelExitComponent.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "engine/Engine.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/Vector.h"
@@ -21,7 +22,7 @@ using Logger::LogLevel;
 namespace
 {
 constexpr std::int32_t OverlayLayer = 100;
-constexpr const char* OverlayMaterial = "M_Screen_Black";
+constexpr const char* OverlayMaterial = CodeAssetNames::ExitOverlay.myName;
 } // namespace
 
 LevelExitComponent::LevelExitComponent()

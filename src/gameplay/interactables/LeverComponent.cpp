@@ -17,6 +17,7 @@
 #include "scene/SceneManager.h"
 #include "scripting/ScriptGraph.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -64,8 +65,9 @@ void LeverComponent::OnStart()
 void LeverComponent::ShowPrompt(bool aShow) const
 {
     const InputSystem* input = InputSystem::Get();
-    const char* prompt =
-        input && input->GetActiveDeviceType() == DeviceType::Gamepad ? "Interact_Controller" : "Interact_Key";
+    const char* prompt = input && input->GetActiveDeviceType() == DeviceType::Gamepad
+                             ? LevelUI::InteractController.myName
+                             : LevelUI::InteractKey.myName;
     SceneManager* scenes = Engine::Get() ? Engine::Get()->GetSceneManager() : nullptr;
     UIManager* ui =
         UIManager::Of(scenes && scenes->GetCurrentScene() ? scenes->GetCurrentScene() : GetOwner()->GetScene());

@@ -5,6 +5,7 @@
 #include "gameplay/player/PlayerControllerComponent.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "audio/components/SoundComponent.h"
 #include "engine/Engine.h"
@@ -26,6 +27,7 @@
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
+#include "ui/UICodeNames.h"
 #include "ui/UIManager.h"
 
 #include <algorithm>
@@ -82,7 +84,7 @@ void PlayerControllerComponent::StopSound(const char* aName)
 void PlayerControllerComponent::StartTrail()
 {
     if (ParticleSystemComponent* particles = GetOwner()->GetComponent<ParticleSystemComponent>())
-        particles->RestartEmitter("GlitterTrail");
+        particles->RestartEmitter(CodeAssetNames::GlitterTrail.myName);
     if (AfterImageComponent* afterImage = GetOwner()->GetComponent<AfterImageComponent>())
         afterImage->Activate();
 }
@@ -90,7 +92,7 @@ void PlayerControllerComponent::StartTrail()
 void PlayerControllerComponent::StopTrail()
 {
     if (ParticleSystemComponent* particles = GetOwner()->GetComponent<ParticleSystemComponent>())
-        particles->StopEmitter("GlitterTrail");
+        particles->StopEmitter(CodeAssetNames::GlitterTrail.myName);
     if (AfterImageComponent* afterImage = GetOwner()->GetComponent<AfterImageComponent>())
         afterImage->Deactivate();
 }
@@ -161,9 +163,9 @@ void PlayerControllerComponent::FadeDeathScreen(bool aFadeIn, float aSeconds)
     if (!ui)
         return;
     if (aFadeIn)
-        ui->FadeInVisual("DeathScreen", aSeconds);
+        ui->FadeInVisual(LevelUI::DeathScreen.myName, aSeconds);
     else
-        ui->FadeOutVisual("DeathScreen", aSeconds);
+        ui->FadeOutVisual(LevelUI::DeathScreen.myName, aSeconds);
 }
 
 // ---- The capsule and its velocity ----

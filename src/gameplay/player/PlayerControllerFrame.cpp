@@ -5,6 +5,7 @@
 
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "audio/components/SoundComponent.h"
 #include "engine/InputSystem.h"
 #include "gameplay/AnimatorComponent.h"
@@ -21,16 +22,14 @@ using State = EntityStateType;
 
 namespace
 {
-constexpr const char* PlayerSettingsName = "PSET_PlayerSettings";
+constexpr const char* PlayerSettingsName = CodeAssetNames::PlayerSettings.myName;
 } // namespace
 
 PlayerControllerComponent::PlayerControllerComponent() : myStates(&States())
 {
-    static constexpr const char* clipNames[3] = {"A_Pickup_01_PickedUp", "A_Pickup_02_PickedUp",
-                                                 "A_Pickup_03_PickedUp"};
     if (AssetRegistry* registry = AssetRegistry::Get())
         for (int i = 0; i < 3; ++i)
-            myPickupClips[i] = registry->GetAsset<AnimationAsset>(clipNames[i]);
+            myPickupClips[i] = registry->GetAsset<AnimationAsset>(CodeAssetNames::PickupClips[i].myName);
 }
 
 void PlayerControllerComponent::OnStart()
@@ -81,7 +80,7 @@ void PlayerControllerComponent::OnStart()
 
     SpawnParticleEffect("PES_GlitterTrail");
     if (ParticleSystemComponent* particles = owner->GetComponent<ParticleSystemComponent>())
-        particles->StopEmitter("GlitterTrail");
+        particles->StopEmitter(CodeAssetNames::GlitterTrail.myName);
     if (AfterImageComponent* afterImage = owner->GetComponent<AfterImageComponent>())
         afterImage->Deactivate();
 

@@ -4,6 +4,7 @@
 #include "gameplay/player/PlayerControllerComponent.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "audio/AudioManager.h"
 #include "foundation/Event.h"
 #include "gameplay/AnimatorComponent.h"
@@ -164,7 +165,7 @@ void PlayerControllerComponent::Respawn()
         if (ParticleSystem* system = particles->GetParticleSystem())
             system->ClearEmitters();
         SpawnParticleEffect("PES_GlitterTrail");
-        particles->StopEmitter("GlitterTrail");
+        particles->StopEmitter(CodeAssetNames::GlitterTrail.myName);
     }
     if (AfterImageComponent* afterImage = GetOwner()->GetComponent<AfterImageComponent>())
         afterImage->Deactivate();

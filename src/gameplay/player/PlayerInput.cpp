@@ -2,12 +2,10 @@
 
 #include "engine/InputDevice.h"
 #include "engine/InputSystem.h"
+#include "gameplay/GameInputNames.h"
 
 namespace
 {
-// Hashed once, not at every ask.
-const InputSystem::NameHash PlayerMovement("Player Movement");
-
 PlayerButton ReadButton(const InputSystem& anInput, InputSystem::NameHash aName)
 {
     PlayerButton button;
@@ -20,20 +18,18 @@ PlayerButton ReadButton(const InputSystem& anInput, InputSystem::NameHash aName)
 
 PlayerInput PlayerInput::Read(const InputSystem* anInput)
 {
-    static const InputSystem::NameHash Jump("Jump"), Slide("Slide"), Interact("Interact"), Movement("Movement"),
-        Emote1A("Emote1A"), Emote1B("Emote1B"), Emote2("Emote2"), Emote3("Emote3");
     PlayerInput input;
     if (!anInput)
         return input;
-    input.myPlanar = anInput->GetPlanar(PlayerMovement);
-    input.myJump = ReadButton(*anInput, Jump);
-    input.mySlide = ReadButton(*anInput, Slide);
-    input.myInteract = ReadButton(*anInput, Interact);
-    input.myMovement = ReadButton(*anInput, Movement);
-    input.myEmote1A = ReadButton(*anInput, Emote1A);
-    input.myEmote1B = ReadButton(*anInput, Emote1B);
-    input.myEmote2 = ReadButton(*anInput, Emote2);
-    input.myEmote3 = ReadButton(*anInput, Emote3);
+    input.myPlanar = anInput->GetPlanar(GameInput::PlayerMovement.Id());
+    input.myJump = ReadButton(*anInput, GameInput::Jump.Id());
+    input.mySlide = ReadButton(*anInput, GameInput::Slide.Id());
+    input.myInteract = ReadButton(*anInput, GameInput::Interact.Id());
+    input.myMovement = ReadButton(*anInput, GameInput::Movement.Id());
+    input.myEmote1A = ReadButton(*anInput, GameInput::Emote1A.Id());
+    input.myEmote1B = ReadButton(*anInput, GameInput::Emote1B.Id());
+    input.myEmote2 = ReadButton(*anInput, GameInput::Emote2.Id());
+    input.myEmote3 = ReadButton(*anInput, GameInput::Emote3.Id());
     input.myKeyboardMouse = anInput->GetActiveDeviceType() == DeviceType::KeyboardMouse;
     return input;
 }

@@ -1,6 +1,7 @@
 #include "gameplay/watcher/EnemyControllerComponent.h"
 
 #include "assets/AssetRegistry.h"
+#include "assets/CodeAssetNames.h"
 #include "assets/EnemySettingsAsset.h"
 #include "audio/components/SoundComponent.h"
 #include "foundation/Assert.h"
@@ -31,7 +32,7 @@ using Logger::LogLevel;
 
 namespace
 {
-constexpr const char* SettingsName = "ESET_EnemySettings";
+constexpr const char* SettingsName = CodeAssetNames::EnemySettings.myName;
 constexpr float DegreesToRadians = 0.017453292f;
 // Facing within this cosine counts as aligned.
 constexpr float AlignedCosine = 0.95f;
@@ -536,7 +537,7 @@ void EnemyControllerComponent::SetDust(bool aRunning)
     ParticleSystemComponent* particles = GetOwner() ? GetOwner()->GetComponent<ParticleSystemComponent>() : nullptr;
     if (!particles)
         return;
-    for (const char* name : {"RobotFootstepDustLeft", "RobotFootstepDustRight"})
+    for (const std::string_view name : {CodeAssetNames::RobotDustLeft.myName, CodeAssetNames::RobotDustRight.myName})
     {
         if (aRunning)
             particles->RestartEmitter(name);

@@ -1,0 +1,90 @@
+#pragma once
+// The assets the game's code loads by a name written in the code ("GetAsset<MaterialAsset>(
+// "M_DropShadow")", a controller's SpawnParticleEffect("PES_Death")), each with the asset type it
+// asks for, and the emitters it finds by name. The content build checks that the assets tree has
+// every one as that type; a source test checks that every such call of the code is a row here.
+
+#include <string_view>
+
+struct CodeAssetName
+{
+    std::string_view myType; // the asset class the code asks for, "MaterialAsset"
+    const char* myName;      // as the code writes it
+};
+
+// An emitter the code stops and restarts by the "Name" its emitter asset gives it.
+struct CodeEmitterName
+{
+    std::string_view myAsset;
+    std::string_view myName;
+};
+
+namespace CodeAssetNames
+{
+// Those the code holds in a constant of its own.
+inline constexpr CodeAssetName GameCursor{"CursorAsset", "CUR_DrennickTolvane_3_2"};
+inline constexpr CodeAssetName MainMenuLevel{"LevelAsset", "UE_MainMenu_Level"};
+inline constexpr CodeAssetName GymCubemap{"TextureAsset", "T_CubemapGym_C"};
+inline constexpr CodeAssetName LightingGymCubemap{"TextureAsset", "T_CubemapLightLevel_C"};
+inline constexpr CodeAssetName MenuSkyCubemap{"TextureAsset", "T_CubemapMainMenu_C"};
+inline constexpr CodeAssetName EnemySettings{"EnemySettingsAsset", "ESET_EnemySettings"};
+inline constexpr CodeAssetName PlayerSettings{"PlayerSettingsAsset", "PSET_PlayerSettings"};
+inline constexpr CodeAssetName ExitOverlay{"MaterialAsset", "M_Screen_Black"};
+inline constexpr CodeAssetName PickupClips[] = {{"AnimationAsset", "A_Pickup_01_PickedUp"},
+                                                {"AnimationAsset", "A_Pickup_02_PickedUp"},
+                                                {"AnimationAsset", "A_Pickup_03_PickedUp"}};
+
+inline constexpr CodeAssetName Names[] = {
+    GameCursor,
+    MainMenuLevel,
+    GymCubemap,
+    LightingGymCubemap,
+    MenuSkyCubemap,
+    EnemySettings,
+    PlayerSettings,
+    ExitOverlay,
+    PickupClips[0],
+    PickupClips[1],
+    PickupClips[2],
+    {"AnimatedModelAsset", "SK_Player"},
+    {"CameraSettingsAsset", "CSET_CameraSettings"},
+    {"FontAsset", "F_CascadiaCode"},
+    {"InputMapAsset", "INPUT_Engine"},
+    {"InputMapAsset", "INPUT_Game"},
+    {"InputMapAsset", "INPUT_UI"},
+    {"MaterialAsset", "M_AfterImage"},
+    {"MaterialAsset", "M_CascadiaCode"},
+    {"MaterialAsset", "M_Cube"},
+    {"MaterialAsset", "M_DefaultUIMaterial"},
+    {"MaterialAsset", "M_DropShadow"},
+    {"MaterialAsset", "M_ElectricBall"},
+    {"MaterialAsset", "M_GreenLightCone"},
+    {"MaterialAsset", "M_KickEffect"},
+    {"MaterialAsset", "M_Leverhandle"},
+    {"MaterialAsset", "M_RedLightCone"},
+    {"ParticleEmitterAsset", "PES_BubblePopps"},
+    {"ParticleEmitterAsset", "PES_Death"},
+    {"ParticleEmitterAsset", "PES_FootStepDust"},
+    {"ParticleEmitterAsset", "PES_GlitterTrail"},
+    {"ParticleEmitterAsset", "PES_KickImpact"},
+    {"ParticleEmitterAsset", "PES_LightningImpact.json"},
+    {"ParticleEmitterAsset", "PES_RobotFootstepDustLeft"},
+    {"ParticleEmitterAsset", "PES_RobotFootstepDustRight"},
+    {"StaticModelAsset", "SM_Cube"},
+    {"StaticModelAsset", "SM_ElectricBall"},
+    {"StaticModelAsset", "SM_KickMesh"},
+    {"StaticModelAsset", "SM_Lever_Handle"},
+    {"StaticModelAsset", "SM_LightCone"},
+    {"StaticModelAsset", "SM_Plane"},
+    {"TextAsset", "gamecontrollerdb"},
+    {"TextureAsset", "T_CascadiaCode.dds"},
+    {"TextureAsset", "T_S_CheckboxEnabled"},
+    {"UILayoutAsset", "UI_Loading"},
+    {"VideoAsset", "VID_SplashScreen"},
+};
+
+inline constexpr CodeEmitterName GlitterTrail{"PES_GlitterTrail", "GlitterTrail"};
+inline constexpr CodeEmitterName RobotDustLeft{"PES_RobotFootstepDustLeft", "RobotFootstepDustLeft"};
+inline constexpr CodeEmitterName RobotDustRight{"PES_RobotFootstepDustRight", "RobotFootstepDustRight"};
+inline constexpr CodeEmitterName EmitterNames[] = {GlitterTrail, RobotDustLeft, RobotDustRight};
+} // namespace CodeAssetNames

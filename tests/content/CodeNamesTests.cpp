@@ -1,0 +1,270 @@
+// The names the game's own code resolves in content: each case is a shipped file with one edit an
+// author could make (a rename, a changed kind), refused with one report at the entry that holds
+// the renamed name, naming what the code reads and the name as the file now writes it. And the
+// code reads those names only through its tables: a source that asks for one by a literal of its
+// own fails here.
+
+#include "CodeNames.h"
+
+#include "assets/CodeAssetNames.h"
+#include "assets/FileContents.h"
+#include "audio/SoundEventNames.h"
+#include "gameplay/player/PlayerSequenceNames.h"
+#include "ui/UICodeNames.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::filesystem::path Assets = VIMO_ASSETS_DIR;
+const std::filesystem::path Sources = VIMO_SOURCES_DIR;
+
+struct Case
+{
+    const char* myName;
+    const char* myFile; // under Assets
+    std::string myFind; // its first occurrence is replaced
+    std::string myReplace;
+    std::string myReport; // after the file's path, up to the end of the first line
+};
+
+std::vector<std::string> CheckWith(const Case& aCase)
+{
+    std::string text;
+    EXPECT_EQ(FileContents::ReadAll(Assets / aCase.myFile, text), FileContents::ReadResult::Ok) << aCase.myFile;
+    const std::size_t at = text.find(aCase.myFind);
+    EXPECT_NE(at, std::string::npos) << aCase.myFile << " no longer holds " << aCase.myFind;
+    if (at != std::string::npos)
+        text.replace(at, aCase.myFind.size(), aCase.myReplace);
+    return CodeNames::Check(Assets, {{aCase.myFile, text}});
+}
+
+std::string ReadText(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace
+
+TEST(CodeNames, TheShippedContentGivesEveryNameTheCodeReads)
+{
+    EXPECT_EQ(CodeNames::Check(Assets), std::vector<std::string>{});
+}
+
+TEST(CodeNames, EachNameTheContentNoLongerGivesIsOneReportAtItsPlace)
+{
+    const Case cases[] = {
+        {"GameButton", "Input/INPUT_Game.jsonc", "\"Name\": \"Interact\"", "\"Name\": \"Interactt\"",
+         ":6:19: the game's code (gameplay/GameInputNames.h) reads the button \"Interact\", which INPUT_Game does "
+         "not give; the nearest button here is \"Interactt\""},
+        {"UIButton", "Input/INPUT_UI.jsonc", "\"Name\": \"UI_Primary\"", "\"Name\": \"UI_Primry\"",
+         ":4:19: the game's code (ui/UIInput.h) reads the button \"UI_Primary\", which INPUT_UI does not give; the "
+         "nearest button here is \"UI_Primry\""},
+        {"EnginePlanar", "Input/INPUT_Engine.jsonc", "\"Name\": \"Freecam_Look\"", "\"Name\": \"Freecam_Lok\"",
+         ":25:19: the game's code (gameplay/GameInputNames.h) reads the planar \"Freecam_Look\", which INPUT_Engine "
+         "does not give; the nearest planar here is \"Freecam_Lok\""},
+        {"PauseButton", "Input/INPUT_Game.jsonc", "{ \"Name\": \"Pause\",", "{ \"Name\": \"Paused\",",
+         ":17:19: the game's code (gameplay/GameInputNames.h) reads the button \"Pause\", which INPUT_Game does "
+         "not give; the nearest button here is \"Paused\""},
+        {"LoadingBar", "UI/UI_Loading.json", "\"Progress_Bar_Filler\"", "\"Progress_Bar_Fill\"",
+         ":16:21: the game's code (ui/UICodeNames.h) reads the \"Visual\" object \"Progress_Bar_Filler\", which "
+         "UI_Loading does not give; the nearest \"Visual\" object here is \"Progress_Bar_Fill\""},
+        {"LevelCheckpoint", "UI/LevelTemplate.json", "\"Name\": \"Checkpoint\"", "\"Name\": \"CheckPoint\"",
+         ":10:18: the game's code (ui/UICodeNames.h) reads the \"Visual\" object \"Checkpoint\", which "
+         "LevelTemplate does not give; the nearest \"Visual\" object here is \"CheckPoint\""},
+        {"LevelDeathScreen", "UI/LevelTemplate.json", "\"Name\": \"DeathScreen\"", "\"Name\": \"Death_Screen\"",
+         ":9:18: the game's code (ui/UICodeNames.h) reads the \"Visual\" object \"DeathScreen\", which "
+         "LevelTemplate does not give; the nearest \"Visual\" object here is \"Death_Screen\""},
+        // A visual made a button: GetVisual does not find it.
+        {"VisualOfAnotherType", "UI/UI_Loading.json",
+         "\"Name\": \"Progress_Bar_Filler\",\n            \"Type\": \"Visual\"",
+         "\"Name\": \"Progress_Bar_Filler\",\n            \"Type\": \"Button\"",
+         ":16:21: the game's code (ui/UICodeNames.h) reads the \"Visual\" object \"Progress_Bar_Filler\", which "
+         "UI_Loading does not give; it is a button (an object of another \"Type\" than \"Visual\") here"},
+        {"OptionsTick", "UI/UI_OptionsMenu.json", "\"Name\": \"VSyncToggle\"", "\"Name\": \"VsyncToggle\"",
+         ":510:21: the game's code (ui/UICodeNames.h) reads the button (an object of another \"Type\" than "
+         "\"Visual\") \"VSyncToggle\", which UI_OptionsMenu does not give; the nearest button (an object of another "
+         "\"Type\" than \"Visual\") here is \"VsyncToggle\""},
+        // The player stops its trail by the emitter's name.
+        {"EmitterName", "Particles/PES_GlitterTrail.json", "\"Name\": \"GlitterTrail\"", "\"Name\": \"GlitterTrial\"",
+         ":2:13: the game's code (assets/CodeAssetNames.h) stops and restarts the emitter \"GlitterTrail\" of "
+         "PES_GlitterTrail, whose \"Name\" is \"GlitterTrial\""},
+        {"BankEvent", "Audio/Master.bank.json", "\"event:/Player/Jump\"", "\"event:/Player/Jmp\"",
+         ":873:12: the game's code (audio/SoundEventNames.h) reads the event \"event:/Player/Jump\", which "
+         "Master.bank does not give; the nearest event here is \"event:/Player/Jmp\""},
+        {"SpokenLineEvent", "Audio/Master.bank.json", "\"event:/Custom/FirstDeath\"", "\"event:/Custom/FirstDeth\"",
+         ":1440:12: the game's code (audio/SoundEventNames.h) reads the event \"event:/Custom/FirstDeath\", which "
+         "Master.bank does not give; the nearest event here is \"event:/Custom/FirstDeth\""},
+        {"BankParameter", "Audio/Master.bank.json", "\"name\": \"Panel\"", "\"name\": \"Panels\"",
+         ":42:12: the game's code (audio/SoundEventNames.h) reads the parameter \"Panel\", which Master.bank does "
+         "not give; the nearest parameter here is \"Panels\""},
+    };
+    for (const Case& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.myName);
+        const std::vector<std::string> reports = CheckWith(testCase);
+        ASSERT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
+        const std::string path = (Assets / testCase.myFile).generic_string();
+        EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), path + testCase.myReport);
+    }
+}
+
+// The game's code names input actions, UI objects, sound events and assets only through its
+// tables: a literal in a call that resolves one that no table holds, or an input name hashed from
+// a literal, is a name the content build does not check.
+TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
+{
+    std::set<std::string> inputNames;
+    const std::regex bindingName(R"re("Name"\s*:\s*"([^"]+)")re");
+    for (const auto& entry : std::filesystem::directory_iterator(Assets / "Input"))
+    {
+        const std::string text = ReadText(entry.path());
+        for (std::sregex_iterator it(text.begin(), text.end(), bindingName), end; it != end; ++it)
+            inputNames.insert((*it)[1]);
+    }
+    ASSERT_TRUE(inputNames.count("Jump"));
+    std::set<std::string> eventEnds;
+    std::set<std::string> events;
+    for (std::string_view event : SoundEventNames::Events)
+    {
+        events.emplace(event);
+        eventEnds.emplace(event.substr(event.rfind('/') + 1));
+    }
+    for (std::string_view line : SoundEventNames::CustomLines)
+        events.insert("event:/Custom/" + std::string(line));
+
+    const std::regex inputCall(R"re((IsButton(Pressed|Held|Released)|GetAxis|GetPlanar|GetSpatial)\(\s*"([^"]*)")re");
+    const std::regex hashed(R"re((StringId|NameHash|TStringHash<char>|Hash)\s*(\w+\s*)?[\(\{]\s*"([^"]+)")re");
+    const std::regex uiCall(R"re((GetVisual|GetButton|FadeInVisual|FadeOutVisual|SelectButton)\(\s*"([^"]*)")re");
+    const std::regex soundCall(R"re((PlaySound|StopSound)\(\s*"([^"]+)")re");
+    const std::regex eventPath(R"re("(event:/[\w/]*\w)")re");
+    const std::regex assetCall(R"re(GetAsset<(\w+)>\(\s*"([^"]+)"\s*[,)])re");
+    const std::regex emitterSpawn(R"re(SpawnParticleEffect\(\s*"([^"]+)"\s*\))re");
+    const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
+    std::set<std::pair<std::string, std::string>> assets;
+    for (const CodeAssetName& name : CodeAssetNames::Names)
+        assets.emplace(name.myType, name.myName);
+    const std::set<std::string> tables = {"gameplay/GameInputNames.h", "ui/UIInput.h", "ui/UICodeNames.h",
+                                          "audio/SoundEventNames.h", "assets/CodeAssetNames.h"};
+    std::vector<std::string> faults;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(Sources))
+    {
+        const std::string extension = entry.path().extension().string();
+        const std::string file = entry.path().lexically_relative(Sources).generic_string();
+        if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || tables.count(file))
+            continue;
+        const std::string text = ReadText(entry.path());
+        // Line by line, and a pattern only on a line with its word: the whole tree in well under a second.
+        std::vector<std::string> lines;
+        for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1)
+        {
+            end = std::min(text.find('\n', start), text.size());
+            if (text.find('"', start) < end)
+                lines.push_back(text.substr(start, end - start));
+        }
+        const auto each = [&](const std::regex& aPattern, std::initializer_list<const char*> someWords, int aGroup,
+                              auto&& aFault) {
+            for (const std::string& line : lines)
+            {
+                if (std::none_of(someWords.begin(), someWords.end(),
+                                 [&](const char* aWord) { return line.find(aWord) != std::string::npos; }))
+                    continue;
+                for (std::sregex_iterator it(line.begin(), line.end(), aPattern), end; it != end; ++it)
+                {
+                    if (const std::string why = aFault(*it); !why.empty())
+                        faults.push_back(file + ": " + (*it)[0].str() + ": " + why);
+                }
+            }
+        };
+        each(inputCall, {"IsButton", "GetAxis", "GetPlanar", "GetSpatial"}, 3,
+             [](const std::smatch&) { return "an input action by a literal"; });
+        each(hashed, {"Hash", "StringId"}, 3, [&](const std::smatch& aMatch) {
+            return inputNames.count(aMatch[3]) ? "an input action hashed from a literal" : "";
+        });
+        each(uiCall, {"Visual(", "Button("}, 2, [](const std::smatch&) { return "a UI object by a literal"; });
+        each(soundCall, {"Sound("}, 2, [&](const std::smatch& aMatch) {
+            return eventEnds.count(aMatch[2]) ? "" : "a sound event that ends no path of audio/SoundEventNames.h";
+        });
+        each(eventPath, {"event:/"}, 1, [&](const std::smatch& aMatch) {
+            return events.count(aMatch[1]) ? "" : "a sound event that is no path of audio/SoundEventNames.h";
+        });
+        each(emitterSpawn, {"SpawnParticleEffect("}, 1, [&](const std::smatch& aMatch) {
+            return assets.count({"ParticleEmitterAsset", aMatch[1].str()})
+                       ? ""
+                       : "an emitter that is no row of assets/CodeAssetNames.h";
+        });
+        each(emitterCall, {"Emitter("}, 2, [](const std::smatch&) { return "an emitter's name by a literal"; });
+        each(assetCall, {"GetAsset<"}, 2, [&](const std::smatch& aMatch) {
+            return assets.count({aMatch[1].str(), aMatch[2].str()})
+                       ? ""
+                       : "an asset that is no row of assets/CodeAssetNames.h";
+        });
+    }
+    EXPECT_EQ(faults, std::vector<std::string>{});
+}
+
+// An asset the code loads by name, renamed in the tree: the report names the type the code asks
+// for and the asset's new name.
+TEST(CodeNames, AnAssetTheCodeLoadsThatTheTreeLacksIsReportedWithTheNearest)
+{
+    EXPECT_EQ(CodeNames::CheckAssets(Assets), std::vector<std::string>{});
+
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_code_assets";
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree / "Materials");
+    std::ofstream(tree / "Materials" / "M_LeverHandel.json") << "{}";
+    std::vector<std::string> lever;
+    for (const std::string& report : CodeNames::CheckAssets(tree))
+    {
+        if (report.find("\"M_Leverhandle\"") != std::string::npos)
+            lever.push_back(report);
+    }
+    std::filesystem::remove_all(tree);
+    EXPECT_EQ(lever, std::vector<std::string>{tree.generic_string() +
+                                              ": the game's code (assets/CodeAssetNames.h) loads the material "
+                                              "\"M_Leverhandle\", which is no material of the assets; the nearest is "
+                                              "\"M_LeverHandel\""});
+}
+
+// The content check (RequiredContent.json) loads every name the game relies on as the game does:
+// each name of the code's tables is one of its rows (an asset by its name less the extension).
+TEST(CodeNames, EveryNameOfTheTablesIsARowOfTheContentCheck)
+{
+    const nlohmann::json manifest =
+        nlohmann::json::parse(ReadText(std::filesystem::path(VIMO_TEST_DATA_DIR) / "RequiredContent.json"));
+    std::set<std::pair<std::string, std::string>> rows;
+    for (const nlohmann::json& row : manifest.at("rows"))
+        rows.emplace(row.at("kind").get<std::string>(),
+                     row.value("layout", std::string()) + "/" + row.at("name").get<std::string>());
+    std::vector<std::string> missing;
+    const auto expect = [&](const std::string& aKind, const std::string& aName) {
+        if (!rows.count({aKind, aName}))
+            missing.push_back(aKind + " " + aName);
+    };
+    for (const CodeAssetName& name : CodeAssetNames::Names)
+        expect(std::string(name.myType), "/" + std::filesystem::path(name.myName).replace_extension().string());
+    for (const char* name : PlayerSequenceNames::Names)
+        expect("CameraSequenceAsset", "/" + std::string(name));
+    for (std::string_view event : SoundEventNames::Events)
+        expect("SoundEvent", "/" + std::string(event));
+    for (std::string_view line : SoundEventNames::CustomLines)
+        expect("SoundEvent", "/event:/Custom/" + std::string(line));
+    // A level's layout is checked as the first level's.
+    for (const UIObjectName* name : UICodeNames::Names)
+        expect("UIObject",
+               (name->myLayout == LevelUI::Layout ? std::string("UI_Level1") : std::string(name->myLayout)) + "/" +
+                   name->myName);
+    EXPECT_EQ(missing, std::vector<std::string>{});
+}
