@@ -72,6 +72,11 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
         {"UI_NoType.json", ":6:13: Objects[0]: \"Type\" is missing; the reader needs it\n"
                            "                \"Name\": \"Title\",\n"
                            "                ^"},
+        // A value the reader takes but cannot make an object of.
+        {"UI_AspectRatioZero.json",
+         ":9:22: Objects[0].Size: \"AspectRatio\" 0 gives the object no size; the reader leaves it out\n"
+         "                \"Size\": {\"AspectRatio\": 0, \"Width\": 1920},\n"
+         "                         ^"},
         // A name the loader never looks up, with the nearest one it does.
         {"M_MisspeltKey.json",
          ":11:70: Parameters: unknown key \"EmisionStrength\"; did you mean \"EmissionStrength\"?\n"

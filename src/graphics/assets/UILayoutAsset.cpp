@@ -281,6 +281,17 @@ ObjectResult ReadObject(const rapidjson::Value& anObject, const std::string& aSc
     aLayout.myObjects.push_back(std::move(desc));
     return ObjectResult::Appended;
 }
+
+// A size given as a ratio and one side: a ratio of 0 makes the other side infinite or nothing, and
+// the reader drops the object.
+void UsableAspectRatio(const rapidjson::Value& aSize, std::vector<JsonFault>& outFaults)
+{
+    if (!aSize.IsObject())
+        return;
+    const auto ratio = aSize.FindMember("AspectRatio");
+    if (ratio != aSize.MemberEnd() && ratio->value.IsNumber() && ratio->value.GetDouble() == 0.0)
+        outFaults.push_back({&ratio->name, "\"AspectRatio\" 0 gives the object no size; the reader leaves it out"});
+}
 } // namespace
 
 UILayoutAsset::UILayoutAsset() = default;
@@ -345,7 +356,7 @@ const JsonKeys& UILayoutAsset::DeclaredKeys()
     static constexpr JsonKey ourSizeKeys[] = {{"AspectRatio", nullptr, JsonIs::Number()},
                                               {"Width", nullptr, JsonIs::Number()},
                                               {"Height", nullptr, JsonIs::Number()}};
-    static constexpr JsonKeys ourSize{ourSizeKeys};
+    static constexpr JsonKeys ourSize{.myMembers = ourSizeKeys, .myRule = &UsableAspectRatio};
     static constexpr JsonKey ourNeighborKeys[] = {{"Top", nullptr, JsonIs::Text},
                                                   {"Right", nullptr, JsonIs::Text},
                                                   {"Bottom", nullptr, JsonIs::Text},
