@@ -72,6 +72,15 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
         {"UI_NoType.json", ":6:13: Objects[0]: \"Type\" is missing; the reader needs it\n"
                            "                \"Name\": \"Title\",\n"
                            "                ^"},
+        // A state by a number: one of its table's.
+        {"M_BlendModePastItsTable.json",
+         ":6:9: PSO: \"BlendMode\" 7 is not an integer from 0 to 2 or one of Opaque, Alpha, Additive\n"
+         "            \"BlendMode\": 7,\n"
+         "            ^"},
+        {"M_DepthStencilTwo.json",
+         ":8:9: PSO: \"DepthStencilState\" 2 is none of ReadWrite (0), ReadOnly (1) and Disabled (3)\n"
+         "            \"DepthStencilState\": 2,\n"
+         "            ^"},
         // A value the reader takes but cannot make an object of.
         {"UI_AspectRatioZero.json",
          ":9:22: Objects[0].Size: \"AspectRatio\" 0 gives the object no size; the reader leaves it out\n"

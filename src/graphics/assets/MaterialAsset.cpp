@@ -84,6 +84,21 @@ const std::shared_ptr<TextureAsset>* DefaultTexture(const GraphicsEngine& anEngi
         return &anEngine.GetDefaultEffectsTexture();
     return nullptr;
 }
+
+// The depth-stencil states are 0, 1 and 3: a 2 in their range is none of them.
+void DepthStencilOfTheTable(const rapidjson::Value& aPso, std::vector<JsonFault>& outFaults)
+{
+    if (!aPso.IsObject())
+        return;
+    const auto state = aPso.FindMember("DepthStencilState");
+    if (state == aPso.MemberEnd() || !state->value.IsInt())
+        return;
+    const int value = state->value.GetInt();
+    if (std::find(std::begin(theDepthStencilValues), std::end(theDepthStencilValues), value) ==
+        std::end(theDepthStencilValues))
+        outFaults.push_back({&state->name, "\"DepthStencilState\" " + std::to_string(value) +
+                                               " is none of ReadWrite (0), ReadOnly (1) and Disabled (3)"});
+}
 } // namespace
 
 MaterialAsset::MaterialAsset() = default;
@@ -102,16 +117,17 @@ const JsonKeys& MaterialAsset::DeclaredKeys()
                                                 JsonRequired({"PixelShader", nullptr, JsonIs::Text}),
                                                 {"GeometryShader", nullptr, JsonIs::Text}};
     static constexpr JsonKeys ourShaders{ourShaderKeys};
-    // A state is a name of its table or its value.
-    static constexpr JsonValue ourNumber = JsonIs::Integer(0, 255);
+    // A state is a name of its table or its value: its place in the table, or a depth-stencil value.
+    constexpr auto number = [](std::size_t aLast) { return JsonIs::Integer(0, static_cast<double>(aLast)); };
     static constexpr JsonKey ourPsoKeys[] = {
         JsonRequired({"Domain", nullptr, JsonIs::Integer(0, 3)}),
-        JsonRequired({"PrimitiveTopology", nullptr, JsonIs::OneOf(theTopologies) | ourNumber}),
-        JsonRequired({"BlendMode", nullptr, JsonIs::OneOf(theBlendModes) | ourNumber}),
-        {"RasterizerState", nullptr, JsonIs::OneOf(theRasterizerStates) | ourNumber},
-        {"DepthStencilState", nullptr, JsonIs::OneOf(theDepthStencilStates) | ourNumber},
+        JsonRequired(
+            {"PrimitiveTopology", nullptr, JsonIs::OneOf(theTopologies) | number(std::size(theTopologies) - 1)}),
+        JsonRequired({"BlendMode", nullptr, JsonIs::OneOf(theBlendModes) | number(std::size(theBlendModes) - 1)}),
+        {"RasterizerState", nullptr, JsonIs::OneOf(theRasterizerStates) | number(std::size(theRasterizerStates) - 1)},
+        {"DepthStencilState", nullptr, JsonIs::OneOf(theDepthStencilStates) | number(theDepthStencilValues[2])},
         JsonRequired({"Shaders", &ourShaders, JsonIs::Object})};
-    static constexpr JsonKeys ourPso{ourPsoKeys};
+    static constexpr JsonKeys ourPso{.myMembers = ourPsoKeys, .myRule = &DepthStencilOfTheTable};
     static constexpr JsonKey ourRgbaKeys[] = {{"r", nullptr, JsonIs::Number()},
                                               {"g", nullptr, JsonIs::Number()},
                                               {"b", nullptr, JsonIs::Number()},
