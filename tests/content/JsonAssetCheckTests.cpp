@@ -81,6 +81,11 @@ TEST(JsonAssetCheck, EachBrokenFileIsOneReportWithWhereItBreaks)
          ":8:9: PSO: \"DepthStencilState\" 2 is none of ReadWrite (0), ReadOnly (1) and Disabled (3)\n"
          "            \"DepthStencilState\": 2,\n"
          "            ^"},
+        // A colour key's part left out, which reads as 0.
+        {"PES_ColorKeyWithoutAlpha.json",
+         ":12:33: ColorCurve[1].Color: \"A\" is missing; the reader needs it\n"
+         "            {\"Time\": 0.3, \"Color\": {\"R\": 1, \"G\": 0.45, \"B\": 0.75}},\n"
+         "                                    ^"},
         // A value the reader takes but cannot make an object of.
         {"UI_AspectRatioZero.json",
          ":9:22: Objects[0].Size: \"AspectRatio\" 0 gives the object no size; the reader leaves it out\n"

@@ -374,10 +374,10 @@ const JsonKeys& ParticleEmitterAsset::DeclaredKeys()
                                                   JsonRequired({"Z", &ourRange, ourStart})};
     static constexpr JsonKeys ourXyzRanges{ourXyzRangeKeys};
     static constexpr JsonKeys ourXyRanges{std::span(ourXyzRangeKeys, 2)};
-    static constexpr JsonKey ourRgbaKeys[] = {{"R", nullptr, JsonIs::Number()},
-                                              {"G", nullptr, JsonIs::Number()},
-                                              {"B", nullptr, JsonIs::Number()},
-                                              {"A", nullptr, JsonIs::Number()}};
+    // A colour key's part left out reads as 0: a key without "A" is an invisible particle.
+    static constexpr JsonKey ourRgbaKeys[] = {
+        JsonRequired({"R", nullptr, JsonIs::Number()}), JsonRequired({"G", nullptr, JsonIs::Number()}),
+        JsonRequired({"B", nullptr, JsonIs::Number()}), JsonRequired({"A", nullptr, JsonIs::Number()})};
     static constexpr JsonKeys ourRgba{ourRgbaKeys};
     static constexpr JsonKey ourXyzKeys[] = {
         {"X", nullptr, JsonIs::Number()}, {"Y", nullptr, JsonIs::Number()}, {"Z", nullptr, JsonIs::Number()}};
