@@ -256,7 +256,11 @@ std::vector<std::string> CheckKeys(const std::filesystem::path& aFile, const Jso
     return errors;
 }
 
-std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anAssetsDir)
+namespace
+{
+// The files an author writes: everything below the asset folder but what the build generates.
+template <typename Keep>
+std::vector<std::filesystem::path> AuthoredFiles(const std::filesystem::path& anAssetsDir, Keep&& aKeep)
 {
     std::vector<std::filesystem::path> files;
     std::error_code error;
@@ -268,29 +272,27 @@ std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anA
             it.disable_recursion_pending();
             continue;
         }
-        if (it->is_regular_file() && (KindOf(it->path()) != nullptr || ToolSourceOf(it->path()) != nullptr))
+        if (it->is_regular_file() && aKeep(it->path()))
             files.push_back(it->path());
     }
     std::sort(files.begin(), files.end());
     return files;
 }
+} // namespace
+
+std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anAssetsDir)
+{
+    return AuthoredFiles(anAssetsDir, [](const std::filesystem::path& aPath) {
+        return KindOf(aPath) != nullptr || ToolSourceOf(aPath) != nullptr;
+    });
+}
 std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAssetsDir)
 {
-    std::vector<std::filesystem::path> files;
-    std::error_code error;
-    for (auto it = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
-         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
-    {
-        if (it->is_directory() && it->path() == anAssetsDir / "Generated")
-        {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const std::string extension = AssetRegistry::ToLower(it->path().extension().string());
-        if (it->is_regular_file() && (extension == ".json" || extension == ".jsonc"))
-            files.push_back(it->path());
-    }
-    std::sort(files.begin(), files.end());
+    const std::vector<std::filesystem::path> files =
+        AuthoredFiles(anAssetsDir, [](const std::filesystem::path& aPath) {
+            const std::string extension = AssetRegistry::ToLower(aPath.extension().string());
+            return extension == ".json" || extension == ".jsonc";
+        });
     std::map<std::string, std::filesystem::path> first;
     std::vector<std::string> reports;
     for (const std::filesystem::path& file : files)
