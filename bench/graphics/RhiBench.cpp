@@ -96,6 +96,8 @@ struct Scene
         RecordDraw(list, false, true);
         list.Finish();
         myRhi.ExecuteCommandList(&list);
+        glFinish();
+        myRhi.NoteCountedRuns();
         ShaderCacheFile::EndFrame([] { glFinish(); });
         myIsReady = myIsReady && !ShaderCacheFile::GuardOf(1) && !ShaderCacheFile::GuardOf(2);
     }
@@ -211,7 +213,7 @@ void NoteDrawnPerStage(benchmark::State& aState)
     const RhiShader& shader = *(aState.range(0) != 0 ? scene.myGuardedPSO : scene.myPSO).myPixelShader;
     for (auto _ : aState)
     {
-        shader.NoteDrawn();
+        benchmark::DoNotOptimize(shader.NoteDrawn(true));
         benchmark::ClobberMemory();
     }
 }

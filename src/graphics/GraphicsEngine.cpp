@@ -213,8 +213,9 @@ void GraphicsEngine::Present(const std::function<void()>& anOverlay)
     if (!myRHI)
         return;
     myRHI->Present(static_cast<VSyncMode>(myVSyncMode), anOverlay);
-    // Cached modules drawn for the first time in this frame have not stopped the start once the
-    // GPU has finished it; the cache's mark goes when no cached module waits for its first draw.
+    // Cached modules run by a draw the GPU has finished have not stopped the start; the cache's
+    // mark goes when no cached module waits for its first run.
+    myRHI->NoteCountedRuns();
     ShaderCacheFile::EndFrame([this] { myRHI->WaitForGpu(); });
 }
 

@@ -1,8 +1,8 @@
-// A module read from the shader cache keeps the cache's start mark up until a frame that drew it
-// has finished on the GPU, however many frames after its read that draw comes, so a module that
-// stops the start where it is first drawn leaves the mark for the next start to find. A module
-// never drawn lets the mark down after its undrawn frames, and its GL program or its first draw
-// later raises the mark again until that frame has finished.
+// A module read from the shader cache keeps the cache's start mark up until a draw that ran it has
+// finished on the GPU, however many frames after its read that draw comes, so a module that stops
+// the start where it is first run leaves the mark for the next start to find; a draw that runs it
+// not at all proves nothing. A module never run lets the mark down after its undrawn frames, and
+// its GL program or its next draw raises the mark again until a draw has run it.
 
 #include "graphics/MaterialTestSupport.h"
 
@@ -22,7 +22,24 @@
 
 namespace
 {
-constexpr std::array<const char*, 3> ourShaders = {"Fixture_Position_VS", "Fixture_Plain_PS", "Fixture_Shared_PS"};
+constexpr std::array<const char*, 3> ourShaders = {"Fixture_Cover_VS", "Fixture_Plain_PS", "Fixture_Shared_PS"};
+// A clockwise triangle over the whole target: each draw runs the pixel stage.
+constexpr const char* ourCoverVS = R"(
+float4 main(uint id : SV_VertexID) : SV_Position
+{
+    return float4(id == 2 ? 3.0f : -1.0f, id == 1 ? 3.0f : -1.0f, 0.5f, 1.0f);
+}
+)";
+// The same triangle beside the target: every draw is clipped away whole.
+constexpr const char* ourBesideVS = R"(
+float4 main(uint id : SV_VertexID) : SV_Position
+{
+    return float4(id == 2 ? 7.0f : 3.0f, id == 1 ? 3.0f : -1.0f, 0.5f, 1.0f);
+}
+)";
+// The runs of a frame's first draws are counted by the GPU: a frame or two may pass before they are
+// known.
+constexpr int ourCountFrames = 8;
 
 class CachedShaderGuards : public MaterialTest::MaterialSuite
 {
@@ -33,6 +50,8 @@ protected:
         // The fixture's shaders compiled into the cache, then read from it as a start reads them.
         ShaderCacheFile::EndUse();
         std::filesystem::remove_all(ourTree->CacheFolder());
+        ourTree->WriteAsset("Fixtures/Fixture_Cover_VS.hlsl", ourCoverVS);
+        ourTree->WriteAsset("Fixtures/Fixture_Beside_VS.hlsl", ourBesideVS);
         for (const char* shader : ourShaders)
             Load(shader);
         ASSERT_FALSE(std::filesystem::exists(Mark())) << "compiling marks nothing";
@@ -57,13 +76,15 @@ protected:
         return asset;
     }
 
-    // The fixture vertex stage with the pixel stage of aPixel (an index of ourShaders).
-    PipelineStateObject MakePipeline(std::size_t aPixel)
+    // The pixel stage of aPixel (an index of ourShaders) with aVertex, by default the fixture's
+    // covering vertex stage.
+    PipelineStateObject MakePipeline(std::size_t aPixel, const ShaderAsset* aVertex = nullptr)
     {
+        const ShaderAsset& vertex = aVertex ? *aVertex : *myShaders[0];
         PipelineStateObjectDesc desc;
-        desc.myName = fmt::format("Guarded_{}", aPixel);
-        desc.myVertexShader = myShaders[0]->GetShader()->GetBytecode();
-        desc.myVertexShaderSize = myShaders[0]->GetShader()->GetBytecodeSize();
+        desc.myName = fmt::format("Guarded_{}_{}", aPixel, vertex.myName);
+        desc.myVertexShader = vertex.GetShader()->GetBytecode();
+        desc.myVertexShaderSize = vertex.GetShader()->GetBytecodeSize();
         desc.myPixelShader = myShaders[aPixel]->GetShader()->GetBytecode();
         desc.myPixelShaderSize = myShaders[aPixel]->GetShader()->GetBytecodeSize();
         desc.myPrimitiveTopology = PrimitiveTopology::TriangleList;
@@ -91,6 +112,14 @@ protected:
         Engine().Present();
     }
 
+    // Frames without a draw until the mark is down, at most ourCountFrames; whether it came down.
+    static bool MarkComesDown()
+    {
+        for (int frame = 0; frame < ourCountFrames && std::filesystem::exists(Mark()); ++frame)
+            Frame(nullptr);
+        return !std::filesystem::exists(Mark());
+    }
+
     std::array<std::unique_ptr<ShaderAsset>, 3> myShaders;
 };
 } // namespace
@@ -111,7 +140,7 @@ TEST_F(CachedShaderGuards, AModuleReadKeepsTheMarkUpUntilAFrameThatDrewItHasFini
 
     const PipelineStateObject second = MakePipeline(2);
     Frame(&second);
-    EXPECT_FALSE(std::filesystem::exists(Mark())) << "every module read was drawn in a finished frame";
+    EXPECT_TRUE(MarkComesDown()) << "every module read was run by a finished draw";
     Frame(&first);
     Frame(&second);
     EXPECT_FALSE(std::filesystem::exists(Mark())) << "a proven module's draws raise nothing";
@@ -139,7 +168,7 @@ TEST_F(CachedShaderGuards, AModuleNotDrawnLetsTheMarkDownAndItsFirstDrawRaisesIt
     bool raised = false;
     Frame(&first, [&] { raised = std::filesystem::exists(Mark()); });
     EXPECT_TRUE(raised) << "the first draw of a module whose window had closed raises the mark";
-    EXPECT_FALSE(std::filesystem::exists(Mark())) << "the frame that drew it has finished";
+    EXPECT_TRUE(MarkComesDown()) << "the draw that ran it has finished";
 
     // Fixture_Shared_PS, read and undrawn: its pipeline state's GL program raises the mark.
     const PipelineStateObject second = MakePipeline(2);
@@ -147,5 +176,37 @@ TEST_F(CachedShaderGuards, AModuleNotDrawnLetsTheMarkDownAndItsFirstDrawRaisesIt
     Frame(nullptr);
     EXPECT_TRUE(std::filesystem::exists(Mark()));
     Frame(&second);
-    EXPECT_FALSE(std::filesystem::exists(Mark()));
+    EXPECT_TRUE(MarkComesDown());
+}
+
+// A draw that runs the pixel stage not at all (each triangle clipped away, as a particle system's
+// before its first particle or a light pass's whose lights are behind the camera) proves nothing,
+// in any number of frames and after the module's window had closed: the draw that first runs it
+// is still guarded.
+TEST_F(CachedShaderGuards, ADrawThatRunsAModuleNotAtAllKeepsItGuarded)
+{
+    Load("Fixture_Beside_VS");
+    const std::unique_ptr<ShaderAsset> clipping = Load("Fixture_Beside_VS");
+    const PipelineStateObject clipped = MakePipeline(1, clipping.get());
+    const PipelineStateObject covering = MakePipeline(1);
+    const PipelineStateObject shared = MakePipeline(2);
+    Frame(&shared);
+    for (int frame = 0; frame < 3 * ourCountFrames; ++frame)
+        Frame(&clipped);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "Fixture_Plain_PS drawn, never run";
+
+    for (unsigned frame = 0; frame < ShaderCacheFile::UndrawnFrames; ++frame)
+        Frame(nullptr);
+    ASSERT_FALSE(std::filesystem::exists(Mark())) << "the undrawn frames are over";
+    bool raised = false;
+    Frame(&clipped, [&] { raised = std::filesystem::exists(Mark()); });
+    EXPECT_TRUE(raised) << "a draw of a module never run raises the mark again";
+    for (int frame = 0; frame < 3 * ourCountFrames; ++frame)
+        Frame(&clipped);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "its draws still run it not at all";
+
+    raised = false;
+    Frame(&covering, [&] { raised = std::filesystem::exists(Mark()); });
+    EXPECT_TRUE(raised) << "the draw that first runs it";
+    EXPECT_TRUE(MarkComesDown()) << "the draw that ran it has finished";
 }

@@ -241,6 +241,13 @@ void RHI::WaitForGpu()
         glFinish();
 }
 
+void RHI::NoteCountedRuns()
+{
+    RhiThread::CheckMainThread("RHI::NoteCountedRuns");
+    if (myContext && myReplayer)
+        myReplayer->NoteCountedRuns();
+}
+
 void RHI::Present(VSyncMode aMode, const std::function<void()>& anOverlay)
 {
     RhiThread::CheckMainThread("RHI::Present");

@@ -88,6 +88,8 @@ public:
     void Present(VSyncMode aMode, const std::function<void()>& anOverlay = {});
     // Returns once the GPU has done every command given so far.
     void WaitForGpu();
+    // Frame end: the runs of cached modules the GPU has counted go to their guards (never waits).
+    void NoteCountedRuns();
     // Makes every queued GL object, then replays a finished list from default state.
     void ExecuteCommandList(GraphicsCommandList* aList);
 

@@ -51,10 +51,18 @@ RhiReplayer::RhiReplayer()
     GLint alignment = 256;
     glGetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &alignment);
     myRingAlignment = static_cast<std::uint64_t>(std::max(alignment, 16));
+    myCanCountRuns = epoxy_gl_version() >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
 }
 
 RhiReplayer::~RhiReplayer()
 {
+    for (const RunCount& count : myRunCounts)
+        glDeleteQueries(1, &count.myQuery);
+    for (const std::vector<std::uint32_t>& free : myFreeQueries)
+    {
+        if (!free.empty())
+            glDeleteQueries(static_cast<GLsizei>(free.size()), free.data());
+    }
     for (void*& fence : myRingFences)
     {
         if (fence)
@@ -326,7 +334,11 @@ void RhiReplayer::Execute(const RHICommandList& aList, const RhiCommand& aComman
     case RhiCommandType::DrawIndexed:
     case RhiCommandType::DrawIndexedInstanced:
         if (PrepareDraw())
+        {
+            BeginRunCounts();
             DrawPrepared(aCommand);
+            EndRunCounts();
+        }
         break;
     case RhiCommandType::UpdateBuffer: {
         auto* buffer = static_cast<RhiBuffer*>(ref(0));

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,12 @@ class RhiBlendState;
 class RhiDepthStencilState;
 struct RhiCommand;
 class RhiGpuTimer;
+enum class RhiShaderStage : std::uint8_t;
+
+namespace ShaderCacheFile
+{
+class ModuleGuard;
+}
 
 struct RhiFramebuffer
 {
@@ -53,6 +60,8 @@ public:
     void ResolvePendingClears();
     void ResolvePendingClear(const RhiTexture& aTexture);
     std::size_t GetPendingClearCount() const { return myPendingClears.size(); }
+    // Frame end: the counts of the cached modules' runs that the GPU has ready go to their guards.
+    void NoteCountedRuns();
 
 private:
     static constexpr int StageCount = 3; // vertex, pixel, geometry
@@ -93,6 +102,9 @@ private:
     bool CopyDepthByDrawing(const RhiTexture& aSource, const RhiTexture& aDestination);
     void DrawPrepared(const RhiCommand& aCommand);
     bool PrepareDraw();
+    // Around a draw: the runs of the stages PrepareDraw noted for counting are counted.
+    void BeginRunCounts();
+    void EndRunCounts();
     void BindStageResources(const RhiShader& aShader, int aStage);
     void ApplyRasterizerState();
     void ApplyDepthStencilState();
@@ -155,6 +167,18 @@ private:
     std::uint32_t myDepthCopyVertexArray = 0;
     std::uint32_t myDepthCopySampler = 0;
     std::uint32_t GetDepthCopyProgram(bool aWithStencil);
+    // A draw with a cached module not yet proven counts the module's runs (a query per stage):
+    // a draw may run it not at all, and only a run proves it.
+    struct RunCount
+    {
+        std::shared_ptr<ShaderCacheFile::ModuleGuard> myGuard;
+        std::uint32_t myQuery = 0;
+        RhiShaderStage myStage{};
+    };
+    bool myCanCountRuns = false;
+    std::uint8_t myCountedStages = 0; // of the draw being prepared, one bit per stage
+    std::vector<RunCount> myRunCounts;
+    std::array<std::vector<std::uint32_t>, 3> myFreeQueries; // by RhiShaderStage
     std::map<VertexArrayKey, std::uint32_t> myVertexArrays;
     std::map<PipelineKey, std::uint32_t> myPipelines;
 

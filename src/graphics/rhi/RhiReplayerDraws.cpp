@@ -245,12 +245,14 @@ bool RhiReplayer::PrepareDraw()
         myStatesDirty = false;
     }
     glBindProgramPipeline(GetPipeline());
+    myCountedStages = 0;
     for (int stage = 0; stage < StageCount; ++stage)
     {
         if (myShaders[stage])
         {
-            // A module from the shader cache keeps its mark up until a frame that drew it ends.
-            myShaders[stage]->NoteDrawn();
+            // A module from the shader cache keeps its mark up until a draw that ran it ends.
+            if (myShaders[stage]->NoteDrawn(myCanCountRuns))
+                myCountedStages |= static_cast<std::uint8_t>(1u << stage);
             BindStageResources(*myShaders[stage], stage);
         }
     }
@@ -354,6 +356,73 @@ void RhiReplayer::WriteBackUploads()
         buffer->myRingSize = 0;
     }
     myUploaded.clear();
+}
+
+namespace
+{
+GLenum RunCountTarget(RhiShaderStage aStage)
+{
+    switch (aStage)
+    {
+    case RhiShaderStage::Vertex:
+        return GL_VERTEX_SHADER_INVOCATIONS_ARB;
+    case RhiShaderStage::Geometry:
+        return GL_GEOMETRY_SHADER_INVOCATIONS;
+    case RhiShaderStage::Pixel:
+        return GL_FRAGMENT_SHADER_INVOCATIONS_ARB;
+    }
+    return GL_VERTEX_SHADER_INVOCATIONS_ARB;
+}
+} // namespace
+
+void RhiReplayer::BeginRunCounts()
+{
+    for (int stage = 0; stage < StageCount; ++stage)
+    {
+        if ((myCountedStages & (1u << stage)) == 0)
+            continue;
+        // A query keeps the target it was first begun with: one pool per stage.
+        const RhiShaderStage shaderStage = myShaders[stage]->GetStage();
+        std::vector<std::uint32_t>& free = myFreeQueries[static_cast<std::size_t>(shaderStage)];
+        GLuint query = 0;
+        if (free.empty())
+        {
+            glGenQueries(1, &query);
+        }
+        else
+        {
+            query = free.back();
+            free.pop_back();
+        }
+        glBeginQuery(RunCountTarget(shaderStage), query);
+        myRunCounts.push_back({myShaders[stage]->GetGuard(), query, shaderStage});
+    }
+}
+
+void RhiReplayer::EndRunCounts()
+{
+    for (int stage = 0; stage < StageCount; ++stage)
+    {
+        if ((myCountedStages & (1u << stage)) != 0)
+            glEndQuery(RunCountTarget(myShaders[stage]->GetStage()));
+    }
+    myCountedStages = 0;
+}
+
+void RhiReplayer::NoteCountedRuns()
+{
+    // Never waits: a count not there yet is asked again at the next frame's end.
+    std::erase_if(myRunCounts, [this](const RunCount& aCount) {
+        GLuint isReady = GL_FALSE;
+        glGetQueryObjectuiv(aCount.myQuery, GL_QUERY_RESULT_AVAILABLE, &isReady);
+        if (isReady != GL_TRUE)
+            return false;
+        GLuint64 runs = 0;
+        glGetQueryObjectui64v(aCount.myQuery, GL_QUERY_RESULT, &runs);
+        ShaderCacheFile::NoteRuns(*aCount.myGuard, runs);
+        myFreeQueries[static_cast<std::size_t>(aCount.myStage)].push_back(aCount.myQuery);
+        return true;
+    });
 }
 
 void RhiReplayer::DrawPrepared(const RhiCommand& aCommand)

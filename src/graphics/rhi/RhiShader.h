@@ -114,12 +114,13 @@ public:
     const std::vector<TextureUnit>& GetTextureUnits() const { return myTextureUnits; }
     // Why the GL refused the program; empty while it is valid or not yet made.
     const std::string& GetFailure() const { return myFailure; }
-    // GL thread: a draw with the stage is being recorded into the GL.
-    void NoteDrawn() const
+    // GL thread: a draw with the stage is being recorded into the GL. True when the draw is
+    // noted and, with aCanCount, its runs of the stage are to be counted for the guard.
+    bool NoteDrawn(bool aCanCount) const
     {
-        if (myDesc.myGuard)
-            ShaderCacheFile::NoteDrawn(*myDesc.myGuard);
+        return myDesc.myGuard && ShaderCacheFile::NoteDrawn(*myDesc.myGuard, aCanCount);
     }
+    const std::shared_ptr<ShaderCacheFile::ModuleGuard>& GetGuard() const { return myDesc.myGuard; }
 
 protected:
     void CreateGL() override;

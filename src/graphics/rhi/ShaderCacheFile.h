@@ -90,13 +90,17 @@ bool IsCached(std::uint64_t aModuleKey);
 
 // A start marks the cache folder (a file "start-<process id>.marker" holding the process's id and
 // start time) while a module read from the cache may still stop it: from before the first module
-// is read until every module read has been drawn in a frame that the GPU has finished. A module no
-// check can judge (a loop bound that never ends, a module the driver crashes on) stops that start
-// with the mark in place; the next start finds the mark of a process no longer running and
-// discards the cache instead of using it again, so such a module costs one start. A module read
-// and not drawn within UndrawnFrames frames stops holding the mark (a scene not visited must not
-// keep it up for ever); its GL program made or its first draw later raises the mark again until
-// that frame has finished. A start ended on purpose (a closed window, --frames) removes its mark.
+// is read until every module read has been run by a draw that the GPU has finished. A draw that
+// runs it not at all (every primitive clipped, culled or depth-tested away, a geometry stage that
+// emits nothing: a particle system before its first particle, a light pass whose lights are all
+// behind the camera) proves nothing where the GL counts runs; where it cannot, a finished frame
+// that drew the module proves it. A module no check can judge (a loop bound that never ends, a
+// module the driver crashes on) stops that start with the mark in place; the next start finds the
+// mark of a process no longer running and discards the cache instead of using it again, so such a
+// module costs one start. A module read and not run within UndrawnFrames frames stops holding the
+// mark (a scene not visited must not keep it up for ever); its GL program made or its next draw
+// raises the mark again, each time for UndrawnFrames frames or until a draw has run it. A start
+// ended on purpose (a closed window, --frames) removes its mark.
 //
 // Only a regular file is a mark: anything else named like one (a pipe, a link, an empty folder)
 // is removed with a warning, a folder holding files is left alone. A mark of a start that ended
@@ -135,8 +139,9 @@ private:
 // module is proven or no cache file gave it. Any thread.
 std::shared_ptr<ModuleGuard> GuardOf(std::uint64_t aModuleKey);
 
-// GL thread, after each frame is presented: when the frame drew guarded modules, aWaitForGpu is
-// called and they are proven; the mark comes down when no module holds it and no read is under way.
+// GL thread, after each frame is presented and the runs the GPU has counted are noted: when the
+// frame drew guarded modules uncounted, aWaitForGpu is called and they are proven; the mark comes
+// down when no module holds it and no read is under way.
 void EndFrame(const std::function<void()>& aWaitForGpu);
 
 // The start ends on purpose: this process's marks are removed and every guard forgotten. Any thread.

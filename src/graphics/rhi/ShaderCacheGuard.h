@@ -1,10 +1,11 @@
 #pragma once
-// A module read from the shader cache is guarded until a frame that drew it has finished on the GPU
+// A module read from the shader cache is guarded until a frame that ran it has finished on the GPU
 // (ShaderCacheFile.h says how the cache's start mark follows the guards). The GL stage made from
 // such a module carries its guard and notes its draws; a stage whose module is proven, or that no
 // cache file gave, costs a draw one test.
 
 #include <atomic>
+#include <cstdint>
 
 namespace ShaderCacheFile
 {
@@ -27,12 +28,19 @@ protected:
 
 // GL thread: the module is drawn in the frame being recorded into the GL, or its GL program is
 // about to be made. A module whose undrawn window had closed raises the mark again first.
-void NoteFirstDraw(ModuleGuard& aGuard);
+// aIsCounted: the GL counts how often the draw runs the module and NoteRuns gives the count once
+// the GPU has it, since a draw may run it not at all (clipped, culled, depth-tested away, a
+// geometry stage emitting nothing); a draw not counted proves the module when its frame finishes.
+void NoteFirstDraw(ModuleGuard& aGuard, bool aIsCounted);
+void NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns);
 void NoteLinked(ModuleGuard& aGuard);
 
-inline void NoteDrawn(ModuleGuard& aGuard)
+// True when the draw is noted and, with aCanCount, its runs of the module are to be counted.
+inline bool NoteDrawn(ModuleGuard& aGuard, bool aCanCount)
 {
-    if (aGuard.NeedsNoting())
-        NoteFirstDraw(aGuard);
+    if (!aGuard.NeedsNoting())
+        return false;
+    NoteFirstDraw(aGuard, aCanCount);
+    return true;
 }
 } // namespace ShaderCacheFile

@@ -40,21 +40,31 @@ struct Guard final : ShaderCacheFile::ModuleGuard
 {
     enum class State
     {
-        Read,    // holding: not yet drawn
-        Drawn,   // holding: drawn in the frame being recorded, proven once the GPU has finished it
-        Dormant, // not drawn within its undrawn frames: holds nothing until linked or drawn
-        Proven,  // drawn in a finished frame, or forgotten at the start's end
+        Read,    // holding: not yet run
+        Drawn,   // holding: drawn, proven once the GPU has finished a draw that ran it
+        Dormant, // not run within its undrawn frames: holds nothing until linked or drawn
+        Proven,  // run in a finished frame, or forgotten at the start's end
     };
 
     void Set(State aState)
     {
         myState = aState;
         myNeedsNoting.store(aState == State::Read || aState == State::Dormant, std::memory_order_relaxed);
+        if (aState != State::Drawn)
+        {
+            myHasRun = false;
+            myIsUncounted = false;
+        }
     }
 
     State myState = State::Read;
     std::filesystem::path myFolder;
     std::uint64_t myHoldingSince = 0; // the frame count when it began to hold the mark
+    // While drawn: the counted draws whose count the GPU has not given yet, whether one of them ran
+    // the module, and whether a draw was not counted (proven when its frame has finished).
+    unsigned myCountsPending = 0;
+    bool myHasRun = false;
+    bool myIsUncounted = false;
 };
 
 std::mutex ourMarkerMutex;
@@ -370,7 +380,7 @@ std::shared_ptr<ModuleGuard> GuardOf(std::uint64_t aModuleKey)
     return found->second;
 }
 
-void NoteFirstDraw(ModuleGuard& aGuard)
+void NoteFirstDraw(ModuleGuard& aGuard, bool aIsCounted)
 {
     auto& guard = static_cast<Guard&>(aGuard);
     std::lock_guard lock(ourMarkerMutex);
@@ -378,7 +388,24 @@ void NoteFirstDraw(ModuleGuard& aGuard)
         Hold(guard);
     if (guard.myState == Guard::State::Read)
         guard.Set(Guard::State::Drawn);
+    if (guard.myState == Guard::State::Drawn)
+    {
+        if (aIsCounted)
+            ++guard.myCountsPending;
+        else
+            guard.myIsUncounted = true;
+    }
     UpdateWatching();
+}
+
+void NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns)
+{
+    auto& guard = static_cast<Guard&>(aGuard);
+    std::lock_guard lock(ourMarkerMutex);
+    if (guard.myCountsPending > 0)
+        --guard.myCountsPending;
+    if (aRuns > 0 && guard.myState == Guard::State::Drawn)
+        guard.myHasRun = true;
 }
 
 void NoteLinked(ModuleGuard& aGuard)
@@ -394,22 +421,29 @@ void EndFrame(const std::function<void()>& aWaitForGpu)
 {
     if (!ourIsWatching.load(std::memory_order_acquire))
         return;
-    bool drew = false;
+    bool drewUncounted = false;
     {
         std::lock_guard lock(ourMarkerMutex);
         ++ourFrames;
-        drew = std::any_of(ourHolding.begin(), ourHolding.end(),
-                           [](const Guard* aGuard) { return aGuard->myState == Guard::State::Drawn; });
+        drewUncounted = std::any_of(ourHolding.begin(), ourHolding.end(), [](const Guard* aGuard) {
+            return aGuard->myState == Guard::State::Drawn && aGuard->myIsUncounted;
+        });
     }
-    // Draws are noted on this thread only: what was drawn before the wait is what it proves.
-    if (drew && aWaitForGpu)
+    // Draws are noted on this thread only: what was drawn before the wait is what it proves. A
+    // counted draw needs no wait: its count is there once the GPU has finished it.
+    if (drewUncounted && aWaitForGpu)
         aWaitForGpu();
     std::lock_guard lock(ourMarkerMutex);
     for (Guard* guard : ourHolding)
     {
-        if (guard->myState == Guard::State::Drawn && drew)
-            guard->Set(Guard::State::Proven);
-        else if (guard->myState == Guard::State::Read && ourFrames - guard->myHoldingSince >= UndrawnFrames)
+        if (guard->myState == Guard::State::Drawn)
+        {
+            if (guard->myHasRun || (guard->myIsUncounted && drewUncounted))
+                guard->Set(Guard::State::Proven);
+            else if (guard->myCountsPending == 0)
+                guard->Set(Guard::State::Read); // drawn, never run: it waits on, its next draw counted
+        }
+        if (guard->myState == Guard::State::Read && ourFrames - guard->myHoldingSince >= UndrawnFrames)
             guard->Set(Guard::State::Dormant);
     }
     std::erase_if(ourHolding, [](const Guard* aGuard) {
