@@ -80,7 +80,11 @@ struct Scene
         myRhi.CreateShaderFromGLSL(vertex, myGuardedPSO.myVertexShader);
         myRhi.CreateShaderFromGLSL(pixel, myGuardedPSO.myPixelShader);
 
+        // The first triangle covers the target, so the guarded stages' first draw runs them.
         std::vector<MeshVertex> vertices(24);
+        vertices[0].myPosition = {-10.0f, -10.0f, 0.0f, 1.0f};
+        vertices[1].myPosition = {-10.0f, 30.0f, 0.0f, 1.0f};
+        vertices[2].myPosition = {30.0f, -10.0f, 0.0f, 1.0f};
         std::vector<std::uint32_t> indices(36);
         for (std::uint32_t i = 0; i < 36; ++i)
             indices[i] = i % 24;
@@ -89,9 +93,10 @@ struct Scene
         myRhi.CreateDynamicVertexBuffer("Bench_Instances", 16, 4, myInstances);
         myRhi.CreateConstantBuffer("Object Buffer", 160, myConstants);
 
-        // The guarded stages drawn in a finished frame: proven, as after a start's first frames.
+        // The guarded stages run by a finished draw: proven, as after a start's first frames.
         GraphicsCommandList list;
         myRhi.CreateGraphicsCommandList("Main Command List", &list);
+        list.ClearDepthStencil(myDepthBuffer);
         list.SetRenderTarget(&myBackBuffer, &myDepthBuffer);
         RecordDraw(list, false, true);
         list.Finish();

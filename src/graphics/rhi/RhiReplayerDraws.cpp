@@ -369,7 +369,9 @@ GLenum RunCountTarget(RhiShaderStage aStage)
     case RhiShaderStage::Geometry:
         return GL_GEOMETRY_SHADER_INVOCATIONS;
     case RhiShaderStage::Pixel:
-        return GL_FRAGMENT_SHADER_INVOCATIONS_ARB;
+        // Not the pixel stage's invocations, which GL lets a driver count for fragments its
+        // early depth test drops before the stage runs: a sample that passed was shaded.
+        return GL_SAMPLES_PASSED;
     }
     return GL_VERTEX_SHADER_INVOCATIONS_ARB;
 }
