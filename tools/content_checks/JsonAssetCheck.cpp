@@ -288,11 +288,10 @@ std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anA
 }
 std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAssetsDir)
 {
-    const std::vector<std::filesystem::path> files =
-        AuthoredFiles(anAssetsDir, [](const std::filesystem::path& aPath) {
-            const std::string extension = AssetRegistry::ToLower(aPath.extension().string());
-            return extension == ".json" || extension == ".jsonc";
-        });
+    const std::vector<std::filesystem::path> files = AuthoredFiles(anAssetsDir, [](const std::filesystem::path& aPath) {
+        const std::string extension = AssetRegistry::ToLower(aPath.extension().string());
+        return extension == ".json" || extension == ".jsonc";
+    });
     std::map<std::string, std::filesystem::path> first;
     std::vector<std::string> reports;
     for (const std::filesystem::path& file : files)
