@@ -26,10 +26,10 @@
 
 namespace
 {
-const std::filesystem::path Assets = VIMO_ASSETS_DIR;
-const std::filesystem::path Sources = VIMO_SOURCES_DIR;
+const std::filesystem::path AssetsDir = VIMO_ASSETS_DIR;
+const std::filesystem::path SourcesDir = VIMO_SOURCES_DIR;
 
-struct Case
+struct NameCase
 {
     const char* myName;
     const char* myFile; // under Assets
@@ -38,15 +38,15 @@ struct Case
     std::string myReport; // after the file's path, up to the end of the first line
 };
 
-std::vector<std::string> CheckWith(const Case& aCase)
+std::vector<std::string> CheckWith(const NameCase& aCase)
 {
     std::string text;
-    EXPECT_EQ(FileContents::ReadAll(Assets / aCase.myFile, text), FileContents::ReadResult::Ok) << aCase.myFile;
+    EXPECT_EQ(FileContents::ReadAll(AssetsDir / aCase.myFile, text), FileContents::ReadResult::Ok) << aCase.myFile;
     const std::size_t at = text.find(aCase.myFind);
     EXPECT_NE(at, std::string::npos) << aCase.myFile << " no longer holds " << aCase.myFind;
     if (at != std::string::npos)
         text.replace(at, aCase.myFind.size(), aCase.myReplace);
-    return CodeNames::Check(Assets, {{aCase.myFile, text}});
+    return CodeNames::Check(AssetsDir, {{aCase.myFile, text}});
 }
 
 std::string ReadText(const std::filesystem::path& aPath)
@@ -60,12 +60,12 @@ std::string ReadText(const std::filesystem::path& aPath)
 
 TEST(CodeNames, TheShippedContentGivesEveryNameTheCodeReads)
 {
-    EXPECT_EQ(CodeNames::Check(Assets), std::vector<std::string>{});
+    EXPECT_EQ(CodeNames::Check(AssetsDir), std::vector<std::string>{});
 }
 
 TEST(CodeNames, EachNameTheContentNoLongerGivesIsOneReportAtItsPlace)
 {
-    const Case cases[] = {
+    const NameCase cases[] = {
         {"GameButton", "Input/INPUT_Game.jsonc", "\"Name\": \"Interact\"", "\"Name\": \"Interactt\"",
          ":6:19: the game's code (gameplay/GameInputNames.h) reads the button \"Interact\", which INPUT_Game does "
          "not give; the nearest button here is \"Interactt\""},
@@ -111,12 +111,12 @@ TEST(CodeNames, EachNameTheContentNoLongerGivesIsOneReportAtItsPlace)
          ":42:12: the game's code (audio/SoundEventNames.h) reads the parameter \"Panel\", which Master.bank does "
          "not give; the nearest parameter here is \"Panels\""},
     };
-    for (const Case& testCase : cases)
+    for (const NameCase& testCase : cases)
     {
         SCOPED_TRACE(testCase.myName);
         const std::vector<std::string> reports = CheckWith(testCase);
         ASSERT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
-        const std::string path = (Assets / testCase.myFile).generic_string();
+        const std::string path = (AssetsDir / testCase.myFile).generic_string();
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), path + testCase.myReport);
     }
 }
@@ -128,7 +128,7 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
 {
     std::set<std::string> inputNames;
     const std::regex bindingName(R"re("Name"\s*:\s*"([^"]+)")re");
-    for (const auto& entry : std::filesystem::directory_iterator(Assets / "Input"))
+    for (const auto& entry : std::filesystem::directory_iterator(AssetsDir / "Input"))
     {
         const std::string text = ReadText(entry.path());
         for (std::sregex_iterator it(text.begin(), text.end(), bindingName), end; it != end; ++it)
@@ -159,10 +159,10 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::set<std::string> tables = {"gameplay/GameInputNames.h", "ui/UIInput.h", "ui/UICodeNames.h",
                                           "audio/SoundEventNames.h", "assets/CodeAssetNames.h"};
     std::vector<std::string> faults;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(Sources))
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(SourcesDir))
     {
         const std::string extension = entry.path().extension().string();
-        const std::string file = entry.path().lexically_relative(Sources).generic_string();
+        const std::string file = entry.path().lexically_relative(SourcesDir).generic_string();
         if (!entry.is_regular_file() || (extension != ".cpp" && extension != ".h") || tables.count(file))
             continue;
         const std::string text = ReadText(entry.path());
@@ -174,8 +174,7 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
             if (text.find('"', start) < end)
                 lines.push_back(text.substr(start, end - start));
         }
-        const auto each = [&](const std::regex& aPattern, std::initializer_list<const char*> someWords, int aGroup,
-                              auto&& aFault) {
+        const auto each = [&](const std::regex& aPattern, std::initializer_list<const char*> someWords, auto&& aFault) {
             for (const std::string& line : lines)
             {
                 if (std::none_of(someWords.begin(), someWords.end(),
@@ -188,25 +187,25 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
                 }
             }
         };
-        each(inputCall, {"IsButton", "GetAxis", "GetPlanar", "GetSpatial"}, 3,
+        each(inputCall, {"IsButton", "GetAxis", "GetPlanar", "GetSpatial"},
              [](const std::smatch&) { return "an input action by a literal"; });
-        each(hashed, {"Hash", "StringId"}, 3, [&](const std::smatch& aMatch) {
+        each(hashed, {"Hash", "StringId"}, [&](const std::smatch& aMatch) {
             return inputNames.count(aMatch[3]) ? "an input action hashed from a literal" : "";
         });
-        each(uiCall, {"Visual(", "Button("}, 2, [](const std::smatch&) { return "a UI object by a literal"; });
-        each(soundCall, {"Sound("}, 2, [&](const std::smatch& aMatch) {
+        each(uiCall, {"Visual(", "Button("}, [](const std::smatch&) { return "a UI object by a literal"; });
+        each(soundCall, {"Sound("}, [&](const std::smatch& aMatch) {
             return eventEnds.count(aMatch[2]) ? "" : "a sound event that ends no path of audio/SoundEventNames.h";
         });
-        each(eventPath, {"event:/"}, 1, [&](const std::smatch& aMatch) {
+        each(eventPath, {"event:/"}, [&](const std::smatch& aMatch) {
             return events.count(aMatch[1]) ? "" : "a sound event that is no path of audio/SoundEventNames.h";
         });
-        each(emitterSpawn, {"SpawnParticleEffect("}, 1, [&](const std::smatch& aMatch) {
+        each(emitterSpawn, {"SpawnParticleEffect("}, [&](const std::smatch& aMatch) {
             return assets.count({"ParticleEmitterAsset", aMatch[1].str()})
                        ? ""
                        : "an emitter that is no row of assets/CodeAssetNames.h";
         });
-        each(emitterCall, {"Emitter("}, 2, [](const std::smatch&) { return "an emitter's name by a literal"; });
-        each(assetCall, {"GetAsset<"}, 2, [&](const std::smatch& aMatch) {
+        each(emitterCall, {"Emitter("}, [](const std::smatch&) { return "an emitter's name by a literal"; });
+        each(assetCall, {"GetAsset<"}, [&](const std::smatch& aMatch) {
             return assets.count({aMatch[1].str(), aMatch[2].str()})
                        ? ""
                        : "an asset that is no row of assets/CodeAssetNames.h";
@@ -219,7 +218,7 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
 // for and the asset's new name.
 TEST(CodeNames, AnAssetTheCodeLoadsThatTheTreeLacksIsReportedWithTheNearest)
 {
-    EXPECT_EQ(CodeNames::CheckAssets(Assets), std::vector<std::string>{});
+    EXPECT_EQ(CodeNames::CheckAssets(AssetsDir), std::vector<std::string>{});
 
     const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_code_assets";
     std::filesystem::remove_all(tree);
