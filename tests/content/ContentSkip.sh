@@ -6,11 +6,8 @@
 # Usage: ContentSkip.sh <vimo_content> <Assets folder> <build tree> <scratch folder>
 set -uo pipefail
 tool="$1"; assets="$2"; build="$3"; scratch="$4"
-rm -rf "$scratch" && mkdir -p "$scratch/build/content-stamps" "$scratch/tool" || exit 1
-cp -r "$assets" "$scratch/Assets" || exit 1
-for kind in audio video; do
-  [ ! -d "$build/content-stamps/$kind" ] || cp -r "$build/content-stamps/$kind" "$scratch/build/content-stamps/" || exit 1
-done
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_tree.sh"
+mkdir -p "$scratch/tool" || exit 1
 cp "$tool" "$scratch/tool/vimo_content" || exit 1
 fail() { echo "FAILED: $*"; echo "--- the tool's last output"; cat "$scratch/out.txt"; exit 1; }
 run() { # <what>: runs the copied tool; the count of steps run and of steps skipped

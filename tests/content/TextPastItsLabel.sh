@@ -6,11 +6,7 @@
 # Usage: TextPastItsLabel.sh <vimo_content> <Assets folder> <build tree> <scratch folder>
 set -uo pipefail
 tool="$1"; assets="$2"; build="$3"; scratch="$4"
-rm -rf "$scratch" && mkdir -p "$scratch/build/content-stamps" || exit 1
-cp -r "$assets" "$scratch/Assets" || exit 1
-for kind in audio video; do
-  [ ! -d "$build/content-stamps/$kind" ] || cp -r "$build/content-stamps/$kind" "$scratch/build/content-stamps/" || exit 1
-done
+source "$(dirname "${BASH_SOURCE[0]}")/scratch_tree.sh"
 out="$scratch/out.txt"
 fail() { echo "FAILED: $*"; echo "--- the tool's output"; cat "$out"; exit 1; }
 
