@@ -12,34 +12,55 @@
 
 namespace JsonSourceError
 {
-std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
-                     std::string_view aReason)
+namespace
 {
-    anOffset = std::min(anOffset, someText.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
+struct Place
+{
+    std::size_t myLine = 1;
+    std::size_t myLineStart = 0;
+    std::size_t myColumn = 1;
+};
+
+Place PlaceOf(std::string_view someText, std::size_t anOffset)
+{
+    Place place;
     for (std::size_t i = 0; i < anOffset; ++i)
     {
         if (someText[i] == '\n')
         {
-            ++line;
-            lineStart = i + 1;
+            ++place.myLine;
+            place.myLineStart = i + 1;
         }
     }
-    std::size_t lineEnd = someText.find('\n', lineStart);
+    place.myColumn = anOffset - place.myLineStart + 1;
+    return place;
+}
+} // namespace
+
+std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
+                     std::string_view aReason)
+{
+    anOffset = std::min(anOffset, someText.size());
+    const Place place = PlaceOf(someText, anOffset);
+    std::size_t lineEnd = someText.find('\n', place.myLineStart);
     if (lineEnd == std::string_view::npos)
         lineEnd = someText.size();
-    std::string_view shown = someText.substr(lineStart, lineEnd - lineStart);
+    std::string_view shown = someText.substr(place.myLineStart, lineEnd - place.myLineStart);
     if (!shown.empty() && shown.back() == '\r')
         shown.remove_suffix(1);
-    const std::size_t column = anOffset - lineStart + 1;
 
-    std::string text = aPath.generic_string() + ":" + std::to_string(line) + ":" + std::to_string(column) + ": " +
-                       std::string(aReason) + "\n    " + std::string(shown) + "\n    ";
+    std::string text =
+        Where(aPath, someText, anOffset) + ": " + std::string(aReason) + "\n    " + std::string(shown) + "\n    ";
     // The caret keeps the line's tabs so that it stands under the column in any tab width.
-    for (std::size_t i = 0; i + 1 < column && i < shown.size(); ++i)
+    for (std::size_t i = 0; i + 1 < place.myColumn && i < shown.size(); ++i)
         text += shown[i] == '\t' ? '\t' : ' ';
     return text + "^";
+}
+
+std::string Where(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset)
+{
+    const Place place = PlaceOf(someText, std::min(anOffset, someText.size()));
+    return aPath.generic_string() + ":" + std::to_string(place.myLine) + ":" + std::to_string(place.myColumn);
 }
 
 std::size_t LineAt(std::string_view someText, std::size_t anOffset)

@@ -24,6 +24,10 @@ namespace JsonSourceError
 std::string Describe(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset,
                      std::string_view aReason);
 
+// "<file>:<line>:<column>" of a byte offset, as Describe begins: a report about one place names
+// another so.
+std::string Where(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset);
+
 // The line, from 1, of a byte offset of someText.
 std::size_t LineAt(std::string_view someText, std::size_t anOffset);
 
