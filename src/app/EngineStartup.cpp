@@ -8,6 +8,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/InputMapAsset.h"
 #include "audio/AudioManager.h"
+#include "engine/InputActionName.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "foundation/EngineLogCategories.h"
@@ -143,8 +144,8 @@ bool Engine::Initialize(std::shared_ptr<VimoWindow> aWindow)
 
     InputSystem* input = InputSystem::Create();
     input->SetWindow(aWindow);
-    input->AddInputMap("EngineMap", registry->GetAsset<InputMapAsset>("INPUT_Engine", true, false));
-    input->AddInputMap("UIMap", registry->GetAsset<InputMapAsset>("INPUT_UI", true, false));
+    input->AddInputMap("EngineMap", registry->GetAsset<InputMapAsset>(InputMapOrder[0], true, false));
+    input->AddInputMap("UIMap", registry->GetAsset<InputMapAsset>(InputMapOrder[1], true, false));
 
     for (const char* id : {"CYCLE_RESOLUTION_UP", "CYCLE_RESOLUTION_DOWN", "TOGGLE_FULLSCREEN", "TOGGLE_VSYNC"})
         engine.myListener.Subscribe(CommonUtilities::TStringHash<char>(id));

@@ -9,6 +9,7 @@
 #include "assets/InputMapAsset.h"
 #include "assets/LevelAsset.h"
 #include "engine/Engine.h"
+#include "engine/InputActionName.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "foundation/GameLogCategories.h"
@@ -144,7 +145,7 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
     else
         LogGame.Log(LogLevel::Warning, "The video driver '{}' has no cursors; the game's cursor '{}' is not set.",
                     SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "none", GameCursor);
-    InputSystem::Get()->AddInputMap("Game", registry.GetAsset<InputMapAsset>("INPUT_Game", true, false));
+    InputSystem::Get()->AddInputMap("Game", registry.GetAsset<InputMapAsset>(InputMapOrder[2], true, false));
 
     // The schema lives for the process: a second start-up in one process (the tests) adds nothing.
     static const bool scriptTypesRegistered = [] {

@@ -1,6 +1,7 @@
 #pragma once
 // The actions the player, the level and the game camera read, by the names INPUT_Game and
-// INPUT_Engine bind them under. The content build checks each row against the maps.
+// INPUT_Engine bind them under. The content build checks each row against the maps as the game
+// merges them, so a row is answered by whichever map binds it.
 
 #include "engine/InputActionName.h"
 

@@ -49,6 +49,34 @@ std::vector<std::string> CheckWith(const NameCase& aCase)
     return CodeNames::Check(AssetsDir, {{aCase.myFile, text}});
 }
 
+// Edits of several files at once: each file's first occurrence of the text replaced.
+struct FileEdit
+{
+    const char* myFile; // under Assets
+    std::string myFind;
+    std::string myReplace;
+};
+
+std::vector<std::string> CheckWith(const std::vector<FileEdit>& someEdits)
+{
+    GraphNames::EditedTexts texts;
+    for (const FileEdit& edit : someEdits)
+    {
+        auto found = texts.find(edit.myFile);
+        if (found == texts.end())
+        {
+            std::string text;
+            EXPECT_EQ(FileContents::ReadAll(AssetsDir / edit.myFile, text), FileContents::ReadResult::Ok);
+            found = texts.emplace(edit.myFile, std::move(text)).first;
+        }
+        const std::size_t at = found->second.find(edit.myFind);
+        EXPECT_NE(at, std::string::npos) << edit.myFile << " no longer holds " << edit.myFind;
+        if (at != std::string::npos)
+            found->second.replace(at, edit.myFind.size(), edit.myReplace);
+    }
+    return CodeNames::Check(AssetsDir, texts);
+}
+
 std::string ReadText(const std::filesystem::path& aPath)
 {
     std::ifstream in(aPath, std::ios::binary);
@@ -118,6 +146,77 @@ TEST(CodeNames, EachNameTheContentNoLongerGivesIsOneReportAtItsPlace)
         ASSERT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
         const std::string path = (AssetsDir / testCase.myFile).generic_string();
         EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), path + testCase.myReport);
+    }
+}
+
+// The game merges its input maps, the first map added keeping a name of one kind (INPUT_Engine,
+// INPUT_UI, INPUT_Game): a name bound as one kind in two maps is refused at the one that binds
+// nothing, naming the one the game keeps; a name the code reads may be bound in any of the maps.
+TEST(CodeNames, TheInputMapsAreCheckedAsTheGameMergesThem)
+{
+    const std::string game = (AssetsDir / "Input/INPUT_Game.jsonc").generic_string();
+    const std::string ui = (AssetsDir / "Input/INPUT_UI.jsonc").generic_string();
+    const std::string engine = (AssetsDir / "Input/INPUT_Engine.jsonc").generic_string();
+    const std::string focus = "        { \"Name\": \"FocusCamera\", \"KeyboardKey\": [\"F\"], \"MouseKey\": "
+                              "[\"MOUSE_MIDDLE\"], \"GamepadKey\": [\"STICK_CLICK_RIGHT\"] },\n";
+    const std::string engineButtons = "\"Buttons\": [\n";
+    struct MergeCase
+    {
+        const char* myName;
+        std::vector<FileEdit> myEdits;
+        std::string myReport; // the whole first line; empty: none
+    };
+    const MergeCase cases[] = {
+        // SPACE and the pad's SOUTH no longer jump: the UI map's "Jump" answers.
+        {"JumpInTheUIMap",
+         {{"Input/INPUT_UI.jsonc", "\"Buttons\": [\n",
+           "\"Buttons\": [\n        { \"Name\": \"Jump\", \"KeyboardKey\": [\"J\"] },\n"}},
+         game + ":4:19: the button \"Jump\" is bound in INPUT_UI too, at " + ui +
+             ":4:19: the game merges the input maps, INPUT_UI before INPUT_Game, and keeps the first button of a name, "
+             "so this one binds nothing"},
+        // An axis a planar of the game map reads, shadowed by the engine map's.
+        {"AxisInTheEngineMap",
+         {{"Input/INPUT_Engine.jsonc", "\"Axes\": [\n",
+           "\"Axes\": [\n        { \"Name\": \"Move_X\", \"Keyboard\": { \"PositiveKey\": [\"L\"] } },\n"}},
+         game + ":20:19: the axis \"Move_X\" is bound in INPUT_Engine too, at " + engine +
+             ":9:19: the game merges the input maps, INPUT_Engine before INPUT_Game, and keeps the first axis of a "
+             "name, so this one binds nothing"},
+        // Copied to the engine map and left in the game's.
+        {"FocusCameraInBoth",
+         {{"Input/INPUT_Engine.jsonc", engineButtons, engineButtons + focus}},
+         game + ":16:19: the button \"FocusCamera\" is bound in INPUT_Engine too, at " + engine +
+             ":5:19: the game merges the input maps, INPUT_Engine before INPUT_Game, and keeps the first button of a "
+             "name, "
+             "so this one binds nothing"},
+        // Moved: the merged maps still give it.
+        {"FocusCameraMoved",
+         {{"Input/INPUT_Game.jsonc", focus, ""}, {"Input/INPUT_Engine.jsonc", engineButtons, engineButtons + focus}},
+         ""},
+        // The same name as another kind binds another table of the input system.
+        {"JumpAxisInTheUIMap",
+         {{"Input/INPUT_UI.jsonc", "\"Axes\": [\n",
+           "\"Axes\": [\n        { \"Name\": \"Jump\", \"Keyboard\": { \"PositiveKey\": [\"J\"] } },\n"}},
+         ""},
+        // Moved out of every map: refused at its own map's list, as before.
+        {"FocusCameraGone",
+         {{"Input/INPUT_Game.jsonc", focus, ""}},
+         game + ":3:5: the game's code (gameplay/GameInputNames.h) reads the button \"FocusCamera\", which "
+                "INPUT_Game does not give (no \"Buttons\" entry has the \"Name\" \"FocusCamera\")"},
+    };
+    for (const MergeCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.myName);
+        const std::vector<std::string> reports = CheckWith(testCase.myEdits);
+        if (testCase.myReport.empty())
+        {
+            EXPECT_EQ(reports, std::vector<std::string>{});
+            continue;
+        }
+        EXPECT_EQ(reports.size(), 1u) << (reports.empty() ? "" : reports.front());
+        if (!reports.empty())
+        {
+            EXPECT_EQ(reports.front().substr(0, reports.front().find('\n')), testCase.myReport);
+        }
     }
 }
 

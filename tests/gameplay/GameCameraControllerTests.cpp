@@ -4,6 +4,7 @@
 #include "assets/InputMapAsset.h"
 #include "engine/EngineTestSupport.h"
 #include "engine/GameOptions.h"
+#include "engine/InputActionName.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "gameplay/GameCameraControllerComponent.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <sstream>
 
@@ -444,8 +446,9 @@ TEST_F(GameCameraWithoutSettingsTest, TheCameraNamesTheMissingSettingsAndIdles)
 
 namespace
 {
-// The camera with the input system on a hidden window, the game's and the engine's input maps
-// loaded from the source tree; input arrives as SDL events before each frame.
+// The camera with the input system on a hidden window, the source tree's input maps merged as the
+// game merges them (a test may edit their texts first); input arrives as SDL events before each
+// frame.
 class GameCameraInputTest : public GameCameraTest
 {
 protected:
@@ -457,11 +460,16 @@ protected:
         myWindow->SetSize({320u, 240u});
         myInput = InputSystem::Create();
         myInput->SetWindow(myWindow);
-        for (const char* map : {"INPUT_Game", "INPUT_Engine"})
+        for (const std::string_view map : InputMapOrder)
         {
+            const std::string file = std::string(map) + ".jsonc";
+            std::string text = ReadFile(std::filesystem::path(VIMO_ASSETS_DIR) / "Input" / file);
+            ASSERT_FALSE(text.empty()) << file;
+            if (myEditMap)
+                myEditMap(map, text);
             auto asset = std::make_shared<InputMapAsset>();
             asset->myName = map;
-            ASSERT_TRUE(asset->Load(std::filesystem::path(VIMO_ASSETS_DIR) / "Input" / (std::string(map) + ".jsonc")));
+            ASSERT_TRUE(asset->Load(myMaps.Write(file, text)));
             ASSERT_TRUE(myInput->AddInputMap(map, asset));
         }
         GameCameraTest::SetUp(); // the camera starts now, with the input system there
@@ -487,6 +495,8 @@ protected:
         return std::atan2(forward.x, forward.z);
     }
 
+    std::function<void(std::string_view aMap, std::string& aText)> myEditMap;
+    EngineTest::TempDir myMaps;
     std::shared_ptr<VimoWindow> myWindow;
     InputSystem* myInput = nullptr;
 };
@@ -545,6 +555,42 @@ TEST_F(GameCameraInputTest, TheMouseTurnsTheCameraByItsCoefficientAndTheSensitiv
 }
 
 TEST_F(GameCameraInputTest, TheFocusKeyTurnsTheCameraToThePlayersView)
+{
+    StartOrbit();
+    Key(SDL_SCANCODE_F, true);
+    InputFrame();
+    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Focus);
+    Key(SDL_SCANCODE_F, false);
+}
+
+// The game reads its actions from the merged maps: a binding moved to the engine's map still works.
+class GameCameraMovedFocusTest : public GameCameraInputTest
+{
+protected:
+    void SetUp() override
+    {
+        myEditMap = [](std::string_view aMap, std::string& aText) {
+            const std::string focus = "        { \"Name\": \"FocusCamera\", \"KeyboardKey\": [\"F\"], \"MouseKey\": "
+                                      "[\"MOUSE_MIDDLE\"], \"GamepadKey\": [\"STICK_CLICK_RIGHT\"] },\n";
+            const std::string buttons = "\"Buttons\": [\n";
+            if (aMap == "INPUT_Game")
+            {
+                const std::size_t at = aText.find(focus);
+                ASSERT_NE(at, std::string::npos);
+                aText.erase(at, focus.size());
+            }
+            else if (aMap == "INPUT_Engine")
+            {
+                const std::size_t at = aText.find(buttons);
+                ASSERT_NE(at, std::string::npos);
+                aText.insert(at + buttons.size(), focus);
+            }
+        };
+        GameCameraInputTest::SetUp();
+    }
+};
+
+TEST_F(GameCameraMovedFocusTest, TheFocusKeyBoundInTheEnginesMapTurnsTheCamera)
 {
     StartOrbit();
     Key(SDL_SCANCODE_F, true);

@@ -15,6 +15,8 @@
 #include "assets/PlayerSettingsAsset.h"
 #include "assets/TextAsset.h"
 #include "audio/SoundEventNames.h"
+#include "engine/InputActionName.h"
+#include "foundation/StringHash.h"
 #include "gameplay/GameInputNames.h"
 #include "gameplay/player/PlayerSequenceNames.h"
 #include "graphics/assets/AnimatedModelAsset.h"
@@ -28,8 +30,10 @@
 #include "ui/UIInput.h"
 #include "video/VideoAsset.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <span>
 
 namespace CodeNames
 {
@@ -141,7 +145,6 @@ public:
 
     const std::filesystem::path& AssetsDir() const { return myAssetsDir; }
 
-private:
     const Source* Read(const std::filesystem::path& aFile)
     {
         auto found = mySources.find(aFile);
@@ -156,25 +159,93 @@ private:
         myReports.push_back(JsonSourceError::Describe(aSource.myPath, aSource.myText, offset, aReason));
     }
 
+private:
     std::filesystem::path myAssetsDir;
     GraphNames::Detail::Files myFiles;
     std::map<std::filesystem::path, std::unique_ptr<Source>> mySources;
     std::vector<std::string> myReports;
 };
 
-void CheckInput(Checker& aChecker, std::span<const InputActionName> someNames, std::string_view aTable)
+const std::vector<Kind>& InputKinds()
 {
     static const std::vector<Kind> kinds = {{"button", "Buttons", "Name"},
                                             {"axis", "Axes", "Name"},
                                             {"planar", "Planars", "Name"},
                                             {"spatial", "Spatials", "Name"}};
-    for (const InputActionName& name : someNames)
+    return kinds;
+}
+
+std::filesystem::path InputMapFile(const std::filesystem::path& anAssetsDir, std::string_view aMap)
+{
+    std::filesystem::path file = anAssetsDir / "Input" / (std::string(aMap) + ".jsonc");
+    if (!std::filesystem::exists(file))
+        file.replace_extension(".json");
+    return file;
+}
+
+// The input maps as the game merges them (InputMapOrder): each name of a kind answers with the
+// first binding of its hash, so a later one of the same hash and kind, in another map or under
+// another name, binds nothing and is refused, naming the one the game keeps. A name given twice
+// in one map is its own check's report (JsonEachTextOnce). The code's names are then looked for
+// in the merged maps, whichever map binds them.
+void CheckInput(Checker& aChecker)
+{
+    const std::vector<Kind>& kinds = InputKinds();
+    std::vector<std::vector<std::string>> merged(kinds.size());
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
     {
-        std::filesystem::path file = aChecker.AssetsDir() / "Input" / (std::string(name.myMap) + ".jsonc");
-        if (!std::filesystem::exists(file))
-            file.replace_extension(".json");
-        aChecker.Require(file, kinds, static_cast<std::size_t>(name.myKind), name.myName, aTable);
+        struct Kept
+        {
+            Entry myEntry;
+            const Source* mySource;
+            std::string_view myMap;
+        };
+        std::map<std::uint32_t, Kept> kept;
+        for (const std::string_view map : InputMapOrder)
+        {
+            const Source* source = aChecker.Read(InputMapFile(aChecker.AssetsDir(), map));
+            if (source == nullptr)
+                continue;
+            for (const Entry& entry : EntriesOf(*source, kinds[kind]))
+            {
+                const std::uint32_t hash = CommonUtilities::TStringHash<char>(entry.myText).myHash;
+                const auto [first, added] = kept.try_emplace(hash, Kept{entry, source, map});
+                if (added)
+                {
+                    merged[kind].push_back(entry.myText);
+                    continue;
+                }
+                const Kept& winner = first->second;
+                if (winner.mySource == source && winner.myEntry.myText == entry.myText)
+                    continue;
+                const std::string where =
+                    JsonSourceError::Where(winner.mySource->myPath, winner.mySource->myText,
+                                           winner.mySource->myPositions.Of(*winner.myEntry.myAt).value_or(0));
+                const std::string kindName = kinds[kind].myName;
+                std::string why;
+                if (winner.myEntry.myText != entry.myText)
+                    why = "the " + kindName + " " + Quoted(entry.myText) + " has the name hash of the " + kindName +
+                          " " + Quoted(winner.myEntry.myText) + " of " + std::string(winner.myMap) + " at " + where +
+                          ", which the game finds first: the input system tells names apart by their hashes";
+                else
+                    why = "the " + kindName + " " + Quoted(entry.myText) + " is bound in " + std::string(winner.myMap) +
+                          " too, at " + where + ": the game merges the input maps, " + std::string(winner.myMap) +
+                          " before " + std::string(map) + ", and keeps the first " + kindName + " of a name";
+                aChecker.Add(*source, entry.myAt, why + ", so this one binds nothing");
+            }
+        }
     }
+    const auto require = [&](std::span<const InputActionName> someNames, std::string_view aTable) {
+        for (const InputActionName& name : someNames)
+        {
+            const std::vector<std::string>& given = merged[static_cast<std::size_t>(name.myKind)];
+            if (std::find(given.begin(), given.end(), name.myName) == given.end())
+                aChecker.Require(InputMapFile(aChecker.AssetsDir(), name.myMap), kinds,
+                                 static_cast<std::size_t>(name.myKind), name.myName, aTable);
+        }
+    };
+    require(GameInput::Names, "gameplay/GameInputNames.h");
+    require(UIInput::Names, "ui/UIInput.h");
 }
 
 void CheckUI(Checker& aChecker)
@@ -304,8 +375,7 @@ std::vector<std::string> CheckAssets(const std::filesystem::path& anAssetsDir)
 std::vector<std::string> Check(const std::filesystem::path& anAssetsDir, const GraphNames::EditedTexts& someEdits)
 {
     Checker checker(anAssetsDir, someEdits);
-    CheckInput(checker, GameInput::Names, "gameplay/GameInputNames.h");
-    CheckInput(checker, UIInput::Names, "ui/UIInput.h");
+    CheckInput(checker);
     CheckUI(checker);
     CheckEmitterNames(checker);
     CheckSounds(checker);

@@ -1,8 +1,8 @@
 #pragma once
 // The names the game's own code resolves in content, checked where an author writes them: each
 // row of the tables the code reads its names through (gameplay/GameInputNames.h, ui/UIInput.h,
-// ui/UICodeNames.h, audio/SoundEventNames.h, assets/CodeAssetNames.h) against the source that must give it: the input map's
-// bindings of the row's kind, the layout's objects of its kind (the level template for every
+// ui/UICodeNames.h, audio/SoundEventNames.h, assets/CodeAssetNames.h) against the source that must give it: the input maps'
+// bindings of the row's kind as the game merges them (a name bound as one kind in two maps is refused), the layout's objects of its kind (the level template for every
 // level's layout), the "Name" of an emitter asset the code stops by it, the sound bank source's
 // events, buses and parameters.
 

@@ -21,6 +21,7 @@
 #include "audio/SoundEngine.h"
 #include "audio/StudioSystem.h"
 #include "engine/GameOptions.h"
+#include "engine/InputActionName.h"
 #include "engine/InputSystem.h"
 #include "engine/VimoWindow.h"
 #include "foundation/Event.h"
@@ -398,11 +399,10 @@ bool World::Impl::StartServices(std::string& anError)
     myInput = InputSystem::Create();
     myInput->SetWindow(myWindow);
     // The game's maps, in the game's order.
-    for (const auto& [map, asset] :
-         {std::pair{"EngineMap", "INPUT_Engine"}, std::pair{"UIMap", "INPUT_UI"}, std::pair{"Game", "INPUT_Game"}})
-        if (!myInput->AddInputMap(map, registry->GetAsset<InputMapAsset>(asset)))
+    for (const std::string_view asset : InputMapOrder)
+        if (!myInput->AddInputMap(asset, registry->GetAsset<InputMapAsset>(asset)))
         {
-            anError = std::string("the input map '") + asset + "' could not be loaded";
+            anError = "the input map '" + std::string(asset) + "' could not be loaded";
             return false;
         }
     // The virtual pad is connected as a player's would be: its added event reaches the input system.
