@@ -326,6 +326,89 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
     });
 }
 
+// Where a lookup finds one of several objects (by tag, by tag and the "_<index>" its name ends
+// in, a waypoint by type and index, a camera sequence's object by tag), the game takes the first
+// the level lists: each later one is refused at its place, naming the first's, in one report
+// however many lookups pass it over.
+TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
+{
+    const std::string level1 = (Assets / "Levels/Level1.level.json").generic_string();
+    const std::string level2 = (Assets / "Levels/Level2.level.json").generic_string();
+    const std::string level3 = (Assets / "Levels/Level3.level.json").generic_string();
+    const std::string platform =
+        "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
+        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, -20, 0]}]},";
+    const std::string copy =
+        "{\"Name\": \"Platform_1b\", \"At\": [0, 300, 9950], \"Factory\": \"MovingPlatform\", "
+        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, -20, 0]}]},\n    ";
+    const std::string gate =
+        "{\"Name\": \"Gate\", \"At\": [0, 700, 8450], \"Body\": \"Kinematic\", \"Tags\": [\"Gate\"], "
+        "\"Colliders\": [{\"Box\": [200, 250, 50], \"At\": [0, 250, 0]}]},";
+    const std::string stop =
+        "{\"Name\": \"PlatformStop_2\", \"At\": [0, 0, 8300], \"Factory\": \"Waypoint\", \"ActorTags\": "
+        "[\"Type_Platform\", \"Index_2\"]},";
+    ExpectCases({
+        // The lever lifts the copy; the platform the level means stays down.
+        {"CopyOfThePlatformListedBefore",
+         {"Levels/Level1.level.json", platform, copy + platform},
+         ":92:14: object \"Platform_1\" has the tag \"MovingPlatform\" and a name ending in \"_1\" "
+         "(\"MovingPlatform_1\") as object \"Platform_1b\" at " +
+             level1 +
+             ":90:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
+             "one, so this one does nothing there, in level Level1"},
+        // The switch raises the first gate only.
+        {"SecondGate",
+         {"Levels/Level2.level.json", gate,
+          gate +
+              "\n    {\"Name\": \"Gate_B\", \"At\": [400, 700, 8450], \"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]},"},
+         ":119:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
+             ":118:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, so this one does "
+             "nothing there, in level Level2"},
+        // The patrol stops at the first stop 2 only.
+        {"SecondStopOfOneIndex",
+         {"Levels/Level3.level.json", stop,
+          stop + "\n    {\"Name\": \"PlatformStop_2b\", \"At\": [0, 0, 9300], \"Factory\": \"Waypoint\", "
+                 "\"ActorTags\": [\"Type_Platform\", \"Index_2\"]},"},
+         ":92:14: object \"PlatformStop_2b\" has the waypoint type \"Platform\" and index 2 as object "
+         "\"PlatformStop_2\" at " +
+             level3 +
+             ":91:14 has, listed before it: SG_PlatformPatrol's SGNode_GetWaypoint (node 4) finds only that one, so "
+             "this one does nothing there, in level Level3"},
+        // The intro sequence moves by the player, and the pickups' sequences look at it.
+        {"SecondPlayerTag",
+         {"Levels/Level1.level.json", "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"},",
+          "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"}, {\"Name\": \"Statue\", "
+          "\"At\": [0, 0, 400], \"Tags\": [\"Player\"]},"},
+         ":67:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
+             ":67:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
+             "sequence CSQ_Level1_Intro's \"LookAtObject\", the camera sequence CSQ_Pickup_01's \"ReferenceObject\", "
+             "the camera sequence CSQ_Pickup_02's \"ReferenceObject\" and the camera sequence CSQ_Pickup_03's "
+             "\"ReferenceObject\" find only that one, so this one does nothing there, in level Level1"},
+    });
+    ExpectCases({
+        // A second lever and platform pair with its own index, and a third stop.
+        {"SecondPlatformPair",
+         {"Levels/Level1.level.json", platform,
+          platform +
+              "\n    {\"Name\": \"Lever_2\", \"At\": [300, 300, 9600], \"Factory\": \"Lever\", \"Bounds\": "
+              "[{\"Box\": [250, 150, 250]}],\n     \"Graphs\": [{\"Name\": \"SG_Lever_Platform\", \"Vars\": "
+              "{\"PlatformIndex\": 2}}]},\n    {\"Name\": \"Platform_2\", \"At\": [0, 300, 9950], \"Factory\": "
+              "\"MovingPlatform\", \"ActorTags\": [\"Index_2\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200]}]},"},
+         ""},
+        {"ThirdStop",
+         {"Levels/Level3.level.json", stop,
+          stop + "\n    {\"Name\": \"PlatformStop_3\", \"At\": [0, 0, 9300], \"Factory\": \"Waypoint\", "
+                 "\"ActorTags\": [\"Type_Platform\", \"Index_3\"]},"},
+         ""},
+        // Tagged "Gate" where no graph looks for a gate.
+        {"GateWhereNoGraphLooks",
+         {"Levels/Level1.level.json", platform,
+          platform + "\n    {\"Name\": \"GateA\", \"At\": [0, 0, 0], \"Tags\": [\"Gate\"]},\n    {\"Name\": "
+                     "\"GateB\", \"At\": [0, 0, 100], \"Tags\": [\"Gate\"]},"},
+         ""},
+    });
+}
+
 // What the level compiler once checked for the lever, gate and patrol graphs by rules of their
 // own, as the general check refuses it (the patrol's stops: the waypoint and arithmetic cases
 // above; a gate that does not move: the parts case; a platform index that is no whole number: the

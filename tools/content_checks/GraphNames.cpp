@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <span>
 
 namespace GraphNames
@@ -95,6 +96,7 @@ std::vector<std::string> Checker::Run()
         CheckGraph(graph);
     CheckSequenceLinks();
     CheckPlayerSequences();
+    ReportSeveral();
     return Reports();
 }
 
@@ -155,13 +157,18 @@ void Checker::CheckPin(const Graph& aGraph, const Node& aNode, const ScriptNameP
                                             : "is no visual: there is no UI layout UI_<level> for",
                          scene, scene->myVisuals);
             break;
-        case ScriptNameKind::ObjectTag:
+        case ScriptNameKind::ObjectTag: {
+            const Reads indexed =
+                aPin.myIndexPin.empty() ? Reads::No : ReadsWhen(aGraph, aNode, aPin.myIndexWhenPin, "true", aRun);
             if (scene->myTags.count(value.myText) == 0)
                 AddFault(value, what, "is a tag no object carries in", scene, scene->myTags);
-            else if (!aPin.myIndexPin.empty() &&
-                     ReadsWhen(aGraph, aNode, aPin.myIndexWhenPin, "true", aRun) == Reads::Yes)
+            else if (indexed == Reads::Yes)
                 CheckIndex(aGraph, aNode, aPin, aRun, value.myText);
+            else if (indexed == Reads::No)
+                RefuseSeveral(*scene, Tagged(*scene, value.myText), "the tag " + Quoted(value.myText),
+                              aGraph.myName + "'s " + NodeText(aNode));
             break;
+        }
         case ScriptNameKind::ParticleEmitter:
             if (!myAssets.Has<ParticleEmitterAsset>(value.myText, ".json"))
                 AddFault(value, what, "is no particle emitter of the assets", nullptr, myEmitters);
@@ -190,12 +197,10 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
     const std::optional<std::vector<Value>> indices = PinValues(aGraph, aNode, aPin.myIndexPin, aRun);
     if (!indices)
         return;
+    const std::vector<const SceneObject*> objects = Tagged(*aRun->myScene, aTag);
     std::set<std::string> tagged;
-    for (const SceneObject& object : aRun->myScene->myObjects)
-    {
-        if (object.myTags.count(aTag) != 0)
-            tagged.insert(object.myName);
-    }
+    for (const SceneObject* object : objects)
+        tagged.insert(object->myName);
     CheckInTurn(*indices, [&](const Value& anIndex) {
         const std::string what = Described(aGraph, aNode, aPin.myIndexPin, anIndex, anIndex.myText);
         if (anIndex.myText.starts_with("-"))
@@ -204,8 +209,14 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
             return true;
         }
         const std::string suffix = "_" + anIndex.myText;
-        if (std::any_of(tagged.begin(), tagged.end(),
-                        [&](const std::string& aName) { return aName.ends_with(suffix); }))
+        std::vector<const SceneObject*> found;
+        std::copy_if(objects.begin(), objects.end(), std::back_inserter(found),
+                     [&](const SceneObject* anObject) { return anObject->myName.ends_with(suffix); });
+        RefuseSeveral(*aRun->myScene, found,
+                      "the tag " + Quoted(aTag) + " and a name ending in " + Quoted(suffix) +
+                          (found.empty() ? "" : " (" + Quoted(found.front()->myName) + ")"),
+                      aGraph.myName + "'s " + NodeText(aNode) + " by the index " + anIndex.myText);
+        if (!found.empty())
             return false;
         AddFault(anIndex, what,
                  "finds no object tagged " + Quoted(aTag) + " whose name ends in " + Quoted(suffix) + " (" +
@@ -271,6 +282,47 @@ void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const Scrip
     }
 }
 
+std::vector<const SceneObject*> Checker::Tagged(const Scene& aScene, const std::string& aTag)
+{
+    std::vector<const SceneObject*> objects;
+    for (const SceneObject& object : aScene.myObjects)
+    {
+        if (object.myTags.count(aTag) != 0)
+            objects.push_back(&object);
+    }
+    return objects;
+}
+
+void Checker::RefuseSeveral(const Scene& aScene, const std::vector<const SceneObject*>& someFound,
+                            const std::string& aShared, const std::string& aLookup)
+{
+    for (std::size_t i = 1; i < someFound.size(); ++i)
+    {
+        Several& several = mySeveral[{&aScene, someFound[i], aShared}];
+        several.myKept = someFound.front();
+        several.myLookups.insert(aLookup);
+    }
+}
+
+void Checker::ReportSeveral()
+{
+    for (const auto& [key, several] : mySeveral)
+    {
+        const auto& [scene, object, shared] = key;
+        const Source& source = *scene->mySource;
+        const std::string where = JsonSourceError::Where(source.myPath, source.myText,
+                                                         source.myPositions.Of(*several.myKept->myAt).value_or(0));
+        const std::string name = TextOf(*object->myAt);
+        const Value value{&source, object->myAt, name, true, "object"};
+        AddFault(value, "object " + Quoted(name),
+                 "has " + shared + " as object " + Quoted(TextOf(*several.myKept->myAt)) + " at " + where +
+                     " has, listed before it: " + Listed(several.myLookups) +
+                     (several.myLookups.size() == 1 ? " finds" : " find") +
+                     " only that one, so this one does nothing there, in",
+                 scene, {});
+    }
+}
+
 std::string Checker::Lacking(const SceneObject& anObject, std::uint8_t someParts) const
 {
     const auto givers = [&](std::uint8_t aPart) {
@@ -332,6 +384,17 @@ void Checker::CheckWaypoint(const Graph& aGraph, const Node& aNode, const Script
         return AddFault(aType, aWhat,
                         "is a type no waypoint has (" + (present.empty() ? "none" : Listed(present)) + " do) in",
                         &scene, {});
+    // The node takes the first waypoint of the type with the index; the index may be any the graph
+    // computes, so every index is to be one waypoint's.
+    std::map<int, std::vector<const SceneObject*>> byIndex;
+    for (const SceneObject& object : scene.myObjects)
+    {
+        if (object.myWaypointIndex && object.myTags.count("Waypoint_" + type) != 0)
+            byIndex[*object.myWaypointIndex].push_back(&object);
+    }
+    for (const auto& [index, waypoints] : byIndex)
+        RefuseSeveral(scene, waypoints, "the waypoint type " + Quoted(type) + " and index " + std::to_string(index),
+                      aGraph.myName + "'s " + NodeText(aNode));
     if (aPin.myIndexPin.empty() || ReadsWhen(aGraph, aNode, aPin.myIndexWhenPin, "true", aRun) != Reads::Yes)
         return;
     const std::optional<std::vector<Value>> values = PinValues(aGraph, aNode, aPin.myIndexPin, aRun);
@@ -373,8 +436,14 @@ void Checker::FollowSequence(const Scene& aScene, const std::string& aStarter, s
         for (const auto& [member, tag, given] : {std::tuple{"LookAtObject", found.myLookAt, aLookAtGiven},
                                                  std::tuple{"ReferenceObject", found.myReference, aReferenceGiven}})
         {
-            if (tag == nullptr || given || aScene.myTags.count(TextOf(*tag)) != 0)
+            if (tag == nullptr || given)
                 continue;
+            if (aScene.myTags.count(TextOf(*tag)) != 0)
+            {
+                RefuseSeveral(aScene, Tagged(aScene, TextOf(*tag)), "the tag " + Quoted(TextOf(*tag)),
+                              "the camera sequence " + aName + "'s " + Quoted(member));
+                continue;
+            }
             const Value value{found.mySource.get(), tag, TextOf(*tag), true, Quoted(member)};
             AddFault(value, value.myWhere + " " + Quoted(value.myText),
                      "is a tag no object carries where " + aStarter + " starts the sequence, in", &aScene,

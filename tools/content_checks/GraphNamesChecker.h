@@ -226,6 +226,14 @@ private:
     // Object by Tag (the objects so tagged, by the index too with "Use index"): one of them has
     // them all.
     void CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun);
+    // The objects of the scene that carry the tag, in the order the level lists them: the order
+    // in which the game's tag lookups meet them.
+    static std::vector<const SceneObject*> Tagged(const Scene& aScene, const std::string& aTag);
+    // Objects a lookup cannot tell apart (they share aShared): the game takes the first, so each
+    // later one is refused at its place, naming the first's; once, naming every lookup so.
+    void RefuseSeveral(const Scene& aScene, const std::vector<const SceneObject*>& someFound,
+                       const std::string& aShared, const std::string& aLookup);
+    void ReportSeveral();
     // What the object lacks of what a node needs, as a report says it; empty when it has it all.
     std::string Lacking(const SceneObject& anObject, std::uint8_t someParts) const;
     // A sequence a graph starts in a level, and those that follow it: the objects it looks at or
@@ -254,6 +262,13 @@ private:
     std::vector<Graph> myGraphs;
     std::map<std::string, std::vector<GraphRun>> myRuns;        // by graph name
     std::map<std::uint8_t, std::set<std::string>> myPartGivers; // the factories giving each part
+    struct Several
+    {
+        const SceneObject* myKept = nullptr;
+        std::set<std::string> myLookups;
+    };
+    // Objects passed over for one that shares what a lookup finds them by: by scene, object and what.
+    std::map<std::tuple<const Scene*, const SceneObject*, std::string>, Several> mySeveral;
     // By file, place, and what: in file order.
     std::map<std::tuple<std::string, std::size_t, std::string, std::string>, Fault> myFaults;
 };
