@@ -138,14 +138,25 @@ public:
             return file;
         const std::filesystem::path target = myOutput / file;
         const std::filesystem::path stamp = myStamps / (file + ".recipe");
+        const std::filesystem::path copy = myStamps / file;
         const std::string stampText = std::to_string(SynthVersion) + "\n" + aRecipe.dump() + "\n" + text;
         std::error_code error;
-        if (std::filesystem::is_regular_file(target, error) && ReadText(stamp) == stampText)
+        if (ReadText(stamp) == stampText)
         {
-            Content::NoteOutput(target);
-            Content::NoteOutput(stamp);
-            myMade.insert(file);
-            return file;
+            // Made before from this recipe: the kept copy, or the file itself where no copy was kept.
+            bool made = Content::RestoreMade(copy, target);
+            if (!made && std::filesystem::is_regular_file(target, error))
+            {
+                Content::KeepMade(target, copy);
+                made = true;
+            }
+            if (made)
+            {
+                Content::NoteOutput(target);
+                Content::NoteOutput(stamp);
+                myMade.insert(file);
+                return file;
+            }
         }
         Content::SynthSound sound;
         std::string problem;
@@ -167,6 +178,7 @@ public:
         if (!ok)
             return Fail(anEventPath, problem.empty() ? "cannot write " + target.string() : problem);
         Content::NoteOutput(target);
+        Content::KeepMade(target, copy);
         Content::WriteFileIfChanged(stamp, stampText);
         myMade.insert(file);
         return file;

@@ -78,13 +78,81 @@ bool WriteFinishedMark(const std::filesystem::path& aPath)
     }
     return true;
 }
+
+std::string Normal(const std::filesystem::path& aPath)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(aPath, error);
+    return (error ? aPath : absolute).lexically_normal().generic_string();
+}
+
+bool IsBelow(const std::string& aPath, const std::string& aFolder)
+{
+    return aPath.size() > aFolder.size() + 1 && aPath.starts_with(aFolder) && aPath[aFolder.size()] == '/';
+}
+
+// Where the tool removes what it made and no longer makes: the generated folder alone. Never a
+// source, nor a path that a stamp copied from another tree names; the sound and video caches of the
+// build tree stay, so a sound removed and put back is not made again.
+class MadeFiles
+{
+public:
+    MadeFiles(const std::filesystem::path& aGeneratedDir, const std::filesystem::path& aFinishedMark)
+        : myGenerated(Normal(aGeneratedDir)), myFinishedMark(Normal(aFinishedMark))
+    {
+    }
+
+    bool IsRemovable(const std::string& aPath) const { return aPath != myFinishedMark && IsBelow(aPath, myGenerated); }
+
+    // Removes the file, and the folders it leaves empty, up to the generated folder.
+    bool Remove(const std::string& aPath) const
+    {
+        std::error_code error;
+        if (!IsRemovable(aPath) || !std::filesystem::is_regular_file(aPath, error))
+            return false;
+        if (!std::filesystem::remove(aPath, error))
+            return false;
+        for (std::filesystem::path folder = std::filesystem::path(aPath).parent_path();
+             IsBelow(folder.generic_string(), myGenerated) && std::filesystem::is_empty(folder, error) && !error;
+             folder = folder.parent_path())
+        {
+            if (!std::filesystem::remove(folder, error))
+                break;
+        }
+        return true;
+    }
+
+    // Every file of the generated folder that no stamp lists (but the finished mark): a tree whose
+    // stamps are gone (a fresh build tree, a run stopped in a step) holds files no record vouches
+    // for, some perhaps of sources gone, which a check must not find. Their steps run again, as
+    // they have no stamp either.
+    std::size_t RemoveUnrecorded(const std::set<std::string>& someRecorded) const
+    {
+        std::vector<std::string> unrecorded;
+        std::error_code error;
+        for (auto entry = std::filesystem::recursive_directory_iterator(myGenerated, error);
+             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        {
+            std::error_code typeError;
+            const std::string path = entry->path().generic_string();
+            if (entry->is_regular_file(typeError) && someRecorded.count(path) == 0 && path != myFinishedMark)
+                unrecorded.push_back(path);
+        }
+        std::size_t removed = 0;
+        for (const std::string& path : unrecorded)
+            removed += Remove(path) ? 1 : 0;
+        return removed;
+    }
+
+private:
+    std::string myGenerated;
+    std::string myFinishedMark;
+};
 } // namespace
 
 void NoteOutput(const std::filesystem::path& aPath)
 {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(aPath, error);
-    CurrentOutputs().insert((error ? aPath : absolute).lexically_normal().generic_string());
+    CurrentOutputs().insert(Normal(aPath));
 }
 
 ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate,
@@ -119,6 +187,23 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
     }
     NoteOutput(aPath);
     return true;
+}
+
+bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path& aTarget)
+{
+    std::ifstream copy(aCopy, std::ios::binary);
+    if (!copy)
+        return false;
+    const std::string bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
+    return !copy.bad() && WriteFileIfChanged(aTarget, bytes);
+}
+
+void KeepMade(const std::filesystem::path& aTarget, const std::filesystem::path& aCopy)
+{
+    std::error_code error;
+    std::filesystem::create_directories(aCopy.parent_path(), error);
+    // A copy that cannot be kept costs only time: the file is made again next time.
+    std::filesystem::copy_file(aTarget, aCopy, std::filesystem::copy_options::overwrite_existing, error);
 }
 } // namespace Content
 
@@ -169,10 +254,37 @@ int main(int argc, char** argv)
         }
     }
 
+    // What the tree holds is what these sources make: a file of the generated folder that no stamp
+    // lists, and each file a step made before and makes no more, goes before a later step reads it.
+    const Content::MadeFiles made(context.myGeneratedDir, finishedMark);
+    if (const std::size_t removed = made.RemoveUnrecorded(knownOutputs); removed > 0)
+        std::fprintf(stderr, "[content] removed %zu file(s) of %s that no step's stamp lists\n", removed,
+                     context.myGeneratedDir.string().c_str());
+    const std::filesystem::path assetsRoot = Content::Normal(context.myAssetsDir);
+    // The files a step made before and not in this run, but those another step lists.
+    auto removeNoLonger = [&](std::size_t aStep, const std::set<std::string>& someMadeNow,
+                              const std::set<std::string>& someOthers) {
+        std::vector<std::string> removed;
+        for (const auto& output : previous[aStep].myOutputs)
+        {
+            if (someMadeNow.count(output.first) != 0 || someOthers.count(output.first) != 0)
+                continue;
+            bool ownedElsewhere = false;
+            for (std::size_t other = 0; other < steps.size() && !ownedElsewhere; ++other)
+                ownedElsewhere = other != aStep && previous[other].myOutputs.count(output.first) != 0;
+            if (!ownedElsewhere && made.Remove(output.first))
+                removed.push_back(output.first);
+        }
+        return removed;
+    };
+    auto shown = [&](const std::string& aPath) {
+        return std::filesystem::path(aPath).lexically_relative(assetsRoot).generic_string();
+    };
+
     int failed = 0;
     // The first step that failed: a later step that reads what it wrote does not run.
     std::string firstFailed;
-    std::vector<std::pair<std::size_t, Content::ContentStamp>> made;
+    std::vector<std::pair<std::size_t, Content::ContentStamp>> stamped;
     std::set<std::string> outputs;
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
@@ -186,13 +298,28 @@ int main(int argc, char** argv)
         std::error_code removed;
         if (!firstFailed.empty() && steps[i].myReadsEarlierSteps)
         {
-            // Its stamp goes too, so it runs once the failed step is mended.
-            std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
+            // A clean build would hold nothing of it: what it made goes, and its stamp says it did
+            // not finish, so it runs once the failed step is mended.
             std::fprintf(stderr, "[content %zu/%zu] %s: not run, it reads what %s writes\n", i + 1, steps.size(),
                          steps[i].myName.c_str(), firstFailed.c_str());
+            const std::vector<std::string> gone = removeNoLonger(i, {}, outputs);
+            if (!gone.empty())
+                std::fprintf(stderr, "[content %zu/%zu] %s: removed the %zu file(s) it made before\n", i + 1,
+                             steps.size(), steps[i].myName.c_str(), gone.size());
+            Content::ContentStamp stamp = now;
+            stamp.myFinished = false;
+            for (const auto& output : previous[i].myOutputs)
+            {
+                if (std::find(gone.begin(), gone.end(), output.first) == gone.end())
+                    stamp.myOutputs[output.first] = Content::DescribePath(output.first);
+            }
+            std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
+            stamped.emplace_back(i, std::move(stamp));
             continue;
         }
         std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
+        // Gone while the step runs: a run stopped in it leaves no stamp, and the next run removes
+        // what it made as unrecorded.
         std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
         Content::CurrentOutputs().clear();
         bool ok = false;
@@ -204,32 +331,37 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vimo_content: step %s threw: %s\n", steps[i].myName.c_str(), e.what());
         }
-        if (!ok)
-        {
-            std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
-            ++failed;
-            if (firstFailed.empty())
-                firstFailed = steps[i].myName;
-            if (steps[i].myIsGate)
-            {
-                std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
-                             steps[i].myName.c_str());
-                break;
-            }
-            continue;
-        }
+        // What it made before from sources since gone, failed or not: a clean build of these
+        // sources would not have it either.
+        for (const std::string& path : removeNoLonger(i, Content::CurrentOutputs(), outputs))
+            std::fprintf(stderr, "[content %zu/%zu] %s: removed %s, which its sources no longer make\n", i + 1,
+                         steps.size(), steps[i].myName.c_str(), shown(path).c_str());
         Content::ContentStamp stamp = now;
         for (const std::string& output : Content::CurrentOutputs())
         {
             stamp.myOutputs[output] = Content::DescribePath(output);
             outputs.insert(output);
         }
-        made.emplace_back(i, std::move(stamp));
+        if (!ok)
+        {
+            std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
+            stamp.myFinished = false;
+            ++failed;
+            if (firstFailed.empty())
+                firstFailed = steps[i].myName;
+        }
+        stamped.emplace_back(i, std::move(stamp));
+        if (!ok && steps[i].myIsGate)
+        {
+            std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
+                         steps[i].myName.c_str());
+            break;
+        }
     }
     // The sources as they were before this run, less what the steps wrote among them: on the first
     // run the outputs beside the sources are known only now.
     const std::string sourcesWithoutOutputs = Content::HashSources(sources, outputs);
-    for (auto& [index, stamp] : made)
+    for (auto& [index, stamp] : stamped)
     {
         stamp.mySources = sourcesWithoutOutputs;
         if (!Content::WriteStamp(stampFolder / (steps[index].myName + ".stamp"), stamp))

@@ -86,7 +86,7 @@ std::string HashSources(const SourceSnapshot& aSnapshot, const std::set<std::str
 
 bool ContentStamp::IsCurrent(const ContentStamp& aNow) const
 {
-    if (myTool != aNow.myTool || mySources != aNow.mySources || myRunDir != aNow.myRunDir)
+    if (!myFinished || myTool != aNow.myTool || mySources != aNow.mySources || myRunDir != aNow.myRunDir)
         return false;
     for (const auto& [path, description] : myOutputs)
     {
@@ -116,6 +116,8 @@ bool ReadStamp(const std::filesystem::path& aPath, ContentStamp& anOut)
             stamp.mySources = value;
         else if (key == "run")
             stamp.myRunDir = value;
+        else if (key == "result")
+            stamp.myFinished = value == "finished";
         else if (key == "output")
         {
             const auto second = value.find(Separator);
@@ -137,7 +139,8 @@ bool WriteStamp(const std::filesystem::path& aPath, const ContentStamp& aStamp)
     std::ostringstream text;
     text << "tool" << Separator << aStamp.myTool << '\n'
          << "sources" << Separator << aStamp.mySources << '\n'
-         << "run" << Separator << aStamp.myRunDir << '\n';
+         << "run" << Separator << aStamp.myRunDir << '\n'
+         << "result" << Separator << (aStamp.myFinished ? "finished" : "failed") << '\n';
     for (const auto& [path, description] : aStamp.myOutputs)
         text << "output" << Separator << path << Separator << description << '\n';
     std::error_code error;

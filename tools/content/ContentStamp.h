@@ -1,8 +1,9 @@
 #pragma once
-// What lets the content tool skip a step: a stamp per step, written after it succeeded, with the
-// tool it ran in, the state of the hand-written sources and every file or folder it made. A step
-// whose stamp still matches (same tool, same sources, same run folder, each output as it was left)
-// has nothing to do.
+// What lets the content tool skip a step, and what it made: a stamp per step, written after each
+// run of it, with the tool it ran in, the state of the hand-written sources, whether it finished
+// and every file or folder it made. A finished step whose stamp still matches (same tool, same
+// sources, same run folder, each output as it was left) has nothing to do; a later run removes
+// what the stamp lists and the step no longer makes, as a clean build would lack it.
 
 #include <filesystem>
 #include <map>
@@ -28,9 +29,10 @@ struct ContentStamp
     std::string myTool;    // DescribePath of the tool's executable, with its path
     std::string mySources; // HashSources
     std::string myRunDir;
+    bool myFinished = true;                       // false: the step failed, or did not run as an earlier one failed
     std::map<std::string, std::string> myOutputs; // generic path -> DescribePath when the step ended
 
-    // Same tool, sources and run folder, and every output still as the step left it.
+    // A finished run under the same tool, sources and run folder, every output still as it left it.
     bool IsCurrent(const ContentStamp& aNow) const;
 };
 

@@ -35,6 +35,12 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
 // Notes a file or folder the running step made or keeps by other means: a later run that finds it
 // gone or changed runs the step again instead of skipping it.
 void NoteOutput(const std::filesystem::path& aPath);
+// The slow steps (sounds, videos) keep a copy of what they make in the build tree beside its recipe:
+// the generated folder holds only what the sources make now, so a file removed there (its source
+// gone and back, its stamp lost) comes back as a copy instead of being made again. RestoreMade
+// writes aCopy to aTarget (noted as an output); false when there is no copy.
+bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path& aTarget);
+void KeepMade(const std::filesystem::path& aTarget, const std::filesystem::path& aCopy);
 } // namespace Content
 
 #define VIMO_CONTENT_CONCAT2(a, b) a##b

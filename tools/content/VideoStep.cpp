@@ -206,13 +206,24 @@ VIMO_CONTENT_STEP(Videos, 31)
     {
         const std::filesystem::path target = folder / recipe.myName;
         const std::filesystem::path stamp = stamps / (std::string(recipe.myName) + ".version");
+        const std::filesystem::path copy = stamps / recipe.myName;
         const std::string stampText = std::to_string(VideoVersion) + "\n";
         std::error_code error;
-        if (std::filesystem::is_regular_file(target, error) && ReadText(stamp) == stampText)
+        if (ReadText(stamp) == stampText)
         {
-            Content::NoteOutput(target);
-            Content::NoteOutput(stamp);
-            continue;
+            // Made before by this version: the kept copy, or the file itself where no copy was kept.
+            bool made = Content::RestoreMade(copy, target);
+            if (!made && std::filesystem::is_regular_file(target, error))
+            {
+                Content::KeepMade(target, copy);
+                made = true;
+            }
+            if (made)
+            {
+                Content::NoteOutput(target);
+                Content::NoteOutput(stamp);
+                continue;
+            }
         }
         std::filesystem::create_directories(folder, error);
         if (!WriteVideo(recipe, target))
@@ -221,6 +232,7 @@ VIMO_CONTENT_STEP(Videos, 31)
             continue;
         }
         Content::NoteOutput(target);
+        Content::KeepMade(target, copy);
         Content::WriteFileIfChanged(stamp, stampText);
     }
     return ok;
