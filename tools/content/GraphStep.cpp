@@ -1,6 +1,8 @@
-// Script graphs: each readable source Assets/Graphs/<name>.graph.json becomes the ".graph" file
-// Assets/Generated/Graphs/<name>.graph, written by the runtime's own writer so its values carry
-// the runtime's encoding.
+// Script graphs: each readable source Assets/Graphs/<folders>/<name>.graph.json becomes the ".graph"
+// file Assets/Generated/Graphs/<folders>/<name>.graph, written by the runtime's own writer so its
+// values carry the runtime's encoding. The game's registry finds a graph by its name in any folder
+// below the asset root, so a source in a folder of Graphs/ is built as one beside it (two of one
+// name are refused by the json gate).
 
 #include "ContentStep.h"
 #include "GraphNames.h"
@@ -27,11 +29,17 @@ VIMO_CONTENT_STEP(Graphs, 26)
     // The game's graphs are made of the node library's classes: registered as the game does.
     GraphNames::RegisterGameScriptSchema();
     std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(sources, error))
+    for (auto entry = std::filesystem::recursive_directory_iterator(sources, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
     {
-        const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && name.ends_with(".graph.json"))
-            files.push_back(entry.path());
+        const std::string name = entry->path().filename().string();
+        if (entry->is_regular_file() && name.ends_with(".graph.json"))
+            files.push_back(entry->path());
+    }
+    if (error)
+    {
+        std::cerr << "vimo_content: cannot walk " << sources.string() << ": " << error.message() << '\n';
+        return false;
     }
     std::sort(files.begin(), files.end());
     bool ok = true;
@@ -65,8 +73,8 @@ VIMO_CONTENT_STEP(Graphs, 26)
             ok = false;
             continue;
         }
-        std::string name = file.filename().string();
-        name.resize(name.size() - std::string_view(".json").size());
+        std::filesystem::path name = file.lexically_relative(sources);
+        name.replace_extension(); // <name>.graph
         ok = Content::WriteFileIfChanged(aContext.myGeneratedDir / "Graphs" / name,
                                          std::string(bytes.begin(), bytes.end())) &&
              ok;

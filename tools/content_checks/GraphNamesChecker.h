@@ -51,8 +51,10 @@ public:
 
     // Null for a file that cannot be read or is no json object: its own step reports it.
     std::unique_ptr<Source> Read(const std::filesystem::path& aPath) const;
-    // The files of a folder of the assets whose names end in anEnding, sorted.
-    std::vector<std::filesystem::path> List(std::string_view aFolder, std::string_view anEnding) const;
+    // The files of a folder of the assets (and, aBelow, of the folders in it) whose names end in
+    // anEnding, sorted.
+    std::vector<std::filesystem::path> List(std::string_view aFolder, std::string_view anEnding,
+                                            bool aBelow = false) const;
 
 private:
     std::filesystem::path myAssetsDir;

@@ -54,14 +54,17 @@ std::unique_ptr<Source> Files::Read(const std::filesystem::path& aPath) const
     return source;
 }
 
-std::vector<std::filesystem::path> Files::List(std::string_view aFolder, std::string_view anEnding) const
+std::vector<std::filesystem::path> Files::List(std::string_view aFolder, std::string_view anEnding, bool aBelow) const
 {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(myAssetsDir / aFolder, error))
+    for (auto entry = std::filesystem::recursive_directory_iterator(myAssetsDir / aFolder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
     {
-        if (entry.is_regular_file() && entry.path().filename().string().ends_with(anEnding))
-            files.push_back(entry.path());
+        if (!aBelow)
+            entry.disable_recursion_pending();
+        if (entry->is_regular_file() && entry->path().filename().string().ends_with(anEnding))
+            files.push_back(entry->path());
     }
     std::sort(files.begin(), files.end());
     return files;
@@ -219,7 +222,8 @@ void Checker::ReadLayout(Scene& aScene)
 void Checker::ReadGraphs()
 {
     const ScriptGraphSchema& schema = ScriptGraphSchema::Instance();
-    for (const std::filesystem::path& file : myFiles.List("Graphs", ".graph.json"))
+    // The graphs step builds those of Graphs' folders too, which the game finds by name alike.
+    for (const std::filesystem::path& file : myFiles.List("Graphs", ".graph.json", true))
     {
         Graph graph;
         const std::string name = file.filename().string();

@@ -6,6 +6,25 @@
 
 namespace LevelCompiler
 {
+namespace
+{
+// A graph's readable source: Assets/Graphs/<name>.graph.json, or in a folder of Graphs/, as the
+// graphs step builds both.
+std::filesystem::path GraphSourceFile(const std::filesystem::path& anAssetsDir, const std::string& aName)
+{
+    const std::filesystem::path folder = anAssetsDir / "Graphs";
+    const std::string file = aName + ".graph.json";
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+    {
+        if (entry->path().filename() == file && entry->is_regular_file())
+            return entry->path();
+    }
+    return folder / file;
+}
+} // namespace
+
 // The variable type a property's value sets (population sets a variable only of that type).
 std::string Compiler::VariableTypeOf(const BinaryLevelProperty& aProperty)
 {
@@ -22,7 +41,7 @@ std::string Compiler::VariableTypeOf(const BinaryLevelProperty& aProperty)
 }
 
 // The graph's readable source declares each variable a level sets, of the value's type.
-// Graphs made without a source in Assets/Graphs are not checked here.
+// Graphs made without a source below Assets/Graphs are not checked here.
 void Compiler::CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup)
 {
     const std::string object = "object \"" + myResult.myLevel.Entities[aGroup.Entity].Name + "\"";
@@ -30,7 +49,7 @@ void Compiler::CheckGraphVariables(const BinaryLevelPropertyGroup& aGroup)
     if (cached == myGraphVariables.end())
     {
         std::map<std::string, std::string> variables;
-        std::ifstream file(myOptions.myAssetsDir / "Graphs" / (aGroup.GraphName + ".graph.json"), std::ios::binary);
+        std::ifstream file(GraphSourceFile(myOptions.myAssetsDir, aGroup.GraphName), std::ios::binary);
         if (file)
         {
             std::ostringstream text;
