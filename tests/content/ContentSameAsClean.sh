@@ -119,9 +119,24 @@ for case in "${cases[@]}"; do
   else
     [ ! -e "$built/Generated/.finished" ] || fail "$name: a refused run left the mark of a finished one"
   fi
+  listing "$clean/Assets" >"$scratch/clean_$name.list"
   rm -rf "$clean"
   restore || exit 1
   [ "$(build_tree "$built" "$scratch/build/bin" "$scratch/out.txt")" = 0 ] || fail "$name: undone, the tree does not build" "$scratch/out.txt"
   [ "$(listing "$built")" = "$shipped" ] || fail "$name: undone, Generated/ is not as the shipped sources make it"
 done
+
+# A fresh build tree on a Generated/ an earlier build left: no stamp says what made its files. The
+# graph renamed with a reference missed is refused as on a clean clone, with a clean clone's files.
+if [ $# -eq 0 ]; then
+  edit_GraphRenamedReferenceMissed "$built" || exit 1
+  rm -rf "$scratch/build/content-stamps/steps"
+  verdict=$(build_tree "$built" "$scratch/build/bin" "$scratch/out.txt")
+  echo "GraphRenamedReferenceMissed without the stamps: $verdict"
+  [ "$verdict" = 1 ] || fail "without the stamps, the built tree gives $verdict where a clean build gives 1" "$scratch/out.txt"
+  differ=$(diff "$scratch/clean_GraphRenamedReferenceMissed.list" <(listing "$built"))
+  [ -z "$differ" ] || fail "without the stamps, Generated/ differs from a clean build's (< clean, > built): $differ" "$scratch/out.txt"
+  restore || exit 1
+  [ "$(build_tree "$built" "$scratch/build/bin" "$scratch/out.txt")" = 0 ] || fail "undone, the tree does not build" "$scratch/out.txt"
+fi
 echo "passed"
