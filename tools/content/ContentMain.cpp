@@ -191,6 +191,17 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
 
 bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path& aTarget)
 {
+    // A file of the copy's size is the copy, as the step's recipe stamp vouches: not read again.
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(aCopy, error);
+    if (error)
+        return false;
+    if (std::filesystem::is_regular_file(aTarget, error) && std::filesystem::file_size(aTarget, error) == size &&
+        !error)
+    {
+        NoteOutput(aTarget);
+        return true;
+    }
     std::ifstream copy(aCopy, std::ios::binary);
     if (!copy)
         return false;
