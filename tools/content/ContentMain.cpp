@@ -126,7 +126,7 @@ public:
     // stamps are gone (a fresh build tree, a run stopped in a step) holds files no record vouches
     // for, some perhaps of sources gone, which a check must not find. Their steps run again, as
     // they have no stamp either.
-    std::size_t RemoveUnrecorded(const std::set<std::string>& someRecorded) const
+    std::vector<std::string> RemoveUnrecorded(const std::set<std::string>& someRecorded) const
     {
         std::vector<std::string> unrecorded;
         std::error_code error;
@@ -138,10 +138,9 @@ public:
             if (entry->is_regular_file(typeError) && someRecorded.count(path) == 0 && path != myFinishedMark)
                 unrecorded.push_back(path);
         }
-        std::size_t removed = 0;
-        for (const std::string& path : unrecorded)
-            removed += Remove(path) ? 1 : 0;
-        return removed;
+        std::sort(unrecorded.begin(), unrecorded.end());
+        std::erase_if(unrecorded, [this](const std::string& aPath) { return !Remove(aPath); });
+        return unrecorded;
     }
 
 private:
@@ -268,10 +267,22 @@ int main(int argc, char** argv)
     // What the tree holds is what these sources make: a file of the generated folder that no stamp
     // lists, and each file a step made before and makes no more, goes before a later step reads it.
     const Content::MadeFiles made(context.myGeneratedDir, finishedMark);
-    if (const std::size_t removed = made.RemoveUnrecorded(knownOutputs); removed > 0)
-        std::fprintf(stderr, "[content] removed %zu file(s) of %s that no step's stamp lists\n", removed,
-                     context.myGeneratedDir.string().c_str());
     const std::filesystem::path assetsRoot = Content::Normal(context.myAssetsDir);
+    auto shown = [&](const std::string& aPath) {
+        return std::filesystem::path(aPath).lexically_relative(assetsRoot).generic_string();
+    };
+    // Named, so a file put there by hand is not lost without a word: Generated/ is the tool's alone.
+    if (const std::vector<std::string> unrecorded = made.RemoveUnrecorded(knownOutputs); !unrecorded.empty())
+    {
+        constexpr std::size_t Named = 8;
+        std::string names;
+        for (std::size_t i = 0; i < std::min(Named, unrecorded.size()); ++i)
+            names += (i == 0 ? "" : ", ") + shown(unrecorded[i]);
+        if (unrecorded.size() > Named)
+            names += " and " + std::to_string(unrecorded.size() - Named) + " more";
+        std::fprintf(stderr, "[content] removed %zu file(s) of %s that no step's stamp lists: %s\n", unrecorded.size(),
+                     context.myGeneratedDir.string().c_str(), names.c_str());
+    }
     // The files a step made before and not in this run, but those another step lists.
     auto removeNoLonger = [&](std::size_t aStep, const std::set<std::string>& someMadeNow,
                               const std::set<std::string>& someOthers) {
@@ -287,9 +298,6 @@ int main(int argc, char** argv)
                 removed.push_back(output.first);
         }
         return removed;
-    };
-    auto shown = [&](const std::string& aPath) {
-        return std::filesystem::path(aPath).lexically_relative(assetsRoot).generic_string();
     };
 
     int failed = 0;
