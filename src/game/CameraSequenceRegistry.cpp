@@ -4,6 +4,7 @@
 #include "assets/CameraSequenceAsset.h"
 #include "game/LevelScene.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/OneObjectTags.h"
 #include "scene/CamSequencerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -16,7 +17,7 @@
 void CameraSequenceRegistry::Initialize(LevelScene* aScene)
 {
     myScene = aScene;
-    if (GameObject* camera = aScene->GetGameObjectManager()->FindGameObjectWithTag("Camera"))
+    if (GameObject* camera = aScene->GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Camera))
     {
         mySequencer = camera->GetComponent<CamSequencerComponent>();
         myCameraController = camera->GetComponent<GameCameraControllerComponent>();

@@ -3,6 +3,7 @@
 #include "foundation/Assert.h"
 #include "foundation/GameLogCategories.h"
 #include "game/LevelScene.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
 #include "scene/GameObject.h"
@@ -26,7 +27,7 @@ CheckpointManager::~CheckpointManager()
 
 void CheckpointManager::FindPlayer()
 {
-    myPlayerObject = myScene->GetGameObjectManager()->FindGameObjectWithTag("Player");
+    myPlayerObject = myScene->GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Player);
     if (myPlayerObject == nullptr)
     {
         LogGame.Log(Logger::LogLevel::Error, "CheckpointManager couldn't find Player! The game may crash.");

@@ -6,6 +6,7 @@
 #include "foundation/Assert.h"
 #include "game/LightingGymScene.h"
 #include "game/VFXGymScene.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/interactables/MovingPlatformComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/Model.h"
@@ -106,12 +107,12 @@ void StartAtTheLaneEnd(LevelScene& aScene)
 {
     const Vector3f along{1.0f, 0.0f, 0.0f};
     const Vector3f up{0.0f, 1.0f, 0.0f};
-    if (GameObject* camera = aScene.GetGameObjectManager()->FindGameObjectWithTag("Camera"))
+    if (GameObject* camera = aScene.GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Camera))
     {
         camera->GetTransform().SetPosition(LaneEndCamera);
         camera->GetTransform().LookInDirection(along, up);
     }
-    GameObject* player = aScene.GetGameObjectManager()->FindGameObjectWithTag("Player");
+    GameObject* player = aScene.GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Player);
     if (player == nullptr)
         return;
     player->GetTransform().SetPosition(LaneEndSpawn);

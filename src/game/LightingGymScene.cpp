@@ -4,6 +4,7 @@
 #include "engine/InputSystem.h"
 #include "foundation/Assert.h"
 #include "foundation/Random.h"
+#include "gameplay/OneObjectTags.h"
 #include "graphics/components/SpotLightComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
@@ -33,7 +34,7 @@ LightingGymScene::~LightingGymScene() = default;
 
 void LightingGymScene::OnActivate(bool aFirstTime)
 {
-    myCamera = GetGameObjectManager()->FindGameObjectWithTag("Camera");
+    myCamera = GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Camera);
     RowLevelScene::OnActivate(aFirstTime);
 }
 

@@ -10,6 +10,7 @@
 #include "foundation/Random.h"
 #include "gameplay/BaseControllerComponent.h"
 #include "gameplay/GameInputNames.h"
+#include "gameplay/OneObjectTags.h"
 #include "physics/Geometry.h"
 #include "physics/QueryHit.h"
 #include "scene/CamSequencerComponent.h"
@@ -646,7 +647,7 @@ void GameCameraControllerComponent::UpdateSequence()
         return;
     SetMode(GameCameraMode::Return);
     // The player waited through the sequence: give it back its control.
-    GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag("Player");
+    GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag(OneObjectTags::Player);
     BaseControllerComponent* controller = player ? player->GetComponent<BaseControllerComponent>() : nullptr;
     if (controller && controller->GetCurrentState() == EntityStateType::Inactive)
         controller->SetState(EntityStateType::Idle);

@@ -220,9 +220,9 @@ TEST(CodeNames, TheInputMapsAreCheckedAsTheGameMergesThem)
     }
 }
 
-// The game's code names input actions, UI objects, sound events and assets only through its
-// tables: a literal in a call that resolves one that no table holds, or an input name hashed from
-// a literal, is a name the content build does not check.
+// The game's code names input actions, UI objects, sound events, assets and the tags it finds one
+// object by only through its tables: a literal in a call that resolves one that no table holds, or
+// an input name hashed from a literal, is a name the content build does not check.
 TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
 {
     std::set<std::string> inputNames;
@@ -252,6 +252,7 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::regex assetCall(R"re(GetAsset<(\w+)>\(\s*"([^"]+)"\s*[,)])re");
     const std::regex emitterSpawn(R"re(SpawnParticleEffect\(\s*"([^"]+)"\s*\))re");
     const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
+    const std::regex tagCall(R"re(FindGameObjectWithTag\(\s*"([^"]*)")re");
     std::set<std::pair<std::string, std::string>> assets;
     for (const CodeAssetName& name : CodeAssetNames::Names)
         assets.emplace(name.myType, name.myName);
@@ -292,6 +293,9 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
             return inputNames.count(aMatch[3]) ? "an input action hashed from a literal" : "";
         });
         each(uiCall, {"Visual(", "Button("}, [](const std::smatch&) { return "a UI object by a literal"; });
+        each(tagCall, {"WithTag("}, [](const std::smatch&) {
+            return "one object by a tag written as a literal, not a name of gameplay/OneObjectTags.h";
+        });
         each(soundCall, {"Sound("}, [&](const std::smatch& aMatch) {
             return eventEnds.count(aMatch[2]) ? "" : "a sound event that ends no path of audio/SoundEventNames.h";
         });

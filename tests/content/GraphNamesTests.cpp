@@ -355,15 +355,14 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          "(\"MovingPlatform_1\") as object \"Platform_1b\" at " +
              level1 +
              ":90:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
-             "one, so this one does nothing there, in level Level1"},
+             "one, in level Level1"},
         // The switch raises the first gate only.
         {"SecondGate",
          {"Levels/Level2.level.json", gate,
           gate +
               "\n    {\"Name\": \"Gate_B\", \"At\": [400, 700, 8450], \"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]},"},
          ":119:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
-             ":118:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, so this one does "
-             "nothing there, in level Level2"},
+             ":118:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, in level Level2"},
         // The patrol stops at the first stop 2 only.
         {"SecondStopOfOneIndex",
          {"Levels/Level3.level.json", stop,
@@ -372,8 +371,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          ":92:14: object \"PlatformStop_2b\" has the waypoint type \"Platform\" and index 2 as object "
          "\"PlatformStop_2\" at " +
              level3 +
-             ":91:14 has, listed before it: SG_PlatformPatrol's SGNode_GetWaypoint (node 4) finds only that one, so "
-             "this one does nothing there, in level Level3"},
+             ":91:14 has, listed before it: SG_PlatformPatrol's SGNode_GetWaypoint (node 4) finds only that one, in "
+             "level Level3"},
         // The intro sequence moves by the player, and the pickups' sequences look at it.
         {"SecondPlayerTag",
          {"Levels/Level1.level.json", "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"},",
@@ -382,8 +381,15 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          ":67:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
              ":67:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
              "sequence CSQ_Level1_Intro's \"LookAtObject\", the camera sequence CSQ_Pickup_01's \"ReferenceObject\", "
-             "the camera sequence CSQ_Pickup_02's \"ReferenceObject\" and the camera sequence CSQ_Pickup_03's "
-             "\"ReferenceObject\" find only that one, so this one does nothing there, in level Level1"},
+             "the camera sequence CSQ_Pickup_02's \"ReferenceObject\", the camera sequence CSQ_Pickup_03's "
+             "\"ReferenceObject\" and the game's code (gameplay/OneObjectTags.h) find only that one, in level Level1"},
+        // The player takes the second crystal; the first is carried, and taken, in its place.
+        {"SecondSlideCrystal",
+         {"Levels/Level1.level.json", "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:AirKick\"",
+          "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:Slide\""},
+         ":100:14: object \"Crystal_AirKick\" has the tag \"Pickup_Slide\" as object \"Crystal_Slide\" at " + level1 +
+             ":81:14 has, listed before it: the game's code (gameplay/OneObjectTags.h) finds only that one, in level "
+             "Level1"},
     });
     ExpectCases({
         // A second lever and platform pair with its own index, and a third stop.

@@ -7,6 +7,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/CameraSequenceAsset.h"
 #include "foundation/WaypointType.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/player/PlayerSequenceNames.h"
 #include "graphics/assets/MaterialAsset.h"
@@ -96,6 +97,12 @@ std::vector<std::string> Checker::Run()
         CheckGraph(graph);
     CheckSequenceLinks();
     CheckPlayerSequences();
+    for (const std::unique_ptr<Scene>& scene : myScenes)
+    {
+        for (const char* tag : OneObjectTags::All)
+            RefuseSeveral(*scene, Tagged(*scene, tag), "the tag " + Quoted(tag),
+                          "the game's code (gameplay/OneObjectTags.h)");
+    }
     ReportSeveral();
     return Reports();
 }
@@ -317,8 +324,7 @@ void Checker::ReportSeveral()
         AddFault(value, "object " + Quoted(name),
                  "has " + shared + " as object " + Quoted(TextOf(*several.myKept->myAt)) + " at " + where +
                      " has, listed before it: " + Listed(several.myLookups) +
-                     (several.myLookups.size() == 1 ? " finds" : " find") +
-                     " only that one, so this one does nothing there, in",
+                     (several.myLookups.size() == 1 ? " finds" : " find") + " only that one, in",
                  scene, {});
     }
 }

@@ -1,6 +1,7 @@
 #include "PlayerRig.h"
 
 #include "assets/PlayerSettingsAsset.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/watcher/EnemyControllerComponent.h"
 #include "physics/components/BoxColliderComponent.h"
@@ -26,7 +27,7 @@ void CheckpointScene::RespawnPlayer()
     for (GameObject* watcher : watchers)
         if (auto* enemy = watcher->GetComponent<EnemyControllerComponent>())
             enemy->Reset();
-    GameObject* player = GetGameObjectManager()->FindGameObjectWithTag("Player");
+    GameObject* player = GetGameObjectManager()->FindGameObjectWithTag(OneObjectTags::Player);
     if (!player)
         return;
     player->GetTransform().SetPosition(mySpawn);

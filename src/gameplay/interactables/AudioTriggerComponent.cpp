@@ -3,6 +3,7 @@
 #include "audio/AudioManager.h"
 #include "audio/components/SoundComponent.h"
 #include "foundation/GameLogCategories.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "physics/EventIds.h"
 #include "physics/components/PhysicsActorComponent.h"
@@ -50,7 +51,7 @@ void AudioTriggerComponent::OnStart()
 
 void AudioTriggerComponent::SetDancing(bool aDancing) const
 {
-    GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag("Player");
+    GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag(OneObjectTags::Player);
     PlayerControllerComponent* controller = player ? player->GetComponent<PlayerControllerComponent>() : nullptr;
     if (!controller)
     {

@@ -5,6 +5,7 @@
 #include "engine/Engine.h"
 #include "engine/InputSystem.h"
 #include "foundation/GameLogCategories.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/interactables/InteractableSupport.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "graphics/assets/MaterialAsset.h"
@@ -95,7 +96,7 @@ void LeverComponent::Pull()
             graph->RunEntryPoint("LeverPull", &script->GetArguments());
         if (SoundComponent* sound = GetOwner()->GetComponent<SoundComponent>())
             sound->PlaySound("ActivateLever");
-        if (GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag("Player"))
+        if (GameObject* player = GetOwner()->GetManager()->FindGameObjectWithTag(OneObjectTags::Player))
         {
             if (PlayerControllerComponent* controller = player->GetComponent<PlayerControllerComponent>())
                 controller->HitLever(GetOwner()->GetTransform().GetPosition());

@@ -1,5 +1,6 @@
 #include "gameplay/nodes/GameScriptCamera.h"
 
+#include "gameplay/OneObjectTags.h"
 #include "scene/GameObjectManager.h"
 #include "scripting/nodes/ScriptNodeObjects.h"
 
@@ -11,5 +12,5 @@ std::string_view GameScriptCameraCategory()
 GameObject* FindGameScriptCamera(const ScriptGraphNode& aNode)
 {
     GameObjectManager* manager = ScriptNodeObjects::OwnerManager(aNode);
-    return manager != nullptr ? manager->FindGameObjectWithTag("Camera") : nullptr;
+    return manager != nullptr ? manager->FindGameObjectWithTag(OneObjectTags::Camera) : nullptr;
 }

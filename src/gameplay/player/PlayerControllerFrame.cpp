@@ -10,6 +10,7 @@
 #include "engine/InputSystem.h"
 #include "gameplay/AnimatorComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerMovementComponent.h"
 #include "gameplay/props/AfterImageComponent.h"
 #include "graphics/components/ParticleSystemComponent.h"
@@ -44,7 +45,7 @@ void PlayerControllerComponent::OnStart()
     myCapsule = owner->GetComponent<CapsuleControllerComponent>();
 
     if (GameObjectManager* manager = owner->GetManager())
-        myCameraObject = manager->FindGameObjectWithTag("Camera");
+        myCameraObject = manager->FindGameObjectWithTag(OneObjectTags::Camera);
     if (myCameraObject)
     {
         myCameraController = myCameraObject->GetComponent<GameCameraControllerComponent>();

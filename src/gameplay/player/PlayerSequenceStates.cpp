@@ -11,6 +11,7 @@
 #include "engine/InputDevice.h"
 #include "engine/InputSystem.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerSequenceNames.h"
 #include "gameplay/player/ShadowBeneathComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
@@ -39,10 +40,12 @@ struct AbilityRow
     const char* myCameraSequence;
 };
 constexpr AbilityRow AbilityRows[3] = {
-    {State::AbilitySequenceSlide, 1, "Pickup_Slide", SoundEffect::PickupSlide, 1, PlayerSequenceNames::SlidePickup},
-    {State::AbilitySequenceAirKick, 0, "Pickup_AirKick", SoundEffect::PickupAirkick, 0,
+    {State::AbilitySequenceSlide, 1, OneObjectTags::SlidePickup, SoundEffect::PickupSlide, 1,
+     PlayerSequenceNames::SlidePickup},
+    {State::AbilitySequenceAirKick, 0, OneObjectTags::AirKickPickup, SoundEffect::PickupAirkick, 0,
      PlayerSequenceNames::AirKickPickup},
-    {State::AbilitySequencePlunge, 2, "Pickup_Plunge", SoundEffect::PickupPlunge, 2, PlayerSequenceNames::PlungePickup},
+    {State::AbilitySequencePlunge, 2, OneObjectTags::PlungePickup, SoundEffect::PickupPlunge, 2,
+     PlayerSequenceNames::PlungePickup},
 };
 
 const AbilityRow* RowOfState(State aState)

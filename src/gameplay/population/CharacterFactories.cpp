@@ -9,6 +9,7 @@
 #include "foundation/SceneLogCategories.h"
 #include "gameplay/AnimatorComponent.h"
 #include "gameplay/GameCameraControllerComponent.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "gameplay/player/PlayerMovementComponent.h"
 #include "gameplay/player/ShadowBeneathComponent.h"
@@ -150,7 +151,7 @@ namespace CharacterFactories
 {
 void CreateCamera(GameObject* aObject, FactoryInfo*)
 {
-    aObject->AddTag("Camera");
+    aObject->AddTag(OneObjectTags::Camera);
     auto* camera = aObject->AddComponent<CameraComponent>();
     aObject->AddComponent<GameCameraControllerComponent>();
     aObject->AddComponent<CamSequencerComponent>();
@@ -161,7 +162,7 @@ void CreateCamera(GameObject* aObject, FactoryInfo*)
 
 void CreatePlayer(GameObject* aObject, FactoryInfo*)
 {
-    aObject->AddTag("Player");
+    aObject->AddTag(OneObjectTags::Player);
     aObject->SetName("Player");
     const char* modelName = "SK_Player";
     const Figure figure = AddFigure(*aObject, modelName);

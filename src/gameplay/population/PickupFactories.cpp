@@ -9,6 +9,7 @@
 #include "audio/components/SoundComponent.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/SceneLogCategories.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/population/FactoryAssets.h"
 #include "gameplay/population/FactoryRules.h"
 #include "gameplay/props/DashBubbleComponent.h"
@@ -52,9 +53,9 @@ struct Skill
     const char* myTag;
 };
 constexpr Skill Skills[] = {
-    {PickupFactories::ChrystalSkills[0], 1, "Pickup_0", "SK_Pickup_01", "M_Pickup1", "Pickup_AirKick"},
-    {PickupFactories::ChrystalSkills[1], 2, "Pickup_1", "SK_Pickup_02", "M_Pickup2", "Pickup_Slide"},
-    {PickupFactories::ChrystalSkills[2], 3, "Pickup_2", "SK_Pickup_03", "M_Pickup3", "Pickup_Plunge"},
+    {PickupFactories::ChrystalSkills[0], 1, "Pickup_0", "SK_Pickup_01", "M_Pickup1", OneObjectTags::AirKickPickup},
+    {PickupFactories::ChrystalSkills[1], 2, "Pickup_1", "SK_Pickup_02", "M_Pickup2", OneObjectTags::SlidePickup},
+    {PickupFactories::ChrystalSkills[2], 3, "Pickup_2", "SK_Pickup_03", "M_Pickup3", OneObjectTags::PlungePickup},
 };
 static_assert(std::size(Skills) == std::size(PickupFactories::ChrystalSkills));
 

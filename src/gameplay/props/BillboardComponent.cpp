@@ -2,6 +2,7 @@
 
 #include "assets/AssetRegistry.h"
 #include "foundation/GameLogCategories.h"
+#include "gameplay/OneObjectTags.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/StaticModelAsset.h"
 #include "graphics/components/StaticMeshComponent.h"
@@ -39,7 +40,7 @@ void BillboardComponent::SetMaterial(const std::string& aMaterialName)
 
 void BillboardComponent::OnStart()
 {
-    myCamera = GetOwner()->GetManager()->FindGameObjectWithTag("Camera");
+    myCamera = GetOwner()->GetManager()->FindGameObjectWithTag(OneObjectTags::Camera);
     if (!myCamera)
     {
         LogGame.Log(LogLevel::Error, "No Camera was found in scene! Destroying BillboardComponent on gameobject {}",

@@ -8,6 +8,7 @@
 #include "foundation/GameLogCategories.h"
 #include "foundation/StringHash.h"
 #include "gameplay/AnimatorComponent.h"
+#include "gameplay/OneObjectTags.h"
 #include "gameplay/watcher/BT_ActionNode.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "gameplay/watcher/WatcherBehaviourTree.h"
@@ -109,7 +110,7 @@ BT_Node* EnemyControllerComponent::GetRoot() const
 GameObject* EnemyControllerComponent::FindPlayer() const
 {
     GameObjectManager* manager = GetOwner() ? GetOwner()->GetManager() : nullptr;
-    return manager ? manager->FindGameObjectWithTag("Player") : nullptr;
+    return manager ? manager->FindGameObjectWithTag(OneObjectTags::Player) : nullptr;
 }
 
 void EnemyControllerComponent::LoadSettings()
