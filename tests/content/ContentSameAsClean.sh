@@ -45,6 +45,9 @@ edit_GraphMovedTagMisspelt() { # into a folder of Graphs/, the gate's tag misspe
 edit_EmitterDeleted() { # the VFX gym still shows it
   rm "$1/Particles/PES_PlungeHit.json"
 }
+edit_JsonBrokenAtTheGate() { # a material's comma gone: the json gate stops the tool before the later steps
+  grep -q '"Name": "M_Cube",' "$1/Materials/M_Cube.json" && sed -i 's/"Name": "M_Cube",/"Name": "M_Cube"/' "$1/Materials/M_Cube.json"
+}
 edit_GraphMoved() { # into a folder of Graphs/, nothing else changed: builds, as the game finds it there
   mkdir -p "$1/Graphs/Doors" && mv "$1/Graphs/SG_Gate.graph.json" "$1/Graphs/Doors/"
 }
@@ -80,6 +83,7 @@ cases=(
   'EmitterDeleted|1|VFXGym.level.json: object "PlungeHit": "EmitterName:PES_PlungeHit" names no particle emitter'
   'GraphMoved|0'
   'SoundEventRenamed|1|reads the event "event:/Gameplay/Casino", which Master.bank does not give'
+  'JsonBrokenAtTheGate|1|Materials/M_Cube.json:[0-9]+:[0-9]+: not valid json'
   'SourcesNoStepReads|1|Levels/SG_Gate.graph.json: a graph source, which the graphs step reads only below Assets/Graphs/|Levels/Old/AIGym.level.json: a level source, which the levels step reads only in|Materials/Chest.json: a json file no step reads: .*did you mean "M_Chest.json"'
 )
 if [ $# -gt 0 ]; then

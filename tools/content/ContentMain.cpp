@@ -305,6 +305,23 @@ int main(int argc, char** argv)
     std::string firstFailed;
     std::vector<std::pair<std::size_t, Content::ContentStamp>> stamped;
     std::set<std::string> outputs;
+    // A step that does not run leaves nothing, as in a clean build of these sources: what it made
+    // goes, and its stamp says it did not finish, so it runs once the failed step is mended. The
+    // count of the files removed.
+    auto setAside = [&](std::size_t aStep) {
+        const std::vector<std::string> gone = removeNoLonger(aStep, {}, outputs);
+        Content::ContentStamp stamp = now;
+        stamp.myFinished = false;
+        for (const auto& output : previous[aStep].myOutputs)
+        {
+            if (std::find(gone.begin(), gone.end(), output.first) == gone.end())
+                stamp.myOutputs[output.first] = Content::DescribePath(output.first);
+        }
+        std::error_code removed;
+        std::filesystem::remove(stampFolder / (steps[aStep].myName + ".stamp"), removed);
+        stamped.emplace_back(aStep, std::move(stamp));
+        return gone.size();
+    };
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         if (hasPrevious[i] && previous[i].IsCurrent(now))
@@ -317,23 +334,11 @@ int main(int argc, char** argv)
         std::error_code removed;
         if (!firstFailed.empty() && steps[i].myReadsEarlierSteps)
         {
-            // A clean build would hold nothing of it: what it made goes, and its stamp says it did
-            // not finish, so it runs once the failed step is mended.
             std::fprintf(stderr, "[content %zu/%zu] %s: not run, it reads what %s writes\n", i + 1, steps.size(),
                          steps[i].myName.c_str(), firstFailed.c_str());
-            const std::vector<std::string> gone = removeNoLonger(i, {}, outputs);
-            if (!gone.empty())
+            if (const std::size_t gone = setAside(i); gone > 0)
                 std::fprintf(stderr, "[content %zu/%zu] %s: removed the %zu file(s) it made before\n", i + 1,
-                             steps.size(), steps[i].myName.c_str(), gone.size());
-            Content::ContentStamp stamp = now;
-            stamp.myFinished = false;
-            for (const auto& output : previous[i].myOutputs)
-            {
-                if (std::find(gone.begin(), gone.end(), output.first) == gone.end())
-                    stamp.myOutputs[output.first] = Content::DescribePath(output.first);
-            }
-            std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
-            stamped.emplace_back(i, std::move(stamp));
+                             steps.size(), steps[i].myName.c_str(), gone);
             continue;
         }
         std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
@@ -374,6 +379,12 @@ int main(int argc, char** argv)
         {
             std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
                          steps[i].myName.c_str());
+            std::size_t gone = 0;
+            for (std::size_t later = i + 1; later < steps.size(); ++later)
+                gone += setAside(later);
+            if (gone > 0)
+                std::fprintf(stderr, "[content] removed the %zu file(s) the steps after %s made before\n", gone,
+                             steps[i].myName.c_str());
             break;
         }
     }
