@@ -189,6 +189,43 @@ const Mistake MistakeTable[] = {
     {"CheckpointIndexOverridden",
      ": object \"Spawn0\": \"CheckpointIndex:1\" is passed over: the Spawnpoint reads only its first "
      "\"CheckpointIndex:\" tag, \"CheckpointIndex:0\""},
+    // A tag the object's factory does not read does nothing: refused, naming the factories that
+    // read it, so it is moved where it acts.
+    {"LeverWithThePlatformsTag",
+     ": object \"Lever\": \"IncrementLever\" is no tag the Lever reads (it reads none); the MovingPlatform reads it"},
+    {"LeverWithALine",
+     ": object \"Lever\": \"2DSound:FirstLever\" is no tag the Lever reads (it reads none); the AudioTrigger reads it"},
+    {"LeverWithAFade",
+     ": object \"Lever\": \"Fade_In\" is no tag the Lever reads (it reads none); the AudioTrigger reads it"},
+    {"LeverWithAnIndex",
+     ": object \"Lever\": \"Index_1\" is no tag the Lever reads (it reads none); the ActivatableTrigger, "
+     "MovingPlatform and Waypoint read it"},
+    {"PlatformWithANote",
+     ": object \"Platform\": \"Lifts the player\" is no tag the MovingPlatform reads (Index_ or IncrementLever)"},
+    {"CrystalWithALine",
+     ": object \"Crystal1\": \"2DSound:FirstCrystal\" is no tag the Chrystal reads (Skill:); the AudioTrigger reads "
+     "it"},
+    {"ActorTagWithoutFactory",
+     ": object \"Crate\": \"Index_1\" is read by no factory: the object names none (\"Factory\"); the "
+     "ActivatableTrigger, MovingPlatform and Waypoint read it"},
+    {"ExitWithAFade",
+     ": object \"Exit\": \"Fade_Out\" is no tag the LevelExit reads (SceneID:); the AudioTrigger reads it"},
+    // An event trigger's event is one the game acts on when a trigger posts it.
+    {"MisspeltEvent",
+     ": object \"Pad\": \"Event:EXIT_SCEN\" names no event the game acts on from a trigger (EXIT_SCENE, EXIT_GAME, "
+     "START_NEW_GAME, TOGGLE_FULLSCREEN, TOGGLE_VSYNC, TOGGLE_CAMERA_SHAKE, CYCLE_RESOLUTION_UP or "
+     "CYCLE_RESOLUTION_DOWN); did you mean \"EXIT_SCENE\"?"},
+    {"EventInSmallLetters",
+     ": object \"Pad\": \"Event:exit_scene\" names no event the game acts on from a trigger (EXIT_SCENE, EXIT_GAME, "
+     "START_NEW_GAME, TOGGLE_FULLSCREEN, TOGGLE_VSYNC, TOGGLE_CAMERA_SHAKE, CYCLE_RESOLUTION_UP or "
+     "CYCLE_RESOLUTION_DOWN); did you mean \"EXIT_SCENE\"?"},
+    {"EventThatWantsAPayload",
+     ": object \"Pad\": \"Event:SHOW_BUTTON\" names no event the game acts on from a trigger (EXIT_SCENE, EXIT_GAME, "
+     "START_NEW_GAME, TOGGLE_FULLSCREEN, TOGGLE_VSYNC, TOGGLE_CAMERA_SHAKE, CYCLE_RESOLUTION_UP or "
+     "CYCLE_RESOLUTION_DOWN)"},
+    {"EventOverridden",
+     ": object \"Pad\": \"Event:EXIT_SCENE\" is passed over: the EventTrigger reads only its last \"Event:\" tag, "
+     "\"Event:EXIT_GAME\""},
     // Sizes bounded as positions are.
     {"HugeScale", ": object \"Statue\": \"Scale\" [1e+30, 1, 1] has a factor above 1000000, the world's bound in cm"},
     {"HugeBox", ": object \"Pad\": a \"Box\" [1e+30, 50, 50] is larger than the world " + std::string(OutsideTheWorld)},

@@ -154,7 +154,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // refuses this one on its own too, by a rule of its own for this graph).
         {"PlatformIndexVars",
          {"Levels/Level1.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 7"},
-         ":89:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
+         ":94:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_7\" (MovingPlatform_1 are tagged "
          "so) in level Level1"},
     });
@@ -278,7 +278,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
 {
     const std::string platform =
         "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
-        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, "
+        "\"ActorTags\": [\"Index_1\", \"IncrementLever\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, "
         "-20, 0]}]},";
     const std::string logic = "{\"Name\": \"SG_LevelStart\", \"Vars\": {\"IntroSequence\": \"CSQ_Level1_Intro\"}}";
     ExpectCases({
@@ -286,7 +286,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         {"StaticGate",
          {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]",
           "\"Body\": \"Static\", \"Tags\": [\"Gate\"]"},
-         ":118:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
+         ":120:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
          "\"GateSwitch\", "
          "lacks what its MoveRigidbody \"Object\" needs: a moving body (\"Body\": \"Kinematic\" or \"Simulated\", or a "
          "factory's), in level Level2"},
@@ -298,7 +298,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
           "     \"Model\": \"SM_EN0_MovingPlatformA\", \"Materials\": [\"M_MovingPlatform\"], \"Colliders\": "
           "[{\"Box\": [200, "
           "20, 200], \"At\": [0, -20, 0]}]},"},
-         ":90:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
+         ":95:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
          "and 1 "
          "for object \"Lever_1\", lacks what its SGNode_ResetMovingPlatform \"MovingPlatform\" needs: what puts it "
          "back when "
@@ -424,9 +424,10 @@ TEST(GraphNames, TheMoversTheLeverAndGateGraphsLookForAreCheckedLikeAnyName)
     ExpectCases({
         // A lever whose platform the level lacks.
         {"LeverWithoutItsPlatform",
-         {"Levels/Level2.level.json", "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_2\"]",
-          "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_3\"]"},
-         ":113:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
+         {"Levels/Level2.level.json",
+          "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_2\", \"IncrementLever\"]",
+          "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_3\", \"IncrementLever\"]"},
+         ":115:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_2\" (MovingPlatform_1 and "
          "MovingPlatform_3 are tagged so) in level Level2"},
         // The gate graph in a level whose gate is found by its name only.

@@ -151,11 +151,12 @@ TEST(LevelCompiler, BlocksMergePerStyleAndFortyMetreCell)
 TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
 {
     const std::string objects = R"(,
-    {"Name": "Lever1", "At": [300, 0, 300], "Rotation": [0, 90, 0], "Factory": "Lever", "ActorTags": ["Index_1"],
+    {"Name": "Lever1", "At": [300, 0, 300], "Rotation": [0, 90, 0], "Factory": "Lever",
      "Bounds": [{"Box": [50, 100, 50], "At": [0, 100, 0]}],
      "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1, "Duration": 3.0, "Offset": [0, 450, 0],
                  "Label": "lift", "Loop": false}}]},
-    {"Name": "Platform1", "At": [300, 0, 600], "Factory": "MovingPlatform", "ActorTags": ["Index_1"], "Bounds": [{"Box": [100, 20, 100]}]},
+    {"Name": "Platform1", "At": [300, 0, 600], "Factory": "MovingPlatform", "ActorTags": ["Index_1", "IncrementLever"],
+     "Bounds": [{"Box": [100, 20, 100]}]},
     {"Name": "Sun", "At": [0, 5000, 0], "Rotation": [50, 30, 0], "Light": {"Kind": "Directional", "Intensity": 2.5, "Shadows": true}},
     {"Name": "Speakers", "At": [0, 0, 800], "Model": "SM_Speakers", "Materials": ["M_Prop_Speaker"], "Body": "Static",
      "Colliders": [{"Sphere": 80}, {"Capsule": [30, 60]}]},
@@ -164,13 +165,18 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
     ASSERT_TRUE(level.Succeeded()) << level.myErrors.front();
     const BinaryLevelFileContents& file = level.myLevel;
     const BinaryLevelEntity* lever = nullptr;
+    const BinaryLevelEntity* platform = nullptr;
     for (const BinaryLevelEntity& entity : file.Entities)
     {
         if (entity.Name == "Lever1")
             lever = &entity;
+        if (entity.Name == "Platform1")
+            platform = &entity;
     }
     ASSERT_NE(lever, nullptr);
-    EXPECT_EQ(lever->ActorTags, (std::vector<std::string>{"Factory: Lever", "Index_1"}));
+    ASSERT_NE(platform, nullptr);
+    EXPECT_EQ(lever->ActorTags, (std::vector<std::string>{"Factory: Lever"}));
+    EXPECT_EQ(platform->ActorTags, (std::vector<std::string>{"Factory: MovingPlatform", "Index_1", "IncrementLever"}));
     EXPECT_NEAR(lever->WorldMatrix.GetForward().x, 1.0f, 1e-5f); // yaw 90 faces +x
     const BinaryLevelEntity& swatch = file.Entities[file.StaticMeshes[1].Entity];
     ASSERT_EQ(swatch.Name, "Swatch");

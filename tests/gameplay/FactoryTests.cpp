@@ -12,10 +12,13 @@
 #include "FactoryTestSupport.h"
 #include "audio/components/SoundComponent.h"
 #include "gameplay/BaseControllerComponent.h"
+#include "gameplay/interactables/AudioTriggerComponent.h"
+#include "gameplay/interactables/LevelExitComponent.h"
 #include "gameplay/interactables/LeverComponent.h"
 #include "gameplay/player/ResetComponent.h"
 #include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/GameObjectFactories.h"
+#include "gameplay/watcher/EnemyControllerComponent.h"
 #include "gameplay/watcher/PatrolTargetDataComponent.h"
 #include "graphics/components/AnimatedMeshComponent.h"
 #include "graphics/components/CameraComponent.h"
@@ -420,6 +423,127 @@ TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
                 << table[i].myFactoryID << " declares \"" << word.myWord << "\" with no case here";
         }
     }
+}
+
+// The reverse: a tag a row does not declare (FactoryReadsTag false), which the level compiler
+// refuses on that factory's object, changes nothing of what the factory builds: the objects, their
+// names, tags and components, what the components were given by tags, and what it logs. Each tag
+// some row reads, and a note, is tried on every row.
+TEST_F(FactoryTest, ATagItsRowDoesNotDeclareChangesNothingItsFactoryBuilds)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    // The tags the factories' rules name, and whatever a row declares beyond them.
+    std::set<std::string> probes = {"Note",
+                                    "Skill:Slide",
+                                    "Script:SG_Anything",
+                                    "Model: SK_TestDummy",
+                                    "SceneID: Level2Loading",
+                                    "Event:EXIT_SCENE",
+                                    "IncrementLever",
+                                    "2DSound:Guards",
+                                    "Fade_In",
+                                    "Fade_Out",
+                                    "Veskel",
+                                    "Cyclic",
+                                    "Noncyclic",
+                                    "Type_Gate",
+                                    "EmitterName:PES_LandPuff",
+                                    "CheckpointIndex:2",
+                                    "Index_1",
+                                    "TriggerIndex_1",
+                                    "EnemyIndex_1",
+                                    "QueueIndex_1",
+                                    "MaxAngle_30",
+                                    "Milliseconds_1000"};
+    for (int i = 0; i < count; ++i)
+    {
+        for (const FactoryNumberTag& number : table[i].myFacts.myNumberTags)
+            probes.insert(std::string(number.myPrefix) + "1");
+        for (const FactoryTagWord& word : table[i].myFacts.myWords)
+            probes.insert(std::string(word.myWord) + (std::string_view(word.myWord).ends_with(":") ? "2" : ""));
+    }
+    // What can be seen of the built objects: each object's name, tags and components, the values
+    // tags set on them, and the factory's log lines without their time.
+    const auto fingerprint = [](GameObject& anObject, const TestSupport::LogCapture& aLog) {
+        std::string print;
+        std::vector<GameObject*> objects{&anObject};
+        for (std::size_t i = 0; i < objects.size(); ++i)
+        {
+            GameObject& object = *objects[i];
+            print += "object " + std::string(object.GetName()) + " tags";
+            for (const std::string& tag : std::set<std::string>(object.GetTags().begin(), object.GetTags().end()))
+                print += " " + tag;
+            for (Component* component : object.GetComponents())
+            {
+                print += std::string(" | ") + typeid(*component).name();
+                if (const auto* body = dynamic_cast<RigidDynamicComponent*>(component))
+                    print += body->IsIncrementLever() ? " lever platform" : "";
+                if (const auto* audio = dynamic_cast<AudioTriggerComponent*>(component))
+                    print += " " + std::to_string(audio->GetTriggerIndex()) + " " + audio->GetEventName() + " " +
+                             std::to_string(audio->GetMusicFade()) + (audio->IsDanceZone() ? " dance" : "");
+                if (const auto* trigger = dynamic_cast<EventTriggerComponent*>(component))
+                    print += " " + trigger->GetEventName() + (trigger->GetPayload().has_value() ? " payload" : "");
+                if (const auto* exit = dynamic_cast<LevelExitComponent*>(component))
+                    print += " " + exit->GetSceneName();
+                if (const auto* sound = dynamic_cast<SoundComponent*>(component))
+                    print += " " + std::to_string(sound->GetTriggerIndex());
+                if (const auto* waypoint = dynamic_cast<WaypointComponent*>(component))
+                    print += " " + waypoint->GetType() + " " + std::to_string(waypoint->GetIndex());
+                if (const auto* enemy = dynamic_cast<EnemyControllerComponent*>(component))
+                    print +=
+                        " " + std::to_string(enemy->GetEnemyIndex()) + " " + std::to_string(enemy->GetPatrolMode());
+                if (const auto* particles = dynamic_cast<ParticleSystemComponent*>(component))
+                    print += " " + std::to_string(particles->GetParticleSystem()
+                                                      ? particles->GetParticleSystem()->GetEmitters().size()
+                                                      : 0u);
+            }
+            print += "\n";
+            for (const Transform* child : object.GetTransform().GetChildren())
+                objects.push_back(child->GetGameObject());
+        }
+        const std::string log = aLog.Text();
+        for (std::size_t begin = 0; begin < log.size();)
+        {
+            const std::size_t end = std::min(log.find('\n', begin), log.size());
+            const std::string line = log.substr(begin, end - begin);
+            // The factories' own lines: an asset is logged only where it is first loaded.
+            const std::size_t category = std::min(line.find("[Factory]"), line.find("[Game]"));
+            if (category != std::string::npos)
+                print += "log " + line.substr(category) + "\n";
+            begin = end + 1;
+        }
+        return print;
+    };
+    const auto build = [&](const GameObjectFactoryEntry& aRow, const std::optional<std::string>& aTag) {
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+        std::vector<std::string> tags = {std::string("Factory: ") + aRow.myFactoryID, "Index_3"};
+        if (aTag)
+            tags.push_back(*aTag);
+        Info info(tags, {Box(100, 50, 100)});
+        std::string print;
+        {
+            TestSupport::LogCapture log;
+            myFactories.Create(object, aRow.myFactoryID, &info.myInfo);
+            print = fingerprint(*object, log);
+        }
+        object->Destroy();
+        return print;
+    };
+    int unread = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        const std::string without = build(row, std::nullopt);
+        for (const std::string& probe : probes)
+        {
+            if (FactoryReadsTag(row.myFacts, probe))
+                continue;
+            ++unread;
+            EXPECT_EQ(build(row, probe), without) << row.myFactoryID << " reads \"" << probe << "\", undeclared";
+        }
+    }
+    EXPECT_GT(unread, 300);
 }
 
 // What each row says its factory gives the object it builds, which the content build resolves the

@@ -33,11 +33,31 @@ std::string_view TagHead(std::string_view aTag)
     return end == std::string_view::npos ? aTag : aTag.substr(0, end + 1);
 }
 
-std::string OneOf(std::span<const std::string_view> someNames)
+// Whether the factory does something with the tag: a "Key: value" factory reads every such tag but
+// acts only on its own keys; the event trigger, which takes any tag for its event, is left out.
+bool ActsOn(const std::string& aFactory, std::string_view aTag)
+{
+    const FactoryLevelFacts& facts = GameFactoryFacts(aFactory);
+    if (facts.myReadsEveryTag || !FactoryReadsTag(facts, aTag))
+        return false;
+    FactoryLevelFacts withoutKeys = facts;
+    withoutKeys.myKeyTags = {};
+    withoutKeys.myReadsKeyValues = false;
+    if (FactoryReadsTag(withoutKeys, aTag))
+        return true;
+    if (aFactory == "LevelExit")
+        return FactoryTags::ReadExitTags({&aTag, 1}).myScene.has_value();
+    const std::uint32_t key = FactoryTags::HashKey(FactoryTags::MatchKeyValue(aTag)->key, FactoryKeyTagSeed);
+    return std::any_of(facts.myKeyTags.begin(), facts.myKeyTags.end(), [&](const FactoryKeyTag& aKey) {
+        return FactoryTags::HashKey(aKey.myKey, FactoryKeyTagSeed) == key;
+    });
+}
+
+std::string OneOf(std::span<const std::string_view> someNames, const char* aLast = " or ")
 {
     std::string text;
     for (std::size_t i = 0; i < someNames.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == someNames.size() ? " or " : ", ") + std::string(someNames[i]);
+        text += (i == 0 ? "" : i + 1 == someNames.size() ? aLast : ", ") + std::string(someNames[i]);
     return text;
 }
 } // namespace
@@ -129,7 +149,7 @@ void Compiler::CheckTags(std::size_t anEntity)
     const std::vector<std::string_view> tags = Tags(entity.ActorTags);
     if (factory == "LevelExit")
         CheckExitTags(tags, name);
-    else if (factory != "EventTrigger")
+    else
         CheckUnreadTags(factory, tags, name);
     if (factory == "EventTrigger")
         CheckEventTriggerTags(tags, name);
@@ -144,16 +164,14 @@ void Compiler::CheckTags(std::size_t anEntity)
     CheckSoundTags(factory, tags, name);
 }
 
-// A tag is read when it begins with one the factory reads (or is one it reads whole). The others
-// are passed over by the game without a word; one that is near a tag the factory reads is taken
-// for its misspelling. Tags near nothing (a note) are left alone.
+// A tag is read when its factory's row declares it (FactoryReadsTag). Any other the game passes
+// over without a word: refused, with the nearest tag the factory reads, or else the factories
+// that read it, so a tag written on the wrong object is moved where it acts.
 bool Compiler::CheckUnreadTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                                const std::string& aName, std::vector<std::string_view> someReadTags)
 {
     bool misspelt = false;
     const FactoryLevelFacts& facts = GameFactoryFacts(aFactory);
-    // A "Key: value" factory reads every tag with a colon; CheckKeyTags judges them.
-    const bool keyValues = !facts.myKeyTags.empty();
     for (const FactoryNumberTag& number : facts.myNumberTags)
         someReadTags.push_back(number.myPrefix);
     for (const FactoryTagWord& word : facts.myWords)
@@ -166,31 +184,32 @@ bool Compiler::CheckUnreadTags(const std::string& aFactory, std::span<const std:
     for (const FactoryKeyTag& key : facts.myKeyTags)
         keys.push_back(std::string(key.myKey) + ":");
     someReadTags.insert(someReadTags.end(), keys.begin(), keys.end());
-    if (someReadTags.empty())
-        return false;
     for (const std::string_view tag : someTags)
     {
         // The level's own factory tag, which the compiler writes first.
-        if (FactoryTags::HasPrefix(tag, "Factory:"))
-            continue;
-        bool read = keyValues && FactoryTags::MatchKeyValue(tag).has_value();
-        for (const FactoryNumberTag& number : facts.myNumberTags)
-            read = read || FactoryTags::HasPrefix(tag, number.myPrefix);
-        for (const FactoryTagWord& word : facts.myWords)
-        {
-            const std::string_view compared =
-                std::string_view(word.myWord)
-                    .substr(0, word.myCompared == 0 ? std::string_view::npos : word.myCompared);
-            read = read || (word.myIsWhole ? tag == compared : FactoryTags::HasPrefix(tag, compared));
-        }
-        read = read || (!facts.mySkills.empty() && FactoryTags::HasPrefix(tag, "Skill"));
-        read = read || (facts.myReadsScriptTags && FactoryTags::HasPrefix(tag, "Script"));
-        if (read)
+        if (FactoryTags::HasPrefix(tag, "Factory:") || FactoryReadsTag(facts, tag))
             continue;
         const std::string nearest = DidYouMean(TagHead(tag), someReadTags);
-        if (!nearest.empty())
-            Fail(aName, Quoted(tag) + " is no tag the " + aFactory + " reads" + nearest);
         misspelt = misspelt || !nearest.empty();
+        if (!nearest.empty())
+        {
+            Fail(aName, Quoted(tag) + " is no tag the " + aFactory + " reads" + nearest);
+            continue;
+        }
+        std::vector<std::string_view> readers;
+        for (const std::string& id : GameFactoryIds())
+        {
+            if (ActsOn(id, tag))
+                readers.push_back(id);
+        }
+        const std::string readBy =
+            readers.empty() ? std::string()
+                            : "; the " + OneOf(readers, " and ") + (readers.size() == 1 ? " reads it" : " read it");
+        if (aFactory.empty())
+            Fail(aName, Quoted(tag) + " is read by no factory: the object names none (\"Factory\")" + readBy);
+        else
+            Fail(aName, Quoted(tag) + " is no tag the " + aFactory + " reads" +
+                            (someReadTags.empty() ? " (it reads none)" : " (" + OneOf(someReadTags) + ")") + readBy);
     }
     return misspelt;
 }
@@ -525,11 +544,27 @@ void Compiler::CheckEventTriggerTags(std::span<const std::string_view> someTags,
             decidingTag = tag;
     }
     if (!keyed)
+    {
         Fail(aName, Quoted(decidingTag) +
                         " would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"" +
                         DidYouMean(TagHead(decidingTag), {FactoryTags::EventPrefix}));
-    else
-        WrittenName(aName, decidingTag, FactoryTags::AfterPrefix(decidingTag, FactoryTags::EventPrefix), "event");
+        return;
+    }
+    // Each tag before the deciding one names an event the trigger never posts.
+    for (const std::string_view tag : someTags)
+    {
+        if (tag.data() != decidingTag.data() && !FactoryTags::HasPrefix(tag, "Factory:") &&
+            !FactoryTags::HasPrefix(tag, "FactoryID:"))
+            PassedOver(aName, "EventTrigger", tag, decidingTag, FactoryTags::EventPrefix, false);
+    }
+    const std::string_view named = FactoryTags::AfterPrefix(decidingTag, FactoryTags::EventPrefix);
+    if (!WrittenName(aName, decidingTag, named, "event"))
+        return;
+    const std::vector<std::string_view> events(std::begin(FactoryTags::TriggerEvents),
+                                               std::end(FactoryTags::TriggerEvents));
+    if (std::find(events.begin(), events.end(), named) == events.end())
+        Fail(aName, Quoted(decidingTag) + " names no event the game acts on from a trigger (" + OneOf(events) + ")" +
+                        DidYouMean(named, events));
 }
 
 bool Compiler::KnownSound(const std::string& anObject, std::string_view aTag, std::string_view aName)
@@ -543,7 +578,8 @@ bool Compiler::KnownSound(const std::string& anObject, std::string_view aTag, st
 }
 
 // An audio source plays "event:/Custom/" + its "Event:" name, an audio trigger its line's event
-// and subtitles; an event trigger's "Event:" names a game event, no sound.
+// and subtitles; an event trigger's "Event:" names a game event, no sound. No other factory
+// reads a sound's tag.
 void Compiler::CheckSoundTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                               const std::string& aName)
 {
@@ -588,23 +624,6 @@ void Compiler::CheckSoundTags(const std::string& aFactory, std::span<const std::
                             DidYouMean(sound->myValue, std::vector<std::string_view>(myLines.begin(), myLines.end())));
         else
             KnownSound(aName, sound->myTag, sound->myValue);
-        return;
-    }
-    // Other objects note the line that plays by them; nothing reads the note.
-    if (!assets)
-        return;
-    for (const std::string_view tag : someTags)
-    {
-        if (!FactoryTags::HasPrefix(tag, FactoryTags::SoundPrefixAsWritten))
-            continue;
-        std::string_view line = FactoryTags::AfterPrefix(tag, FactoryTags::SoundPrefixAsWritten);
-        while (!line.empty() && line.front() == ' ')
-            line.remove_prefix(1);
-        if (myLinesRead && myLines.count(std::string(line)) == 0)
-            Fail(aName, Quoted(tag) + " names no line of Audio/Lines.json" +
-                            DidYouMean(line, std::vector<std::string_view>(myLines.begin(), myLines.end())));
-        else
-            KnownSound(aName, tag, line);
     }
 }
 

@@ -200,8 +200,8 @@ private:
     // aTag, of the kind aKept is, which the factory reads in aKept's place.
     void PassedOver(const std::string& anObject, const std::string& aFactory, std::string_view aTag,
                     std::string_view aKept, std::string_view aKind, bool aKeepsFirst);
-    // Tags the factory does not read that are near one it does: a misspelling it would pass over.
-    // True when there was one.
+    // Tags the factory does not read, each refused: with the nearest it reads (a misspelling, and
+    // then true), else with the factories that read it.
     bool CheckUnreadTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                          const std::string& aName, std::vector<std::string_view> someReadTags = {});
     // Numeric actor tags read as the game's factories read them, within their range; one kept of each.
@@ -233,8 +233,7 @@ private:
     void CheckEmitterTags(std::span<const std::string_view> someTags, const std::string& aName);
     void CheckExitTags(std::span<const std::string_view> someTags, const std::string& aName);
     void CheckEventTriggerTags(std::span<const std::string_view> someTags, const std::string& aName);
-    // An audio trigger's line and an audio source's event, each a sound of the bank; the lines
-    // other objects note.
+    // An audio trigger's line and an audio source's event, each a sound of the bank.
     void CheckSoundTags(const std::string& aFactory, std::span<const std::string_view> someTags,
                         const std::string& aName);
     bool KnownSound(const std::string& anObject, std::string_view aTag, std::string_view aName);

@@ -70,6 +70,14 @@ ScriptTag ReadScriptTag(std::string_view aTag, std::string_view& aOutGraph);
 // whole tag (aOutKeyed cleared). The last tag not skipped decides.
 void ReadEventTriggerTag(std::string_view aTag, std::string& aOutName, bool& aOutKeyed);
 
+// EventTrigger: the events its tag may name, those the game acts on when one is posted without a
+// payload, as a trigger posts it: the scene manager's exits and new game (scene/SceneManager.cpp)
+// and the engine's and the game's window and camera toggles (app/EngineFrame.cpp, app/Game.cpp).
+// Any other name is posted to no listener, or to one that wants a payload and drops it.
+inline constexpr std::string_view TriggerEvents[] = {
+    "EXIT_SCENE",   "EXIT_GAME",           "START_NEW_GAME",      "TOGGLE_FULLSCREEN",
+    "TOGGLE_VSYNC", "TOGGLE_CAMERA_SHAKE", "CYCLE_RESOLUTION_UP", "CYCLE_RESOLUTION_DOWN"};
+
 struct KeyValue
 {
     std::string key;   // everything before the last colon that lets the rest match

@@ -65,8 +65,12 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
     {"ParticleSystem",
      &PropFactories::CreateParticleSystem,
      {.myWords = EmitterWords, .myGives = &PropFactories::ParticleSystemGives}},
-    {"LevelExit", &TriggerFactories::CreateLevelExit, Bounded},
-    {"EventTrigger", &TriggerFactories::CreateEventTrigger, {.myReadsBounds = true, .myGives = &EventTriggerGives}},
+    {"LevelExit",
+     &TriggerFactories::CreateLevelExit,
+     {.myReadsBounds = true, .myReadsKeyValues = true, .myGives = &GivesBody}},
+    {"EventTrigger",
+     &TriggerFactories::CreateEventTrigger,
+     {.myReadsBounds = true, .myReadsEveryTag = true, .myGives = &EventTriggerGives}},
     {"AudioTrigger",
      &TriggerFactories::CreateAudioTrigger,
      {.myNumberTags = TriggerIndexNumber,
@@ -105,6 +109,28 @@ constexpr GameObjectFactoryEntry ourFactories[] = {
     {"FinalPickup", &PickupFactories::CreateFinalPickup, {.myGives = &PickupFactories::FinalPickupGives}},
 };
 } // namespace
+
+bool FactoryReadsTag(const FactoryLevelFacts& someFacts, std::string_view aTag)
+{
+    if (someFacts.myReadsEveryTag)
+        return true;
+    if ((someFacts.myReadsKeyValues || !someFacts.myKeyTags.empty()) && FactoryTags::MatchKeyValue(aTag))
+        return true;
+    for (const FactoryNumberTag& number : someFacts.myNumberTags)
+    {
+        if (FactoryTags::HasPrefix(aTag, number.myPrefix))
+            return true;
+    }
+    for (const FactoryTagWord& word : someFacts.myWords)
+    {
+        const std::string_view compared =
+            std::string_view(word.myWord).substr(0, word.myCompared == 0 ? std::string_view::npos : word.myCompared);
+        if (word.myIsWhole ? aTag == compared : FactoryTags::HasPrefix(aTag, compared))
+            return true;
+    }
+    return (!someFacts.mySkills.empty() && FactoryTags::HasPrefix(aTag, "Skill")) ||
+           (someFacts.myReadsScriptTags && FactoryTags::HasPrefix(aTag, "Script"));
+}
 
 const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount)
 {

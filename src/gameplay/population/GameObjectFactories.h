@@ -77,8 +77,13 @@ struct FactoryLevelFacts
     bool myReadsScriptTags = false;
     // Its "Key: value" tags; it reads no other key.
     std::span<const FactoryKeyTag> myKeyTags{};
-    // Its other tags; with the above, every tag it reads (a "Key: value" factory's aside).
+    // Its other tags; with the above, every tag it reads.
     std::span<const FactoryTagWord> myWords{};
+    // It reads every tag with a colon as "Key: value" (those of myKeyTags, or the level exit's
+    // scene, warning of any other key); a factory with key tags does so too.
+    bool myReadsKeyValues = false;
+    // It reads every tag in turn and keeps the last: the event trigger's event.
+    bool myReadsEveryTag = false;
     // What it gives its object; null when it gives nothing.
     FactoryGivesFunction myGives = nullptr;
 };
@@ -89,6 +94,10 @@ struct GameObjectFactoryEntry
     void (*myFunction)(GameObject* aObject, FactoryInfo* aInfo);
     FactoryLevelFacts myFacts;
 };
+
+// Whether the factory reads the tag, by what its row declares: a tag it does not read changes
+// nothing of what it builds.
+bool FactoryReadsTag(const FactoryLevelFacts& someFacts, std::string_view aTag);
 
 // The table RegisterGameObjectFactories walks, in registration order.
 const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount);
