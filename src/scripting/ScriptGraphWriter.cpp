@@ -34,6 +34,13 @@ class SourceError : public std::runtime_error
 {
 public:
     using std::runtime_error::runtime_error;
+    // The value's text and the names it could have been.
+    SourceError(const std::string& aWhat, std::string aText, std::vector<std::string> someNames)
+        : std::runtime_error(aWhat), myText(std::move(aText)), myNames(std::move(someNames))
+    {
+    }
+    std::string myText;
+    std::vector<std::string> myNames;
 };
 
 float Number(const json& aValue)
@@ -292,10 +299,15 @@ struct Enumeration
     {
         if (aValue.is_string())
         {
+            std::vector<std::string> names;
             for (const auto& [name, number] : myNames)
+            {
                 if (name == aValue.get<std::string>())
                     return number;
-            throw SourceError(fmt::format("{} names no value of '{}'", aValue.dump(), myTypeName));
+                names.push_back(name);
+            }
+            throw SourceError(fmt::format("{} names no value of '{}'", aValue.dump(), myTypeName),
+                              aValue.get<std::string>(), std::move(names));
         }
         if (!aValue.is_number_integer())
             throw SourceError(
@@ -377,7 +389,8 @@ using ValueConverter = std::function<json(const json&, std::type_index)>;
 // Builds a scratch graph as the loader will build the document, to learn each pin's and
 // variable's type, and converts every "value" with it. Compiling fills what the loader requires
 // and a source may leave out; a converted null value is left out.
-void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const ValueConverter& aConvert)
+void ConvertValues(json& aDocument, std::string& aWhere, std::string& aPointer, bool aCompiling,
+                   const ValueConverter& aConvert)
 {
     const ScriptGraphSchema& schema = ScriptGraphSchema::Ready();
     const auto convertInto = [&aConvert](json& anOwner, std::type_index aType) {
@@ -389,15 +402,19 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
     };
     ScriptGraph scratch;
     if (aDocument.contains("variables"))
-        for (json& variable : aDocument.at("variables"))
+        for (std::size_t index = 0; index < aDocument.at("variables").size(); ++index)
         {
+            json& variable = aDocument.at("variables").at(index);
+            aPointer = fmt::format("/variables/{}", index);
             const std::string name = variable.at("name").get<std::string>();
             aWhere = fmt::format("variable '{}'", name);
+            aPointer += "/type";
             const std::string typeName = variable.at("type").get<std::string>();
             const ScriptGraphTypeRecord* record = schema.FindTypeRecord(typeName);
             if (record == nullptr)
                 throw SourceError(fmt::format("unknown type '{}'", typeName));
             scratch.AddVariable(name, record->myType);
+            aPointer = fmt::format("/variables/{}/value", index);
             if (variable.contains("value"))
                 convertInto(variable, record->myType);
             if (aCompiling && !variable.contains("value"))
@@ -410,24 +427,43 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
         }
     if (!aDocument.contains("nodes"))
         return;
-    for (json& node : aDocument.at("nodes"))
+    for (std::size_t nodeIndex = 0; nodeIndex < aDocument.at("nodes").size(); ++nodeIndex)
     {
+        json& node = aDocument.at("nodes").at(nodeIndex);
+        aPointer = fmt::format("/nodes/{}", nodeIndex);
         aWhere = fmt::format("node {}", node.at("id").dump());
+        aPointer += "/type";
         const std::string className = node.at("type").get<std::string>();
         const ScriptGraphTypeRecord* record = schema.FindTypeRecord(className);
         ScriptGraphNode* built = record != nullptr ? scratch.CreateNode(record->myType) : nullptr;
         if (built == nullptr)
-            throw SourceError(fmt::format("'{}' is no node class a graph can hold", className));
+        {
+            // The classes a graph can hold, for the nearest.
+            std::vector<std::string> classes;
+            ScriptGraph trial;
+            for (std::size_t index = 0; index < schema.GetTypeRecordCount(); ++index)
+            {
+                const ScriptGraphTypeRecord& candidate = schema.GetTypeRecordAt(index);
+                if (candidate.myPrototype != nullptr && trial.CreateNode(candidate.myType) != nullptr)
+                    classes.push_back(candidate.myName);
+            }
+            throw SourceError(fmt::format("'{}' is no node class a graph can hold", className), className,
+                              std::move(classes));
+        }
+        aPointer = fmt::format("/nodes/{}/var", nodeIndex);
         if (node.contains("var") && !scratch.BindVariableNode(built->GetId(), node.at("var").get<std::string>()))
             throw SourceError(fmt::format("no variable '{}' to bind", node.at("var").get<std::string>()));
+        aPointer = fmt::format("/nodes/{}", nodeIndex);
         if (aCompiling && !node.contains("pos"))
             node["pos"] = {{"x", 0.0}, {"y", 0.0}};
         if (aCompiling && !node.contains("pins"))
             node["pins"] = json::array();
         if (!node.contains("pins"))
             continue;
-        for (json& pin : node.at("pins"))
+        for (std::size_t pinIndex = 0; pinIndex < node.at("pins").size(); ++pinIndex)
         {
+            json& pin = node.at("pins").at(pinIndex);
+            aPointer = fmt::format("/nodes/{}/pins/{}/name", nodeIndex, pinIndex);
             aWhere = fmt::format("node {}", node.at("id").dump());
             const std::string pinName = pin.at("name").get<std::string>();
             const bool dynamic = pin.value("dynamic", false);
@@ -456,11 +492,18 @@ void ConvertValues(json& aDocument, std::string& aWhere, bool aCompiling, const 
             {
                 const ScriptGraphPin* found = built->FindPinByName(pinName);
                 if (found == nullptr)
-                    throw SourceError(fmt::format("'{}' has no pin '{}'", className, pinName));
+                {
+                    std::vector<std::string> pins;
+                    for (const ScriptGraphPin* pin : built->GetPinsInOrder())
+                        pins.push_back(pin->GetName());
+                    throw SourceError(fmt::format("'{}' has no pin '{}'", className, pinName), pinName,
+                                      std::move(pins));
+                }
                 pinId = found->GetId();
             }
             if (pin.contains("value"))
             {
+                aPointer = fmt::format("/nodes/{}/pins/{}/value", nodeIndex, pinIndex);
                 aWhere = fmt::format("node {} pin '{}'", node.at("id").dump(), pinName);
                 convertInto(pin, scratch.FindPin(pinId)->GetValue().GetType());
             }
@@ -593,15 +636,18 @@ const JsonKeys& SourceKeys()
     return ourGraph;
 }
 
-bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError)
+bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError,
+             SourcePlace* aOutPlace)
 {
     std::string where = "document";
+    std::string pointer;
     try
     {
         json document = json::parse(aJsonText);
-        ConvertValues(document, where, true,
+        ConvertValues(document, where, pointer, true,
                       [](const json& aValue, std::type_index aType) { return Encode(aValue, aType); });
         where = "document";
+        pointer.clear();
         aOutBytes = json::to_bson(document);
         // The written file must load as written.
         ScriptGraph check;
@@ -627,6 +673,7 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
         if (!skippedEdges.empty())
         {
             where = "edges";
+            pointer = "/edges";
             throw SourceError(skippedEdges);
         }
         return true;
@@ -634,6 +681,15 @@ bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, s
     catch (const std::exception& error)
     {
         aOutError = fmt::format("{}: {}", where, error.what());
+        if (aOutPlace != nullptr)
+        {
+            aOutPlace->myPointer = pointer;
+            if (const auto* source = dynamic_cast<const SourceError*>(&error))
+            {
+                aOutPlace->myText = source->myText;
+                aOutPlace->myNames = source->myNames;
+            }
+        }
         return false;
     }
 }
@@ -644,7 +700,8 @@ bool Decompile(std::span<const std::uint8_t> someBytes, std::string& aOutText, s
     try
     {
         json document = json::from_bson(someBytes.begin(), someBytes.end(), true, true);
-        ConvertValues(document, where, false,
+        std::string pointer;
+        ConvertValues(document, where, pointer, false,
                       [](const json& aValue, std::type_index aType) { return Decode(aValue, aType); });
         aOutText = document.dump(2);
         return true;

@@ -21,8 +21,22 @@ class PinValue;
 
 namespace ScriptGraphWriter
 {
-// False, with aOutError saying what and where, when the source cannot become a loadable graph.
-bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError);
+// Where in the source a compile failed, for a report that shows it.
+struct SourcePlace
+{
+    // The json pointer ("/nodes/3/pins/1/value") of the value or member at fault; empty: the
+    // document as a whole.
+    std::string myPointer;
+    // The text the value gave and the names it could have given instead (an enumeration's), for
+    // the nearest of them; empty when any other text would do.
+    std::string myText;
+    std::vector<std::string> myNames;
+};
+
+// False, with aOutError saying what and where, when the source cannot become a loadable graph;
+// aOutPlace, when given, then says where in the source.
+bool Compile(std::string_view aJsonText, std::vector<std::uint8_t>& aOutBytes, std::string& aOutError,
+             SourcePlace* aOutPlace = nullptr);
 
 // The member names a source's compile looks up: those the values are converted by and those the
 // game's loader reads of the written document, for the build's check of a source.

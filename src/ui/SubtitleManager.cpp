@@ -69,6 +69,12 @@ void SubtitleManager::Initialize()
     myListener.Subscribe(EventSpawnSubtitles);
 }
 
+std::optional<std::int32_t> SubtitleManager::FindSequence(const std::string& aSequenceName) const
+{
+    const auto sequence = mySequences.find(aSequenceName);
+    return sequence == mySequences.end() ? std::nullopt : std::optional(sequence->second);
+}
+
 void SubtitleManager::Play(std::string aSequenceName)
 {
     const auto sequence = mySequences.find(aSequenceName);

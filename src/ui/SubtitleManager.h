@@ -7,6 +7,7 @@
 #include "ui/SubtitleLine.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -29,6 +30,8 @@ public:
     void ProcessEvents();
 
     std::int32_t GetCurrentLine() const { return myCurrentLine; }
+    // The line a sequence plays; none for a name it does not know.
+    std::optional<std::int32_t> FindSequence(const std::string& aSequenceName) const;
     bool IsStarted() const { return myIsStarted; }
     float GetTimer() const { return myTimer; }
 

@@ -5,6 +5,7 @@
 
 #include "engine/Engine.h"
 #include "engine/VimoWindow.h"
+#include "gameplay/population/FactoryRules.h"
 #include "graphics/Camera.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/LightInstance.h"
@@ -15,8 +16,11 @@
 #include "scene/Scene.h"
 #include "scene/SceneManager.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <imgui.h>
+#include <string_view>
+#include <tuple>
 
 using namespace AppTest;
 using TestSupport::LogCapture;
@@ -303,6 +307,51 @@ TEST_F(DisplayModeCycling, InFullscreenOnlyTheBuffersChangeSize)
     EXPECT_EQ(myIndices[0], 0u);
     EXPECT_EQ(myWindowSizes[0], fullscreenSize);
     EXPECT_EQ(myBufferSizes[0], (CommonUtilities::Vector2<unsigned>{1280, 720}));
+}
+
+// The events a level's EventTrigger may name (the level compiler refuses any other) are ones the
+// game acts on when one is posted as a trigger posts it, without a payload: each changes the scene
+// stack or an option of the game or the engine. One every third frame, looked at two frames on;
+// the game's end last.
+TEST_F(DisplayModeCycling, EachEventALevelTriggerMayNameChangesTheGameWithoutAPayload)
+{
+    EngineState::SetDisplayModeSource(&ThreeModes);
+    ASSERT_TRUE(StartGame());
+    std::vector<std::string> events(std::begin(FactoryTags::TriggerEvents), std::end(FactoryTags::TriggerEvents));
+    std::stable_partition(events.begin(), events.end(),
+                          [](const std::string& anEvent) { return anEvent != "EXIT_GAME"; });
+    ASSERT_EQ(events.back(), "EXIT_GAME");
+    ShowPlainScene();
+    for (int i = 0; i < 3; ++i)
+        Scenes().Push(std::make_unique<Scene>(false));
+    Scenes().Update(0.0f);
+    const auto state = [] {
+        const Game& game = *Game::Get();
+        return std::tuple(Scenes().GetStackSize(), game.IsFullscreen(), game.IsVSync(), game.GetCameraShake(),
+                          EngineState::Get()->myDisplayModeIndex);
+    };
+    using State = decltype(state());
+    std::vector<State> before(events.size()), after(events.size());
+    const std::uint64_t first = Game::Get()->GetFrameCount() + 1;
+    FrameScript script;
+    script.myLastFrame = first + 3 * events.size() + 3;
+    script.myBefore = [&](std::uint64_t aFrame) {
+        const std::uint64_t at = aFrame - first;
+        if (at % 3 == 0 && at / 3 < events.size())
+        {
+            before[at / 3] = state();
+            PostGlobal(events[at / 3].c_str());
+        }
+    };
+    script.myAfter = [&](std::uint64_t aFrame) {
+        const std::uint64_t at = aFrame - first;
+        if (at % 3 == 2 && at / 3 < events.size())
+            after[at / 3] = state();
+    };
+    RunFrames(script);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        EXPECT_NE(after[i], before[i]) << events[i] << " changed nothing";
+    EXPECT_EQ(std::get<0>(after.back()), 0u);
 }
 
 TEST_F(DisplayModeCycling, WithoutAnyModeCyclingChangesNothing)

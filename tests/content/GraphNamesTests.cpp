@@ -80,7 +80,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // An object's "Vars" give the graph's variable the name a node reads.
         {"IntroSequenceVars",
          {"Levels/Level1.level.json", "\"CSQ_Level1_Intro\"", "\"CSQ_Level1_Intr\""},
-         ":69:91: object \"LevelLogic\": SG_LevelStart's \"IntroSequence\" \"CSQ_Level1_Intr\", read by its "
+         ":71:91: object \"LevelLogic\": SG_LevelStart's \"IntroSequence\" \"CSQ_Level1_Intr\", read by its "
          "SGNode_StartCameraSequence (node 4) \"Sequence name\", is no camera sequence of the assets; did you mean "
          "\"CSQ_Level1_Intro\"?"},
         // A tag only a factory gives (the moving platforms').
@@ -154,7 +154,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // refuses this one on its own too, by a rule of its own for this graph).
         {"PlatformIndexVars",
          {"Levels/Level1.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 7"},
-         ":94:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
+         ":96:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_7\" (MovingPlatform_1 are tagged "
          "so) in level Level1"},
     });
@@ -286,7 +286,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         {"StaticGate",
          {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]",
           "\"Body\": \"Static\", \"Tags\": [\"Gate\"]"},
-         ":120:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
+         ":122:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
          "\"GateSwitch\", "
          "lacks what its MoveRigidbody \"Object\" needs: a moving body (\"Body\": \"Kinematic\" or \"Simulated\", or a "
          "factory's), in level Level2"},
@@ -298,7 +298,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
           "     \"Model\": \"SM_EN0_MovingPlatformA\", \"Materials\": [\"M_MovingPlatform\"], \"Colliders\": "
           "[{\"Box\": [200, "
           "20, 200], \"At\": [0, -20, 0]}]},"},
-         ":95:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
+         ":97:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
          "and 1 "
          "for object \"Lever_1\", lacks what its SGNode_ResetMovingPlatform \"MovingPlatform\" needs: what puts it "
          "back when "
@@ -306,7 +306,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         // The lever's graph on an object that is no lever.
         {"LeverGraphOnNoLever",
          {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"SG_Lever_Platform\"}"},
-         ":69:14: object \"LevelLogic\", which runs SG_Lever_Platform, lacks what its SGNode_ResetLever \"Lever\" "
+         ":71:14: object \"LevelLogic\", which runs SG_Lever_Platform, lacks what its SGNode_ResetLever \"Lever\" "
          "needs: "
          "what puts it back when the player respawns (Lever and MovingPlatform objects have it) and a lever's state "
          "(Lever "
@@ -314,7 +314,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         // The player's graph on an object without a controller.
         {"PlayerGraphOnNoPlayer",
          {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"ScriptedEvent\"}"},
-         ":69:14: object \"LevelLogic\", which runs ScriptedEvent, lacks what its SGNode_ChangeEntityState "
+         ":71:14: object \"LevelLogic\", which runs ScriptedEvent, lacks what its SGNode_ChangeEntityState "
          "\"Player/Enemy\" "
          "needs: the states of a player or watcher (PatrollingWatcher and Player objects have them), in level Level1"},
     });
@@ -427,7 +427,7 @@ TEST(GraphNames, TheMoversTheLeverAndGateGraphsLookForAreCheckedLikeAnyName)
          {"Levels/Level2.level.json",
           "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_2\", \"IncrementLever\"]",
           "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_3\", \"IncrementLever\"]"},
-         ":115:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
+         ":117:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_2\" (MovingPlatform_1 and "
          "MovingPlatform_3 are tagged so) in level Level2"},
         // The gate graph in a level whose gate is found by its name only.

@@ -67,9 +67,18 @@ VIMO_CONTENT_STEP(Graphs, 26)
             ok = false;
             continue;
         }
-        if (!stream || !ScriptGraphWriter::Compile(text.str(), bytes, reason))
+        ScriptGraphWriter::SourcePlace place;
+        if (!stream)
         {
-            std::cerr << file.string() << ": " << (reason.empty() ? "cannot be read" : reason) << '\n';
+            std::cerr << file.string() << ": cannot be read\n";
+            ok = false;
+            continue;
+        }
+        if (!ScriptGraphWriter::Compile(text.str(), bytes, reason, &place))
+        {
+            std::cerr << JsonSourceError::DescribeAt(file, text.str(), place.myPointer, reason, place.myText,
+                                                     place.myNames)
+                      << '\n';
             ok = false;
             continue;
         }

@@ -63,6 +63,48 @@ std::string Where(const std::filesystem::path& aPath, std::string_view someText,
     return aPath.generic_string() + ":" + std::to_string(place.myLine) + ":" + std::to_string(place.myColumn);
 }
 
+std::string DescribeAt(const std::filesystem::path& aPath, std::string_view someText, std::string_view aPointer,
+                       std::string aReason, std::string_view aValue, const std::vector<std::string>& someCandidates)
+{
+    if (!someCandidates.empty())
+    {
+        const std::string nearest =
+            UnknownKeys::Nearest(aValue, std::vector<std::string_view>(someCandidates.begin(), someCandidates.end()));
+        if (!nearest.empty())
+            aReason += "; did you mean \"" + nearest + "\"?";
+    }
+    rapidjson::Document document;
+    JsonWrapper::Positions positions;
+    if (JsonWrapper::ParseKeepingPositions(someText, false, document, positions).IsError())
+        return aPath.generic_string() + ": " + aReason;
+    // Down the pointer's tokens, keeping the last place that has a position.
+    const rapidjson::Value* value = &document;
+    std::optional<std::size_t> offset = 0;
+    for (std::size_t begin = 1; begin <= aPointer.size() && value != nullptr;)
+    {
+        const std::size_t end = std::min(aPointer.find('/', begin), aPointer.size());
+        const std::string token(aPointer.substr(begin, end - begin));
+        begin = end + 1;
+        if (value->IsObject())
+        {
+            const auto member = value->FindMember(token.c_str());
+            if (member == value->MemberEnd())
+                break;
+            offset = positions.Of(member->name).value_or(*offset);
+            value = &member->value;
+        }
+        else if (value->IsArray() && !token.empty() &&
+                 std::all_of(token.begin(), token.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                 std::stoul(token) < value->Size())
+            value = &(*value)[static_cast<rapidjson::SizeType>(std::stoul(token))];
+        else
+            break;
+        if (value->IsString())
+            offset = positions.Of(*value).value_or(*offset);
+    }
+    return Describe(aPath, someText, *offset, aReason);
+}
+
 std::size_t LineAt(std::string_view someText, std::size_t anOffset)
 {
     anOffset = std::min(anOffset, someText.size());

@@ -28,6 +28,13 @@ std::string Describe(const std::filesystem::path& aPath, std::string_view someTe
 // another so.
 std::string Where(const std::filesystem::path& aPath, std::string_view someText, std::size_t anOffset);
 
+// Describe's text at the value a json pointer ("/nodes/3/pins/1/value") names in someText: at the
+// value itself when it is a string, else at the name of the member that holds it or the nearest
+// one above. With candidates, the reason ends with the nearest of them to aValue.
+std::string DescribeAt(const std::filesystem::path& aPath, std::string_view someText, std::string_view aPointer,
+                       std::string aReason, std::string_view aValue = {},
+                       const std::vector<std::string>& someCandidates = {});
+
 // The line, from 1, of a byte offset of someText.
 std::size_t LineAt(std::string_view someText, std::size_t anOffset);
 

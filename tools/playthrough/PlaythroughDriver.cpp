@@ -393,14 +393,14 @@ void Driver::WriteShot(std::uint64_t aFrame)
     if (!level || myOptions.myShotFolder.empty())
         return;
     const std::filesystem::path folder = myOptions.myShotFolder / level->myName;
-    const std::filesystem::path path = folder / fmt::format("checkpoint_{}.png", myShotCheckpoint);
+    const std::filesystem::path path = folder / (myShotName + ".png");
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     GraphicsEngine* graphics = GraphicsEngine::Get();
     PixelImage image;
     if (!graphics || !graphics->GetRHI() || !image.ReadBackAsShown(*graphics->GetRHI(), *graphics->GetBackBuffer()) ||
         !image.WritePng(path))
-        Fail(fmt::format("frame {}: the checkpoint picture could not be written to {}", aFrame, path.string()));
+        Fail(fmt::format("frame {}: the picture could not be written to {}", aFrame, path.string()));
     else
         std::printf("  picture %s\n", path.string().c_str());
 }

@@ -40,7 +40,7 @@ struct Options
     // A route of its own for the first level: finishing it ends the run (no exit needed).
     bool myRouteOnly = false;
     float myFrameTime = 1.0f / 60.0f;   // s
-    std::filesystem::path myShotFolder; // <folder>/<Level>/checkpoint_<N>.png
+    std::filesystem::path myShotFolder; // <folder>/<Level>/checkpoint_<N>.png, subtitle_<Line>.png
 };
 
 // The level's plan from its source: the route, the pickups, and the minute limit given.
@@ -112,6 +112,9 @@ private:
     bool TakeOff(const RouteStep& aStep);
     GameObject* NextBubble(const RouteStep& aStep) const;
     void WatchCheckpoints();
+    // Each line the subtitle manager starts while the level plays, in order.
+    void WatchSubtitles();
+    std::string SubtitlesMet() const;
     void WriteShot(std::uint64_t aFrame);
     std::string Where() const;
     std::string Clock(float aSeconds) const;
@@ -167,8 +170,11 @@ private:
     int myPickupsTriggered = 0; // abilities unlocked
     bool myInPickupScreen = false;
     bool myReachedFinalSequence = false;
-    int myShotFrames = 0; // drawn frames left before the checkpoint's picture
-    int myShotCheckpoint = -1;
+    int myShotFrames = 0;   // drawn frames left before the picture
+    std::string myShotName; // "checkpoint_1", "subtitle_FirstLever"
+    std::int32_t myLastSubtitle = 0;
+    std::vector<std::int32_t> mySubtitlesMet; // lines started in the level, in order
+    std::size_t mySubtitlesChecked = 0;       // of those, the ones a Subtitle step has taken
 
     // The step's own progress.
     int myPhase = 0;

@@ -32,7 +32,8 @@ constexpr float OutsideLimit = 180.0f;     // s of game time between two levels 
 constexpr float MenuPressEvery = 1.0f;     // s between two menu confirmations
 constexpr float SplashWait = 4.0f;         // s the main menu is left alone before New Game
 constexpr std::uint64_t RenderEvery = 600; // frames
-constexpr int ShotRun = 3;                 // frames drawn for a checkpoint's picture
+constexpr int ShotRun = 3;                 // frames drawn for a picture
+constexpr float SubtitleFadeIn = 0.55f;    // s a subtitle is up before its picture: its fade-in and a little
 constexpr float StuckLimit = 40.0f;        // s in one state the player cannot leave by input
 constexpr int MaxDeathsAtOneMark = 5;      // deaths resuming at one checkpoint before the run fails
 

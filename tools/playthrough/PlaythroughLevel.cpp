@@ -9,6 +9,7 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
+#include "ui/SubtitleManager.h"
 
 #include <fmt/format.h>
 
@@ -34,6 +35,10 @@ void Driver::StartLevel()
     myDead = false;
     myLastAnnounced = myObservation.myLevel->GetLastAnnouncedCheckpoint();
     myCheckpointsSeen.clear();
+    // A line still up from the level before is not one this level started.
+    myLastSubtitle = SubtitleManager::Get()->GetCurrentLine();
+    mySubtitlesMet.clear();
+    mySubtitlesChecked = 0;
     myPickupScreens = 0;
     myPickupsTriggered = 0;
     myInPickupScreen = false;
@@ -197,8 +202,30 @@ void Driver::WatchCheckpoints()
     myCheckpointsSeen.push_back(static_cast<int>(announced));
     std::printf("  %s  checkpoint %u announced, %s\n", Clock(myLevelTime).c_str(), announced, Where().c_str());
     std::fflush(stdout);
-    myShotCheckpoint = static_cast<int>(announced);
+    myShotName = fmt::format("checkpoint_{}", announced);
     myShotFrames = ShotRun;
+}
+
+void Driver::WatchSubtitles()
+{
+    const SubtitleManager* subtitles = SubtitleManager::Get();
+    const std::int32_t line = subtitles->GetCurrentLine();
+    if (line == myLastSubtitle)
+        return;
+    myLastSubtitle = line;
+    if (line == SubtitleManager::LineEnded || line == SubtitleManager::NoLineYet)
+        return;
+    mySubtitlesMet.push_back(line);
+    std::printf("  %s  subtitle %d started, %s\n", Clock(myLevelTime).c_str(), line, Where().c_str());
+    std::fflush(stdout);
+}
+
+std::string Driver::SubtitlesMet() const
+{
+    std::string met;
+    for (const std::int32_t line : mySubtitlesMet)
+        met += (met.empty() ? "" : ", ") + std::to_string(line);
+    return met.empty() ? "none" : met;
 }
 
 void Driver::DriveLevel()
@@ -215,6 +242,7 @@ void Driver::DriveLevel()
     if (!myObservation.myController)
         return;
     WatchCheckpoints();
+    WatchSubtitles();
 
     const State state = myObservation.myState;
     if (state != myLastState)
@@ -326,6 +354,9 @@ void Driver::DriveLevel()
                                 StateName(enemy->GetCurrentState()), at.x, at.y, at.z, forward.x, forward.z);
             }
         }
+        if (step.myKind == Kind::Subtitle)
+            watcher = fmt::format("; the subtitle of {} (line {}) did not start, the lines started: {}", step.myLine,
+                                  SubtitleManager::Get()->FindSequence(step.myLine).value_or(0), SubtitlesMet());
         Fail(fmt::format("{}: step {} ({}) took over {} s: {}{}", level.myName, myStepIndex, KindName(step.myKind),
                          step.mySeconds, Where(), watcher));
         return;

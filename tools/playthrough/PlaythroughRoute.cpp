@@ -1,6 +1,7 @@
 #include "PlaythroughRoute.h"
 
 #include "foundation/EntityStateType.h"
+#include "ui/SubtitleManager.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -29,6 +30,7 @@ constexpr std::pair<const char*, Kind> KindNames[] = {
     {"WaitPlatform", Kind::WaitPlatform},
     {"WallKicks", Kind::WallKicks},
     {"Checkpoint", Kind::Checkpoint},
+    {"Subtitle", Kind::Subtitle},
 };
 
 bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
@@ -193,6 +195,17 @@ bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut
                 anError = where + " (WaitState) needs \"State\", the name of a player state";
                 return false;
             }
+        }
+        if (step.myKind == Kind::Subtitle)
+        {
+            SubtitleManager::Get()->Initialize();
+            if (!entry.HasMember("Line") || !entry["Line"].IsString() ||
+                !SubtitleManager::Get()->FindSequence(entry["Line"].GetString()))
+            {
+                anError = where + " (Subtitle) needs \"Line\", the name of a subtitle sequence";
+                return false;
+            }
+            step.myLine = entry["Line"].GetString();
         }
         anOut.push_back(std::move(step));
     }

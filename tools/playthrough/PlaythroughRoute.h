@@ -28,6 +28,7 @@ struct RouteStep
         WaitPlatform, // wait until moving platform "Index" is over "To"
         WallKicks,    // from "From" jump between two walls, kick off them "Kicks" times, land on "To"
         Checkpoint,   // the mark a death resumes at once checkpoint "Index" is active
+        Subtitle,     // the subtitle manager has started the line of sequence "Line" since the last such step
     };
 
     Kind myKind = Kind::Go;
@@ -42,11 +43,12 @@ struct RouteStep
     float mySeconds = 10.0f; // the step's limit; Wait's length
     int myIndex = 0;         // Checkpoint's index, WaitWatcher's enemy, WaitPlatform's platform
     std::string myState;     // WaitState's state name
+    std::string myLine;      // Subtitle's sequence name
 };
 
 // The member names ReadRoute looks up in a step, which the level compiler asks of a source's route.
-inline constexpr JsonKey RouteStepKeyNames[] = {{"Step"}, {"From"},    {"To"},    {"Kicks"}, {"Grab"},
-                                                {"Dies"}, {"Seconds"}, {"Index"}, {"Enemy"}, {"State"}};
+inline constexpr JsonKey RouteStepKeyNames[] = {{"Step"},    {"From"},  {"To"},    {"Kicks"}, {"Grab"}, {"Dies"},
+                                                {"Seconds"}, {"Index"}, {"Enemy"}, {"State"}, {"Line"}};
 inline constexpr JsonKeys RouteStepKeys{RouteStepKeyNames};
 
 const char* KindName(RouteStep::Kind aKind);

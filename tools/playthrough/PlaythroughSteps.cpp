@@ -10,6 +10,7 @@
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
+#include "ui/SubtitleManager.h"
 
 #include <fmt/format.h>
 
@@ -114,6 +115,26 @@ bool Driver::PlayStep(const RouteStep& aStep)
     }
     case Kind::Checkpoint:
         return true;
+    case Kind::Subtitle: {
+        const SubtitleManager* subtitles = SubtitleManager::Get();
+        const std::int32_t wanted = subtitles->FindSequence(aStep.myLine).value_or(0);
+        const auto begin = mySubtitlesMet.begin() + static_cast<std::ptrdiff_t>(mySubtitlesChecked);
+        const auto found = std::find(begin, mySubtitlesMet.end(), wanted);
+        if (found == mySubtitlesMet.end())
+            return false;
+        // While it is up, a picture once its visual has faded in (0.5 s).
+        if (myPhase == 0 && subtitles->GetCurrentLine() == wanted)
+        {
+            if (subtitles->GetTimer() < SubtitleFadeIn)
+                return false;
+            myShotName = "subtitle_" + aStep.myLine;
+            myShotFrames = ShotRun;
+            myPhase = 1;
+        }
+        mySubtitlesChecked = static_cast<std::size_t>(found - mySubtitlesMet.begin()) + 1;
+        std::printf("  %s  subtitle of %s met\n", Clock(myLevelTime).c_str(), aStep.myLine.c_str());
+        return true;
+    }
     }
     return true;
 }
