@@ -335,9 +335,10 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
     const std::string level1 = (Assets / "Levels/Level1.level.json").generic_string();
     const std::string level2 = (Assets / "Levels/Level2.level.json").generic_string();
     const std::string level3 = (Assets / "Levels/Level3.level.json").generic_string();
-    const std::string platform =
-        "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
-        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, -20, 0]}]},";
+    const std::string platform = "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
+                                 "\"ActorTags\": [\"Index_1\", \"IncrementLever\"],\n     \"Bounds\": [{\"Box\": [200, "
+                                 "20, 200], \"At\": [0, -20, "
+                                 "0]}]},";
     const std::string copy =
         "{\"Name\": \"Platform_1b\", \"At\": [0, 300, 9950], \"Factory\": \"MovingPlatform\", "
         "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, -20, 0]}]},\n    ";
@@ -351,18 +352,18 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
         // The lever lifts the copy; the platform the level means stays down.
         {"CopyOfThePlatformListedBefore",
          {"Levels/Level1.level.json", platform, copy + platform},
-         ":92:14: object \"Platform_1\" has the tag \"MovingPlatform\" and a name ending in \"_1\" "
+         ":99:14: object \"Platform_1\" has the tag \"MovingPlatform\" and a name ending in \"_1\" "
          "(\"MovingPlatform_1\") as object \"Platform_1b\" at " +
              level1 +
-             ":90:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
+             ":97:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
              "one, in level Level1"},
         // The switch raises the first gate only.
         {"SecondGate",
          {"Levels/Level2.level.json", gate,
           gate +
               "\n    {\"Name\": \"Gate_B\", \"At\": [400, 700, 8450], \"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]},"},
-         ":119:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
-             ":118:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, in level Level2"},
+         ":123:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
+             ":122:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, in level Level2"},
         // The patrol stops at the first stop 2 only.
         {"SecondStopOfOneIndex",
          {"Levels/Level3.level.json", stop,
@@ -378,8 +379,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          {"Levels/Level1.level.json", "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"},",
           "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"}, {\"Name\": \"Statue\", "
           "\"At\": [0, 0, 400], \"Tags\": [\"Player\"]},"},
-         ":67:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
-             ":67:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
+         ":69:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
+             ":69:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
              "sequence CSQ_Level1_Intro's \"LookAtObject\", the camera sequence CSQ_Pickup_01's \"ReferenceObject\", "
              "the camera sequence CSQ_Pickup_02's \"ReferenceObject\", the camera sequence CSQ_Pickup_03's "
              "\"ReferenceObject\" and the game's code (gameplay/OneObjectTags.h) find only that one, in level Level1"},
