@@ -388,8 +388,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
         {"SecondSlideCrystal",
          {"Levels/Level1.level.json", "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:AirKick\"",
           "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:Slide\""},
-         ":100:14: object \"Crystal_AirKick\" has the tag \"Pickup_Slide\" as object \"Crystal_Slide\" at " + level1 +
-             ":81:14 has, listed before it: the game's code (gameplay/OneObjectTags.h) finds only that one, in level "
+         ":107:14: object \"Crystal_AirKick\" has the tag \"Pickup_Slide\" as object \"Crystal_Slide\" at " + level1 +
+             ":83:14 has, listed before it: the game's code (gameplay/OneObjectTags.h) finds only that one, in level "
              "Level1"},
     });
     ExpectCases({
