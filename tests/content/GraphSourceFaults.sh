@@ -34,7 +34,7 @@ EOF
   before=${lineText%%"$valueStart"*}
   column=$(( ${#before} + 1 ))
   "$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 && fail "the tool passed $edited"
-  faults=$(grep -E '^vimo_content: |\.json' "$out" | grep -vE '^vimo_content: (step [A-Za-z]+ failed|player clips)')
+  faults=$(grep -E '^vimo_content: |\.json:' "$out" | grep -vE '^vimo_content: (step [A-Za-z]+ failed|player clips)')
   [ "$(printf '%s\n' "$faults" | grep -c .)" -eq 1 ] || fail "wanted one report, got: $faults"
   [[ "$faults" == "$path:$line:$column: $expect" ]] ||
     fail "wanted the report $file:$line:$column: $expect, got: $faults"
