@@ -372,6 +372,23 @@ TEST(JsonAssetCheck, AnAssetNameGivenTwiceIsOneReportNamingTheFirst)
     EXPECT_EQ(JsonAssetCheck::RepeatedAssetNames(VIMO_ASSETS_DIR), std::vector<std::string>{});
 }
 
+// Once the content tool has written its files, any two files of one name in any case, Generated/
+// included: an author's file beside one the tool writes is refused at the author's.
+TEST(JsonAssetCheck, AFileNameTheToolAlsoWritesIsOneReportAtTheAuthorsFile)
+{
+    const std::filesystem::path root = Fixtures / "repeated";
+    const std::string tail = "; the registry hands out whichever its walk meets first, and never the other";
+    EXPECT_EQ(JsonAssetCheck::RepeatedFileNames(root),
+              (std::vector<std::string>{(root / "Materials/Props/m_prop_neon.json").generic_string() +
+                                            ": the asset name \"m_prop_neon.json\" is also that of " +
+                                            (root / "Materials/M_Prop_Neon.json").generic_string() + tail,
+                                        (root / "Particles/PES_Death.json").generic_string() +
+                                            ": the asset name \"PES_Death.json\" is also that of " +
+                                            (root / "Generated/PES_Death.json").generic_string() +
+                                            ", which the content tool writes" + tail}));
+    EXPECT_EQ(JsonAssetCheck::RepeatedFileNames(VIMO_ASSETS_DIR), std::vector<std::string>{});
+}
+
 // A name the game would not recognise or a value it cannot use: one report each, its first line
 // "<file>:<line>:<column>: <what>" at the value, naming the object and the value.
 TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)

@@ -304,4 +304,36 @@ std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAsset
     }
     return reports;
 }
+
+std::vector<std::string> RepeatedFileNames(const std::filesystem::path& anAssetsDir)
+{
+    const std::filesystem::path generated = anAssetsDir / "Generated";
+    const auto isGenerated = [&](const std::filesystem::path& aPath) {
+        const std::filesystem::path relative = aPath.lexically_relative(generated);
+        return !relative.empty() && *relative.begin() != "..";
+    };
+    // The tool's files first, so that a report is at the author's file.
+    std::vector<std::pair<bool, std::filesystem::path>> files;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(anAssetsDir, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
+    {
+        if (it->is_regular_file())
+            files.emplace_back(!isGenerated(it->path()), it->path());
+    }
+    std::sort(files.begin(), files.end());
+    std::map<std::string, std::filesystem::path> first;
+    std::vector<std::string> reports;
+    for (const auto& [authored, file] : files)
+    {
+        const auto [earlier, isFirst] = first.emplace(AssetRegistry::ToLower(file.filename().string()), file);
+        if (isFirst)
+            continue;
+        reports.push_back(file.generic_string() + ": the asset name \"" + file.filename().string() +
+                          "\" is also that of " + earlier->second.generic_string() +
+                          (isGenerated(earlier->second) ? ", which the content tool writes" : "") +
+                          "; the registry hands out whichever its walk meets first, and never the other");
+    }
+    return reports;
+}
 } // namespace JsonAssetCheck

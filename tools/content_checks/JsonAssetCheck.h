@@ -86,4 +86,10 @@ std::vector<std::filesystem::path> FilesToCheck(const std::filesystem::path& anA
 // path order) of a name an earlier one has, "<file>: <what>", naming the earlier. Generated/ (the
 // content tool's) is left out.
 std::vector<std::string> RepeatedAssetNames(const std::filesystem::path& anAssetsDir);
+
+// The same for every file below the assets folder, Generated/ included, once the content tool has
+// written it: a source beside a file the tool writes of its name (a layout UI_Level1.json by hand
+// beside the one written from the level template), or two the tool writes. One report per later
+// file, "<file>: <what>", naming the other; where one of the two is the tool's, at the author's.
+std::vector<std::string> RepeatedFileNames(const std::filesystem::path& anAssetsDir);
 } // namespace JsonAssetCheck
