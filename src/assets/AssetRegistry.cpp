@@ -149,16 +149,41 @@ bool AssetRegistry::ReadRootPathSetting()
         throw refused(fmt::format("cannot be read ({}).", readError.message()));
     JsonWrapper::Reader reader;
     reader.LeaveParseErrorsToCaller();
+    reader.KeepPositions();
     if (!reader.Parse(bytes, settingsPath))
         throw std::runtime_error(fmt::format("Unable to set viable asset path! Failed to parse '{}:{}:{}'! Reason: {}",
                                              settingsPath.string(), reader.GetParseErrorLine(),
                                              reader.GetParseErrorColumn(), reader.GetParseErrorReason()));
+    // A key given twice in one object is refused, as in every json source: only the first would
+    // count, and the one a person edited may be the other. The earliest in the file is named.
+    const JsonWrapper::Positions& positions = reader.GetPositions();
+    const JsonWrapper::Positions::Repeat* repeat = nullptr;
+    std::size_t repeatAt = 0;
+    for (const JsonWrapper::Positions::Repeat& candidate : positions.myRepeatedNames)
+    {
+        const std::size_t at = positions.Of(*candidate.myName).value_or(0);
+        if (!repeat || at < repeatAt)
+        {
+            repeat = &candidate;
+            repeatAt = at;
+        }
+    }
+    if (repeat)
+    {
+        const auto [line, column] = JsonWrapper::LineAndColumn(bytes, repeatAt);
+        const std::size_t firstLine =
+            JsonWrapper::LineAndColumn(bytes, positions.Of(*repeat->myFirst).value_or(0)).first;
+        throw std::runtime_error(fmt::format(
+            "Unable to set viable asset path! '{}:{}:{}': the key \"{}\" is given twice in one object (first "
+            "on line {}); give it once.",
+            settingsPath.string(), line, column,
+            std::string_view(repeat->myName->GetString(), repeat->myName->GetStringLength()), firstLine));
+    }
     auto unusable = [&settingsPath](const std::string& aWhy) {
         return std::runtime_error(
             fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
                         settingsPath.string(), aWhy));
     };
-    // The first member of a name counts, as the reader's lookups find it.
     const rapidjson::Value& document = reader.GetDocument();
     if (!document.IsObject())
         throw unusable(fmt::format("The file holds {}, not an object.", SettingsValueKind(document)));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string_view>
+#include <tuple>
 
 using Logger::LogLevel;
 
@@ -183,6 +184,22 @@ std::optional<std::size_t> Positions::Of(const rapidjson::Value& aNameOrString) 
     return found->second;
 }
 
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view someBytes, std::size_t anOffset)
+{
+    const std::size_t offset = std::min(anOffset, someBytes.size());
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i)
+    {
+        if (someBytes[i] == '\n')
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return {line, offset - lineStart + 1};
+}
+
 rapidjson::ParseResult ParseKeepingPositions(std::string_view someBytes, bool anAllowTrailingCommas,
                                              rapidjson::Document& aDocument, Positions& outPositions)
 {
@@ -249,18 +266,7 @@ bool Reader::Parse(std::string_view someBytes, const std::filesystem::path& aPat
     {
         myDocument.SetNull();
         myPositions = {};
-        const std::size_t offset = std::min(myParseErrorOffset, someBytes.size());
-        std::size_t lineStart = 0;
-        myParseErrorLine = 1;
-        for (std::size_t i = 0; i < offset; ++i)
-        {
-            if (someBytes[i] == '\n')
-            {
-                ++myParseErrorLine;
-                lineStart = i + 1;
-            }
-        }
-        myParseErrorColumn = offset - lineStart + 1;
+        std::tie(myParseErrorLine, myParseErrorColumn) = LineAndColumn(someBytes, myParseErrorOffset);
         if (myLogsParseErrors)
             LogJsonReader.Log(LogLevel::Error, "Failed to parse json-file at '{}'! Reason: '{}'",
                               aPathForMessages.string(), myParseErrorReason);

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace JsonWrapper
@@ -39,6 +40,9 @@ struct Positions
 
     std::optional<std::size_t> Of(const rapidjson::Value& aNameOrString) const;
 };
+
+// The line and the column, both counted from 1 (columns in bytes), of a byte offset of someBytes.
+std::pair<std::size_t, std::size_t> LineAndColumn(std::string_view someBytes, std::size_t anOffset);
 
 // Parses someBytes into aDocument as Reader::OpenFile does (comments allowed, without a stack of
 // calls as deep as the text), and trailing commas too when asked, recording where each member name

@@ -286,6 +286,62 @@ TEST_F(AssetScan, SettingsThatDoNotParseStopTheScanNamingLineAndColumn)
     }
 }
 
+// A key given twice in one object of Settings.json is refused as every json source refuses it: the
+// scan throws naming the file, the line and column of the second (the earliest such in the file)
+// and the first's line, whichever object repeats it and however deep, and logs nothing.
+TEST_F(AssetScan, SettingsGivingAKeyTwiceStopTheScanAtTheSecond)
+{
+    RegisterTestTypes();
+    myTree.WriteAsset("CT_A.json");
+    struct Case
+    {
+        const char* mySettings;
+        const char* myWhere; // line:column of the second
+        const char* myKey;
+        int myFirstLine;
+    };
+    const Case cases[] = {
+        {"{ \"Assets\": {\n    \"RootPath\": \"../Assets\",\n    \"RootPath\": \"../Other\"\n} }", "3:5", "RootPath",
+         2},
+        {"{ \"Assets\": { \"RootPath\": \"../Assets\" },\n  \"Assets\": { \"RootPath\": \"../Other\" } }", "2:3",
+         "Assets", 1},
+        {"{ \"Window\": { \"Title\": \"A\", /* again */ \"Title\": \"B\" },\n  \"Assets\": { \"RootPath\": "
+         "\"../Assets\" } }",
+         "1:41", "Title", 1},
+        // The inner repeat stands first in the file, though its object is met after the outer one.
+        {"{ \"Window\": { \"Title\": \"A\", \"Title\": \"B\" },\n  \"Assets\": { \"RootPath\": \"../Assets\" },\n"
+         "  \"Window\": {} }",
+         "1:29", "Title", 1},
+        {"{ \"Assets\": { \"RootPath\": \"../Assets\" },\n  \"Extra\": [ { \"a\": 1,\n    \"a\": 2 } ] }", "3:5", "a",
+         2},
+    };
+    const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.mySettings);
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        myTree.Write("run/Settings.json", c.mySettings);
+        const std::string logBefore = myLog.Text();
+        try
+        {
+            myRegistry->ScanAssetFolder();
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()), "Unable to set viable asset path! '" + settingsPath + ":" +
+                                                       c.myWhere + "': the key \"" + c.myKey +
+                                                       "\" is given twice in one object (first on line " +
+                                                       std::to_string(c.myFirstLine) + "); give it once.");
+        }
+        EXPECT_EQ(myLog.Text(), logBefore);
+        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+        EXPECT_TRUE(myRegistry->GetRootPath().empty());
+    }
+}
+
 // A root that is no folder the scan can walk is a mistake in one value: the scan throws naming the
 // key, the settings file and the path as resolved, logs nothing, and asks no check about the root.
 TEST_F(AssetScan, ARootThatIsNoFolderStopsTheScanNamingTheKeyAndThePath)
