@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     if (settings.myWidth == 0 || settings.myHeight == 0 || settings.myWidth > WindowSettings::MaxSide ||
         settings.myHeight > WindowSettings::MaxSide)
         __builtin_trap();
-    // A file that does not parse, or gives no string at "Assets/RootPath", ends the start-up: the
+    // A file that does not parse, gives a key twice or no string at "Assets/RootPath" ends the start-up: the
     // registry throws for the game's guard to log, naming the file and where it stopped or what is
     // wrong.
     try
