@@ -7,6 +7,7 @@
 #include "graphics/MaterialTestSupport.h"
 
 #include "graphics/assets/ShaderAsset.h"
+#include "graphics/rhi/GlslTranslator.h"
 #include "graphics/rhi/GraphicsCommandList.h"
 #include "graphics/rhi/PipelineStateObject.h"
 #include "graphics/rhi/PipelineStateObjectDesc.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 #include <unistd.h>
 
@@ -37,7 +39,7 @@ float4 main(uint id : SV_VertexID) : SV_Position
     return float4(id == 2 ? 7.0f : 3.0f, id == 1 ? 3.0f : -1.0f, 0.5f, 1.0f);
 }
 )";
-// The runs of a frame's first draws are counted by the GPU: a frame or two may pass before they are
+// The runs of a module's draws are counted by the GPU: a frame or two may pass before they are
 // known.
 constexpr int ourCountFrames = 8;
 
@@ -93,16 +95,17 @@ protected:
         return pso;
     }
 
-    // One frame of the game: the pipeline state drawn (when given) into the back buffer, the list
+    // One frame of the game: each pipeline state drawn in turn into the back buffer, the list
     // executed, then aBeforePresent, then the present.
-    static void Frame(const PipelineStateObject* aPSO, const std::function<void()>& aBeforePresent = {})
+    static void Frame(std::initializer_list<const PipelineStateObject*> somePSOs,
+                      const std::function<void()>& aBeforePresent = {})
     {
         GraphicsCommandList list;
         ASSERT_TRUE(Rhi().CreateGraphicsCommandList("Main Command List", &list));
-        if (aPSO)
+        list.SetRenderTarget(ourBackBuffer, nullptr);
+        for (const PipelineStateObject* pso : somePSOs)
         {
-            list.SetRenderTarget(ourBackBuffer, nullptr);
-            list.SetPSO(*aPSO);
+            list.SetPSO(*pso);
             list.Draw(3);
         }
         list.Finish();
@@ -110,6 +113,13 @@ protected:
         if (aBeforePresent)
             aBeforePresent();
         Engine().Present();
+    }
+    static void Frame(const PipelineStateObject* aPSO, const std::function<void()>& aBeforePresent = {})
+    {
+        if (aPSO)
+            Frame({aPSO}, aBeforePresent);
+        else
+            Frame(std::initializer_list<const PipelineStateObject*>{}, aBeforePresent);
     }
 
     // Frames without a draw until the mark is down, at most ourCountFrames; whether it came down.
@@ -209,4 +219,39 @@ TEST_F(CachedShaderGuards, ADrawThatRunsAModuleNotAtAllKeepsItGuarded)
     Frame(&covering, [&] { raised = std::filesystem::exists(Mark()); });
     EXPECT_TRUE(raised) << "the draw that first runs it";
     EXPECT_TRUE(MarkComesDown()) << "the draw that ran it has finished";
+}
+
+// Any draw may be the one that runs a module: in a frame whose first draw of it runs it not at all
+// (the G-buffer pass's first object hidden, one emitter of many without particles) a later draw
+// that covers pixels proves it within the frames its count takes, and from then on its draws are
+// neither noted nor counted. A module whose every draw is clipped is noted at each of them.
+TEST_F(CachedShaderGuards, AnyDrawOfAFrameThatRunsAModuleProvesIt)
+{
+    const std::unique_ptr<ShaderAsset> clipping = Load("Fixture_Beside_VS");
+    const PipelineStateObject clipped = MakePipeline(1, clipping.get());
+    const PipelineStateObject covering = MakePipeline(1);
+    const PipelineStateObject shared = MakePipeline(2);
+    const Shader& plain = *myShaders[1]->GetShader();
+    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard =
+        ShaderCacheFile::GuardOf(GlslTranslator::KeyOf(plain.GetBytecode(), plain.GetBytecodeSize()));
+    ASSERT_NE(guard, nullptr) << "Fixture_Plain_PS came from the cache";
+
+    // Fixture_Shared_PS proven first, so that only Fixture_Plain_PS holds the mark.
+    Frame(&shared);
+    for (int frame = 0; frame < ourCountFrames; ++frame)
+        Frame(&clipped);
+    ASSERT_TRUE(std::filesystem::exists(Mark())) << "Fixture_Plain_PS drawn, never run";
+    EXPECT_TRUE(guard->NeedsNoting()) << "its draws are still noted and counted";
+
+    int frames = 0;
+    while (std::filesystem::exists(Mark()) && frames < ourCountFrames)
+    {
+        Frame({&clipped, &covering, &clipped});
+        ++frames;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Mark()))
+        << "the second draw of each frame ran it, and in " << frames << " frames it was not proven";
+    EXPECT_FALSE(guard->NeedsNoting()) << "a proven module's draws are not counted";
+    Frame({&clipped, &covering});
+    EXPECT_FALSE(std::filesystem::exists(Mark()));
 }

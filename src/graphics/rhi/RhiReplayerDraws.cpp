@@ -413,15 +413,22 @@ void RhiReplayer::EndRunCounts()
 
 void RhiReplayer::NoteCountedRuns()
 {
-    // Never waits: a count not there yet is asked again at the next frame's end.
-    std::erase_if(myRunCounts, [this](const RunCount& aCount) {
-        GLuint isReady = GL_FALSE;
-        glGetQueryObjectuiv(aCount.myQuery, GL_QUERY_RESULT_AVAILABLE, &isReady);
-        if (isReady != GL_TRUE)
-            return false;
-        GLuint64 runs = 0;
-        glGetQueryObjectui64v(aCount.myQuery, GL_QUERY_RESULT, &runs);
-        ShaderCacheFile::NoteRuns(*aCount.myGuard, runs);
+    // Never waits: a count not there yet is asked again at the next frame's end. Reading a count
+    // costs the GL more than making one (bench/MEASUREMENTS.md), so once a count shows a module
+    // run, or it is proven, its other counts go back to the pool unread.
+    std::vector<const ShaderCacheFile::ModuleGuard*> run;
+    std::erase_if(myRunCounts, [&](const RunCount& aCount) {
+        const ShaderCacheFile::ModuleGuard* guard = aCount.myGuard.get();
+        if (guard->NeedsNoting() && std::find(run.begin(), run.end(), guard) == run.end())
+        {
+            constexpr GLuint64 NotThere = ~GLuint64(0);
+            GLuint64 runs = NotThere;
+            glGetQueryObjectui64v(aCount.myQuery, GL_QUERY_RESULT_NO_WAIT, &runs);
+            if (runs == NotThere)
+                return false;
+            if (ShaderCacheFile::NoteRuns(*aCount.myGuard, runs))
+                run.push_back(guard);
+        }
         myFreeQueries[static_cast<std::size_t>(aCount.myStage)].push_back(aCount.myQuery);
         return true;
     });

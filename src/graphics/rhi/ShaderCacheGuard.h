@@ -15,8 +15,8 @@ public:
     ModuleGuard(const ModuleGuard&) = delete;
     ModuleGuard& operator=(const ModuleGuard&) = delete;
 
-    // Whether a draw with the module must be noted: it has not been drawn in this frame yet and is
-    // not proven.
+    // Whether a draw with the module must be noted: it is not proven. Any draw may be the one that
+    // runs it, so each is noted and counted until one has.
     bool NeedsNoting() const { return myNeedsNoting.load(std::memory_order_relaxed); }
 
 protected:
@@ -26,13 +26,14 @@ protected:
     std::atomic<bool> myNeedsNoting{true};
 };
 
-// GL thread: the module is drawn in the frame being recorded into the GL, or its GL program is
-// about to be made. A module whose undrawn window had closed raises the mark again first.
+// GL thread: a draw with the module is recorded into the GL, or its GL program is about to be
+// made. A module whose undrawn window had closed raises the mark again first.
 // aIsCounted: the GL counts how often the draw runs the module and NoteRuns gives the count once
 // the GPU has it, since a draw may run it not at all (clipped, culled, depth-tested away, a
 // geometry stage emitting nothing); a draw not counted proves the module when its frame finishes.
-void NoteFirstDraw(ModuleGuard& aGuard, bool aIsCounted);
-void NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns);
+void NoteDraw(ModuleGuard& aGuard, bool aIsCounted);
+// True once a draw has run the module (or it is proven): its other counts need not be read.
+bool NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns);
 void NoteLinked(ModuleGuard& aGuard);
 
 // True when the draw is noted and, with aCanCount, its runs of the module are to be counted.
@@ -40,7 +41,7 @@ inline bool NoteDrawn(ModuleGuard& aGuard, bool aCanCount)
 {
     if (!aGuard.NeedsNoting())
         return false;
-    NoteFirstDraw(aGuard, aCanCount);
+    NoteDraw(aGuard, aCanCount);
     return true;
 }
 } // namespace ShaderCacheFile

@@ -35,7 +35,8 @@ enum class FolderState
 };
 
 // A module taken from the cache. Holding: it keeps the mark up (read and not yet proven, within
-// its undrawn frames). The state is the lock's; NeedsNoting mirrors it for the draws.
+// its undrawn frames). The state is the lock's; NeedsNoting mirrors it for the draws: every draw
+// is noted until the module is proven, none after.
 struct Guard final : ShaderCacheFile::ModuleGuard
 {
     enum class State
@@ -49,7 +50,7 @@ struct Guard final : ShaderCacheFile::ModuleGuard
     void Set(State aState)
     {
         myState = aState;
-        myNeedsNoting.store(aState == State::Read || aState == State::Dormant, std::memory_order_relaxed);
+        myNeedsNoting.store(aState != State::Proven, std::memory_order_relaxed);
         if (aState != State::Drawn)
         {
             myHasRun = false;
@@ -380,7 +381,7 @@ std::shared_ptr<ModuleGuard> GuardOf(std::uint64_t aModuleKey)
     return found->second;
 }
 
-void NoteFirstDraw(ModuleGuard& aGuard, bool aIsCounted)
+void NoteDraw(ModuleGuard& aGuard, bool aIsCounted)
 {
     auto& guard = static_cast<Guard&>(aGuard);
     std::lock_guard lock(ourMarkerMutex);
@@ -398,7 +399,7 @@ void NoteFirstDraw(ModuleGuard& aGuard, bool aIsCounted)
     UpdateWatching();
 }
 
-void NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns)
+bool NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns)
 {
     auto& guard = static_cast<Guard&>(aGuard);
     std::lock_guard lock(ourMarkerMutex);
@@ -406,6 +407,10 @@ void NoteRuns(ModuleGuard& aGuard, std::uint64_t aRuns)
         --guard.myCountsPending;
     if (aRuns > 0 && guard.myState == Guard::State::Drawn)
         guard.myHasRun = true;
+    // Its window closed while the GPU still counted a draw that ran it: proven all the same.
+    else if (aRuns > 0 && guard.myState == Guard::State::Dormant)
+        guard.Set(Guard::State::Proven);
+    return guard.myHasRun || guard.myState == Guard::State::Proven;
 }
 
 void NoteLinked(ModuleGuard& aGuard)
@@ -441,9 +446,12 @@ void EndFrame(const std::function<void()>& aWaitForGpu)
             if (guard->myHasRun || (guard->myIsUncounted && drewUncounted))
                 guard->Set(Guard::State::Proven);
             else if (guard->myCountsPending == 0)
-                guard->Set(Guard::State::Read); // drawn, never run: it waits on, its next draw counted
+                guard->Set(Guard::State::Read); // drawn, never run: it waits on, its draws counted
         }
-        if (guard->myState == Guard::State::Read && ourFrames - guard->myHoldingSince >= UndrawnFrames)
+        // Drawn without a run is as good as not drawn: a module drawn at every frame whose counts are
+        // never all in, and never above zero, has the same window.
+        if ((guard->myState == Guard::State::Read || guard->myState == Guard::State::Drawn) &&
+            ourFrames - guard->myHoldingSince >= UndrawnFrames)
             guard->Set(Guard::State::Dormant);
     }
     std::erase_if(ourHolding, [](const Guard* aGuard) {
