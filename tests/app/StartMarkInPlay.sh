@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# A start from a warm cache takes its start mark down in normal play and keeps it down, so that a
+# start killed while it plays costs the next one nothing. An empty cache is warmed by one start of
+# each row's scene, which compiles and writes every shader the scene draws. Each row then starts the
+# game from a copy of that cache on the fixed step with its reports, watching the cache folder:
+#   the mark stands from before the first frame (every module is read then), and is gone by the
+#   row's report frame: the modules the scene draws proven within a few frames of the first draw
+#   that runs them (the scene's first frame is 182 or 183), the ones no scene draws (the debug
+#   views, the other tone maps) let go after the 600 frames a module read waits for its first draw;
+#   it stands no more until the row's last frame, when the start is killed (SIGKILL). The start
+#   after it (--frames 5) must exit 0 with no error, no discard and no warning naming the cache,
+#   leave every cache file as it was and no mark.
+# Usage: StartMarkInPlay.sh <bin folder> <scratch folder>
+set -uo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+bin="$(cd "$1" && pwd)" || exit 2
+scratch="$2"
+export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+rm -rf "$scratch" && mkdir -p "$scratch" && scratch="$(cd "$scratch" && pwd)" || exit 2
+cp "$bin/Vimo" "$scratch/" || exit 2
+printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$root/Assets" >"$scratch/Settings.json"
+cache="$scratch/ShaderCache_Retail"
+step="--fixed-step 0.0166667"
+pid=""
+trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
+trap 'exit 1' INT TERM
+fail() {
+  echo "FAIL: $*"
+  for log in "$scratch"/*.err; do
+    echo "--- $(basename "$log")"
+    grep -a -E '\[ WARNING \]|\[  (ERROR|FATAL)  \]' "$log" | head -8
+  done
+  exit 1
+}
+marked() { compgen -G "$cache/start-*.marker" >/dev/null; }
+reported() { grep -a '^frame ' "$scratch/watched.out" | tail -1 | sed 's/^frame \([0-9]*\),.*/\1/'; }
+
+# name | options | the scene its reports name on top | the report frame by which the mark is gone |
+# the frame the start is killed at
+rows=(
+  "main menu||UE_MainMenu_Level|660|900"
+  "Level1|--push Level1|UE_Level1_Level|660|900"
+  "LightGym|--push LightGym|UE_LightingGym_Level|660|780"
+)
+for row in "${rows[@]}"; do
+  IFS='|' read -r name options _ _ _ <<<"$row"
+  # shellcheck disable=SC2086
+  (cd "$scratch" && timeout -k 5 300 ./Vimo --frames 250 $step $options >"$scratch/warm.out" 2>"$scratch/warm.err") ||
+    fail "$name: the start that warms the cache failed"
+done
+marked && fail "a start ended on purpose left its mark: $(ls "$cache"/start-*)"
+cp -r "$cache" "$scratch/clean" || fail "the warming starts wrote no cache"
+
+printf '%-10s %12s %18s %10s %7s  %s\n' "scene" "first report" "gone, last report" "killed at" "after" "result"
+for row in "${rows[@]}"; do
+  IFS='|' read -r name options scene gone_by kill_at <<<"$row"
+  rm -rf "$cache" && cp -r "$scratch/clean" "$cache" || fail "$name: no clean cache"
+
+  # The game's own process, whose id names its mark; no frame limit, so it is killed with its
+  # mark standing if the mark stands.
+  # shellcheck disable=SC2086
+  (cd "$scratch" && exec ./Vimo $step --report $options >"$scratch/watched.out" 2>"$scratch/watched.err") &
+  pid=$!
+  stood="" down="" first="" since=$SECONDS
+  while :; do
+    kill -0 "$pid" 2>/dev/null || fail "$name: the start ended by itself at frame $(reported)"
+    ((SECONDS - since > 240)) && fail "$name: the start did not reach frame $kill_at in 240 s (at $(reported))"
+    frame=$(reported)
+    frame=${frame:-0}
+    [ -n "$first" ] || first=$(grep -a -F "scenes: $scene" "$scratch/watched.out" | head -1 | sed 's/^frame \([0-9]*\),.*/\1/')
+    if marked; then
+      [ -n "$down" ] && fail "$name: the mark came down by frame $down and stands again at frame $frame"
+      stood=1
+      ((frame >= gone_by)) && fail "$name: the mark still stands at frame $frame"
+    elif [ -z "$down" ] && ((frame > 0)); then
+      down=$frame
+    fi
+    ((frame >= kill_at)) && break
+    sleep 0.1
+  done
+  kill -9 "$pid"
+  wait "$pid" 2>/dev/null
+  pid=""
+  [ -n "$stood" ] || fail "$name: the mark never stood: no module was read from the cache"
+  [ -n "$first" ] || fail "$name: no report shows $scene on top"
+
+  (cd "$scratch" && timeout -k 5 60 ./Vimo --frames 5 >"$scratch/after.out" 2>"$scratch/after.err")
+  code=$?
+  ok=1
+  [ "$code" -eq 0 ] || ok=0
+  grep -a -q -E '\[  (ERROR|FATAL)  \]' "$scratch/after.err" && ok=0
+  grep -a -F '[ WARNING ]' "$scratch/after.err" | grep -a -q -i -E "$cache|shader" && ok=0
+  diff -r -q "$scratch/clean" "$cache" >/dev/null || ok=0
+  result=PASS
+  [ "$ok" -eq 1 ] || result=FAIL
+  printf '%-10s %12s %18s %10s %7s  %s\n' "$name" "${first:--}" "$down" "$frame" "exit $code" "$result"
+  if [ "$ok" -ne 1 ]; then
+    grep -a -E '\[ WARNING \]|\[  (ERROR|FATAL)  \]' "$scratch/after.err" | head -4 | sed 's/^/    /'
+    diff -r -q "$scratch/clean" "$cache" | head -4 | sed 's/^/    /'
+    fail "$name: the start after the one killed at frame $frame was not silent, or changed the cache"
+  fi
+done
+echo PASS
