@@ -79,6 +79,19 @@ struct Scene
         myGuardedPSO = myPSO;
         myRhi.CreateShaderFromGLSL(vertex, myGuardedPSO.myVertexShader);
         myRhi.CreateShaderFromGLSL(pixel, myGuardedPSO.myPixelShader);
+        // Two more, never proven: drawn with every triangle flat, so the vertex stage runs and the
+        // pixel stage never does, as a particle system's without particles. Each draw of the pixel
+        // stage is noted and counted, and each count read.
+        {
+            ShaderCacheFile::CachedRead read(folder);
+            read.Take(3);
+            read.Take(4);
+        }
+        vertex.myGuard = ShaderCacheFile::GuardOf(3);
+        pixel.myGuard = ShaderCacheFile::GuardOf(4);
+        myCountedPSO = myPSO;
+        myRhi.CreateShaderFromGLSL(vertex, myCountedPSO.myVertexShader);
+        myRhi.CreateShaderFromGLSL(pixel, myCountedPSO.myPixelShader);
 
         // The first triangle covers the target, so the guarded stages' first draw runs them.
         std::vector<MeshVertex> vertices(24);
@@ -89,6 +102,7 @@ struct Scene
         for (std::uint32_t i = 0; i < 36; ++i)
             indices[i] = i % 24;
         myRhi.CreateVertexBuffer("Bench_VX", vertices, myVertices);
+        myRhi.CreateVertexBuffer("Bench_Flat_VX", std::vector<MeshVertex>(24), myFlatVertices);
         myRhi.CreateIndexBuffer("Bench_PX", indices, myIndices);
         myRhi.CreateDynamicVertexBuffer("Bench_Instances", 16, 4, myInstances);
         myRhi.CreateConstantBuffer("Object Buffer", 160, myConstants);
@@ -98,25 +112,27 @@ struct Scene
         myRhi.CreateGraphicsCommandList("Main Command List", &list);
         list.ClearDepthStencil(myDepthBuffer);
         list.SetRenderTarget(&myBackBuffer, &myDepthBuffer);
-        RecordDraw(list, false, true);
+        RecordDraw(list, false, 1);
         list.Finish();
         myRhi.ExecuteCommandList(&list);
         glFinish();
         myRhi.NoteCountedRuns();
         ShaderCacheFile::EndFrame([] { glFinish(); });
-        myIsReady = myIsReady && !ShaderCacheFile::GuardOf(1) && !ShaderCacheFile::GuardOf(2);
+        myIsReady = myIsReady && !ShaderCacheFile::GuardOf(1) && !ShaderCacheFile::GuardOf(2) &&
+                    ShaderCacheFile::GuardOf(3) && ShaderCacheFile::GuardOf(4);
     }
 
     // The guarded stages' mark goes with the program.
     ~Scene() { ShaderCacheFile::EndUse(); }
 
-    void RecordDraw(GraphicsCommandList& aList, bool anUpdate = true, bool aGuarded = false)
+    // aGuarded: 0 stages no cache file gave, 1 cached and proven, 2 cached and not yet proven.
+    void RecordDraw(GraphicsCommandList& aList, bool anUpdate = true, int aGuarded = 0)
     {
-        aList.SetPSO(aGuarded ? myGuardedPSO : myPSO);
+        aList.SetPSO(aGuarded == 2 ? myCountedPSO : aGuarded == 1 ? myGuardedPSO : myPSO);
         if (anUpdate)
             aList.UpdateBuffer(myConstants, myConstantBytes.data(), myConstantBytes.size());
         aList.SetConstantBuffer(myConstants, 0, ShaderStageFlags::Vertex | ShaderStageFlags::Pixel);
-        aList.SetVertexBuffers(myVertices, myInstances);
+        aList.SetVertexBuffers(aGuarded == 2 ? myFlatVertices : myVertices, myInstances);
         aList.SetIndexBuffer(myIndices);
         aList.DrawIndexedInstanced(36, 0, 4);
     }
@@ -128,7 +144,9 @@ struct Scene
     bool myIsReady = false;
     PipelineStateObject myPSO;
     PipelineStateObject myGuardedPSO;
+    PipelineStateObject myCountedPSO;
     GPUBuffer myVertices;
+    GPUBuffer myFlatVertices;
     GPUBuffer myIndices;
     GPUBuffer myInstances;
     GPUBuffer myConstants;
@@ -171,11 +189,13 @@ BENCHMARK(RecordOneDraw)->Threads(1);
 // Replaying that draw into a 64x64 target on llvmpipe, 100 draws per list, until the GPU (here
 // the CPU rasteriser) has finished: time per draw. With "guarded", the stages are modules read from
 // the shader cache and proven by a first frame, as every cached shader is after it: each draw
-// tests their guards.
+// tests their guards; "guarded" 2: modules read and not yet proven, the pixel stage never run,
+// each draw of it noted and its runs counted, the counts read after each list as a frame's end
+// reads them.
 void ReplayOneDrawInto64x64(benchmark::State& aState)
 {
     const bool update = aState.range(0) != 0;
-    const bool guarded = aState.range(1) != 0;
+    const int guarded = static_cast<int>(aState.range(1));
     Scene& scene = GetScene();
     if (!scene.myIsReady)
     {
@@ -194,6 +214,8 @@ void ReplayOneDrawInto64x64(benchmark::State& aState)
     {
         scene.myRhi.ExecuteCommandList(&list);
         glFinish();
+        if (guarded == 2)
+            scene.myRhi.NoteCountedRuns();
     }
     aState.SetItemsProcessed(aState.iterations() * drawsPerList);
 }
@@ -203,6 +225,7 @@ BENCHMARK(ReplayOneDrawInto64x64)
     ->Args({1, 0})
     ->Args({0, 0})
     ->Args({0, 1})
+    ->Args({0, 2})
     ->Unit(benchmark::kMicrosecond);
 
 // What a draw pays per stage for the shader cache's guard: RhiShader::NoteDrawn of a stage no cache
