@@ -17,7 +17,8 @@ build_tree() { # <assets> <run folder> <output file>: prints the tool's exit cod
   "$tool" "$1" "$2" >"$3" 2>&1
   echo $?
 }
-listing() { (cd "$1/Generated" && find . -type f | LC_ALL=C sort); }
+# What the tool writes: Generated/ and the banks beside the sound sources.
+listing() { (cd "$1" && find Generated Audio/Desktop -type f | LC_ALL=C sort); }
 
 # The sources alone, as a clone has them: without what the tool writes.
 cp -r "$built" "$scratch/sources" && rm -rf "$scratch/sources/Generated" && rm -f "$scratch/sources/Audio/Desktop/"*.bank ||
@@ -47,6 +48,17 @@ edit_EmitterDeleted() { # the VFX gym still shows it
 }
 edit_JsonBrokenAtTheGate() { # a material's comma gone: the json gate stops the tool before the later steps
   grep -q '"Name": "M_Cube",' "$1/Materials/M_Cube.json" && sed -i 's/"Name": "M_Cube",/"Name": "M_Cube"/' "$1/Materials/M_Cube.json"
+}
+edit_GymRenamedItsModelStillNamed() { # the asset gym names the AI gym's geometry, made now under the new name
+  mv "$1/Levels/Gyms/AIGym.level.json" "$1/Levels/Gyms/AIArena.level.json" &&
+    grep -q '"AIGym": {"LevelTitle"' "$1/UI/LevelTemplate.json" &&
+    sed -i 's/"AIGym": {"LevelTitle"/"AIArena": {"LevelTitle"/' "$1/UI/LevelTemplate.json" &&
+    grep -q '"Model": "SM_Cogwheel"' "$1/Levels/Gyms/AssetGym.level.json" &&
+    sed -i 's/"Model": "SM_Cogwheel"/"Model": "SM_AIGym_Geo_0"/' "$1/Levels/Gyms/AssetGym.level.json"
+}
+edit_BankRecipeBroken() { # a note no tune plays: the bank step fails, and the game's bank is made no more
+  grep -q '"notes": "E5 - G5' "$1/Audio/Master.bank.json" &&
+    sed -i 's/"notes": "E5 - G5/"notes": "Q5 - G5/' "$1/Audio/Master.bank.json"
 }
 edit_GraphMoved() { # into a folder of Graphs/, nothing else changed: builds, as the game finds it there
   mkdir -p "$1/Graphs/Doors" && mv "$1/Graphs/SG_Gate.graph.json" "$1/Graphs/Doors/"
@@ -81,6 +93,8 @@ cases=(
   'LabelRenamedReferenceMissed|1|UI_MainMenu.json:[0-9]+:[0-9]+: .*"T_UI_Quit" is no texture of the assets; did you mean "T_UI_Exit"'
   'GraphMovedTagMisspelt|1|Graphs/Doors/SG_Gate.graph.json:[0-9]+:[0-9]+: .*"Gaet" is a tag no object carries'
   'EmitterDeleted|1|VFXGym.level.json: object "PlungeHit": "EmitterName:PES_PlungeHit" names no particle emitter'
+  'GymRenamedItsModelStillNamed|1|AssetGym.level.json: object "Model_SM_Cogwheel": model "SM_AIGym_Geo_0" is no .bm file of the assets'
+  'BankRecipeBroken|1|Audio/Master.bank.json:[0-9]+:[0-9]+: event .*: bad note .Q5.'
   'GraphMoved|0'
   'SoundEventRenamed|1|reads the event "event:/Gameplay/Casino", which Master.bank does not give'
   'JsonBrokenAtTheGate|1|Materials/M_Cube.json:[0-9]+:[0-9]+: not valid json'

@@ -2,7 +2,8 @@
 // Levels/Menus) through the level compiler into the level file, its nav mesh and its merged block
 // models. A faulty source fails the build, each fault on its own line. It checks the names a level
 // gives against the models, settings and assets the earlier steps wrote, so it does not run once one
-// of them failed.
+// of them failed; and against the levels compiled before it in this run, never against what the last
+// run made of a level since renamed or gone.
 
 #include "ContentStep.h"
 
@@ -38,7 +39,7 @@ VIMO_CONTENT_STEP_READING_EARLIER(CompiledLevels, 40)
     for (const auto& [file, menuBackdrop] : files)
     {
         const LevelCompiler::CompiledLevel level =
-            LevelCompiler::CompileFile(file, {aContext.myAssetsDir, menuBackdrop});
+            LevelCompiler::CompileFile(file, {aContext.myAssetsDir, menuBackdrop, &Content::LeftFromLastRun});
         const auto [other, fresh] = shortNames.emplace(level.myShortName, file);
         if (!fresh)
         {

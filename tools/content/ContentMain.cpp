@@ -42,6 +42,19 @@ std::set<std::string>& CurrentOutputs()
     return outputs;
 }
 
+// What the last run's stamps list, and what this run's steps have made or kept before the one that
+// runs now.
+std::set<std::string>& MadeLastRun()
+{
+    static std::set<std::string> outputs;
+    return outputs;
+}
+std::set<std::string>& MadeThisRun()
+{
+    static std::set<std::string> outputs;
+    return outputs;
+}
+
 // Read from outside the asset tree by the steps.
 const std::vector<std::filesystem::path>& ExtraSources()
 {
@@ -91,18 +104,24 @@ bool IsBelow(const std::string& aPath, const std::string& aFolder)
     return aPath.size() > aFolder.size() + 1 && aPath.starts_with(aFolder) && aPath[aFolder.size()] == '/';
 }
 
-// Where the tool removes what it made and no longer makes: the generated folder alone. Never a
-// source, nor a path that a stamp copied from another tree names; the sound and video caches of the
-// build tree stay, so a sound removed and put back is not made again.
+// Where the tool removes what it made and no longer makes: the generated folder, and the banks the
+// game loads beside the sound sources (ignored by git as the tool's). Never a source, nor a path
+// that a stamp copied from another tree names; the sound and video caches of the build tree stay,
+// so a sound removed and put back is not made again.
 class MadeFiles
 {
 public:
-    MadeFiles(const std::filesystem::path& aGeneratedDir, const std::filesystem::path& aFinishedMark)
-        : myGenerated(Normal(aGeneratedDir)), myFinishedMark(Normal(aFinishedMark))
+    MadeFiles(const std::filesystem::path& aGeneratedDir, const std::filesystem::path& aBankDir,
+              const std::filesystem::path& aFinishedMark)
+        : myGenerated(Normal(aGeneratedDir)), myBanks(Normal(aBankDir)), myFinishedMark(Normal(aFinishedMark))
     {
     }
 
-    bool IsRemovable(const std::string& aPath) const { return aPath != myFinishedMark && IsBelow(aPath, myGenerated); }
+    bool IsRemovable(const std::string& aPath) const
+    {
+        return aPath != myFinishedMark &&
+               (IsBelow(aPath, myGenerated) || (IsBelow(aPath, myBanks) && aPath.ends_with(".bank")));
+    }
 
     // Removes the file, and the folders it leaves empty, up to the generated folder.
     bool Remove(const std::string& aPath) const
@@ -122,21 +141,24 @@ public:
         return true;
     }
 
-    // Every file of the generated folder that no stamp lists (but the finished mark): a tree whose
-    // stamps are gone (a fresh build tree, a run stopped in a step) holds files no record vouches
-    // for, some perhaps of sources gone, which a check must not find. Their steps run again, as
-    // they have no stamp either.
+    // Every file of those places that no stamp lists (but the finished mark): a tree whose stamps
+    // are gone (a fresh build tree, a run stopped in a step) holds files no record vouches for, some
+    // perhaps of sources gone, which a check must not find. Their steps run again, as they have no
+    // stamp either.
     std::vector<std::string> RemoveUnrecorded(const std::set<std::string>& someRecorded) const
     {
         std::vector<std::string> unrecorded;
-        std::error_code error;
-        for (auto entry = std::filesystem::recursive_directory_iterator(myGenerated, error);
-             !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+        for (const std::string& place : {myGenerated, myBanks})
         {
-            std::error_code typeError;
-            const std::string path = entry->path().generic_string();
-            if (entry->is_regular_file(typeError) && someRecorded.count(path) == 0 && path != myFinishedMark)
-                unrecorded.push_back(path);
+            std::error_code error;
+            for (auto entry = std::filesystem::recursive_directory_iterator(place, error);
+                 !error && entry != std::filesystem::recursive_directory_iterator(); entry.increment(error))
+            {
+                std::error_code typeError;
+                const std::string path = entry->path().generic_string();
+                if (entry->is_regular_file(typeError) && someRecorded.count(path) == 0 && IsRemovable(path))
+                    unrecorded.push_back(path);
+            }
         }
         std::sort(unrecorded.begin(), unrecorded.end());
         std::erase_if(unrecorded, [this](const std::string& aPath) { return !Remove(aPath); });
@@ -145,6 +167,7 @@ public:
 
 private:
     std::string myGenerated;
+    std::string myBanks;
     std::string myFinishedMark;
 };
 } // namespace
@@ -152,6 +175,12 @@ private:
 void NoteOutput(const std::filesystem::path& aPath)
 {
     CurrentOutputs().insert(Normal(aPath));
+}
+
+bool LeftFromLastRun(const std::filesystem::path& aPath)
+{
+    const std::string path = Normal(aPath);
+    return MadeLastRun().count(path) != 0 && MadeThisRun().count(path) == 0 && CurrentOutputs().count(path) == 0;
 }
 
 ContentStepRegistrar::ContentStepRegistrar(const char* aName, int anOrder, ContentStepFunction aFunction, bool aIsGate,
@@ -236,7 +265,7 @@ int main(int argc, char** argv)
     const std::filesystem::path stampFolder = context.myRunDir.parent_path() / "content-stamps" / "steps";
     std::vector<Content::ContentStamp> previous(steps.size());
     std::vector<bool> hasPrevious(steps.size(), false);
-    std::set<std::string> knownOutputs;
+    std::set<std::string>& knownOutputs = Content::MadeLastRun();
     for (std::size_t i = 0; i < steps.size(); ++i)
     {
         hasPrevious[i] = Content::ReadStamp(stampFolder / (steps[i].myName + ".stamp"), previous[i]);
@@ -266,7 +295,7 @@ int main(int argc, char** argv)
 
     // What the tree holds is what these sources make: a file of the generated folder that no stamp
     // lists, and each file a step made before and makes no more, goes before a later step reads it.
-    const Content::MadeFiles made(context.myGeneratedDir, finishedMark);
+    const Content::MadeFiles made(context.myGeneratedDir, context.myAssetsDir / "Audio" / "Desktop", finishedMark);
     const std::filesystem::path assetsRoot = Content::Normal(context.myAssetsDir);
     auto shown = [&](const std::string& aPath) {
         return std::filesystem::path(aPath).lexically_relative(assetsRoot).generic_string();
@@ -280,8 +309,8 @@ int main(int argc, char** argv)
             names += (i == 0 ? "" : ", ") + shown(unrecorded[i]);
         if (unrecorded.size() > Named)
             names += " and " + std::to_string(unrecorded.size() - Named) + " more";
-        std::fprintf(stderr, "[content] removed %zu file(s) of %s that no step's stamp lists: %s\n", unrecorded.size(),
-                     context.myGeneratedDir.string().c_str(), names.c_str());
+        std::fprintf(stderr, "[content] removed %zu file(s) the tool writes that no step's stamp lists: %s\n",
+                     unrecorded.size(), names.c_str());
     }
     // The files a step made before and not in this run, but those another step lists.
     auto removeNoLonger = [&](std::size_t aStep, const std::set<std::string>& someMadeNow,
@@ -304,7 +333,7 @@ int main(int argc, char** argv)
     // The first step that failed: a later step that reads what it wrote does not run.
     std::string firstFailed;
     std::vector<std::pair<std::size_t, Content::ContentStamp>> stamped;
-    std::set<std::string> outputs;
+    std::set<std::string>& outputs = Content::MadeThisRun();
     // A step that does not run leaves nothing, as in a clean build of these sources: what it made
     // goes, and its stamp says it did not finish, so it runs once the failed step is mended. The
     // count of the files removed.

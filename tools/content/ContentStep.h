@@ -35,6 +35,10 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
 // Notes a file or folder the running step made or keeps by other means: a later run that finds it
 // gone or changed runs the step again instead of skipping it.
 void NoteOutput(const std::filesystem::path& aPath);
+// A file the last run made that this run has not made before now: a clean build of these sources
+// would not hold it here, so a step that finds names by the files on disk passes over it (a level's
+// model that another level, since renamed, made).
+bool LeftFromLastRun(const std::filesystem::path& aPath);
 // The slow steps (sounds, videos) keep a copy of what they make in the build tree beside its recipe:
 // the generated folder holds only what the sources make now, so a file removed there (its source
 // gone and back, its stamp lost) comes back as a copy instead of being made again. RestoreMade

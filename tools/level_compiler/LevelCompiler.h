@@ -8,6 +8,7 @@
 #include "assets/NavMeshFile.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,6 +36,9 @@ struct Options
     // A menu's backdrop: no player, game camera or spawn point is asked for, and a FreeCamera may
     // mark the framing.
     bool myMenuBackdrop = false;
+    // A file of the assets folder that names do not resolve to: one a content build's last run left
+    // and this run has not made, which a clean build would not find. Unset: every file counts.
+    std::function<bool(const std::filesystem::path&)> myPassOver;
 };
 
 // Reads and compiles one source file; the short name is the file name before ".level.json".

@@ -358,7 +358,7 @@ void Compiler::ScanAssets()
     for (auto it = std::filesystem::recursive_directory_iterator(myOptions.myAssetsDir, error);
          !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error))
     {
-        if (!it->is_regular_file())
+        if (!it->is_regular_file() || (myOptions.myPassOver && myOptions.myPassOver(it->path())))
             continue;
         myAssets[it->path().extension().string()].insert(it->path().stem().string());
         if (it->path().extension() == ".bm")
