@@ -1,7 +1,9 @@
 #include "game/CreditsMenuScene.h"
 
+#include "game/MenuSceneLevels.h"
+
 CreditsMenuScene::CreditsMenuScene()
 {
     SetBackdrop(Backdrop::MenuSky);
-    LoadMenu("UE_CreditsMenu_Level");
+    LoadMenu(MenuSceneLevels::CreditsMenu.myLevel);
 }

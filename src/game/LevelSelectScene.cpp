@@ -1,6 +1,8 @@
 #include "game/LevelSelectScene.h"
 
+#include "game/MenuSceneLevels.h"
+
 LevelSelectScene::LevelSelectScene()
 {
-    LoadMenu("UE_LevelSelectMenu_Level");
+    LoadMenu(MenuSceneLevels::LevelSelectMenu.myLevel);
 }

@@ -1,11 +1,12 @@
 #include "game/MainMenuScene.h"
 
 #include "audio/AudioManager.h"
+#include "game/MenuSceneLevels.h"
 
 MainMenuScene::MainMenuScene()
 {
     SetBackdrop(Backdrop::MenuSky);
-    LoadMenu("UE_MainMenu_Level");
+    LoadMenu(MenuSceneLevels::MainMenu.myLevel);
 }
 
 void MainMenuScene::OnActivate(bool aActivated)

@@ -3,6 +3,7 @@
 #include "assets/AssetRegistry.h"
 #include "engine/Engine.h"
 #include "engine/GameOptions.h"
+#include "game/MenuSceneLevels.h"
 #include "graphics/Material.h"
 #include "graphics/Sprite2D.h"
 #include "graphics/assets/TextureAsset.h"
@@ -12,7 +13,7 @@
 
 OptionsMenuScene::OptionsMenuScene()
 {
-    LoadMenu("UE_OptionsMenu_Level");
+    LoadMenu(MenuSceneLevels::OptionsMenu.myLevel);
 }
 
 void OptionsMenuScene::Populate(const LevelData& aLevel, PopulateHook aHook, void* aUser)

@@ -1,10 +1,11 @@
 #include "game/OutroSlideshowScene.h"
 
 #include "audio/AudioManager.h"
+#include "game/MenuSceneLevels.h"
 
 OutroSlideshowScene::OutroSlideshowScene()
 {
-    LoadMenu("UE_OutroSlideshow_Level");
+    LoadMenu(MenuSceneLevels::OutroSlideshow.myLevel);
     // The first panel shows from the start: its line, whatever panel a show before left "Panel" at.
     if (AudioManager* audio = AudioManager::GetInstance())
     {

@@ -1,6 +1,8 @@
 #include "game/PauseMenuScene.h"
 
+#include "game/MenuSceneLevels.h"
+
 PauseMenuScene::PauseMenuScene()
 {
-    LoadMenu("UE_PauseMenu_Level");
+    LoadMenu(MenuSceneLevels::PauseMenu.myLevel);
 }

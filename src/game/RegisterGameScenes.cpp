@@ -8,6 +8,7 @@
 #include "game/LevelSceneTable.h"
 #include "game/LevelSelectScene.h"
 #include "game/MainMenuScene.h"
+#include "game/MenuSceneLevels.h"
 #include "game/OptionsMenuScene.h"
 #include "game/OutroSlideshowScene.h"
 #include "game/PauseMenuScene.h"
@@ -27,13 +28,19 @@ struct SceneRow
     SceneFactoryFunction myCreator;
 };
 
-// The scenes that are not levels (those are LevelSceneTable's rows), in registration order.
+// The scenes that are not levels (those are LevelSceneTable's rows), in registration order; a menu
+// by the name of its row of MenuSceneLevels, whose layout the content build checks.
 constexpr SceneRow GameScenes[] = {
-    {"Level1Loading", &Create<Level1LoadingScene>},   {"Level2Loading", &Create<Level2LoadingScene>},
-    {"Level3Loading", &Create<Level3LoadingScene>},   {"IntroSlideshow", &Create<IntroSlideshowScene>},
-    {"OutroSlideshow", &Create<OutroSlideshowScene>}, {"MainMenu", &Create<MainMenuScene>},
-    {"CreditsMenu", &Create<CreditsMenuScene>},       {"LevelSelectMenu", &Create<LevelSelectScene>},
-    {"OptionsMenu", &Create<OptionsMenuScene>},       {"PauseMenu", &Create<PauseMenuScene>},
+    {"Level1Loading", &Create<Level1LoadingScene>},
+    {"Level2Loading", &Create<Level2LoadingScene>},
+    {"Level3Loading", &Create<Level3LoadingScene>},
+    {MenuSceneLevels::IntroSlideshow.myScene, &Create<IntroSlideshowScene>},
+    {MenuSceneLevels::OutroSlideshow.myScene, &Create<OutroSlideshowScene>},
+    {MenuSceneLevels::MainMenu.myScene, &Create<MainMenuScene>},
+    {MenuSceneLevels::CreditsMenu.myScene, &Create<CreditsMenuScene>},
+    {MenuSceneLevels::LevelSelectMenu.myScene, &Create<LevelSelectScene>},
+    {MenuSceneLevels::OptionsMenu.myScene, &Create<OptionsMenuScene>},
+    {MenuSceneLevels::PauseMenu.myScene, &Create<PauseMenuScene>},
 };
 } // namespace
 

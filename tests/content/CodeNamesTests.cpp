@@ -8,7 +8,10 @@
 
 #include "assets/CodeAssetNames.h"
 #include "assets/FileContents.h"
+#include "assets/LevelAsset.h"
 #include "audio/SoundEventNames.h"
+#include "game/LevelSceneTable.h"
+#include "game/MenuSceneLevels.h"
 #include "gameplay/player/PlayerSequenceNames.h"
 #include "ui/UICodeNames.h"
 
@@ -363,10 +366,57 @@ TEST(CodeNames, EveryNameOfTheTablesIsARowOfTheContentCheck)
         expect("SoundEvent", "/" + std::string(event));
     for (std::string_view line : SoundEventNames::CustomLines)
         expect("SoundEvent", "/event:/Custom/" + std::string(line));
+    // Each scene's level, and the layout it loads by the level's name.
+    const auto scene = [&](const char* aLevel) {
+        expect("LevelAsset", "/" + std::string(aLevel));
+        expect("UILayoutAsset", "/UI_" + LevelAsset::MakeShortName(std::string(aLevel) + ".bl"));
+    };
+    for (const MenuSceneLevel& menu : MenuSceneLevels::Rows)
+        scene(menu.myLevel);
+    for (const LevelSceneRow& row : GetLevelSceneRows())
+        scene(row.myLevel);
     // A level's layout is checked as the first level's.
     for (const UIObjectName* name : UICodeNames::Names)
         expect("UIObject",
                (name->myLayout == LevelUI::Layout ? std::string("UI_Level1") : std::string(name->myLayout)) + "/" +
                    name->myName);
     EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+// Each scene with a UI loads "UI_<its level's name>": a menu's layout renamed, or a level the
+// template no longer lists, builds nothing the game finds. Refused at the nearest name's place.
+TEST(CodeNames, EveryLayoutASceneLoadsByItsNameIsThere)
+{
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_scene_layouts";
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree / "Generated");
+    std::filesystem::copy(AssetsDir / "UI", tree / "UI", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(AssetsDir / "Generated" / "UI", tree / "Generated" / "UI",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::rename(tree / "UI" / "UI_CreditsMenu.json", tree / "UI" / "UI_Credits.json");
+    // A level left out of the template: its layout is written no more.
+    std::filesystem::remove(tree / "Generated" / "UI" / "UI_ScriptGym.json");
+    std::string levelTemplate;
+    ASSERT_EQ(FileContents::ReadAll(tree / "UI" / "LevelTemplate.json", levelTemplate), FileContents::ReadResult::Ok);
+    const std::string scriptGym = "        \"ScriptGym\": {\"LevelTitle\": \"T_UI_LevelTitle_ScriptGym\"},\n";
+    ASSERT_NE(levelTemplate.find(scriptGym), std::string::npos);
+    levelTemplate.erase(levelTemplate.find(scriptGym), scriptGym.size());
+    std::ofstream(tree / "UI" / "LevelTemplate.json", std::ios::binary | std::ios::trunc) << levelTemplate;
+    std::vector<std::string> layouts;
+    for (const std::string& report : CodeNames::Check(tree))
+    {
+        if (report.find("loads the layout") != std::string::npos)
+            layouts.push_back(report.substr(0, report.find('\n')));
+    }
+    std::filesystem::remove_all(tree);
+    EXPECT_EQ(layouts, (std::vector<std::string>{
+                           tree.generic_string() +
+                               "/UI/UI_Credits.json:2:18: the game's code (game/MenuSceneLevels.h) loads the layout "
+                               "\"UI_CreditsMenu\" for the scene \"CreditsMenu\", which is no UI layout of the "
+                               "assets; the nearest is \"UI_Credits\"",
+                           tree.generic_string() +
+                               "/UI/LevelTemplate.json:31:5: the game's code (game/LevelSceneTable.cpp) loads the "
+                               "layout \"UI_ScriptGym\" for the scene \"ScriptGym\", which is no UI layout of the "
+                               "assets: LevelTemplate.json gives no level \"ScriptGym\"",
+                       }));
 }

@@ -17,6 +17,8 @@
 #include "audio/SoundEventNames.h"
 #include "engine/InputActionName.h"
 #include "foundation/StringHash.h"
+#include "game/LevelSceneTable.h"
+#include "game/MenuSceneLevels.h"
 #include "gameplay/GameInputNames.h"
 #include "gameplay/player/PlayerSequenceNames.h"
 #include "graphics/assets/AnimatedModelAsset.h"
@@ -142,6 +144,9 @@ public:
     }
 
     std::vector<std::string> Take() { return std::move(myReports); }
+
+    // A report no file holds the place of.
+    void AddLine(const std::string& aReport) { myReports.push_back(aReport); }
 
     const std::filesystem::path& AssetsDir() const { return myAssetsDir; }
 
@@ -286,6 +291,61 @@ void CheckSounds(Checker& aChecker)
     for (std::string_view parameter : SoundEventNames::Parameters)
         aChecker.Require(file, kinds, 2, parameter, table);
 }
+// The layout each scene loads, "UI_" and its level's name (Scene::LoadUILayout): a menu's from its
+// source in UI/, a level's written from LevelTemplate.json. One the assets lack is refused at the
+// place of the nearest name: a level's at the template's nearest level, a menu's at the "SceneName"
+// of the nearest layout (a file renamed).
+void CheckSceneLayouts(Checker& aChecker)
+{
+    const JsonAssetCheck::AssetNames assets(aChecker.AssetsDir());
+    std::set<std::string> checked;
+    const auto require = [&](std::string_view aScene, const char* aLevel, std::string_view aTable, bool aLevelScene) {
+        const std::string level = LevelAsset::MakeShortName(std::string(aLevel) + ".bl");
+        const std::string layout = "UI_" + level;
+        if (!checked.insert(layout).second || assets.Has<UILayoutAsset>(layout, ".json"))
+            return;
+        const std::string what = "the game's code (" + std::string(aTable) + ") loads the layout " + Quoted(layout) +
+                                 " for the scene " + Quoted(aScene) + ", which is no UI layout of the assets";
+        const Source* source = nullptr;
+        const Json* at = nullptr;
+        std::string nearest;
+        if (aLevelScene)
+        {
+            source = aChecker.Read(aChecker.AssetsDir() / "UI" / "LevelTemplate.json");
+            const auto levels = source != nullptr && source->myDocument.IsObject()
+                                    ? source->myDocument.FindMember("Levels")
+                                    : Json::ConstMemberIterator();
+            if (source != nullptr && source->myDocument.IsObject() && levels != source->myDocument.MemberEnd() &&
+                levels->value.IsObject())
+            {
+                std::vector<std::string_view> names;
+                for (const auto& member : levels->value.GetObject())
+                    names.push_back(TextOf(member.name));
+                nearest = UnknownKeys::Nearest(level, names);
+                at = &levels->name;
+                for (const auto& member : levels->value.GetObject())
+                    at = TextOf(member.name) == nearest ? &member.name : at;
+                return aChecker.Add(*source, at,
+                                    what + ": LevelTemplate.json gives no level " + Quoted(level) +
+                                        (nearest.empty() ? "" : "; the nearest is " + Quoted(nearest)));
+            }
+        }
+        const std::vector<std::string> layouts = assets.NamesOf<UILayoutAsset>(".json");
+        nearest = UnknownKeys::Nearest(layout, std::vector<std::string_view>(layouts.begin(), layouts.end()));
+        const std::optional<std::filesystem::path> file =
+            nearest.empty() ? std::nullopt : assets.Find(nearest, ".json");
+        source = file ? aChecker.Read(*file) : nullptr;
+        if (source == nullptr)
+            return aChecker.AddLine(aChecker.AssetsDir().generic_string() + ": " + what);
+        aChecker.Add(*source, JsonWrapper::FindString(source->myDocument, "SceneName"),
+                     what + "; the nearest is " + Quoted(nearest));
+    };
+    for (const MenuSceneLevel& menu : MenuSceneLevels::Rows)
+        require(menu.myScene, menu.myLevel, "game/MenuSceneLevels.h", false);
+    for (const LevelSceneRow& row : GetLevelSceneRows())
+        require(row.myName, row.myLevel, "game/LevelSceneTable.cpp", true);
+}
+
 // How the registry finds an asset of a type the code asks for: the type's default extension (as
 // the game registers it) and the names of such assets, for the nearest.
 struct AssetType
@@ -379,6 +439,7 @@ std::vector<std::string> Check(const std::filesystem::path& anAssetsDir, const G
     CheckUI(checker);
     CheckEmitterNames(checker);
     CheckSounds(checker);
+    CheckSceneLayouts(checker);
     return checker.Take();
 }
 } // namespace CodeNames

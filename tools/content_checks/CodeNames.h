@@ -4,7 +4,8 @@
 // ui/UICodeNames.h, audio/SoundEventNames.h, assets/CodeAssetNames.h) against the source that must give it: the input maps'
 // bindings of the row's kind as the game merges them (a name bound as one kind in two maps is refused), the layout's objects of its kind (the level template for every
 // level's layout), the "Name" of an emitter asset the code stops by it, the sound bank source's
-// events, buses and parameters.
+// events, buses and parameters; and the layout "UI_<level>" each scene loads by its level's name
+// (game/MenuSceneLevels.h, game/LevelSceneTable.h).
 
 #include "GraphNames.h"
 
