@@ -1,5 +1,6 @@
 // A level author's mistakes, each a small source under mistakes/: the compiler refuses it with one
-// line naming the file, the object and the value, and makes nothing. The sources that would once
+// line naming the file, the line and column of the value (or of the object), the object and the
+// value, with the source line and a caret under the place, and makes nothing. The sources that would once
 // have run the content tool out of memory (a block kilometres wide, a corner at 1e30) are
 // compiled only in a child process whose address space and time are capped, so a runaway fails
 // here in seconds.
@@ -20,6 +21,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -292,6 +296,42 @@ const Mistake MistakeTable[] = {
                     "                          ^"},
 };
 
+std::string SourceText(const std::filesystem::path& aPath)
+{
+    std::ifstream file(aPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::string EscapedForRegex(const std::string& aText)
+{
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(aText, special, R"(\$&)");
+}
+
+// The byte offset of a line and column, both from 1.
+std::size_t OffsetOf(const std::string& aText, std::size_t aLine, std::size_t aColumn)
+{
+    std::size_t offset = 0;
+    for (std::size_t line = 1; line < aLine && offset != std::string::npos; ++line)
+        offset = aText.find('\n', offset) + 1;
+    return std::min(offset + aColumn - 1, aText.size());
+}
+
+// The texts between the pairs of quotes of a line.
+std::vector<std::string> QuotedTexts(const std::string& aLine)
+{
+    std::vector<std::string> texts;
+    for (std::size_t open = aLine.find('"'); open != std::string::npos;)
+    {
+        const std::size_t close = aLine.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        texts.push_back(aLine.substr(open + 1, close - open - 1));
+        open = aLine.find('"', close + 1);
+    }
+    return texts;
+}
+
 // "" when the source is refused with the expected line and makes nothing, else what went wrong.
 std::string Check(const Mistake& aMistake)
 {
@@ -303,10 +343,37 @@ std::string Check(const Mistake& aMistake)
     const std::string expected = source.generic_string() + aMistake.myLine;
     if (level.Succeeded())
         return "compiled without a fault";
+    const auto madeNothing = [&] {
+        return level.myLevel.Entities.empty() && LevelCompiler::OutputFiles(level).empty() ? "" : "made output";
+    };
+    // A line that gives its place itself, or one whose place the compiler finds: "<file>:<line>:<column>"
+    // before it, the source line and a caret after, the caret on a name or string the line quotes.
+    const bool placed = aMistake.myLine.starts_with(": ");
+    const std::string text = SourceText(source);
     for (const std::string& error : level.myErrors)
     {
-        if (error == expected)
-            return level.myLevel.Entities.empty() && LevelCompiler::OutputFiles(level).empty() ? "" : "made output";
+        if (!placed)
+        {
+            if (error == expected)
+                return madeNothing();
+            continue;
+        }
+        std::smatch match;
+        const std::regex place("^" + EscapedForRegex(source.generic_string()) + ":([0-9]+):([0-9]+)" +
+                               EscapedForRegex(aMistake.myLine) + "\n");
+        if (!std::regex_search(error, match, place))
+            continue;
+        const std::size_t offset = OffsetOf(text, std::stoul(match[1]), std::stoul(match[2]));
+        // A fault of the whole level quotes nothing to stand on.
+        if (QuotedTexts(aMistake.myLine).empty())
+            return madeNothing();
+        for (const std::string& quoted : QuotedTexts(aMistake.myLine))
+        {
+            if (text.compare(offset, quoted.size() + 2, "\"" + quoted + "\"") == 0)
+                return madeNothing();
+        }
+        return "the place " + std::string(match[1]) + ":" + std::string(match[2]) +
+               " holds none of the texts the line quotes: " + error;
     }
     std::string seen;
     for (const std::string& error : level.myErrors)

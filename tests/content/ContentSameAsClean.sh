@@ -89,11 +89,11 @@ edit_LineRemoved() { grep -q '^ *"Guards":' "$1/Audio/Lines.json" && sed -i '/^ 
 # name|the verdict a clean build gives (0 builds, 1 refused)|what its report says, a pattern a line...;
 # cases named on the command line run instead.
 cases=(
-  'GraphRenamedReferenceMissed|1|Level2.level.json: object "GateSwitch": graph "SG_Gate" is no script graph|ScriptGym.level.json: object "GateSwitch": graph "SG_Gate" is no script graph'
+  'GraphRenamedReferenceMissed|1|Level2.level.json:[0-9]+:[0-9]+: object "GateSwitch": graph "SG_Gate" is no script graph|ScriptGym.level.json:[0-9]+:[0-9]+: object "GateSwitch": graph "SG_Gate" is no script graph'
   'LabelRenamedReferenceMissed|1|UI_MainMenu.json:[0-9]+:[0-9]+: .*"T_UI_Quit" is no texture of the assets; did you mean "T_UI_Exit"'
   'GraphMovedTagMisspelt|1|Graphs/Doors/SG_Gate.graph.json:[0-9]+:[0-9]+: .*"Gaet" is a tag no object carries'
-  'EmitterDeleted|1|VFXGym.level.json: object "PlungeHit": "EmitterName:PES_PlungeHit" names no particle emitter'
-  'GymRenamedItsModelStillNamed|1|AssetGym.level.json: object "Model_SM_Cogwheel": model "SM_AIGym_Geo_0" is no .bm file of the assets'
+  'EmitterDeleted|1|VFXGym.level.json:[0-9]+:[0-9]+: object "PlungeHit": "EmitterName:PES_PlungeHit" names no particle emitter'
+  'GymRenamedItsModelStillNamed|1|AssetGym.level.json:[0-9]+:[0-9]+: object "Model_SM_Cogwheel": model "SM_AIGym_Geo_0" is no .bm file of the assets'
   'BankRecipeBroken|1|Audio/Master.bank.json:[0-9]+:[0-9]+: event .*: bad note .Q5.'
   'GraphMoved|0'
   'SoundEventRenamed|1|reads the event "event:/Gameplay/Casino", which Master.bank does not give'

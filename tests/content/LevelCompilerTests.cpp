@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <set>
 #include <string>
 
@@ -24,6 +25,15 @@ std::string Source(const std::string& someBlocks, const std::string& someExtraOb
            someExtraObjects + R"(
   ]
 })";
+}
+
+// A fault's line as "<file>: <reason>", its place taken out: empty when it gives none, as every
+// fault of a source that parsed gives one.
+std::string Placed(const std::string& anError)
+{
+    static const std::regex placed(R"(^([^:\n]+):[0-9]+:[0-9]+: ([^\n]*)\n)");
+    std::smatch match;
+    return std::regex_search(anError, match, placed) ? std::string(match[1]) + ": " + std::string(match[2]) : "";
 }
 
 LevelCompiler::CompiledLevel Compile(const std::string& aSource)
@@ -279,8 +289,8 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
     } cases[] = {
         {"not json", "{\"Blocks\": [", "Fixtures/Test.level.json:1:13: not valid json: Invalid value."},
         {"no spawn index", level(R"(, {"Name": "Spawn0", "At": [100, 0, 100], "Factory": "Spawnpoint"})"),
-         "Fixtures/Test.level.json: object \"Spawn0\": has no \"CheckpointIndex:N\" tag"},
-        {"no spawn 0", level(""), "Fixtures/Test.level.json: no Spawnpoint \"CheckpointIndex:0\""},
+         "Fixtures/Test.level.json:2:79: object \"Spawn0\": has no \"CheckpointIndex:N\" tag"},
+        {"no spawn 0", level(""), "Fixtures/Test.level.json:1:2: no Spawnpoint \"CheckpointIndex:0\""},
         {"spawn away from the player",
          level(
              R"(, {"Name": "Spawn0", "At": [900, 0, 100], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})"),
@@ -289,7 +299,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          level(
              spawn +
              R"(, {"Name": "Crystal1", "Factory": "Chrystal", "ActorTags": ["Skill:Slid"], "Bounds": [{"Sphere": 50}]})"),
-         "Fixtures/Test.level.json: object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge"},
+         "Fixtures/Test.level.json:2:230: object \"Crystal1\": \"Skill:Slid\" is not AirKick, Slide or Plunge"},
         {"unknown scene",
          level(
              spawn +
@@ -297,7 +307,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          "object \"Exit\": \"SceneID: Level4Loading\" names no scene"},
         {"exit without bounds",
          level(spawn + R"(, {"Name": "Exit", "Factory": "LevelExit", "ActorTags": ["SceneID: Level2Loading"]})"),
-         "Fixtures/Test.level.json: object \"Exit\": a LevelExit needs \"Bounds\""},
+         "Fixtures/Test.level.json:2:181: object \"Exit\": a LevelExit needs \"Bounds\""},
         {"model on a factory object",
          level(
              spawn +
@@ -319,7 +329,7 @@ TEST(LevelCompiler, BrokenSourcesFailNamingFileObjectAndFault)
          "object \"Flat\": \"Scale\" is not three positive factors"},
         {"unknown style",
          R"({"Styles": {}, "Blocks": [{"Style": "Rock", "Min": [0, 0, 0], "Max": [1, 1, 1]}], "Objects": []})",
-         "Fixtures/Test.level.json: block 0: style \"Rock\" is not among \"Styles\""},
+         "Fixtures/Test.level.json:1:37: block 0: style \"Rock\" is not among \"Styles\""},
         {"inverted block",
          R"({"Styles": {"Stone": {"Top": "M_A", "Side": "M_B"}}, "Blocks": [{"Style": "Stone", "Min": [0, 0, 0], "Max": [-1, 1, 1]}]})",
          "block 0: \"Min\" is not below \"Max\" on every axis"},
@@ -456,15 +466,16 @@ TEST(LevelCompiler, NamesResolveToTheAssets)
         Source(Floor, R"(, {"Name": "Bubble", "Factory": "DashBubble", "Bounds": [{"FromModel": "SM_Nowhere"}]})"),
         "Fixtures/Test.level.json", options);
     ASSERT_FALSE(noModel.Succeeded());
-    EXPECT_EQ(noModel.myErrors.front(), "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is "
-                                        "no readable .bm file of the assets; did you mean \"SM_Sphere\"?");
+    EXPECT_EQ(Placed(noModel.myErrors.front()),
+              "Fixtures/Test.level.json: object \"Bubble\": \"FromModel\" \"SM_Nowhere\" is "
+              "no readable .bm file of the assets; did you mean \"SM_Sphere\"?");
 
     std::string badTexture = Source(Floor);
     badTexture.replace(badTexture.find("T_Floor_C"), 9, "T_Nowhere");
     const LevelCompiler::CompiledLevel texture =
         LevelCompiler::CompileText(badTexture, "Fixtures/Test.level.json", options);
     ASSERT_FALSE(texture.Succeeded());
-    EXPECT_EQ(texture.myErrors.front(),
+    EXPECT_EQ(Placed(texture.myErrors.front()),
               "Fixtures/Test.level.json: material \"MI_Tile\": texture \"T_Nowhere\" is no .dds file of the assets");
 }
 
@@ -501,7 +512,8 @@ TEST(LevelCompiler, RouteJumpsStayWithinThePlayersReach)
         else
         {
             ASSERT_FALSE(level.Succeeded()) << testCase.myStep;
-            EXPECT_NE(level.myErrors.front().find("Fixtures/Test.level.json: " + testCase.myFault), std::string::npos)
+            EXPECT_NE(Placed(level.myErrors.front()).find("Fixtures/Test.level.json: " + testCase.myFault),
+                      std::string::npos)
                 << level.myErrors.front();
         }
     }
@@ -527,7 +539,7 @@ TEST(LevelCompiler, AtMostEightLightsNearTheRoute)
     EXPECT_TRUE(eight.Succeeded()) << eight.myErrors.front();
     const LevelCompiler::CompiledLevel nine = withLights(9, 0);
     ASSERT_FALSE(nine.Succeeded());
-    EXPECT_EQ(nine.myErrors.front(),
+    EXPECT_EQ(Placed(nine.myErrors.front()),
               "Fixtures/Test.level.json: 9 point and spot lights within 100 m of the route, more than 8");
 }
 
@@ -605,7 +617,8 @@ TEST(LevelCompiler, RouteWaysAreWideAndHighEnoughOutsideTunnels)
             continue;
         }
         ASSERT_FALSE(level.Succeeded()) << testCase.myCase;
-        EXPECT_NE(level.myErrors.front().find("Fixtures/Test.level.json: " + testCase.myFault), std::string::npos)
+        EXPECT_NE(Placed(level.myErrors.front()).find("Fixtures/Test.level.json: " + testCase.myFault),
+                  std::string::npos)
             << testCase.myCase << ": " << level.myErrors.front();
     }
 }
@@ -703,7 +716,7 @@ TEST(LevelCompiler, AMenuBackdropHasNoPlayerAndMayHoldAFreeCamera)
         std::string myMessage;
     } cases[] = {
         {"a player", R"(, {"Name": "Player", "Factory": "Player"})",
-         "Menus/Menu.level.json: a menu backdrop has no \"Player\" and no Spawnpoint"},
+         "Menus/Menu.level.json:1:220: a menu backdrop has no \"Player\" and no Spawnpoint"},
         {"a spawn point", R"(, {"Name": "Spawn0", "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:0"]})",
          "a menu backdrop has no \"Player\" and no Spawnpoint"},
         {"a game camera", R"(, {"Name": "Camera", "Factory": "Camera"})",

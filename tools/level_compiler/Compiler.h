@@ -111,7 +111,14 @@ private:
     };
 
     // ---- Reading the source: members, vectors, names; the level records as read (ReadSource.cpp)
+    // One line "<file>:<line>:<column>: <object>: <fault>" and the source line with a caret under
+    // the place (PlaceOf), or "<file>: <fault>" before the source parsed.
     void Fail(const std::string& anObject, const std::string& aFault);
+    // Where a fault stands in the source: within what anObject names ("object \"Lamp\"", "block 3",
+    // "material \"MI_Red\"", "style \"Stone\"", "route step 2", or "" for the level), the first text
+    // the fault quotes that the source holds there as a string or a member name; else the object's
+    // name, or its first member.
+    std::optional<std::size_t> PlaceOf(const std::string& anObject, const std::string& aFault) const;
     bool ReadVector(const Json& aValue, Vector3f& outVector);
     // An optional [x, y, z] member; a malformed one is a fault.
     Vector3f OptionalVector(const Json& anOwner, const char* aMember, const std::string& anObject,
@@ -305,5 +312,9 @@ private:
     std::vector<Block> myBlocks;
     std::vector<std::string> myFactories; // per entity, empty for plain objects
     int myShadowedLights = 0;
+    // The source while it compiles, for the places of its faults.
+    std::string_view mySourceText;
+    const rapidjson::Document* mySource = nullptr;
+    JsonWrapper::Positions myPositions;
 };
 } // namespace LevelCompiler

@@ -13,6 +13,7 @@ namespace LevelCompiler
 void Compiler::Run(std::string_view someText)
 {
     Compile(someText);
+    mySource = nullptr;
     // A faulty source yields nothing, so no half-built level reaches a writer.
     if (!myResult.myErrors.empty())
     {
@@ -34,7 +35,7 @@ void Compiler::Compile(std::string_view someText)
         return;
     }
     rapidjson::Document document;
-    JsonWrapper::Positions positions;
+    JsonWrapper::Positions& positions = myPositions;
     const rapidjson::ParseResult parsed = JsonWrapper::ParseKeepingPositions(someText, true, document, positions);
     if (parsed.IsError())
     {
@@ -48,6 +49,8 @@ void Compiler::Compile(std::string_view someText)
         Fail("", "the source is not a json object");
         return;
     }
+    mySourceText = someText;
+    mySource = &document;
     // A number no float holds would reach the level as infinity: refused before anything is read.
     if (!CheckFiniteNumbers(document, "", ""))
         return;

@@ -1,7 +1,8 @@
 #pragma once
 // Compiles a readable level source (json, y up, centimetres) into the level file, the nav mesh
 // and one merged model per block style and 40 m cell. Every fault is a line naming the source
-// file, the object and what is wrong; a source with any fault compiles to nothing.
+// file, the line and column of its place, the object and what is wrong, with the source line shown
+// under it; a source with any fault compiles to nothing.
 
 #include "assets/LevelFile.h"
 #include "assets/MeshFile.h"

@@ -10,10 +10,135 @@ namespace LevelCompiler
 {
 void Compiler::Fail(const std::string& anObject, const std::string& aFault)
 {
-    std::string line = myPath.generic_string() + ": ";
-    if (!anObject.empty())
-        line += anObject + ": ";
-    myResult.myErrors.push_back(line + aFault);
+    const std::string reason = anObject.empty() ? aFault : anObject + ": " + aFault;
+    if (const std::optional<std::size_t> place = PlaceOf(anObject, aFault))
+        myResult.myErrors.push_back(JsonSourceError::Describe(myPath, mySourceText, *place, reason));
+    else
+        myResult.myErrors.push_back(myPath.generic_string() + ": " + reason);
+}
+
+namespace
+{
+// The texts between the pairs of quotes of a fault, in order.
+std::vector<std::string> QuotedTexts(const std::string& aFault)
+{
+    std::vector<std::string> texts;
+    for (std::size_t open = aFault.find('"'); open != std::string::npos;)
+    {
+        const std::size_t close = aFault.find('"', open + 1);
+        if (close == std::string::npos)
+            break;
+        texts.push_back(aFault.substr(open + 1, close - open - 1));
+        open = aFault.find('"', close + 1);
+    }
+    return texts;
+}
+
+// The first string or member name under aValue that is aText, in the source's order.
+const Json* FindText(const Json& aValue, std::string_view aText)
+{
+    if (aValue.IsString())
+        return std::string_view(aValue.GetString(), aValue.GetStringLength()) == aText ? &aValue : nullptr;
+    if (aValue.IsArray())
+    {
+        for (const Json& element : aValue.GetArray())
+        {
+            if (const Json* found = FindText(element, aText))
+                return found;
+        }
+    }
+    if (aValue.IsObject())
+    {
+        for (const auto& member : aValue.GetObject())
+        {
+            if (std::string_view(member.name.GetString(), member.name.GetStringLength()) == aText)
+                return &member.name;
+            if (const Json* found = FindText(member.value, aText))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// "<prefix>N..." as N; none without.
+std::optional<rapidjson::SizeType> IndexAfter(const std::string& aText, std::string_view aPrefix)
+{
+    if (!aText.starts_with(aPrefix) || aText.size() == aPrefix.size() || aText[aPrefix.size()] < '0' ||
+        aText[aPrefix.size()] > '9')
+        return std::nullopt;
+    rapidjson::SizeType index = 0;
+    for (std::size_t i = aPrefix.size(); i < aText.size() && aText[i] >= '0' && aText[i] <= '9'; ++i)
+        index = index * 10 + static_cast<rapidjson::SizeType>(aText[i] - '0');
+    return index;
+}
+} // namespace
+
+std::optional<std::size_t> Compiler::PlaceOf(const std::string& anObject, const std::string& aFault) const
+{
+    if (mySource == nullptr)
+        return std::nullopt;
+    const Json& document = *mySource;
+    const auto element = [&](const char* anArray, rapidjson::SizeType anIndex) -> const Json* {
+        const auto array = document.FindMember(anArray);
+        return array != document.MemberEnd() && array->value.IsArray() && anIndex < array->value.Size()
+                   ? &array->value[anIndex]
+                   : nullptr;
+    };
+    // The places the fault may stand, each with the member name or string shown when the fault
+    // quotes nothing held there.
+    std::vector<std::pair<const Json*, const Json*>> scopes;
+    const auto named = [&](const char* aMember, const std::string& aName) {
+        const auto owner = document.FindMember(aMember);
+        if (owner == document.MemberEnd() || !owner->value.IsObject())
+            return;
+        const auto member = owner->value.FindMember(aName.c_str());
+        if (member != owner->value.MemberEnd())
+            scopes.emplace_back(&member->value, &member->name);
+    };
+    const std::vector<std::string> scopeName = QuotedTexts(anObject);
+    if (anObject.starts_with("object \"") && scopeName.size() == 1)
+    {
+        const auto objects = document.FindMember("Objects");
+        if (objects != document.MemberEnd() && objects->value.IsArray())
+        {
+            for (const Json& object : objects->value.GetArray())
+            {
+                const Json* name = object.IsObject() ? JsonWrapper::FindString(object, "Name") : nullptr;
+                if (name != nullptr && scopeName[0] == name->GetString())
+                    scopes.emplace_back(&object, name);
+            }
+        }
+    }
+    else if (anObject.starts_with("material \"") && scopeName.size() == 1)
+        named("Materials", scopeName[0]);
+    else if (anObject.starts_with("style \"") && scopeName.size() == 1)
+        named("Styles", scopeName[0]);
+    else if (const std::optional<rapidjson::SizeType> block = IndexAfter(anObject, "block "))
+    {
+        if (const Json* found = element("Blocks", *block); found && found->IsObject() && found->MemberCount() > 0)
+            scopes.emplace_back(found, &found->MemberBegin()->name);
+    }
+    else if (const std::optional<rapidjson::SizeType> step = IndexAfter(anObject, "route step "))
+    {
+        if (const Json* found = element("Route", *step); found && found->IsObject() && found->MemberCount() > 0)
+            scopes.emplace_back(found, &found->MemberBegin()->name);
+    }
+    else if (anObject.empty() && document.IsObject() && document.MemberCount() > 0)
+        scopes.emplace_back(&document, &document.MemberBegin()->name);
+    if (scopes.empty())
+        return std::nullopt;
+    for (const std::string& text : QuotedTexts(aFault))
+    {
+        for (const auto& [scope, shown] : scopes)
+        {
+            if (const Json* found = FindText(*scope, text))
+            {
+                if (const std::optional<std::size_t> at = myPositions.Of(*found))
+                    return at;
+            }
+        }
+    }
+    return myPositions.Of(*scopes.front().second);
 }
 
 // Beside the reading of each part below, and the play-through's reading of the route.
