@@ -206,6 +206,10 @@ const Mistake MistakeTable[] = {
      "MovingPlatform and Waypoint read it"},
     {"PlatformWithANote",
      ": object \"Platform\": \"Lifts the player\" is no tag the MovingPlatform reads (Index_ or IncrementLever)"},
+    // Near a tag its own factory reads, but one another factory reads whole: on the wrong object.
+    {"PlatformWithAFade",
+     ": object \"Platform\": \"Fade_In\" is no tag the MovingPlatform reads (Index_ or IncrementLever); the "
+     "AudioTrigger reads it"},
     {"CrystalWithALine",
      ": object \"Crystal1\": \"2DSound:FirstCrystal\" is no tag the Chrystal reads (Skill:); the AudioTrigger reads "
      "it"},

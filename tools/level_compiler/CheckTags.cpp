@@ -189,18 +189,20 @@ bool Compiler::CheckUnreadTags(const std::string& aFactory, std::span<const std:
         // The level's own factory tag, which the compiler writes first.
         if (FactoryTags::HasPrefix(tag, "Factory:") || FactoryReadsTag(facts, tag))
             continue;
-        const std::string nearest = DidYouMean(TagHead(tag), someReadTags);
-        misspelt = misspelt || !nearest.empty();
-        if (!nearest.empty())
-        {
-            Fail(aName, Quoted(tag) + " is no tag the " + aFactory + " reads" + nearest);
-            continue;
-        }
+        // A tag another factory acts on was put on the wrong object; any other is taken for a
+        // misspelling of the nearest the factory reads.
         std::vector<std::string_view> readers;
         for (const std::string& id : GameFactoryIds())
         {
             if (ActsOn(id, tag))
                 readers.push_back(id);
+        }
+        const std::string nearest = readers.empty() ? DidYouMean(TagHead(tag), someReadTags) : std::string();
+        misspelt = misspelt || !nearest.empty();
+        if (!nearest.empty())
+        {
+            Fail(aName, Quoted(tag) + " is no tag the " + aFactory + " reads" + nearest);
+            continue;
         }
         const std::string readBy =
             readers.empty() ? std::string()
