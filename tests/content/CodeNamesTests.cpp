@@ -420,3 +420,37 @@ TEST(CodeNames, EveryLayoutASceneLoadsByItsNameIsThere)
                                "assets: LevelTemplate.json gives no level \"ScriptGym\"",
                        }));
 }
+
+// The game finds each input map by its name in any folder: the engine's map moved into a folder of
+// its own is merged as before, a name bound there and in the game's map refused at the game's.
+TEST(CodeNames, AnInputMapInAFolderIsMergedWhereTheGameFindsIt)
+{
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_code_input_folders";
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree / "Input" / "Engine");
+    std::filesystem::copy_file(AssetsDir / "Input/INPUT_UI.jsonc", tree / "Input/INPUT_UI.jsonc");
+    std::filesystem::copy_file(AssetsDir / "Input/INPUT_Game.jsonc", tree / "Input/INPUT_Game.jsonc");
+    const std::filesystem::path engine = tree / "Input/Engine/INPUT_Engine.jsonc";
+    std::string text = ReadText(AssetsDir / "Input/INPUT_Engine.jsonc");
+    const auto inputReports = [&] {
+        std::ofstream(engine, std::ios::binary | std::ios::trunc) << text;
+        std::vector<std::string> reports;
+        for (const std::string& report : CodeNames::Check(tree))
+        {
+            if (report.find("INPUT_") != std::string::npos)
+                reports.push_back(report.substr(0, report.find('\n')));
+        }
+        return reports;
+    };
+    EXPECT_EQ(inputReports(), std::vector<std::string>{});
+    const std::string buttons = "\"Buttons\": [\n";
+    ASSERT_NE(text.find(buttons), std::string::npos);
+    text.insert(text.find(buttons) + buttons.size(), "        { \"Name\": \"Jump\", \"KeyboardKey\": [\"J\"] },\n");
+    const std::vector<std::string> reports = inputReports();
+    std::filesystem::remove_all(tree);
+    EXPECT_EQ(reports, std::vector<std::string>{
+                           (tree / "Input/INPUT_Game.jsonc").generic_string() +
+                           ":4:19: the button \"Jump\" is bound in INPUT_Engine too, at " + engine.generic_string() +
+                           ":5:19: the game merges the input maps, INPUT_Engine before INPUT_Game, and keeps the first "
+                           "button of a name, so this one binds nothing"});
+}

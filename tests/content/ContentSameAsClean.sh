@@ -81,6 +81,7 @@ edit_SourcesNoStepReads() { # a graph source, a level source and a material wher
 # More of the kind, run when named (each costs some seconds): other asset kinds renamed or removed.
 edit_MaterialRenamed() { mv "$1/Materials/M_Chest.json" "$1/Materials/M_Box.json"; }
 edit_SequenceRenamed() { mv "$1/CameraSequences/CSQ_Gym_Overlook.json" "$1/CameraSequences/CSQ_Gym_View.json"; }
+edit_InputMapMoved() { mkdir -p "$1/Input/Engine" && mv "$1/Input/INPUT_Engine.jsonc" "$1/Input/Engine/"; }
 edit_InputMapRenamed() { mv "$1/Input/INPUT_UI.jsonc" "$1/Input/INPUT_Menu.jsonc"; }
 edit_LayoutRenamed() { mv "$1/UI/UI_CreditsMenu.json" "$1/UI/UI_Credits.json"; }
 edit_GymDeleted() { rm "$1/Levels/Gyms/AnimationGym.level.json"; }

@@ -6,6 +6,7 @@
 #include "UnknownKeys.h"
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
+#include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonKeys.h"
 #include "graphics/assets/MaterialAsset.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -641,3 +643,38 @@ TEST(UnknownKeys, TheNearestKnownNameIsOfferedOnlyWhenClose)
     EXPECT_EQ(UnknownKeys::Nearest("Catch", {}), "");
 }
 } // namespace
+
+// The game finds each input map by its name in any folder and merges them: a planar of one map may
+// name an axis of another map moved into a folder of its own; a name no merged map binds is refused.
+TEST(JsonAssetNames, APlanarNamesAnAxisOfAMapTheGameMergesWhereverItLies)
+{
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_input_map_folders";
+    std::filesystem::remove_all(tree);
+    std::filesystem::create_directories(tree / "Input" / "Engine");
+    const std::filesystem::path shipped = std::filesystem::path(VIMO_ASSETS_DIR) / "Input";
+    std::filesystem::copy_file(shipped / "INPUT_UI.jsonc", tree / "Input" / "INPUT_UI.jsonc");
+    std::filesystem::copy_file(shipped / "INPUT_Engine.jsonc", tree / "Input" / "Engine" / "INPUT_Engine.jsonc");
+    std::string game;
+    ASSERT_EQ(FileContents::ReadAll(shipped / "INPUT_Game.jsonc", game), FileContents::ReadResult::Ok);
+    const std::string planars = "\"Planars\": [\n";
+    ASSERT_NE(game.find(planars), std::string::npos);
+    // The game's map given one more planar, the engine's map in a folder of its own.
+    const auto withPlanar = [&](const std::string& aPlanar) {
+        std::string text = game;
+        text.insert(text.find(planars) + planars.size(), "        " + aPlanar + ",\n");
+        const std::filesystem::path file = tree / "Input" / "INPUT_Game.jsonc";
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+        const JsonAssetCheck::AssetNames assets(tree);
+        return JsonAssetCheck::CheckNames(file, assets);
+    };
+    EXPECT_EQ(withPlanar(R"({ "Name": "Look_Free", "AxisX": "Freecam_LookX", "AxisY": "Look_Y" })"),
+              std::vector<std::string>{});
+    const std::vector<std::string> reports =
+        withPlanar(R"({ "Name": "Look_Free", "AxisX": "Freecam_LookZ", "AxisY": "Look_Y" })");
+    std::filesystem::remove_all(tree);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports.front().find("\"AxisX\" \"Freecam_LookZ\" names no axis of the input maps; did you mean "
+                                   "\"Freecam_LookX\"?"),
+              std::string::npos)
+        << reports.front();
+}

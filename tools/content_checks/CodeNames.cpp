@@ -180,12 +180,12 @@ const std::vector<Kind>& InputKinds()
     return kinds;
 }
 
-std::filesystem::path InputMapFile(const std::filesystem::path& anAssetsDir, std::string_view aMap)
+// Where the registry finds the map: a file of its name in any folder of the assets, else where it
+// belongs.
+std::filesystem::path InputMapFile(const JsonAssetCheck::AssetNames& someAssets,
+                                   const std::filesystem::path& anAssetsDir, std::string_view aMap)
 {
-    std::filesystem::path file = anAssetsDir / "Input" / (std::string(aMap) + ".jsonc");
-    if (!std::filesystem::exists(file))
-        file.replace_extension(".json");
-    return file;
+    return someAssets.Find(aMap, ".jsonc").value_or(anAssetsDir / "Input" / (std::string(aMap) + ".jsonc"));
 }
 
 // The input maps as the game merges them (InputMapOrder): each name of a kind answers with the
@@ -196,6 +196,7 @@ std::filesystem::path InputMapFile(const std::filesystem::path& anAssetsDir, std
 void CheckInput(Checker& aChecker)
 {
     const std::vector<Kind>& kinds = InputKinds();
+    const JsonAssetCheck::AssetNames assets(aChecker.AssetsDir());
     std::vector<std::vector<std::string>> merged(kinds.size());
     for (std::size_t kind = 0; kind < kinds.size(); ++kind)
     {
@@ -208,7 +209,7 @@ void CheckInput(Checker& aChecker)
         std::map<std::uint32_t, Kept> kept;
         for (const std::string_view map : InputMapOrder)
         {
-            const Source* source = aChecker.Read(InputMapFile(aChecker.AssetsDir(), map));
+            const Source* source = aChecker.Read(InputMapFile(assets, aChecker.AssetsDir(), map));
             if (source == nullptr)
                 continue;
             for (const Entry& entry : EntriesOf(*source, kinds[kind]))
@@ -245,7 +246,7 @@ void CheckInput(Checker& aChecker)
         {
             const std::vector<std::string>& given = merged[static_cast<std::size_t>(name.myKind)];
             if (std::find(given.begin(), given.end(), name.myName) == given.end())
-                aChecker.Require(InputMapFile(aChecker.AssetsDir(), name.myMap), kinds,
+                aChecker.Require(InputMapFile(assets, aChecker.AssetsDir(), name.myMap), kinds,
                                  static_cast<std::size_t>(name.myKind), name.myName, aTable);
         }
     };

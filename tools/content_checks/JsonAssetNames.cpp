@@ -159,7 +159,7 @@ std::vector<std::string> CheckNames(const std::filesystem::path& aFile, const As
     else if (name.starts_with("CSQ_"))
         CheckSequence(root, name, reports);
     else if (name.starts_with("INPUT_"))
-        CheckInputMap(root, name, aFile, reports);
+        CheckInputMap(root, name, aFile, someAssets, reports);
     else if (aFile.filename() == "Labels.json")
         CheckLabels(root, reports);
     else if (aFile.filename() == "Master.bank.json")

@@ -107,7 +107,7 @@ void CheckEmitter(const rapidjson::Value& aRoot, const std::string& aName, const
                   Reports& aReports);
 void CheckSequence(const rapidjson::Value& aRoot, const std::string& aName, Reports& aReports);
 void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, const std::filesystem::path& aFile,
-                   Reports& aReports);
+                   const AssetNames& someAssets, Reports& aReports);
 void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,
                  Reports& aReports);
 void CheckButtonSounds(const rapidjson::Value& aRoot, const std::string& aName, const AssetNames& someAssets,

@@ -1,14 +1,16 @@
 // An input map's axis and sensor names, against the input system's tables, and the axes its
-// planars and spatials name, against every input map's.
+// planars and spatials name, against the input maps as the game merges them.
 
 #include "JsonAssetNames.h"
 
 #include "StderrCapture.h"
 
 #include "assets/InputMapAsset.h"
+#include "engine/InputActionName.h"
 #include "foundation/StringHash.h"
 
 #include <cstdint>
+#include <optional>
 #include <set>
 
 namespace JsonAssetCheck::NameCheck
@@ -30,30 +32,40 @@ bool KnownName(std::span<const std::string_view> someNames, std::string_view aNa
     return false;
 }
 
-// The axis bindings of every input map beside aFile: the game merges them all, so a planar may
-// name an axis of another map. By their hashes, as the game finds them, and as the maps write them.
+// The axis bindings of the input maps as the game merges them: this file, and each map of
+// InputMapOrder of another name where the registry finds it, in any folder of the assets; so a
+// planar may name an axis of another map. By their hashes, as the game finds them, and as the maps
+// write them.
 struct MapAxes
 {
     std::set<std::uint32_t> myHashes;
     std::vector<std::string> myNames;
 };
 
-MapAxes AxesOfTheInputMaps(const std::filesystem::path& aFile)
+MapAxes AxesOfTheInputMaps(const std::filesystem::path& aFile, const AssetNames& someAssets)
 {
+    std::vector<std::filesystem::path> files = {aFile};
+    for (const std::string_view name : InputMapOrder)
+    {
+        if (name != aFile.stem().string())
+        {
+            if (const std::optional<std::filesystem::path> map = someAssets.Find(name, ".jsonc"))
+                files.push_back(*map);
+        }
+    }
     MapAxes axes;
     StderrCapture quiet("vimo_input_names"); // their own faults are reported with their files
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(aFile.parent_path(), error))
+    for (const std::filesystem::path& file : files)
     {
         InputMapAsset map;
-        map.myName = entry.path().stem().string();
-        if (!entry.is_regular_file() || !map.ValidatePath(entry.path()) || !map.Load(entry.path()))
+        map.myName = file.stem().string();
+        if (!map.ValidatePath(file) || !map.Load(file))
             continue;
         for (const auto& [hash, binding] : map.myResource->myAxes)
             axes.myHashes.insert(hash);
         JsonWrapper::Reader reader;
         const rapidjson::Value* list = nullptr;
-        if (!reader.OpenFile(entry.path()) || !reader.FindValue("Axes", list) || !list->IsArray())
+        if (!reader.OpenFile(file) || !reader.FindValue("Axes", list) || !list->IsArray())
             continue;
         for (const rapidjson::Value& axis : list->GetArray())
         {
@@ -67,7 +79,7 @@ MapAxes AxesOfTheInputMaps(const std::filesystem::path& aFile)
 } // namespace
 
 void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, const std::filesystem::path& aFile,
-                   Reports& aReports)
+                   const AssetNames& someAssets, Reports& aReports)
 {
     const std::string map = "input map " + Quoted(aName) + ": ";
     // A name the table does not hold binds nothing: the input system adds 0 for it.
@@ -103,7 +115,7 @@ void CheckInputMap(const rapidjson::Value& aRoot, const std::string& aName, cons
             if (!axis || axis->GetStringLength() == 0)
                 continue;
             if (!known)
-                known = AxesOfTheInputMaps(aFile);
+                known = AxesOfTheInputMaps(aFile, someAssets);
             if (known->myHashes.count(CommonUtilities::TStringHash<char>(StringOf(*axis)).myHash) == 0)
                 aReports.Add(axis, aWhat + Quoted(member) + " " + Quoted(StringOf(*axis)) +
                                        " names no axis of the input maps" +
