@@ -39,7 +39,7 @@ struct Options
     bool myMenuBackdrop = false;
     // A file of the assets folder that names do not resolve to: one a content build's last run left
     // and this run has not made, which a clean build would not find. Unset: every file counts.
-    std::function<bool(const std::filesystem::path&)> myPassOver;
+    std::function<bool(const std::filesystem::path&)> myPassOver = nullptr;
 };
 
 // Reads and compiles one source file; the short name is the file name before ".level.json".
