@@ -223,9 +223,9 @@ TEST(CodeNames, TheInputMapsAreCheckedAsTheGameMergesThem)
     }
 }
 
-// The game's code names input actions, UI objects, sound events, assets and the tags it finds one
-// object by only through its tables: a literal in a call that resolves one that no table holds, or
-// an input name hashed from a literal, is a name the content build does not check.
+// The game's code names input actions, UI objects, sound events, assets, the menus' levels and the
+// tags it finds one object by only through its tables: a literal in a call that resolves one that no
+// table holds, or an input name hashed from a literal, is a name the content build does not check.
 TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
 {
     std::set<std::string> inputNames;
@@ -256,6 +256,7 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::regex emitterSpawn(R"re(SpawnParticleEffect\(\s*"([^"]+)"\s*\))re");
     const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
     const std::regex tagCall(R"re(FindGameObjectWithTag\(\s*"([^"]*)")re");
+    const std::regex menuLevel(R"re(LoadMenu\(\s*"([^"]*)")re");
     std::set<std::pair<std::string, std::string>> assets;
     for (const CodeAssetName& name : CodeAssetNames::Names)
         assets.emplace(name.myType, name.myName);
@@ -309,6 +310,10 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
             return assets.count({"ParticleEmitterAsset", aMatch[1].str()})
                        ? ""
                        : "an emitter that is no row of assets/CodeAssetNames.h";
+        });
+        each(menuLevel, {"LoadMenu("}, [](const std::smatch&) {
+            return "a menu's level by a literal, not a row of game/MenuSceneLevels.h, whose layout the content "
+                   "build checks";
         });
         each(emitterCall, {"Emitter("}, [](const std::smatch&) { return "an emitter's name by a literal"; });
         each(assetCall, {"GetAsset<"}, [&](const std::smatch& aMatch) {
