@@ -30,17 +30,27 @@ struct Case
     Edit myEdit;
     std::string myReport;               // after the file's path, up to the end of the first line; empty: none
     const char* myReportFile = nullptr; // where the report is, when not in the edited file
+    std::vector<Edit> myMoreEdits = {}; // made after myEdit, of the same file or others
 };
 
-std::vector<std::string> CheckWith(const Edit& anEdit)
+std::vector<std::string> CheckWith(const Edit& anEdit, const std::vector<Edit>& someMore = {})
 {
-    std::string text;
-    EXPECT_EQ(FileContents::ReadAll(Assets / anEdit.myFile, text), FileContents::ReadResult::Ok) << anEdit.myFile;
-    const std::size_t at = text.find(anEdit.myFind);
-    EXPECT_NE(at, std::string::npos) << anEdit.myFile << " no longer holds " << anEdit.myFind;
-    if (at != std::string::npos)
-        text.replace(at, anEdit.myFind.size(), anEdit.myReplace);
-    return GraphNames::Check(Assets, {{anEdit.myFile, text}});
+    GraphNames::EditedTexts texts;
+    std::vector<Edit> edits = {anEdit};
+    edits.insert(edits.end(), someMore.begin(), someMore.end());
+    for (const Edit& edit : edits)
+    {
+        std::string& text = texts[edit.myFile];
+        if (text.empty())
+        {
+            EXPECT_EQ(FileContents::ReadAll(Assets / edit.myFile, text), FileContents::ReadResult::Ok) << edit.myFile;
+        }
+        const std::size_t at = text.find(edit.myFind);
+        EXPECT_NE(at, std::string::npos) << edit.myFile << " no longer holds " << edit.myFind;
+        if (at != std::string::npos)
+            text.replace(at, edit.myFind.size(), edit.myReplace);
+    }
+    return GraphNames::Check(Assets, texts);
 }
 
 void ExpectCases(const std::vector<Case>& someCases)
@@ -48,7 +58,7 @@ void ExpectCases(const std::vector<Case>& someCases)
     for (const Case& testCase : someCases)
     {
         SCOPED_TRACE(testCase.myName);
-        const std::vector<std::string> reports = CheckWith(testCase.myEdit);
+        const std::vector<std::string> reports = CheckWith(testCase.myEdit, testCase.myMoreEdits);
         if (testCase.myReport.empty())
         {
             EXPECT_EQ(reports, std::vector<std::string>{});
@@ -413,6 +423,74 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
           platform + "\n    {\"Name\": \"GateA\", \"At\": [0, 0, 0], \"Tags\": [\"Gate\"]},\n    {\"Name\": "
                      "\"GateB\", \"At\": [0, 0, 100], \"Tags\": [\"Gate\"]},"},
          ""},
+    });
+}
+
+// The emitter-name nodes find an emitter among their owner's by the "Name" its asset gives it:
+// Change Basic Emitter Settings changes the last one's settings only (the curve nodes every one's),
+// so a second emitter of another asset giving the name is refused at its tag, naming the first's;
+// a name the owner carries no emitter of is refused at the pin with its emitters' nearest. Each
+// case makes VFXGym's BubblePopps run the gym's graph, whose nodes get it from Get Owner.
+TEST(GraphNames, EmittersOfOneNameALookupReachesAreRefusedNamingBoth)
+{
+    const char* level = "Levels/Gyms/VFXGym.level.json";
+    const char* graph = "Graphs/SG_VFXGym.graph.json";
+    const std::string vfxGym = (Assets / level).generic_string();
+    const std::string bubbles = "\"ActorTags\": [\"EmitterName:PES_BubblePopps\"]},";
+    const auto carrying = [&](const std::string& someTags) {
+        return Edit{level, bubbles, "\"ActorTags\": [" + someTags + "], \"Graphs\": [{\"Name\": \"SG_VFXGym\"}]},"};
+    };
+    const Edit owner = {graph, "\"nodes\": [", "\"nodes\": [{\"id\": 99, \"type\": \"GetOwner\", \"pins\": []},"};
+    // The spawned burst's "Owner" feeds node 8 (Replace Color Curve) and node 9 (Change Basic
+    // Emitter Settings); the running object's feeds the node named.
+    const auto ownerOf = [&](int aNode) {
+        const std::string to = "\"toPin\": \"Owner\",\n   \"toNode\": " + std::to_string(aNode) + "\n";
+        return Edit{graph, "\"fromNode\": 6,\n   " + to, "\"fromNode\": 99,\n   " + to};
+    };
+    const Edit deathIsBubbles = {"Particles/PES_Death.json", "\"Name\": \"Death\"", "\"Name\": \"BubblePopps\""};
+    ExpectCases({
+        // The spawn rate changes on PES_Death's emitter only; PES_BubblePopps' keeps its own.
+        {"AnotherAssetOfTheNameChangedByOneNode",
+         carrying("\"EmitterName:PES_BubblePopps\", \"EmitterName:PES_Death\""),
+         ":20:126: object \"BubblePopps\"'s \"EmitterName:PES_Death\" gives an emitter the \"Name\" \"BubblePopps\" as "
+         "\"EmitterName:PES_BubblePopps\" at " +
+             vfxGym +
+             ":20:95 does, of another asset: SG_VFXGym's SGNode_ChangeBasicEmitterSettings (node 9) changes only the "
+             "last emitter of that name, the other staying as it is, in level VFXGym",
+         nullptr,
+         {deathIsBubbles, owner, ownerOf(9)}},
+        // The node finds no emitter: the settings never change.
+        {"NameTheOwnerCarriesNoEmitterOf",
+         carrying("\"EmitterName:PES_Death\", \"EmitterName:PES_LandPuff\""),
+         ":134:15: SGNode_ChangeBasicEmitterSettings (node 9) \"VFX Name\" \"BubblePopps\" is the \"Name\" of no "
+         "emitter "
+         "object \"BubblePopps\", which runs SG_VFXGym, carries (its emitters give Death and LandPuff) in level "
+         "VFXGym",
+         graph,
+         {owner, ownerOf(9)}},
+    });
+    ExpectCases({
+        // One asset's emitters share its settings: the node changes both.
+        {"SameEmitterTwiceChangedByOneNode",
+         carrying("\"EmitterName:PES_BubblePopps\", \"EmitterName:PES_BubblePopps\""),
+         "",
+         nullptr,
+         {owner, ownerOf(9)}},
+        // The curve nodes change every emitter of the name.
+        {"AnotherAssetOfTheNameChangedByACurveNode",
+         carrying("\"EmitterName:PES_BubblePopps\", \"EmitterName:PES_Death\""),
+         "",
+         nullptr,
+         {deathIsBubbles, owner, ownerOf(8)}},
+        // No lookup reaches the object's emitters.
+        {"SameEmitterTwiceNoLookup",
+         {level, bubbles, "\"ActorTags\": [\"EmitterName:PES_BubblePopps\", \"EmitterName:PES_BubblePopps\"]},"},
+         ""},
+        {"AnotherAssetOfTheNameNoLookup",
+         carrying("\"EmitterName:PES_BubblePopps\", \"EmitterName:PES_Death\""),
+         "",
+         nullptr,
+         {deathIsBubbles}},
     });
 }
 

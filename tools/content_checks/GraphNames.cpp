@@ -10,6 +10,7 @@
 #include "gameplay/OneObjectTags.h"
 #include "gameplay/nodes/GameScriptRegistration.h"
 #include "gameplay/player/PlayerSequenceNames.h"
+#include "gameplay/population/FactoryRules.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "scripting/ScriptGraphSchema.h"
@@ -76,6 +77,11 @@ void CheckInTurn(const std::vector<Value>& someValues, Check&& aCheck)
     }
 }
 
+// Adds an emitter to an object while the level runs: what that object carries is not all its tags say.
+constexpr std::string_view AddEmitterClass = "SGNode_AddVFXToObject";
+// Changes the settings of the last emitter of the name only; the curve nodes change every one.
+constexpr std::string_view ChangesOneEmitterClass = "SGNode_ChangeBasicEmitterSettings";
+
 bool NeedsScene(ScriptNameKind aKind)
 {
     return aKind == ScriptNameKind::UIVisual || aKind == ScriptNameKind::ObjectTag ||
@@ -93,6 +99,14 @@ std::vector<std::string> Checker::Run()
     ReadAssets();
     ReadScenes();
     ReadGraphs();
+    for (const Graph& graph : myGraphs)
+    {
+        const auto runs = myRuns.find(graph.myName);
+        const bool adds = std::any_of(graph.myNodes.begin(), graph.myNodes.end(),
+                                      [](const auto& aNode) { return aNode.second.myClass == AddEmitterClass; });
+        for (const GraphRun& run : adds&& runs != myRuns.end() ? runs->second : std::vector<GraphRun>())
+            myAddsEmitters.insert(run.myScene);
+    }
     for (const Graph& graph : myGraphs)
         CheckGraph(graph);
     CheckSequenceLinks();
@@ -183,6 +197,8 @@ void Checker::CheckPin(const Graph& aGraph, const Node& aNode, const ScriptNameP
         case ScriptNameKind::EmitterName:
             if (myEmitterNames.count(value.myText) == 0)
                 AddFault(value, what, "is the \"Name\" of no particle emitter of the assets", nullptr, myEmitterNames);
+            else if (aRun != nullptr)
+                CheckEmitterOwner(aGraph, aNode, *aRun, value, what);
             break;
         case ScriptNameKind::Material:
             if (!myAssets.Has<MaterialAsset>(value.myText, ".json"))
@@ -233,16 +249,18 @@ void Checker::CheckIndex(const Graph& aGraph, const Node& aNode, const ScriptNam
     });
 }
 
-void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun)
+std::vector<std::pair<std::vector<const SceneObject*>, std::string>> Checker::FoundObjects(const Graph& aGraph,
+                                                                                           const Node& aNode,
+                                                                                           std::string_view aPin,
+                                                                                           const GraphRun& aRun) const
 {
-    const auto link = aGraph.myLinks.find(std::make_pair(aNode.myId, std::string(aPin.myPin)));
+    std::vector<std::pair<std::vector<const SceneObject*>, std::string>> found;
+    const auto link = aGraph.myLinks.find(std::make_pair(aNode.myId, std::string(aPin)));
     const auto from = link != aGraph.myLinks.end() ? aGraph.myNodes.find(link->second.first) : aGraph.myNodes.end();
     if (from == aGraph.myNodes.end())
-        return;
+        return found;
     const Node& finder = from->second;
     const Scene& scene = *aRun.myScene;
-    // The objects the node may get, and how the report says it got them.
-    std::vector<std::pair<std::vector<const SceneObject*>, std::string>> found;
     if (finder.myClass == "GetOwner")
         found.push_back({{&scene.myObjects[aRun.myObjectIndex]}, ", which runs " + aGraph.myName + ","});
     else if (finder.myClass == "GetObjectByTag")
@@ -252,7 +270,7 @@ void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const Scrip
         const std::optional<std::vector<Value>> indices =
             indexed == Reads::Yes ? PinValues(aGraph, finder, "Index", &aRun) : std::vector<Value>{Value{}};
         if (!tags || !indices || indexed == Reads::Unknown)
-            return;
+            return found;
         for (const Value& tag : *tags)
         {
             for (const Value& index : *indices)
@@ -271,7 +289,13 @@ void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const Scrip
             }
         }
     }
-    for (const auto& [objects, how] : found)
+    return found;
+}
+
+void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun)
+{
+    const Scene& scene = *aRun.myScene;
+    for (const auto& [objects, how] : FoundObjects(aGraph, aNode, aPin.myPin, aRun))
     {
         // None found is the tag's or the index's own report.
         if (std::any_of(objects.begin(), objects.end(),
@@ -286,6 +310,54 @@ void Checker::CheckObjectPin(const Graph& aGraph, const Node& aNode, const Scrip
                          " needs: " + Lacking(*object, aPin.myParts) + ", in",
                      &scene, {});
         }
+    }
+}
+
+void Checker::CheckEmitterOwner(const Graph& aGraph, const Node& aNode, const GraphRun& aRun, const Value& aValue,
+                                const std::string& aWhat)
+{
+    const Scene& scene = *aRun.myScene;
+    for (const auto& [objects, how] : FoundObjects(aGraph, aNode, "Owner", aRun))
+    {
+        // None found is the tag's or the index's own report.
+        if (objects.empty() || !objects.front()->myReadsEmitters)
+            continue;
+        const SceneObject& object = *objects.front();
+        const auto assetOf = [](const Json* aTag) {
+            return AssetRegistry::ToLower(TextOf(*aTag).substr(FactoryTags::EmitterNamePrefix.size()));
+        };
+        std::set<std::string> names;
+        std::vector<const Json*> named;
+        for (const Json* tag : object.myEmitterTags)
+        {
+            const auto name = myEmitterNameOf.find(assetOf(tag));
+            if (name == myEmitterNameOf.end())
+                continue;
+            names.insert(name->second);
+            if (name->second == aValue.myText)
+                named.push_back(tag);
+        }
+        if (named.empty())
+        {
+            if (myAddsEmitters.count(&scene) == 0)
+                AddFault(aValue, aWhat,
+                         "is the \"Name\" of no emitter object " + Quoted(TextOf(*object.myAt)) + how + " carries (" +
+                             (names.empty() ? "none" : "its emitters give " + Listed(names)) + ") in",
+                         &scene, names);
+            continue;
+        }
+        if (aNode.myClass != ChangesOneEmitterClass)
+            continue;
+        // Emitters of one asset share its settings, so only another asset's emitter stays as it is.
+        const auto other = std::find_if(named.begin(), named.end(),
+                                        [&](const Json* aTag) { return assetOf(aTag) != assetOf(named.front()); });
+        if (other == named.end())
+            continue;
+        EmitterSeveral& several = myEmitterSeveral[{&scene, *other}];
+        several.myObject = &object;
+        several.myFirst = named.front();
+        several.myName = aValue.myText;
+        several.myLookups.insert(aGraph.myName + "'s " + NodeText(aNode));
     }
 }
 
@@ -325,6 +397,20 @@ void Checker::ReportSeveral()
                  "has " + shared + " as object " + Quoted(TextOf(*several.myKept->myAt)) + " at " + where +
                      " has, listed before it: " + Listed(several.myLookups) +
                      (several.myLookups.size() == 1 ? " finds" : " find") + " only that one, in",
+                 scene, {});
+    }
+    for (const auto& [key, several] : myEmitterSeveral)
+    {
+        const auto& [scene, tag] = key;
+        const Source& source = *scene->mySource;
+        const std::string where =
+            JsonSourceError::Where(source.myPath, source.myText, source.myPositions.Of(*several.myFirst).value_or(0));
+        const Value value{&source, tag, TextOf(*tag), true, "tag"};
+        AddFault(value, "object " + Quoted(TextOf(*several.myObject->myAt)) + "'s " + Quoted(TextOf(*tag)),
+                 "gives an emitter the \"Name\" " + Quoted(several.myName) + " as " + Quoted(TextOf(*several.myFirst)) +
+                     " at " + where + " does, of another asset: " + Listed(several.myLookups) +
+                     (several.myLookups.size() == 1 ? " changes" : " change") +
+                     " only the last emitter of that name, the other staying as it is, in",
                  scene, {});
     }
 }

@@ -97,6 +97,9 @@ struct SceneObject
     std::optional<int> myWaypointIndex; // its WaypointComponent's, which its factory gives
     std::uint8_t myParts = 0;           // ScriptObjectPart values: its "Body"'s, or its factory's
     const Json* myAt = nullptr;         // its "Name" in the level source
+    // Its factory makes its emitters of its "EmitterName:<emitter>" tags (these, in tag order).
+    bool myReadsEmitters = false;
+    std::vector<const Json*> myEmitterTags;
 };
 
 // A level or menu as its scene is populated: the objects, their tags and the UI layout it loads.
@@ -228,6 +231,18 @@ private:
     // Object by Tag (the objects so tagged, by the index too with "Use index"): one of them has
     // them all.
     void CheckObjectPin(const Graph& aGraph, const Node& aNode, const ScriptObjectPin& aPin, const GraphRun& aRun);
+    // The objects an object input may receive, each list with how the report says it got them:
+    // the running object from Get Owner, those tagged so (by the index too) from Get Object by
+    // Tag, the first of which the game takes. None where anything else feeds it.
+    std::vector<std::pair<std::vector<const SceneObject*>, std::string>> FoundObjects(const Graph& aGraph,
+                                                                                      const Node& aNode,
+                                                                                      std::string_view aPin,
+                                                                                      const GraphRun& aRun) const;
+    // An emitter name the node looks up among its "Owner"'s emitters: where the check knows the
+    // object and all it carries, one of them gives the name; where the node changes only the last
+    // emitter of the name, no emitter of another asset gives it too.
+    void CheckEmitterOwner(const Graph& aGraph, const Node& aNode, const GraphRun& aRun, const Value& aValue,
+                           const std::string& aWhat);
     // The objects of the scene that carry the tag, in the order the level lists them: the order
     // in which the game's tag lookups meet them.
     static std::vector<const SceneObject*> Tagged(const Scene& aScene, const std::string& aTag);
@@ -257,6 +272,8 @@ private:
     JsonAssetCheck::AssetNames myAssets;
     std::set<std::string> myEmitters;
     std::set<std::string> myEmitterNames;
+    std::map<std::string, std::string> myEmitterNameOf; // each emitter's "Name", by its lower-case asset name
+    std::set<const Scene*> myAddsEmitters;              // scenes a graph adds emitters to objects in
     std::set<std::string> myMaterials;
     std::set<std::string> mySequenceNames;
     std::map<std::string, CameraSequence> mySequences; // by lower-case name, as the registry finds them
@@ -271,6 +288,16 @@ private:
     };
     // Objects passed over for one that shares what a lookup finds them by: by scene, object and what.
     std::map<std::tuple<const Scene*, const SceneObject*, std::string>, Several> mySeveral;
+    // An object's "EmitterName:" tag whose emitter gives the "Name" an earlier one's gives, from
+    // another asset, where a node changes only one of them: by scene and tag.
+    struct EmitterSeveral
+    {
+        const SceneObject* myObject = nullptr;
+        const Json* myFirst = nullptr;
+        std::string myName;
+        std::set<std::string> myLookups;
+    };
+    std::map<std::pair<const Scene*, const Json*>, EmitterSeveral> myEmitterSeveral;
     // By file, place, and what: in file order.
     std::map<std::tuple<std::string, std::size_t, std::string, std::string>, Fault> myFaults;
 };

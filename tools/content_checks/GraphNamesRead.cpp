@@ -5,6 +5,7 @@
 #include "assets/AssetRegistry.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/FileContents.h"
+#include "gameplay/population/FactoryRules.h"
 #include "gameplay/population/GameObjectFactories.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
@@ -92,7 +93,10 @@ void Checker::ReadAssets()
         const std::optional<std::filesystem::path> path = myAssets.Find(name, ".json");
         const std::unique_ptr<Source> source = path ? myFiles.Read(*path) : nullptr;
         if (const Json* emitterName = source ? FindString(source->myDocument, "Name") : nullptr)
+        {
             myEmitterNames.insert(TextOf(*emitterName));
+            myEmitterNameOf[AssetRegistry::ToLower(name)] = TextOf(*emitterName);
+        }
     }
     for (const std::string& name : myAssets.NamesOf<MaterialAsset>(".json"))
         myMaterials.insert(name);
@@ -160,6 +164,19 @@ void Checker::ReadObjects(Scene& aScene)
             object.myFactory = TextOf(*factory);
             actorTags.insert(actorTags.begin(), "Factory: " + TextOf(*factory));
             const FactoryLevelFacts& facts = GameNames::GameFactoryFacts(TextOf(*factory));
+            object.myReadsEmitters =
+                std::any_of(facts.myWords.begin(), facts.myWords.end(), [](const FactoryTagWord& aWord) {
+                    return std::string_view(aWord.myWord) == FactoryTags::EmitterNamePrefix;
+                });
+            const Json* tags = FindMember(source, "ActorTags");
+            if (object.myReadsEmitters && tags != nullptr && tags->IsArray())
+            {
+                for (const Json& tag : tags->GetArray())
+                {
+                    if (tag.IsString() && TextOf(tag).starts_with(FactoryTags::EmitterNamePrefix))
+                        object.myEmitterTags.push_back(&tag);
+                }
+            }
             if (facts.myGives != nullptr)
             {
                 const std::vector<std::string_view> views(actorTags.begin(), actorTags.end());
