@@ -48,14 +48,6 @@ bool ReadJson(const std::filesystem::path& aPath, json& aOut)
     return true;
 }
 
-std::string ReadText(const std::filesystem::path& aPath)
-{
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // Where a recipe stands in the bank's source, for a report an author finds: the member the
 // synthesiser's words name ("field 'tempo' ..."), else the recipe. Read only when one fails.
 std::string RecipeFault(const std::filesystem::path& aSource, std::size_t anEvent, std::size_t aSound,
@@ -140,23 +132,10 @@ public:
         const std::filesystem::path stamp = myStamps / (file + ".recipe");
         const std::filesystem::path copy = myStamps / file;
         const std::string stampText = std::to_string(SynthVersion) + "\n" + aRecipe.dump() + "\n" + text;
-        std::error_code error;
-        if (ReadText(stamp) == stampText)
+        if (Content::ReuseMade(stamp, stampText, copy, target))
         {
-            // Made before from this recipe: the kept copy, or the file itself where no copy was kept.
-            bool made = Content::RestoreMade(copy, target);
-            if (!made && std::filesystem::is_regular_file(target, error))
-            {
-                Content::KeepMade(target, copy);
-                made = true;
-            }
-            if (made)
-            {
-                Content::NoteOutput(target);
-                Content::NoteOutput(stamp);
-                myMade.insert(file);
-                return file;
-            }
+            myMade.insert(file);
+            return file;
         }
         Content::SynthSound sound;
         std::string problem;

@@ -217,6 +217,8 @@ bool WriteFileIfChanged(const std::filesystem::path& aPath, const std::string& s
     return true;
 }
 
+namespace
+{
 bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path& aTarget)
 {
     // A file of the copy's size is the copy, as the step's recipe stamp vouches: not read again.
@@ -235,6 +237,30 @@ bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path
         return false;
     const std::string bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
     return !copy.bad() && WriteFileIfChanged(aTarget, bytes);
+}
+} // namespace
+
+bool ReuseMade(const std::filesystem::path& aStamp, const std::string& aStampText, const std::filesystem::path& aCopy,
+               const std::filesystem::path& aTarget)
+{
+    std::ifstream stamp(aStamp, std::ios::binary);
+    const std::string stampText =
+        stamp ? std::string((std::istreambuf_iterator<char>(stamp)), std::istreambuf_iterator<char>()) : std::string();
+    if (!stamp || stampText != aStampText)
+        return false;
+    // The kept copy, or the file itself where no copy was kept.
+    std::error_code error;
+    bool made = RestoreMade(aCopy, aTarget);
+    if (!made && std::filesystem::is_regular_file(aTarget, error))
+    {
+        KeepMade(aTarget, aCopy);
+        made = true;
+    }
+    if (!made)
+        return false;
+    NoteOutput(aTarget);
+    NoteOutput(aStamp);
+    return true;
 }
 
 void KeepMade(const std::filesystem::path& aTarget, const std::filesystem::path& aCopy)

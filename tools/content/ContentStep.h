@@ -41,9 +41,11 @@ void NoteOutput(const std::filesystem::path& aPath);
 bool LeftFromLastRun(const std::filesystem::path& aPath);
 // The slow steps (sounds, videos) keep a copy of what they make in the build tree beside its recipe:
 // the generated folder holds only what the sources make now, so a file removed there (its source
-// gone and back, its stamp lost) comes back as a copy instead of being made again. RestoreMade
-// writes aCopy to aTarget (noted as an output); false when there is no copy.
-bool RestoreMade(const std::filesystem::path& aCopy, const std::filesystem::path& aTarget);
+// gone and back, its stamp lost) comes back as a copy instead of being made again. ReuseMade: when
+// aStamp holds aStampText (made before from the same recipe), puts aTarget back from aCopy, or keeps
+// a copy of the aTarget there is, and notes both as outputs; false when the file must be made.
+bool ReuseMade(const std::filesystem::path& aStamp, const std::string& aStampText, const std::filesystem::path& aCopy,
+               const std::filesystem::path& aTarget);
 void KeepMade(const std::filesystem::path& aTarget, const std::filesystem::path& aCopy);
 } // namespace Content
 

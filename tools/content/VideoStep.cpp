@@ -121,14 +121,6 @@ double OutroSound(double t, int aChannel)
     return value * Smooth(t / 1.5) * Smooth((8.0 - t) / 1.5);
 }
 
-std::string ReadText(const std::filesystem::path& aPath)
-{
-    std::ifstream in(aPath, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool WriteVideo(const VideoRecipe& aRecipe, const std::filesystem::path& aTarget)
 {
     VideoFileSettings settings;
@@ -208,23 +200,9 @@ VIMO_CONTENT_STEP(Videos, 31)
         const std::filesystem::path stamp = stamps / (std::string(recipe.myName) + ".version");
         const std::filesystem::path copy = stamps / recipe.myName;
         const std::string stampText = std::to_string(VideoVersion) + "\n";
+        if (Content::ReuseMade(stamp, stampText, copy, target))
+            continue;
         std::error_code error;
-        if (ReadText(stamp) == stampText)
-        {
-            // Made before by this version: the kept copy, or the file itself where no copy was kept.
-            bool made = Content::RestoreMade(copy, target);
-            if (!made && std::filesystem::is_regular_file(target, error))
-            {
-                Content::KeepMade(target, copy);
-                made = true;
-            }
-            if (made)
-            {
-                Content::NoteOutput(target);
-                Content::NoteOutput(stamp);
-                continue;
-            }
-        }
         std::filesystem::create_directories(folder, error);
         if (!WriteVideo(recipe, target))
         {
