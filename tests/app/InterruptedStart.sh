@@ -18,25 +18,7 @@
 # finished start: the one after it warns nothing.
 # Usage: InterruptedStart.sh <bin folder> <scratch folder>
 set -uo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-bin="$(cd "$1" && pwd)" || exit 2
-scratch="$2"
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-rm -rf "$scratch" && mkdir -p "$scratch" && scratch="$(cd "$scratch" && pwd)" || exit 2
-cp "$bin/Vimo" "$scratch/" || exit 2
-printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$root/Assets" >"$scratch/Settings.json"
-cache="$scratch/ShaderCache_Retail"
-pid=""
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
-trap 'exit 1' INT TERM
-fail() {
-  echo "FAIL: $*"
-  for log in "$scratch"/*.err; do
-    echo "--- $(basename "$log")"
-    grep -a -E '\[ WARNING \]|\[  (ERROR|FATAL)  \]' "$log" | head -8
-  done
-  exit 1
-}
+source "$(dirname "${BASH_SOURCE[0]}")/StartScratch.sh"
 start() { # name seconds: one start of 5 frames; its exit code
   (cd "$scratch" && timeout -k 5 "$2" ./Vimo --frames 5 >"$scratch/$1.out" 2>"$scratch/$1.err")
 }

@@ -12,26 +12,8 @@
 #   leave every cache file as it was and no mark.
 # Usage: StartMarkInPlay.sh <bin folder> <scratch folder>
 set -uo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
-bin="$(cd "$1" && pwd)" || exit 2
-scratch="$2"
-export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-rm -rf "$scratch" && mkdir -p "$scratch" && scratch="$(cd "$scratch" && pwd)" || exit 2
-cp "$bin/Vimo" "$scratch/" || exit 2
-printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$root/Assets" >"$scratch/Settings.json"
-cache="$scratch/ShaderCache_Retail"
+source "$(dirname "${BASH_SOURCE[0]}")/StartScratch.sh"
 step="--fixed-step 0.0166667"
-pid=""
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null' EXIT
-trap 'exit 1' INT TERM
-fail() {
-  echo "FAIL: $*"
-  for log in "$scratch"/*.err; do
-    echo "--- $(basename "$log")"
-    grep -a -E '\[ WARNING \]|\[  (ERROR|FATAL)  \]' "$log" | head -8
-  done
-  exit 1
-}
 marked() { compgen -G "$cache/start-*.marker" >/dev/null; }
 reported() { grep -a '^frame ' "$scratch/watched.out" | tail -1 | sed 's/^frame \([0-9]*\),.*/\1/'; }
 
