@@ -253,7 +253,9 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::regex soundCall(R"re((PlaySound|StopSound)\(\s*"([^"]+)")re");
     const std::regex eventPath(R"re("(event:/[\w/]*\w)")re");
     const std::regex assetCall(R"re(GetAsset<(\w+)>\(\s*"([^"]+)"\s*[,)])re");
-    const std::regex emitterSpawn(R"re(SpawnParticleEffect\(\s*"([^"]+)"\s*\))re");
+    // The player's ground and timed effects name their emitter as a spawned one does.
+    const std::regex emitterSpawn(
+        R"re((?:SpawnParticleEffect\(|SpawnGroundEffect\(|AddTimedEmitter\([^,()]*,)\s*"([^"]+)"\s*[,)])re");
     const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
     const std::regex tagCall(R"re(FindGameObjectWithTag\(\s*"([^"]*)")re");
     const std::regex menuLevel(R"re(LoadMenu\(\s*"([^"]*)")re");
@@ -306,11 +308,12 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
         each(eventPath, {"event:/"}, [&](const std::smatch& aMatch) {
             return events.count(aMatch[1]) ? "" : "a sound event that is no path of audio/SoundEventNames.h";
         });
-        each(emitterSpawn, {"SpawnParticleEffect("}, [&](const std::smatch& aMatch) {
-            return assets.count({"ParticleEmitterAsset", aMatch[1].str()})
-                       ? ""
-                       : "an emitter that is no row of assets/CodeAssetNames.h";
-        });
+        each(emitterSpawn, {"SpawnParticleEffect(", "SpawnGroundEffect(", "AddTimedEmitter("},
+             [&](const std::smatch& aMatch) {
+                 return assets.count({"ParticleEmitterAsset", aMatch[1].str()})
+                            ? ""
+                            : "an emitter that is no row of assets/CodeAssetNames.h";
+             });
         each(menuLevel, {"LoadMenu("}, [](const std::smatch&) {
             return "a menu's level by a literal, not a row of game/MenuSceneLevels.h, whose layout the content "
                    "build checks";
