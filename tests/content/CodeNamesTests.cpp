@@ -257,6 +257,8 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::regex emitterSpawn(
         R"re((?:SpawnParticleEffect\(|SpawnGroundEffect\(|AddTimedEmitter\([^,()]*,)\s*"([^"]+)"\s*[,)])re");
     const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
+    // A material the code names, whichever helper loads it.
+    const std::regex materialName(R"re("(M_\w+)")re");
     const std::regex tagCall(R"re(FindGameObjectWithTag\(\s*"([^"]*)")re");
     const std::regex menuLevel(R"re(LoadMenu\(\s*"([^"]*)")re");
     std::set<std::pair<std::string, std::string>> assets;
@@ -317,6 +319,11 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
         each(menuLevel, {"LoadMenu("}, [](const std::smatch&) {
             return "a menu's level by a literal, not a row of game/MenuSceneLevels.h, whose layout the content "
                    "build checks";
+        });
+        each(materialName, {"\"M_"}, [&](const std::smatch& aMatch) {
+            return assets.count({"MaterialAsset", aMatch[1].str()})
+                       ? ""
+                       : "a material that is no row of assets/CodeAssetNames.h";
         });
         each(emitterCall, {"Emitter("}, [](const std::smatch&) { return "an emitter's name by a literal"; });
         each(assetCall, {"GetAsset<"}, [&](const std::smatch& aMatch) {
