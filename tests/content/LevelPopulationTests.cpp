@@ -39,6 +39,7 @@
 #include "graphics/particles/ParticleSystem.h"
 #include "physics/QueryHit.h"
 #include "physics/components/ColliderComponent.h"
+#include "physics/components/EventTriggerComponent.h"
 #include "scene/GameObject.h"
 #include "scene/GameObjectManager.h"
 #include "scene/NavMesh.h"
@@ -276,7 +277,8 @@ TEST_F(LevelPopulationTest, Level3sClockChimePlaysThroughTheSoundBackEnd)
 // The tags the compiler passes, written in each way an author might, build as the compiler read
 // them, with no ERROR line: the exits lead to the scenes they name whatever the case of the key or
 // the blanks after its colon, both emitters play, the line and the chime sound, the crystal is the
-// slide's, the platform and its stop are number 1.
+// slide's, the platform and its stop are number 1, each pad posts the event its tag names, as an
+// "Event:" tag or whole.
 TEST_F(LevelPopulationTest, TagsTheCompilerPassesBuildAsItReadThem)
 {
     ASSERT_TRUE(ourFailure.empty()) << ourFailure;
@@ -339,6 +341,14 @@ TEST_F(LevelPopulationTest, TagsTheCompilerPassesBuildAsItReadThem)
     ASSERT_NE(stop, nullptr);
     EXPECT_EQ(stop->GetType(), "Platform");
     EXPECT_EQ(stop->GetIndex(), 1);
+    for (const auto& [pad, event] : std::map<std::string, std::string>{{"PadAsShipped", "TOGGLE_CAMERA_SHAKE"},
+                                                                       {"PadWholeTag", "TOGGLE_VSYNC"},
+                                                                       {"PadAfterFactoryID", "TOGGLE_FULLSCREEN"}})
+    {
+        const auto* posts = component(pad, std::type_identity<EventTriggerComponent>());
+        ASSERT_NE(posts, nullptr) << pad;
+        EXPECT_EQ(posts->GetEventName(), event) << pad;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(GameLevels, LevelPopulationTest, ::testing::Values("Level1", "Level2", "Level3"),

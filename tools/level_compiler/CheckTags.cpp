@@ -545,7 +545,11 @@ void Compiler::CheckEventTriggerTags(std::span<const std::string_view> someTags,
         if (!FactoryTags::HasPrefix(tag, "FactoryID:"))
             decidingTag = tag;
     }
-    if (!keyed)
+    const std::vector<std::string_view> events(std::begin(FactoryTags::TriggerEvents),
+                                               std::end(FactoryTags::TriggerEvents));
+    // The factory takes a tag whole as the event's name: whole, it must be one of the events.
+    const bool whole = !keyed && std::find(events.begin(), events.end(), decidingTag) != events.end();
+    if (!keyed && !whole)
     {
         Fail(aName, Quoted(decidingTag) +
                         " would be the whole name of the event: an EventTrigger's last tag is \"Event:<name>\"" +
@@ -559,11 +563,11 @@ void Compiler::CheckEventTriggerTags(std::span<const std::string_view> someTags,
             !FactoryTags::HasPrefix(tag, "FactoryID:"))
             PassedOver(aName, "EventTrigger", tag, decidingTag, FactoryTags::EventPrefix, false);
     }
+    if (whole)
+        return;
     const std::string_view named = FactoryTags::AfterPrefix(decidingTag, FactoryTags::EventPrefix);
     if (!WrittenName(aName, decidingTag, named, "event"))
         return;
-    const std::vector<std::string_view> events(std::begin(FactoryTags::TriggerEvents),
-                                               std::end(FactoryTags::TriggerEvents));
     if (std::find(events.begin(), events.end(), named) == events.end())
         Fail(aName, Quoted(decidingTag) + " names no event the game acts on from a trigger (" + OneOf(events) + ")" +
                         DidYouMean(named, events));
