@@ -4,12 +4,14 @@
 // Exit code 0 when every level was played to its hand-over (and, from the menu, the game quit from
 // the main menu), 1 when the play-through failed, 2 for arguments it cannot read.
 //
-// Runs from the game's working directory (build/bin, which holds Settings.json).
+// Runs from the game's working directory (build/bin, which holds Settings.json); the routes are
+// those of the asset tree its "Assets/RootPath" names, the levels the game will load.
 
 #include "PlaythroughDriver.h"
 #include "RunFolder.h"
 
 #include "app/Game.h"
+#include "assets/AssetRegistry.h"
 #include "foundation/LogManager.h"
 
 #include <algorithm>
@@ -56,7 +58,7 @@ int main(int anArgc, char** someArgv)
     std::vector<std::string> levels;
     std::vector<float> minutes;
     std::filesystem::path routeFile;
-    const std::filesystem::path assets = VIMO_ASSETS_DIR;
+    std::filesystem::path assets = VIMO_ASSETS_DIR;
     for (int index = 1; index < anArgc; ++index)
     {
         const std::string argument = someArgv[index];
@@ -149,6 +151,27 @@ int main(int anArgc, char** someArgv)
         std::fprintf(stderr, "%s\n", Usage());
         return 2;
     }
+    if (!routeFile.empty())
+        routeFile = std::filesystem::absolute(routeFile);
+    if (!ToolSupport::EnterRunFolder())
+    {
+        std::fprintf(stderr, "vimo_playthrough: no Settings.json here or in build/bin\n");
+        return 2;
+    }
+    // The routes of the levels the game will load; settings that give no root are the game's to
+    // report when it starts.
+    {
+        AssetRegistry* registry = AssetRegistry::Create();
+        try
+        {
+            if (registry->ReadRootPathSetting())
+                assets = registry->GetRootPath();
+        }
+        catch (const std::exception&)
+        {
+        }
+        AssetRegistry::Destroy();
+    }
     for (std::size_t index = 0; index < levels.size(); ++index)
     {
         Playthrough::LevelPlan plan;
@@ -168,11 +191,6 @@ int main(int anArgc, char** someArgv)
     if (options.myRouteOnly)
         options.myLevels.resize(1);
 
-    if (!ToolSupport::EnterRunFolder())
-    {
-        std::fprintf(stderr, "vimo_playthrough: no Settings.json here or in build/bin\n");
-        return 2;
-    }
     Playthrough::Driver driver(std::move(options));
     Game::SetRunHooks(&driver);
     bool ran = false;
