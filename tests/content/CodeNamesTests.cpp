@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -259,6 +260,10 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     const std::regex emitterCall(R"re((Stop|Restart)Emitter\(\s*"([^"]*)")re");
     // A material the code names, whichever helper loads it.
     const std::regex materialName(R"re("(M_\w+)")re");
+    // A model, clip or texture the code names, each of the one type its prefix means.
+    const std::regex namedAsset(R"re("((SK|SM|A|T)_[A-Z]\w*[a-z0-9]\w*)")re");
+    const std::map<std::string, std::string> namedTypes = {
+        {"SK", "AnimatedModelAsset"}, {"SM", "StaticModelAsset"}, {"A", "AnimationAsset"}, {"T", "TextureAsset"}};
     const std::regex tagCall(R"re(FindGameObjectWithTag\(\s*"([^"]*)")re");
     const std::regex menuLevel(R"re(LoadMenu\(\s*"([^"]*)")re");
     std::set<std::pair<std::string, std::string>> assets;
@@ -279,7 +284,9 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
         for (std::size_t start = 0, end = 0; start < text.size(); start = end + 1)
         {
             end = std::min(text.find('\n', start), text.size());
-            if (text.find('"', start) < end)
+            // A name in a comment is loaded by nothing.
+            const std::size_t first = text.find_first_not_of(" \t", start);
+            if (text.find('"', start) < end && text.compare(first, 2, "//") != 0)
                 lines.push_back(text.substr(start, end - start));
         }
         const auto each = [&](const std::regex& aPattern, std::initializer_list<const char*> someWords, auto&& aFault) {
@@ -325,6 +332,14 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
                        ? ""
                        : "a material that is no row of assets/CodeAssetNames.h";
         });
+        each(namedAsset, {"\"SK_", "\"SM_", "\"A_", "\"T_"}, [&](const std::smatch& aMatch) {
+            // The level scene's "SM_Cogwheel" and its like begin the names of level objects, not models.
+            if (file == "game/LevelScene.cpp")
+                return "";
+            return assets.count({namedTypes.at(aMatch[2].str()), aMatch[1].str()})
+                       ? ""
+                       : "a model, clip or texture that is no row of assets/CodeAssetNames.h";
+        });
         each(emitterCall, {"Emitter("}, [](const std::smatch&) { return "an emitter's name by a literal"; });
         each(assetCall, {"GetAsset<"}, [&](const std::smatch& aMatch) {
             return assets.count({aMatch[1].str(), aMatch[2].str()})
@@ -335,27 +350,46 @@ TEST(CodeNames, TheCodeAsksForNoNameOutsideItsTables)
     EXPECT_EQ(faults, std::vector<std::string>{});
 }
 
-// An asset the code loads by name, renamed in the tree: the report names the type the code asks
-// for and the asset's new name.
+// An asset the code loads by name, renamed in the tree (a source's, or one a step writes with the
+// levels' references following it): the report names the type the code asks for and the asset's
+// new name.
 TEST(CodeNames, AnAssetTheCodeLoadsThatTheTreeLacksIsReportedWithTheNearest)
 {
     EXPECT_EQ(CodeNames::CheckAssets(AssetsDir), std::vector<std::string>{});
 
-    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_code_assets";
-    std::filesystem::remove_all(tree);
-    std::filesystem::create_directories(tree / "Materials");
-    std::ofstream(tree / "Materials" / "M_LeverHandel.json") << "{}";
-    std::vector<std::string> lever;
-    for (const std::string& report : CodeNames::CheckAssets(tree))
+    struct Rename
     {
-        if (report.find("\"M_Leverhandle\"") != std::string::npos)
-            lever.push_back(report);
+        const char* myFile; // the asset as renamed, under the tree
+        const char* myName; // as the code loads it
+        const char* myKind;
+        const char* myNearest;
+    };
+    const Rename renames[] = {
+        {"Materials/M_LeverHandel.json", "M_Leverhandle", "material", "M_LeverHandel"},
+        {"Generated/Models/SM_LeverBase.bm", "SM_Lever_Base", "static model", "SM_LeverBase"},
+        {"Generated/Characters/SK_Watchman.bm", "SK_Watcher", "animated model", "SK_Watchman"},
+        {"Generated/Characters/A_Watcher_Chasing.ba", "A_Watcher_Chase", "animation", "A_Watcher_Chasing"},
+        {"Generated/Textures/T_DefaultTexture_Colour.dds", "T_DefaultTexture_C", "texture", "T_DefaultTexture_Colour"},
+    };
+    const std::filesystem::path tree = std::filesystem::temp_directory_path() / "vimo_code_assets";
+    for (const Rename& rename : renames)
+    {
+        SCOPED_TRACE(rename.myFile);
+        std::filesystem::remove_all(tree);
+        std::filesystem::create_directories((tree / rename.myFile).parent_path());
+        std::ofstream(tree / rename.myFile) << "{}";
+        std::vector<std::string> found;
+        for (const std::string& report : CodeNames::CheckAssets(tree))
+        {
+            if (report.find("\"" + std::string(rename.myName) + "\"") != std::string::npos)
+                found.push_back(report);
+        }
+        EXPECT_EQ(found, std::vector<std::string>{
+                             tree.generic_string() + ": the game's code (assets/CodeAssetNames.h) loads the " +
+                             rename.myKind + " \"" + rename.myName + "\", which is no " + rename.myKind +
+                             " of the assets; the nearest is \"" + rename.myNearest + "\""});
     }
     std::filesystem::remove_all(tree);
-    EXPECT_EQ(lever, std::vector<std::string>{tree.generic_string() +
-                                              ": the game's code (assets/CodeAssetNames.h) loads the material "
-                                              "\"M_Leverhandle\", which is no material of the assets; the nearest is "
-                                              "\"M_LeverHandel\""});
 }
 
 // The content check (RequiredContent.json) loads every name the game relies on as the game does:

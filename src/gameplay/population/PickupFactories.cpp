@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "assets/AnimationAsset.h"
+#include "assets/CodeAssetNames.h"
 #include "audio/components/SoundComponent.h"
 #include "foundation/GameLogCategories.h"
 #include "foundation/SceneLogCategories.h"
@@ -111,7 +112,7 @@ void CreateChrystal(GameObject* aObject, FactoryInfo* aInfo)
                 LogGameObjectFactories.Log(LogLevel::Error, "PlayerObject -> Failed to find Model for Pickup.");
                 return;
             }
-            SetClip(*mesh, "A_Pickup_0" + std::to_string(index) + "_Idle");
+            SetClip(*mesh, CodeAssetNames::PickupIdleClips[index - 1].myName);
             mesh->GetAnimationPlayer().SetLooping(true);
             mesh->GetAnimationPlayer().Play();
         }
