@@ -8,7 +8,7 @@ set -uo pipefail
 tool="$1"; assets="$2"; build="$3"; scratch="$4"
 source "$(dirname "${BASH_SOURCE[0]}")/scratch_tree.sh"
 out="$scratch/out.txt"
-fail() { echo "FAILED: $*"; echo "--- the tool's output"; cat "$out"; exit 1; }
+source "$(dirname "${BASH_SOURCE[0]}")/one_edit.sh"
 
 # file | text as shipped | the author's text | what the report says after the text
 cases=(
@@ -20,27 +20,10 @@ cases=(
 )
 for entry in "${cases[@]}"; do
   IFS='|' read -r file shipped edited expect <<<"$entry"
-  path="$scratch/Assets/$file"
-  cp "$path" "$scratch/orig" || exit 1
-  grep -qF "$shipped" "$path" || fail "$file has no $shipped"
-  python3 - "$path" "$shipped" "$edited" <<'EOF' || exit 1
-import sys
-path, old, new = sys.argv[1:4]
-text = open(path).read()
-open(path, 'w').write(text.replace(old, new, 1))
-EOF
-  # The place: the line and the column of the text's opening quote.
-  line=$(grep -nF "$edited" "$path" | head -1 | cut -d: -f1)
-  lineText=$(sed -n "${line}p" "$path")
-  valueStart=${edited#*: }
-  before=${lineText%%"$valueStart"*}
-  column=$(( ${#before} + 1 ))
-  "$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 && fail "the tool passed $edited"
-  faults=$(grep -E '^vimo_content: |\.json:' "$out" | grep -vE '^vimo_content: (step [A-Za-z]+ failed|player clips)')
-  [ "$(printf '%s\n' "$faults" | grep -c .)" -eq 1 ] || fail "wanted one report, got: $faults"
+  one_edit "$file" "$shipped" "$edited"
   [[ "$faults" == "$path:$line:$column: "*"$expect: the game shows it cut off" ]] ||
     fail "wanted a report at $file:$line:$column ending \"$expect: the game shows it cut off\", got: $faults"
-  cp "$scratch/orig" "$path" || exit 1
+  undo_edit
 done
 
 "$tool" "$scratch/Assets" "$scratch/build/bin" >"$out" 2>&1 || fail "the undone tree does not build"
