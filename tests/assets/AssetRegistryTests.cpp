@@ -17,6 +17,30 @@ namespace
 {
 class AssetScan : public RegistryFixture
 {
+protected:
+    // A fresh registry scans with these settings and must refuse them, logging nothing and
+    // recording no asset: the refusal's text, empty when the scan went on.
+    std::string ScanRefusal(const std::string& someSettings)
+    {
+        AssetRegistry::Destroy();
+        myRegistry = AssetRegistry::Create();
+        RegisterTestTypes();
+        myTree.Write("run/Settings.json", someSettings);
+        const std::string logBefore = myLog.Text();
+        std::string refusal;
+        try
+        {
+            myRegistry->ScanAssetFolder();
+            ADD_FAILURE() << "the scan went on";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            refusal = anError.what();
+        }
+        EXPECT_EQ(myLog.Text(), logBefore);
+        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+        return refusal;
+    }
 };
 } // namespace
 
@@ -266,23 +290,8 @@ TEST_F(AssetScan, SettingsThatDoNotParseStopTheScanNamingLineAndColumn)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mySettings);
-        AssetRegistry::Destroy();
-        myRegistry = AssetRegistry::Create();
-        RegisterTestTypes();
-        myTree.Write("run/Settings.json", c.mySettings);
-        const std::string logBefore = myLog.Text();
-        try
-        {
-            myRegistry->ScanAssetFolder();
-            ADD_FAILURE() << "the scan went on";
-        }
-        catch (const std::runtime_error& anError)
-        {
-            EXPECT_EQ(std::string(anError.what()), "Unable to set viable asset path! Failed to parse '" + settingsPath +
-                                                       ":" + c.myWhere + "'! Reason: " + c.myReason);
-        }
-        EXPECT_EQ(myLog.Text(), logBefore);
-        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+        EXPECT_EQ(ScanRefusal(c.mySettings), "Unable to set viable asset path! Failed to parse '" + settingsPath + ":" +
+                                                 c.myWhere + "'! Reason: " + c.myReason);
     }
 }
 
@@ -319,25 +328,10 @@ TEST_F(AssetScan, SettingsGivingAKeyTwiceStopTheScanAtTheSecond)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.mySettings);
-        AssetRegistry::Destroy();
-        myRegistry = AssetRegistry::Create();
-        RegisterTestTypes();
-        myTree.Write("run/Settings.json", c.mySettings);
-        const std::string logBefore = myLog.Text();
-        try
-        {
-            myRegistry->ScanAssetFolder();
-            ADD_FAILURE() << "the scan went on";
-        }
-        catch (const std::runtime_error& anError)
-        {
-            EXPECT_EQ(std::string(anError.what()), "Unable to set viable asset path! '" + settingsPath + ":" +
-                                                       c.myWhere + "': the key \"" + c.myKey +
-                                                       "\" is given twice in one object (first on line " +
-                                                       std::to_string(c.myFirstLine) + "); give it once.");
-        }
-        EXPECT_EQ(myLog.Text(), logBefore);
-        EXPECT_EQ(myRegistry->GetAssetCount(), 0u);
+        EXPECT_EQ(ScanRefusal(c.mySettings), "Unable to set viable asset path! '" + settingsPath + ":" + c.myWhere +
+                                                 "': the key \"" + c.myKey +
+                                                 "\" is given twice in one object (first on line " +
+                                                 std::to_string(c.myFirstLine) + "); give it once.");
         EXPECT_TRUE(myRegistry->GetRootPath().empty());
     }
 }
