@@ -9,7 +9,7 @@ rm -rf "$scratch" && mkdir -p "$scratch/run" && cp -r "$assets" "$scratch/Assets
 level="$scratch/Assets/Levels/Level1.level.json"
 grep -q '^    {"Step": "Go", "To": \[0, 0, 1450\]},$' "$level" || { echo "FAILED: Level1's route no longer starts as this test expects"; exit 1; }
 sed -i 's|^    {"Step": "Go", "To": \[0, 0, 1450\]},$|&\n    {"Step": "Wait", "Seconds": 0.5},|' "$level" || exit 1
-steps=$(grep -c '{"Step": ' "$level")
+steps=$(grep -o '{"Step": ' "$level" | wc -l)
 printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$scratch/Assets" >"$scratch/run/Settings.json"
 (cd "$scratch/run" && "$tool" --shots "$scratch/shots" Level1 --minutes 4 >"$scratch/out.txt" 2>"$scratch/err.txt")
 code=$?
