@@ -27,16 +27,22 @@ namespace
 {
 using CommonUtilities::Vector3f;
 
-// The first level's first-death line may play again; "Scene" is set for the whole game from here.
-void FirstLevelSound(AudioManager& anAudio)
+// A play-through starts at the first level (New Game) or at the level chosen: its first-death line
+// and its lever lines start over there. "Scene" is set for the whole game from here.
+void FirstLevelSound(AudioManager& anAudio, bool aFirstTime)
 {
-    anAudio.AllowFirstDeathAgain();
+    if (aFirstTime)
+    {
+        anAudio.AllowFirstDeathAgain();
+        anAudio.RestartLeverLines();
+    }
     anAudio.SetGlobalParameter("Scene", 1.0f);
 }
 
-void SecondLevelSound(AudioManager& anAudio)
+void SecondLevelSound(AudioManager& anAudio, bool aFirstTime)
 {
-    anAudio.RestartLeverLines();
+    if (aFirstTime)
+        anAudio.RestartLeverLines();
 }
 
 struct PlatformRow
@@ -276,6 +282,7 @@ void RowLevelScene::OnActivate(bool aFirstTime)
     ApplyDistanceFog(*myRow.myEnvironment);
     AudioManager& audio = *AudioManager::GetInstance();
     if (myRow.myHooks.myActivated != nullptr)
-        myRow.myHooks.myActivated(audio);
+        myRow.myHooks.myActivated(audio, !myHasBeenActive);
+    myHasBeenActive = true;
     ApplyAmbience(audio, *myRow.myEnvironment);
 }

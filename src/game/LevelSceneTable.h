@@ -27,8 +27,9 @@ struct LevelSceneHooks
 {
     // At construction, after population.
     void (*myBuilt)(LevelScene& aScene) = nullptr;
-    // On every activation, after the fog and before the ambience (a level's per-play-through sound state).
-    void (*myActivated)(AudioManager& anAudio) = nullptr;
+    // On every activation, after the fog and before the ambience. A level's per-play-through sound
+    // state is cleared on the first only: a return from the pause menu is the same play-through.
+    void (*myActivated)(AudioManager& anAudio, bool aFirstTime) = nullptr;
     // A scene with a class of its own, made in place of a RowLevelScene.
     Scene* (*myCreate)() = nullptr;
 };
@@ -66,4 +67,5 @@ public:
 
 private:
     const LevelSceneRow& myRow;
+    bool myHasBeenActive = false;
 };

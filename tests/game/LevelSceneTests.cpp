@@ -246,25 +246,28 @@ TEST_F(LevelSceneTest, LevelsApplyTheirFogAndSoundStateOnEveryActivation)
         const bool isLevel1 = level->GetName() == "UE_Level1_Level";
         const bool isLevel2 = level->GetName() == "UE_Level2_Level";
         EXPECT_EQ(audio->myFirstDeathPlayed, !isLevel1);
-        EXPECT_EQ(audio->myLeverCount, isLevel2 ? 0 : 4);
+        EXPECT_EQ(audio->myLeverCount, isLevel1 || isLevel2 ? 0 : 4);
 
         // No level asset in this tree: the log, an empty scene whose fade still runs.
         EXPECT_EQ(myLog.Count("Failed to load Level '" + level->GetName() + "'! Does the file exist?"), 1u);
         EXPECT_TRUE(level->GetGameObjectManager()->GetGameObjects().empty());
         EXPECT_TRUE(level->IsFading());
 
-        // Back from the pause menu: applied again.
+        // Back from the pause menu: the look is applied again, but it is the same play-through: a
+        // death or a lever already met is not announced again.
         myScenes->Push("PauseMenu");
         Step();
         graphics.myDistanceFog = 0;
         graphics.SetEnvironmentCubemap(nullptr);
         audio->myFirstDeathPlayed = true;
+        audio->myLeverCount = 1;
         myScenes->Pop();
         Step();
         EXPECT_EQ(graphics.myDistanceFog, 1);
         ASSERT_NE(graphics.GetEnvironmentCubemap(), nullptr);
         EXPECT_EQ(graphics.GetEnvironmentCubemap()->GetName(), row.myCubemap);
-        EXPECT_EQ(audio->myFirstDeathPlayed, !isLevel1);
+        EXPECT_TRUE(audio->myFirstDeathPlayed);
+        EXPECT_EQ(audio->myLeverCount, 1);
 
         myScenes->PopAll();
         Step();

@@ -358,7 +358,7 @@ TEST_F(TestScenesTest, EveryLevelRowIsRegisteredAndOnlyTheGameLevelsSetFogSoundA
         }
         const std::string name = row.myName;
         EXPECT_EQ(audio->myFirstDeathPlayed, name != "Level1");
-        EXPECT_EQ(audio->myLeverCount, name == "Level2" ? 0 : 4);
+        EXPECT_EQ(audio->myLeverCount, name == "Level1" || name == "Level2" ? 0 : 4);
         myScenes->PopAll();
         Step();
     }

@@ -88,8 +88,13 @@ void RigidDynamicComponent::SetMoving(bool aIsMoving)
         sounds->PlaySound("PlatformActivated");
         sounds->PlaySound("PlatformLoop");
     }
-    if (myIncrementLever)
+    // Pulled back, or pulled again after a fall, it is the same lever: the count's next line would
+    // call it another.
+    if (myIncrementLever && !myLeverAnnounced)
+    {
+        myLeverAnnounced = true;
         AudioManager::GetInstance()->PlayLeverVoiceLine();
+    }
 }
 
 void RigidDynamicComponent::OnKinematicChanged()

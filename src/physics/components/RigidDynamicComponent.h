@@ -20,7 +20,7 @@ public:
     // Kinematic: the body travels there during the next step; simulated: it jumps there.
     void SetPosition(const CommonUtilities::Vector3f& aPosition);
     // The platform's start (true) or stop (false) sounds on the owner's SoundComponent; a lever
-    // platform also says its voice line when it starts.
+    // platform also says its voice line when it first starts, so each lever is announced once.
     void SetMoving(bool aIsMoving);
     void SetIncrementLever() { myIncrementLever = true; }
     bool IsIncrementLever() const { return myIncrementLever; }
@@ -33,4 +33,5 @@ private:
     CommonUtilities::Vector3f myVelocity;
     CommonUtilities::Vector3f myAngularVelocity;
     bool myIncrementLever = false;
+    bool myLeverAnnounced = false;
 };

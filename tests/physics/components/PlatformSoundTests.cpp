@@ -124,18 +124,27 @@ TEST_F(PlatformSoundTest, StartingPlaysActivatedAndTheLoopStoppingEndsTheLoopWit
     EXPECT_TRUE(Subtitles().empty()); // not a lever
 }
 
-TEST_F(PlatformSoundTest, LeverPlatformsSayTheFirstThenTheSecondLineThenNothing)
+TEST_F(PlatformSoundTest, EachLeverPlatformSaysItsLineOnceTheFirstThenTheSecondThenNothing)
 {
-    RigidDynamicComponent* lever = Platform(true);
-    lever->SetIncrementLever();
+    RigidDynamicComponent* first = Platform(true);
+    RigidDynamicComponent* second = Platform(true);
+    RigidDynamicComponent* third = Platform(true);
+    for (RigidDynamicComponent* lever : {first, second, third})
+        lever->SetIncrementLever();
     Subtitles();
-    lever->SetMoving(true);
+    first->SetMoving(true);
     EXPECT_EQ(Subtitles(), std::vector<std::string>{"FirstLever"});
-    lever->SetMoving(false);
+    first->SetMoving(false);
     EXPECT_TRUE(Subtitles().empty()); // stopping says nothing
-    lever->SetMoving(true);
+    // Pulled back down and up again: the same lever, not another one.
+    first->SetMoving(true);
+    first->SetMoving(false);
+    first->SetMoving(true);
+    EXPECT_TRUE(Subtitles().empty());
+    second->SetMoving(true);
     EXPECT_EQ(Subtitles(), std::vector<std::string>{"SecondLever"});
-    lever->SetMoving(true);
+    second->SetMoving(true);
+    third->SetMoving(true); // the count has said both lines
     EXPECT_TRUE(Subtitles().empty());
 }
 
