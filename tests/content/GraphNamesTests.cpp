@@ -90,7 +90,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // An object's "Vars" give the graph's variable the name a node reads.
         {"IntroSequenceVars",
          {"Levels/Level1.level.json", "\"CSQ_Level1_Intro\"", "\"CSQ_Level1_Intr\""},
-         ":71:91: object \"LevelLogic\": SG_LevelStart's \"IntroSequence\" \"CSQ_Level1_Intr\", read by its "
+         ":70:91: object \"LevelLogic\": SG_LevelStart's \"IntroSequence\" \"CSQ_Level1_Intr\", read by its "
          "SGNode_StartCameraSequence (node 4) \"Sequence name\", is no camera sequence of the assets; did you mean "
          "\"CSQ_Level1_Intro\"?"},
         // A tag only a factory gives (the moving platforms').
@@ -164,7 +164,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // refuses this one on its own too, by a rule of its own for this graph).
         {"PlatformIndexVars",
          {"Levels/Level1.level.json", "\"PlatformIndex\": 1", "\"PlatformIndex\": 7"},
-         ":96:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
+         ":97:56: object \"Lever_1\": SG_Lever_Platform's \"PlatformIndex\" 7, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_7\" (MovingPlatform_1 are tagged "
          "so) in level Level1"},
     });
@@ -288,7 +288,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
 {
     const std::string platform =
         "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
-        "\"ActorTags\": [\"Index_1\", \"IncrementLever\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, "
+        "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, 20, 200], \"At\": [0, "
         "-20, 0]}]},";
     const std::string logic = "{\"Name\": \"SG_LevelStart\", \"Vars\": {\"IntroSequence\": \"CSQ_Level1_Intro\"}}";
     ExpectCases({
@@ -308,7 +308,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
           "     \"Model\": \"SM_EN0_MovingPlatformA\", \"Materials\": [\"M_MovingPlatform\"], \"Colliders\": "
           "[{\"Box\": [200, "
           "20, 200], \"At\": [0, -20, 0]}]},"},
-         ":97:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
+         ":98:14: object \"Platform_1\", which SG_Lever_Platform's GetObjectByTag (node 2) finds by \"MovingPlatform\" "
          "and 1 "
          "for object \"Lever_1\", lacks what its SGNode_ResetMovingPlatform \"MovingPlatform\" needs: what puts it "
          "back when "
@@ -316,7 +316,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         // The lever's graph on an object that is no lever.
         {"LeverGraphOnNoLever",
          {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"SG_Lever_Platform\"}"},
-         ":71:14: object \"LevelLogic\", which runs SG_Lever_Platform, lacks what its SGNode_ResetLever \"Lever\" "
+         ":70:14: object \"LevelLogic\", which runs SG_Lever_Platform, lacks what its SGNode_ResetLever \"Lever\" "
          "needs: "
          "what puts it back when the player respawns (Lever and MovingPlatform objects have it) and a lever's state "
          "(Lever "
@@ -324,7 +324,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         // The player's graph on an object without a controller.
         {"PlayerGraphOnNoPlayer",
          {"Levels/Level1.level.json", logic, logic + ", {\"Name\": \"ScriptedEvent\"}"},
-         ":71:14: object \"LevelLogic\", which runs ScriptedEvent, lacks what its SGNode_ChangeEntityState "
+         ":70:14: object \"LevelLogic\", which runs ScriptedEvent, lacks what its SGNode_ChangeEntityState "
          "\"Player/Enemy\" "
          "needs: the states of a player or watcher (PatrollingWatcher and Player objects have them), in level Level1"},
     });
@@ -346,7 +346,7 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
     const std::string level2 = (Assets / "Levels/Level2.level.json").generic_string();
     const std::string level3 = (Assets / "Levels/Level3.level.json").generic_string();
     const std::string platform = "{\"Name\": \"Platform_1\", \"At\": [0, 300, 8950], \"Factory\": \"MovingPlatform\", "
-                                 "\"ActorTags\": [\"Index_1\", \"IncrementLever\"],\n     \"Bounds\": [{\"Box\": [200, "
+                                 "\"ActorTags\": [\"Index_1\"],\n     \"Bounds\": [{\"Box\": [200, "
                                  "20, 200], \"At\": [0, -20, "
                                  "0]}]},";
     const std::string copy =
@@ -362,10 +362,10 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
         // The lever lifts the copy; the platform the level means stays down.
         {"CopyOfThePlatformListedBefore",
          {"Levels/Level1.level.json", platform, copy + platform},
-         ":99:14: object \"Platform_1\" has the tag \"MovingPlatform\" and a name ending in \"_1\" "
+         ":100:14: object \"Platform_1\" has the tag \"MovingPlatform\" and a name ending in \"_1\" "
          "(\"MovingPlatform_1\") as object \"Platform_1b\" at " +
              level1 +
-             ":97:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
+             ":98:14 has, listed before it: SG_Lever_Platform's GetObjectByTag (node 2) by the index 1 finds only that "
              "one, in level Level1"},
         // The switch raises the first gate only.
         {"SecondGate",
@@ -389,8 +389,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          {"Levels/Level1.level.json", "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"},",
           "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"}, {\"Name\": \"Statue\", "
           "\"At\": [0, 0, 400], \"Tags\": [\"Player\"]},"},
-         ":69:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
-             ":69:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
+         ":68:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
+             ":68:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
              "sequence CSQ_Level1_Intro's \"LookAtObject\", the camera sequence CSQ_Pickup_01's \"ReferenceObject\", "
              "the camera sequence CSQ_Pickup_02's \"ReferenceObject\", the camera sequence CSQ_Pickup_03's "
              "\"ReferenceObject\" and the game's code (gameplay/OneObjectTags.h) find only that one, in level Level1"},
@@ -398,8 +398,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
         {"SecondSlideCrystal",
          {"Levels/Level1.level.json", "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:AirKick\"",
           "\"Factory\": \"Chrystal\", \"ActorTags\": [\"Skill:Slide\""},
-         ":107:14: object \"Crystal_AirKick\" has the tag \"Pickup_Slide\" as object \"Crystal_Slide\" at " + level1 +
-             ":83:14 has, listed before it: the game's code (gameplay/OneObjectTags.h) finds only that one, in level "
+         ":108:14: object \"Crystal_AirKick\" has the tag \"Pickup_Slide\" as object \"Crystal_Slide\" at " + level1 +
+             ":84:14 has, listed before it: the game's code (gameplay/OneObjectTags.h) finds only that one, in level "
              "Level1"},
     });
     ExpectCases({
