@@ -75,6 +75,21 @@ std::optional<std::int32_t> SubtitleManager::FindSequence(const std::string& aSe
     return sequence == mySequences.end() ? std::nullopt : std::optional(sequence->second);
 }
 
+std::optional<float> SubtitleManager::FindLineSeconds(std::int32_t aLine) const
+{
+    const auto line = myLines.find(aLine);
+    return line == myLines.end() ? std::nullopt : std::optional(line->second.myDuration);
+}
+
+std::string SubtitleManager::FindSequenceOfLine(std::int32_t aLine) const
+{
+    std::string found;
+    for (const auto& [name, line] : mySequences)
+        if (line == aLine && (found.empty() || name < found))
+            found = name;
+    return found;
+}
+
 void SubtitleManager::Play(std::string aSequenceName)
 {
     const auto sequence = mySequences.find(aSequenceName);

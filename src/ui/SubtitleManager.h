@@ -32,6 +32,10 @@ public:
     std::int32_t GetCurrentLine() const { return myCurrentLine; }
     // The line a sequence plays; none for a name it does not know.
     std::optional<std::int32_t> FindSequence(const std::string& aSequenceName) const;
+    // A line's seconds up, between its fade-in and fade-out; none for a line that is not in the table.
+    std::optional<float> FindLineSeconds(std::int32_t aLine) const;
+    // The first sequence (by name) that plays the line, for messages; empty for none.
+    std::string FindSequenceOfLine(std::int32_t aLine) const;
     bool IsStarted() const { return myIsStarted; }
     float GetTimer() const { return myTimer; }
 

@@ -112,8 +112,10 @@ private:
     bool TakeOff(const RouteStep& aStep);
     GameObject* NextBubble(const RouteStep& aStep) const;
     void WatchCheckpoints();
-    // Each line the subtitle manager starts while the level plays, in order.
+    // Each line the subtitle manager starts while the level plays, in order, and each line a new
+    // one cut short.
     void WatchSubtitles();
+    void NoteCutLine(std::int32_t aCutBy);
     std::string SubtitlesMet() const;
     void WriteShot(std::uint64_t aFrame);
     std::string Where() const;
@@ -175,6 +177,11 @@ private:
     std::int32_t myLastSubtitle = 0;
     std::vector<std::int32_t> mySubtitlesMet; // lines started in the level, in order
     std::size_t mySubtitlesChecked = 0;       // of those, the ones a Subtitle step has taken
+    // The line up as last seen; kept from level to level, as the manager keeps counting it there.
+    std::int32_t myShownLine = 0;
+    float myShownTimer = 0.0f; // s of its time counted
+    bool myShownStarted = false;
+    std::vector<std::string> myCutLines; // this level's lines cut short, as reported
 
     // The step's own progress.
     int myPhase = 0;

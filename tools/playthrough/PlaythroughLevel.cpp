@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <optional>
 
 namespace Playthrough
 {
@@ -38,6 +39,7 @@ void Driver::StartLevel()
     // A line still up from the level before is not one this level started.
     myLastSubtitle = SubtitleManager::Get()->GetCurrentLine();
     mySubtitlesMet.clear();
+    myCutLines.clear();
     mySubtitlesChecked = 0;
     myPickupScreens = 0;
     myPickupsTriggered = 0;
@@ -85,6 +87,13 @@ void Driver::FinishLevel(const std::string& aNextScene)
     if (level.myHasFinalPickup && !myReachedFinalSequence)
     {
         Fail(level.myName + ": the final pickup's sequence never ran");
+        return;
+    }
+    // Each line a running player meets plays its seconds whole.
+    if (!myCutLines.empty())
+    {
+        Fail(fmt::format("{}: {} subtitle line{} cut short: {}", level.myName, myCutLines.size(),
+                         myCutLines.size() == 1 ? "" : "s", fmt::join(myCutLines, "; ")));
         return;
     }
     const int seconds = static_cast<int>(myLevelTime);
@@ -210,14 +219,46 @@ void Driver::WatchSubtitles()
 {
     const SubtitleManager* subtitles = SubtitleManager::Get();
     const std::int32_t line = subtitles->GetCurrentLine();
-    if (line == myLastSubtitle)
+    const bool isLine = line != SubtitleManager::LineEnded && line != SubtitleManager::NoLineYet;
+    // The same line asked for again starts over: its fade-in is asked anew or its time goes back.
+    const bool startedOver =
+        line == myShownLine && ((subtitles->IsStarted() && !myShownStarted) || subtitles->GetTimer() < myShownTimer);
+    if (isLine && (line != myShownLine || startedOver))
+        NoteCutLine(line);
+    myShownLine = line;
+    myShownTimer = subtitles->GetTimer();
+    myShownStarted = subtitles->IsStarted();
+
+    if (line == myLastSubtitle && !startedOver)
         return;
     myLastSubtitle = line;
-    if (line == SubtitleManager::LineEnded || line == SubtitleManager::NoLineYet)
+    if (!isLine)
         return;
     mySubtitlesMet.push_back(line);
-    std::printf("  %s  subtitle %d started, %s\n", Clock(myLevelTime).c_str(), line, Where().c_str());
+    std::printf("  %s  subtitle %d (%s) started, %s\n", Clock(myLevelTime).c_str(), line,
+                subtitles->FindSequenceOfLine(line).c_str(), Where().c_str());
     std::fflush(stdout);
+}
+
+void Driver::NoteCutLine(std::int32_t aCutBy)
+{
+    const SubtitleManager* subtitles = SubtitleManager::Get();
+    const std::optional<float> seconds = subtitles->FindLineSeconds(myShownLine);
+    // Not up, or in its last frame: the manager ends a line in its update, which may come after
+    // the new line's start in the same frame.
+    if (!seconds || myShownTimer + 1.5f * myOptions.myFrameTime >= *seconds)
+        return;
+    const std::string cut = subtitles->FindSequenceOfLine(myShownLine);
+    const std::string by = subtitles->FindSequenceOfLine(aCutBy);
+    // Two levers pulled in quick succession may cut each other's line.
+    const auto isLeverLine = [](const std::string& aName) { return aName == "FirstLever" || aName == "SecondLever"; };
+    if (isLeverLine(cut) && isLeverLine(by))
+        return;
+    const std::string report = fmt::format("{} (line {}) cut by {} (line {}) after {:.1f} of its {:.1f} s at {}", cut,
+                                           myShownLine, by, aCutBy, myShownTimer, *seconds, Where());
+    std::printf("  %s  subtitle %s\n", Clock(myLevelTime).c_str(), report.c_str());
+    std::fflush(stdout);
+    myCutLines.push_back(report);
 }
 
 std::string Driver::SubtitlesMet() const

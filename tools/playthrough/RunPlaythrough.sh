@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs vimo_playthrough headless for a test and checks what it printed.
-# Usage: RunPlaythrough.sh <vimo_playthrough> <scratch folder> [--small-window] [arguments...]
+# Usage: RunPlaythrough.sh <vimo_playthrough> <scratch folder> [--small-window] [--no-line NAME]...
+#        [arguments...]
 # --small-window: runs from a 320 × 180 run folder in the scratch folder, for a run whose pictures
 # nothing checks (the route plays out the same at any size; a drawn frame costs a sixteenth).
+# --no-line NAME: fails when the subtitle sequence NAME starts during the run.
 # Passes when the play-through exits 0, printed "play-through finished" and, for a level's own
 # route, the game logged no ERROR line in the Asset, Scene, Factory or Game categories (a route of
 # a test's own, --route, may provoke them: a death before any checkpoint is one). When it failed
@@ -13,12 +15,19 @@ tool="$1"; scratch="$2"; shift 2
 case "$scratch" in /*) ;; *) scratch="$PWD/$scratch" ;; esac
 export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
 rm -rf "$scratch" && mkdir -p "$scratch"
-if [ "${1:-}" = "--small-window" ]; then
-  shift
-  assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
-  mkdir -p "$scratch/run" && cd "$scratch/run" || exit 1
-  printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$assets" >Settings.json
-fi
+unwanted=()
+while true; do
+  case "${1:-}" in
+    --small-window)
+      shift
+      assets="$(cd "$(dirname "$0")/../../Assets" && pwd)"
+      mkdir -p "$scratch/run" && cd "$scratch/run" || exit 1
+      printf '{ "Window": { "DefaultSize": [320, 180] }, "Assets": { "RootPath": "%s" } }\n' "$assets" >Settings.json
+      ;;
+    --no-line) unwanted+=("$2"); shift 2 ;;
+    *) break ;;
+  esac
+done
 "$tool" --shots "$scratch/shots" "$@" >"$scratch/out.txt" 2>"$scratch/err.txt"
 code=$?
 cat "$scratch/out.txt"
@@ -38,4 +47,10 @@ if [ "$code" -ne 0 ] || ! grep -q '^play-through finished$' "$scratch/out.txt" |
   echo "--- standard error (last 30 lines)"; tail -30 "$scratch/err.txt"
   exit 1
 fi
+for line in "${unwanted[@]}"; do
+  if grep -qE "subtitle [0-9]+ \($line\) started" "$scratch/out.txt"; then
+    echo "FAILED: the line $line played: $(grep -E "subtitle [0-9]+ \($line\) started" "$scratch/out.txt" | head -3)"
+    exit 1
+  fi
+done
 echo "passed"
