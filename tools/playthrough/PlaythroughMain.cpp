@@ -49,149 +49,159 @@ bool ParseFloat(const std::string& aText, float& anOut)
     anOut = std::strtof(aText.c_str(), &end);
     return !aText.empty() && *end == '\0' && anOut > 0.0f;
 }
-} // namespace
 
-int main(int anArgc, char** someArgv)
+// What the command line asks for.
+struct Arguments
 {
-    Playthrough::Options options;
-    options.myShotFolder = VIMO_PLAYTHROUGH_DIR;
-    std::vector<std::string> levels;
-    std::vector<float> minutes;
-    std::filesystem::path routeFile;
-    std::filesystem::path assets = VIMO_ASSETS_DIR;
+    Playthrough::Options myOptions;
+    std::vector<std::string> myLevels;
+    std::vector<float> myMinutes;
+    std::filesystem::path myRouteFile;
+};
+
+// Prints why and returns false for an argument it cannot read.
+bool Refuse(const char* aWhy)
+{
+    std::fprintf(stderr, "vimo_playthrough: %s\n%s\n", aWhy, Usage());
+    return false;
+}
+
+// "M" or "M,M,M": a limit per level, the last one for the levels after it.
+bool ParseMinutes(const std::string& aText, std::vector<float>& anOut)
+{
+    std::size_t start = 0;
+    while (start <= aText.size())
+    {
+        const std::size_t comma = aText.find(',', start);
+        float limit = 0.0f;
+        if (!ParseFloat(aText.substr(start, comma - start), limit))
+        {
+            std::fprintf(stderr, "vimo_playthrough: --minutes: '%s' is not a number of minutes\n", aText.c_str());
+            return false;
+        }
+        anOut.push_back(limit);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ParseArguments(int anArgc, char** someArgv, Arguments& anOut)
+{
+    Playthrough::Options& options = anOut.myOptions;
     for (int index = 1; index < anArgc; ++index)
     {
         const std::string argument = someArgv[index];
-        const auto value = [&](std::string& anOut) {
-            if (index + 1 >= anArgc)
-                return false;
-            anOut = someArgv[++index];
-            return true;
-        };
         std::string text;
+        const bool hasValue = index + 1 < anArgc;
+        if (hasValue)
+            text = someArgv[index + 1];
+        if (argument == "--dt" || argument == "--route" || argument == "--shots" || argument == "--minutes")
+        {
+            if (!hasValue)
+                return Refuse(argument == "--dt"      ? "--dt needs seconds above 0 and at most 0.1"
+                              : argument == "--route" ? "--route needs a file"
+                              : argument == "--shots" ? "--shots needs a folder"
+                                                      : "--minutes needs M or M,M,M");
+            ++index;
+        }
         if (argument == "--from-menu")
             options.myFromMenu = true;
         else if (argument == "--dt")
         {
-            if (!value(text) || !ParseFloat(text, options.myFrameTime) || options.myFrameTime > 0.1f)
-            {
-                std::fprintf(stderr, "vimo_playthrough: --dt needs seconds above 0 and at most 0.1\n%s\n", Usage());
-                return 2;
-            }
+            if (!ParseFloat(text, options.myFrameTime) || options.myFrameTime > 0.1f)
+                return Refuse("--dt needs seconds above 0 and at most 0.1");
         }
         else if (argument == "--route")
-        {
-            if (!value(text))
-            {
-                std::fprintf(stderr, "vimo_playthrough: --route needs a file\n%s\n", Usage());
-                return 2;
-            }
-            routeFile = std::filesystem::absolute(text);
-        }
+            anOut.myRouteFile = std::filesystem::absolute(text);
         else if (argument == "--shots")
-        {
-            if (!value(text))
-            {
-                std::fprintf(stderr, "vimo_playthrough: --shots needs a folder\n%s\n", Usage());
-                return 2;
-            }
             options.myShotFolder = std::filesystem::absolute(text);
-        }
         else if (argument == "--minutes")
         {
-            if (!value(text))
-            {
-                std::fprintf(stderr, "vimo_playthrough: --minutes needs M or M,M,M\n%s\n", Usage());
-                return 2;
-            }
-            std::size_t start = 0;
-            while (start <= text.size())
-            {
-                const std::size_t comma = text.find(',', start);
-                float limit = 0.0f;
-                if (!ParseFloat(text.substr(start, comma - start), limit))
-                {
-                    std::fprintf(stderr, "vimo_playthrough: --minutes: '%s' is not a number of minutes\n",
-                                 text.c_str());
-                    return 2;
-                }
-                minutes.push_back(limit);
-                if (comma == std::string::npos)
-                    break;
-                start = comma + 1;
-            }
+            if (!ParseMinutes(text, anOut.myMinutes))
+                return false;
         }
         else if (argument == "Level1" || argument == "Level2" || argument == "Level3")
-            levels.push_back(argument);
+            anOut.myLevels.push_back(argument);
         else
         {
             std::fprintf(stderr, "vimo_playthrough: unknown argument '%s'\n%s\n", argument.c_str(), Usage());
-            return 2;
+            return false;
         }
     }
-    if (options.myFromMenu)
+    return true;
+}
+
+// From the menu, New Game starts at Level1: the levels named must follow it in order.
+bool CheckLevels(Arguments& someArguments)
+{
+    std::vector<std::string>& levels = someArguments.myLevels;
+    if (someArguments.myOptions.myFromMenu)
     {
-        // New Game starts at Level1; the levels named must follow it in order.
         const std::vector<std::string> all = {"Level1", "Level2", "Level3"};
         if (levels.empty())
             levels = all;
-        if (!routeFile.empty() ||
-            !std::equal(levels.begin(), levels.end(), all.begin(), all.begin() + std::min(levels.size(), all.size())) ||
-            levels.size() > all.size())
-        {
-            std::fprintf(stderr,
-                         "vimo_playthrough: --from-menu plays Level1 first, then the next levels in order, by their "
-                         "own routes\n%s\n",
-                         Usage());
-            return 2;
-        }
+        if (!someArguments.myRouteFile.empty() || levels.size() > all.size() ||
+            !std::equal(levels.begin(), levels.end(), all.begin()))
+            return Refuse("--from-menu plays Level1 first, then the next levels in order, by their own routes");
     }
     if (levels.empty())
     {
         std::fprintf(stderr, "%s\n", Usage());
-        return 2;
+        return false;
     }
-    if (!routeFile.empty())
-        routeFile = std::filesystem::absolute(routeFile);
-    if (!ToolSupport::EnterRunFolder())
+    return true;
+}
+
+// The asset tree the run folder's settings name, whose levels the game will load; settings that
+// give no root are the game's to report when it starts.
+std::filesystem::path FindAssetTree()
+{
+    std::filesystem::path assets = VIMO_ASSETS_DIR;
+    AssetRegistry* registry = AssetRegistry::Create();
+    try
     {
-        std::fprintf(stderr, "vimo_playthrough: no Settings.json here or in build/bin\n");
-        return 2;
+        if (registry->ReadRootPathSetting())
+            assets = registry->GetRootPath();
     }
-    // The routes of the levels the game will load; settings that give no root are the game's to
-    // report when it starts.
+    catch (const std::exception&)
     {
-        AssetRegistry* registry = AssetRegistry::Create();
-        try
-        {
-            if (registry->ReadRootPathSetting())
-                assets = registry->GetRootPath();
-        }
-        catch (const std::exception&)
-        {
-        }
-        AssetRegistry::Destroy();
     }
-    for (std::size_t index = 0; index < levels.size(); ++index)
+    AssetRegistry::Destroy();
+    return assets;
+}
+
+// Each level's plan from its source (the first from the route file, when one is given).
+bool PlanLevels(const Arguments& someArguments, const std::filesystem::path& anAssets,
+                Playthrough::Options& someOptions)
+{
+    const std::vector<std::string>& levels = someArguments.myLevels;
+    const std::vector<float>& minutes = someArguments.myMinutes;
+    const bool routeOnly = !someArguments.myRouteFile.empty();
+    for (std::size_t index = 0; index < (routeOnly ? 1 : levels.size()); ++index)
     {
         Playthrough::LevelPlan plan;
         std::string error;
         const std::filesystem::path source =
-            index == 0 && !routeFile.empty() ? routeFile : assets / "Levels" / (levels[index] + ".level.json");
+            index == 0 && routeOnly ? someArguments.myRouteFile : anAssets / "Levels" / (levels[index] + ".level.json");
         if (!Playthrough::ReadLevelPlan(source, levels[index], plan, error))
         {
             std::fprintf(stderr, "vimo_playthrough: %s\n", error.c_str());
-            return 2;
+            return false;
         }
         if (!minutes.empty())
             plan.myMinuteLimit = minutes[std::min(index, minutes.size() - 1)];
-        options.myLevels.push_back(std::move(plan));
+        someOptions.myLevels.push_back(std::move(plan));
     }
-    options.myRouteOnly = !routeFile.empty();
-    if (options.myRouteOnly)
-        options.myLevels.resize(1);
+    someOptions.myRouteOnly = routeOnly;
+    return true;
+}
 
-    Playthrough::Driver driver(std::move(options));
+// The game with the driver in its loop: 0 when the driver finished, 1 otherwise.
+int Play(Playthrough::Options someOptions, int anArgc, char** someArgv)
+{
+    Playthrough::Driver driver(std::move(someOptions));
     Game::SetRunHooks(&driver);
     bool ran = false;
     if (Game::Initialize(someArgv, static_cast<std::uint64_t>(anArgc)))
@@ -210,4 +220,22 @@ int main(int anArgc, char** someArgv)
         return 1;
     std::printf("play-through finished\n");
     return 0;
+}
+} // namespace
+
+int main(int anArgc, char** someArgv)
+{
+    Arguments arguments;
+    arguments.myOptions.myShotFolder = VIMO_PLAYTHROUGH_DIR;
+    if (!ParseArguments(anArgc, someArgv, arguments) || !CheckLevels(arguments))
+        return 2;
+    if (!ToolSupport::EnterRunFolder())
+    {
+        std::fprintf(stderr, "vimo_playthrough: no Settings.json here or in build/bin\n");
+        return 2;
+    }
+    Playthrough::Options options = std::move(arguments.myOptions);
+    if (!PlanLevels(arguments, FindAssetTree(), options))
+        return 2;
+    return Play(std::move(options), anArgc, someArgv);
 }
