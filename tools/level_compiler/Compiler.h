@@ -110,7 +110,7 @@ private:
         std::size_t myBlock = 0;
     };
 
-    // ---- Reading the source: members, vectors, names; the level records as read (ReadSource.cpp)
+    // ---- Reading the source: faults' places, keys, numbers, members; materials, styles, blocks (ReadSource.cpp)
     // One line "<file>:<line>:<column>: <object>: <fault>" and the source line with a caret under
     // the place (PlaceOf), or "<file>: <fault>" before the source parsed.
     void Fail(const std::string& anObject, const std::string& aFault);
@@ -133,17 +133,6 @@ private:
     void ScanAssets();
     void ReadStyles(const Json& aDocument);
     void ReadBlocks(const Json& aDocument);
-    // {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
-    // "At" and "Rotation" relative to the object.
-    void ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName);
-    // The value's type follows its literal: true/false, a whole number, a number with a point, a
-    // string, two or three numbers, or an array of any of those.
-    bool MakeVar(const std::string& aName, const Json& aValue, BinaryLevelProperty& outProperty);
-    void ReadObjects(const Json& aDocument);
-    void ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const std::string& aName);
-    // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
-    // "Shadows"}; the light sits at the object, pointing along its forward axis.
-    void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName);
     // What the reading of a source looks up, and the route's steps as the play-through reads them.
     static const JsonKeys& SourceKeys();
     // Every member name of the source is one its readers look up; false after naming, where it
@@ -161,6 +150,19 @@ private:
     static bool InsideWorld(const Vector3f& aPoint);
     static std::string Text(const Vector3f& aPoint);
     static std::string Text(float aNumber);
+
+    // ---- Reading the objects: placement, factory, tags, colliders, graphs, lights (ReadObjects.cpp)
+    void ReadObjects(const Json& aDocument);
+    // {"Box": [hx, hy, hz]} | {"Sphere": r} | {"Capsule": [r, half height]}, each with optional
+    // "At" and "Rotation" relative to the object.
+    void ReadColliders(const Json& anObject, const char* aMember, std::uint32_t anEntity, const std::string& aName);
+    // The value's type follows its literal: true/false, a whole number, a number with a point, a
+    // string, two or three numbers, or an array of any of those.
+    bool MakeVar(const std::string& aName, const Json& aValue, BinaryLevelProperty& outProperty);
+    void ReadGraphs(const Json& someGraphs, std::uint32_t anEntity, const std::string& aName);
+    // {"Kind": "Directional" | "Point" | "Spot", "Color", "Intensity", "Range", "Inner", "Outer",
+    // "Shadows"}; the light sits at the object, pointing along its forward axis.
+    void ReadLight(const Json& aLight, std::uint32_t anEntity, const std::string& aName);
     // A collider of half extents aHalf (its box, or the cube round a sphere or capsule), placed at
     // aLocal on the entity: true, after naming it, when it reaches outside the world.
     bool ColliderReachesOut(std::uint32_t anEntity, const Matrix& aLocal, const Vector3f& aHalf,
