@@ -218,6 +218,19 @@ const Mistake MistakeTable[] = {
      "ActivatableTrigger, MovingPlatform and Waypoint read it"},
     {"ExitWithAFade",
      ": object \"Exit\": \"Fade_Out\" is no tag the LevelExit reads (SceneID:); the AudioTrigger reads it"},
+    // A factory sees only its object's "ActorTags": its word under "Tags" would do nothing.
+    {"PlatformsWordUnderTags",
+     ": object \"Platform\": \"IncrementLever\" belongs under \"ActorTags\": the MovingPlatform reads it there, "
+     "never under \"Tags\""},
+    {"LineUnderTags",
+     ": object \"LeverVoice\": \"2DSound:Level1Lever\" belongs under \"ActorTags\": the AudioTrigger reads it "
+     "there, never under \"Tags\""},
+    {"FadeUnderTags",
+     ": object \"Voice\": \"Fade_In\" belongs under \"ActorTags\": the AudioTrigger reads it there, never under "
+     "\"Tags\""},
+    {"EmitterUnderTags",
+     ": object \"Glitter\": \"EmitterName:PES_GlitterTrail\" belongs under \"ActorTags\": the ParticleSystem "
+     "reads it there, never under \"Tags\""},
     // An event trigger's event is one the game acts on when a trigger posts it.
     {"MisspeltEvent",
      ": object \"Pad\": \"Event:EXIT_SCEN\" names no event the game acts on from a trigger (EXIT_SCENE, EXIT_GAME, "
@@ -393,6 +406,18 @@ TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
         {
             EXPECT_EQ(Check(mistake), "") << mistake.myFile;
         }
+    }
+}
+
+// Each of those is refused with that one line, also with the game's assets to look its names up in.
+TEST(AuthorMistakes, AFactorysWordUnderTagsIsItsOneLine)
+{
+    for (const char* file : {"PlatformsWordUnderTags", "LineUnderTags", "FadeUnderTags", "EmitterUnderTags"})
+    {
+        const LevelCompiler::CompiledLevel level =
+            LevelCompiler::CompileFile(Mistakes / (std::string(file) + ".level.json"), {VIMO_ASSETS_DIR});
+        ASSERT_EQ(level.myErrors.size(), 1u) << file;
+        EXPECT_NE(level.myErrors[0].find("belongs under \"ActorTags\""), std::string::npos) << level.myErrors[0];
     }
 }
 

@@ -1,4 +1,6 @@
 #include "LevelCompiler.h"
+#include "gameplay/population/FactoryRules.h"
+#include "gameplay/population/GameObjectFactories.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,95 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
     EXPECT_EQ(file.Spheres.size(), 1u);
     EXPECT_EQ(file.Capsules.size(), 1u);
     EXPECT_EQ(file.Boxes.size(), 3u); // the lever's and platform's bounds and the floor block
+}
+
+// A factory sees only its object's "ActorTags"; "Tags" are the object's own, for graphs to find it
+// by. Under "Tags", a word of each kind each row of the factories' table reads is refused with one
+// line at its place there, also beside the same word under "ActorTags"; a word only a graph looks
+// up, or one only another factory reads, builds.
+TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuilds)
+{
+    // "<line>:<column>" of a byte offset.
+    const auto place = [](const std::string& aText, std::size_t anOffset) {
+        const std::size_t lineStart = aText.rfind('\n', anOffset - 1) + 1;
+        return std::to_string(std::count(aText.begin(), aText.begin() + anOffset, '\n') + 1) + ":" +
+               std::to_string(anOffset - lineStart + 1);
+    };
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    int refused = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        const FactoryLevelFacts& facts = row.myFacts;
+        // A word of each kind the row declares, as an author writes it.
+        std::vector<std::string> words;
+        for (const FactoryNumberTag& number : facts.myNumberTags)
+            words.push_back(std::string(number.myPrefix) + "1");
+        for (const FactoryTagWord& word : facts.myWords)
+        {
+            const std::string_view written = word.myWord;
+            words.push_back(std::string(written) + (written.ends_with(":") || written.ends_with("_") ? "1" : ""));
+        }
+        if (!facts.mySkills.empty())
+            words.push_back("Skill:" + std::string(facts.mySkills.front()));
+        if (facts.myReadsScriptTags)
+            words.push_back("Script:SG_Tour_Flow");
+        for (const FactoryKeyTag& key : facts.myKeyTags)
+            words.push_back(std::string(key.myKey) + ": x");
+        if (facts.myReadsKeyValues && facts.myKeyTags.empty())
+            words.push_back(std::string(FactoryTags::SceneIdKey) + ": Level2Loading");
+        if (facts.myReadsEveryTag)
+        {
+            words.push_back(std::string(FactoryTags::EventPrefix) + "EXIT_SCENE");
+            words.push_back(std::string(FactoryTags::TriggerEvents[0]));
+        }
+        for (const std::string& word : words)
+        {
+            for (const bool alsoActorTag : {false, true})
+            {
+                const std::string actorTags = alsoActorTag ? "\"ActorTags\": [\"" + word + "\"], " : "";
+                const std::string source =
+                    Source(Floor, ",\n    {\"Name\": \"Thing\", \"At\": [500, 0, 500], \"Factory\": \"" +
+                                      std::string(row.myFactoryID) + "\", \"Bounds\": [{\"Sphere\": 50}], " +
+                                      actorTags + "\"Tags\": [\"Gate\", \"" + word + "\"]}");
+                const LevelCompiler::CompiledLevel level = Compile(source);
+                const std::string expected =
+                    "Fixtures/Test.level.json:" + place(source, source.rfind(", \"" + word) + 2) +
+                    ": object \"Thing\": \"" + word + "\" belongs under \"ActorTags\": the " + row.myFactoryID +
+                    " reads it there, never under \"Tags\"";
+                ASSERT_EQ(level.myErrors.size(), 1u) << row.myFactoryID << " " << word << (alsoActorTag ? " twice" : "")
+                                                     << (level.myErrors.empty() ? "" : "\n" + level.myErrors[0]);
+                EXPECT_EQ(level.myErrors[0].substr(0, level.myErrors[0].find('\n')), expected);
+                ++refused;
+            }
+        }
+    }
+    EXPECT_GT(refused, 40);
+    // Tags a graph looks up, which the object's factory does not read: the lever graph finds its
+    // platform by "MovingPlatform" and the index its name ends in.
+    const char* builds[] = {
+        R"({"Name": "Lever_1", "At": [300, 0, 300], "Factory": "Lever", "Bounds": [{"Box": [50, 100, 50]}],
+     "Graphs": [{"Name": "SG_Lever_Platform", "Vars": {"PlatformIndex": 1}}]},
+    {"Name": "Platform_1", "At": [300, 0, 600], "Factory": "MovingPlatform", "ActorTags": ["Index_1", "IncrementLever"],
+     "Tags": ["MovingPlatform", "Gate"], "Bounds": [{"Box": [100, 20, 100]}]})",
+        // A word the event trigger would take whole, but for no event it posts.
+        R"({"Name": "Pad", "At": [500, 0, 500], "Factory": "EventTrigger", "ActorTags": ["Event:EXIT_SCENE"],
+     "Tags": ["Gate"], "Bounds": [{"Sphere": 50}]})",
+        // "Key: value", but no key the factory acts on.
+        R"({"Name": "Exit", "At": [500, 0, 500], "Factory": "LevelExit", "ActorTags": ["SceneID: Level2Loading"],
+     "Tags": ["Door: North"], "Bounds": [{"Sphere": 50}]})",
+        R"({"Name": "Dummy", "At": [500, 0, 500], "Factory": "AnimatedObject",
+     "ActorTags": ["Model: SK_TestDummy", "Animation: A_TestDummy_Sway"], "Tags": ["Door: North"]})",
+        // Another factory's word.
+        R"({"Name": "Lever", "At": [500, 0, 500], "Factory": "Lever", "Tags": ["IncrementLever", "Fade_In"],
+     "Bounds": [{"Box": [50, 100, 50]}]})",
+    };
+    for (const char* objects : builds)
+    {
+        const LevelCompiler::CompiledLevel level = Compile(Source(Floor, std::string(",\n    ") + objects));
+        EXPECT_TRUE(level.Succeeded()) << objects << "\n" << (level.myErrors.empty() ? "" : level.myErrors[0]);
+    }
 }
 
 TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)

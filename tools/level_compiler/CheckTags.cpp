@@ -53,6 +53,19 @@ bool ActsOn(const std::string& aFactory, std::string_view aTag)
     });
 }
 
+// Whether the factory would act on the tag among its actor tags: the event trigger, which takes any
+// tag for its event, acts on one that names an event it posts ("Event:<name>", or a game event whole).
+bool ActsOnAsActorTag(const std::string& aFactory, std::string_view aTag)
+{
+    if (!GameFactoryFacts(aFactory).myReadsEveryTag)
+        return ActsOn(aFactory, aTag);
+    std::string event;
+    bool keyed = false;
+    FactoryTags::ReadEventTriggerTag(aTag, event, keyed);
+    return keyed || std::find(std::begin(FactoryTags::TriggerEvents), std::end(FactoryTags::TriggerEvents), aTag) !=
+                        std::end(FactoryTags::TriggerEvents);
+}
+
 std::string OneOf(std::span<const std::string_view> someNames, const char* aLast = " or ")
 {
     std::string text;
@@ -162,6 +175,22 @@ void Compiler::CheckTags(std::size_t anEntity)
     CheckScriptTags(factory, tags, name);
     CheckKeyTags(factory, tags, name);
     CheckSoundTags(factory, tags, name);
+}
+
+// "Tags" go to the object alone, for graphs to find it by; its factory never sees them.
+void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject, const std::string& aName)
+{
+    const auto tags = anObject.FindMember("Tags");
+    if (aFactory.empty() || tags == anObject.MemberEnd() || !tags->value.IsArray())
+        return;
+    for (const Json& tag : tags->value.GetArray())
+    {
+        const std::string_view text = tag.IsString() ? std::string_view(tag.GetString(), tag.GetStringLength()) : "";
+        if (ActsOnAsActorTag(aFactory, text))
+            Fail(tag, aName,
+                 Quoted(text) + " belongs under \"ActorTags\": the " + aFactory +
+                     " reads it there, never under \"Tags\"");
+    }
 }
 
 // A tag is read when its factory's row declares it (FactoryReadsTag). Any other the game passes

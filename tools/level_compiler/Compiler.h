@@ -114,6 +114,8 @@ private:
     // One line "<file>:<line>:<column>: <object>: <fault>" and the source line with a caret under
     // the place (PlaceOf), or "<file>: <fault>" before the source parsed.
     void Fail(const std::string& anObject, const std::string& aFault);
+    // The same line at aPlace, a string or member name of the source.
+    void Fail(const Json& aPlace, const std::string& anObject, const std::string& aFault);
     // Where a fault stands in the source: within what anObject names ("object \"Lamp\"", "block 3",
     // "material \"MI_Red\"", "style \"Stone\"", "route step 2", or "" for the level), the first text
     // the fault quotes that the source holds there as a string or a member name; else the object's
@@ -203,6 +205,8 @@ private:
     static std::vector<std::string_view> Tags(const std::vector<std::string>& someTags);
     // Every tag check of one object, by its factory's reading.
     void CheckTags(std::size_t anEntity);
+    // No tag of the object's "Tags" is one its factory acts on: that one belongs under "ActorTags".
+    void CheckObjectTags(const std::string& aFactory, const Json& anObject, const std::string& aName);
     // A name aValue (a part of aTag) given with a blank at an end, or none at all: false after
     // saying so. The game looks a name up as the tag gives it, blanks and all.
     bool WrittenName(const std::string& anObject, std::string_view aTag, std::string_view aValue, const char* aWhat);

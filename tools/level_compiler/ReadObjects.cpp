@@ -204,6 +204,7 @@ void Compiler::ReadObjects(const Json& aDocument)
         if (!factory.empty() && !std::binary_search(GameFactoryIds().begin(), GameFactoryIds().end(), factory))
             Fail(name, "\"Factory\" \"" + factory + "\" is not one of the game's factories" +
                            DidYouMean(factory, {GameFactoryIds().begin(), GameFactoryIds().end()}));
+        CheckObjectTags(factory, source, name);
         std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
         if (!factory.empty())
             actorTags.insert(actorTags.begin(), "Factory: " + factory);

@@ -16,6 +16,14 @@ void Compiler::Fail(const std::string& anObject, const std::string& aFault)
         myResult.myErrors.push_back(myPath.generic_string() + ": " + reason);
 }
 
+void Compiler::Fail(const Json& aPlace, const std::string& anObject, const std::string& aFault)
+{
+    if (const std::optional<std::size_t> place = myPositions.Of(aPlace))
+        myResult.myErrors.push_back(JsonSourceError::Describe(myPath, mySourceText, *place, anObject + ": " + aFault));
+    else
+        Fail(anObject, aFault);
+}
+
 namespace
 {
 // The texts between the pairs of quotes of a fault, in order.
