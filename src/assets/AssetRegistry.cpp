@@ -1,8 +1,7 @@
 #include "assets/AssetRegistry.h"
 
 #include "assets/FbxContext.h"
-#include "assets/FileContents.h"
-#include "assets/JsonReader.h"
+#include "assets/RunSettingsFile.h"
 #include "foundation/AssetLogCategories.h"
 
 #include <SDL.h>
@@ -80,30 +79,6 @@ void AssetRegistry::RegisterExtension(std::type_index aType, const char* aExtens
     myDefaultExtensions[aType] = std::move(extension);
 }
 
-namespace
-{
-const char* SettingsValueKind(const rapidjson::Value& aValue)
-{
-    switch (aValue.GetType())
-    {
-    case rapidjson::kNullType:
-        return "null";
-    case rapidjson::kFalseType:
-    case rapidjson::kTrueType:
-        return "a boolean";
-    case rapidjson::kObjectType:
-        return "an object";
-    case rapidjson::kArrayType:
-        return "an array";
-    case rapidjson::kStringType:
-        return "a string";
-    case rapidjson::kNumberType:
-        return "a number";
-    }
-    return "a value";
-}
-} // namespace
-
 // A Settings.json that is there but cannot give the root (a folder in its place, a file that cannot
 // be read or does not parse, "Assets/RootPath" missing or not a string) is no start: the exception
 // names the file and what is wrong, and nothing is logged here, so the one who ends the start-up
@@ -112,91 +87,31 @@ bool AssetRegistry::ReadRootPathSetting()
 {
     const std::filesystem::path workingDirectory = std::filesystem::current_path();
     const std::filesystem::path settingsPath = workingDirectory / "Settings.json";
-    auto refused = [&settingsPath](std::string_view aWhy) {
-        return std::runtime_error(fmt::format("Unable to set viable asset path! '{}' {}", settingsPath.string(), aWhy));
-    };
-
-    // A name that is not there is no error of the file system here; anything else that stops a
-    // look at the file is.
-    auto isError = [](const std::error_code& anError) {
-        return anError && anError != std::errc::no_such_file_or_directory;
-    };
-    std::error_code linkError;
-    const std::filesystem::file_status link = std::filesystem::symlink_status(settingsPath, linkError);
-    if (!isError(linkError) && !std::filesystem::exists(link))
+    RunSettingsFile settings;
+    if (!settings.Read(settingsPath))
     {
         LogAssetManager.Log(LogLevel::Fatal, "Unable to set viable asset path! Failed to find file '{}'.",
                             settingsPath.string());
         return false;
-    }
-    std::error_code statusError;
-    const std::filesystem::file_status status = std::filesystem::status(settingsPath, statusError);
-    if (isError(linkError) || isError(statusError))
-        throw refused(fmt::format("cannot be read ({}).", (linkError ? linkError : statusError).message()));
-    if (!std::filesystem::exists(status))
-    {
-        std::error_code targetError;
-        const std::filesystem::path target = std::filesystem::read_symlink(settingsPath, targetError);
-        throw refused(fmt::format("is a link to '{}', which does not exist.", target.string()));
-    }
-    // Reading a pipe or a device could wait or run for ever.
-    if (!std::filesystem::is_regular_file(status))
-        throw refused(std::filesystem::is_directory(status) ? "is a folder, not a file." : "is not a regular file.");
-
-    std::string bytes;
-    std::error_code readError;
-    if (FileContents::ReadAll(settingsPath, bytes, readError) != FileContents::ReadResult::Ok)
-        throw refused(fmt::format("cannot be read ({}).", readError.message()));
-    JsonWrapper::Reader reader;
-    reader.LeaveParseErrorsToCaller();
-    reader.KeepPositions();
-    if (!reader.Parse(bytes, settingsPath))
-        throw std::runtime_error(fmt::format("Unable to set viable asset path! Failed to parse '{}:{}:{}'! Reason: {}",
-                                             settingsPath.string(), reader.GetParseErrorLine(),
-                                             reader.GetParseErrorColumn(), reader.GetParseErrorReason()));
-    // A key given twice in one object is refused, as in every json source: only the first would
-    // count, and the one a person edited may be the other. The earliest in the file is named.
-    const JsonWrapper::Positions& positions = reader.GetPositions();
-    const JsonWrapper::Positions::Repeat* repeat = nullptr;
-    std::size_t repeatAt = 0;
-    for (const JsonWrapper::Positions::Repeat& candidate : positions.myRepeatedNames)
-    {
-        const std::size_t at = positions.Of(*candidate.myName).value_or(0);
-        if (!repeat || at < repeatAt)
-        {
-            repeat = &candidate;
-            repeatAt = at;
-        }
-    }
-    if (repeat)
-    {
-        const auto [line, column] = JsonWrapper::LineAndColumn(bytes, repeatAt);
-        const std::size_t firstLine =
-            JsonWrapper::LineAndColumn(bytes, positions.Of(*repeat->myFirst).value_or(0)).first;
-        throw std::runtime_error(fmt::format(
-            "Unable to set viable asset path! '{}:{}:{}': the key \"{}\" is given twice in one object (first "
-            "on line {}); give it once.",
-            settingsPath.string(), line, column,
-            std::string_view(repeat->myName->GetString(), repeat->myName->GetStringLength()), firstLine));
     }
     auto unusable = [&settingsPath](const std::string& aWhy) {
         return std::runtime_error(
             fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
                         settingsPath.string(), aWhy));
     };
-    const rapidjson::Value& document = reader.GetDocument();
+    const rapidjson::Value& document = settings.GetDocument();
     if (!document.IsObject())
-        throw unusable(fmt::format("The file holds {}, not an object.", SettingsValueKind(document)));
+        throw unusable(fmt::format("The file holds {}, not an object.", RunSettingsFile::KindOf(document)));
     const auto assets = document.FindMember("Assets");
     if (assets == document.MemberEnd())
         throw unusable("The file has no 'Assets'.");
     if (!assets->value.IsObject())
-        throw unusable(fmt::format("'Assets' is {}, not an object.", SettingsValueKind(assets->value)));
+        throw unusable(fmt::format("'Assets' is {}, not an object.", RunSettingsFile::KindOf(assets->value)));
     const auto rootPath = assets->value.FindMember("RootPath");
     if (rootPath == assets->value.MemberEnd())
         throw unusable("'Assets' has no 'RootPath'.");
     if (!rootPath->value.IsString())
-        throw unusable(fmt::format("'Assets/RootPath' is {}, not a string.", SettingsValueKind(rootPath->value)));
+        throw unusable(fmt::format("'Assets/RootPath' is {}, not a string.", RunSettingsFile::KindOf(rootPath->value)));
     std::string rootSetting(rootPath->value.GetString(), rootPath->value.GetStringLength());
     // Settings written on Windows may use backslashes.
     std::replace(rootSetting.begin(), rootSetting.end(), '\\', '/');

@@ -62,9 +62,7 @@ public:
     // The scan's first step alone: records the root that Settings.json's "Assets/RootPath" names,
     // relative to the working directory. False, with a fatal line, when there is no file. Throws
     // std::runtime_error naming the file and what is wrong, logging nothing, when the file is
-    // there but gives no root: a link to nothing, not a regular file, unreadable (the system's
-    // reason), not parsed or giving a key twice in one object (line and column), or no string at
-    // "Assets/RootPath".
+    // there but gives no root: whatever RunSettingsFile refuses, or no string at "Assets/RootPath".
     bool ReadRootPathSetting();
 
     // Finds the asset by file name (extension optional, any case), loading it when no live

@@ -285,6 +285,9 @@ TEST_F(AssetScan, SettingsThatDoNotParseStopTheScanNamingLineAndColumn)
          "Missing a comma or '}' after an object member."},
         {"{ \"Assets\": { \"RootPath\": \"../Assets\" }, }", "1:42", "Missing a name for object member."},
         {"", "1:1", "The document is empty."},
+        // Named as what it is, not as an invalid value.
+        {"\xEF\xBB\xBF{ \"Assets\": { \"RootPath\": \"../Assets\" } }", "1:1",
+         "The file begins with a UTF-8 byte-order mark (EF BB BF), which json does not allow; save it without one."},
     };
     const std::string settingsPath = (myTree.Dir() / "run/Settings.json").string();
     for (const Case& c : cases)

@@ -1,0 +1,34 @@
+#pragma once
+// The run folder's Settings.json, read one way for everyone who reads it (the asset root, the game
+// window, the tools): json as every json source of the engine takes it, comments allowed, a key
+// given twice in one object refused.
+
+#include "assets/JsonReader.h"
+
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <string>
+
+class RunSettingsFile
+{
+public:
+    // False when nothing of that name is there at all. Throws std::runtime_error naming the file
+    // and what is wrong, logging nothing, when it is there but gives no document: a link to
+    // nothing, not a regular file, unreadable (the system's reason), a UTF-8 byte-order mark, not
+    // parsed or a key given twice in one object (line and column).
+    bool Read(const std::filesystem::path& aPath);
+
+    const std::filesystem::path& GetPath() const { return myPath; }
+    const rapidjson::Value& GetDocument() const { return myReader.GetDocument(); }
+    // "file:line:column" of a member name of the document.
+    std::string PlaceOf(const rapidjson::Value& aName) const;
+
+    // "a number", "an object" …, for a line that says what a value is instead of what it should be.
+    static const char* KindOf(const rapidjson::Value& aValue);
+
+private:
+    std::filesystem::path myPath;
+    std::string myBytes;
+    JsonWrapper::Reader myReader;
+};
