@@ -31,7 +31,7 @@
 #include <SDL.h>
 
 #include <any>
-#include <exception>
+#include <filesystem>
 
 using Logger::LogLevel;
 
@@ -101,20 +101,13 @@ bool Game::Initialize(char** /*someArgv*/, std::uint64_t /*anArgc*/)
         LogGame.Log(LogLevel::Error, "Failed to initialize Game! Game was already initialized.");
         return false;
     }
+    // A window section that cannot be read ends the start-up here, through the exception, as the
+    // asset root's refusals do: a window of another size than the file says is no start either.
+    const WindowSettings settings = WindowSettings::Read(std::filesystem::current_path() / "Settings.json");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
     {
         LogGame.Log(LogLevel::Fatal, "Failed to initialize SDL!");
         return false;
-    }
-
-    WindowSettings settings;
-    try
-    {
-        settings = WindowSettings::Read("Settings.json");
-    }
-    catch (const std::exception&)
-    {
-        LogGame.Log(LogLevel::Error, "Failed to read Settings.json! Reason: Unknown.");
     }
 
     auto window = std::make_shared<VimoWindow>();

@@ -1,73 +1,83 @@
 #include "app/WindowSettings.h"
 
-#include "assets/FileContents.h"
-#include "foundation/GameLogCategories.h"
+#include "assets/RunSettingsFile.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
+#include <stdexcept>
 #include <string>
-#include <system_error>
 
-using Logger::LogLevel;
+namespace
+{
+// What a side of "DefaultSize" is, a number as written.
+std::string SideText(const rapidjson::Value& aSide)
+{
+    if (aSide.IsUint64())
+        return fmt::format("{}", aSide.GetUint64());
+    if (aSide.IsInt64())
+        return fmt::format("{}", aSide.GetInt64());
+    if (aSide.IsNumber())
+        return fmt::format("{}", aSide.GetDouble());
+    return RunSettingsFile::KindOf(aSide);
+}
+} // namespace
 
 WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
 {
     WindowSettings settings;
-    // Only a regular file is read: a folder in its place, or a pipe that could wait for ever, is
-    // for the asset root's reader to name, which ends the start-up.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(aPath, error))
+    RunSettingsFile file;
+    if (!file.Read(aPath))
         return settings;
-    std::string text;
-    if (FileContents::ReadAll(aPath, text) != FileContents::ReadResult::Ok)
+    const rapidjson::Value& document = file.GetDocument();
+    // A file that is no object gives no asset root either: that reader names it.
+    if (!document.IsObject())
         return settings;
-    rapidjson::Document document;
-    // Iterative: a deep file needs no deep stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-    if (document.HasParseError())
+    const auto window = document.FindMember("Window");
+    if (window == document.MemberEnd())
         return settings;
-    const std::string name = aPath.string();
-    auto warn = [&name](const char* aKey, const char* aWanted) {
-        LogGame.Log(LogLevel::Warning, "{}: \"Window\"/\"{}\" is not {}; the default is kept.", name, aKey, aWanted);
+    auto refused = [&file](const rapidjson::Value& aName, const std::string& aWhy) {
+        return std::runtime_error(fmt::format("Unable to open the game window! '{}': {}", file.PlaceOf(aName), aWhy));
     };
-    if (!document.IsObject() || !document.HasMember("Window"))
-        return settings;
-    const rapidjson::Value& window = document["Window"];
-    if (!window.IsObject())
+    if (!window->value.IsObject())
+        throw refused(window->name,
+                      fmt::format("\"Window\" is {}, not an object.", RunSettingsFile::KindOf(window->value)));
+
+    const rapidjson::Value& section = window->value;
+    if (const auto fullscreen = section.FindMember("StartInFullscreen"); fullscreen != section.MemberEnd())
     {
-        LogGame.Log(LogLevel::Warning, "{}: \"Window\" is not an object; the defaults are kept.", name);
-        return settings;
+        if (!fullscreen->value.IsBool())
+            throw refused(fullscreen->name, fmt::format("\"Window\"/\"StartInFullscreen\" is {}, not true or false.",
+                                                        RunSettingsFile::KindOf(fullscreen->value)));
+        settings.myStartInFullscreen = fullscreen->value.IsTrue();
     }
-    if (window.HasMember("StartInFullscreen"))
+    if (const auto title = section.FindMember("Title"); title != section.MemberEnd())
     {
-        const rapidjson::Value& value = window["StartInFullscreen"];
-        // Only the literal true selects fullscreen.
-        settings.myStartInFullscreen = value.IsTrue();
-        if (!value.IsBool())
-            warn("StartInFullscreen", "true or false");
+        if (!title->value.IsString())
+            throw refused(title->name, fmt::format("\"Window\"/\"Title\" is {}, not a string.",
+                                                   RunSettingsFile::KindOf(title->value)));
+        settings.myTitle.assign(title->value.GetString(), title->value.GetStringLength());
     }
-    if (window.HasMember("Title"))
+    if (const auto size = section.FindMember("DefaultSize"); size != section.MemberEnd())
     {
-        const rapidjson::Value& value = window["Title"];
-        if (value.IsString())
-            settings.myTitle.assign(value.GetString(), value.GetStringLength());
-        else
-            warn("Title", "a string");
-    }
-    if (window.HasMember("DefaultSize"))
-    {
-        const rapidjson::Value& value = window["DefaultSize"];
-        auto side = [](const rapidjson::Value& aSide) {
-            return aSide.IsUint() && aSide.GetUint() > 0 && aSide.GetUint() <= MaxSide;
-        };
-        if (value.IsArray() && value.Size() >= 2 && side(value[0]) && side(value[1]))
+        const rapidjson::Value& value = size->value;
+        if (!value.IsArray())
+            throw refused(size->name, fmt::format("\"Window\"/\"DefaultSize\" is {}, not [width, height] in pixels.",
+                                                  RunSettingsFile::KindOf(value)));
+        if (value.Size() != 2)
+            throw refused(size->name, fmt::format("\"Window\"/\"DefaultSize\" holds {} value{}, not 2: [width, "
+                                                  "height] in pixels.",
+                                                  value.Size(), value.Size() == 1 ? "" : "s"));
+        const char* sides[] = {"width", "height"};
+        for (rapidjson::SizeType i = 0; i < 2; ++i)
         {
-            settings.myWidth = value[0].GetUint();
-            settings.myHeight = value[1].GetUint();
+            if (!value[i].IsUint() || value[i].GetUint() == 0 || value[i].GetUint() > MaxSide)
+                throw refused(size->name,
+                              fmt::format("\"Window\"/\"DefaultSize\": the {} is {}, not a whole number from 1 to {}.",
+                                          sides[i], SideText(value[i]), MaxSide));
         }
-        else
-            warn("DefaultSize", fmt::format("two positive integers of at most {}", MaxSide).c_str());
+        settings.myWidth = value[0].GetUint();
+        settings.myHeight = value[1].GetUint();
     }
     return settings;
 }

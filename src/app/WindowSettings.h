@@ -15,9 +15,10 @@ struct WindowSettings
     // long stall, is a malformed value.
     static constexpr unsigned MaxSide = 8192; // pixels
 
-    // Strict JSON. A file that is missing, not a regular file, unreadable or does not parse leaves
-    // every default, silently (the asset root's reader, which reads the same file, names what is
-    // wrong once); a value of the wrong type keeps its default with a warning naming the file and
-    // the key.
+    // Read as the asset root is (RunSettingsFile). No file or no "Window" leaves every default (the
+    // start-up names a missing file); what that reader refuses, or a "Window" value of the wrong
+    // type or out of range, throws std::runtime_error naming the file, the line and column of the
+    // key and what is wrong, logging nothing, so the start-up ends in one line instead of a window
+    // of another size than the file says.
     static WindowSettings Read(const std::filesystem::path& aPath);
 };

@@ -59,9 +59,13 @@ TEST_F(GameStartUp, NoWindowSettingsGiveA1280x720WindowNamedDrennickTolvaneWindo
     EXPECT_FALSE(Game::Get()->IsFullscreen());
 }
 
-TEST_F(GameStartUp, SizeAndTitleFromSettingsAndOnlyTrueSelectsFullscreen)
+// A comment in the window section is read as the asset root's reader reads it (before, the window
+// fell back to 1280 x 720 without a word).
+TEST_F(GameStartUp, SizeAndTitleFromSettingsCommentsAndAll)
 {
-    ASSERT_TRUE(StartGame(R"({ "StartInFullscreen": 1, "Title": "Vimo Test", "DefaultSize": [800, 600] })"));
+    ASSERT_TRUE(StartGame(R"({ /* a test window */ "StartInFullscreen": false, "Title": "Vimo Test",
+    "DefaultSize": [800, 600] // pixels
+  })"));
     const std::shared_ptr<VimoWindow>& window = Game::Get()->GetWindow();
     EXPECT_EQ(window->GetSize(), (CommonUtilities::Vector2<int>{800, 600}));
     EXPECT_EQ(window->GetWindowMode(), 0);
@@ -69,22 +73,43 @@ TEST_F(GameStartUp, SizeAndTitleFromSettingsAndOnlyTrueSelectsFullscreen)
     EXPECT_EQ(GraphicsEngine::Get()->GetResolution(), (CommonUtilities::Vector2<unsigned>{800, 600}));
 }
 
-TEST_F(GameStartUp, ASizePastWhatABackBufferCanBeStartsAtTheDefaultSizeWithOneWarning)
+// A window section that cannot be read ends the start-up in one sentence naming its place, before
+// anything starts (before, a warning and a 1280 x 720 window); a start after it works as ever.
+TEST_F(GameStartUp, AWindowValueOfTheWrongTypeOrSizeEndsStartUpNamingItsPlace)
 {
-    for (const char* size : {"[60000, 60000]", "[16000, 9000]", "[2147483648, 600]"})
+    const std::string settings = (myFolder.Path() / "Settings.json").string();
+    const struct
     {
-        SCOPED_TRACE(size);
+        const char* mySection;
+        const char* myWhat;
+    } cases[] = {
+        {R"({ "DefaultSize": [60000, 60000] })",
+         "2:15': \"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 1 to 8192."},
+        {R"({ "Title": "T", "DefaultSize": [320, 2147483648] })",
+         "2:29': \"Window\"/\"DefaultSize\": the height is 2147483648, not a whole number from 1 to 8192."},
+        {R"({ "StartInFullscreen": 1 })", "2:15': \"Window\"/\"StartInFullscreen\" is a number, not true or false."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mySection);
         LogCapture log;
-        ASSERT_TRUE(StartGame(std::string(R"({ "DefaultSize": )") + size + " }"));
-        EXPECT_EQ(Game::Get()->GetWindow()->GetSize(), (CommonUtilities::Vector2<int>{1280, 720}));
-        EXPECT_EQ(GraphicsEngine::Get()->GetResolution(), (CommonUtilities::Vector2<unsigned>{1280, 720}));
-        EXPECT_EQ(log.Count("\"Window\"/\"DefaultSize\" is not two positive integers of at most 8192; the default is "
-                            "kept."),
-                  1u)
-            << log.Text();
-        EXPECT_FALSE(log.Contains("trying the default size")) << log.Text();
-        ASSERT_TRUE(Game::Shutdown());
+        try
+        {
+            StartGame(c.mySection);
+            ADD_FAILURE() << "the game started";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()), "Unable to open the game window! '" + settings + ":" + c.myWhat);
+        }
+        EXPECT_EQ(log.Text(), "");
+        EXPECT_EQ(Game::Get(), nullptr);
+        EXPECT_EQ(Engine::Get(), nullptr);
+        EXPECT_EQ(GraphicsEngine::Get(), nullptr);
+        EXPECT_EQ(AssetRegistry::Get(), nullptr);
     }
+    ASSERT_TRUE(StartGame());
+    EXPECT_EQ(Game::Get()->GetWindow()->GetSize(), (CommonUtilities::Vector2<int>{320, 180}));
 }
 
 TEST_F(GameStartUp, TheSingletonsLiveExactlyBetweenInitializeAndShutdown)

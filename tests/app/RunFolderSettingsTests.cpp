@@ -4,7 +4,9 @@
 #include "assets/AssetTestSupport.h"
 
 #include "app/AssetTypeRegistration.h"
+#include "app/WindowSettings.h"
 #include "assets/JsonReader.h"
+#include "assets/RunSettingsFile.h"
 
 #include <rapidjson/document.h>
 
@@ -12,30 +14,31 @@ using namespace AssetTests;
 
 using AppTest::WorkingDirectory;
 
-TEST(RunFolderSettings, IsStrictJsonWithEveryKeyTheGameReads)
+TEST(RunFolderSettings, GiveEveryKeyTheGameReads)
 {
-    const std::string text = ReadBytes(std::filesystem::path(VIMO_RUN_DIR) / "Settings.json");
-    ASSERT_FALSE(text.empty()) << "the content tool did not write " << VIMO_RUN_DIR << "/Settings.json";
+    const std::filesystem::path path = std::filesystem::path(VIMO_RUN_DIR) / "Settings.json";
+    ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "the content tool did not write " << path;
 
-    // The window settings are read without comment support.
-    rapidjson::Document strict;
-    strict.Parse(text.c_str());
-    ASSERT_FALSE(strict.HasParseError());
-    ASSERT_TRUE(strict.IsObject() && strict.HasMember("Window") && strict["Window"].IsObject());
-    const rapidjson::Value& window = strict["Window"];
-    ASSERT_TRUE(window.HasMember("StartInFullscreen") && window["StartInFullscreen"].IsBool());
-    ASSERT_TRUE(window.HasMember("Title") && window["Title"].IsString());
-    ASSERT_TRUE(window.HasMember("DefaultSize") && window["DefaultSize"].IsArray());
-    ASSERT_EQ(window["DefaultSize"].Size(), 2u);
-    EXPECT_TRUE(window["DefaultSize"][0].IsInt() && window["DefaultSize"][1].IsInt());
+    // Every window value written out, as the game reads them.
+    const WindowSettings window = WindowSettings::Read(path);
+    EXPECT_FALSE(window.myStartInFullscreen);
+    EXPECT_EQ(window.myTitle, "Drennick_Tolvane");
+    EXPECT_EQ(window.myWidth, 1280u);
+    EXPECT_EQ(window.myHeight, 720u);
+    RunSettingsFile file;
+    ASSERT_TRUE(file.Read(path));
+    const rapidjson::Value* section = JsonWrapper::FindMember(file.GetDocument(), "Window");
+    ASSERT_NE(section, nullptr);
+    for (const char* key : {"StartInFullscreen", "Title", "DefaultSize"})
+        EXPECT_NE(JsonWrapper::FindMember(*section, key), nullptr) << key;
 
-    JsonWrapper::Reader reader;
-    ASSERT_TRUE(reader.OpenFile(std::filesystem::path(VIMO_RUN_DIR) / "Settings.json"));
-    std::string root;
-    ASSERT_TRUE(reader.TryGetValue("Assets/RootPath", root));
+    const rapidjson::Value* assets = JsonWrapper::FindMember(file.GetDocument(), "Assets");
+    ASSERT_NE(assets, nullptr);
+    const rapidjson::Value* root = JsonWrapper::FindString(*assets, "RootPath");
+    ASSERT_NE(root, nullptr);
     // "../../Assets" for the game's build/bin; relative so that any build folder works.
-    EXPECT_EQ(root, std::filesystem::relative(VIMO_ASSETS_DIR, VIMO_RUN_DIR).generic_string());
-    EXPECT_TRUE(std::filesystem::path(root).is_relative());
+    EXPECT_EQ(root->GetString(), std::filesystem::relative(VIMO_ASSETS_DIR, VIMO_RUN_DIR).generic_string());
+    EXPECT_TRUE(std::filesystem::path(root->GetString()).is_relative());
 }
 
 TEST(RunFolderSettings, RegistryStartedInTheRunFolderFindsTheRepositoryAssets)

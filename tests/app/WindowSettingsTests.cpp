@@ -1,10 +1,13 @@
-// The "Window" section of Settings.json, read strictly, each value's type checked.
+// The "Window" section of Settings.json, read as the asset root is: every value taken as the file
+// says, or the read refused in one sentence naming the place.
 
 #include "app/WindowSettings.h"
 
 #include "foundation/GameLogCategories.h"
 
 #include <sys/stat.h>
+
+#include <stdexcept>
 
 using TestSupport::LogCapture;
 using TestSupport::TempFolder;
@@ -19,42 +22,97 @@ struct SettingsCase
     const char* myTitle;
     unsigned myWidth;
     unsigned myHeight;
-    bool myWarns;
 };
 
 const SettingsCase ourCases[] = {
-    {"NoFile", nullptr, false, "Drennick_Tolvane", 1280, 720, false},
-    {"TrailingComma", R"({"Window": {"Title": "Other", "DefaultSize": [800, 600],}})", false, "Drennick_Tolvane", 1280,
-     720, false},
-    {"Comment", "{\"Window\": {\"Title\": \"Other\"} // note\n}", false, "Drennick_Tolvane", 1280, 720, false},
-    {"FullscreenAsNumber", R"({"Window": {"StartInFullscreen": 1}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"FullscreenTrue", R"({"Window": {"StartInFullscreen": true}})", true, "Drennick_Tolvane", 1280, 720, false},
-    {"Size800x600", R"({"Window": {"DefaultSize": [800, 600], "Title": "Vimo"}})", false, "Vimo", 800, 600, false},
-    {"TitleNotAString", R"({"Window": {"Title": 5, "DefaultSize": [640, 360]}})", false, "Drennick_Tolvane", 640, 360,
-     true},
-    {"SizeOneElement", R"({"Window": {"DefaultSize": [800]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizeZero", R"({"Window": {"DefaultSize": [0, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizeFloats", R"({"Window": {"DefaultSize": [800.5, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    // Past what a back buffer can be, or past int when cast: malformed.
-    {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"Size16000x9000", R"({"Window": {"DefaultSize": [16000, 9000]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"SizeAtTheBound", R"({"Window": {"DefaultSize": [8192, 8192]}})", false, "Drennick_Tolvane", 8192, 8192, false},
-    {"SizeNotAnArray", R"({"Window": {"DefaultSize": {"x": 800}}})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"WindowNotAnObject", R"({"Window": [1, 2]})", false, "Drennick_Tolvane", 1280, 720, true},
-    {"NoWindow", R"({"Assets": {"RootPath": "."}})", false, "Drennick_Tolvane", 1280, 720, false},
-    {"TopLevelArray", R"([1, 2, 3])", false, "Drennick_Tolvane", 1280, 720, false},
+    {"NoFile", nullptr, false, "Drennick_Tolvane", 1280, 720},
+    {"NoWindow", R"({"Assets": {"RootPath": "."}})", false, "Drennick_Tolvane", 1280, 720},
+    // No root either: the asset root's reader refuses it.
+    {"TopLevelArray", R"([1, 2, 3])", false, "Drennick_Tolvane", 1280, 720},
+    // Comments, as the asset root's reader takes them.
+    {"LineComment", "{\n  // a small window\n  \"Window\": {\"Title\": \"Other\", \"DefaultSize\": [320, 180]}\n}",
+     false, "Other", 320, 180},
+    {"BlockComment", R"({"Window": {/* small */ "DefaultSize": [320, 180], "StartInFullscreen": true}})", true,
+     "Drennick_Tolvane", 320, 180},
+    {"FullscreenFalse", R"({"Window": {"StartInFullscreen": false}})", false, "Drennick_Tolvane", 1280, 720},
+    {"Size800x600", R"({"Window": {"DefaultSize": [800, 600], "Title": "Vimo"}})", false, "Vimo", 800, 600},
+    {"Size1920x1080", R"({"Window": {"DefaultSize": [1920, 1080]}})", false, "Drennick_Tolvane", 1920, 1080},
+    {"SizeAtTheBound", R"({"Window": {"DefaultSize": [8192, 8192]}})", false, "Drennick_Tolvane", 8192, 8192},
+    {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", false, "Drennick_Tolvane", 1, 1},
 };
 
 class WindowSettingsRead : public testing::TestWithParam<SettingsCase>
 {
 };
+
+struct RefusalCase
+{
+    const char* myName;
+    std::string myText;
+    const char* myWhere; // line:column
+    const char* myWhat;
+};
+
+// Past what a back buffer can be, or past int when cast, is as malformed as a string.
+const RefusalCase ourRefusals[] = {
+    {"WindowNotAnObject", R"({"Window": [1, 2]})", "1:2", "\"Window\" is an array, not an object."},
+    {"FullscreenAsNumber", R"({"Window": {"StartInFullscreen": 1}})", "1:13",
+     "\"Window\"/\"StartInFullscreen\" is a number, not true or false."},
+    {"FullscreenAsString", R"({"Window": {"StartInFullscreen": "true"}})", "1:13",
+     "\"Window\"/\"StartInFullscreen\" is a string, not true or false."},
+    {"TitleNotAString", R"({"Window": {"Title": 5, "DefaultSize": [640, 360]}})", "1:13",
+     "\"Window\"/\"Title\" is a number, not a string."},
+    {"SizeNotAnArray", R"({"Window": {"DefaultSize": {"x": 800}}})", "1:13",
+     "\"Window\"/\"DefaultSize\" is an object, not [width, height] in pixels."},
+    {"SizeOneValue", R"({"Window": {"DefaultSize": [800]}})", "1:13",
+     "\"Window\"/\"DefaultSize\" holds 1 value, not 2: [width, height] in pixels."},
+    {"SizeThreeValues", R"({"Window": {"DefaultSize": [800, 600, 32]}})", "1:13",
+     "\"Window\"/\"DefaultSize\" holds 3 values, not 2: [width, height] in pixels."},
+    {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 1 to 8192."},
+    {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 1 to 8192."},
+    {"SizeZero", R"({"Window": {"DefaultSize": [800, 0]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 1 to 8192."},
+    {"SizeFraction", R"({"Window": {"DefaultSize": [800.5, 600]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 1 to 8192."},
+    {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 1 to 8192."},
+    {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 1 to 8192."},
+    {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 1 to 8192."},
+    // The place is the key's, wherever it stands, comments before it counted.
+    {"SizeOnItsOwnLine", "{\n  \"Window\": {\n    /* small */ \"DefaultSize\": [320, \"180\"]\n  }\n}", "3:17",
+     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 1 to 8192."},
+    // What the asset root's reader refuses, refused in its words.
+    {"TrailingComma", R"({"Window": {"DefaultSize": [320, 180],}})", "1:39",
+     "Failed to parse '@'! Reason: Missing a name for object member."},
+    {"ByteOrderMark", "\xEF\xBB\xBF{\"Window\": {\"DefaultSize\": [320, 180]}}", "1:1",
+     "Failed to parse '@'! Reason: The file begins with a UTF-8 byte-order mark (EF BB BF), which json does not "
+     "allow; save it without one."},
+    {"KeyGivenTwice", R"({"Window": {"DefaultSize": [320, 180], "DefaultSize": [640, 360]}})", "1:40",
+     "'@': the key \"DefaultSize\" is given twice in one object (first on line 1); give it once."},
+};
+
+class WindowSettingsRefused : public testing::TestWithParam<RefusalCase>
+{
+};
+
+// The refusal's text for this file: a window section's own, or the file's, where @ stands for the
+// place.
+std::string Expected(const RefusalCase& aCase, const std::filesystem::path& aPath)
+{
+    const std::string place = aPath.string() + ":" + aCase.myWhere;
+    std::string what = aCase.myWhat;
+    const std::size_t at = what.find('@');
+    if (at == std::string::npos)
+        return "Unable to open the game window! '" + place + "': " + what;
+    return "Unable to set viable asset path! " + what.replace(at, 1, place);
+}
 } // namespace
 
-TEST_P(WindowSettingsRead, KeepsTheDefaultsForWhatIsMissingOrWrong)
+TEST_P(WindowSettingsRead, TakesEachValueAsTheFileSays)
 {
     const SettingsCase& test = GetParam();
     TempFolder folder;
@@ -67,54 +125,67 @@ TEST_P(WindowSettingsRead, KeepsTheDefaultsForWhatIsMissingOrWrong)
     EXPECT_EQ(settings.myTitle, test.myTitle);
     EXPECT_EQ(settings.myWidth, test.myWidth);
     EXPECT_EQ(settings.myHeight, test.myHeight);
-    if (test.myWarns)
-    {
-        // The line names the file, so a person knows which one to mend.
-        EXPECT_TRUE(log.Contains(path.string())) << log.Text();
-        EXPECT_TRUE(log.Contains("[Game]")) << log.Text();
-    }
-    else
-        EXPECT_EQ(log.Text(), "");
+    EXPECT_EQ(log.Text(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSettingsRead, testing::ValuesIn(ourCases),
                          [](const testing::TestParamInfo<SettingsCase>& anInfo) { return anInfo.param.myName; });
 
-// A "Window" 200,000 arrays deep is read without a call per level: the defaults and one warning
-// naming the file, not a stack overflow.
-TEST(WindowSettingsDeep, KeepsTheDefaultsWithoutACrash)
+TEST_P(WindowSettingsRefused, InOneSentenceNamingThePlaceAndLoggingNothing)
+{
+    const RefusalCase& test = GetParam();
+    TempFolder folder;
+    const std::filesystem::path path = folder.Write("Settings.json", test.myText);
+    LogCapture log;
+    try
+    {
+        const WindowSettings settings = WindowSettings::Read(path);
+        ADD_FAILURE() << "read as " << settings.myWidth << "x" << settings.myHeight;
+    }
+    catch (const std::runtime_error& anError)
+    {
+        EXPECT_EQ(std::string(anError.what()), Expected(test, path));
+    }
+    EXPECT_EQ(log.Text(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowSettingsRefused, testing::ValuesIn(ourRefusals),
+                         [](const testing::TestParamInfo<RefusalCase>& anInfo) { return anInfo.param.myName; });
+
+// A "Window" 200,000 arrays deep is read without a call per level: refused, not a stack overflow.
+TEST(WindowSettingsDeep, IsRefusedWithoutACrash)
 {
     TempFolder folder;
     const std::filesystem::path path =
         folder.Write("Settings.json", "{\"Window\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
-    LogCapture log;
-    const WindowSettings settings = WindowSettings::Read(path);
-    EXPECT_EQ(settings.myWidth, 1280u);
-    EXPECT_EQ(settings.myHeight, 720u);
-    EXPECT_EQ(settings.myTitle, "Drennick_Tolvane");
-    EXPECT_TRUE(log.Contains(path.string())) << log.Text();
+    EXPECT_THROW(WindowSettings::Read(path), std::runtime_error);
 }
 
-// A folder or a pipe in the file's place: the defaults, nothing said (the asset root's reader names
-// it once and ends the start-up), no exception out of a stream reading a folder, no open that
-// waits for a pipe's writer.
-TEST(WindowSettingsNotAFile, KeepsTheDefaultsSilently)
+// A folder or a pipe in the file's place: refused as the asset root's reader refuses it, with no
+// exception out of a stream reading a folder and no open that waits for a pipe's writer.
+TEST(WindowSettingsNotAFile, IsRefusedSayingWhatIsThere)
 {
     TempFolder folder;
     const std::filesystem::path asFolder = folder.Path() / "Folder" / "Settings.json";
     std::filesystem::create_directories(asFolder / "inside");
     const std::filesystem::path asPipe = folder.Path() / "Settings.json";
     ASSERT_EQ(mkfifo(asPipe.c_str(), 0600), 0);
-    for (const std::filesystem::path& path : {asFolder, asPipe})
+    const std::pair<std::filesystem::path, const char*> cases[] = {{asFolder, "is a folder, not a file."},
+                                                                   {asPipe, "is not a regular file."}};
+    for (const auto& [path, why] : cases)
     {
         SCOPED_TRACE(path.string());
         LogCapture log;
-        WindowSettings settings;
-        EXPECT_NO_THROW(settings = WindowSettings::Read(path));
-        EXPECT_EQ(settings.myWidth, 1280u);
-        EXPECT_EQ(settings.myHeight, 720u);
-        EXPECT_EQ(settings.myTitle, "Drennick_Tolvane");
-        EXPECT_FALSE(settings.myStartInFullscreen);
+        try
+        {
+            WindowSettings::Read(path);
+            ADD_FAILURE() << "read";
+        }
+        catch (const std::runtime_error& anError)
+        {
+            EXPECT_EQ(std::string(anError.what()),
+                      "Unable to set viable asset path! '" + path.string() + "' " + std::string(why));
+        }
         EXPECT_EQ(log.Text(), "");
     }
     EXPECT_TRUE(std::filesystem::is_directory(asFolder / "inside"));

@@ -1,6 +1,6 @@
 // Settings.json in the run folder. The asset root is written relative to the run folder: for the
-// game's build/bin, two levels below the repository, that is "../../Assets". Strict json: the
-// window settings are read without comment support.
+// game's build/bin, two levels below the repository, that is "../../Assets". Written as plain json,
+// which every reader of the file takes (it also takes comments a person adds).
 
 #include "ContentStep.h"
 
@@ -48,7 +48,7 @@ VIMO_CONTENT_STEP(Settings, 1)
     check.Parse<rapidjson::kParseIterativeFlag>(settingsJson.c_str());
     if (check.HasParseError())
     {
-        std::fprintf(stderr, "vimo_content: Settings.json is not strict json: %s\n",
+        std::fprintf(stderr, "vimo_content: Settings.json is not json: %s\n",
                      rapidjson::GetParseError_En(check.GetParseError()));
         return false;
     }
