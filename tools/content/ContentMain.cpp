@@ -272,6 +272,277 @@ void KeepMade(const std::filesystem::path& aTarget, const std::filesystem::path&
 }
 } // namespace Content
 
+namespace Content
+{
+namespace
+{
+// One run of the tool over the steps in their order: what the last run's stamps say each step made,
+// the sources as this run found them, and the stamps this run writes.
+class ContentRun
+{
+public:
+    ContentRun(const std::filesystem::path& anAssetsDir, const std::filesystem::path& aRunDir)
+        : myContext{anAssetsDir, anAssetsDir / GeneratedContent::Folder, aRunDir},
+          // The stamps live in the build tree beside the run folder, one set per run folder.
+          myStampFolder(aRunDir.parent_path() / "content-stamps" / "steps"),
+          myFinishedMark(myContext.myGeneratedDir / GeneratedContent::FinishedMark),
+          myMade(myContext.myGeneratedDir, anAssetsDir / "Audio" / "Desktop", myFinishedMark),
+          myAssetsRoot(Normal(anAssetsDir))
+    {
+        std::stable_sort(mySteps.begin(), mySteps.end(),
+                         [](const auto& a, const auto& b) { return a.myOrder < b.myOrder; });
+    }
+
+    void ReadLastStamps()
+    {
+        myPrevious.resize(mySteps.size());
+        myHasPrevious.assign(mySteps.size(), false);
+        for (std::size_t i = 0; i < mySteps.size(); ++i)
+        {
+            myHasPrevious[i] = ReadStamp(StampPath(i), myPrevious[i]);
+            for (const auto& output : myPrevious[i].myOutputs)
+                myMadeLastRun.insert(output.first);
+        }
+    }
+
+    // Taken once, before any step writes: an edit made while the tool runs is seen next time.
+    void TakeSources()
+    {
+        mySources = SnapshotSources(myContext.myAssetsDir, ExtraSources());
+        myNow.myTool = ToolDescription();
+        myNow.mySources = HashSources(mySources, myMadeLastRun);
+        std::error_code error;
+        myNow.myRunDir = std::filesystem::absolute(myContext.myRunDir, error).lexically_normal().generic_string();
+    }
+
+    // The game refuses content without the mark: it goes before any step changes what it covers,
+    // and comes back only once every step has finished, so a run that fails or is stopped leaves
+    // none.
+    void RemoveFinishedMarkIfAStepHasWork() const
+    {
+        for (std::size_t i = 0; i < mySteps.size(); ++i)
+        {
+            if (!IsUnchanged(i))
+            {
+                std::error_code error;
+                std::filesystem::remove(myFinishedMark, error);
+                return;
+            }
+        }
+    }
+
+    // What the tree holds is what these sources make: a file of the generated folder that no stamp
+    // lists goes before any step runs, named, so a file put there by hand is not lost without a
+    // word: Generated/ is the tool's alone.
+    void RemoveUnrecordedFiles() const
+    {
+        const std::vector<std::string> unrecorded = myMade.RemoveUnrecorded(myMadeLastRun);
+        if (unrecorded.empty())
+            return;
+        constexpr std::size_t Named = 8;
+        std::string names;
+        for (std::size_t i = 0; i < std::min(Named, unrecorded.size()); ++i)
+            names += (i == 0 ? "" : ", ") + Shown(unrecorded[i]);
+        if (unrecorded.size() > Named)
+            names += " and " + std::to_string(unrecorded.size() - Named) + " more";
+        std::fprintf(stderr, "[content] removed %zu file(s) the tool writes that no step's stamp lists: %s\n",
+                     unrecorded.size(), names.c_str());
+    }
+
+    void RunSteps()
+    {
+        for (std::size_t i = 0; i < mySteps.size(); ++i)
+        {
+            if (IsUnchanged(i))
+            {
+                KeepUnchanged(i);
+            }
+            else if (!myFirstFailed.empty() && mySteps[i].myReadsEarlierSteps)
+            {
+                LeaveOutReader(i);
+            }
+            else if (!RunStep(i) && mySteps[i].myIsGate)
+            {
+                StopAfterGate(i);
+                return;
+            }
+        }
+    }
+
+    // The sources as they were before this run, less what the steps wrote among them: on the first
+    // run the outputs beside the sources are known only now.
+    void WriteStamps()
+    {
+        const std::string sourcesWithoutOutputs = HashSources(mySources, myMadeThisRun);
+        for (auto& [index, stamp] : myStamped)
+        {
+            stamp.mySources = sourcesWithoutOutputs;
+            if (!WriteStamp(StampPath(index), stamp))
+                std::fprintf(stderr, "vimo_content: cannot write the stamp of %s in %s (it runs again next time)\n",
+                             mySteps[index].myName.c_str(), myStampFolder.string().c_str());
+        }
+    }
+
+    // The exit code: 0 once every step has finished and the mark says so.
+    int WriteFinishedMarkIfAllFinished() const
+    {
+        if (myFailed == 0 && !WriteFinishedMark(myFinishedMark))
+            return 1;
+        return myFailed == 0 ? 0 : 1;
+    }
+
+private:
+    std::filesystem::path StampPath(std::size_t aStep) const
+    {
+        return myStampFolder / (mySteps[aStep].myName + ".stamp");
+    }
+
+    std::string Shown(const std::string& aPath) const
+    {
+        return std::filesystem::path(aPath).lexically_relative(myAssetsRoot).generic_string();
+    }
+
+    bool IsUnchanged(std::size_t aStep) const { return myHasPrevious[aStep] && myPrevious[aStep].IsCurrent(myNow); }
+
+    void KeepUnchanged(std::size_t aStep)
+    {
+        std::fprintf(stderr, "[content %zu/%zu] %s: unchanged\n", aStep + 1, mySteps.size(),
+                     mySteps[aStep].myName.c_str());
+        for (const auto& output : myPrevious[aStep].myOutputs)
+            myMadeThisRun.insert(output.first);
+    }
+
+    void LeaveOutReader(std::size_t aStep)
+    {
+        std::fprintf(stderr, "[content %zu/%zu] %s: not run, it reads what %s writes\n", aStep + 1, mySteps.size(),
+                     mySteps[aStep].myName.c_str(), myFirstFailed.c_str());
+        if (const std::size_t gone = SetAside(aStep); gone > 0)
+            std::fprintf(stderr, "[content %zu/%zu] %s: removed the %zu file(s) it made before\n", aStep + 1,
+                         mySteps.size(), mySteps[aStep].myName.c_str(), gone);
+    }
+
+    // False when the step failed.
+    bool RunStep(std::size_t aStep)
+    {
+        std::fprintf(stderr, "[content %zu/%zu] %s\n", aStep + 1, mySteps.size(), mySteps[aStep].myName.c_str());
+        // Gone while the step runs: a run stopped in it leaves no stamp, and the next run removes
+        // what it made as unrecorded.
+        std::error_code removed;
+        std::filesystem::remove(StampPath(aStep), removed);
+        CurrentOutputs().clear();
+        const bool ok = CallStep(aStep);
+        // What it made before from sources since gone, failed or not: a clean build of these
+        // sources would not have it either.
+        for (const std::string& path : RemoveNoLonger(aStep, CurrentOutputs(), myMadeThisRun))
+            std::fprintf(stderr, "[content %zu/%zu] %s: removed %s, which its sources no longer make\n", aStep + 1,
+                         mySteps.size(), mySteps[aStep].myName.c_str(), Shown(path).c_str());
+        StampRun(aStep, ok);
+        return ok;
+    }
+
+    bool CallStep(std::size_t aStep) const
+    {
+        try
+        {
+            return mySteps[aStep].myFunction(myContext);
+        }
+        catch (const std::exception& e)
+        {
+            std::fprintf(stderr, "vimo_content: step %s threw: %s\n", mySteps[aStep].myName.c_str(), e.what());
+            return false;
+        }
+    }
+
+    // The stamp of a step that ran lists what it made; one that failed is not finished, and the
+    // first to fail keeps the later steps that read what it wrote from running.
+    void StampRun(std::size_t aStep, bool anOk)
+    {
+        ContentStamp stamp = myNow;
+        for (const std::string& output : CurrentOutputs())
+        {
+            stamp.myOutputs[output] = DescribePath(output);
+            myMadeThisRun.insert(output);
+        }
+        if (!anOk)
+        {
+            std::fprintf(stderr, "vimo_content: step %s failed\n", mySteps[aStep].myName.c_str());
+            stamp.myFinished = false;
+            ++myFailed;
+            if (myFirstFailed.empty())
+                myFirstFailed = mySteps[aStep].myName;
+        }
+        myStamped.emplace_back(aStep, std::move(stamp));
+    }
+
+    void StopAfterGate(std::size_t aGate)
+    {
+        std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
+                     mySteps[aGate].myName.c_str());
+        std::size_t gone = 0;
+        for (std::size_t later = aGate + 1; later < mySteps.size(); ++later)
+            gone += SetAside(later);
+        if (gone > 0)
+            std::fprintf(stderr, "[content] removed the %zu file(s) the steps after %s made before\n", gone,
+                         mySteps[aGate].myName.c_str());
+    }
+
+    // A step that does not run leaves nothing, as in a clean build of these sources: what it made
+    // goes, and its stamp says it did not finish, so it runs once the failed step is mended. The
+    // count of the files removed.
+    std::size_t SetAside(std::size_t aStep)
+    {
+        const std::vector<std::string> gone = RemoveNoLonger(aStep, {}, myMadeThisRun);
+        ContentStamp stamp = myNow;
+        stamp.myFinished = false;
+        for (const auto& output : myPrevious[aStep].myOutputs)
+        {
+            if (std::find(gone.begin(), gone.end(), output.first) == gone.end())
+                stamp.myOutputs[output.first] = DescribePath(output.first);
+        }
+        std::error_code removed;
+        std::filesystem::remove(StampPath(aStep), removed);
+        myStamped.emplace_back(aStep, std::move(stamp));
+        return gone.size();
+    }
+
+    // The files a step made before and not in this run, but those another step lists.
+    std::vector<std::string> RemoveNoLonger(std::size_t aStep, const std::set<std::string>& someMadeNow,
+                                            const std::set<std::string>& someOthers) const
+    {
+        std::vector<std::string> removed;
+        for (const auto& output : myPrevious[aStep].myOutputs)
+        {
+            if (someMadeNow.count(output.first) != 0 || someOthers.count(output.first) != 0)
+                continue;
+            bool ownedElsewhere = false;
+            for (std::size_t other = 0; other < mySteps.size() && !ownedElsewhere; ++other)
+                ownedElsewhere = other != aStep && myPrevious[other].myOutputs.count(output.first) != 0;
+            if (!ownedElsewhere && myMade.Remove(output.first))
+                removed.push_back(output.first);
+        }
+        return removed;
+    }
+
+    const ContentContext myContext;
+    const std::filesystem::path myStampFolder;
+    const std::filesystem::path myFinishedMark;
+    const MadeFiles myMade;
+    const std::filesystem::path myAssetsRoot;
+    std::vector<Step>& mySteps = Steps();
+    std::vector<ContentStamp> myPrevious;
+    std::vector<bool> myHasPrevious;
+    std::set<std::string>& myMadeLastRun = MadeLastRun();
+    SourceSnapshot mySources;
+    ContentStamp myNow;
+    std::set<std::string>& myMadeThisRun = MadeThisRun();
+    std::vector<std::pair<std::size_t, ContentStamp>> myStamped;
+    int myFailed = 0;
+    // The first step that failed: a later step that reads what it wrote does not run.
+    std::string myFirstFailed;
+};
+} // namespace
+} // namespace Content
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -279,181 +550,12 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vimo_content <assets-dir> <run-dir>\n");
         return 2;
     }
-    Content::ContentContext context;
-    context.myAssetsDir = argv[1];
-    context.myGeneratedDir = context.myAssetsDir / GeneratedContent::Folder;
-    context.myRunDir = argv[2];
-
-    auto& steps = Content::Steps();
-    std::stable_sort(steps.begin(), steps.end(), [](const auto& a, const auto& b) { return a.myOrder < b.myOrder; });
-
-    // The stamps live in the build tree beside the run folder, one set per run folder.
-    const std::filesystem::path stampFolder = context.myRunDir.parent_path() / "content-stamps" / "steps";
-    std::vector<Content::ContentStamp> previous(steps.size());
-    std::vector<bool> hasPrevious(steps.size(), false);
-    std::set<std::string>& knownOutputs = Content::MadeLastRun();
-    for (std::size_t i = 0; i < steps.size(); ++i)
-    {
-        hasPrevious[i] = Content::ReadStamp(stampFolder / (steps[i].myName + ".stamp"), previous[i]);
-        for (const auto& output : previous[i].myOutputs)
-            knownOutputs.insert(output.first);
-    }
-    // Taken once, before any step writes: an edit made while the tool runs is seen next time.
-    const Content::SourceSnapshot sources = Content::SnapshotSources(context.myAssetsDir, Content::ExtraSources());
-    Content::ContentStamp now;
-    now.myTool = Content::ToolDescription();
-    now.mySources = Content::HashSources(sources, knownOutputs);
-    std::error_code error;
-    now.myRunDir = std::filesystem::absolute(context.myRunDir, error).lexically_normal().generic_string();
-
-    // The game refuses content without the mark: it goes before any step changes what it covers,
-    // and comes back only once every step has finished, so a run that fails or is stopped leaves
-    // none.
-    const std::filesystem::path finishedMark = context.myGeneratedDir / GeneratedContent::FinishedMark;
-    for (std::size_t i = 0; i < steps.size(); ++i)
-    {
-        if (!hasPrevious[i] || !previous[i].IsCurrent(now))
-        {
-            std::filesystem::remove(finishedMark, error);
-            break;
-        }
-    }
-
-    // What the tree holds is what these sources make: a file of the generated folder that no stamp
-    // lists, and each file a step made before and makes no more, goes before a later step reads it.
-    const Content::MadeFiles made(context.myGeneratedDir, context.myAssetsDir / "Audio" / "Desktop", finishedMark);
-    const std::filesystem::path assetsRoot = Content::Normal(context.myAssetsDir);
-    auto shown = [&](const std::string& aPath) {
-        return std::filesystem::path(aPath).lexically_relative(assetsRoot).generic_string();
-    };
-    // Named, so a file put there by hand is not lost without a word: Generated/ is the tool's alone.
-    if (const std::vector<std::string> unrecorded = made.RemoveUnrecorded(knownOutputs); !unrecorded.empty())
-    {
-        constexpr std::size_t Named = 8;
-        std::string names;
-        for (std::size_t i = 0; i < std::min(Named, unrecorded.size()); ++i)
-            names += (i == 0 ? "" : ", ") + shown(unrecorded[i]);
-        if (unrecorded.size() > Named)
-            names += " and " + std::to_string(unrecorded.size() - Named) + " more";
-        std::fprintf(stderr, "[content] removed %zu file(s) the tool writes that no step's stamp lists: %s\n",
-                     unrecorded.size(), names.c_str());
-    }
-    // The files a step made before and not in this run, but those another step lists.
-    auto removeNoLonger = [&](std::size_t aStep, const std::set<std::string>& someMadeNow,
-                              const std::set<std::string>& someOthers) {
-        std::vector<std::string> removed;
-        for (const auto& output : previous[aStep].myOutputs)
-        {
-            if (someMadeNow.count(output.first) != 0 || someOthers.count(output.first) != 0)
-                continue;
-            bool ownedElsewhere = false;
-            for (std::size_t other = 0; other < steps.size() && !ownedElsewhere; ++other)
-                ownedElsewhere = other != aStep && previous[other].myOutputs.count(output.first) != 0;
-            if (!ownedElsewhere && made.Remove(output.first))
-                removed.push_back(output.first);
-        }
-        return removed;
-    };
-
-    int failed = 0;
-    // The first step that failed: a later step that reads what it wrote does not run.
-    std::string firstFailed;
-    std::vector<std::pair<std::size_t, Content::ContentStamp>> stamped;
-    std::set<std::string>& outputs = Content::MadeThisRun();
-    // A step that does not run leaves nothing, as in a clean build of these sources: what it made
-    // goes, and its stamp says it did not finish, so it runs once the failed step is mended. The
-    // count of the files removed.
-    auto setAside = [&](std::size_t aStep) {
-        const std::vector<std::string> gone = removeNoLonger(aStep, {}, outputs);
-        Content::ContentStamp stamp = now;
-        stamp.myFinished = false;
-        for (const auto& output : previous[aStep].myOutputs)
-        {
-            if (std::find(gone.begin(), gone.end(), output.first) == gone.end())
-                stamp.myOutputs[output.first] = Content::DescribePath(output.first);
-        }
-        std::error_code removed;
-        std::filesystem::remove(stampFolder / (steps[aStep].myName + ".stamp"), removed);
-        stamped.emplace_back(aStep, std::move(stamp));
-        return gone.size();
-    };
-    for (std::size_t i = 0; i < steps.size(); ++i)
-    {
-        if (hasPrevious[i] && previous[i].IsCurrent(now))
-        {
-            std::fprintf(stderr, "[content %zu/%zu] %s: unchanged\n", i + 1, steps.size(), steps[i].myName.c_str());
-            for (const auto& output : previous[i].myOutputs)
-                outputs.insert(output.first);
-            continue;
-        }
-        std::error_code removed;
-        if (!firstFailed.empty() && steps[i].myReadsEarlierSteps)
-        {
-            std::fprintf(stderr, "[content %zu/%zu] %s: not run, it reads what %s writes\n", i + 1, steps.size(),
-                         steps[i].myName.c_str(), firstFailed.c_str());
-            if (const std::size_t gone = setAside(i); gone > 0)
-                std::fprintf(stderr, "[content %zu/%zu] %s: removed the %zu file(s) it made before\n", i + 1,
-                             steps.size(), steps[i].myName.c_str(), gone);
-            continue;
-        }
-        std::fprintf(stderr, "[content %zu/%zu] %s\n", i + 1, steps.size(), steps[i].myName.c_str());
-        // Gone while the step runs: a run stopped in it leaves no stamp, and the next run removes
-        // what it made as unrecorded.
-        std::filesystem::remove(stampFolder / (steps[i].myName + ".stamp"), removed);
-        Content::CurrentOutputs().clear();
-        bool ok = false;
-        try
-        {
-            ok = steps[i].myFunction(context);
-        }
-        catch (const std::exception& e)
-        {
-            std::fprintf(stderr, "vimo_content: step %s threw: %s\n", steps[i].myName.c_str(), e.what());
-        }
-        // What it made before from sources since gone, failed or not: a clean build of these
-        // sources would not have it either.
-        for (const std::string& path : removeNoLonger(i, Content::CurrentOutputs(), outputs))
-            std::fprintf(stderr, "[content %zu/%zu] %s: removed %s, which its sources no longer make\n", i + 1,
-                         steps.size(), steps[i].myName.c_str(), shown(path).c_str());
-        Content::ContentStamp stamp = now;
-        for (const std::string& output : Content::CurrentOutputs())
-        {
-            stamp.myOutputs[output] = Content::DescribePath(output);
-            outputs.insert(output);
-        }
-        if (!ok)
-        {
-            std::fprintf(stderr, "vimo_content: step %s failed\n", steps[i].myName.c_str());
-            stamp.myFinished = false;
-            ++failed;
-            if (firstFailed.empty())
-                firstFailed = steps[i].myName;
-        }
-        stamped.emplace_back(i, std::move(stamp));
-        if (!ok && steps[i].myIsGate)
-        {
-            std::fprintf(stderr, "vimo_content: stopped before the steps that read what %s checks\n",
-                         steps[i].myName.c_str());
-            std::size_t gone = 0;
-            for (std::size_t later = i + 1; later < steps.size(); ++later)
-                gone += setAside(later);
-            if (gone > 0)
-                std::fprintf(stderr, "[content] removed the %zu file(s) the steps after %s made before\n", gone,
-                             steps[i].myName.c_str());
-            break;
-        }
-    }
-    // The sources as they were before this run, less what the steps wrote among them: on the first
-    // run the outputs beside the sources are known only now.
-    const std::string sourcesWithoutOutputs = Content::HashSources(sources, outputs);
-    for (auto& [index, stamp] : stamped)
-    {
-        stamp.mySources = sourcesWithoutOutputs;
-        if (!Content::WriteStamp(stampFolder / (steps[index].myName + ".stamp"), stamp))
-            std::fprintf(stderr, "vimo_content: cannot write the stamp of %s in %s (it runs again next time)\n",
-                         steps[index].myName.c_str(), stampFolder.string().c_str());
-    }
-    if (failed == 0 && !Content::WriteFinishedMark(finishedMark))
-        return 1;
-    return failed == 0 ? 0 : 1;
+    Content::ContentRun run(argv[1], argv[2]);
+    run.ReadLastStamps();
+    run.TakeSources();
+    run.RemoveFinishedMarkIfAStepHasWork();
+    run.RemoveUnrecordedFiles();
+    run.RunSteps();
+    run.WriteStamps();
+    return run.WriteFinishedMarkIfAllFinished();
 }
