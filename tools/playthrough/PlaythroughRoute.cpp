@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace Playthrough
@@ -43,6 +44,183 @@ bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
     anOut = {aValue[0].GetFloat(), aValue[1].GetFloat(), aValue[2].GetFloat()};
     return true;
 }
+
+bool ReadRouteDocument(const std::filesystem::path& aPath, rapidjson::Document& aDocument, std::string& anError)
+{
+    std::ifstream file(aPath, std::ios::binary);
+    if (!file)
+    {
+        anError = aPath.string() + ": cannot be read";
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    aDocument
+        .Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
+            text.c_str(), text.size());
+    if (aDocument.HasParseError())
+    {
+        anError = aPath.string() + ": not json (" + rapidjson::GetParseError_En(aDocument.GetParseError()) +
+                  " at byte " + std::to_string(aDocument.GetErrorOffset()) + ")";
+        return false;
+    }
+    if (!aDocument.IsObject() || !aDocument.HasMember("Route") || !aDocument["Route"].IsArray() ||
+        aDocument["Route"].Empty())
+    {
+        anError = aPath.string() + ": no \"Route\" array of steps";
+        return false;
+    }
+    return true;
+}
+
+// A route step's entry as it is read, with the step's place and kind its faults begin with.
+struct StepEntry
+{
+    const rapidjson::Value& myValue;
+    const std::string& myWhere;
+    std::string myKind;
+
+    // "<where> (<kind>)", where a fault of a known step begins.
+    std::string At() const { return myWhere + " (" + myKind + ")"; }
+};
+
+bool ReadKind(const rapidjson::Value& anEntry, const std::string& aWhere, RouteStep& aStep, std::string& aKind,
+              std::string& anError)
+{
+    if (!anEntry.IsObject() || !anEntry.HasMember("Step") || !anEntry["Step"].IsString())
+    {
+        anError = aWhere + " has no \"Step\"";
+        return false;
+    }
+    aKind = anEntry["Step"].GetString();
+    for (const auto& [name, value] : KindNames)
+    {
+        if (aKind == name)
+        {
+            aStep.myKind = value;
+            return true;
+        }
+    }
+    anError = aWhere + ": unknown step \"" + aKind + "\"";
+    return false;
+}
+
+// "From" and "To", and the kinds that cannot go without them.
+bool ReadPoints(const StepEntry& anEntry, RouteStep& aStep, std::string& anError)
+{
+    for (auto [key, point, has] :
+         {std::tuple{"From", &aStep.myFrom, &aStep.myHasFrom}, std::tuple{"To", &aStep.myTo, &aStep.myHasTo}})
+    {
+        if (!anEntry.myValue.HasMember(key))
+            continue;
+        if (!ReadPoint(anEntry.myValue[key], *point))
+        {
+            anError = anEntry.At() + ": \"" + key + "\" is not [x, y, z]";
+            return false;
+        }
+        *has = true;
+    }
+    const bool needsTo = aStep.myKind == Kind::Go || aStep.myKind == Kind::Jump || aStep.myKind == Kind::PlungeJump ||
+                         aStep.myKind == Kind::Slide || aStep.myKind == Kind::Bubble ||
+                         aStep.myKind == Kind::WaitPlatform || aStep.myKind == Kind::WallKicks;
+    if (aStep.myKind == Kind::WallKicks && !aStep.myHasFrom)
+    {
+        anError = anEntry.At() + " needs \"From\"";
+        return false;
+    }
+    if (needsTo && !aStep.myHasTo)
+    {
+        anError = anEntry.At() + " needs \"To\"";
+        return false;
+    }
+    return true;
+}
+
+// "Kicks", "Grab", "Dies" and "Seconds", and Wait's need of the last.
+bool ReadCountsAndFlags(const StepEntry& anEntry, RouteStep& aStep, std::string& anError)
+{
+    const rapidjson::Value& entry = anEntry.myValue;
+    if (entry.HasMember("Kicks"))
+    {
+        if (!entry["Kicks"].IsInt() || entry["Kicks"].GetInt() < 0 || entry["Kicks"].GetInt() > 3)
+        {
+            anError = anEntry.At() + ": \"Kicks\" must be 0 to 3";
+            return false;
+        }
+        aStep.myKicks = entry["Kicks"].GetInt();
+    }
+    for (auto [key, flag] : {std::pair{"Grab", &aStep.myGrab}, std::pair{"Dies", &aStep.myDies}})
+    {
+        if (!entry.HasMember(key))
+            continue;
+        if (!entry[key].IsBool())
+        {
+            anError = anEntry.At() + ": \"" + key + "\" must be true or false";
+            return false;
+        }
+        *flag = entry[key].GetBool();
+    }
+    if (entry.HasMember("Seconds"))
+    {
+        if (!entry["Seconds"].IsNumber() || !(entry["Seconds"].GetFloat() > 0.0f))
+        {
+            anError = anEntry.At() + ": \"Seconds\" must be above 0";
+            return false;
+        }
+        aStep.mySeconds = entry["Seconds"].GetFloat();
+    }
+    else if (aStep.myKind == Kind::Wait)
+    {
+        anError = anEntry.At() + " needs \"Seconds\"";
+        return false;
+    }
+    return true;
+}
+
+// What the waiting kinds wait for: a checkpoint's, watcher's or platform's index, a player state,
+// a subtitle sequence.
+bool ReadWaitedFor(const StepEntry& anEntry, RouteStep& aStep, std::string& anError)
+{
+    const rapidjson::Value& entry = anEntry.myValue;
+    const char* indexKey = aStep.myKind == Kind::Checkpoint || aStep.myKind == Kind::WaitPlatform ? "Index"
+                           : aStep.myKind == Kind::WaitWatcher                                    ? "Enemy"
+                                                                                                  : nullptr;
+    if (indexKey)
+    {
+        if (!entry.HasMember(indexKey) || !entry[indexKey].IsInt() || entry[indexKey].GetInt() < 0)
+        {
+            anError = anEntry.At() + " needs \"" + indexKey + "\", a number from 0";
+            return false;
+        }
+        aStep.myIndex = entry[indexKey].GetInt();
+    }
+    if (aStep.myKind == Kind::WaitState)
+    {
+        bool found = false;
+        if (entry.HasMember("State") && entry["State"].IsString())
+        {
+            aStep.myState = entry["State"].GetString();
+            for (const auto& [state, name] : globalEntityStateTypeNames)
+                found = found || (name == aStep.myState && state != EntityStateType::COUNT);
+        }
+        if (!found)
+        {
+            anError = anEntry.At() + " needs \"State\", the name of a player state";
+            return false;
+        }
+    }
+    if (aStep.myKind == Kind::Subtitle)
+    {
+        SubtitleManager::Get()->Initialize();
+        if (!entry.HasMember("Line") || !entry["Line"].IsString() ||
+            !SubtitleManager::Get()->FindSequence(entry["Line"].GetString()))
+        {
+            anError = anEntry.At() + " needs \"Line\", the name of a subtitle sequence";
+            return false;
+        }
+        aStep.myLine = entry["Line"].GetString();
+    }
+    return true;
+}
 } // namespace
 
 const char* KindName(RouteStep::Kind aKind)
@@ -55,158 +233,21 @@ const char* KindName(RouteStep::Kind aKind)
 
 bool ReadRoute(const std::filesystem::path& aPath, std::vector<RouteStep>& anOut, std::string& anError)
 {
-    std::ifstream file(aPath, std::ios::binary);
-    if (!file)
-    {
-        anError = aPath.string() + ": cannot be read";
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     rapidjson::Document document;
-    document
-        .Parse<rapidjson::kParseCommentsFlag | rapidjson::kParseTrailingCommasFlag | rapidjson::kParseIterativeFlag>(
-            text.c_str(), text.size());
-    if (document.HasParseError())
-    {
-        anError = aPath.string() + ": not json (" + rapidjson::GetParseError_En(document.GetParseError()) +
-                  " at byte " + std::to_string(document.GetErrorOffset()) + ")";
+    if (!ReadRouteDocument(aPath, document, anError))
         return false;
-    }
-    if (!document.IsObject() || !document.HasMember("Route") || !document["Route"].IsArray() ||
-        document["Route"].Empty())
-    {
-        anError = aPath.string() + ": no \"Route\" array of steps";
-        return false;
-    }
     const rapidjson::Value& route = document["Route"];
     for (rapidjson::SizeType index = 0; index < route.Size(); ++index)
     {
-        const rapidjson::Value& entry = route[index];
         const std::string where = aPath.string() + ": route step " + std::to_string(index);
-        if (!entry.IsObject() || !entry.HasMember("Step") || !entry["Step"].IsString())
-        {
-            anError = where + " has no \"Step\"";
-            return false;
-        }
         RouteStep step;
-        const std::string kind = entry["Step"].GetString();
-        bool known = false;
-        for (const auto& [name, value] : KindNames)
-        {
-            if (kind == name)
-            {
-                step.myKind = value;
-                known = true;
-            }
-        }
-        if (!known)
-        {
-            anError = where + ": unknown step \"" + kind + "\"";
+        std::string kind;
+        if (!ReadKind(route[index], where, step, kind, anError))
             return false;
-        }
-        if (entry.HasMember("From"))
-        {
-            if (!ReadPoint(entry["From"], step.myFrom))
-            {
-                anError = where + " (" + kind + "): \"From\" is not [x, y, z]";
-                return false;
-            }
-            step.myHasFrom = true;
-        }
-        if (entry.HasMember("To"))
-        {
-            if (!ReadPoint(entry["To"], step.myTo))
-            {
-                anError = where + " (" + kind + "): \"To\" is not [x, y, z]";
-                return false;
-            }
-            step.myHasTo = true;
-        }
-        const bool needsTo = step.myKind == Kind::Go || step.myKind == Kind::Jump || step.myKind == Kind::PlungeJump ||
-                             step.myKind == Kind::Slide || step.myKind == Kind::Bubble ||
-                             step.myKind == Kind::WaitPlatform || step.myKind == Kind::WallKicks;
-        if (step.myKind == Kind::WallKicks && !step.myHasFrom)
-        {
-            anError = where + " (WallKicks) needs \"From\"";
+        const StepEntry entry{route[index], where, kind};
+        if (!ReadPoints(entry, step, anError) || !ReadCountsAndFlags(entry, step, anError) ||
+            !ReadWaitedFor(entry, step, anError))
             return false;
-        }
-        if (needsTo && !step.myHasTo)
-        {
-            anError = where + " (" + kind + ") needs \"To\"";
-            return false;
-        }
-        if (entry.HasMember("Kicks"))
-        {
-            if (!entry["Kicks"].IsInt() || entry["Kicks"].GetInt() < 0 || entry["Kicks"].GetInt() > 3)
-            {
-                anError = where + " (" + kind + "): \"Kicks\" must be 0 to 3";
-                return false;
-            }
-            step.myKicks = entry["Kicks"].GetInt();
-        }
-        for (auto [key, flag] : {std::pair{"Grab", &step.myGrab}, std::pair{"Dies", &step.myDies}})
-        {
-            if (!entry.HasMember(key))
-                continue;
-            if (!entry[key].IsBool())
-            {
-                anError = where + " (" + kind + "): \"" + key + "\" must be true or false";
-                return false;
-            }
-            *flag = entry[key].GetBool();
-        }
-        if (entry.HasMember("Seconds"))
-        {
-            if (!entry["Seconds"].IsNumber() || !(entry["Seconds"].GetFloat() > 0.0f))
-            {
-                anError = where + " (" + kind + "): \"Seconds\" must be above 0";
-                return false;
-            }
-            step.mySeconds = entry["Seconds"].GetFloat();
-        }
-        else if (step.myKind == Kind::Wait)
-        {
-            anError = where + " (Wait) needs \"Seconds\"";
-            return false;
-        }
-        const char* indexKey = step.myKind == Kind::Checkpoint || step.myKind == Kind::WaitPlatform ? "Index"
-                               : step.myKind == Kind::WaitWatcher                                   ? "Enemy"
-                                                                                                    : nullptr;
-        if (indexKey)
-        {
-            if (!entry.HasMember(indexKey) || !entry[indexKey].IsInt() || entry[indexKey].GetInt() < 0)
-            {
-                anError = where + " (" + kind + ") needs \"" + indexKey + "\", a number from 0";
-                return false;
-            }
-            step.myIndex = entry[indexKey].GetInt();
-        }
-        if (step.myKind == Kind::WaitState)
-        {
-            bool found = false;
-            if (entry.HasMember("State") && entry["State"].IsString())
-            {
-                step.myState = entry["State"].GetString();
-                for (const auto& [state, name] : globalEntityStateTypeNames)
-                    found = found || (name == step.myState && state != EntityStateType::COUNT);
-            }
-            if (!found)
-            {
-                anError = where + " (WaitState) needs \"State\", the name of a player state";
-                return false;
-            }
-        }
-        if (step.myKind == Kind::Subtitle)
-        {
-            SubtitleManager::Get()->Initialize();
-            if (!entry.HasMember("Line") || !entry["Line"].IsString() ||
-                !SubtitleManager::Get()->FindSequence(entry["Line"].GetString()))
-            {
-                anError = where + " (Subtitle) needs \"Line\", the name of a subtitle sequence";
-                return false;
-            }
-            step.myLine = entry["Line"].GetString();
-        }
         anOut.push_back(std::move(step));
     }
     return true;
