@@ -116,6 +116,9 @@ private:
     // one cut short.
     void WatchSubtitles();
     void NoteCutLine(std::int32_t aCutBy);
+    // The pickups and the final sequence, as the player's state changes.
+    void WatchStates();
+    void ReportDeath();
     std::string SubtitlesMet() const;
     void WriteShot(std::uint64_t aFrame);
     std::string Where() const;

@@ -269,6 +269,49 @@ std::string Driver::SubtitlesMet() const
     return met.empty() ? "none" : met;
 }
 
+void Driver::WatchStates()
+{
+    const State state = myObservation.myState;
+    if (state == myLastState)
+        return;
+    if (state == State::AbilityPickUp)
+    {
+        myInPickupScreen = true;
+        ++myPickupsTriggered;
+        std::printf("  %s  pickup: ability screen (TriggerPickup), %s\n", Clock(myLevelTime).c_str(), Where().c_str());
+    }
+    if (myLastState == State::AbilityPickUp && myInPickupScreen)
+    {
+        myInPickupScreen = false;
+        ++myPickupScreens;
+        std::printf("  %s  pickup: screen dismissed (TriggerInteraction)\n", Clock(myLevelTime).c_str());
+    }
+    if (state == State::FinalSequence && !myReachedFinalSequence)
+    {
+        // The final pickup ends the level: the rest of the route is not needed.
+        myReachedFinalSequence = true;
+        myLevelDone = true;
+        std::printf("  %s  final pickup reached, %s\n", Clock(myLevelTime).c_str(), Where().c_str());
+    }
+    myLastState = state;
+}
+
+// A death counted once; the watchers that had seen the player say who shot.
+void Driver::ReportDeath()
+{
+    myDead = true;
+    ++myDeaths;
+    std::string watchers;
+    for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
+    {
+        const EnemyControllerComponent* enemy = object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
+        if (enemy && enemy->GetCurrentState() != State::Walking && enemy->GetCurrentState() != State::Idle)
+            watchers += fmt::format(", watcher {} {}", enemy->GetEnemyIndex(), StateName(enemy->GetCurrentState()));
+    }
+    std::printf("  %s  death %d at step %zu, %s%s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
+                Where().c_str(), watchers.c_str());
+}
+
 void Driver::DriveLevel()
 {
     const LevelPlan& level = *CurrentLevel();
@@ -285,52 +328,14 @@ void Driver::DriveLevel()
     WatchCheckpoints();
     WatchSubtitles();
 
+    WatchStates();
     const State state = myObservation.myState;
-    if (state != myLastState)
-    {
-        if (state == State::AbilityPickUp)
-        {
-            myInPickupScreen = true;
-            ++myPickupsTriggered;
-            std::printf("  %s  pickup: ability screen (TriggerPickup), %s\n", Clock(myLevelTime).c_str(),
-                        Where().c_str());
-        }
-        if (myLastState == State::AbilityPickUp && myInPickupScreen)
-        {
-            myInPickupScreen = false;
-            ++myPickupScreens;
-            std::printf("  %s  pickup: screen dismissed (TriggerInteraction)\n", Clock(myLevelTime).c_str());
-        }
-        if (state == State::FinalSequence && !myReachedFinalSequence)
-        {
-            // The final pickup ends the level: the rest of the route is not needed.
-            myReachedFinalSequence = true;
-            myLevelDone = true;
-            std::printf("  %s  final pickup reached, %s\n", Clock(myLevelTime).c_str(), Where().c_str());
-        }
-        myLastState = state;
-    }
 
     // Death: wait for the respawn, then resume at the active checkpoint's mark.
     if (state == State::Dead)
     {
         if (!myDead)
-        {
-            myDead = true;
-            ++myDeaths;
-            // Watchers that had seen the player say who shot.
-            std::string watchers;
-            for (GameObject* object : myObservation.myLevel->GetGameObjectManager()->GetGameObjects())
-            {
-                const EnemyControllerComponent* enemy =
-                    object ? object->GetComponent<EnemyControllerComponent>() : nullptr;
-                if (enemy && enemy->GetCurrentState() != State::Walking && enemy->GetCurrentState() != State::Idle)
-                    watchers +=
-                        fmt::format(", watcher {} {}", enemy->GetEnemyIndex(), StateName(enemy->GetCurrentState()));
-            }
-            std::printf("  %s  death %d at step %zu, %s%s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
-                        Where().c_str(), watchers.c_str());
-        }
+            ReportDeath();
         myRespawnTime = 0.0f;
         return;
     }
