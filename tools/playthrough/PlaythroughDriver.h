@@ -116,6 +116,8 @@ private:
     // one cut short.
     void WatchSubtitles();
     void NoteCutLine(std::int32_t aCutBy);
+    // Fails the run naming each line cut short in the level; false when none was.
+    bool FailOnCutLines();
     // The pickups and the final sequence, as the player's state changes.
     void WatchStates();
     void ReportDeath();

@@ -89,13 +89,8 @@ void Driver::FinishLevel(const std::string& aNextScene)
         Fail(level.myName + ": the final pickup's sequence never ran");
         return;
     }
-    // Each line a running player meets plays its seconds whole.
-    if (!myCutLines.empty())
-    {
-        Fail(fmt::format("{}: {} subtitle line{} cut short: {}", level.myName, myCutLines.size(),
-                         myCutLines.size() == 1 ? "" : "s", fmt::join(myCutLines, "; ")));
+    if (FailOnCutLines())
         return;
-    }
     const int seconds = static_cast<int>(myLevelTime);
     std::printf("%s: finished in %d:%02d game time, %d deaths\n", level.myName.c_str(), seconds / 60, seconds % 60,
                 myDeaths);
@@ -142,6 +137,8 @@ void Driver::AdvanceStep(const char* aResult)
         myFinalTime = 0.0f;
         if (myOptions.myRouteOnly)
         {
+            if (FailOnCutLines())
+                return;
             std::printf("%s: route finished in %s game time, %d deaths\n", level.myName.c_str(),
                         Clock(myLevelTime).c_str(), myDeaths);
             myFinished = true;
@@ -254,11 +251,26 @@ void Driver::NoteCutLine(std::int32_t aCutBy)
     const auto isLeverLine = [](const std::string& aName) { return aName == "FirstLever" || aName == "SecondLever"; };
     if (isLeverLine(cut) && isLeverLine(by))
         return;
+    // The first death's line answers the player at once, whatever was being said: no trigger
+    // placement causes that cut, and none could avoid it.
+    if (by == "FirstDeath")
+        return;
     const std::string report = fmt::format("{} (line {}) cut by {} (line {}) after {:.1f} of its {:.1f} s at {}", cut,
                                            myShownLine, by, aCutBy, myShownTimer, *seconds, Where());
     std::printf("  %s  subtitle %s\n", Clock(myLevelTime).c_str(), report.c_str());
     std::fflush(stdout);
     myCutLines.push_back(report);
+}
+
+// Each line a running player meets plays its seconds whole, on a level's route and on a route of
+// a test's own alike.
+bool Driver::FailOnCutLines()
+{
+    if (myCutLines.empty())
+        return false;
+    Fail(fmt::format("{}: {} subtitle line{} cut short: {}", CurrentLevel()->myName, myCutLines.size(),
+                     myCutLines.size() == 1 ? "" : "s", fmt::join(myCutLines, "; ")));
+    return true;
 }
 
 std::string Driver::SubtitlesMet() const
