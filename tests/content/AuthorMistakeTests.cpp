@@ -22,6 +22,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -418,6 +419,47 @@ TEST(AuthorMistakes, AFactorysWordUnderTagsIsItsOneLine)
             LevelCompiler::CompileFile(Mistakes / (std::string(file) + ".level.json"), {VIMO_ASSETS_DIR});
         ASSERT_EQ(level.myErrors.size(), 1u) << file;
         EXPECT_NE(level.myErrors[0].find("belongs under \"ActorTags\""), std::string::npos) << level.myErrors[0];
+    }
+}
+
+// A graph's tag beginning as a word of its object's factory builds under "Tags", which the factory
+// never sees: with one note where the factory would misread it among its actor tags ("ScriptedDoor"
+// for its "Script:<graph>", "2DZone" for its "2DSound:<line>"), with none where it would pass it over
+// ("SkillOrb", which holds no colon). Among "ActorTags" each is refused, as it would do the wrong
+// thing there or nothing; so none is refused in both lists.
+TEST(AuthorMistakes, AGraphsTagBeginningAsAFactorysWordBuildsUnderTags)
+{
+    const std::filesystem::path file =
+        std::filesystem::path(VIMO_TEST_DATA_DIR) / "tags" / "GraphWordsLikeFactoryWords.level.json";
+    const LevelCompiler::CompiledLevel level = LevelCompiler::CompileFile(file, {VIMO_ASSETS_DIR});
+    EXPECT_TRUE(level.Succeeded()) << (level.myErrors.empty() ? "" : level.myErrors[0]);
+    std::vector<std::string> notes;
+    for (const std::string& note : level.myNotes)
+        notes.push_back(note.substr(note.find(".level.json:") + 12, note.find('\n') - note.find(".level.json:") - 12));
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "10:124: object \"Door\": \"ScriptedDoor\" builds under \"Tags\", but would be misread under "
+                         "\"ActorTags\": the ActivatableTrigger takes a tag beginning \"Script\" for its "
+                         "\"Script:<graph>\"; rename it",
+                         "13:119: object \"Voice\": \"2DZone\" builds under \"Tags\", but would be misread under "
+                         "\"ActorTags\": the AudioTrigger takes a tag beginning \"2D\" for its \"2DSound:<line>\"; "
+                         "rename it"}));
+    std::ifstream stream(file);
+    const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+    for (const std::string word : {"ScriptedDoor", "SkillOrb", "2DZone"})
+    {
+        // The word moved to the end of its object's actor tags.
+        std::string moved = text;
+        const std::size_t tags = moved.find(", \"Tags\": [\"" + word + "\"]");
+        ASSERT_NE(tags, std::string::npos) << word;
+        moved.erase(tags, word.size() + 14);
+        moved.insert(tags - 1, ", \"" + word + "\"");
+        const LevelCompiler::CompiledLevel refused =
+            LevelCompiler::CompileText(moved, "GraphWordsLikeFactoryWords.level.json", {VIMO_ASSETS_DIR});
+        std::string seen;
+        for (const std::string& error : refused.myErrors)
+            seen += "\n" + error.substr(0, error.find('\n'));
+        EXPECT_FALSE(refused.Succeeded()) << word;
+        EXPECT_NE(seen.find(": \"" + word + "\" "), std::string::npos) << seen;
     }
 }
 

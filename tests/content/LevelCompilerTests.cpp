@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
@@ -299,6 +300,207 @@ TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuild
         const LevelCompiler::CompiledLevel level = Compile(Source(Floor, std::string(",\n    ") + objects));
         EXPECT_TRUE(level.Succeeded()) << objects << "\n" << (level.myErrors.empty() ? "" : level.myErrors[0]);
     }
+}
+
+// A word a row declares, as an author writes it with a value naming something of the game, and
+// tags that begin as it does without being it: the beginning the factory compares with more after
+// it, the word with more before its colon or underscore.
+struct TriedTag
+{
+    std::string myTag;
+    const char* myKind; // "word" or "begins like"
+};
+std::vector<TriedTag> TagsToTry(const FactoryLevelFacts& someFacts)
+{
+    struct Word
+    {
+        std::string myWritten;  // "Script:", "Fade_In"
+        std::string myCompared; // "Script"
+        std::string myValue;    // "SG_Tour_Flow"; empty for a word alone
+        bool myIsIndex = false;
+    };
+    std::vector<Word> words;
+    for (const FactoryNumberTag& number : someFacts.myNumberTags)
+        words.push_back({number.myPrefix, number.myPrefix, "1", true});
+    const std::map<std::string, std::string> values = {
+        {"emitter", "PES_LandPuff"}, {"line", "Guards"}, {"event", "ClockChime"}, {"index", "2"}, {"type", "Door"}};
+    for (const FactoryTagWord& word : someFacts.myWords)
+    {
+        const std::string written = word.myWord;
+        const auto value = word.myValue ? values.find(word.myValue) : values.end();
+        EXPECT_TRUE(!word.myValue || value != values.end())
+            << "no value for \"" << written << "<" << word.myValue << ">\"";
+        words.push_back({written, written.substr(0, word.myCompared == 0 ? written.size() : word.myCompared),
+                         value == values.end() ? "" : value->second, word.myValueIsIndex});
+    }
+    if (!someFacts.mySkills.empty())
+        words.push_back({"Skill:", "Skill", std::string(someFacts.mySkills.front())});
+    if (someFacts.myReadsScriptTags)
+        words.push_back({"Script:", "Script", "SG_Tour_Flow"});
+    const std::map<FactoryTagValue, std::string> keyValues = {{FactoryTagValue::AnimatedModel, " SK_TestDummy"},
+                                                              {FactoryTagValue::Animation, " A_TestDummy_Sway"},
+                                                              {FactoryTagValue::Material, " M_DeferredDefault"},
+                                                              {FactoryTagValue::Boolean, " true"}};
+    for (const FactoryKeyTag& key : someFacts.myKeyTags)
+        words.push_back({std::string(key.myKey) + ":", std::string(key.myKey) + ":", keyValues.at(key.myValue)});
+    if (someFacts.myReadsKeyValues && someFacts.myKeyTags.empty())
+        words.push_back(
+            {std::string(FactoryTags::SceneIdKey) + ":", std::string(FactoryTags::SceneIdKey) + ":", " Level2Loading"});
+    if (someFacts.myReadsEveryTag)
+    {
+        words.push_back({std::string(FactoryTags::EventPrefix), std::string(FactoryTags::EventPrefix), "EXIT_SCENE"});
+        words.push_back({"EXIT_SCENE", "EXIT_SCENE", ""});
+    }
+    std::vector<TriedTag> tags;
+    for (const Word& word : words)
+    {
+        tags.push_back({word.myWritten + word.myValue, "word"});
+        // The beginning with more after it; for a word taking a text, that is the word's own.
+        if (word.myValue.empty() || word.myIsIndex || word.myCompared != word.myWritten)
+            tags.push_back({word.myCompared + "Zone", "begins like"});
+        if (!word.myValue.empty())
+            tags.push_back(
+                {word.myWritten.substr(0, word.myWritten.size() - 1) + "Zone" + word.myWritten.back() + word.myValue,
+                 "begins like"});
+    }
+    return tags;
+}
+
+// What makes each factory's object build beyond its row's word under test: its tags, a word
+// taking the place of the tag of its kind there, and the objects it needs beside it.
+struct Building
+{
+    std::vector<std::string> myActorTags;
+    std::string myOthers;
+};
+const std::map<std::string, Building> BuildingTags = {
+    {"AnimatedObject", {{"Model: SK_TestDummy", "Animation: A_TestDummy_Sway"}}},
+    // An audio source sounds only with a trigger of its index, and a trigger's index needs a source.
+    {"AudioSource",
+     {{"TriggerIndex_1", "Event:ClockChime"},
+      R"({"Name": "Pair", "At": [700, 0, 700], "Factory": "AudioTrigger", "ActorTags": ["TriggerIndex_1",
+     "2DSound:Guards"], "Bounds": [{"Sphere": 50}]})"}},
+    {"AudioTrigger",
+     {{"TriggerIndex_1", "2DSound:Guards"},
+      R"({"Name": "Pair", "At": [700, 0, 700], "Factory": "AudioSource", "ActorTags": ["TriggerIndex_1",
+     "Event:ClockChime"]})"}},
+    // A checkpoint is a trigger and a spawn point of one index.
+    {"CheckpointTrigger",
+     {{"CheckpointIndex:2"},
+      R"({"Name": "Pair", "At": [700, 0, 700], "Factory": "Spawnpoint", "ActorTags": ["CheckpointIndex:2"]})"}},
+    {"Spawnpoint",
+     {{"CheckpointIndex:2"},
+      R"({"Name": "Pair", "At": [700, 0, 700], "Factory": "CheckpointTrigger", "ActorTags": ["CheckpointIndex:2"],
+     "Bounds": [{"Box": [50, 50, 50]}]})"}},
+    {"Chrystal", {{"Skill:Slide"}}},
+    {"EventTrigger", {{"Event:EXIT_SCENE"}}},
+    {"LevelExit", {{"SceneID: Level2Loading"}}},
+    {"PatrollingWatcher", {{"EnemyIndex_1"}}},
+    {"SwingingAxe", {{"MaxAngle_1", "Milliseconds_1"}}},
+};
+
+// The rule on a factory's word under "Tags" sends no author in a circle. Each word each row of the
+// factories' table declares, and each tag beginning as one does, is put under "Tags" of that
+// factory's object: a word is refused, saying it belongs under "ActorTags", and moved there it
+// builds; a tag the factory would misread among its actor tags builds with one note saying so and
+// to rename it, and renamed it builds without one; any other tag builds without a line. So no tag
+// is refused in both lists, and no advice followed is refused in turn.
+TEST(LevelCompiler, NoAdviceOnAFactorysWordUnderTagsIsRefusedWhenFollowed)
+{
+    const auto list = [](const std::vector<std::string>& someTags) {
+        std::string text;
+        for (const std::string& tag : someTags)
+            text += (text.empty() ? "\"" : ", \"") + tag + "\"";
+        return "[" + text + "]";
+    };
+    const auto source = [&](const std::string& aFactory, const std::vector<std::string>& someActorTags,
+                            const std::vector<std::string>& someTags) {
+        const auto building = BuildingTags.find(aFactory);
+        const std::string others = building == BuildingTags.end() || building->second.myOthers.empty()
+                                       ? ""
+                                       : ",\n    " + building->second.myOthers;
+        return Source(Floor, others + ",\n    {\"Name\": \"Thing\", \"At\": [500, 0, 500], \"Factory\": \"" + aFactory +
+                                 "\", \"Bounds\": [{\"Sphere\": 50}], \"ActorTags\": " + list(someActorTags) +
+                                 ", \"Tags\": " + list(someTags) + "}");
+    };
+    const auto lines = [](const LevelCompiler::CompiledLevel& aLevel) {
+        std::string text;
+        for (const std::string& line : aLevel.myErrors)
+            text += "\nerror " + line.substr(0, line.find('\n'));
+        for (const std::string& line : aLevel.myNotes)
+            text += "\nnote " + line.substr(0, line.find('\n'));
+        return text;
+    };
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    std::map<FactoryTagUse, int> tried;
+    std::set<std::string> seen;
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        const FactoryLevelFacts& facts = row.myFacts;
+        const std::string factory = row.myFactoryID;
+        const std::vector<TriedTag> tags = TagsToTry(facts);
+        if (tags.empty())
+            continue;
+        const auto building = BuildingTags.find(factory);
+        const std::vector<std::string> base =
+            building == BuildingTags.end() ? std::vector<std::string>{} : building->second.myActorTags;
+        {
+            const LevelCompiler::CompiledLevel alone = Compile(source(factory, base, {"Gate"}));
+            ASSERT_TRUE(alone.Succeeded() && alone.myNotes.empty()) << factory << lines(alone);
+        }
+        for (const TriedTag& one : tags)
+        {
+            const std::string& tag = one.myTag;
+            SCOPED_TRACE(factory + " " + one.myKind + " \"" + tag + "\"");
+            seen.insert(factory + " " + tag);
+            const FactoryTagReading reading = FactoryReadingOf(facts, tag);
+            ++tried[reading.myUse];
+            // A word of the row as written is its own; a tag beginning as one is not.
+            EXPECT_EQ(reading.myUse == FactoryTagUse::Own, std::string(one.myKind) == "word");
+            const LevelCompiler::CompiledLevel first = Compile(source(factory, base, {"Gate", tag}));
+            const std::string quoted = "object \"Thing\": \"" + tag + "\" ";
+            if (reading.myUse == FactoryTagUse::Own)
+            {
+                ASSERT_EQ(first.myErrors.size(), 1u) << lines(first);
+                EXPECT_NE(first.myErrors[0].find(quoted + "belongs under \"ActorTags\""), std::string::npos)
+                    << lines(first);
+                // Moved, in place of the tag of its kind there.
+                std::vector<std::string> actorTags;
+                for (const std::string& other : base)
+                {
+                    if (FactoryReadingOf(facts, other).myWord != reading.myWord)
+                        actorTags.push_back(other);
+                }
+                actorTags.push_back(tag);
+                const LevelCompiler::CompiledLevel moved = Compile(source(factory, actorTags, {"Gate"}));
+                EXPECT_TRUE(moved.Succeeded() && moved.myNotes.empty()) << lines(moved);
+                continue;
+            }
+            ASSERT_TRUE(first.Succeeded()) << lines(first);
+            if (reading.myUse == FactoryTagUse::None)
+            {
+                EXPECT_TRUE(first.myNotes.empty()) << lines(first);
+                continue;
+            }
+            ASSERT_EQ(first.myNotes.size(), 1u) << lines(first);
+            EXPECT_NE(first.myNotes[0].find(quoted +
+                                            "builds under \"Tags\", but would be misread under \"ActorTags\": the " +
+                                            factory + " takes a tag beginning \"" + reading.myCompared +
+                                            "\" for its \"" + reading.myWord + "\"; rename it"),
+                      std::string::npos)
+                << lines(first);
+            // Renamed, as a graph then finds it.
+            const LevelCompiler::CompiledLevel renamed = Compile(source(factory, base, {"Gate", "Tag" + tag}));
+            EXPECT_TRUE(renamed.Succeeded() && renamed.myNotes.empty()) << lines(renamed);
+        }
+    }
+    EXPECT_GT(tried[FactoryTagUse::Own], 25);
+    EXPECT_GT(tried[FactoryTagUse::Misread], 10);
+    EXPECT_GT(tried[FactoryTagUse::None], 10);
+    for (const char* tag : {"ActivatableTrigger ScriptZone", "AudioTrigger 2DZone", "Chrystal SkillZone"})
+        EXPECT_EQ(seen.count(tag), 1u) << tag;
 }
 
 TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)

@@ -43,8 +43,29 @@ using PopulationTest::Info;
 
 namespace
 {
-using FactoryTest = PopulationTest::Suite;
+std::string Fingerprint(GameObject& anObject, const TestSupport::LogCapture& aLog);
 
+class FactoryTest : public PopulationTest::Suite
+{
+protected:
+    // The row's factory run on a fresh object with an index and the tag, if any: what it built and logged.
+    std::string Built(const GameObjectFactoryEntry& aRow, const std::optional<std::string>& aTag)
+    {
+        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
+        std::vector<std::string> tags = {std::string("Factory: ") + aRow.myFactoryID, "Index_3"};
+        if (aTag)
+            tags.push_back(*aTag);
+        Info info(tags, {Box(100, 50, 100)});
+        std::string print;
+        {
+            TestSupport::LogCapture log;
+            myFactories.Create(object, aRow.myFactoryID, &info.myInfo);
+            print = Fingerprint(*object, log);
+        }
+        object->Destroy();
+        return print;
+    }
+};
 } // namespace
 
 TEST_F(FactoryTest, EachFactoryNamesTagsAndBuildsItsComponentsInOrder)
@@ -425,15 +446,13 @@ TEST_F(FactoryTest, EachDeclaredTagWordIsOneItsFactoryReads)
     }
 }
 
-// The reverse: a tag a row does not declare (FactoryReadsTag false), which the level compiler
-// refuses on that factory's object, changes nothing of what the factory builds: the objects, their
-// names, tags and components, what the components were given by tags, and what it logs. Each tag
-// some row reads, and a note, is tried on every row.
-TEST_F(FactoryTest, ATagItsRowDoesNotDeclareChangesNothingItsFactoryBuilds)
+namespace
 {
-    int count = 0;
-    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
-    // The tags the factories' rules name, and whatever a row declares beyond them.
+// The tags the factories' rules name, whatever a row declares beyond them, and tags that begin as
+// a row's word does without being it: a longer tag of the beginning the factory compares, the
+// word's beginning with more before its colon or underscore, a value of the wrong kind.
+std::set<std::string> TagProbes()
+{
     std::set<std::string> probes = {"Note",
                                     "Skill:Slide",
                                     "Script:SG_Anything",
@@ -455,95 +474,168 @@ TEST_F(FactoryTest, ATagItsRowDoesNotDeclareChangesNothingItsFactoryBuilds)
                                     "EnemyIndex_1",
                                     "QueueIndex_1",
                                     "MaxAngle_30",
-                                    "Milliseconds_1000"};
+                                    "Milliseconds_1000",
+                                    "ScriptedDoor",
+                                    "Scripted:SG_Anything",
+                                    "Script:",
+                                    "SkillOrb",
+                                    "Skill",
+                                    "Skills:Slide",
+                                    "2DZone",
+                                    "ModelName: SK_TestDummy"};
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
     for (int i = 0; i < count; ++i)
     {
         for (const FactoryNumberTag& number : table[i].myFacts.myNumberTags)
-            probes.insert(std::string(number.myPrefix) + "1");
+        {
+            const std::string prefix = number.myPrefix;
+            probes.insert(prefix + "1");
+            probes.insert(prefix + "Zone");
+            probes.insert(prefix.substr(0, prefix.size() - 1) + "Zone_1");
+        }
         for (const FactoryTagWord& word : table[i].myFacts.myWords)
-            probes.insert(std::string(word.myWord) + (std::string_view(word.myWord).ends_with(":") ? "2" : ""));
+        {
+            const std::string written = word.myWord;
+            const std::string compared = written.substr(0, word.myCompared == 0 ? written.size() : word.myCompared);
+            probes.insert(written + (written.ends_with(":") ? "2" : ""));
+            probes.insert(compared + "Zone");
+            if (word.myValue != nullptr)
+                probes.insert(written.substr(0, written.size() - 1) + "Zone" + written.back() + "2");
+        }
     }
-    // What can be seen of the built objects: each object's name, tags and components, the values
-    // tags set on them, and the factory's log lines without their time.
-    const auto fingerprint = [](GameObject& anObject, const TestSupport::LogCapture& aLog) {
-        std::string print;
-        std::vector<GameObject*> objects{&anObject};
-        for (std::size_t i = 0; i < objects.size(); ++i)
+    return probes;
+}
+
+// What can be seen of the built objects: each object's name, tags and components, the values
+// tags set on them, and the factory's log lines without their time.
+std::string Fingerprint(GameObject& anObject, const TestSupport::LogCapture& aLog)
+{
+    std::string print;
+    std::vector<GameObject*> objects{&anObject};
+    for (std::size_t i = 0; i < objects.size(); ++i)
+    {
+        GameObject& object = *objects[i];
+        print += "object " + std::string(object.GetName()) + " tags";
+        for (const std::string& tag : std::set<std::string>(object.GetTags().begin(), object.GetTags().end()))
+            print += " " + tag;
+        for (Component* component : object.GetComponents())
         {
-            GameObject& object = *objects[i];
-            print += "object " + std::string(object.GetName()) + " tags";
-            for (const std::string& tag : std::set<std::string>(object.GetTags().begin(), object.GetTags().end()))
-                print += " " + tag;
-            for (Component* component : object.GetComponents())
-            {
-                print += std::string(" | ") + typeid(*component).name();
-                if (const auto* body = dynamic_cast<RigidDynamicComponent*>(component))
-                    print += body->IsIncrementLever() ? " lever platform" : "";
-                if (const auto* audio = dynamic_cast<AudioTriggerComponent*>(component))
-                    print += " " + std::to_string(audio->GetTriggerIndex()) + " " + audio->GetEventName() + " " +
-                             std::to_string(audio->GetMusicFade()) + (audio->IsDanceZone() ? " dance" : "");
-                if (const auto* trigger = dynamic_cast<EventTriggerComponent*>(component))
-                    print += " " + trigger->GetEventName() + (trigger->GetPayload().has_value() ? " payload" : "");
-                if (const auto* exit = dynamic_cast<LevelExitComponent*>(component))
-                    print += " " + exit->GetSceneName();
-                if (const auto* sound = dynamic_cast<SoundComponent*>(component))
-                    print += " " + std::to_string(sound->GetTriggerIndex());
-                if (const auto* waypoint = dynamic_cast<WaypointComponent*>(component))
-                    print += " " + waypoint->GetType() + " " + std::to_string(waypoint->GetIndex());
-                if (const auto* enemy = dynamic_cast<EnemyControllerComponent*>(component))
-                    print +=
-                        " " + std::to_string(enemy->GetEnemyIndex()) + " " + std::to_string(enemy->GetPatrolMode());
-                if (const auto* particles = dynamic_cast<ParticleSystemComponent*>(component))
-                    print += " " + std::to_string(particles->GetParticleSystem()
-                                                      ? particles->GetParticleSystem()->GetEmitters().size()
-                                                      : 0u);
-            }
-            print += "\n";
-            for (const Transform* child : object.GetTransform().GetChildren())
-                objects.push_back(child->GetGameObject());
+            print += std::string(" | ") + typeid(*component).name();
+            if (const auto* body = dynamic_cast<RigidDynamicComponent*>(component))
+                print += body->IsIncrementLever() ? " lever platform" : "";
+            if (const auto* audio = dynamic_cast<AudioTriggerComponent*>(component))
+                print += " " + std::to_string(audio->GetTriggerIndex()) + " " + audio->GetEventName() + " " +
+                         std::to_string(audio->GetMusicFade()) + (audio->IsDanceZone() ? " dance" : "");
+            if (const auto* trigger = dynamic_cast<EventTriggerComponent*>(component))
+                print += " " + trigger->GetEventName() + (trigger->GetPayload().has_value() ? " payload" : "");
+            if (const auto* exit = dynamic_cast<LevelExitComponent*>(component))
+                print += " " + exit->GetSceneName();
+            if (const auto* sound = dynamic_cast<SoundComponent*>(component))
+                print += " " + std::to_string(sound->GetTriggerIndex());
+            if (const auto* waypoint = dynamic_cast<WaypointComponent*>(component))
+                print += " " + waypoint->GetType() + " " + std::to_string(waypoint->GetIndex());
+            if (const auto* enemy = dynamic_cast<EnemyControllerComponent*>(component))
+                print += " " + std::to_string(enemy->GetEnemyIndex()) + " " + std::to_string(enemy->GetPatrolMode());
+            if (const auto* particles = dynamic_cast<ParticleSystemComponent*>(component))
+                print += " " + std::to_string(particles->GetParticleSystem()
+                                                  ? particles->GetParticleSystem()->GetEmitters().size()
+                                                  : 0u);
         }
-        const std::string log = aLog.Text();
-        for (std::size_t begin = 0; begin < log.size();)
-        {
-            const std::size_t end = std::min(log.find('\n', begin), log.size());
-            const std::string line = log.substr(begin, end - begin);
-            // The factories' own lines: an asset is logged only where it is first loaded.
-            const std::size_t category = std::min(line.find("[Factory]"), line.find("[Game]"));
-            if (category != std::string::npos)
-                print += "log " + line.substr(category) + "\n";
-            begin = end + 1;
-        }
-        return print;
-    };
-    const auto build = [&](const GameObjectFactoryEntry& aRow, const std::optional<std::string>& aTag) {
-        GameObject* object = myScene->GetGameObjectManager()->CreateGameObject("Actor");
-        std::vector<std::string> tags = {std::string("Factory: ") + aRow.myFactoryID, "Index_3"};
-        if (aTag)
-            tags.push_back(*aTag);
-        Info info(tags, {Box(100, 50, 100)});
-        std::string print;
-        {
-            TestSupport::LogCapture log;
-            myFactories.Create(object, aRow.myFactoryID, &info.myInfo);
-            print = fingerprint(*object, log);
-        }
-        object->Destroy();
-        return print;
-    };
+        print += "\n";
+        for (const Transform* child : object.GetTransform().GetChildren())
+            objects.push_back(child->GetGameObject());
+    }
+    const std::string log = aLog.Text();
+    for (std::size_t begin = 0; begin < log.size();)
+    {
+        const std::size_t end = std::min(log.find('\n', begin), log.size());
+        const std::string line = log.substr(begin, end - begin);
+        // The factories' own lines: an asset is logged only where it is first loaded.
+        const std::size_t category = std::min(line.find("[Factory]"), line.find("[Game]"));
+        if (category != std::string::npos)
+            print += "log " + line.substr(category) + "\n";
+        begin = end + 1;
+    }
+    return print;
+}
+} // namespace
+
+// The reverse: a tag a row does not declare (FactoryReadsTag false), which the level compiler
+// refuses on that factory's object, changes nothing of what the factory builds: the objects, their
+// names, tags and components, what the components were given by tags, and what it logs. Each tag
+// some row reads, each beginning as one does, and a note, is tried on every row.
+TEST_F(FactoryTest, ATagItsRowDoesNotDeclareChangesNothingItsFactoryBuilds)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    const std::set<std::string> probes = TagProbes();
     int unread = 0;
     for (int i = 0; i < count; ++i)
     {
         const GameObjectFactoryEntry& row = table[i];
-        const std::string without = build(row, std::nullopt);
+        const std::string without = Built(row, std::nullopt);
         for (const std::string& probe : probes)
         {
             if (FactoryReadsTag(row.myFacts, probe))
                 continue;
             ++unread;
-            EXPECT_EQ(build(row, probe), without) << row.myFactoryID << " reads \"" << probe << "\", undeclared";
+            EXPECT_EQ(Built(row, probe), without) << row.myFactoryID << " reads \"" << probe << "\", undeclared";
         }
     }
     EXPECT_GT(unread, 300);
+}
+
+// A tag the row says its factory misreads, one that begins as a word of the factory does without
+// being that word as written, is one the factory takes for that word: it acts on it as on the word,
+// or logs it; so the level compiler's line against moving such a tag among the actor tags is true.
+// A tag beginning as a word that the factory passes over ("SkillOrb", which holds no colon) is none.
+TEST_F(FactoryTest, ATagItsRowSaysItsFactoryMisreadsChangesWhatItBuilds)
+{
+    int count = 0;
+    const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
+    const std::set<std::string> probes = TagProbes();
+    std::set<std::string> misread;
+    for (int i = 0; i < count; ++i)
+    {
+        const GameObjectFactoryEntry& row = table[i];
+        const std::string without = Built(row, std::nullopt);
+        for (const std::string& probe : probes)
+        {
+            const FactoryTagReading reading = FactoryReadingOf(row.myFacts, probe);
+            if (reading.myUse != FactoryTagUse::Misread)
+                continue;
+            misread.insert(std::string(row.myFactoryID) + " " + probe);
+            EXPECT_TRUE(FactoryReadsTag(row.myFacts, probe)) << row.myFactoryID << " " << probe;
+            EXPECT_TRUE(probe.starts_with(reading.myCompared)) << row.myFactoryID << " " << probe;
+            EXPECT_NE(Built(row, probe), without)
+                << row.myFactoryID << " passes \"" << probe << "\" over, said to misread it as " << reading.myWord;
+        }
+    }
+    // Each kind of word has its misread tags here; and the tags its factory passes over are none.
+    for (const char* pair :
+         {"ActivatableTrigger ScriptedDoor", "ActivatableTrigger Scripted:SG_Anything",
+          "ActivatableTrigger Script:", "ActivatableTrigger Index_Zone", "AudioTrigger 2DZone",
+          "AudioTrigger Fade_InZone", "AudioTrigger VeskelZone", "Chrystal Skills:Slide",
+          "CheckpointTrigger CheckpointIndex:Zone", "MovingPlatform IncrementLeverZone", "SwingingAxe MaxAngle_Zone"})
+        EXPECT_EQ(misread.count(pair), 1u) << pair;
+    const struct
+    {
+        const char* factory;
+        const char* tag;
+    } passedOver[] = {{"Chrystal", "SkillOrb"},
+                      {"Chrystal", "Skill"},
+                      {"PatrollingWatcher", "CyclicZone"},
+                      {"ParticleSystem", "EmitterNameZone:2"},
+                      {"Waypoint", "IndexZone_1"}};
+    for (const auto& tag : passedOver)
+    {
+        EXPECT_EQ(FactoryReadingOf(FindGameObjectFactoryEntry(tag.factory)->myFacts, tag.tag).myUse,
+                  FactoryTagUse::None)
+            << tag.factory << " " << tag.tag;
+        EXPECT_FALSE(FactoryReadsTag(FindGameObjectFactoryEntry(tag.factory)->myFacts, tag.tag))
+            << tag.factory << " " << tag.tag;
+    }
 }
 
 // What each row says its factory gives the object it builds, which the content build resolves the

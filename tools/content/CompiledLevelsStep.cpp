@@ -1,6 +1,6 @@
 // The game's levels: every Assets/Levels/<Short>.level.json (and those of Levels/Gyms and
 // Levels/Menus) through the level compiler into the level file, its nav mesh and its merged block
-// models. A faulty source fails the build, each fault on its own line. It checks the names a level
+// models. A faulty source fails the build, each fault on its own line; a note is such a line too. It checks the names a level
 // gives against the models, settings and assets the earlier steps wrote, so it does not run once one
 // of them failed; and against the levels compiled before it in this run, never against what the last
 // run made of a level since renamed or gone.
@@ -49,6 +49,8 @@ VIMO_CONTENT_STEP_READING_EARLIER(CompiledLevels, 40)
             continue;
         }
         for (const std::string& line : level.myErrors)
+            std::cerr << line << '\n';
+        for (const std::string& line : level.myNotes)
             std::cerr << line << '\n';
         if (!level.Succeeded())
         {

@@ -33,37 +33,12 @@ std::string_view TagHead(std::string_view aTag)
     return end == std::string_view::npos ? aTag : aTag.substr(0, end + 1);
 }
 
-// Whether the factory does something with the tag: a "Key: value" factory reads every such tag but
-// acts only on its own keys; the event trigger, which takes any tag for its event, is left out.
-bool ActsOn(const std::string& aFactory, std::string_view aTag)
+// Whether the factory takes the tag for a word of its own, written so or not; the event trigger,
+// which takes any tag for its event, is left out.
+bool Reads(const std::string& aFactory, std::string_view aTag)
 {
     const FactoryLevelFacts& facts = GameFactoryFacts(aFactory);
-    if (facts.myReadsEveryTag || !FactoryReadsTag(facts, aTag))
-        return false;
-    FactoryLevelFacts withoutKeys = facts;
-    withoutKeys.myKeyTags = {};
-    withoutKeys.myReadsKeyValues = false;
-    if (FactoryReadsTag(withoutKeys, aTag))
-        return true;
-    if (aFactory == "LevelExit")
-        return FactoryTags::ReadExitTags({&aTag, 1}).myScene.has_value();
-    const std::uint32_t key = FactoryTags::HashKey(FactoryTags::MatchKeyValue(aTag)->key, FactoryKeyTagSeed);
-    return std::any_of(facts.myKeyTags.begin(), facts.myKeyTags.end(), [&](const FactoryKeyTag& aKey) {
-        return FactoryTags::HashKey(aKey.myKey, FactoryKeyTagSeed) == key;
-    });
-}
-
-// Whether the factory would act on the tag among its actor tags: the event trigger, which takes any
-// tag for its event, acts on one that names an event it posts ("Event:<name>", or a game event whole).
-bool ActsOnAsActorTag(const std::string& aFactory, std::string_view aTag)
-{
-    if (!GameFactoryFacts(aFactory).myReadsEveryTag)
-        return ActsOn(aFactory, aTag);
-    std::string event;
-    bool keyed = false;
-    FactoryTags::ReadEventTriggerTag(aTag, event, keyed);
-    return keyed || std::find(std::begin(FactoryTags::TriggerEvents), std::end(FactoryTags::TriggerEvents), aTag) !=
-                        std::end(FactoryTags::TriggerEvents);
+    return !facts.myReadsEveryTag && FactoryReadingOf(facts, aTag).myUse != FactoryTagUse::None;
 }
 
 std::string OneOf(std::span<const std::string_view> someNames, const char* aLast = " or ")
@@ -177,7 +152,9 @@ void Compiler::CheckTags(std::size_t anEntity)
     CheckSoundTags(factory, tags, name);
 }
 
-// "Tags" go to the object alone, for graphs to find it by; its factory never sees them.
+// "Tags" go to the object alone, for graphs to find it by; its factory never sees them. A word of
+// its own there is refused; a tag it would take for one among "ActorTags", not written as that word,
+// builds, with a line against moving it there as it stands.
 void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject, const std::string& aName)
 {
     const auto tags = anObject.FindMember("Tags");
@@ -186,10 +163,16 @@ void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject
     for (const Json& tag : tags->value.GetArray())
     {
         const std::string_view text = tag.IsString() ? std::string_view(tag.GetString(), tag.GetStringLength()) : "";
-        if (ActsOnAsActorTag(aFactory, text))
+        const FactoryTagReading reading = FactoryReadingOf(GameFactoryFacts(aFactory), text);
+        if (reading.myUse == FactoryTagUse::Own)
             Fail(tag, aName,
                  Quoted(text) + " belongs under \"ActorTags\": the " + aFactory +
                      " reads it there, never under \"Tags\"");
+        else if (reading.myUse == FactoryTagUse::Misread)
+            Note(tag, aName,
+                 Quoted(text) + " builds under \"Tags\", but would be misread under \"ActorTags\": the " + aFactory +
+                     " takes a tag beginning " + Quoted(reading.myCompared) + " for its " + Quoted(reading.myWord) +
+                     "; rename it");
     }
 }
 
@@ -223,7 +206,7 @@ bool Compiler::CheckUnreadTags(const std::string& aFactory, std::span<const std:
         std::vector<std::string_view> readers;
         for (const std::string& id : GameFactoryIds())
         {
-            if (ActsOn(id, tag))
+            if (Reads(id, tag))
                 readers.push_back(id);
         }
         const std::string nearest = readers.empty() ? DidYouMean(TagHead(tag), someReadTags) : std::string();

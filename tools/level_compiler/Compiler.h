@@ -116,6 +116,8 @@ private:
     void Fail(const std::string& anObject, const std::string& aFault);
     // The same line at aPlace, a string or member name of the source.
     void Fail(const Json& aPlace, const std::string& anObject, const std::string& aFault);
+    // A line of that form among the notes, which fail nothing.
+    void Note(const Json& aPlace, const std::string& anObject, const std::string& aText);
     // Where a fault stands in the source: within what anObject names ("object \"Lamp\"", "block 3",
     // "material \"MI_Red\"", "style \"Stone\"", "route step 2", or "" for the level), the first text
     // the fault quotes that the source holds there as a string or a member name; else the object's

@@ -24,6 +24,8 @@ struct CompiledLevel
     BinaryNavMeshFileContents myNavMesh;
     std::vector<BinaryMeshFileContents> myModels; // SM_<Short>_Geo_<n>, n from 0
     std::vector<std::string> myErrors;
+    // Lines on what builds but invites a fault later, in the errors' form; they fail nothing.
+    std::vector<std::string> myNotes;
 
     bool Succeeded() const { return myErrors.empty(); }
 };

@@ -24,6 +24,13 @@ void Compiler::Fail(const Json& aPlace, const std::string& anObject, const std::
         Fail(anObject, aFault);
 }
 
+void Compiler::Note(const Json& aPlace, const std::string& anObject, const std::string& aText)
+{
+    const std::optional<std::size_t> place = myPositions.Of(aPlace);
+    myResult.myNotes.push_back(place ? JsonSourceError::Describe(myPath, mySourceText, *place, anObject + ": " + aText)
+                                     : myPath.generic_string() + ": " + anObject + ": " + aText);
+}
+
 namespace
 {
 // The texts between the pairs of quotes of a fault, in order.

@@ -45,10 +45,14 @@ inline constexpr std::uint32_t FactoryKeyTagSeed = 0xFFFFFFFFu;
 // beyond its number, skill, script and "Key: value" tags.
 struct FactoryTagWord
 {
-    const char* myWord; // as an author writes it
+    const char* myWord; // as an author writes it: the word, or what its value follows
     bool myIsWhole = false;
     // How many of its first characters the factory compares ("2DSound:" 2); 0: all.
     std::size_t myCompared = 0;
+    // What the text after the word names ("line"); null for a word that takes no value.
+    const char* myValue = nullptr;
+    // The value is read as std::stoi reads it: a tag holding no whole number is not read as meant.
+    bool myValueIsIndex = false;
 };
 
 // What a factory gives the object it builds that scripts and camera sequences find it by: the tags
@@ -98,6 +102,24 @@ struct GameObjectFactoryEntry
 // Whether the factory reads the tag, by what its row declares: a tag it does not read changes
 // nothing of what it builds.
 bool FactoryReadsTag(const FactoryLevelFacts& someFacts, std::string_view aTag);
+
+// How a factory takes a tag among its actor tags.
+enum class FactoryTagUse
+{
+    None,    // for no word of its own: passed over, or read as the name of something else
+    Misread, // for one of its words, though not written as that word: a longer tag beginning as the
+             // factory compares it ("Fade_Input", "2DZone", "ScriptedDoor"), or one whose value is
+             // not of the word's kind ("Index_Door"); the factory acts on it or logs it
+    Own,     // one of its words as written, whatever the value names
+};
+struct FactoryTagReading
+{
+    FactoryTagUse myUse = FactoryTagUse::None;
+    std::string myWord;     // the word it is taken for, as written: "Script:<graph>", "Fade_In"
+    std::string myCompared; // the beginning the factory takes it by: "Script", "2D"
+};
+// By what the row declares; FactoryReadsTag is true for every tag taken for a word.
+FactoryTagReading FactoryReadingOf(const FactoryLevelFacts& someFacts, std::string_view aTag);
 
 // The table RegisterGameObjectFactories walks, in registration order.
 const GameObjectFactoryEntry* GetGameObjectFactoryTable(int& aOutCount);
