@@ -3,12 +3,12 @@
 // names no place), and every json asset the repository ships loads cleanly.
 
 #include "JsonAssetCheck.h"
-#include "UnknownKeys.h"
 #include "assets/ButtonSFXAsset.h"
 #include "assets/CameraSequenceAsset.h"
 #include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonKeys.h"
+#include "assets/UnknownKeys.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"
 #include "graphics/assets/UILayoutAsset.h"

@@ -2,7 +2,6 @@
 
 #include "GraphNamesChecker.h"
 #include "JsonSourceError.h"
-#include "UnknownKeys.h"
 
 #include "assets/AnimationAsset.h"
 #include "assets/CameraSequenceAsset.h"
@@ -14,6 +13,7 @@
 #include "assets/LevelAsset.h"
 #include "assets/PlayerSettingsAsset.h"
 #include "assets/TextAsset.h"
+#include "assets/UnknownKeys.h"
 #include "audio/SoundEventNames.h"
 #include "engine/InputActionName.h"
 #include "foundation/StringHash.h"

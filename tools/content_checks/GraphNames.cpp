@@ -2,10 +2,10 @@
 
 #include "GraphNamesChecker.h"
 #include "JsonSourceError.h"
-#include "UnknownKeys.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/CameraSequenceAsset.h"
+#include "assets/UnknownKeys.h"
 #include "foundation/WaypointType.h"
 #include "gameplay/OneObjectTags.h"
 #include "gameplay/nodes/GameScriptRegistration.h"

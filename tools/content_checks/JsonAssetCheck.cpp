@@ -3,7 +3,6 @@
 #include "ContentSourceKeys.h"
 #include "JsonSourceError.h"
 #include "StderrCapture.h"
-#include "UnknownKeys.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/ButtonSFXAsset.h"
@@ -11,6 +10,7 @@
 #include "assets/FileContents.h"
 #include "assets/InputMapAsset.h"
 #include "assets/JsonReader.h"
+#include "assets/UnknownKeys.h"
 #include "foundation/LogManager.h"
 #include "graphics/assets/MaterialAsset.h"
 #include "graphics/assets/ParticleEmitterAsset.h"

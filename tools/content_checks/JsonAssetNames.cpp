@@ -9,10 +9,10 @@
 
 #include "JsonSourceError.h"
 #include "StderrCapture.h"
-#include "UnknownKeys.h"
 
 #include "assets/AssetRegistry.h"
 #include "assets/FileContents.h"
+#include "assets/UnknownKeys.h"
 
 #include <cmath>
 #include <cstdio>

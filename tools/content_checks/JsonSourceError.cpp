@@ -1,8 +1,7 @@
 #include "JsonSourceError.h"
 
-#include "UnknownKeys.h"
-
 #include "assets/JsonReader.h"
+#include "assets/UnknownKeys.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,12 +5,12 @@
 #include "GameNames.h"
 #include "JsonSourceError.h"
 #include "LevelCompiler.h"
-#include "UnknownKeys.h"
 
 #include "assets/JsonKeys.h"
 #include "assets/JsonReader.h"
 #include "assets/LevelFileBuilder.h"
 #include "assets/NavMeshBuilder.h"
+#include "assets/UnknownKeys.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>

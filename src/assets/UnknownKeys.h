@@ -1,8 +1,9 @@
 #pragma once
-// The build's refusal of json member names no reader reads: a document walked along the keys its
-// reader declares (assets/JsonKeys.h), each name the declaration does not hold reported with the
-// nearest one it does. The walk follows the declaration, so it goes no deeper than the reader
-// reads, and keeps its own stack.
+// The refusal of json member names no reader reads, by the build's checks of the content and by the
+// game's reader of Settings.json: a document walked along the keys its reader declares
+// (assets/JsonKeys.h), each name the declaration does not hold reported with the nearest one it
+// does. The walk follows the declaration, so it goes no deeper than the reader reads, and keeps its
+// own stack.
 
 #include "assets/JsonKeys.h"
 

@@ -1,4 +1,4 @@
-#include "UnknownKeys.h"
+#include "assets/UnknownKeys.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
@@ -290,7 +290,7 @@ std::vector<Unknown> Find(const rapidjson::Value& aRoot, const JsonKeys& someKey
                                                     [&](const JsonKey& aKey) { return aKey.myName == name; });
                     if (found == keys.myMembers.end())
                     {
-                        unknowns.push_back({&member.name, current.myWhere, Nearest(name, known)});
+                        unknowns.push_back({&member.name, current.myWhere, Nearest(name, known), {}});
                         meant.push_back(unknowns.back().myNearest);
                         continue;
                     }
