@@ -1,10 +1,13 @@
 #include "app/WindowSettings.h"
 
+#include "assets/AssetRegistry.h"
+#include "assets/JsonKeys.h"
 #include "assets/RunSettingsFile.h"
 
 #include <fmt/format.h>
 #include <rapidjson/document.h>
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -23,6 +26,25 @@ std::string SideText(const rapidjson::Value& aSide)
 }
 } // namespace
 
+// Names only: Read says itself what is wrong with a value, and a value is never walked to be
+// described (a "Window" thousands of arrays deep is refused, not followed down).
+const JsonKeys& WindowSettings::DeclaredKeys()
+{
+    static constexpr JsonKey ourKeys[] = {{"StartInFullscreen"}, {"Title"}, {"DefaultSize"}};
+    static constexpr JsonKeys ourWindow{ourKeys};
+    return ourWindow;
+}
+
+const JsonKeys& WindowSettings::FileKeys()
+{
+    static const JsonKey ourSections[] = {
+        {"Window", &DeclaredKeys()},
+        {"Assets", &AssetRegistry::SettingsKeys()},
+    };
+    static const JsonKeys ourFile{ourSections};
+    return ourFile;
+}
+
 WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
 {
     WindowSettings settings;
@@ -33,6 +55,7 @@ WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
     // A file that is no object gives no asset root either: that reader names it.
     if (!document.IsObject())
         return settings;
+    file.RefuseUnknownKeys(FileKeys());
     const auto window = document.FindMember("Window");
     if (window == document.MemberEnd())
         return settings;
@@ -69,15 +92,19 @@ WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
                                                   "height] in pixels.",
                                                   value.Size(), value.Size() == 1 ? "" : "s"));
         const char* sides[] = {"width", "height"};
+        unsigned pixels[2] = {};
         for (rapidjson::SizeType i = 0; i < 2; ++i)
         {
-            if (!value[i].IsUint() || value[i].GetUint() == 0 || value[i].GetUint() > MaxSide)
-                throw refused(size->name,
-                              fmt::format("\"Window\"/\"DefaultSize\": the {} is {}, not a whole number from 1 to {}.",
-                                          sides[i], SideText(value[i]), MaxSide));
+            // 320.0 is 320, as the engine's readers of a whole number take it (JsonIs::WholeNumber).
+            const double side = value[i].IsNumber() ? value[i].GetDouble() : 0.0;
+            if (!value[i].IsNumber() || side != std::trunc(side) || side < MinSide || side > MaxSide)
+                throw refused(size->name, fmt::format("\"Window\"/\"DefaultSize\": the {} is {}, not a whole number "
+                                                      "from {} (the smallest side the renderer opens) to {}.",
+                                                      sides[i], SideText(value[i]), MinSide, MaxSide));
+            pixels[i] = static_cast<unsigned>(side);
         }
-        settings.myWidth = value[0].GetUint();
-        settings.myHeight = value[1].GetUint();
+        settings.myWidth = pixels[0];
+        settings.myHeight = pixels[1];
     }
     return settings;
 }

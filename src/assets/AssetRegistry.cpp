@@ -1,6 +1,7 @@
 #include "assets/AssetRegistry.h"
 
 #include "assets/FbxContext.h"
+#include "assets/JsonKeys.h"
 #include "assets/RunSettingsFile.h"
 #include "foundation/AssetLogCategories.h"
 
@@ -125,6 +126,14 @@ bool AssetRegistry::ReadRootPathSetting()
     std::lock_guard lock(myMutex);
     myRootPath = std::move(root);
     return true;
+}
+
+const JsonKeys& AssetRegistry::SettingsKeys()
+{
+    // Its name only: ReadRootPathSetting says what is wrong with the value.
+    static constexpr JsonKey ourKeys[] = {{"RootPath"}};
+    static constexpr JsonKeys ourAssets{ourKeys};
+    return ourAssets;
 }
 
 void AssetRegistry::CheckRootIsAFolder(const std::filesystem::path& aRoot)

@@ -19,6 +19,8 @@
 #include <typeinfo>
 #include <unordered_map>
 
+struct JsonKeys;
+
 struct AssetEntry
 {
     // Full path as the scan found it, in its on-disk case.
@@ -64,6 +66,9 @@ public:
     // std::runtime_error naming the file and what is wrong, logging nothing, when the file is
     // there but gives no root: whatever RunSettingsFile refuses, or no string at "Assets/RootPath".
     bool ReadRootPathSetting();
+    // What it looks up in Settings.json: the "Assets" section's keys (assets/JsonKeys.h), a part of
+    // the file's declaration, which refuses a key no reader of the file looks up.
+    static const JsonKeys& SettingsKeys();
 
     // Finds the asset by file name (extension optional, any case), loading it when no live
     // object of type T is cached. Empty when the name is unknown or the file fails to load.

@@ -1,6 +1,7 @@
 #include "assets/RunSettingsFile.h"
 
 #include "assets/FileContents.h"
+#include "assets/UnknownKeys.h"
 
 #include <fmt/format.h>
 
@@ -86,6 +87,32 @@ std::string RunSettingsFile::PlaceOf(const rapidjson::Value& aName) const
 {
     const auto [line, column] = JsonWrapper::LineAndColumn(myBytes, myReader.PositionOf(aName).value_or(0));
     return fmt::format("{}:{}:{}", myPath.string(), line, column);
+}
+
+void RunSettingsFile::RefuseUnknownKeys(const JsonKeys& someFileKeys) const
+{
+    // A value's kind and range are its reader's to judge, in its own words.
+    const UnknownKeys::Unknown* first = nullptr;
+    std::size_t firstAt = 0;
+    const std::vector<UnknownKeys::Unknown> found = UnknownKeys::Find(GetDocument(), someFileKeys);
+    for (const UnknownKeys::Unknown& unknown : found)
+    {
+        const std::size_t at = myReader.PositionOf(*unknown.myName).value_or(0);
+        if (unknown.myFault.empty() && (!first || at < firstAt))
+        {
+            first = &unknown;
+            firstAt = at;
+        }
+    }
+    if (!first)
+        return;
+    const std::string where = UnknownKeys::PathText(first->myWhere);
+    throw std::runtime_error(fmt::format(
+        "Unable to read the settings! '{}': unknown key \"{}\"{}{}", PlaceOf(*first->myName),
+        std::string_view(first->myName->GetString(), first->myName->GetStringLength()),
+        where.empty() ? "" : fmt::format(" in \"{}\"", where),
+        first->myNearest.empty() ? "; the game reads no such key."
+                                 : fmt::format("; did you mean \"{}\"?", first->myNearest)));
 }
 
 const char* RunSettingsFile::KindOf(const rapidjson::Value& aValue)

@@ -1,7 +1,8 @@
 #pragma once
 // The run folder's Settings.json, read one way for everyone who reads it (the asset root, the game
 // window, the tools): json as every json source of the engine takes it, comments allowed, a key
-// given twice in one object refused.
+// given twice in one object refused, and a key that none of the file's readers looks up refused
+// where the whole file's declaration is known.
 
 #include "assets/JsonReader.h"
 
@@ -9,6 +10,8 @@
 
 #include <filesystem>
 #include <string>
+
+struct JsonKeys;
 
 class RunSettingsFile
 {
@@ -23,6 +26,12 @@ public:
     const rapidjson::Value& GetDocument() const { return myReader.GetDocument(); }
     // "file:line:column" of a member name of the document.
     std::string PlaceOf(const rapidjson::Value& aName) const;
+
+    // Throws std::runtime_error at the first member name (in file order) that someFileKeys, the
+    // keys every reader of the file looks up, does not hold: its place, the sections it stands in
+    // and the nearest known key, as every json source's check says it. someFileKeys names keys
+    // only, no kinds: each section's reader judges its values in its own words.
+    void RefuseUnknownKeys(const JsonKeys& someFileKeys) const;
 
     // "a number", "an object" …, for a line that says what a value is instead of what it should be.
     static const char* KindOf(const rapidjson::Value& aValue);

@@ -4,11 +4,11 @@
 # texture or sound, a warning per shader). Each case is a row of the table below: the run folder a
 # copy of the executable (its shader cache lies beside it) with a Settings.json, made wrong as the
 # row says, started with "Vimo --frames 3".
-#   A Settings.json that cannot give the asset root, gives a key twice in one object or a "Window"
-#   value of the wrong type or out of range (at its file:line:column) or begins with a byte-order
-#   mark, a root that is no asset folder, or content never made or made in part: exit -1 (255)
-#   before any frame, one fatal line saying what is wrong (and what to do), no error line, and
-#   nothing left in the run folder but the log.
+#   A Settings.json that cannot give the asset root, gives a key twice in one object, a key no
+#   reader of it looks up or a "Window" value of the wrong type or out of range (at its
+#   file:line:column) or begins with a byte-order mark, a root that is no asset folder, or content
+#   never made or made in part: exit -1 (255) before any frame, one fatal line saying what is
+#   wrong (and what to do), no error line, and nothing left in the run folder but the log.
 #   A shader cache entry or folder that is not what it should be: exit 0, no error or fatal line,
 #   exactly one warning naming the cache, and then the state the row names: "file" (the entry is
 #   the file a clean start writes, and a second start warns nothing), "kept" (a folder holding a
@@ -79,8 +79,10 @@ cases=(
   "no Assets|{ \"Window\": {} }||255|Failed to get field 'Assets/RootPath' in file '$run/Settings.json'! The file has no 'Assets'.|"
   "RootPath given twice|$twice_root\"RootPath\": \"Elsewhere\" } }||255|Unable to set viable asset path! '$run/Settings.json:1:$((${#twice_root} + 1))': the key \"RootPath\" is given twice in one object (first on line 1); give it once.|"
   "a Window key given twice|$twice_title\"Title\": \"B\" }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|'$run/Settings.json:1:$((${#twice_title} + 1))': the key \"Title\" is given twice in one object|"
-  "a window height a string|$small\"DefaultSize\": [320, \"180\"] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"DefaultSize\": the height is a string, not a whole number from 1 to 8192.|"
-  "a window width past the bound|$small\"DefaultSize\": [16000, 9000] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"DefaultSize\": the width is 16000, not a whole number from 1 to 8192.|"
+  "a window height a string|$small\"DefaultSize\": [320, \"180\"] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"DefaultSize\": the height is a string, not a whole number from 4 (the smallest side the renderer opens) to 8192.|"
+  "a window width past the bound|$small\"DefaultSize\": [16000, 9000] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"DefaultSize\": the width is 16000, not a whole number from 4 (the smallest side the renderer opens) to 8192.|"
+  "a window size below the smallest|$small\"DefaultSize\": [1, 1] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"DefaultSize\": the width is 1, not a whole number from 4 (the smallest side the renderer opens) to 8192.|"
+  "Window in small letters|{ \"window\": { \"DefaultSize\": [320, 180] }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to read the settings! '$run/Settings.json:1:3': unknown key \"window\"; did you mean \"Window\"?|"
   "fullscreen a number|$small\"StartInFullscreen\": 1 }, \"Assets\": { \"RootPath\": \"$assets\" } }||255|Unable to open the game window! '$run/Settings.json:1:$((${#small} + 1))': \"Window\"/\"StartInFullscreen\" is a number, not true or false.|"
   "a byte-order mark|$bom$settings||255|Unable to set viable asset path! Failed to parse '$run/Settings.json:1:1'! Reason: The file begins with a UTF-8 byte-order mark (EF BB BF), which json does not allow; save it without one.|"
   "Settings.json a folder|folder||255|Unable to set viable asset path! '$run/Settings.json' is a folder, not a file.|"

@@ -38,7 +38,14 @@ const SettingsCase ourCases[] = {
     {"Size800x600", R"({"Window": {"DefaultSize": [800, 600], "Title": "Vimo"}})", false, "Vimo", 800, 600},
     {"Size1920x1080", R"({"Window": {"DefaultSize": [1920, 1080]}})", false, "Drennick_Tolvane", 1920, 1080},
     {"SizeAtTheBound", R"({"Window": {"DefaultSize": [8192, 8192]}})", false, "Drennick_Tolvane", 8192, 8192},
-    {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", false, "Drennick_Tolvane", 1, 1},
+    // The smallest the renderer opens: its quarter-size targets a pixel each.
+    {"SizeAtTheSmallest", R"({"Window": {"DefaultSize": [4, 4]}})", false, "Drennick_Tolvane", 4, 4},
+    // A whole number however written, as the engine's readers of whole numbers take it.
+    {"SizeWithPointZero", R"({"Window": {"DefaultSize": [320.0, 1.8e2]}})", false, "Drennick_Tolvane", 320, 180},
+    // Every key a reader of the file looks up, in any order.
+    {"EveryKnownKey",
+     R"({"Assets": {"RootPath": "x"}, "Window": {"Title": "T", "DefaultSize": [640, 360], "StartInFullscreen": false}})",
+     false, "T", 640, 360},
 };
 
 class WindowSettingsRead : public testing::TestWithParam<SettingsCase>
@@ -69,22 +76,44 @@ const RefusalCase ourRefusals[] = {
     {"SizeThreeValues", R"({"Window": {"DefaultSize": [800, 600, 32]}})", "1:13",
      "\"Window\"/\"DefaultSize\" holds 3 values, not 2: [width, height] in pixels."},
     {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"SizeZero", R"({"Window": {"DefaultSize": [800, 0]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"SizeFraction", R"({"Window": {"DefaultSize": [800.5, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
     {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+    // Below the smallest side the renderer opens, which would end in a window of the default size.
+    {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the width is 1, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
+    {"SizeThreeHigh", R"({"Window": {"DefaultSize": [320.0, 3]}})", "1:13",
+     "\"Window\"/\"DefaultSize\": the height is 3, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
     // The place is the key's, wherever it stands, comments before it counted.
     {"SizeOnItsOwnLine", "{\n  \"Window\": {\n    /* small */ \"DefaultSize\": [320, \"180\"]\n  }\n}", "3:17",
-     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 1 to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+    // A key no reader of the file looks up (a wrong case, a misspelling), at its place with the nearest
+    // known key: the game would pass over it and open a window of another size than the file says.
+    {"WindowInSmallLetters", R"({"window": {"DefaultSize": [320, 180]}})", "1:2",
+     "unknown key \"window\"; did you mean \"Window\"?"},
+    {"SizeInSmallLetters", "{\n  \"Window\": {\n    \"defaultsize\": [320, 180]\n  }\n}", "3:5",
+     "unknown key \"defaultsize\" in \"Window\"; did you mean \"DefaultSize\"?"},
+    {"SizeMisspelt", R"({"Window": {"Title": "T", "DefaultSise": [320, 180]}})", "1:27",
+     "unknown key \"DefaultSise\" in \"Window\"; did you mean \"DefaultSize\"?"},
+    {"RootMisspelt", R"({"Window": {}, "Assets": {"Rootpath": "."}})", "1:27",
+     "unknown key \"Rootpath\" in \"Assets\"; did you mean \"RootPath\"?"},
+    {"NothingNear", R"({"Window": {"DefaultSize": [320, 180], "VSync": true}})", "1:40",
+     "unknown key \"VSync\" in \"Window\"; the game reads no such key."},
+    // The first in the file, wherever it stands.
+    {"TwoUnknown", R"({"Window": {"Fullscreen": true}, "Asset": {}})", "1:13",
+     "unknown key \"Fullscreen\" in \"Window\"; did you mean \"StartInFullscreen\"?"},
     // What the asset root's reader refuses, refused in its words.
     {"TrailingComma", R"({"Window": {"DefaultSize": [320, 180],}})", "1:39",
      "Failed to parse '@'! Reason: Missing a name for object member."},
@@ -99,12 +128,14 @@ class WindowSettingsRefused : public testing::TestWithParam<RefusalCase>
 {
 };
 
-// The refusal's text for this file: a window section's own, or the file's, where @ stands for the
-// place.
+// The refusal's text for this file: a window section's own, a key no reader looks up, or the
+// file's, where @ stands for the place.
 std::string Expected(const RefusalCase& aCase, const std::filesystem::path& aPath)
 {
     const std::string place = aPath.string() + ":" + aCase.myWhere;
     std::string what = aCase.myWhat;
+    if (what.starts_with("unknown key"))
+        return "Unable to read the settings! '" + place + "': " + what;
     const std::size_t at = what.find('@');
     if (at == std::string::npos)
         return "Unable to open the game window! '" + place + "': " + what;
@@ -152,13 +183,21 @@ TEST_P(WindowSettingsRefused, InOneSentenceNamingThePlaceAndLoggingNothing)
 INSTANTIATE_TEST_SUITE_P(Cases, WindowSettingsRefused, testing::ValuesIn(ourRefusals),
                          [](const testing::TestParamInfo<RefusalCase>& anInfo) { return anInfo.param.myName; });
 
-// A "Window" 200,000 arrays deep is read without a call per level: refused, not a stack overflow.
+// A "Window" 200,000 arrays deep, or a window value or an unknown key 200,000 objects deep, is read
+// without a call per level: refused, not a stack overflow.
 TEST(WindowSettingsDeep, IsRefusedWithoutACrash)
 {
-    TempFolder folder;
-    const std::filesystem::path path =
-        folder.Write("Settings.json", "{\"Window\": " + std::string(200000, '[') + std::string(200000, ']') + "}");
-    EXPECT_THROW(WindowSettings::Read(path), std::runtime_error);
+    std::string objects;
+    for (int i = 0; i < 200000; ++i)
+        objects += "{\"a\": ";
+    objects += "1" + std::string(200000, '}');
+    for (const std::string& text : {"{\"Window\": " + std::string(200000, '[') + std::string(200000, ']') + "}",
+                                    "{\"Window\": {\"DefaultSize\": " + objects + "}}", "{\"Deep\": " + objects + "}"})
+    {
+        TempFolder folder;
+        const std::filesystem::path path = folder.Write("Settings.json", text);
+        EXPECT_THROW(WindowSettings::Read(path), std::runtime_error) << text.substr(0, 40);
+    }
 }
 
 // A folder or a pipe in the file's place: refused as the asset root's reader refuses it, with no

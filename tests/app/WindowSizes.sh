@@ -11,7 +11,9 @@ export SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-offscreen}" SDL_AUDIODRIVER=dummy ALS
 rm -rf "$scratch" && mkdir -p "$scratch/run" || exit 2
 root="\"Assets\": { \"RootPath\": \"$assets\" }"
 
-# case | Settings.json ("generated": the run folder's own, which the content step writes) | size
+# case | Settings.json ("generated": the run folder's own, which the content step writes where it
+# is missing and a player may have changed since: the size its "DefaultSize" gives, else the
+# default) | size
 cases=(
   "a line comment, 320 x 180|{
   // small, for the tests
@@ -19,9 +21,11 @@ cases=(
   $root
 }|320x180"
   "a block comment, 320 x 180|{ \"Window\": { /* small */ \"DefaultSize\": [320, 180] /* pixels */ }, $root }|320x180"
+  "whole numbers written with .0|{ \"Window\": { \"DefaultSize\": [320.0, 180.0] }, $root }|320x180"
+  "the smallest, 4 x 4|{ \"Window\": { \"DefaultSize\": [4, 4] }, $root }|4x4"
   "no window section|{ $root }|1280x720"
   "1920 x 1080|{ \"Window\": { \"Title\": \"Vimo\", \"DefaultSize\": [1920, 1080] }, $root }|1920x1080"
-  "generated|generated|1280x720"
+  "the run folder's own|generated|its own"
 )
 
 # Width x height of a PNG: the IHDR chunk's first two fields, big-endian, from byte 16.
@@ -36,6 +40,9 @@ for entry in "${cases[@]}"; do
   from="$scratch/run"
   if [ "$text" = generated ]; then
     from="$bin"
+    given=$(sed -n 's/.*"DefaultSize" *: *\[ *\([0-9]*\)\(\.0*\)\? *, *\([0-9]*\)\(\.0*\)\? *\].*/\1x\3/p' "$bin/Settings.json")
+    want="${given%%$'\n'*}"
+    want="${want:-1280x720}"
   else
     printf '%s\n' "$text" >"$scratch/run/Settings.json"
   fi

@@ -1,5 +1,5 @@
 // libFuzzer target: any text as the run folder's Settings.json ends in window settings the window
-// can take (each side from 1 to the bound) or a refusal naming the file's line and column, and an
+// can take (each side within the bounds) or a refusal naming the file's line and column, and an
 // asset root or a refusal line (a file that does not parse or gives no root: the exception that ends
 // the start-up, naming where or what), never a crash or another exception. Both read the file one
 // way: what one refuses as json the other refuses in the same words, and what one takes the other
@@ -48,8 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* aData, std::size_t aSi
     try
     {
         const WindowSettings settings = WindowSettings::Read(path);
-        if (settings.myWidth == 0 || settings.myHeight == 0 || settings.myWidth > WindowSettings::MaxSide ||
-            settings.myHeight > WindowSettings::MaxSide)
+        if (settings.myWidth < WindowSettings::MinSide || settings.myHeight < WindowSettings::MinSide ||
+            settings.myWidth > WindowSettings::MaxSide || settings.myHeight > WindowSettings::MaxSide)
             __builtin_trap();
     }
     catch (const std::runtime_error& error)
