@@ -4,6 +4,8 @@
 #include "assets/UnknownKeys.h"
 
 #include <fmt/format.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <stdexcept>
 #include <string_view>
@@ -113,6 +115,23 @@ void RunSettingsFile::RefuseUnknownKeys(const JsonKeys& someFileKeys) const
         where.empty() ? "" : fmt::format(" in \"{}\"", where),
         first->myNearest.empty() ? "; the game reads no such key."
                                  : fmt::format("; did you mean \"{}\"?", first->myNearest)));
+}
+
+std::string RunSettingsFile::WithString(const rapidjson::Value& aString, std::string_view aText) const
+{
+    // From the opening quote the reader noted to the first quote after it that no backslash escapes.
+    const std::size_t begin = myReader.PositionOf(aString).value_or(myBytes.size());
+    std::size_t end = begin + 1;
+    while (end < myBytes.size() && myBytes[end] != '"')
+        end += myBytes[end] == '\\' ? 2 : 1;
+    if (begin >= myBytes.size() || myBytes[begin] != '"' || end >= myBytes.size())
+        throw std::logic_error("RunSettingsFile::WithString needs a string value of the file's own document.");
+    rapidjson::StringBuffer text;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(text);
+    writer.String(aText.data(), static_cast<rapidjson::SizeType>(aText.size()));
+    std::string bytes = myBytes;
+    bytes.replace(begin, end + 1 - begin, text.GetString(), text.GetSize());
+    return bytes;
 }
 
 const char* RunSettingsFile::KindOf(const rapidjson::Value& aValue)

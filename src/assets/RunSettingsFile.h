@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 struct JsonKeys;
 
@@ -32,6 +33,11 @@ public:
     // and the nearest known key, as every json source's check says it. someFileKeys names keys
     // only, no kinds: each section's reader judges its values in its own words.
     void RefuseUnknownKeys(const JsonKeys& someFileKeys) const;
+
+    // The file's bytes with the text of one string value of the document (its quotes included)
+    // written anew for aText, every other byte as it was: a setting changed where a person's
+    // comments and layout stay.
+    std::string WithString(const rapidjson::Value& aString, std::string_view aText) const;
 
     // "a number", "an object" …, for a line that says what a value is instead of what it should be.
     static const char* KindOf(const rapidjson::Value& aValue);

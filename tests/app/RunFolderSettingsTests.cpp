@@ -1,4 +1,6 @@
-// The Settings.json that the build writes into the run folder.
+// The Settings.json in the run folder: the build writes it where it is missing, and after that it is
+// the player's (its window values and comments kept, tests/content/PlayersSettings.sh), so what
+// holds for it whoever wrote it is that the game takes it and finds the repository's assets.
 
 #include "WorkingDirectory.h"
 #include "assets/AssetTestSupport.h"
@@ -14,31 +16,23 @@ using namespace AssetTests;
 
 using AppTest::WorkingDirectory;
 
-TEST(RunFolderSettings, GiveEveryKeyTheGameReads)
+TEST(RunFolderSettings, TheGameTakesItAndItsRootNamesTheRepositoryAssets)
 {
     const std::filesystem::path path = std::filesystem::path(VIMO_RUN_DIR) / "Settings.json";
     ASSERT_TRUE(std::filesystem::is_regular_file(path)) << "the content tool did not write " << path;
 
-    // Every window value written out, as the game reads them.
-    const WindowSettings window = WindowSettings::Read(path);
-    EXPECT_FALSE(window.myStartInFullscreen);
-    EXPECT_EQ(window.myTitle, "Drennick_Tolvane");
-    EXPECT_EQ(window.myWidth, 1280u);
-    EXPECT_EQ(window.myHeight, 720u);
+    // As the game reads it before anything: no key it passes over, every window value one it opens.
+    EXPECT_NO_THROW(WindowSettings::Read(path));
     RunSettingsFile file;
     ASSERT_TRUE(file.Read(path));
-    const rapidjson::Value* section = JsonWrapper::FindMember(file.GetDocument(), "Window");
-    ASSERT_NE(section, nullptr);
-    for (const char* key : {"StartInFullscreen", "Title", "DefaultSize"})
-        EXPECT_NE(JsonWrapper::FindMember(*section, key), nullptr) << key;
-
     const rapidjson::Value* assets = JsonWrapper::FindMember(file.GetDocument(), "Assets");
     ASSERT_NE(assets, nullptr);
     const rapidjson::Value* root = JsonWrapper::FindString(*assets, "RootPath");
     ASSERT_NE(root, nullptr);
-    // "../../Assets" for the game's build/bin; relative so that any build folder works.
-    EXPECT_EQ(root->GetString(), std::filesystem::relative(VIMO_ASSETS_DIR, VIMO_RUN_DIR).generic_string());
-    EXPECT_TRUE(std::filesystem::path(root->GetString()).is_relative());
+    // "../../Assets" for the game's build/bin as the build writes it; whatever the player wrote, the
+    // build changes it where it no longer names the repository's assets.
+    EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::path(VIMO_RUN_DIR) / root->GetString(), VIMO_ASSETS_DIR))
+        << root->GetString();
 }
 
 TEST(RunFolderSettings, RegistryStartedInTheRunFolderFindsTheRepositoryAssets)

@@ -12,6 +12,6 @@ set(expected "${SCRATCH}/Assets/Materials/M_Cube.json:3:5: not valid json: Missi
 string(FIND "${err}" "${expected}" at)
 string(REGEX MATCHALL "M_Cube.json" reports "${err}")
 list(LENGTH reports count)
-if(result EQUAL 0 OR at EQUAL -1 OR NOT count EQUAL 1 OR err MATCHES "\\[content [4-9]/|\\[content [0-9][0-9]/")
+if(result EQUAL 0 OR at EQUAL -1 OR NOT count EQUAL 1 OR err MATCHES "\\[content [3-9]/|\\[content [0-9][0-9]/")
   message(FATAL_ERROR "vimo_content on a material without its comma (exit ${result}), wanted one report\n${expected}and no step after the gate:\n${err}")
 endif()

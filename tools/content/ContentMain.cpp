@@ -1,9 +1,10 @@
-// vimo_content <assets-dir> <run-dir>: writes Assets/Generated/ and the run folder's files.
+// vimo_content <assets-dir> <run-dir>: writes Assets/Generated/ and the run folder's Settings.json.
 
 #include "ContentStep.h"
 
 #include "ContentFont.h"
 #include "ContentStamp.h"
+#include "RunFolderSettings.h"
 
 #include "assets/GeneratedContent.h"
 
@@ -557,5 +558,10 @@ int main(int argc, char** argv)
     run.RemoveUnrecordedFiles();
     run.RunSteps();
     run.WriteStamps();
-    return run.WriteFinishedMarkIfAllFinished();
+    const int result = run.WriteFinishedMarkIfAllFinished();
+    // Only a run that finished touches the player's settings: a failed one, on a mistyped assets
+    // folder say, leaves them as they were.
+    if (result == 0 && !Content::KeepRunFolderSettings(argv[1], argv[2]))
+        return 1;
+    return result;
 }
