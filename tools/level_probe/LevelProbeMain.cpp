@@ -27,6 +27,7 @@
 #include <fmt/format.h>
 
 #include "app/AssetTypeRegistration.h"
+#include "app/WindowSettings.h"
 #include "assets/AnimationAsset.h"
 #include "assets/AssetRegistry.h"
 #include "assets/LevelAsset.h"
@@ -269,12 +270,14 @@ int main(int argc, char** argv)
     AssetTypeRegistration::RegisterAssetTypes(*registry);
     try
     {
+        // Settings.json as the game reads it before anything: a file the game refuses, refused alike.
+        WindowSettings::Read(std::filesystem::current_path() / "Settings.json");
         registry->ScanAssetFolder();
         root = std::filesystem::weakly_canonical(registry->GetRootPath()).string();
     }
     catch (const std::exception& anError)
     {
-        std::fprintf(stdout, "the asset folder could not be scanned: %s\n", anError.what());
+        std::fprintf(stdout, "the run folder or its asset folder could not be read: %s\n", anError.what());
         result = 1;
     }
 

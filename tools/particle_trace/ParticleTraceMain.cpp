@@ -8,6 +8,7 @@
 
 #include "RunFolder.h"
 #include "app/AssetTypeRegistration.h"
+#include "app/WindowSettings.h"
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
 #include "graphics/GraphicsEngine.h"
@@ -89,11 +90,14 @@ int main(int argc, char** argv)
     int result = 0;
     try
     {
+        // Settings.json as the game reads it before anything: a file the game refuses, refused alike.
+        WindowSettings::Read(std::filesystem::current_path() / "Settings.json");
         registry->ScanAssetFolder();
     }
     catch (const std::exception& anError)
     {
-        std::fprintf(stderr, "vimo_particle_trace: the asset folder could not be scanned: %s\n", anError.what());
+        std::fprintf(stderr, "vimo_particle_trace: the run folder or its asset folder could not be read: %s\n",
+                     anError.what());
         result = 1;
     }
 

@@ -14,6 +14,7 @@
 #include <rapidjson/document.h>
 
 #include "app/AssetTypeRegistration.h"
+#include "app/WindowSettings.h"
 #include "assets/AssetRegistry.h"
 #include "assets/InputMapAsset.h"
 #include "assets/PlayerSettingsAsset.h"
@@ -392,7 +393,17 @@ bool World::Impl::StartServices(std::string& anError)
     myRegistryMade = true;
     AssetTypeRegistration::AddIgnoredExtensions(*registry);
     AssetTypeRegistration::RegisterAssetTypes(*registry);
-    registry->ScanAssetFolder();
+    try
+    {
+        // Settings.json as the game reads it before anything: a file the game refuses, refused alike.
+        WindowSettings::Read(std::filesystem::current_path() / "Settings.json");
+        registry->ScanAssetFolder();
+    }
+    catch (const std::exception& anException)
+    {
+        anError = anException.what();
+        return false;
+    }
 
     myWindow = std::make_shared<VimoWindow>();
     myWindow->SetSize({160u, 90u});

@@ -17,8 +17,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #ifndef VIMO_ASSETS_DIR
@@ -155,14 +157,15 @@ bool CheckLevels(Arguments& someArguments)
 }
 
 // The asset tree the run folder's settings name, whose levels the game will load; settings that
-// give no root are the game's to report when it starts.
+// give no root, or one without levels, are the game's to report when it starts.
 std::filesystem::path FindAssetTree()
 {
     std::filesystem::path assets = VIMO_ASSETS_DIR;
     AssetRegistry* registry = AssetRegistry::Create();
     try
     {
-        if (registry->ReadRootPathSetting())
+        std::error_code error;
+        if (registry->ReadRootPathSetting() && std::filesystem::is_directory(registry->GetRootPath() / "Levels", error))
             assets = registry->GetRootPath();
     }
     catch (const std::exception&)
@@ -204,7 +207,17 @@ int Play(Playthrough::Options someOptions, int anArgc, char** someArgv)
     Playthrough::Driver driver(std::move(someOptions));
     Game::SetRunHooks(&driver);
     bool ran = false;
-    if (Game::Initialize(someArgv, static_cast<std::uint64_t>(anArgc)))
+    bool started = false;
+    // A Settings.json or run folder the game refuses ends its start-up in one line: the same here.
+    try
+    {
+        started = Game::Initialize(someArgv, static_cast<std::uint64_t>(anArgc));
+    }
+    catch (const std::exception& anError)
+    {
+        std::fprintf(stderr, "vimo_playthrough: %s\n", anError.what());
+    }
+    if (started)
     {
         ran = Game::Get()->Run();
         Game::Shutdown();

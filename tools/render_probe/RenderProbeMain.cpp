@@ -16,6 +16,7 @@
 #include "RunFolder.h"
 #include "SampleScene.h"
 #include "app/AssetTypeRegistration.h"
+#include "app/WindowSettings.h"
 #include "assets/AssetRegistry.h"
 #include "engine/VimoWindow.h"
 #include "graphics/FrameRecorder.h"
@@ -295,11 +296,14 @@ int main(int argc, char** argv)
     AssetTypeRegistration::RegisterAssetTypes(*registry);
     try
     {
+        // Settings.json as the game reads it before anything: a file the game refuses, refused alike.
+        WindowSettings::Read(std::filesystem::current_path() / "Settings.json");
         registry->ScanAssetFolder();
     }
     catch (const std::exception& anError)
     {
-        std::fprintf(stderr, "vimo_render_probe: the asset folder could not be scanned: %s\n", anError.what());
+        std::fprintf(stderr, "vimo_render_probe: the run folder or its asset folder could not be read: %s\n",
+                     anError.what());
         result = 1;
     }
     {
