@@ -384,13 +384,15 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
              level3 +
              ":91:14 has, listed before it: SG_PlatformPatrol's SGNode_GetWaypoint (node 4) finds only that one, in "
              "level Level3"},
-        // The intro sequence moves by the player, and the pickups' sequences look at it.
+        // The level's start holds the player, the intro sequence moves by it, and the pickups' sequences
+        // look at it.
         {"SecondPlayerTag",
          {"Levels/Level1.level.json", "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"},",
           "{\"Name\": \"Player\", \"At\": [0, 0, 200], \"Factory\": \"Player\"}, {\"Name\": \"Statue\", "
           "\"At\": [0, 0, 400], \"Tags\": [\"Player\"]},"},
          ":68:74: object \"Statue\" has the tag \"Player\" as object \"Player\" at " + level1 +
-             ":68:14 has, listed before it: the camera sequence CSQ_FinalPickup's \"ReferenceObject\", the camera "
+             ":68:14 has, listed before it: SG_LevelStart's GetObjectByTag (node 15), the camera sequence "
+             "CSQ_FinalPickup's \"ReferenceObject\", the camera "
              "sequence CSQ_Level1_Intro's \"LookAtObject\", the camera sequence CSQ_Pickup_01's \"ReferenceObject\", "
              "the camera sequence CSQ_Pickup_02's \"ReferenceObject\", the camera sequence CSQ_Pickup_03's "
              "\"ReferenceObject\" and the game's code (gameplay/OneObjectTags.h) find only that one, in level Level1"},
