@@ -6,7 +6,9 @@
 #   the mark stands from before the first frame (every module is read then), and is gone by the
 #   row's report frame: the modules the scene draws proven within a few frames of the first draw
 #   that runs them (the scene's first frame is 182 or 183), the ones no scene draws (the debug
-#   views, the other tone maps) let go after the 600 frames a module read waits for its first draw;
+#   views, the other tone maps) let go after the 600 frames a module read waits for its first draw
+#   (Level1's player is held through the opening fly-over, so forward is held as a player plays it:
+#   its particles run once it walks off, about frame 550);
 #   it stands no more until the row's last frame, when the start is killed (SIGKILL). The start
 #   after it (--frames 5) must exit 0 with no error, no discard and no warning naming the cache,
 #   leave every cache file as it was and no mark.
@@ -21,7 +23,7 @@ reported() { grep -a '^frame ' "$scratch/watched.out" | tail -1 | sed 's/^frame 
 # the frame the start is killed at
 rows=(
   "main menu||UE_MainMenu_Level|660|900"
-  "Level1|--push Level1|UE_Level1_Level|660|900"
+  "Level1|--push Level1 --input $root/tests/app/input/WalkOn.json|UE_Level1_Level|660|900"
   "LightGym|--push LightGym|UE_LightingGym_Level|660|780"
 )
 for row in "${rows[@]}"; do
