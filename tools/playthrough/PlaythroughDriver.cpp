@@ -5,6 +5,7 @@
 #include "game/CheckpointManager.h"
 #include "game/LevelScene.h"
 #include "game/VideoScene.h"
+#include "gameplay/GameCameraControllerComponent.h"
 #include "gameplay/player/PlayerControllerComponent.h"
 #include "graphics/GraphicsEngine.h"
 #include "graphics/rhi/PixelImage.h"
@@ -287,6 +288,8 @@ void Driver::Observe()
         seen.myPosition = seen.myPlayer->GetTransform().GetPosition();
         if (GameObject* camera = seen.myController->GetCameraObject())
         {
+            const auto* cameraController = camera->GetComponent<GameCameraControllerComponent>();
+            seen.myCameraInSequence = cameraController && cameraController->GetMode() == GameCameraMode::Sequence;
             const Vector3f right = camera->GetTransform().GetRight();
             const Vector3f forward = camera->GetTransform().GetForward();
             if (std::hypot(right.x, right.z) > 1e-3f && std::hypot(forward.x, forward.z) > 1e-3f)

@@ -84,6 +84,7 @@ private:
         CommonUtilities::Vector3f myVelocity; // cm/s, from the last two frames
         CommonUtilities::Vector3f myCameraRight{1.0f, 0.0f, 0.0f};
         CommonUtilities::Vector3f myCameraForward{0.0f, 0.0f, 1.0f};
+        bool myCameraInSequence = false; // the game camera plays a camera sequence
     };
 
     void Fail(const std::string& aMessage);
@@ -102,6 +103,8 @@ private:
     void DriveMenus();
     void DriveLevel();
     void StartLevel();
+    // The camera's sequence as a level starts, its fly-over: the player waits through it.
+    void WatchOpeningSequence();
     void FinishLevel(const std::string& aNextScene);
     void AdvanceStep(const char* aResult);
     void ResumeAfterDeath();
@@ -160,6 +163,11 @@ private:
     CommonUtilities::Vector3f myLastPosition;
     bool myHasLastPosition = false;
     EntityStateType myLastState = EntityStateType::EMPTY;
+
+    // The level's opening sequence: it plays while the player is held, then ends (or a step was
+    // done before any played).
+    bool myInOpening = false;
+    bool myOpeningDone = false;
 
     // The level being played.
     std::size_t myStepIndex = 0;

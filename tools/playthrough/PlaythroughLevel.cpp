@@ -27,6 +27,8 @@ void Driver::StartLevel()
     myInLevel = true;
     myLevelDone = false;
     myStepIndex = 0;
+    myInOpening = false;
+    myOpeningDone = false;
     myStepTime = 0.0f;
     myLevelTime = 0.0f;
     myFinalTime = 0.0f;
@@ -121,6 +123,14 @@ void Driver::AdvanceStep(const char* aResult)
 {
     const LevelPlan& level = *CurrentLevel();
     const RouteStep& step = level.myRoute[myStepIndex];
+    if (myInOpening)
+    {
+        Fail(fmt::format("{}: step {} ({}) done at {} while the opening sequence played: the player was not held "
+                         "through the fly-over, {}",
+                         level.myName, myStepIndex, KindName(step.myKind), Clock(myLevelTime), Where()));
+        return;
+    }
+    myOpeningDone = true;
     std::printf("  %s  step %zu %s: %s, %s, %d deaths\n", Clock(myLevelTime).c_str(), myStepIndex,
                 KindName(step.myKind), aResult, Where().c_str(), myDeaths);
     std::fflush(stdout);
@@ -197,6 +207,25 @@ void Driver::ResumeAfterDeath()
     mySawLever = false;
     mySawClimb = false;
     myLevelDone = myStepIndex >= level.myRoute.size();
+}
+
+// The opening sequence is the one the camera plays before the route's first step is done; the
+// level's graph holds the player until the camera lets go of it at the end.
+void Driver::WatchOpeningSequence()
+{
+    if (myOpeningDone)
+        return;
+    if (myObservation.myCameraInSequence)
+    {
+        myInOpening = true;
+        return;
+    }
+    if (!myInOpening)
+        return;
+    myInOpening = false;
+    myOpeningDone = true;
+    std::printf("  %s  opening sequence ended, %s\n", Clock(myLevelTime).c_str(), Where().c_str());
+    std::fflush(stdout);
 }
 
 void Driver::WatchCheckpoints()
@@ -322,6 +351,9 @@ void Driver::ReportDeath()
     }
     std::printf("  %s  death %d at step %zu, %s%s\n", Clock(myLevelTime).c_str(), myDeaths, myStepIndex,
                 Where().c_str(), watchers.c_str());
+    if (myInOpening)
+        Fail(fmt::format("{}: died while the opening sequence played: the player was not held through the fly-over",
+                         CurrentLevel()->myName));
 }
 
 void Driver::DriveLevel()
@@ -341,6 +373,7 @@ void Driver::DriveLevel()
     WatchSubtitles();
 
     WatchStates();
+    WatchOpeningSequence();
     const State state = myObservation.myState;
 
     // Death: wait for the respawn, then resume at the active checkpoint's mark.
