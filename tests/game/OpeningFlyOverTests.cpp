@@ -1,6 +1,6 @@
 // Each level opens with a fly-over of its course, and the player waits through it: forward held from
 // before the level's first frame (a habit across a loading screen) leaves the player alive at its
-// start until the camera's opening sequence ends, then walks it at once. The game runs in-process
+// start until the camera's opening sequence ends, then walks at once. The game runs in-process
 // from a 320 x 180 run folder without the splash; the level is pushed by its registered name once
 // the menu is up and the key is scripted as `--input` scripts it.
 
@@ -39,17 +39,21 @@ struct LevelWatch
     std::uint64_t myLevelFrames = 0; // frames the level updated
     float mySeconds = 0.0f;          // of game time in the level
     Vector3f mySpawn;
-    bool myDied = false;
+    bool myDiedInFlyOver = false; // Dead seen before the sequence ended
     bool mySawSequence = false;
-    float myMostDrift = 0.0f; // cm across the ground from the spawn while the sequence played
+    float myMostDrift = 0.0f;          // cm across the ground from the spawn while the sequence played
     std::vector<std::string> myUnheld; // "0.50 s: Walking", while the sequence played
     float mySequenceEnd = -1.0f;       // s of level time the camera left the sequence
     State myStateAtEnd = State::EMPTY;
-    float myDriftAtEnd = -1.0f;     // cm
-    float myFirstWalk = -1.0f;      // s after the end the player was first seen Walking
-    float myMovedAfterHalf = -1.0f; // cm across the ground in the half second after the end
+    float myDriftAtEnd = -1.0f;           // cm
+    float myFirstWalk = -1.0f;            // s after the end the player was first seen Walking
+    float myMovedAfterHalf = -1.0f;       // cm across the ground in the half second after the end
     std::map<float, State> myAfterPauses; // s of level time a pause menu closed: the state then
-    PixelImage myEndPicture;               // the frame the sequence ended in
+    int myDeathsAfter = 0;                // deaths after the sequence ended
+    State myAfterRespawn = State::EMPTY;  // the state the last of them left Dead for
+    bool myWalkedAfterRespawn = false;
+    bool mySequenceAgain = false; // the camera played a sequence after the opening one
+    PixelImage myEndPicture;      // the frame the sequence ended in
     // Where the player's chest is in that picture, as fractions of it (y up); -1 out of view.
     CommonUtilities::Vector2<float> myPlayerInPicture{-1.0f, -1.0f};
 };
@@ -92,10 +96,16 @@ public:
             myWatch.mySeconds += myStep;
         Look(*player, *controller);
         Pause();
+        if (myDeathAt > 0.0f && myWatch.mySeconds >= myDeathAt)
+        {
+            myDeathAt = -1.0f;
+            controller->Die(true); // as a watcher's shot or the electric pit kills
+        }
     }
 
     LevelWatch myWatch;
     std::vector<float> myPauses; // s of level time the pause key is pressed at, in order
+    float myDeathAt = -1.0f;     // s of level time the player dies at
 
 private:
     void Look(GameObject& aPlayer, PlayerControllerComponent& aController)
@@ -103,7 +113,7 @@ private:
         const State state = aController.GetCurrentState();
         const Vector3f at = aPlayer.GetTransform().GetPosition();
         const float drift = std::hypot(at.x - myWatch.mySpawn.x, at.z - myWatch.mySpawn.z);
-        myWatch.myDied = myWatch.myDied || state == State::Dead;
+        myWatch.myDiedInFlyOver = myWatch.myDiedInFlyOver || (state == State::Dead && myWatch.mySequenceEnd < 0.0f);
         if (myPaused)
         {
             myPaused = false;
@@ -118,8 +128,8 @@ private:
             myWatch.myMostDrift = std::max(myWatch.myMostDrift, drift);
             // The level's first frame is the player's start; the level's graph holds it at its end.
             if (myWatch.myLevelFrames > 1 && state != State::Inactive)
-                myWatch.myUnheld.push_back(std::to_string(myWatch.mySeconds) + " s: " +
-                                           globalEntityStateTypeNames.at(state));
+                myWatch.myUnheld.push_back(std::to_string(myWatch.mySeconds) +
+                                           " s: " + globalEntityStateTypeNames.at(state));
             return;
         }
         if (myWatch.mySawSequence && myWatch.mySequenceEnd < 0.0f)
@@ -135,6 +145,14 @@ private:
         }
         if (myWatch.mySequenceEnd < 0.0f)
             return;
+        myWatch.mySequenceAgain = myWatch.mySequenceAgain || inSequence;
+        if (state == State::Dead && myLastState != State::Dead)
+            ++myWatch.myDeathsAfter;
+        if (state != State::Dead && myLastState == State::Dead)
+            myWatch.myAfterRespawn = state;
+        myWatch.myWalkedAfterRespawn =
+            myWatch.myWalkedAfterRespawn || (myWatch.myAfterRespawn != State::EMPTY && state == State::Walking);
+        myLastState = state;
         const float after = myWatch.mySeconds - myWatch.mySequenceEnd;
         if (state == State::Walking && myWatch.myFirstWalk < 0.0f)
             myWatch.myFirstWalk = after;
@@ -184,8 +202,9 @@ private:
         const Camera* camera = renderData ? renderData->GetCamera() : nullptr;
         if (camera == nullptr)
             return {-1.0f, -1.0f};
-        const CommonUtilities::Vector4<float> clip = CommonUtilities::Vector4<float>{aPoint.x, aPoint.y, aPoint.z, 1.0f} *
-                                                     camera->GetTransform().GetInverse() * camera->GetProjection();
+        const CommonUtilities::Vector4<float> clip =
+            CommonUtilities::Vector4<float>{aPoint.x, aPoint.y, aPoint.z, 1.0f} * camera->GetTransform().GetInverse() *
+            camera->GetProjection();
         if (clip.w <= 0.0f)
             return {-1.0f, -1.0f};
         return {(clip.x / clip.w + 1.0f) * 0.5f, (clip.y / clip.w + 1.0f) * 0.5f};
@@ -194,7 +213,8 @@ private:
     float myStep = 0.0f;
     bool myPaused = false;
     bool myPauseKeyDown = false;
-    int myMenuFrames = 0; // frames the pause menu has been on top
+    State myLastState = State::EMPTY; // after the sequence's end
+    int myMenuFrames = 0;             // frames the pause menu has been on top
     Vector3f myEndPosition;
 };
 
@@ -203,8 +223,9 @@ class OpeningFlyOverTest : public GameTest
 protected:
     // Frames at aStep s from the game's start, the level pushed once the menu is up and W held from
     // the first frame for the whole run; the pause menu opened at each of somePauses (s of the
-    // level's time) and resumed half a second later.
-    LevelWatch Play(const char* aLevel, float aStep, float aSeconds, std::vector<float> somePauses = {})
+    // level's time) and resumed half a second later; the player killed at aDeathAt.
+    LevelWatch Play(const char* aLevel, float aStep, float aSeconds, std::vector<float> somePauses = {},
+                    float aDeathAt = -1.0f)
     {
         WriteSettings(SmallWindow(), MirrorAssetsWithout({"VID_SplashScreen.mp4"}));
         EXPECT_TRUE(Game::Initialize(nullptr, 0));
@@ -218,6 +239,7 @@ protected:
         forward.myHold = options.myFrames + 1;
         FlyOverRun run(options, {forward}, aStep);
         run.myPauses = std::move(somePauses);
+        run.myDeathAt = aDeathAt;
         Game::SetRunHooks(&run);
         EXPECT_TRUE(Game::Get()->Run());
         Game::SetRunHooks(nullptr);
@@ -245,7 +267,7 @@ TEST_P(HeldThroughTheFlyOver, ForwardHeldFromTheFirstFrameWaitsForTheSequenceToE
     const LevelWatch seen = Play(row.myLevel, row.myStep, FlyOverSeconds + 3.0f);
     ASSERT_GT(seen.myLevelFrames, 0u) << row.myLevel << " never came on top";
     ASSERT_TRUE(seen.mySawSequence) << "the opening sequence never played";
-    EXPECT_FALSE(seen.myDied);
+    EXPECT_FALSE(seen.myDiedInFlyOver);
     // Each of the sequence's three segments ends on a whole frame, and the camera sees the end on
     // its next update: a few frames past the six seconds.
     EXPECT_GE(seen.mySequenceEnd, FlyOverSeconds) << "the opening sequence's end";
@@ -259,9 +281,11 @@ TEST_P(HeldThroughTheFlyOver, ForwardHeldFromTheFirstFrameWaitsForTheSequenceToE
     EXPECT_GT(seen.myMovedAfterHalf, 50.0f) << "cm walked in the half second after the sequence";
 
     // The sequence ends behind the start as the game camera stands: the player stands in the middle
-    // of the picture the last frame of the sequence was drawn from.
+    // of the picture the last frame of the sequence was drawn from (kept in the temporary folder).
     ASSERT_GT(seen.myEndPicture.GetWidth(), 0u);
-    const std::filesystem::path written = myFolder.Path() / (std::string(row.myLevel) + "_flyover_end.png");
+    const std::filesystem::path written =
+        std::filesystem::temp_directory_path() /
+        ("flyover_end_" + std::string(row.myLevel) + "At" + std::to_string(std::lround(1.0f / row.myStep)) + ".png");
     EXPECT_TRUE(seen.myEndPicture.WritePng(written));
     EXPECT_NEAR(seen.myPlayerInPicture.x, 0.5f, 0.05f) << "across the picture: " << written;
     EXPECT_GT(seen.myPlayerInPicture.y, 0.25f) << "up the picture: " << written;
@@ -271,11 +295,13 @@ TEST_P(HeldThroughTheFlyOver, ForwardHeldFromTheFirstFrameWaitsForTheSequenceToE
 // The pause menu opens and resumes during the fly-over as at any time: the level (the camera's
 // sequence with it) stands still under the menu, so the sequence still ends six of the level's
 // seconds in, and the player is held until then. Paused again after the fly-over, the player comes
-// back walking: a return to the level does not hold it again.
-TEST_F(OpeningFlyOverTest, ThePauseMenuDuringTheFlyOverKeepsThePlayerHeldAndAfterItDoesNotHoldItAgain)
+// back walking: a return to the level does not hold it again. Killed after that, it respawns at
+// the start without a fly-over and walks on.
+TEST_F(OpeningFlyOverTest, OnlyTheFlyOverHoldsThePlayerNotAPauseMenuNorARespawn)
 {
     constexpr float step = 1.0f / 60.0f;
-    const LevelWatch seen = Play("Level1", step, FlyOverSeconds + 5.0f, {3.0f, FlyOverSeconds + 1.0f});
+    const LevelWatch seen =
+        Play("Level1", step, FlyOverSeconds + 6.0f, {3.0f, FlyOverSeconds + 1.0f}, FlyOverSeconds + 2.0f);
     ASSERT_EQ(seen.myAfterPauses.size(), 2u) << "pause menus closed";
     const auto during = seen.myAfterPauses.begin();
     const auto after = std::next(during);
@@ -288,7 +314,11 @@ TEST_F(OpeningFlyOverTest, ThePauseMenuDuringTheFlyOverKeepsThePlayerHeldAndAfte
     EXPECT_EQ(seen.myStateAtEnd, State::Idle);
     EXPECT_GT(after->first, seen.mySequenceEnd + 0.5f) << "s: the second pause closed after the fly-over";
     EXPECT_EQ(after->second, State::Walking) << "back from the pause menu after the fly-over";
-    EXPECT_FALSE(seen.myDied);
+    EXPECT_FALSE(seen.myDiedInFlyOver);
+    EXPECT_EQ(seen.myDeathsAfter, 1);
+    EXPECT_EQ(seen.myAfterRespawn, State::Idle);
+    EXPECT_TRUE(seen.myWalkedAfterRespawn);
+    EXPECT_FALSE(seen.mySequenceAgain) << "a camera sequence after the opening one";
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, HeldThroughTheFlyOver,
