@@ -109,12 +109,12 @@ void RunSettingsFile::RefuseUnknownKeys(const JsonKeys& someFileKeys) const
     if (!first)
         return;
     const std::string where = UnknownKeys::PathText(first->myWhere);
-    throw std::runtime_error(fmt::format(
-        "Unable to read the settings! '{}': unknown key \"{}\"{}{}", PlaceOf(*first->myName),
-        std::string_view(first->myName->GetString(), first->myName->GetStringLength()),
-        where.empty() ? "" : fmt::format(" in \"{}\"", where),
-        first->myNearest.empty() ? "; the game reads no such key."
-                                 : fmt::format("; did you mean \"{}\"?", first->myNearest)));
+    throw std::runtime_error(
+        fmt::format("Unable to read the settings! '{}': unknown key \"{}\"{}{}", PlaceOf(*first->myName),
+                    std::string_view(first->myName->GetString(), first->myName->GetStringLength()),
+                    where.empty() ? "" : fmt::format(" in \"{}\"", where),
+                    first->myNearest.empty() ? "; the game reads no such key."
+                                             : fmt::format("; did you mean \"{}\"?", first->myNearest)));
 }
 
 std::string RunSettingsFile::WithString(const rapidjson::Value& aString, std::string_view aText) const

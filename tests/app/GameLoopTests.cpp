@@ -83,10 +83,11 @@ TEST_F(GameStartUp, AWindowValueOfTheWrongTypeOrSizeEndsStartUpNamingItsPlace)
         const char* mySection;
         const char* myWhat;
     } cases[] = {
-        {R"({ "DefaultSize": [60000, 60000] })",
-         "2:15': \"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+        {R"({ "DefaultSize": [60000, 60000] })", "2:15': \"Window\"/\"DefaultSize\": the width is 60000, not a whole "
+                                                 "number from 4 (the smallest side the renderer opens) to 8192."},
         {R"({ "Title": "T", "DefaultSize": [320, 2147483648] })",
-         "2:29': \"Window\"/\"DefaultSize\": the height is 2147483648, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+         "2:29': \"Window\"/\"DefaultSize\": the height is 2147483648, not a whole number from 4 (the smallest side "
+         "the renderer opens) to 8192."},
         {R"({ "StartInFullscreen": 1 })", "2:15': \"Window\"/\"StartInFullscreen\" is a number, not true or false."},
     };
     for (const auto& c : cases)

@@ -76,19 +76,26 @@ const RefusalCase ourRefusals[] = {
     {"SizeThreeValues", R"({"Window": {"DefaultSize": [800, 600, 32]}})", "1:13",
      "\"Window\"/\"DefaultSize\" holds 3 values, not 2: [width, height] in pixels."},
     {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 4 (the smallest side the renderer "
+     "opens) to 8192."},
     {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
     {"SizeZero", R"({"Window": {"DefaultSize": [800, 0]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 4 (the smallest side the renderer opens) to "
+     "8192."},
     {"SizeFraction", R"({"Window": {"DefaultSize": [800.5, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
     {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
     {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 4 (the smallest side the renderer "
+     "opens) to 8192."},
     {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 4 (the smallest side the renderer opens) "
+     "to 8192."},
     // Below the smallest side the renderer opens, which would end in a window of the default size.
     {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", "1:13",
      "\"Window\"/\"DefaultSize\": the width is 1, not a whole number from 4 (the smallest side the renderer opens) "
@@ -98,7 +105,8 @@ const RefusalCase ourRefusals[] = {
      "to 8192."},
     // The place is the key's, wherever it stands, comments before it counted.
     {"SizeOnItsOwnLine", "{\n  \"Window\": {\n    /* small */ \"DefaultSize\": [320, \"180\"]\n  }\n}", "3:17",
-     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 4 (the smallest side the renderer opens) to 8192."},
+     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 4 (the smallest side the renderer "
+     "opens) to 8192."},
     // A key no reader of the file looks up (a wrong case, a misspelling), at its place with the nearest
     // known key: the game would pass over it and open a window of another size than the file says.
     {"WindowInSmallLetters", R"({"window": {"DefaultSize": [320, 180]}})", "1:2",
