@@ -296,7 +296,7 @@ TEST(GraphNames, TheObjectANodeGetsHasThePartsTheNodeAsksItFor)
         {"StaticGate",
          {"Levels/Level2.level.json", "\"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]",
           "\"Body\": \"Static\", \"Tags\": [\"Gate\"]"},
-         ":122:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
+         ":126:14: object \"Gate\", which SG_Gate's GetObjectByTag (node 2) finds by \"Gate\" for object "
          "\"GateSwitch\", "
          "lacks what its MoveRigidbody \"Object\" needs: a moving body (\"Body\": \"Kinematic\" or \"Simulated\", or a "
          "factory's), in level Level2"},
@@ -372,8 +372,8 @@ TEST(GraphNames, ObjectsALookupCannotTellApartAreRefusedNamingBoth)
          {"Levels/Level2.level.json", gate,
           gate +
               "\n    {\"Name\": \"Gate_B\", \"At\": [400, 700, 8450], \"Body\": \"Kinematic\", \"Tags\": [\"Gate\"]},"},
-         ":123:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
-             ":122:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, in level Level2"},
+         ":127:14: object \"Gate_B\" has the tag \"Gate\" as object \"Gate\" at " + level2 +
+             ":126:14 has, listed before it: SG_Gate's GetObjectByTag (node 2) finds only that one, in level Level2"},
         // The patrol stops at the first stop 2 only.
         {"SecondStopOfOneIndex",
          {"Levels/Level3.level.json", stop,
@@ -508,7 +508,7 @@ TEST(GraphNames, TheMoversTheLeverAndGateGraphsLookForAreCheckedLikeAnyName)
          {"Levels/Level2.level.json",
           "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_2\", \"IncrementLever\"]",
           "\"Factory\": \"MovingPlatform\", \"ActorTags\": [\"Index_3\", \"IncrementLever\"]"},
-         ":117:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
+         ":121:56: object \"Lever_2\": SG_Lever_Platform's \"PlatformIndex\" 2, read by its GetObjectByTag (node 2) "
          "\"Index\", finds no object tagged \"MovingPlatform\" whose name ends in \"_2\" (MovingPlatform_1 and "
          "MovingPlatform_3 are tagged so) in level Level2"},
         // The gate graph in a level whose gate is found by its name only.
