@@ -57,8 +57,15 @@ struct RefusalCase
     const char* myName;
     std::string myText;
     const char* myWhere; // line:column
-    const char* myWhat;
+    std::string myWhat;
 };
+
+// A "DefaultSize" side refused, in the reader's words.
+std::string SideRefused(const char* aSide, const char* anIs)
+{
+    return std::string("\"Window\"/\"DefaultSize\": the ") + aSide + " is " + anIs +
+           ", not a whole number from 4 (the smallest side the renderer opens) to 8192.";
+}
 
 // Past what a back buffer can be, or past int when cast, is as malformed as a string.
 const RefusalCase ourRefusals[] = {
@@ -75,38 +82,19 @@ const RefusalCase ourRefusals[] = {
      "\"Window\"/\"DefaultSize\" holds 1 value, not 2: [width, height] in pixels."},
     {"SizeThreeValues", R"({"Window": {"DefaultSize": [800, 600, 32]}})", "1:13",
      "\"Window\"/\"DefaultSize\" holds 3 values, not 2: [width, height] in pixels."},
-    {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is a string, not a whole number from 4 (the smallest side the renderer "
-     "opens) to 8192."},
-    {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is -800, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
-    {"SizeZero", R"({"Window": {"DefaultSize": [800, 0]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 0, not a whole number from 4 (the smallest side the renderer opens) to "
-     "8192."},
-    {"SizeFraction", R"({"Window": {"DefaultSize": [800.5, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 800.5, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
-    {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 60000, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
-    {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 2147483648, not a whole number from 4 (the smallest side the renderer "
-     "opens) to 8192."},
-    {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 8193, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
+    {"SizeStrings", R"({"Window": {"DefaultSize": ["800", "600"]}})", "1:13", SideRefused("width", "a string")},
+    {"SizeNegative", R"({"Window": {"DefaultSize": [-800, 600]}})", "1:13", SideRefused("width", "-800")},
+    {"SizeZero", R"({"Window": {"DefaultSize": [800, 0]}})", "1:13", SideRefused("height", "0")},
+    {"SizeFraction", R"({"Window": {"DefaultSize": [800.5, 600]}})", "1:13", SideRefused("width", "800.5")},
+    {"Size60000x60000", R"({"Window": {"DefaultSize": [60000, 60000]}})", "1:13", SideRefused("width", "60000")},
+    {"SizePastInt", R"({"Window": {"DefaultSize": [2147483648, 600]}})", "1:13", SideRefused("width", "2147483648")},
+    {"SizePastTheBound", R"({"Window": {"DefaultSize": [800, 8193]}})", "1:13", SideRefused("height", "8193")},
     // Below the smallest side the renderer opens, which would end in a window of the default size.
-    {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the width is 1, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
-    {"SizeThreeHigh", R"({"Window": {"DefaultSize": [320.0, 3]}})", "1:13",
-     "\"Window\"/\"DefaultSize\": the height is 3, not a whole number from 4 (the smallest side the renderer opens) "
-     "to 8192."},
+    {"SizeOfOne", R"({"Window": {"DefaultSize": [1, 1]}})", "1:13", SideRefused("width", "1")},
+    {"SizeThreeHigh", R"({"Window": {"DefaultSize": [320.0, 3]}})", "1:13", SideRefused("height", "3")},
     // The place is the key's, wherever it stands, comments before it counted.
     {"SizeOnItsOwnLine", "{\n  \"Window\": {\n    /* small */ \"DefaultSize\": [320, \"180\"]\n  }\n}", "3:17",
-     "\"Window\"/\"DefaultSize\": the height is a string, not a whole number from 4 (the smallest side the renderer "
-     "opens) to 8192."},
+     SideRefused("height", "a string")},
     // A key no reader of the file looks up (a wrong case, a misspelling), at its place with the nearest
     // known key: the game would pass over it and open a window of another size than the file says.
     {"WindowInSmallLetters", R"({"window": {"DefaultSize": [320, 180]}})", "1:2",
