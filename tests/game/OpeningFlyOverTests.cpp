@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -290,6 +291,17 @@ TEST_P(HeldThroughTheFlyOver, ForwardHeldFromTheFirstFrameWaitsForTheSequenceToE
     EXPECT_NEAR(seen.myPlayerInPicture.x, 0.5f, 0.05f) << "across the picture: " << written;
     EXPECT_GT(seen.myPlayerInPicture.y, 0.25f) << "up the picture: " << written;
     EXPECT_LT(seen.myPlayerInPicture.y, 0.75f) << "up the picture: " << written;
+    // And the picture shows it there: the blue of its shirt at its chest, not the course behind.
+    const float x = std::clamp(seen.myPlayerInPicture.x, 0.0f, 1.0f);
+    const float y = std::clamp(seen.myPlayerInPicture.y, 0.0f, 1.0f);
+    const std::uint32_t rgba = seen.myEndPicture.GetPixel(
+        std::min(static_cast<std::uint32_t>(x * seen.myEndPicture.GetWidth()), seen.myEndPicture.GetWidth() - 1),
+        std::min(static_cast<std::uint32_t>((1.0f - y) * seen.myEndPicture.GetHeight()),
+                 seen.myEndPicture.GetHeight() - 1));
+    const int red = static_cast<int>(rgba >> 24), green = static_cast<int>((rgba >> 16) & 0xFF),
+              blue = static_cast<int>((rgba >> 8) & 0xFF);
+    EXPECT_TRUE(blue >= 150 && blue > red + 40 && blue > green && green > 100)
+        << "the player's chest is (" << red << ", " << green << ", " << blue << ") in " << written;
 }
 
 // The pause menu opens and resumes during the fly-over as at any time: the level (the camera's
