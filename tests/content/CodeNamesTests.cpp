@@ -464,7 +464,7 @@ TEST(CodeNames, EveryLayoutASceneLoadsByItsNameIsThere)
                                "\"UI_CreditsMenu\" for the scene \"CreditsMenu\", which is no UI layout of the "
                                "assets; the nearest is \"UI_Credits\"",
                            tree.generic_string() +
-                               "/UI/LevelTemplate.json:31:5: the game's code (game/LevelSceneTable.cpp) loads the "
+                               "/UI/LevelTemplate.json:39:5: the game's code (game/LevelSceneTable.cpp) loads the "
                                "layout \"UI_ScriptGym\" for the scene \"ScriptGym\", which is no UI layout of the "
                                "assets: LevelTemplate.json gives no level \"ScriptGym\"",
                        }));

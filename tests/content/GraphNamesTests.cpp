@@ -106,7 +106,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // A graph the player's factory gives it, in every level with a player.
         {"FactoryGraphVisual",
          {"Graphs/ScriptedEvent.graph.json", "\"value\": \"Ability_1\"", "\"value\": \"Abilty_1\""},
-         ":122:15: SGNode_FadeInUIVisual (node 8) \"Visual\" \"Abilty_1\" is no \"Visual\" object of the UI layout "
+         ":209:15: SGNode_FadeInUIVisual (node 14) \"Visual\" \"Abilty_1\" is no \"Visual\" object of the UI layout "
          "UI_<level> of levels AIGym, AnimationGym, AssetGym, Level1, Level2, Level3, LightingGym, PlayerGym, "
          "ScriptGym and VFXGym; did you mean \"Ability_1\"?"},
         // A menu's graph against the menu's layout.

@@ -527,8 +527,8 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
          ":8:76: sound bank: event \"event:/UI/Pause\": recipe \"shape\" \"sqaure\" is not sine or square; did you "
          "mean \"square\"?"},
         {"LabelStyle/Labels.json",
-         ":3:50: label \"T_UI_Options\": \"Style\" \"Buton\" is not Caption, Button, Title, Heading, Hint or Page; "
-         "did you mean \"Button\"?"},
+         ":3:50: label \"T_UI_Options\": \"Style\" \"Buton\" is not Caption, Button, SmallButton, Title, Heading, "
+         "Hint, Page or Prompt; did you mean \"Button\"?"},
         {"LevelTitleOfNoTexture/LevelTemplate.json",
          ":8:34: level UI template: level \"Level1\": \"LevelTitle\" \"T_UI_LevelTitle_Levl1\" is no texture of "
          "the assets; did you mean \"T_UI_LevelTitle_Level1\"?"},
@@ -549,6 +549,15 @@ TEST(JsonAssetNames, EachNameOrValueTheGameCannotUseIsOneReport)
         {"WhenOfNoParameter/Master.bank.json",
          ":8:98: sound bank: event \"event:/Music/MainMenu\": sound \"when\": \"parameter\" \"Scnee\" is no parameter "
          "of the bank; did you mean \"Scene\"?"},
+        // A label drawn in a box of other proportions than its canvas: its letters squeezed.
+        {"LevelTemplateLabelSqueezed/LevelTemplate.json",
+         ":5:76: layout \"LevelTemplate\": object \"Interact_Key\": \"Size\" [96, 96] squeezes the Prompt label "
+         "\"T_UI_InteractKey\" (\"Press E\"), drawn on 1536 by 64 pixels: give the visual a box of those "
+         "proportions, such as [1536, 64] or [768, 32]"},
+        {"UI_ButtonLabelSqueezed.json",
+         ":5:68: layout \"UI_ButtonLabelSqueezed\": object \"Back\": \"Size\" [192, 96] squeezes the Button label "
+         "\"T_UI_Back\" (\"Back\"), drawn on 384 by 96 pixels: give the visual a box of those proportions, such as "
+         "[384, 96] or [192, 48]"},
         {"LevelOfNoSource/LevelTemplate.json",
          ":6:9: level UI template: level \"Levl1\": no level source \"Levl1.level.json\" loads its layout; did you "
          "mean \"Level1\"?"},

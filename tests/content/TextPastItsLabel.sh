@@ -14,7 +14,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/one_edit.sh"
 cases=(
   'UI/Labels.json|"Text": "Camera sensitivity"|"Text": "Camera sensitivity for mouse and gamepad"|is 828 pixels wide; a caption label holds one line of 508'
   'UI/Labels.json|"Text": "Options", "Style": "Button"|"Text": "Options for sound and picture", "Style": "Button"|takes 3 lines; a button label holds 1'
-  'UI/Labels.json|"Text": "Press to continue"|"Text": "Press any key or button, or click anywhere on the screen, to continue"|is 1071 pixels wide; a hint label holds one line of 912'
+  'UI/Labels.json|"Text": "Press Space, Enter or A to continue"|"Text": "Press any key or button, or click anywhere on the screen, to continue"|is 1071 pixels wide; a hint label holds one line of 912'
+  'UI/Labels.json|"Text": "While running, press B to slide under low gaps"|"Text": "While running, press B or the right trigger to slide under low gaps and tunnels"|is 1634 pixels wide; a prompt label holds one line of 1488'
   'Audio/Lines.json|"FirstSlide": "Slide to slip under low gaps."|"FirstSlide": "Slide to slip under low gaps: hold the slide button while you run, and let go once you are past the gap, or keep holding it to slide down a slope as far as it goes, and you will pick up speed as you go down it."|takes 5 lines; a subtitle holds 4'
   'Audio/Lines.json|"IntroPanel1": "One night, its heart was stolen, and the gears began to stop."|"IntroPanel1": "One night, its heart was stolen, and the gears began to stop, one by one, all over the valley, until only the wind still moved."|takes 4 lines; a slideshow panel holds 3'
 )

@@ -13,8 +13,13 @@
 #include "scene/GameObjectManager.h"
 #include "scene/Scene.h"
 #include "scripting/ScriptGraphComponent.h"
+#include "ui/UIManager.h"
+#include "ui/UI_Object2D.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 using namespace PlayerWorldTesting;
 
@@ -233,6 +238,58 @@ TEST_F(PlayerWorldTest, AnAbilityPickUpTakesInteractOnlyFromHalfASecond)
         EXPECT_GE(takenAt, 0.5f - 1e-4f);
         EXPECT_LT(takenAt, 0.5f + 2.0f * dt + 1e-4f);
         EXPECT_TRUE(*graphs->GetArguments().find("Interact")->second.Get<bool>());
+    }
+}
+
+// The screen a crystal stops the game on: the move's name, how it is done and the prompt to go on,
+// the last two for the device in use, all shown while the game waits and all gone after Interact.
+TEST_F(PlayerWorldTest, TheAbilityScreenShowsTheMoveAndThePromptForTheDeviceInUseUntilInteract)
+{
+    const auto shown = [](World& aWorld) {
+        std::set<std::string> names;
+        for (const UI_Object2D* visual : UIManager::Of(&aWorld.GetScene())->GetVisuals())
+            if (visual->IsVisible() && visual->GetTint().w > 0.0f)
+                names.insert(visual->GetName());
+        return names;
+    };
+    for (const bool pad : {false, true})
+    {
+        for (const float dt : Rates)
+        {
+            SCOPED_TRACE(::testing::Message() << (pad ? "gamepad" : "keyboard") << " at " << dt);
+            std::unique_ptr<World> world = Start("pickup", [dt](PlayerWorld::Script& aScript) { aScript.myDt = dt; });
+            PlayerControllerComponent* controller = world->GetController();
+            // StepUntil's bound is the world's time; these are seconds from now.
+            const auto in = [&](float aSeconds) { return world->GetFrames().back().myTime + aSeconds; };
+            ASSERT_TRUE(StepUntil(*world, 4.0f, [&] { return Now(*world) == State::AbilitySequenceSlide; }));
+            EXPECT_EQ(shown(*world), std::set<std::string>{}) << "nothing before the screen";
+            // The sequence takes no input: a press of the pad's unbound north button, after the script
+            // has let go of W, makes the pad the device in use and does nothing else.
+            if (pad)
+            {
+                StepUntil(*world, 1.85f, [] { return false; });
+                ASSERT_EQ(Now(*world), State::AbilitySequenceSlide);
+                world->Button("y", true);
+                world->Step();
+                world->Button("y", false);
+            }
+            ASSERT_TRUE(StepUntil(*world, in(6.0f), [&] { return Now(*world) == State::AbilityPickUp; }));
+            ASSERT_TRUE(StepUntil(*world, in(1.0f), [&] { return controller->GetStateTime() > 0.55f; }));
+            const std::string device = pad ? "Controller" : "Key";
+            EXPECT_EQ(shown(*world), (std::set<std::string>{"Ability_1", "Ability_1_" + device, "Interact_" + device}));
+            for (const std::string& name : shown(*world))
+                EXPECT_GE(UIManager::Of(&world->GetScene())->GetVisual(name)->GetTint().w, 0.999f) << name;
+            // The game waits on the screen.
+            ASSERT_FALSE(StepUntil(*world, in(3.0f), [&] { return Now(*world) != State::AbilityPickUp; }));
+            EXPECT_EQ(shown(*world).size(), 3u);
+            if (pad)
+                world->Button("x", true);
+            else
+                world->Key("E", true);
+            world->Step();
+            EXPECT_EQ(Now(*world), State::Idle);
+            ASSERT_TRUE(StepUntil(*world, in(0.6f), [&] { return shown(*world).empty(); })) << "the screen goes";
+        }
     }
 }
 

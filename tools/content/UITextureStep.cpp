@@ -7,6 +7,7 @@
 // top.
 
 #include "ContentFont.h"
+#include "ContentSourceKeys.h"
 #include "ContentStep.h"
 #include "JsonSourceError.h"
 
@@ -232,11 +233,18 @@ struct TextBox
     bool myWraps;
     const char* myWhat;
 };
-constexpr TextBox ButtonBox{384, 96, 44.0f, 360.0f, true, "a button label"};
-// The hint's pill leaves 24 pixels each side of the line.
-constexpr TextBox HintBox{960, 540, 30.0f, 960.0f - 48.0f, false, "a hint label"};
-constexpr TextBox PageBox{1024, 768, 40.0f, 940.0f, true, "a page label"};
-constexpr TextBox CaptionBox{512, 64, 40.0f, 512.0f - 4.0f, false, "a caption label"};
+constexpr TextBox StyleBox(std::string_view aStyle, float aPixelHeight, float aMargin, bool aWraps, const char* aWhat)
+{
+    const Content::LabelCanvas& canvas = Content::LabelCanvasOf(aStyle);
+    return {canvas.myWidth, canvas.myHeight, aPixelHeight, canvas.myWidth - aMargin, aWraps, aWhat};
+}
+constexpr TextBox ButtonBox = StyleBox("Button", 44.0f, 24.0f, true, "a button label");
+constexpr TextBox SmallButtonBox = StyleBox("SmallButton", 44.0f, 24.0f, false, "a small button label");
+// The hint's and the prompt's pills leave 24 pixels each side of the line.
+constexpr TextBox HintBox = StyleBox("Hint", 30.0f, 48.0f, false, "a hint label");
+constexpr TextBox PromptBox = StyleBox("Prompt", 40.0f, 48.0f, false, "a prompt label");
+constexpr TextBox PageBox = StyleBox("Page", 40.0f, 84.0f, true, "a page label");
+constexpr TextBox CaptionBox = StyleBox("Caption", 40.0f, 4.0f, false, "a caption label");
 constexpr TextBox SlideLineBox{1024, 192, 48.0f, 880.0f, true, "a slideshow panel"};
 constexpr TextBox SubtitleBox{1024, 192, 36.0f, 960.0f, true, "a subtitle"};
 
@@ -353,12 +361,14 @@ constexpr Colour TitleEdge{12, 16, 28, 200};
 
 Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::string& aStyle)
 {
-    if (aStyle == "Button")
+    if (aStyle == "Button" || aStyle == "SmallButton")
     {
-        Canvas canvas(ButtonBox.myWidth, ButtonBox.myHeight);
-        canvas.RoundedRect(2, 2, 382, 94, 20, ButtonEdge);
-        canvas.RoundedRect(6, 6, 378, 90, 16, ButtonFill);
-        aWriter.DrawCentred(canvas, aText, ButtonBox.myPixelHeight, ButtonBox.myMaxWidth, White);
+        const TextBox& box = aStyle == "Button" ? ButtonBox : SmallButtonBox;
+        Canvas canvas(box.myWidth, box.myHeight);
+        const auto right = static_cast<float>(box.myWidth);
+        canvas.RoundedRect(2, 2, right - 2, 94, 20, ButtonEdge);
+        canvas.RoundedRect(6, 6, right - 6, 90, 16, ButtonFill);
+        aWriter.DrawCentred(canvas, aText, box.myPixelHeight, box.myMaxWidth, White);
         return canvas;
     }
     if (aStyle == "Title" || aStyle == "Heading")
@@ -389,6 +399,17 @@ Canvas Label(const TextWriter& aWriter, const std::string& aText, const std::str
         canvas.RoundedRect((960.0f - width) * 0.5f, 470, (960.0f + width) * 0.5f, 514, 22, Colour{0, 0, 0, 170});
         aWriter.Draw(canvas, aText, (960.0f - aWriter.Width(aText, HintBox.myPixelHeight)) * 0.5f, 502.0f,
                      HintBox.myPixelHeight, White);
+        return canvas;
+    }
+    if (aStyle == "Prompt")
+    {
+        // One line over a level, centred on a dark pill of its own width, so it reads over any sky.
+        Canvas canvas(PromptBox.myWidth, PromptBox.myHeight);
+        const float centre = PromptBox.myWidth * 0.5f;
+        const float width = aWriter.Width(aText, PromptBox.myPixelHeight);
+        canvas.RoundedRect(centre - width * 0.5f - 24.0f, 2, centre + width * 0.5f + 24.0f, 62, 28,
+                           Colour{0, 0, 0, 170});
+        aWriter.Draw(canvas, aText, centre - width * 0.5f, 46.0f, PromptBox.myPixelHeight, White);
         return canvas;
     }
     if (aStyle == "Page")
@@ -429,7 +450,9 @@ VIMO_CONTENT_STEP(UITextures, 28)
         }
         const std::string style = label.value("Style", std::string("Caption"));
         const TextBox* box = style == "Button"                        ? &ButtonBox
+                             : style == "SmallButton"                 ? &SmallButtonBox
                              : style == "Hint"                        ? &HintBox
+                             : style == "Prompt"                      ? &PromptBox
                              : style == "Page"                        ? &PageBox
                              : style == "Title" || style == "Heading" ? nullptr // shrunk to fit
                                                                       : &CaptionBox;

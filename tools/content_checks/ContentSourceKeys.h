@@ -96,7 +96,30 @@ inline constexpr JsonKey LabelKeyNames[] = {{"Text", nullptr, JsonIs::Text}, {"S
 inline constexpr JsonKeys LabelKeys{LabelKeyNames};
 inline constexpr JsonKeys LabelsKeys{.myAnyName = true, .myEachMember = &LabelKeys, .myEachIs = JsonIs::Object};
 // The styles the step draws a label in (its Label); any other is drawn as a "Caption".
-inline constexpr std::string_view LabelStyles[] = {"Caption", "Button", "Title", "Heading", "Hint", "Page"};
+inline constexpr std::string_view LabelStyles[] = {"Caption", "Button", "SmallButton", "Title",
+                                                   "Heading", "Hint",   "Page",        "Prompt"};
+// The canvas, in pixels, a label of each style is drawn on: a layout box of other proportions
+// stretches its letters out of shape.
+struct LabelCanvas
+{
+    std::string_view myStyle;
+    int myWidth;
+    int myHeight;
+};
+inline constexpr LabelCanvas LabelCanvases[] = {
+    {"Caption", 512, 64},   {"Button", 384, 96}, {"SmallButton", 192, 96}, {"Title", 1024, 160},
+    {"Heading", 1024, 160}, {"Hint", 960, 540},  {"Page", 1024, 768},      {"Prompt", 1536, 64},
+};
+// The canvas of aStyle; a style the step does not know is drawn as a "Caption".
+constexpr const LabelCanvas& LabelCanvasOf(std::string_view aStyle)
+{
+    for (const LabelCanvas& canvas : LabelCanvases)
+    {
+        if (canvas.myStyle == aStyle)
+            return canvas;
+    }
+    return LabelCanvases[0];
+}
 
 // LevelTemplate.json (the level UI step): a UI layout as the game reads it, with the "Levels" the
 // step writes a layout for, by each level's short name, and the parts it sets in each (the

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace JsonAssetCheck::NameCheck
@@ -165,6 +167,60 @@ private:
     std::string_view myScene;
 };
 
+// The label table's labels by texture name, each with the canvas its style draws it on.
+struct LabelShape
+{
+    std::string myText;
+    const Content::LabelCanvas* myCanvas;
+};
+std::map<std::string, LabelShape, std::less<>> LabelShapes(const AssetNames& someAssets)
+{
+    std::map<std::string, LabelShape, std::less<>> labels;
+    const std::optional<std::filesystem::path> file = someAssets.Find("Labels.json", "");
+    JsonWrapper::Reader reader;
+    StderrCapture quiet("vimo_label_shapes"); // the table's own faults are its file's reports
+    if (!file || !reader.OpenFile(*file) || !reader.GetDocument().IsObject())
+        return labels;
+    quiet.Finish();
+    for (const auto& label : reader.GetDocument().GetObject())
+    {
+        const rapidjson::Value* text = FindString(label.value, "Text");
+        const rapidjson::Value* style = FindString(label.value, "Style");
+        labels[std::string(StringOf(label.name))] = {text ? std::string(StringOf(*text)) : std::string(),
+                                                     &Content::LabelCanvasOf(style ? StringOf(*style) : "Caption")};
+    }
+    return labels;
+}
+
+// A label drawn in a box of other proportions than its canvas has its letters stretched out of shape
+// (a 512 by 64 caption in a 96 by 96 box is a sliver no one reads).
+void CheckLabelBox(const rapidjson::Value& anObject, const std::string& aWhat,
+                   const std::map<std::string, LabelShape, std::less<>>& someLabels, Reports& aReports)
+{
+    const rapidjson::Value* overwrite = FindMember(anObject, "Overwrite");
+    const rapidjson::Value* texture = overwrite ? FindString(*overwrite, "AlbedoTexture") : nullptr;
+    const rapidjson::Value* size = FindMember(anObject, "Size");
+    const auto label = texture ? someLabels.find(StringOf(*texture)) : someLabels.end();
+    if (label == someLabels.end() || !size || !size->IsArray() || size->Size() != 2 || !(*size)[0].IsNumber() ||
+        !(*size)[1].IsNumber())
+        return;
+    const double width = (*size)[0].GetDouble();
+    const double height = (*size)[1].GetDouble();
+    const Content::LabelCanvas& canvas = *label->second.myCanvas;
+    const double proportion = static_cast<double>(canvas.myWidth) / canvas.myHeight;
+    // Within a hundredth: a box rounded to whole pixels still keeps its label's shape.
+    if (width > 0.0 && height > 0.0 && std::abs(width / height / proportion - 1.0) <= 0.01)
+        return;
+    aReports.Add(MemberName(anObject, "Size"),
+                 aWhat + "\"Size\" [" + NumberText(width) + ", " + NumberText(height) + "] squeezes the " +
+                     std::string(canvas.myStyle) + " label " + Quoted(StringOf(*texture)) + " (" +
+                     Quoted(label->second.myText) + "), drawn on " + std::to_string(canvas.myWidth) + " by " +
+                     std::to_string(canvas.myHeight) +
+                     " pixels: give the visual a box of those proportions, such as [" + std::to_string(canvas.myWidth) +
+                     ", " + std::to_string(canvas.myHeight) + "] or [" + std::to_string(canvas.myWidth / 2) + ", " +
+                     std::to_string(canvas.myHeight / 2) + "]");
+}
+
 // The buttons of the layouts of the assets tree whose "SceneName" is aScene (what the UI manager
 // gives the sounds of "BNSFX_<aScene>" to); none when no layout has that scene.
 std::optional<std::vector<std::string>> ButtonsOfScene(const AssetNames& someAssets, std::string_view aScene)
@@ -212,6 +268,7 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
     if (!objects || !objects->IsArray())
         return;
     NameChecks names(someAssets, aReports);
+    const auto labels = LabelShapes(someAssets);
     // What the UI manager finds a neighbour among: the layout's buttons and slider knobs.
     std::set<std::string_view> buttons;
     // What a slideshow finds its images among.
@@ -248,6 +305,7 @@ void CheckLayout(const rapidjson::Value& aRoot, const std::string& aName, const 
         if (const rapidjson::Value* overwrite = FindMember(object, "Overwrite"))
             names.Named<TextureAsset>(FindString(*overwrite, "AlbedoTexture"), ".dds", what + "\"AlbedoTexture\"",
                                       "texture");
+        CheckLabelBox(object, what, labels, aReports);
         // A visual or a tooltip reads no neighbours and no functions.
         if (!IsButton(object))
             continue;
