@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -123,6 +124,14 @@ private:
     bool FailOnCutLines();
     // The pickups and the final sequence, as the player's state changes.
     void WatchStates();
+    // A crystal's ability screen once faded in: its words printed and checked for the move given
+    // and the prompt to go on; and that its words go once it is dismissed.
+    void ReadAbilityScreen();
+    void WatchScreenGone();
+    void ReadScreenTables();
+    std::vector<std::string> ShownVisuals() const;
+    // The label table's words for the visual's texture; else the visual's name (and texture).
+    std::string WordsOf(const std::string& aVisual) const;
     void ReportDeath();
     std::string SubtitlesMet() const;
     void WriteShot(std::uint64_t aFrame);
@@ -184,6 +193,13 @@ private:
     int myPickupScreens = 0;    // ability screens the player dismissed
     int myPickupsTriggered = 0; // abilities unlocked
     bool myInPickupScreen = false;
+    EntityStateType myPickupSequence = EntityStateType::EMPTY; // the crystal's sequence before the screen
+    std::vector<std::string> myVisualsAtTouch;                 // shown as the crystal was touched
+    std::vector<std::string> myScreenVisuals;                  // those the ability screen brought
+    bool myScreenRead = false;
+    float myScreenDismissedAt = -1.0f;                   // s of level time; -1: no screen to watch go
+    std::map<std::string, std::string> myVisualTextures; // the level layout's visuals' textures
+    std::map<std::string, std::string> myLabels;         // the label table: texture -> words
     bool myReachedFinalSequence = false;
     int myShotFrames = 0;   // drawn frames left before the picture
     std::string myShotName; // "checkpoint_1", "subtitle_FirstLever"

@@ -25,6 +25,7 @@ constexpr float AirStopDistance = 40.0f;   // cm round "To" the stick lets go in
 constexpr float KickSpacing = 0.3f;        // s between two kicks of one jump
 constexpr float RespawnSettle = 0.7f;      // s after the respawn before the route resumes
 constexpr float PickupScreenWait = 0.8f;   // s on the pickup screen before it is dismissed
+constexpr float ScreenFadeIn = 0.55f;      // s on the pickup screen before its words are read: its fade-in
 constexpr float InteractWait = 1.0f;       // s an interaction without a lever pull takes
 constexpr float RouteEndLimit = 10.0f;     // s of control after the route to reach the exit
 constexpr float LevelHardLimit = 600.0f;   // s of game time in one level

@@ -46,6 +46,8 @@ void Driver::StartLevel()
     myPickupScreens = 0;
     myPickupsTriggered = 0;
     myInPickupScreen = false;
+    myScreenDismissedAt = -1.0f;
+    myVisualTextures.clear();
     myReachedFinalSequence = false;
     myPhase = 0;
     myPhaseTime = 0.0f;
@@ -315,15 +317,21 @@ void Driver::WatchStates()
     const State state = myObservation.myState;
     if (state == myLastState)
         return;
+    if (state == State::AbilitySequenceSlide || state == State::AbilitySequenceAirKick ||
+        state == State::AbilitySequencePlunge)
+        myVisualsAtTouch = ShownVisuals();
     if (state == State::AbilityPickUp)
     {
         myInPickupScreen = true;
+        myScreenRead = false;
+        myPickupSequence = myLastState;
         ++myPickupsTriggered;
         std::printf("  %s  pickup: ability screen (TriggerPickup), %s\n", Clock(myLevelTime).c_str(), Where().c_str());
     }
     if (myLastState == State::AbilityPickUp && myInPickupScreen)
     {
         myInPickupScreen = false;
+        myScreenDismissedAt = myLevelTime;
         ++myPickupScreens;
         std::printf("  %s  pickup: screen dismissed (TriggerInteraction)\n", Clock(myLevelTime).c_str());
     }
@@ -393,9 +401,15 @@ void Driver::DriveLevel()
         ResumeAfterDeath();
         return;
     }
+    WatchScreenGone();
     if (state == State::AbilityPickUp)
     {
-        if (myObservation.myStateTime > PickupScreenWait)
+        if (!myScreenRead && myObservation.myStateTime > ScreenFadeIn)
+        {
+            myScreenRead = true;
+            ReadAbilityScreen();
+        }
+        else if (myObservation.myStateTime > PickupScreenWait)
             Tap(Button::Interact);
         return;
     }
