@@ -47,20 +47,25 @@ const JsonKeys& WindowSettings::FileKeys()
 
 WindowSettings WindowSettings::Read(const std::filesystem::path& aPath)
 {
-    WindowSettings settings;
     RunSettingsFile file;
     if (!file.Read(aPath))
-        return settings;
-    const rapidjson::Value& document = file.GetDocument();
+        return WindowSettings();
+    return Read(file);
+}
+
+WindowSettings WindowSettings::Read(const RunSettingsFile& aFile)
+{
+    WindowSettings settings;
+    const rapidjson::Value& document = aFile.GetDocument();
     // A file that is no object gives no asset root either: that reader names it.
     if (!document.IsObject())
         return settings;
-    file.RefuseUnknownKeys(FileKeys());
+    aFile.RefuseUnknownKeys(FileKeys());
     const auto window = document.FindMember("Window");
     if (window == document.MemberEnd())
         return settings;
-    auto refused = [&file](const rapidjson::Value& aName, const std::string& aWhy) {
-        return std::runtime_error(fmt::format("Unable to open the game window! '{}': {}", file.PlaceOf(aName), aWhy));
+    auto refused = [&aFile](const rapidjson::Value& aName, const std::string& aWhy) {
+        return std::runtime_error(fmt::format("Unable to open the game window! '{}': {}", aFile.PlaceOf(aName), aWhy));
     };
     if (!window->value.IsObject())
         throw refused(window->name,

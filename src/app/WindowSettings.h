@@ -5,6 +5,7 @@
 #include <string>
 
 struct JsonKeys;
+class RunSettingsFile;
 
 struct WindowSettings
 {
@@ -26,6 +27,9 @@ struct WindowSettings
     // naming the file, the line and column of the key and what is wrong, logging nothing, so the
     // start-up ends in one line instead of a window of another size than the file says.
     static WindowSettings Read(const std::filesystem::path& aPath);
+    // The same of a file already read (RunSettingsFile::Read gave true): for a tool that goes on to
+    // read more of it.
+    static WindowSettings Read(const RunSettingsFile& aFile);
 
     // The keys this reader looks up in "Window" (assets/JsonKeys.h).
     static const JsonKeys& DeclaredKeys();

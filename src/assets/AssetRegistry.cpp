@@ -95,25 +95,8 @@ bool AssetRegistry::ReadRootPathSetting()
                             settingsPath.string());
         return false;
     }
-    auto unusable = [&settingsPath](const std::string& aWhy) {
-        return std::runtime_error(
-            fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
-                        settingsPath.string(), aWhy));
-    };
-    const rapidjson::Value& document = settings.GetDocument();
-    if (!document.IsObject())
-        throw unusable(fmt::format("The file holds {}, not an object.", RunSettingsFile::KindOf(document)));
-    const auto assets = document.FindMember("Assets");
-    if (assets == document.MemberEnd())
-        throw unusable("The file has no 'Assets'.");
-    if (!assets->value.IsObject())
-        throw unusable(fmt::format("'Assets' is {}, not an object.", RunSettingsFile::KindOf(assets->value)));
-    const auto rootPath = assets->value.FindMember("RootPath");
-    if (rootPath == assets->value.MemberEnd())
-        throw unusable("'Assets' has no 'RootPath'.");
-    if (!rootPath->value.IsString())
-        throw unusable(fmt::format("'Assets/RootPath' is {}, not a string.", RunSettingsFile::KindOf(rootPath->value)));
-    std::string rootSetting(rootPath->value.GetString(), rootPath->value.GetStringLength());
+    const rapidjson::Value& rootPath = RootPathSetting(settings);
+    std::string rootSetting(rootPath.GetString(), rootPath.GetStringLength());
     // Settings written on Windows may use backslashes.
     std::replace(rootSetting.begin(), rootSetting.end(), '\\', '/');
 
@@ -126,6 +109,29 @@ bool AssetRegistry::ReadRootPathSetting()
     std::lock_guard lock(myMutex);
     myRootPath = std::move(root);
     return true;
+}
+
+const rapidjson::Value& AssetRegistry::RootPathSetting(const RunSettingsFile& aSettings)
+{
+    auto unusable = [&aSettings](const std::string& aWhy) {
+        return std::runtime_error(
+            fmt::format("Unable to set viable asset path! Failed to get field 'Assets/RootPath' in file '{}'! {}",
+                        aSettings.GetPath().string(), aWhy));
+    };
+    const rapidjson::Value& document = aSettings.GetDocument();
+    if (!document.IsObject())
+        throw unusable(fmt::format("The file holds {}, not an object.", RunSettingsFile::KindOf(document)));
+    const auto assets = document.FindMember("Assets");
+    if (assets == document.MemberEnd())
+        throw unusable("The file has no 'Assets'.");
+    if (!assets->value.IsObject())
+        throw unusable(fmt::format("'Assets' is {}, not an object.", RunSettingsFile::KindOf(assets->value)));
+    const auto rootPath = assets->value.FindMember("RootPath");
+    if (rootPath == assets->value.MemberEnd())
+        throw unusable("'Assets' has no 'RootPath'.");
+    if (!rootPath->value.IsString())
+        throw unusable(fmt::format("'Assets/RootPath' is {}, not a string.", RunSettingsFile::KindOf(rootPath->value)));
+    return rootPath->value;
 }
 
 const JsonKeys& AssetRegistry::SettingsKeys()

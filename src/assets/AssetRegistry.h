@@ -5,6 +5,8 @@
 #include "assets/Asset.h"
 #include "foundation/StringHash.h"
 
+#include <rapidjson/fwd.h>
+
 #include <condition_variable>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@
 #include <unordered_map>
 
 struct JsonKeys;
+class RunSettingsFile;
 
 struct AssetEntry
 {
@@ -66,6 +69,9 @@ public:
     // std::runtime_error naming the file and what is wrong, logging nothing, when the file is
     // there but gives no root: whatever RunSettingsFile refuses, or no string at "Assets/RootPath".
     bool ReadRootPathSetting();
+    // The string at "Assets/RootPath" of a file already read (RunSettingsFile::Read gave true), as
+    // written; what gives none throws as ReadRootPathSetting does. For a tool that keeps the file.
+    static const rapidjson::Value& RootPathSetting(const RunSettingsFile& aSettings);
     // What it looks up in Settings.json: the "Assets" section's keys (assets/JsonKeys.h), a part of
     // the file's declaration, which refuses a key no reader of the file looks up.
     static const JsonKeys& SettingsKeys();
