@@ -3,9 +3,10 @@
 # scripts/play.sh run) writes it where it is missing; after that it keeps every byte a person wrote
 # (a comment, a 320 x 180 window, which the game then opens at), changes only the asset root's
 # value where that no longer names this tree's assets (the build folder moved: one line says so),
-# leaves a file the game refuses as it is (one line says why), and a run that fails (a source the
-# checks refuse, a mistyped assets folder) leaves the file byte for byte as it was. Works on a copy
-# of the asset tree (with what the build generated and the sound and video stamps).
+# leaves a file the game refuses as it is (a key, a window value, a root, a file that does not parse:
+# one line with the game's own words), and a run that fails (a source the checks refuse) leaves the
+# file byte for byte as it was; a mistyped assets folder is refused before anything is made. Works
+# on a copy of the asset tree (with what the build generated and the sound and video stamps).
 # Usage: PlayersSettings.sh <vimo_content> <Vimo> <Assets folder> <build tree> <scratch folder>
 set -uo pipefail
 tool="$1"; vimo="$2"; assets="$3"; build="$4"; scratch="$5"
@@ -85,16 +86,37 @@ cmp -s "$settings" <(mine ../../../Assets) || fail "not only the root changed: $
 [ "$(said | wc -l)" -eq 1 ] && said | grep -q -F "$settings:4:" || fail "wanted one line at the root's place"
 "$tool" "$scratch/Assets" "$bin" >"$out" 2>&1 && [ -z "$(said)" ] || fail "the mended root was said again"
 
-# A file the game refuses is the player's to mend: left as it is, the game's words on it in one line.
-printf '{ "Window": { "DefaultSize": [320, 180], }, "Assets": { "RootPath": "../../../Assets" } }\n' >"$settings"
-cp "$settings" "$scratch/refused.json"
-"$tool" "$scratch/Assets" "$bin" >"$out" 2>&1 || fail "the run beside a refused Settings.json failed"
-cmp -s "$settings" "$scratch/refused.json" || fail "the refused file was changed"
-[ "$(said | wc -l)" -eq 1 ] && said | grep -q -F "which the game refuses: Unable to set viable asset path! Failed to parse '$settings:1:" ||
-  fail "wanted one line with the game's words on the refused file"
+# A file the game refuses is the player's to mend: left as it is byte for byte, and the run passes
+# (the content is whole), in one line with the game's own words on it, taken from the game started on
+# the same file ("Vimo --frames 3", its one fatal line). Each gives a root the run would mend in a
+# file the game takes. After them, what the line adds for a root.
+root='"Assets": { "RootPath": "../../Elsewhere/Assets" }'
+refused=(
+  "an unknown key|{ \"window\": { \"DefaultSize\": [320, 180] }, $root }|"
+  "a width of 0|{ \"Window\": { \"DefaultSize\": [0, 180] }, $root }|"
+  "a width of 9000|{ \"Window\": { \"DefaultSize\": [9000, 180] }, $root }|"
+  "a width of 320.5|{ \"Window\": { \"DefaultSize\": [320.5, 180] }, $root }|"
+  "a size that is text|{ \"Window\": { \"DefaultSize\": \"320x180\" }, $root }|"
+  "fullscreen as a number|{ \"Window\": { \"StartInFullscreen\": 1 }, $root }|"
+  "a trailing comma|{ \"Window\": { \"DefaultSize\": [320, 180], }, $root }|"
+  "no root|{ \"Window\": { \"DefaultSize\": [320, 180] }, \"Assets\": {} }| For this tree's assets: \"Assets\": { \"RootPath\": \"../../../Assets\" }"
+)
+for row in "${refused[@]}"; do
+  IFS='|' read -r name text after <<<"$row"
+  printf '%s\n' "$text" >"$settings"
+  cp "$settings" "$scratch/refused.json"
+  (cd "$bin" && timeout -k 5 60 "$vimo" --frames 3 >"$scratch/game.out" 2>"$scratch/game.err")
+  game=$(grep -a -F '[  FATAL  ]' "$scratch/game.err" | sed -n 's/.*GuardedMain threw exception! Exception: //p')
+  [ -n "$game" ] || fail "$name: the game did not refuse the file: $(tail -3 "$scratch/game.err")"
+  cmp -s "$settings" "$scratch/refused.json" || fail "$name: the game changed the file"
+  "$tool" "$scratch/Assets" "$bin" >"$out" 2>&1 || fail "$name: the run beside the refused Settings.json failed"
+  cmp -s "$settings" "$scratch/refused.json" || fail "$name: the refused file was changed: $(diff "$scratch/refused.json" "$settings")"
+  [ "$(said | wc -l)" -eq 1 ] && said | grep -q -x -F "[content] left $settings as it is, which the game refuses: $game$after" ||
+    fail "$name: wanted one line with the game's words: $game$after"
+done
 
 # Runs that fail touch nothing, even where the root would change: a material the checks refuse
-# (its comma gone), then a mistyped assets folder (last: it leaves the stamps of that folder).
+# (its comma gone).
 mine ../../Elsewhere/Assets >"$settings"
 cp "$settings" "$scratch/before.json"
 material="$scratch/Assets/Materials/M_Cube.json"
@@ -103,6 +125,23 @@ cmp -s "$material" "$scratch/material.orig" && fail "M_Cube.json has no '\"Name\
 "$tool" "$scratch/Assets" "$bin" >"$out" 2>&1 && fail "the tool passed a material without its comma"
 cmp -s "$settings" "$scratch/before.json" || fail "a failed run changed Settings.json: $(diff "$scratch/before.json" "$settings")"
 cp "$scratch/material.orig" "$material"
-"$tool" "$scratch/Asets" "$bin" >"$out" 2>&1 && fail "the tool passed a mistyped assets folder"
+
+# An assets folder that is not there (mistyped, or below a folder that is not there) or is a file is
+# refused before anything is made: nothing new or changed anywhere in the scratch tree (no folder on
+# that path, no stamp), one line naming the folder and what is wrong.
+marker="$scratch/marker"
+wrong=(
+  "$scratch/Asets|does not exist"
+  "$scratch/typo/deeper/Assets|does not exist"
+  "$material|is a file, not a folder"
+)
+for row in "${wrong[@]}"; do
+  IFS='|' read -r folder why <<<"$row"
+  touch "$marker" && sleep 0.01
+  "$tool" "$folder" "$bin" >"$out" 2>&1 && fail "the tool passed the assets folder $folder"
+  made=$(find "$scratch" -newer "$marker" ! -path "$out" ! -path "$marker" | head -4 | tr '\n' ' ')
+  [ -z "$made" ] || fail "the run on the assets folder $folder made or changed: $made..."
+  grep -q -F "vimo_content: the assets folder '$folder' $why;" "$out" || fail "no line saying the assets folder $folder $why"
+done
 cmp -s "$settings" "$scratch/before.json" || fail "a run on a mistyped assets folder changed Settings.json: $(diff "$scratch/before.json" "$settings")"
 echo "passed"

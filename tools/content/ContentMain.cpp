@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <sstream>
+#include <string>
 #include <system_error>
 #include <vector>
 
@@ -544,11 +546,40 @@ private:
 } // namespace
 } // namespace Content
 
+namespace
+{
+// Before anything is made: the first step would make Generated/ below a mistyped assets folder, and
+// the folder itself with it. Empty when the folder can be read.
+std::string WhatIsWrongWithTheAssetsFolder(const std::filesystem::path& aFolder)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(aFolder, error);
+    if (!std::filesystem::exists(status))
+    {
+        if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory)
+            return "cannot be read (" + error.message() + ")";
+        return "does not exist";
+    }
+    if (!std::filesystem::is_directory(status))
+        return std::filesystem::is_regular_file(status) ? "is a file, not a folder" : "is not a folder";
+    const std::filesystem::directory_iterator firstEntry(aFolder, error);
+    return error ? "cannot be read (" + error.message() + ")" : std::string();
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
     {
         std::fprintf(stderr, "usage: vimo_content <assets-dir> <run-dir>\n");
+        return 2;
+    }
+    if (const std::string wrong = WhatIsWrongWithTheAssetsFolder(argv[1]); !wrong.empty())
+    {
+        std::fprintf(stderr,
+                     "vimo_content: the assets folder '%s' %s; give the folder of the game's sources (the "
+                     "repository's Assets). Nothing was made.\n",
+                     argv[1], wrong.c_str());
         return 2;
     }
     Content::ContentRun run(argv[1], argv[2]);

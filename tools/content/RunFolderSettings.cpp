@@ -5,7 +5,8 @@
 
 #include "RunFolderSettings.h"
 
-#include "assets/JsonReader.h"
+#include "app/WindowSettings.h"
+#include "assets/AssetRegistry.h"
 #include "assets/RunSettingsFile.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -95,6 +96,8 @@ bool KeepRunFolderSettings(const std::filesystem::path& anAssetsDir, const std::
     const std::filesystem::path path = aRunDir / "Settings.json";
     const std::string root = std::filesystem::relative(anAssetsDir, aRunDir).generic_string();
     RunSettingsFile file;
+    const rapidjson::Value* rootPath = nullptr;
+    // As the game reads it, in its order and words: the window first, then the asset root.
     try
     {
         if (!file.Read(path))
@@ -107,6 +110,7 @@ bool KeepRunFolderSettings(const std::filesystem::path& anAssetsDir, const std::
                          path.string().c_str());
             return true;
         }
+        WindowSettings::Read(file);
     }
     catch (const std::runtime_error& anError)
     {
@@ -114,14 +118,16 @@ bool KeepRunFolderSettings(const std::filesystem::path& anAssetsDir, const std::
                      anError.what());
         return true;
     }
-    const rapidjson::Value* assets = JsonWrapper::FindMember(file.GetDocument(), "Assets");
-    const rapidjson::Value* rootPath = assets ? JsonWrapper::FindString(*assets, "RootPath") : nullptr;
-    if (!rootPath)
+    try
+    {
+        rootPath = &AssetRegistry::RootPathSetting(file);
+    }
+    catch (const std::runtime_error& anError)
     {
         std::fprintf(stderr,
-                     "[content] left %s as it is, which gives no text at \"Assets\"/\"RootPath\"; the game needs "
-                     "it: \"Assets\": { \"RootPath\": %s }\n",
-                     path.string().c_str(), JsonString(root).c_str());
+                     "[content] left %s as it is, which the game refuses: %s For this tree's assets: \"Assets\": { "
+                     "\"RootPath\": %s }\n",
+                     path.string().c_str(), anError.what(), JsonString(root).c_str());
         return true;
     }
     const std::string was(rootPath->GetString(), rootPath->GetStringLength());

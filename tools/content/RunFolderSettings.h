@@ -10,7 +10,7 @@
 namespace Content
 {
 // Writes or mends aRunDir's Settings.json for anAssetsDir, saying in one line what it did; a file
-// the game refuses, or one without a root to mend, is left as it is with a line saying why. False
-// only when a file could not be written.
+// the game refuses (its own readers judge it: a key, a window value, the root) is left as it is,
+// with the game's line. False only when a file could not be written.
 bool KeepRunFolderSettings(const std::filesystem::path& anAssetsDir, const std::filesystem::path& aRunDir);
 } // namespace Content
