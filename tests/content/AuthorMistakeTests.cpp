@@ -232,6 +232,39 @@ const Mistake MistakeTable[] = {
     {"EmitterUnderTags",
      ": object \"Glitter\": \"EmitterName:PES_GlitterTrail\" belongs under \"ActorTags\": the ParticleSystem "
      "reads it there, never under \"Tags\""},
+    // Beside a tag of its kind the factory reads one of the two, and a value may name nothing: moved
+    // under "ActorTags" the word would fail the level, so it is removed.
+    {"IndexUnderTagsBesideIndex",
+     ": object \"Platform\": \"Index_2\" does nothing under \"Tags\"; moved under \"ActorTags\", where the "
+     "MovingPlatform reads it, it would fail the level (\"Index_1\" is passed over: the MovingPlatform reads only its "
+     "last \"Index_\" tag, \"Index_2\"): remove it from \"Tags\""},
+    {"TypeUnderTagsBesideType",
+     ": object \"WP_Gate_0\": \"Type_Door\" does nothing under \"Tags\"; moved under \"ActorTags\", where the "
+     "Waypoint reads it, it would fail the level (\"Type_Gate\" is passed over: the Waypoint reads only its last "
+     "\"Type_\" tag, \"Type_Door\"): remove it from \"Tags\""},
+    {"LineUnderTagsBesideLine",
+     ": object \"LeverVoice\": \"2DSound:FirstCrystal\" does nothing under \"Tags\"; moved under \"ActorTags\", "
+     "where the AudioTrigger reads it, it would fail the level (\"2DSound:Level1Lever\" is passed over: the "
+     "AudioTrigger reads only its last \"2DSound:\" tag, \"2DSound:FirstCrystal\"): remove it from \"Tags\"",
+     Run::WithAssets},
+    {"CheckpointIndexUnderTags",
+     ": object \"Checkpoint1\": \"CheckpointIndex:7\" does nothing under \"Tags\"; moved under \"ActorTags\", "
+     "where the CheckpointTrigger reads it, it would fail the level (\"CheckpointIndex:7\" is passed over: the "
+     "CheckpointTrigger reads only its first \"CheckpointIndex:\" tag, \"CheckpointIndex:1\"): remove it from "
+     "\"Tags\""},
+    {"SceneUnderTags",
+     ": object \"Exit\": \"SceneID:Nope\" does nothing under \"Tags\"; moved under \"ActorTags\", where the "
+     "LevelExit reads it, it would fail the level (\"SceneID: Level2Loading\" is passed over: the LevelExit reads "
+     "only its last \"SceneID\" tag, \"SceneID:Nope\"; \"SceneID:Nope\" names no scene): remove it from \"Tags\""},
+    {"EmitterNamingNothingUnderTags",
+     ": object \"Glitter\": \"EmitterName:PES_GlitterTrial\" does nothing under \"Tags\"; moved under "
+     "\"ActorTags\", where the ParticleSystem reads it, it would fail the level (\"EmitterName:PES_GlitterTrial\" "
+     "names no particle emitter (PES_) of the assets; did you mean \"PES_GlitterTrail\"?): remove it from \"Tags\"",
+     Run::WithAssets},
+    // A word the object lacks belongs under "ActorTags", though the level then lacks more.
+    {"CheckpointIndexOnlyUnderTags",
+     ": object \"Checkpoint1\": \"CheckpointIndex:1\" belongs under \"ActorTags\": the CheckpointTrigger reads it "
+     "there, never under \"Tags\"; moved there, the level would still fail (CheckpointTrigger 1 has no Spawnpoint)"},
     // An event trigger's event is one the game acts on when a trigger posts it.
     {"MisspeltEvent",
      ": object \"Pad\": \"Event:EXIT_SCEN\" names no event the game acts on from a trigger (EXIT_SCENE, EXIT_GAME, "
@@ -410,16 +443,119 @@ TEST(AuthorMistakes, EachIsRefusedWithOneLineNamingFileObjectAndValue)
     }
 }
 
-// Each of those is refused with that one line, also with the game's assets to look its names up in.
-TEST(AuthorMistakes, AFactorysWordUnderTagsIsItsOneLine)
+// A factory's word under "Tags" is refused with one line, also with the game's assets to look its
+// names up in, and that line followed as written (the word moved to the end of the object's
+// "ActorTags", or taken out of "Tags"), the object's other tags kept, the level builds without a
+// line, or fails on what the line said it would still lack. So it is with Level1 as shipped, given
+// "Index_2" under its lift's "Tags" beside its "Index_1".
+TEST(AuthorMistakes, AFactorysWordUnderTagsIsItsOneLineAndBuildsFollowed)
 {
-    for (const char* file : {"PlatformsWordUnderTags", "LineUnderTags", "FadeUnderTags", "EmitterUnderTags"})
+    // The one object line holding `"Tags": [..."<word>"...]`, the word taken out, and moved to the
+    // end of "ActorTags" when aMove is set.
+    const auto follow = [](std::string aText, const std::string& aWord, bool aMove) {
+        const std::size_t tags = aText.find("\"Tags\": [");
+        const std::size_t word = aText.find("\"" + aWord + "\"", tags);
+        EXPECT_TRUE(tags != std::string::npos && word != std::string::npos &&
+                    aText.rfind("\"Tags\": [", word) == tags && aText.find(']', tags) > word)
+            << aWord;
+        if (tags == std::string::npos || word == std::string::npos)
+            return aText;
+        const std::size_t end = word + aWord.size() + 2;
+        if (aText.compare(end, 2, ", ") == 0)
+            aText.erase(word, end + 2 - word);
+        else if (aText.compare(word - 2, 2, ", ") == 0)
+            aText.erase(word - 2, end - word + 2);
+        else
+            aText.erase(word, end - word);
+        if (!aMove)
+            return aText;
+        const std::size_t lineStart = aText.rfind('\n', tags) + 1;
+        const std::size_t actorTags = aText.find("\"ActorTags\": [", lineStart);
+        if (actorTags != std::string::npos && actorTags < aText.find('\n', lineStart))
+        {
+            const std::size_t close = aText.find(']', actorTags);
+            aText.insert(close, (aText[close - 1] == '[' ? "\"" : ", \"") + aWord + "\"");
+        }
+        else
+            aText.insert(tags, "\"ActorTags\": [\"" + aWord + "\"], ");
+        return aText;
+    };
+    struct Case
     {
-        const LevelCompiler::CompiledLevel level =
-            LevelCompiler::CompileFile(Mistakes / (std::string(file) + ".level.json"), {VIMO_ASSETS_DIR});
-        ASSERT_EQ(level.myErrors.size(), 1u) << file;
-        EXPECT_NE(level.myErrors[0].find("belongs under \"ActorTags\""), std::string::npos) << level.myErrors[0];
+        std::filesystem::path mySource;
+        std::string myText; // empty: the file's
+        std::string myWord;
+    };
+    std::vector<Case> cases;
+    for (const char* file :
+         {"PlatformsWordUnderTags", "LineUnderTags", "FadeUnderTags", "EmitterUnderTags", "IndexUnderTagsBesideIndex",
+          "TypeUnderTagsBesideType", "LineUnderTagsBesideLine", "CheckpointIndexUnderTags", "SceneUnderTags",
+          "EmitterNamingNothingUnderTags", "CheckpointIndexOnlyUnderTags"})
+        cases.push_back({Mistakes / (std::string(file) + ".level.json"), "", ""});
+    const std::filesystem::path level1 = std::filesystem::path(VIMO_ASSETS_DIR) / "Levels" / "Level1.level.json";
+    std::string lift = SourceText(level1);
+    const std::string liftTags =
+        R"({"Name": "Platform_1", "At": [0, 300, 8950], "Factory": "MovingPlatform", "ActorTags": ["Index_1"],)";
+    ASSERT_NE(lift.find(liftTags), std::string::npos);
+    lift.insert(lift.find(liftTags) + liftTags.size(), R"( "Tags": ["Index_2"],)");
+    cases.push_back({level1, lift, "Index_2"});
+    int moved = 0, removed = 0;
+    for (const Case& one : cases)
+    {
+        SCOPED_TRACE(one.mySource.filename().string());
+        const std::string text = one.myText.empty() ? SourceText(one.mySource) : one.myText;
+        const LevelCompiler::CompiledLevel level = LevelCompiler::CompileText(text, one.mySource, {VIMO_ASSETS_DIR});
+        EXPECT_TRUE(level.myNotes.empty());
+        // "<file>:<line>:<column>: object "<name>": "<word>" belongs under|does nothing under ..."
+        static const std::regex advice(
+            R"re(^[^\n]*:[0-9]+:[0-9]+: (object "[^"]*"): "([^"]*)" ((belongs|does nothing) under .*)$)re");
+        std::smatch match;
+        std::string all, line;
+        for (const std::string& error : level.myErrors)
+        {
+            const std::string first = error.substr(0, error.find('\n'));
+            all += "\n" + first;
+            if (std::regex_match(first, match, advice))
+                line = first;
+        }
+        ASSERT_TRUE(std::regex_match(line, match, advice)) << all;
+        const std::string object = match[1];
+        const std::string word = match[2];
+        const std::string rest = match[3];
+        // Beside it only what the object lacks besides, as the line says.
+        EXPECT_EQ(level.myErrors.size(), rest.find("would still fail") == std::string::npos ? 1u : 2u) << all;
+        if (!one.myWord.empty())
+        {
+            EXPECT_EQ(word, one.myWord);
+        }
+        const std::string belongs = "belongs under \"ActorTags\": the ";
+        const bool move = rest.starts_with(belongs);
+        EXPECT_TRUE(move ||
+                    (rest.starts_with("does nothing under \"Tags\"") && rest.ends_with("remove it from \"Tags\"")))
+            << line;
+        (move ? moved : removed) += 1;
+        const LevelCompiler::CompiledLevel followed =
+            LevelCompiler::CompileText(follow(text, word, move), one.mySource, {VIMO_ASSETS_DIR});
+        EXPECT_TRUE(followed.myNotes.empty());
+        // What the line says the level would still lack, and nothing more.
+        const std::string still = "; moved there, the level would still fail (";
+        std::string lacks;
+        if (const std::size_t at = rest.find(still); move && at != std::string::npos)
+            lacks = rest.substr(at + still.size(), rest.size() - at - still.size() - 1);
+        std::string faults;
+        for (const std::string& error : followed.myErrors)
+        {
+            std::smatch fault;
+            const std::string first = error.substr(0, error.find('\n'));
+            static const std::regex placed(R"(^[^\n]*:[0-9]+:[0-9]+: (.*)$)");
+            const std::string reason = std::regex_match(first, fault, placed) ? std::string(fault[1]) : first;
+            faults += (faults.empty() ? "" : "; ") +
+                      (reason.starts_with(object + ": ") ? reason.substr(object.size() + 2) : reason);
+        }
+        EXPECT_EQ(faults, lacks) << line;
     }
+    EXPECT_EQ(moved, 5);
+    EXPECT_EQ(removed, 7);
 }
 
 // A graph's tag beginning as a word of its object's factory builds under "Tags", which the factory

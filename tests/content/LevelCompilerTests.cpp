@@ -215,8 +215,9 @@ TEST(LevelCompiler, ObjectsCarryFactoryTagsGraphVarsByLiteralLightsAndBounds)
 
 // A factory sees only its object's "ActorTags"; "Tags" are the object's own, for graphs to find it
 // by. Under "Tags", a word of each kind each row of the factories' table reads is refused with one
-// line at its place there, also beside the same word under "ActorTags"; a word only a graph looks
-// up, or one only another factory reads, builds.
+// line at its place there: on an object that lacks it, as belonging under "ActorTags" (with what the
+// level would then still lack), and beside the same word under "ActorTags", as doing nothing; a word
+// only a graph looks up, or one only another factory reads, builds.
 TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuilds)
 {
     // "<line>:<column>" of a byte offset.
@@ -228,6 +229,7 @@ TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuild
     int count = 0;
     const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
     int refused = 0;
+    std::set<std::string> stillFailing;
     for (int i = 0; i < count; ++i)
     {
         const GameObjectFactoryEntry& row = table[i];
@@ -264,17 +266,45 @@ TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuild
                                       std::string(row.myFactoryID) + "\", \"Bounds\": [{\"Sphere\": 50}], " +
                                       actorTags + "\"Tags\": [\"Gate\", \"" + word + "\"]}");
                 const LevelCompiler::CompiledLevel level = Compile(source);
-                const std::string expected =
-                    "Fixtures/Test.level.json:" + place(source, source.rfind(", \"" + word) + 2) +
-                    ": object \"Thing\": \"" + word + "\" belongs under \"ActorTags\": the " + row.myFactoryID +
-                    " reads it there, never under \"Tags\"";
-                ASSERT_EQ(level.myErrors.size(), 1u) << row.myFactoryID << " " << word << (alsoActorTag ? " twice" : "")
-                                                     << (level.myErrors.empty() ? "" : "\n" + level.myErrors[0]);
-                EXPECT_EQ(level.myErrors[0].substr(0, level.myErrors[0].find('\n')), expected);
+                // The object may lack what its factory needs; one line stands at the word.
+                const std::string at = "Fixtures/Test.level.json:" + place(source, source.rfind(", \"" + word) + 2) +
+                                       ": object \"Thing\": \"" + word + "\" ";
+                std::vector<std::string> there;
+                for (const std::string& error : level.myErrors)
+                {
+                    if (error.starts_with(at))
+                        there.push_back(error.substr(at.size(), error.find('\n') - at.size()));
+                }
+                ASSERT_EQ(there.size(), 1u) << row.myFactoryID << " " << word << (alsoActorTag ? " twice" : "")
+                                            << (level.myErrors.empty() ? "" : "\n" + level.myErrors[0]);
+                const std::string belongs = "belongs under \"ActorTags\": the " + std::string(row.myFactoryID) +
+                                            " reads it there, never under \"Tags\"";
+                if (alsoActorTag)
+                    EXPECT_EQ(there[0], "does nothing under \"Tags\": the " + std::string(row.myFactoryID) +
+                                            " reads it under \"ActorTags\", which holds it already; remove it from "
+                                            "\"Tags\"");
+                else if (there[0] != belongs)
+                {
+                    // What the object then still lacks, with the word where its factory reads it; or,
+                    // when the word mends nothing there, what it would break.
+                    const bool still = there[0].starts_with(belongs + "; moved there, the level would still fail (") &&
+                                       there[0].ends_with(")");
+                    const bool breaks =
+                        there[0].starts_with("does nothing under \"Tags\"; moved under \"ActorTags\", "
+                                             "where the " +
+                                             std::string(row.myFactoryID) + " reads it, it would fail the level (") &&
+                        there[0].ends_with("): remove it from \"Tags\"");
+                    EXPECT_TRUE(still || breaks) << there[0];
+                    stillFailing.insert(row.myFactoryID + (" " + there[0]));
+                }
                 ++refused;
             }
         }
     }
+    EXPECT_EQ(stillFailing.count("CheckpointTrigger belongs under \"ActorTags\": the CheckpointTrigger reads it there, "
+                                 "never under \"Tags\"; moved there, the level would still fail (CheckpointTrigger 1 "
+                                 "has no Spawnpoint)"),
+              1u);
     EXPECT_GT(refused, 40);
     // Tags a graph looks up, which the object's factory does not read: the lever graph finds its
     // platform by "MovingPlatform" and the index its name ends in.
@@ -302,72 +332,97 @@ TEST(LevelCompiler, AFactorysWordUnderTagsIsRefusedAtItsPlaceAndAGraphsWordBuild
     }
 }
 
-// A word a row declares, as an author writes it with a value naming something of the game, and
-// tags that begin as it does without being it: the beginning the factory compares with more after
-// it, the word with more before its colon or underscore.
-struct TriedTag
+// The words a row declares, each with the values it is tried with: the one its object is built
+// with, another naming something of the game, and one naming nothing the game has or can use (no
+// third for a waypoint's type, which names nothing the compiler looks up); none for a word alone.
+struct RowWord
 {
-    std::string myTag;
-    const char* myKind; // "word" or "begins like"
+    std::string myWritten;  // "Script:", "Fade_In"
+    std::string myCompared; // "Script"
+    std::vector<std::string> myValues;
+    bool myIsIndex = false;
 };
-std::vector<TriedTag> TagsToTry(const FactoryLevelFacts& someFacts)
+std::vector<RowWord> WordsOfRow(const FactoryLevelFacts& someFacts)
 {
-    struct Word
-    {
-        std::string myWritten;  // "Script:", "Fade_In"
-        std::string myCompared; // "Script"
-        std::string myValue;    // "SG_Tour_Flow"; empty for a word alone
-        bool myIsIndex = false;
-    };
-    std::vector<Word> words;
+    std::vector<RowWord> words;
     for (const FactoryNumberTag& number : someFacts.myNumberTags)
-        words.push_back({number.myPrefix, number.myPrefix, "1", true});
-    const std::map<std::string, std::string> values = {
-        {"emitter", "PES_LandPuff"}, {"line", "Guards"}, {"event", "ClockChime"}, {"index", "2"}, {"type", "Door"}};
+        words.push_back({number.myPrefix, number.myPrefix, {"1", "2", number.myIsFloat ? "0" : "-1"}, true});
+    const std::map<std::string, std::vector<std::string>> values = {
+        {"emitter", {"PES_LandPuff", "PES_GlitterTrail", "PES_Nope"}},
+        {"line", {"Guards", "FirstCrystal", "Nope"}},
+        {"event", {"ClockChime", "ThrobbingClock", "Nope"}},
+        {"index", {"2", "7", "-1"}},
+        {"type", {"Gate", "Door"}}};
     for (const FactoryTagWord& word : someFacts.myWords)
     {
         const std::string written = word.myWord;
         const auto value = word.myValue ? values.find(word.myValue) : values.end();
         EXPECT_TRUE(!word.myValue || value != values.end())
-            << "no value for \"" << written << "<" << word.myValue << ">\"";
+            << "no values for \"" << written << "<" << word.myValue << ">\"";
         words.push_back({written, written.substr(0, word.myCompared == 0 ? written.size() : word.myCompared),
-                         value == values.end() ? "" : value->second, word.myValueIsIndex});
+                         value == values.end() ? std::vector<std::string>{} : value->second, word.myValueIsIndex});
     }
     if (!someFacts.mySkills.empty())
-        words.push_back({"Skill:", "Skill", std::string(someFacts.mySkills.front())});
+    {
+        for (const std::string_view skill : {"Slide", "AirKick"})
+            EXPECT_NE(std::find(someFacts.mySkills.begin(), someFacts.mySkills.end(), skill), someFacts.mySkills.end());
+        words.push_back({"Skill:", "Skill", {"Slide", "AirKick", "Nope"}});
+    }
     if (someFacts.myReadsScriptTags)
-        words.push_back({"Script:", "Script", "SG_Tour_Flow"});
-    const std::map<FactoryTagValue, std::string> keyValues = {{FactoryTagValue::AnimatedModel, " SK_TestDummy"},
-                                                              {FactoryTagValue::Animation, " A_TestDummy_Sway"},
-                                                              {FactoryTagValue::Material, " M_DeferredDefault"},
-                                                              {FactoryTagValue::Boolean, " true"}};
+        words.push_back({"Script:", "Script", {"SG_Tour_Flow", "SG_Gate", "SG_Nope"}});
+    const std::map<FactoryTagValue, std::vector<std::string>> keyValues = {
+        {FactoryTagValue::AnimatedModel, {" SK_TestDummy", " SK_Player", " SK_Nope"}},
+        {FactoryTagValue::Animation, {" A_TestDummy_Sway", " A_TestDummy_Bow", " A_Nope"}},
+        {FactoryTagValue::Material, {" M_Cube", " M_Chest", " M_Nope"}},
+        {FactoryTagValue::Boolean, {" true", " false", " maybe"}}};
     for (const FactoryKeyTag& key : someFacts.myKeyTags)
         words.push_back({std::string(key.myKey) + ":", std::string(key.myKey) + ":", keyValues.at(key.myValue)});
     if (someFacts.myReadsKeyValues && someFacts.myKeyTags.empty())
-        words.push_back(
-            {std::string(FactoryTags::SceneIdKey) + ":", std::string(FactoryTags::SceneIdKey) + ":", " Level2Loading"});
+        words.push_back({std::string(FactoryTags::SceneIdKey) + ":",
+                         std::string(FactoryTags::SceneIdKey) + ":",
+                         {" Level2Loading", " Level3Loading", "Nope"}});
     if (someFacts.myReadsEveryTag)
     {
-        words.push_back({std::string(FactoryTags::EventPrefix), std::string(FactoryTags::EventPrefix), "EXIT_SCENE"});
-        words.push_back({"EXIT_SCENE", "EXIT_SCENE", ""});
+        words.push_back({std::string(FactoryTags::EventPrefix),
+                         std::string(FactoryTags::EventPrefix),
+                         {"EXIT_SCENE", "EXIT_GAME", "NOPE"}});
+        words.push_back({"EXIT_SCENE", "EXIT_SCENE", {}});
+        words.push_back({"EXIT_GAME", "EXIT_GAME", {}});
     }
+    return words;
+}
+
+// Each word of the row with each of its values, and tags that begin as one does without being it:
+// the beginning the factory compares with more after it, the word with more before its colon or
+// underscore.
+struct TriedTag
+{
+    std::string myTag;
+    const char* myKind; // "word" or "begins like"
+};
+std::vector<TriedTag> TagsToTry(const std::vector<RowWord>& someWords)
+{
     std::vector<TriedTag> tags;
-    for (const Word& word : words)
+    for (const RowWord& word : someWords)
     {
-        tags.push_back({word.myWritten + word.myValue, "word"});
-        // The beginning with more after it; for a word taking a text, that is the word's own.
-        if (word.myValue.empty() || word.myIsIndex || word.myCompared != word.myWritten)
+        if (word.myValues.empty())
+            tags.push_back({word.myWritten, "word"});
+        for (const std::string& value : word.myValues)
+            tags.push_back({word.myWritten + value, "word"});
+        const std::string value = word.myValues.empty() ? "" : word.myValues.front();
+        // For a word taking a text, the beginning with more after it is the word's own.
+        if (value.empty() || word.myIsIndex || word.myCompared != word.myWritten)
             tags.push_back({word.myCompared + "Zone", "begins like"});
-        if (!word.myValue.empty())
+        if (!value.empty())
             tags.push_back(
-                {word.myWritten.substr(0, word.myWritten.size() - 1) + "Zone" + word.myWritten.back() + word.myValue,
+                {word.myWritten.substr(0, word.myWritten.size() - 1) + "Zone" + word.myWritten.back() + value,
                  "begins like"});
     }
     return tags;
 }
 
-// What makes each factory's object build beyond its row's word under test: its tags, a word
-// taking the place of the tag of its kind there, and the objects it needs beside it.
+// What makes each factory's object build beyond the words under test: its tags, and the objects it
+// needs beside it.
 struct Building
 {
     std::vector<std::string> myActorTags;
@@ -400,11 +455,13 @@ const std::map<std::string, Building> BuildingTags = {
 };
 
 // The rule on a factory's word under "Tags" sends no author in a circle. Each word each row of the
-// factories' table declares, and each tag beginning as one does, is put under "Tags" of that
-// factory's object: a word is refused, saying it belongs under "ActorTags", and moved there it
-// builds; a tag the factory would misread among its actor tags builds with one note saying so and
-// to rename it, and renamed it builds without one; any other tag builds without a line. So no tag
-// is refused in both lists, and no advice followed is refused in turn.
+// factories' table declares, with a value the object is built with, another and one naming nothing,
+// and each tag beginning as one does, is put under "Tags" of that factory's object, built with the
+// least it needs and again carrying every word of its row: a word is refused with a line saying to
+// move it under "ActorTags" or to remove it, and the line followed as written, the object's other
+// tags kept, builds without a line; a tag the factory would misread among its actor tags builds with
+// one note saying so and to rename it, and renamed it builds without one; any other tag builds
+// without a line. So no tag is refused in both lists, and no advice followed is refused in turn.
 TEST(LevelCompiler, NoAdviceOnAFactorysWordUnderTagsIsRefusedWhenFollowed)
 {
     const auto list = [](const std::vector<std::string>& someTags) {
@@ -413,15 +470,17 @@ TEST(LevelCompiler, NoAdviceOnAFactorysWordUnderTagsIsRefusedWhenFollowed)
             text += (text.empty() ? "\"" : ", \"") + tag + "\"";
         return "[" + text + "]";
     };
-    const auto source = [&](const std::string& aFactory, const std::vector<std::string>& someActorTags,
-                            const std::vector<std::string>& someTags) {
+    const auto compile = [&](const std::string& aFactory, const std::vector<std::string>& someActorTags,
+                             const std::vector<std::string>& someTags) {
         const auto building = BuildingTags.find(aFactory);
         const std::string others = building == BuildingTags.end() || building->second.myOthers.empty()
                                        ? ""
                                        : ",\n    " + building->second.myOthers;
-        return Source(Floor, others + ",\n    {\"Name\": \"Thing\", \"At\": [500, 0, 500], \"Factory\": \"" + aFactory +
-                                 "\", \"Bounds\": [{\"Sphere\": 50}], \"ActorTags\": " + list(someActorTags) +
-                                 ", \"Tags\": " + list(someTags) + "}");
+        return LevelCompiler::CompileText(
+            Source(Floor, others + ",\n    {\"Name\": \"Thing\", \"At\": [500, 0, 500], \"Factory\": \"" + aFactory +
+                              "\", \"Bounds\": [{\"Sphere\": 50}], \"ActorTags\": " + list(someActorTags) +
+                              ", \"Tags\": " + list(someTags) + "}"),
+            "Fixtures/Test.level.json", {VIMO_ASSETS_DIR});
     };
     const auto lines = [](const LevelCompiler::CompiledLevel& aLevel) {
         std::string text;
@@ -431,76 +490,126 @@ TEST(LevelCompiler, NoAdviceOnAFactorysWordUnderTagsIsRefusedWhenFollowed)
             text += "\nnote " + line.substr(0, line.find('\n'));
         return text;
     };
+    // The line's text after its place.
+    const auto reason = [](const std::string& aLine) {
+        const std::size_t end = aLine.find('\n');
+        const std::size_t start = aLine.find(": ");
+        return aLine.substr(start + 2, end - start - 2);
+    };
     int count = 0;
     const GameObjectFactoryEntry* table = GetGameObjectFactoryTable(count);
     std::map<FactoryTagUse, int> tried;
-    std::set<std::string> seen;
+    std::map<std::string, std::string> followed; // "<factory> <base> <tag>" -> "moved" or "removed"
     for (int i = 0; i < count; ++i)
     {
         const GameObjectFactoryEntry& row = table[i];
         const FactoryLevelFacts& facts = row.myFacts;
         const std::string factory = row.myFactoryID;
-        const std::vector<TriedTag> tags = TagsToTry(facts);
-        if (tags.empty())
+        const std::vector<RowWord> words = WordsOfRow(facts);
+        if (words.empty())
             continue;
         const auto building = BuildingTags.find(factory);
-        const std::vector<std::string> base =
+        const std::vector<std::string> least =
             building == BuildingTags.end() ? std::vector<std::string>{} : building->second.myActorTags;
+        // The object carrying every word of its row, with the value it is built with.
+        std::vector<std::string> full = least;
+        for (const RowWord& word : words)
         {
-            const LevelCompiler::CompiledLevel alone = Compile(source(factory, base, {"Gate"}));
-            ASSERT_TRUE(alone.Succeeded() && alone.myNotes.empty()) << factory << lines(alone);
+            const std::string tag = word.myWritten + (word.myValues.empty() ? "" : word.myValues.front());
+            const std::string carried = FactoryReadingOf(facts, tag).myWord;
+            if (std::none_of(full.begin(), full.end(), [&](const std::string& anOther) {
+                    return FactoryReadingOf(facts, anOther).myWord == carried;
+                }))
+                full.push_back(tag);
         }
-        for (const TriedTag& one : tags)
+        for (const auto& [baseName, base] : {std::pair{"least", least}, std::pair{"full", full}})
         {
-            const std::string& tag = one.myTag;
-            SCOPED_TRACE(factory + " " + one.myKind + " \"" + tag + "\"");
-            seen.insert(factory + " " + tag);
-            const FactoryTagReading reading = FactoryReadingOf(facts, tag);
-            ++tried[reading.myUse];
-            // A word of the row as written is its own; a tag beginning as one is not.
-            EXPECT_EQ(reading.myUse == FactoryTagUse::Own, std::string(one.myKind) == "word");
-            const LevelCompiler::CompiledLevel first = Compile(source(factory, base, {"Gate", tag}));
-            const std::string quoted = "object \"Thing\": \"" + tag + "\" ";
-            if (reading.myUse == FactoryTagUse::Own)
             {
-                ASSERT_EQ(first.myErrors.size(), 1u) << lines(first);
-                EXPECT_NE(first.myErrors[0].find(quoted + "belongs under \"ActorTags\""), std::string::npos)
-                    << lines(first);
-                // Moved, in place of the tag of its kind there.
-                std::vector<std::string> actorTags;
-                for (const std::string& other : base)
+                const LevelCompiler::CompiledLevel alone = compile(factory, base, {"Gate"});
+                ASSERT_TRUE(alone.Succeeded() && alone.myNotes.empty()) << factory << " " << baseName << lines(alone);
+            }
+            for (const TriedTag& one : TagsToTry(words))
+            {
+                // What begins like a word is read alike whatever else the object carries.
+                if (std::string(one.myKind) != "word" && std::string(baseName) == "full")
+                    continue;
+                const std::string& tag = one.myTag;
+                SCOPED_TRACE(factory + " " + baseName + " " + one.myKind + " \"" + tag + "\"");
+                const FactoryTagReading reading = FactoryReadingOf(facts, tag);
+                ++tried[reading.myUse];
+                // A word of the row as written is its own; a tag beginning as one is not.
+                EXPECT_EQ(reading.myUse == FactoryTagUse::Own, std::string(one.myKind) == "word");
+                const LevelCompiler::CompiledLevel first = compile(factory, base, {"Gate", tag});
+                const std::string quoted = "object \"Thing\": \"" + tag + "\" ";
+                std::vector<std::string> actorTags = base;
+                std::vector<std::string> tags = {"Gate"};
+                if (reading.myUse == FactoryTagUse::Own)
                 {
-                    if (FactoryReadingOf(facts, other).myWord != reading.myWord)
-                        actorTags.push_back(other);
+                    ASSERT_EQ(first.myErrors.size(), 1u) << lines(first);
+                    ASSERT_TRUE(first.myNotes.empty()) << lines(first);
+                    const std::string line = reason(first.myErrors[0]);
+                    std::string& how = followed[factory + " " + baseName + " " + tag];
+                    if (line == quoted + "belongs under \"ActorTags\": the " + factory +
+                                    " reads it there, never under \"Tags\"")
+                    {
+                        actorTags.push_back(tag);
+                        how = "moved";
+                    }
+                    else if (line.starts_with(quoted + "does nothing under \"Tags\"") &&
+                             line.ends_with("remove it from \"Tags\"") &&
+                             (line.find("moved under \"ActorTags\", where the " + factory +
+                                        " reads it, it would fail the level (") != std::string::npos ||
+                              line.find("the " + factory + " reads it under \"ActorTags\", which holds it already") !=
+                                  std::string::npos))
+                        how = "removed";
+                    else
+                        ADD_FAILURE() << "no advice: " << line;
                 }
-                actorTags.push_back(tag);
-                const LevelCompiler::CompiledLevel moved = Compile(source(factory, actorTags, {"Gate"}));
-                EXPECT_TRUE(moved.Succeeded() && moved.myNotes.empty()) << lines(moved);
-                continue;
+                else if (reading.myUse == FactoryTagUse::Misread)
+                {
+                    ASSERT_TRUE(first.Succeeded()) << lines(first);
+                    ASSERT_EQ(first.myNotes.size(), 1u) << lines(first);
+                    EXPECT_EQ(reason(first.myNotes[0]),
+                              quoted + "builds under \"Tags\", but would be misread under \"ActorTags\": the " +
+                                  factory + " takes a tag beginning \"" + reading.myCompared + "\" for its \"" +
+                                  reading.myWord + "\"; rename it")
+                        << lines(first);
+                    // Renamed, as a graph then finds it.
+                    tags.push_back("Tag" + tag);
+                }
+                else
+                {
+                    EXPECT_TRUE(first.Succeeded() && first.myNotes.empty()) << lines(first);
+                    continue;
+                }
+                const LevelCompiler::CompiledLevel again = compile(factory, actorTags, tags);
+                EXPECT_TRUE(again.Succeeded() && again.myNotes.empty()) << "followed: " << lines(first) << lines(again);
             }
-            ASSERT_TRUE(first.Succeeded()) << lines(first);
-            if (reading.myUse == FactoryTagUse::None)
-            {
-                EXPECT_TRUE(first.myNotes.empty()) << lines(first);
-                continue;
-            }
-            ASSERT_EQ(first.myNotes.size(), 1u) << lines(first);
-            EXPECT_NE(first.myNotes[0].find(quoted +
-                                            "builds under \"Tags\", but would be misread under \"ActorTags\": the " +
-                                            factory + " takes a tag beginning \"" + reading.myCompared +
-                                            "\" for its \"" + reading.myWord + "\"; rename it"),
-                      std::string::npos)
-                << lines(first);
-            // Renamed, as a graph then finds it.
-            const LevelCompiler::CompiledLevel renamed = Compile(source(factory, base, {"Gate", "Tag" + tag}));
-            EXPECT_TRUE(renamed.Succeeded() && renamed.myNotes.empty()) << lines(renamed);
         }
     }
-    EXPECT_GT(tried[FactoryTagUse::Own], 25);
+    EXPECT_GT(tried[FactoryTagUse::Own], 150);
     EXPECT_GT(tried[FactoryTagUse::Misread], 10);
     EXPECT_GT(tried[FactoryTagUse::None], 10);
-    for (const char* tag : {"ActivatableTrigger ScriptZone", "AudioTrigger 2DZone", "Chrystal SkillZone"})
-        EXPECT_EQ(seen.count(tag), 1u) << tag;
+    const auto howMany = [&](const char* aHow) {
+        return std::count_if(followed.begin(), followed.end(), [&](const auto& aTry) { return aTry.second == aHow; });
+    };
+    EXPECT_GT(howMany("moved"), 20);
+    EXPECT_GT(howMany("removed"), 60);
+    // A word beside one of its kind the factory reads instead, or naming nothing, is not sent under
+    // "ActorTags".
+    for (const char* word : {"MovingPlatform full Index_2", "Waypoint full Type_Door",
+                             "ActivatableTrigger full Type_Door", "AudioTrigger least 2DSound:FirstCrystal",
+                             "CheckpointTrigger least CheckpointIndex:7", "Spawnpoint least CheckpointIndex:7",
+                             "LevelExit least SceneID:Nope", "ParticleSystem least EmitterName:PES_Nope",
+                             "AnimatedObject least Model: SK_Player", "SwingingAxe least MaxAngle_0"})
+        EXPECT_EQ(followed[word], "removed") << word;
+    // One that does what it says there is.
+    for (const char* word : {"MovingPlatform least Index_2", "ParticleSystem full EmitterName:PES_GlitterTrail",
+                             "AudioTrigger least Fade_In", "ActivatableTrigger full Script:SG_Gate"})
+        EXPECT_EQ(followed[word], "moved") << word;
+    for (const char* tag :
+         {"ActivatableTrigger least ScriptZone", "AudioTrigger least 2DZone", "Chrystal least SkillZone"})
+        EXPECT_EQ(followed.count(tag), 0u) << tag;
 }
 
 TEST(LevelCompiler, CatchAddsAHazardFloorUnderTheLevel)

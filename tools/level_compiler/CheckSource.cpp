@@ -132,7 +132,7 @@ void Compiler::ResolveNames()
     }
 }
 
-void Compiler::CheckLevel()
+void Compiler::CheckLevel(std::optional<std::size_t> anEntity)
 {
     const BinaryLevelFileContents& level = myResult.myLevel;
     if (level.Entities.size() > MaxObjects)
@@ -156,7 +156,8 @@ void Compiler::CheckLevel()
             ++cameras;
         else if (factory == "FreeCamera" && !myOptions.myMenuBackdrop)
             Fail(name, "a game level has no FreeCamera");
-        CheckTags(index);
+        if (!anEntity || *anEntity == index)
+            CheckTags(index);
         if (factory == "Spawnpoint" || factory == "CheckpointTrigger")
         {
             const std::optional<int> checkpoint = CheckpointIndexOf(factory, Tags(entity.ActorTags), name);

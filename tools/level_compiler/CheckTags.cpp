@@ -153,9 +153,11 @@ void Compiler::CheckTags(std::size_t anEntity)
 }
 
 // "Tags" go to the object alone, for graphs to find it by; its factory never sees them. A word of
-// its own there is refused; a tag it would take for one among "ActorTags", not written as that word,
-// builds, with a line against moving it there as it stands.
-void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject, const std::string& aName)
+// its own there is refused once the level is read (AdviseOnObjectTags); a tag it would take for one
+// among "ActorTags", not written as that word, builds, with a line against moving it there as it
+// stands.
+void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject, std::uint32_t anEntity,
+                               const std::string& aName)
 {
     const auto tags = anObject.FindMember("Tags");
     if (aFactory.empty() || tags == anObject.MemberEnd() || !tags->value.IsArray())
@@ -165,15 +167,71 @@ void Compiler::CheckObjectTags(const std::string& aFactory, const Json& anObject
         const std::string_view text = tag.IsString() ? std::string_view(tag.GetString(), tag.GetStringLength()) : "";
         const FactoryTagReading reading = FactoryReadingOf(GameFactoryFacts(aFactory), text);
         if (reading.myUse == FactoryTagUse::Own)
-            Fail(tag, aName,
-                 Quoted(text) + " belongs under \"ActorTags\": the " + aFactory +
-                     " reads it there, never under \"Tags\"");
+            myWordsUnderTags.push_back({&tag, text, anEntity, aFactory, aName});
         else if (reading.myUse == FactoryTagUse::Misread)
             Note(tag, aName,
                  Quoted(text) + " builds under \"Tags\", but would be misread under \"ActorTags\": the " + aFactory +
                      " takes a tag beginning " + Quoted(reading.myCompared) + " for its " + Quoted(reading.myWord) +
                      "; rename it");
     }
+}
+
+// "Belongs under ActorTags" holds only where the word does what it says there: beside a tag of its
+// kind the factory reads one of the two, and a value may name nothing. So the word is tried there,
+// as the author would move it, and the level's checks say what the factory would make of it.
+void Compiler::AdviseOnObjectTags()
+{
+    for (const WordUnderTags& word : myWordsUnderTags)
+    {
+        std::vector<std::string>& actorTags = myResult.myLevel.Entities[word.myEntity].ActorTags;
+        const std::string quoted = Quoted(word.myText);
+        if (std::find(actorTags.begin(), actorTags.end(), word.myText) != actorTags.end())
+        {
+            Fail(*word.myTag, word.myName,
+                 quoted + " does nothing under \"Tags\": the " + word.myFactory +
+                     " reads it under \"ActorTags\", which holds it already; remove it from \"Tags\"");
+            continue;
+        }
+        const std::vector<std::string> without = LevelFaults(word.myEntity);
+        actorTags.emplace_back(word.myText);
+        const std::vector<std::string> with = LevelFaults(word.myEntity);
+        actorTags.pop_back();
+        // The faults it adds, in the order the checks find them; the object's own without its name.
+        std::map<std::string_view, int> before;
+        for (const std::string& fault : without)
+            ++before[fault];
+        std::string found;
+        const std::string own = word.myName + ": ";
+        for (const std::string& fault : with)
+        {
+            if (before[fault]-- > 0)
+                continue;
+            found += (found.empty() ? "" : "; ") + (fault.starts_with(own) ? fault.substr(own.size()) : fault);
+        }
+        const std::string belongs =
+            quoted + " belongs under \"ActorTags\": the " + word.myFactory + " reads it there, never under \"Tags\"";
+        // A fault it would mend there (a word the object lacks) makes it the factory's, whatever else
+        // the level then lacks.
+        const bool mends =
+            std::any_of(before.begin(), before.end(), [](const auto& aFault) { return aFault.second > 0; });
+        if (found.empty())
+            Fail(*word.myTag, word.myName, belongs);
+        else if (mends)
+            Fail(*word.myTag, word.myName, belongs + "; moved there, the level would still fail (" + found + ")");
+        else
+            Fail(*word.myTag, word.myName,
+                 quoted + " does nothing under \"Tags\"; moved under \"ActorTags\", where the " + word.myFactory +
+                     " reads it, it would fail the level (" + found + "): remove it from \"Tags\"");
+    }
+}
+
+std::vector<std::string> Compiler::LevelFaults(std::size_t anEntity)
+{
+    std::vector<std::string> faults;
+    myCapturedFaults = &faults;
+    CheckLevel(anEntity);
+    myCapturedFaults = nullptr;
+    return faults;
 }
 
 // A tag is read when its factory's row declares it (FactoryReadsTag). Any other the game passes

@@ -181,7 +181,8 @@ private:
     bool Known(const std::string& anExtension, const std::string& aStem) const;
     // Names a source gives that must resolve to files, checked only with an assets folder.
     void ResolveNames();
-    void CheckLevel();
+    // With anEntity, only that object's own tags are checked beside the checks across objects.
+    void CheckLevel(std::optional<std::size_t> anEntity = std::nullopt);
     // Whether aPoint lies within one of the entity's box colliders.
     bool InsideBoxes(std::uint32_t anEntity, const Vector3f& aPoint) const;
     // Taking the final pickup sets the player down on the ground found straight below the point
@@ -207,8 +208,17 @@ private:
     static std::vector<std::string_view> Tags(const std::vector<std::string>& someTags);
     // Every tag check of one object, by its factory's reading.
     void CheckTags(std::size_t anEntity);
-    // No tag of the object's "Tags" is one its factory acts on: that one belongs under "ActorTags".
-    void CheckObjectTags(const std::string& aFactory, const Json& anObject, const std::string& aName);
+    // A tag of the object's "Tags" its factory would misread among "ActorTags" gets a note; one of
+    // its own words waits for AdviseOnObjectTags, which knows the whole level.
+    void CheckObjectTags(const std::string& aFactory, const Json& anObject, std::uint32_t anEntity,
+                         const std::string& aName);
+    // Each of the factories' own words under "Tags" refused, with advice tried on the level: moved
+    // to the end of "ActorTags", it belongs there when the level's checks find nothing more; else the
+    // line says what they would find there, and to remove it.
+    void AdviseOnObjectTags();
+    // The faults CheckLevel finds as "<object>: <fault>", without places, leaving the result as it
+    // was: of the object's own tags and across objects, all a change of its "ActorTags" can alter.
+    std::vector<std::string> LevelFaults(std::size_t anEntity);
     // A name aValue (a part of aTag) given with a blank at an end, or none at all: false after
     // saying so. The game looks a name up as the tag gives it, blanks and all.
     bool WrittenName(const std::string& anObject, std::string_view aTag, std::string_view aValue, const char* aWhat);
@@ -306,6 +316,16 @@ private:
     // Driver (LevelCompiler.cpp)
     void Compile(std::string_view someText);
 
+    // A factory's own word under an object's "Tags", with the object's entity.
+    struct WordUnderTags
+    {
+        const Json* myTag;
+        std::string_view myText;
+        std::uint32_t myEntity;
+        std::string myFactory;
+        std::string myName;
+    };
+
     std::filesystem::path myPath;
     const Options& myOptions;
     CompiledLevel& myResult;
@@ -319,6 +339,9 @@ private:
     std::map<std::string, std::pair<std::string, std::string>> myStyles;        // top, side material
     std::vector<Block> myBlocks;
     std::vector<std::string> myFactories; // per entity, empty for plain objects
+    std::vector<WordUnderTags> myWordsUnderTags;
+    // Set while LevelFaults runs: Fail adds the fault here, unplaced.
+    std::vector<std::string>* myCapturedFaults = nullptr;
     int myShadowedLights = 0;
     // The source while it compiles, for the places of its faults.
     std::string_view mySourceText;

@@ -63,15 +63,17 @@ void Compiler::Compile(std::string_view someText)
     ReadStyles(document);
     ReadBlocks(document);
     ReadObjects(document);
-    if (!myResult.myErrors.empty())
-        return;
-    BuildGeometry();
-    BuildCatch(document);
-    BuildNavMesh();
-    ResolveNames();
-    if (document.HasMember("Route"))
-        CheckRoute(document["Route"]);
-    CheckLevel();
+    if (myResult.myErrors.empty())
+    {
+        BuildGeometry();
+        BuildCatch(document);
+        BuildNavMesh();
+        ResolveNames();
+        if (document.HasMember("Route"))
+            CheckRoute(document["Route"]);
+        CheckLevel();
+    }
+    AdviseOnObjectTags();
 }
 
 namespace

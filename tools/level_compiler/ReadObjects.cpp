@@ -204,7 +204,6 @@ void Compiler::ReadObjects(const Json& aDocument)
         if (!factory.empty() && !std::binary_search(GameFactoryIds().begin(), GameFactoryIds().end(), factory))
             Fail(name, "\"Factory\" \"" + factory + "\" is not one of the game's factories" +
                            DidYouMean(factory, {GameFactoryIds().begin(), GameFactoryIds().end()}));
-        CheckObjectTags(factory, source, name);
         std::vector<std::string> actorTags = OptionalStrings(source, "ActorTags", name);
         if (!factory.empty())
             actorTags.insert(actorTags.begin(), "Factory: " + factory);
@@ -228,6 +227,7 @@ void Compiler::ReadObjects(const Json& aDocument)
         const std::uint32_t entity = LevelFileBuilder::AddEntity(
             myResult.myLevel, objectName, world, OptionalStrings(source, "Tags", name), actorTags, body);
         myFactories.push_back(factory);
+        CheckObjectTags(factory, source, entity, name);
 
         if (source.HasMember("Model"))
         {

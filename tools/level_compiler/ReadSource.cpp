@@ -10,6 +10,11 @@ namespace LevelCompiler
 void Compiler::Fail(const std::string& anObject, const std::string& aFault)
 {
     const std::string reason = anObject.empty() ? aFault : anObject + ": " + aFault;
+    if (myCapturedFaults != nullptr)
+    {
+        myCapturedFaults->push_back(reason);
+        return;
+    }
     if (const std::optional<std::size_t> place = PlaceOf(anObject, aFault))
         myResult.myErrors.push_back(JsonSourceError::Describe(myPath, mySourceText, *place, reason));
     else
@@ -18,7 +23,9 @@ void Compiler::Fail(const std::string& anObject, const std::string& aFault)
 
 void Compiler::Fail(const Json& aPlace, const std::string& anObject, const std::string& aFault)
 {
-    if (const std::optional<std::size_t> place = myPositions.Of(aPlace))
+    if (myCapturedFaults != nullptr)
+        Fail(anObject, aFault);
+    else if (const std::optional<std::size_t> place = myPositions.Of(aPlace))
         myResult.myErrors.push_back(JsonSourceError::Describe(myPath, mySourceText, *place, anObject + ": " + aFault));
     else
         Fail(anObject, aFault);
