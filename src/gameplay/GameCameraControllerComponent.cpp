@@ -371,22 +371,26 @@ void GameCameraControllerComponent::EndTransition(const Vector3f& aTarget)
 
 void GameCameraControllerComponent::UpdateFocus(float aDeltaTime, const Vector3f& aTarget)
 {
+    const float before = myTransitionTime;
     myTransitionTime += aDeltaTime;
-    if (!(myTransitionTime < myTransitionRotationDuration))
+    if (!(before < myTransitionRotationDuration))
         return EndTransition(aTarget);
     if (!myTarget)
         return SetMode(GameCameraMode::Free);
 
+    // The step that passes the end turns only what is left: the turn ends where the target looks at
+    // any frame rate, not a frame's share short of it.
+    const float turned = std::min(myTransitionTime, myTransitionRotationDuration) - before;
     Transform& camera = GetOwner()->GetTransform();
     const Vector3f start = camera.GetPosition();
     bool moved = !(aTarget == myLastTargetPosition);
     if (myPendingYaw != 0.0f)
     {
-        RotateYaw(aDeltaTime * myPendingYaw / myTransitionRotationDuration);
+        RotateYaw(turned * myPendingYaw / myTransitionRotationDuration);
         moved = true;
     }
     if (myPendingPitch != 0.0f)
-        RotatePitch(aDeltaTime * myPendingPitch / myTransitionRotationDuration);
+        RotatePitch(turned * myPendingPitch / myTransitionRotationDuration);
     else if (!moved)
         return;
 

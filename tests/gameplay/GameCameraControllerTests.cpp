@@ -339,18 +339,25 @@ TEST_F(GameCameraTest, AHeightShiftDrainsAtItsSpeed)
     }
 }
 
+// The turn ends where the player looks at every frame rate: the step that passes the turn's end
+// turns what is left (a frame's share short of it would be 4 degrees at 30 frames a second).
 TEST_F(GameCameraTest, FocusTurnsToTheTargetsViewThenOrbits)
 {
-    StartOrbit();
-    // The player turns to look along +x.
-    myPlayer->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0, 1, 0}, 90.0f * Degrees));
-    myCamera->SetMode(GameCameraMode::Focus);
-    for (int i = 0; i < 60 && myCamera->GetMode() == GameCameraMode::Focus; ++i)
-        Frame(0.01f);
-    EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
-    const Vector3f forward = myCameraObject->GetTransform().GetForward().GetNormalized();
-    const Vector3f wanted = myPlayer->GetTransform().GetForward().GetNormalized();
-    EXPECT_GT(forward.Dot(wanted), std::cos(2.0f * Degrees));
+    for (const float frameTime : {1.0f / 30.0f, 1.0f / 60.0f, 1.0f / 144.0f, 0.01f})
+    {
+        SCOPED_TRACE(frameTime);
+        myPlayer->GetTransform().SetRotation(Quaternion());
+        StartOrbit();
+        // The player turns to look along +x.
+        myPlayer->GetTransform().SetRotation(Quaternion::CreateFromAxisAngle({0, 1, 0}, 90.0f * Degrees));
+        myCamera->SetMode(GameCameraMode::Focus);
+        for (int i = 0; i < 200 && myCamera->GetMode() == GameCameraMode::Focus; ++i)
+            Frame(frameTime);
+        EXPECT_EQ(myCamera->GetMode(), GameCameraMode::Orbit);
+        const Vector3f forward = myCameraObject->GetTransform().GetForward();
+        const Vector3f wanted = myPlayer->GetTransform().GetForward();
+        EXPECT_NEAR(std::atan2(forward.x, forward.z), std::atan2(wanted.x, wanted.z), 0.1f * Degrees);
+    }
 }
 
 TEST_F(GameCameraTest, ASequenceThatEndsReturnsThenOrbitsAndReleasesAnInactivePlayer)
