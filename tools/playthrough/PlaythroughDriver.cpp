@@ -176,6 +176,15 @@ void Driver::StopSteering()
     myStickY = 0.0f;
 }
 
+const RouteStep* Driver::HeldStep() const
+{
+    const LevelPlan* level = CurrentLevel();
+    if (!myInLevel || myLevelDone || !level || myStepIndex >= level->myRoute.size())
+        return nullptr;
+    const RouteStep& step = level->myRoute[myStepIndex];
+    return step.myKind == Kind::Hold ? &step : nullptr;
+}
+
 void Driver::ApplyInput()
 {
     SDL_Joystick* pad = Gamepad();

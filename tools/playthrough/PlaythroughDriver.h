@@ -99,6 +99,8 @@ private:
     bool IsHanging() const;              // from a ledge, ready to climb
     void ClimbLedge(bool aSteer = true); // a press that climbs a hanging player up
     void StopSteering();
+    // The Hold step under way, when the route is at one.
+    const RouteStep* HeldStep() const;
 
     void Observe();
     void DriveMenus();
@@ -226,5 +228,6 @@ private:
     bool myClimbingBack = false;  // hanging outside a ledge step: climbing up first
     float myTakeOffHeight = 0.0f; // cm
     float myGroundTime = 0.0f;    // s on the ground since the last landing
+    float myHoldTime = 0.0f;      // s of game time a Hold step has held forward
 };
 } // namespace Playthrough

@@ -384,11 +384,25 @@ void Driver::DriveLevel()
     WatchOpeningSequence();
     const State state = myObservation.myState;
 
+    // A Hold step keeps the stick forward as a player's thumb does, through a pickup's sequence and
+    // screen too; a death while holding fails the run.
+    const RouteStep* held = HeldStep();
+    if (held)
+    {
+        myStickX = 0.0f;
+        myStickY = 1.0f;
+    }
     // Death: wait for the respawn, then resume at the active checkpoint's mark.
     if (state == State::Dead)
     {
         if (!myDead)
+        {
             ReportDeath();
+            if (held)
+                Fail(fmt::format("{}: died at step {} (Hold) after {:.1f} of its {:.1f} s held forward, {}",
+                                 level.myName, myStepIndex, myPhase == 1 ? myHoldTime : 0.0f, held->mySeconds,
+                                 Where()));
+        }
         myRespawnTime = 0.0f;
         return;
     }
@@ -402,6 +416,17 @@ void Driver::DriveLevel()
         return;
     }
     WatchScreenGone();
+    if (held && myPhase == 1)
+    {
+        myHoldTime += dt;
+        if (myHoldTime >= held->mySeconds - 1e-4f)
+        {
+            const Vector3f facing = myObservation.myPlayer->GetTransform().GetForward();
+            AdvanceStep(
+                fmt::format("held forward {:.1f} s, facing ({:.2f}, {:.2f})", myHoldTime, facing.x, facing.z).c_str());
+            return;
+        }
+    }
     if (state == State::AbilityPickUp)
     {
         if (!myScreenRead && myObservation.myStateTime > ScreenFadeIn)
@@ -440,7 +465,7 @@ void Driver::DriveLevel()
     const RouteStep& step = level.myRoute[myStepIndex];
     myStepTime += dt;
     myPhaseTime += dt;
-    const float limit = step.myKind == Kind::Wait ? step.mySeconds + 1.0f : step.mySeconds;
+    const float limit = step.myKind == Kind::Wait || step.myKind == Kind::Hold ? step.mySeconds + 1.0f : step.mySeconds;
     if (myStepTime > limit)
     {
         std::string watcher;

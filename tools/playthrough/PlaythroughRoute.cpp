@@ -32,6 +32,7 @@ constexpr std::pair<const char*, Kind> KindNames[] = {
     {"WallKicks", Kind::WallKicks},
     {"Checkpoint", Kind::Checkpoint},
     {"Subtitle", Kind::Subtitle},
+    {"Hold", Kind::Hold},
 };
 
 bool ReadPoint(const rapidjson::Value& aValue, CommonUtilities::Vector3f& anOut)
@@ -135,7 +136,7 @@ bool ReadPoints(const StepEntry& anEntry, RouteStep& aStep, std::string& anError
     return true;
 }
 
-// "Kicks", "Grab", "Dies" and "Seconds", and Wait's need of the last.
+// "Kicks", "Grab", "Dies" and "Seconds", and Wait's and Hold's need of the last.
 bool ReadCountsAndFlags(const StepEntry& anEntry, RouteStep& aStep, std::string& anError)
 {
     const rapidjson::Value& entry = anEntry.myValue;
@@ -159,6 +160,11 @@ bool ReadCountsAndFlags(const StepEntry& anEntry, RouteStep& aStep, std::string&
         }
         *flag = entry[key].GetBool();
     }
+    if (aStep.myKind == Kind::Hold && aStep.myDies)
+    {
+        anError = anEntry.At() + ": a death fails a Hold step; it cannot say \"Dies\"";
+        return false;
+    }
     if (entry.HasMember("Seconds"))
     {
         if (!entry["Seconds"].IsNumber() || !(entry["Seconds"].GetFloat() > 0.0f))
@@ -168,7 +174,7 @@ bool ReadCountsAndFlags(const StepEntry& anEntry, RouteStep& aStep, std::string&
         }
         aStep.mySeconds = entry["Seconds"].GetFloat();
     }
-    else if (aStep.myKind == Kind::Wait)
+    else if (aStep.myKind == Kind::Wait || aStep.myKind == Kind::Hold)
     {
         anError = anEntry.At() + " needs \"Seconds\"";
         return false;

@@ -29,6 +29,7 @@ struct RouteStep
         WallKicks,    // from "From" jump between two walls, kick off them "Kicks" times, land on "To"
         Checkpoint,   // the mark a death resumes at once checkpoint "Index" is active
         Subtitle,     // the subtitle manager has started the line of sequence "Line" since the last such step
+        Hold,         // the stick pushed fully forward (the camera's way) for "Seconds" of game time, whatever happens
     };
 
     Kind myKind = Kind::Go;
@@ -40,7 +41,7 @@ struct RouteStep
     bool myGrab = false;
     // A death ends this step (a test of the respawn) instead of resuming at the mark.
     bool myDies = false;
-    float mySeconds = 10.0f; // the step's limit; Wait's length
+    float mySeconds = 10.0f; // the step's limit; Wait's and Hold's length
     int myIndex = 0;         // Checkpoint's index, WaitWatcher's enemy, WaitPlatform's platform
     std::string myState;     // WaitState's state name
     std::string myLine;      // Subtitle's sequence name

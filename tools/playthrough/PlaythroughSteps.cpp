@@ -113,6 +113,17 @@ bool Driver::PlayStep(const RouteStep& aStep)
         }
         return Flat(platform->GetTransform().GetPosition(), aStep.myTo) < PlatformNear;
     }
+    case Kind::Hold:
+        // Its clock starts once the player can move and runs on in every state (DriveLevel).
+        if (myPhase == 0)
+        {
+            myPhase = 1;
+            myHoldTime = 0.0f;
+            std::printf("  %s  step %zu Hold: forward is the camera's way, (%.2f, %.2f), %s\n",
+                        Clock(myLevelTime).c_str(), myStepIndex, seen.myCameraForward.x, seen.myCameraForward.z,
+                        Where().c_str());
+        }
+        return false;
     case Kind::Checkpoint:
         return true;
     case Kind::Subtitle: {
