@@ -237,6 +237,36 @@ TEST_F(LevelPopulationTest, Level3sFinalPickupStandsOverTheGroundTheGameSetsTheP
     EXPECT_EQ(hit.collider->GetOwner()->GetName().rfind("Geometry_", 0), 0u) << hit.collider->GetOwner()->GetName();
 }
 
+// Taking a crystal turns the player along the crystal's left axis: in each level that is the way on
+// (+z, along which the levels run) at whatever moment the player comes, the crystal kept as its
+// level turns it while the level plays.
+TEST_F(LevelPopulationTest, EachCrystalsLeftAxisIsTheWayOnWheneverThePlayerComes)
+{
+    ASSERT_TRUE(ourFailure.empty()) << ourFailure;
+    for (const auto& [level, crystals] : {std::pair{"Level1", 2u}, std::pair{"Level2", 1u}})
+    {
+        SCOPED_TRACE(level);
+        std::unique_ptr<Scene> scene = ourWorld->BuildOnWorker(level);
+        ASSERT_NE(scene, nullptr);
+        std::vector<GameObject*> pickups;
+        for (GameObject* object : scene->GetGameObjectManager()->GetGameObjects())
+            if (object && object->HasTag("Pickup"))
+                pickups.push_back(object);
+        ASSERT_EQ(pickups.size(), crystals);
+        // Five seconds, longer than a turn at the 1.5 rad/s a crystal's graph once spun it by.
+        for (int frame = 0; frame < 300; ++frame)
+        {
+            ourWorld->Step(*scene);
+            for (const GameObject* pickup : pickups)
+            {
+                const Vector3f left = pickup->GetTransform().GetLeft().GetNormalized();
+                ASSERT_GT(left.z, 0.9998f) << pickup->GetName() << " at frame " << frame << ": its left axis is ("
+                                           << left.x << ", " << left.y << ", " << left.z << ")";
+            }
+        }
+    }
+}
+
 // The clock tower's chime: Level3's audio source of trigger index 3, linked to the narration
 // volume of the same index, plays "event:/Custom/ClockChime" and the sound back end mixes its
 // notes, G4 (392 Hz) and C5 (523.25 Hz), into the output.

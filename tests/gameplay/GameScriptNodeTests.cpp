@@ -363,7 +363,9 @@ std::shared_ptr<ScriptGraphAsset> GraphAsset(const std::string& aName)
 
 // Each graph starts by an entry point its object raises: the script component's "InitializeEvent"
 // (a plain object, a level's moving platform), the activatable trigger's "BeginEvent", the lever's
-// and the player's events. A "BeginEvent" on a graph no trigger carries would never run.
+// and the player's events. A "BeginEvent" on a graph no trigger carries would never run. The
+// crystals' graphs run nothing: a crystal keeps the turn its level gives it, along which it turns
+// the player who takes it (its idle clip turns the column).
 TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarningAndStartsByItsObjectsEvent)
 {
     struct Row
@@ -372,9 +374,9 @@ TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarningAndStartsByItsObjec
         std::vector<const char*> myEntries;
     };
     const Row rows[] = {
-        {"VS_Pickup_0", {"TickEvent"}},
-        {"VS_Pickup_1", {"TickEvent"}},
-        {"VS_Pickup_2", {"TickEvent"}},
+        {"VS_Pickup_0", {}},
+        {"VS_Pickup_1", {}},
+        {"VS_Pickup_2", {}},
         {"SG_MainMenu", {"InitializeEvent", "TickEvent"}},
         {"SG_LevelStart", {"InitializeEvent", "TickEvent"}},
         {"SG_ScriptGym_Camera", {"InitializeEvent"}},
@@ -402,28 +404,6 @@ TEST_F(GameScriptNodeTest, EveryGameGraphLoadsWithoutAWarningAndStartsByItsObjec
             EXPECT_EQ(graph.HasEntryPoint(entry), expected) << entry;
         }
     }
-}
-
-TEST_F(GameScriptNodeTest, APickupSpinsByItsFramesDelta)
-{
-    ScriptGraph graph;
-    ASSERT_TRUE(graph.LoadGraphJson(ReadBytes(GeneratedGraphs / "VS_Pickup_0.graph")));
-    GameObject* crystal = Create("Crystal");
-    ASSERT_TRUE(graph.SetOwner(crystal));
-    RuntimeLines lines;
-    for (int frame = 0; frame < 10; ++frame)
-    {
-        ScriptGraphArguments arguments;
-        PinValue delta = PinValue::CreateOf<float>();
-        *delta.Get<float>() = 0.1f;
-        arguments.insert_or_assign("Delta Time", std::move(delta));
-        ASSERT_TRUE(graph.RunEntryPoint("TickEvent", &arguments));
-    }
-    EXPECT_TRUE(lines.myLines.empty()) << lines.myLines.front();
-    // 1.5 rad/s for 1 s, about up.
-    const Vector3f forward = crystal->GetTransform().GetForward();
-    EXPECT_NEAR(std::atan2(forward.x, forward.z), 1.5f, 1e-3f);
-    EXPECT_NEAR(forward.y, 0.0f, 1e-4f);
 }
 
 TEST_F(GameScriptNodeTest, SetLeverToggleStateTurnsTheHandleAQuarterTurnInASecond)
