@@ -1,8 +1,9 @@
 // A module read from the shader cache keeps the cache's start mark up until a draw that ran it has
 // finished on the GPU, however many frames after its read that draw comes, so a module that stops
 // the start where it is first run leaves the mark for the next start to find; a draw that runs it
-// not at all proves nothing. A module never run lets the mark down after its undrawn frames, and
-// its GL program or its next draw raises the mark again until a draw has run it.
+// not at all proves nothing. A module never run lets the mark down after its undrawn frames, drawn
+// or not, and its GL program, or a draw that comes after its undrawn frames without one, raises
+// the mark again until a draw has run it.
 
 #include "graphics/MaterialTestSupport.h"
 
@@ -254,4 +255,75 @@ TEST_F(CachedShaderGuards, AnyDrawOfAFrameThatRunsAModuleProvesIt)
     EXPECT_FALSE(guard->NeedsNoting()) << "a proven module's draws are not counted";
     Frame({&clipped, &covering});
     EXPECT_FALSE(std::filesystem::exists(Mark()));
+}
+
+// A module drawn at every frame by draws that never run it (an emitter without a living particle,
+// a player standing still) lets the mark down after its undrawn frames as one never drawn does, and
+// its draws that go on, or come back after fewer undrawn frames (the camera turned away and back),
+// raise it no more: a start killed then costs the next one nothing. Only a draw after a whole
+// window of frames without one raises it again. A dormant module's draw that runs it proves it, so
+// that a later read of it holds nothing.
+TEST_F(CachedShaderGuards, AModuleDrawnAtEveryFrameThatNoDrawRunsLetsTheMarkDownForGood)
+{
+    const std::unique_ptr<ShaderAsset> clipping = Load("Fixture_Beside_VS");
+    const PipelineStateObject clipped = MakePipeline(1, clipping.get());
+    const PipelineStateObject covering = MakePipeline(1);
+    const PipelineStateObject shared = MakePipeline(2);
+    const Shader& plain = *myShaders[1]->GetShader();
+    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard =
+        ShaderCacheFile::GuardOf(GlslTranslator::KeyOf(plain.GetBytecode(), plain.GetBytecodeSize()));
+    ASSERT_NE(guard, nullptr) << "Fixture_Plain_PS came from the cache";
+
+    // Fixture_Shared_PS and the covering vertex stage proven: only Fixture_Plain_PS holds the mark.
+    Frame(&shared);
+    unsigned held = 1;
+    while (std::filesystem::exists(Mark()) && held < ShaderCacheFile::UndrawnFrames + ourCountFrames)
+    {
+        Frame(&clipped);
+        ++held;
+    }
+    ASSERT_FALSE(std::filesystem::exists(Mark())) << "drawn at every frame, never run, for " << held << " frames";
+    EXPECT_GE(held, ShaderCacheFile::UndrawnFrames) << "a module drawn and not run holds the mark for its window";
+
+    // Each frame looked at while its draws run and after its present.
+    const auto drawsRaiseNothing = [&](const PipelineStateObject* aPSO, unsigned aFrames, const char* aWhen) {
+        unsigned raisedAt = 0;
+        for (unsigned frame = 1; frame <= aFrames && raisedAt == 0; ++frame)
+        {
+            bool raised = false;
+            Frame(aPSO, [&] { raised = std::filesystem::exists(Mark()); });
+            if (raised || std::filesystem::exists(Mark()))
+                raisedAt = frame;
+        }
+        EXPECT_EQ(raisedAt, 0u) << aWhen << ": the mark stood again at its frame " << raisedAt;
+    };
+    drawsRaiseNothing(&clipped, ShaderCacheFile::UndrawnFrames + 2 * ourCountFrames, "the same draws going on");
+    drawsRaiseNothing(nullptr, ShaderCacheFile::UndrawnFrames - 1, "one frame short of a window without a draw");
+    drawsRaiseNothing(&clipped, ourCountFrames, "drawn again after fewer than its undrawn frames");
+    EXPECT_TRUE(guard->NeedsNoting()) << "dormant, not proven: its draws are still counted";
+
+    // A whole window without a draw: the next draw of it raises the mark before the GL sees it.
+    drawsRaiseNothing(nullptr, ShaderCacheFile::UndrawnFrames, "a window without a draw");
+    bool raised = false;
+    Frame(&clipped, [&] { raised = std::filesystem::exists(Mark()); });
+    EXPECT_TRUE(raised) << "drawn after a whole window of frames without a draw";
+    EXPECT_TRUE(guard->NeedsNoting());
+
+    // Let go again by the same draws, then run by a draw while dormant: proven, so a read of it
+    // (a level's) holds nothing and the frame after the read takes the mark it raised down.
+    held = 0;
+    while (std::filesystem::exists(Mark()) && held < ShaderCacheFile::UndrawnFrames + ourCountFrames)
+    {
+        Frame(&clipped);
+        ++held;
+    }
+    ASSERT_FALSE(std::filesystem::exists(Mark())) << "let go again";
+    drawsRaiseNothing(&covering, 1, "a dormant module run by a draw drawn within its window");
+    for (int frame = 0; frame < ourCountFrames && guard->NeedsNoting(); ++frame)
+        Frame(nullptr);
+    EXPECT_FALSE(guard->NeedsNoting()) << "a draw that ran the dormant module proved it";
+    myShaders[1] = Load(ourShaders[1]);
+    EXPECT_TRUE(std::filesystem::exists(Mark())) << "a read after the mark came down raises it";
+    Frame(nullptr);
+    EXPECT_FALSE(std::filesystem::exists(Mark())) << "a proven module read again holds nothing";
 }

@@ -98,9 +98,10 @@ bool IsCached(std::uint64_t aModuleKey);
 // module the driver crashes on) stops that start with the mark in place; the next start finds the
 // mark of a process no longer running and discards the cache instead of using it again, so such a
 // module costs one start. A module read and not run within UndrawnFrames frames stops holding the
-// mark (a scene not visited must not keep it up for ever); its GL program made or its next draw
-// raises the mark again, each time for UndrawnFrames frames or until a draw has run it. A start
-// ended on purpose (a closed window, --frames) removes its mark.
+// mark, drawn or not (a scene not visited, an emitter without a living particle, must not keep it
+// up for ever); its GL program made, a read of it, or a draw that comes after UndrawnFrames frames
+// without one (or is its first) raises the mark again, each time for UndrawnFrames frames or until
+// a draw has run it. A start ended on purpose (a closed window, --frames) removes its mark.
 //
 // Only a regular file is a mark: anything else named like one (a pipe, a link, an empty folder)
 // is removed with a warning, a folder holding files is left alone. A mark of a start that ended

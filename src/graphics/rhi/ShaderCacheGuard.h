@@ -27,7 +27,9 @@ protected:
 };
 
 // GL thread: a draw with the module is recorded into the GL, or its GL program is about to be
-// made. A module whose undrawn window had closed raises the mark again first.
+// made. A module whose undrawn window had closed raises the mark again first: at its GL program,
+// or at a draw after UndrawnFrames frames without one (a module drawn at every frame whose draws
+// never run it holds the mark for one window only).
 // aIsCounted: the GL counts how often the draw runs the module and NoteRuns gives the count once
 // the GPU has it, since a draw may run it not at all (clipped, culled, depth-tested away, a
 // geometry stage emitting nothing); a draw not counted proves the module when its frame finishes.

@@ -43,7 +43,7 @@ struct Guard final : ShaderCacheFile::ModuleGuard
     {
         Read,    // holding: not yet run
         Drawn,   // holding: drawn, proven once the GPU has finished a draw that ran it
-        Dormant, // not run within its undrawn frames: holds nothing until linked or drawn
+        Dormant, // not run within its undrawn frames: holds nothing until linked, read or drawn anew
         Proven,  // run in a finished frame, or forgotten at the start's end
     };
 
@@ -61,6 +61,9 @@ struct Guard final : ShaderCacheFile::ModuleGuard
     State myState = State::Read;
     std::filesystem::path myFolder;
     std::uint64_t myHoldingSince = 0; // the frame count when it began to hold the mark
+    // The frame count at its latest draw: a dormant module drawn again within UndrawnFrames frames
+    // of it is drawn as it was while it held the mark, when its draws did not run it.
+    std::optional<std::uint64_t> myLastDrawn;
     // While drawn: the counted draws whose count the GPU has not given yet, whether one of them ran
     // the module, and whether a draw was not counted (proven when its frame has finished).
     unsigned myCountsPending = 0;
@@ -75,7 +78,9 @@ std::set<std::filesystem::path> ourStuckMarks;
 std::unordered_map<std::uint64_t, std::shared_ptr<Guard>> ourGuards;
 std::vector<Guard*> ourHolding;
 unsigned ourReadsUnderWay = 0;
-std::uint64_t ourFrames = 0;
+// Frames presented: counted while nothing is watched too, so that a dormant module's draw can tell
+// how long ago its last draw was.
+std::atomic<std::uint64_t> ourFrames{0};
 // Something for EndFrame to do: a folder marked or discarded, or a guard holding the mark.
 std::atomic<bool> ourIsWatching{false};
 
@@ -241,7 +246,7 @@ void LowerMarks()
 void Hold(Guard& aGuard)
 {
     aGuard.Set(Guard::State::Read);
-    aGuard.myHoldingSince = ourFrames;
+    aGuard.myHoldingSince = ourFrames.load(std::memory_order_relaxed);
     ourHolding.push_back(&aGuard);
     RaiseMark(aGuard.myFolder);
 }
@@ -385,7 +390,14 @@ void NoteDraw(ModuleGuard& aGuard, bool aIsCounted)
 {
     auto& guard = static_cast<Guard&>(aGuard);
     std::lock_guard lock(ourMarkerMutex);
-    if (guard.myState == Guard::State::Dormant)
+    const std::uint64_t frame = ourFrames.load(std::memory_order_relaxed);
+    // A module drawn at every frame (an emitter without a living particle, a pass whose pixels are
+    // all hidden) whose draws never ran it through its undrawn frames must not raise the mark at
+    // the next of them, or it holds it for ever. Drawn after a whole UndrawnFrames frames without
+    // a draw (a scene left and visited again, a debug view), or for the first time, it raises it.
+    const bool isDrawnAnew = !guard.myLastDrawn || frame - *guard.myLastDrawn > ShaderCacheFile::UndrawnFrames;
+    guard.myLastDrawn = frame;
+    if (guard.myState == Guard::State::Dormant && isDrawnAnew)
         Hold(guard);
     if (guard.myState == Guard::State::Read)
         guard.Set(Guard::State::Drawn);
@@ -395,6 +407,12 @@ void NoteDraw(ModuleGuard& aGuard, bool aIsCounted)
             ++guard.myCountsPending;
         else
             guard.myIsUncounted = true;
+    }
+    // Still counted while dormant: a draw that runs it proves it, so that neither a read nor its GL
+    // program raises the mark for it again.
+    else if (guard.myState == Guard::State::Dormant && aIsCounted)
+    {
+        ++guard.myCountsPending;
     }
     UpdateWatching();
 }
@@ -424,12 +442,12 @@ void NoteLinked(ModuleGuard& aGuard)
 
 void EndFrame(const std::function<void()>& aWaitForGpu)
 {
+    const std::uint64_t frames = ourFrames.fetch_add(1, std::memory_order_relaxed) + 1;
     if (!ourIsWatching.load(std::memory_order_acquire))
         return;
     bool drewUncounted = false;
     {
         std::lock_guard lock(ourMarkerMutex);
-        ++ourFrames;
         drewUncounted = std::any_of(ourHolding.begin(), ourHolding.end(), [](const Guard* aGuard) {
             return aGuard->myState == Guard::State::Drawn && aGuard->myIsUncounted;
         });
@@ -451,7 +469,7 @@ void EndFrame(const std::function<void()>& aWaitForGpu)
         // Drawn without a run is as good as not drawn: a module drawn at every frame whose counts are
         // never all in, and never above zero, has the same window.
         if ((guard->myState == Guard::State::Read || guard->myState == Guard::State::Drawn) &&
-            ourFrames - guard->myHoldingSince >= UndrawnFrames)
+            frames - guard->myHoldingSince >= UndrawnFrames)
             guard->Set(Guard::State::Dormant);
     }
     std::erase_if(ourHolding, [](const Guard* aGuard) {
