@@ -157,7 +157,7 @@ TEST(GraphNames, EachNameThatResolvesNowhereIsOneReportAtItsPlace)
         // A sequence the player's code starts moves relative to an object of each level with a player.
         {"PlayerSequenceReference",
          {"CameraSequences/CSQ_Pickup_01.json", "\"ReferenceObject\": \"Player\"", "\"ReferenceObject\": \"Playr\""},
-         ":7:24: \"ReferenceObject\" \"Playr\" is a tag no object carries where the player's code "
+         ":9:24: \"ReferenceObject\" \"Playr\" is a tag no object carries where the player's code "
          "(gameplay/player/PlayerSequenceNames.h) starts the sequence, in levels AIGym, AnimationGym, AssetGym, "
          "Level1, Level2, Level3, LightingGym, PlayerGym, ScriptGym and VFXGym; did you mean \"Player\"?"},
         // An index from an object's "Vars", appended to the tagged objects' names (the level compiler
