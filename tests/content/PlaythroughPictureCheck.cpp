@@ -5,6 +5,9 @@
 // with a margin all round, clear of the caption band at the bottom and with no glow at its feet;
 // and under the player's feet the floor in its style's "Top" colour (each level's tiles have
 // their own hue), not washed pale by a lamp.
+// With --ability-screen, the pictures are of a crystal's ability screen: the same, and its words
+// drawn over the top third at a size a person reads (a share of near-white letters there), with
+// the player, whom the pickup's camera looks at, below them.
 // Prints each picture's figures; exit 1 naming the picture and the figure that fails.
 
 #include <algorithm>
@@ -127,13 +130,15 @@ int main(int argc, char** argv)
     const LevelLook* look = nullptr;
     for (const LevelLook& candidate : Looks)
         look = argc >= 2 && std::strcmp(argv[1], candidate.myName) == 0 ? &candidate : look;
-    if (argc < 3 || look == nullptr)
+    const bool abilityScreen = argc >= 3 && std::strcmp(argv[2], "--ability-screen") == 0;
+    const int first = abilityScreen ? 3 : 2;
+    if (argc <= first || look == nullptr)
     {
-        std::fprintf(stderr, "usage: vimo_playthrough_picture_check Level1|Level2|Level3 PNG...\n");
+        std::fprintf(stderr, "usage: vimo_playthrough_picture_check Level1|Level2|Level3 [--ability-screen] PNG...\n");
         return 2;
     }
     int failures = 0;
-    for (int i = 2; i < argc; ++i)
+    for (int i = first; i < argc; ++i)
     {
         const std::filesystem::path path = argv[i];
         PixelImage image;
@@ -146,6 +151,8 @@ int main(int argc, char** argv)
         const Figures f = Measure(image, *look);
         const Box& p = f.myPlayer;
         const int width = Width(image), height = Height(image);
+        const int wordsBottom = height * 3 / 10;
+        const double words = NearWhiteShare(image, {0, 0, width - 1, wordsBottom - 1, 0});
         std::printf("%s: %dx%d, %zu colours, %.1f %% black/white (%.1f %% near-white), sky %.1f %% of the upper half "
                     "changing by %d down %.0f %% of the columns, player x %d-%d y %d-%d (%zu blue pixels, %.1f %% "
                     "near-white round the feet), floor under it (%d, %d, %d) over %zu pixels\n",
@@ -153,6 +160,8 @@ int main(int argc, char** argv)
                     100.0 * f.mySkyShare, f.mySky.myMark, 100.0 * f.mySky.myColumnShare, p.myLeft, p.myRight, p.myTop,
                     p.myBottom, p.myPixels, 100.0 * f.myFeetGlow, f.myFloor.r, f.myFloor.g, f.myFloor.b,
                     f.myFloorPixels);
+        if (abilityScreen)
+            std::printf("%s: %.1f %% of the top third near-white (the words)\n", path.string().c_str(), 100.0 * words);
         // The caption band: the subtitle box, 192 of 1080 rows centred 140 rows over the bottom.
         const int captionTop = height - height * (140 + 96) / 1080;
         const int marginX = width * 3 / 100, marginY = height * 3 / 100;
@@ -183,6 +192,19 @@ int main(int argc, char** argv)
             {f.myFloorPixels < 50 || std::max({f.myFloor.r, f.myFloor.g, f.myFloor.b}) <= 200,
              "the floor under the player is washed pale by its light (its brightest channel above 200)"},
         };
+        const Check screenChecks[] = {
+            {words >= 0.01, "the ability screen's words are not there to read: under 1 % of the top third near-white"},
+            {p.myPixels == 0 || p.myTop >= wordsBottom,
+             "the player's figure reaches up into the ability screen's words"},
+        };
+        for (const Check& check : screenChecks)
+        {
+            if (abilityScreen && !check.myPasses)
+            {
+                std::printf("FAILED: %s: %s\n", path.string().c_str(), check.myWhat.c_str());
+                ++failures;
+            }
+        }
         for (const Check& check : checks)
         {
             if (!check.myPasses)
