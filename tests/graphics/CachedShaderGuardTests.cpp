@@ -81,6 +81,13 @@ protected:
 
     // The pixel stage of aPixel (an index of ourShaders) with aVertex, by default the fixture's
     // covering vertex stage.
+    // The guard of Fixture_Plain_PS's module; null when the module did not come from the cache.
+    std::shared_ptr<ShaderCacheFile::ModuleGuard> PlainGuard() const
+    {
+        const Shader& plain = *myShaders[1]->GetShader();
+        return ShaderCacheFile::GuardOf(GlslTranslator::KeyOf(plain.GetBytecode(), plain.GetBytecodeSize()));
+    }
+
     PipelineStateObject MakePipeline(std::size_t aPixel, const ShaderAsset* aVertex = nullptr)
     {
         const ShaderAsset& vertex = aVertex ? *aVertex : *myShaders[0];
@@ -232,9 +239,7 @@ TEST_F(CachedShaderGuards, AnyDrawOfAFrameThatRunsAModuleProvesIt)
     const PipelineStateObject clipped = MakePipeline(1, clipping.get());
     const PipelineStateObject covering = MakePipeline(1);
     const PipelineStateObject shared = MakePipeline(2);
-    const Shader& plain = *myShaders[1]->GetShader();
-    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard =
-        ShaderCacheFile::GuardOf(GlslTranslator::KeyOf(plain.GetBytecode(), plain.GetBytecodeSize()));
+    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard = PlainGuard();
     ASSERT_NE(guard, nullptr) << "Fixture_Plain_PS came from the cache";
 
     // Fixture_Shared_PS proven first, so that only Fixture_Plain_PS holds the mark.
@@ -269,9 +274,7 @@ TEST_F(CachedShaderGuards, AModuleDrawnAtEveryFrameThatNoDrawRunsLetsTheMarkDown
     const PipelineStateObject clipped = MakePipeline(1, clipping.get());
     const PipelineStateObject covering = MakePipeline(1);
     const PipelineStateObject shared = MakePipeline(2);
-    const Shader& plain = *myShaders[1]->GetShader();
-    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard =
-        ShaderCacheFile::GuardOf(GlslTranslator::KeyOf(plain.GetBytecode(), plain.GetBytecodeSize()));
+    const std::shared_ptr<ShaderCacheFile::ModuleGuard> guard = PlainGuard();
     ASSERT_NE(guard, nullptr) << "Fixture_Plain_PS came from the cache";
 
     // Fixture_Shared_PS and the covering vertex stage proven: only Fixture_Plain_PS holds the mark.

@@ -66,41 +66,38 @@ bool IsSubtitle(std::string_view aVisual)
                        [aVisual](const UIObjectName& aName) { return aVisual == aName.myName; });
 }
 
-// The members of aFile's root object that are objects holding a string aMember, by name.
-void ReadTable(const std::filesystem::path& aFile, const char* aList, const char* aMember, const char* aInner,
-               std::map<std::string, std::string>& anOut)
+// The level layout's visuals by name, each with its texture ("Overwrite"/"AlbedoTexture").
+std::map<std::string, std::string> VisualTextures(const std::filesystem::path& aLayout)
 {
+    std::map<std::string, std::string> textures;
     JsonWrapper::Reader reader;
-    if (aFile.empty() || !reader.OpenFile(aFile) || !reader.GetDocument().IsObject())
-        return;
-    const auto read = [&](const rapidjson::Value& anEntry, const std::string& aName) {
-        const rapidjson::Value* value = &anEntry;
-        if (aInner != nullptr)
-        {
-            const auto inner = value->IsObject() ? value->FindMember(aInner) : value->MemberEnd();
-            if (!value->IsObject() || inner == value->MemberEnd())
-                return;
-            value = &inner->value;
-        }
-        const auto found = value->IsObject() ? value->FindMember(aMember) : value->MemberEnd();
-        if (value->IsObject() && found != value->MemberEnd() && found->value.IsString())
-            anOut[aName] = found->value.GetString();
-    };
-    if (aList == nullptr)
+    const rapidjson::Value* objects = nullptr;
+    if (aLayout.empty() || !reader.OpenFile(aLayout) || !reader.FindValue("Objects", objects) || !objects->IsArray())
+        return textures;
+    for (const rapidjson::Value& object : objects->GetArray())
     {
-        for (const auto& entry : reader.GetDocument().GetObject())
-            read(entry.value, entry.name.GetString());
-        return;
+        const rapidjson::Value* name = JsonWrapper::FindString(object, "Name");
+        const rapidjson::Value* overwrite = JsonWrapper::FindMember(object, "Overwrite");
+        const rapidjson::Value* texture = overwrite ? JsonWrapper::FindString(*overwrite, "AlbedoTexture") : nullptr;
+        if (name && texture)
+            textures[name->GetString()] = texture->GetString();
     }
-    const rapidjson::Value* list = nullptr;
-    if (!reader.FindValue(aList, list) || !list->IsArray())
-        return;
-    for (const rapidjson::Value& object : list->GetArray())
+    return textures;
+}
+
+// The label table's words by texture name.
+std::map<std::string, std::string> LabelWords(const std::filesystem::path& aLabels)
+{
+    std::map<std::string, std::string> words;
+    JsonWrapper::Reader reader;
+    if (aLabels.empty() || !reader.OpenFile(aLabels) || !reader.GetDocument().IsObject())
+        return words;
+    for (const auto& label : reader.GetDocument().GetObject())
     {
-        const auto name = object.IsObject() ? object.FindMember("Name") : object.MemberEnd();
-        if (object.IsObject() && name != object.MemberEnd() && name->value.IsString())
-            read(object, name->value.GetString());
+        if (const rapidjson::Value* text = JsonWrapper::FindString(label.value, "Text"))
+            words[label.name.GetString()] = text->GetString();
     }
+    return words;
 }
 } // namespace
 
@@ -132,14 +129,11 @@ std::vector<std::string> Driver::ShownVisuals() const
 
 void Driver::ReadScreenTables()
 {
-    myVisualTextures.clear();
-    myLabels.clear();
     const AssetRegistry* registry = AssetRegistry::Get();
     if (!registry)
         return;
-    ReadTable(registry->FindAssetPath("UI_" + CurrentLevel()->myName + ".json"), "Objects", "AlbedoTexture",
-              "Overwrite", myVisualTextures);
-    ReadTable(registry->FindAssetPath("Labels.json"), nullptr, "Text", nullptr, myLabels);
+    myVisualTextures = VisualTextures(registry->FindAssetPath("UI_" + CurrentLevel()->myName + ".json"));
+    myLabels = LabelWords(registry->FindAssetPath("Labels.json"));
 }
 
 void Driver::ReadAbilityScreen()
